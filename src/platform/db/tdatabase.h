@@ -1,0 +1,115 @@
+#pragma once
+// One connection to one database file (SQLite inside, ".abs" outside).
+//
+// - Every connection registers the UNOCASE collation (Unicode case-insensitive), switches off
+//   double-quoted string literals and attaches the process-wide in-memory database as `memory`
+//   (work tables: CREATE TABLE memory.NewTable1 ...). That database lives for the whole run, so
+//   work tables survive a reconnect.
+// - A presence lock "<file>.lck" beside the file: every open connection holds it shared for its
+//   whole life; an exclusive open takes it exclusively without waiting and fails (-13) while any
+//   other connection, of this or another process, has the file open.
+// - Journal mode DELETE (network folders); write transactions begin IMMEDIATE.
+// - Index names inside a file are "<table>_<index>" (one namespace per file); the layer finds
+//   index "ixPlaCon" of PLA_GER as PLA_GER_ixPlaCon (or a bare "ixPlaCon").
+// - All cursors of one TDatabase share its connection and see each other's uncommitted writes.
+#include "platform/db/dberror.h"
+#include "platform/db/dbvalue.h"
+#include <QString>
+#include <QMap>
+#include <QStringList>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+class TDataSet;
+
+class TDatabase {
+public:
+    TDatabase();
+    explicit TDatabase(const QString &fileName);
+    ~TDatabase();
+    TDatabase(const TDatabase &) = delete;
+    TDatabase &operator=(const TDatabase &) = delete;
+
+    // Alias for messages and the developer log (dbComum, dbFirma...).
+    void setAlias(const QString &alias) { alias_ = alias; }
+    const QString &alias() const { return alias_; }
+
+    // Path of the database file; set while disconnected.
+    void setFileName(const QString &fileName);
+    const QString &fileName() const { return fileName_; }
+    void setExclusive(bool exclusive);
+    bool exclusive() const { return exclusive_; }
+    // Milliseconds a statement waits for another connection's lock before failing with -13.
+    void setBusyTimeout(int ms);
+    int busyTimeout() const { return busyTimeout_; }
+
+    // Opens the file (which must exist unless createIfMissing). Throws EDatabaseError:
+    // -13 when the presence lock is refused (exclusive use by another, or exclusive wanted while
+    // others have the file open).
+    void open(bool createIfMissing = false);
+    // Closes every cursor of this database first (they become inactive), then the connection.
+    void close();
+    bool connected() const { return db_ != nullptr; }
+
+    // Transactions (BEGIN IMMEDIATE: -13 when another connection is writing).
+    void startTransaction();
+    void commit();
+    void rollback();                 // no-op when no transaction is active
+    bool inTransaction() const;
+
+    // Runs one statement or a script of several (each bound by name from params; parameters
+    // not given are NULL). Returns the rows changed by the last statement.
+    int execSQL(const QString &sql, const QMap<QString, DbValue> &params = {});
+    int execSQL(const QString &sql, const DbValues &positional);
+    // First column of the first row, or NULL.
+    DbValue selectValue(const QString &sql, const DbValues &positional = {});
+
+    // Table operations. Names compare without regard to case; a table of the `memory`
+    // database is found by its bare name too.
+    bool tableExists(const QString &table) const;
+    QStringList tableNames() const;  // of the main database, in name order
+    void emptyTable(const QString &table);
+    void deleteTable(const QString &table);  // DROP TABLE IF EXISTS
+    // Renames the table and its "<table>_<index>" indexes.
+    void renameTable(const QString &from, const QString &to);
+    // Copies a table's shape (columns, defaults, indexes) and rows from another database.
+    // Throws when the target table exists.
+    static void copyTable(TDatabase &from, const QString &table, TDatabase &to, const QString &newName = {});
+
+    // Resolves the stored name of a table ("pla_ger" -> "PLA_GER") and its schema ("main" or "memory").
+    bool resolveTable(const QString &table, QString *storedName, QString *schema) const;
+
+    // Changes made by this connection so far (for the layer's cursors; sqlite3_total_changes).
+    int64_t totalChanges() const;
+    // Increments at every transaction start, so a cursor can tell whether a row it read
+    // belongs to the current write transaction.
+    uint64_t transactionSerial() const { return txnSerial_; }
+
+    sqlite3 *handle() const { return db_; }
+    // A statement prepared once per connection and kept (reset before it is returned).
+    sqlite3_stmt *cachedStatement(const QByteArray &sql);
+    // Throws the EDatabaseError for an SQLite result code on this connection.
+    [[noreturn]] void raise(int rc, const QString &context = {}) const;
+
+    // The process-wide in-memory database's URI and name as attached.
+    static const char *memoryUri();
+    static constexpr const char *memorySchema = "memory";
+
+private:
+    friend class TDataSet;
+    void registerDataSet(TDataSet *ds);
+    void unregisterDataSet(TDataSet *ds);
+    void finalizeStatements();
+
+    QString alias_;
+    QString fileName_;
+    bool exclusive_ = false;
+    int busyTimeout_ = 3000;
+    sqlite3 *db_ = nullptr;
+    int lockFd_ = -1;
+    uint64_t txnSerial_ = 0;
+    struct StatementCache;
+    std::unique_ptr<StatementCache> stmts_;
+    QList<TDataSet *> dataSets_;
+};
