@@ -1,0 +1,77 @@
+#pragma once
+// The set-based side of a rebuild, in memory: sums per account, period and side over the whole
+// journal, carried to the ancestors by the posting engine's parent and kind rules, with the
+// accounts the engine would open and the events it would report, line by line, had it posted
+// the journal in account order (MovCon, then row id).
+#include "bookkeeping/posting/linha_movimento.h"
+#include "bookkeeping/posting/planos.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QStringList>
+#include <array>
+#include <vector>
+
+using TotaisConta = std::array<qint64, 2 * NumPeriodos>; // indexed by indiceSlot
+
+struct LinhaJornal {
+    qint64 movId = 0;
+    bool movConNulo = false; // NULL sorts before every text in account order
+    LinhaMovimento linha;
+};
+
+class CalculoAcumulados {
+public:
+    struct Conta {
+        QString codigo;
+        QString tipo;
+    };
+    struct ContaAberta {
+        Plano plano;
+        QString codigo;
+        QString tipo; // "M", or "R" for a 2-character prefix
+    };
+    struct LinhaComErro {
+        qint64 movId;
+        LinhaMovimento linha;
+        QStringList eventos; // in the engine's order; the last is the engine's message
+    };
+
+    explicit CalculoAcumulados(int maxIntermedias);
+    ~CalculoAcumulados();
+    CalculoAcumulados(CalculoAcumulados &&) noexcept;
+    CalculoAcumulados &operator=(CalculoAcumulados &&) noexcept;
+
+    // The chart as it stands before the rebuild (codes unique, NULL codes left out).
+    void definirPlano(Plano plano, const QList<Conta> &contas);
+    // Every journal line once, in any order. Throws std::overflow_error when a sum overflows.
+    void acrescentar(const LinhaJornal &linha);
+    void concluir();
+
+    qint64 linhas() const { return linhas_; }
+    // Totals of every account that receives something (existing or opened), by code.
+    QHash<QString, TotaisConta> totais(Plano plano) const;
+    // In the order the engine would open them.
+    const std::vector<ContaAberta> &contasAbertas() const { return abertas_; }
+    // In account order of the journal.
+    const std::vector<LinhaComErro> &linhasComErro() const { return erros_; }
+
+private:
+    struct Chave;
+    struct Estado;
+    struct PorPlano;
+
+    int registarSuspeita(const LinhaJornal &l);
+    void tocar(PorPlano &pp, const QString &codigo, int slot, qint64 valor, const LinhaJornal &l, int &suspeita);
+    void resolver(PorPlano &pp);
+    bool menor(int a, int b) const;
+
+    int maxIntermedias_;
+    qint64 linhas_ = 0;
+    std::vector<PorPlano> planos_;
+    std::vector<LinhaJornal> suspeitas_;   // lines that may report an event
+    std::vector<QByteArray> chavesCon_;    // their MovCon in UTF-8, for the account order
+    std::vector<ContaAberta> abertas_;
+    std::vector<LinhaComErro> erros_;
+};

@@ -1,0 +1,56 @@
+#include "bookkeeping/posting/planos.h"
+
+#include <QStringList>
+
+const DescritorPlano &descritorPlano(Plano plano)
+{
+    static const DescritorPlano ger{Plano::Geral, "PLA_GER", "PLA", "PlaTip", "PlaCon", "PlaDes",
+                                    QStringLiteral(" -> Conta aberta automaticamente"),
+                                    QStringLiteral(" -> Conta não existente"),
+                                    QStringLiteral(" -> A conta não é de movimento")};
+    static const DescritorPlano ana{Plano::Analitico, "PLA_ANA", "ANA", "AnaTip", "AnaCon", "AnaDes",
+                                    QStringLiteral(" -> Conta analítica aberta automaticamente"),
+                                    QStringLiteral(" -> Conta analítica não existente"),
+                                    QStringLiteral(" -> A conta analítica não é de movimento")};
+    static const DescritorPlano cus{Plano::CentroCusto, "PLA_CUS", "CUS", "CusTip", "CusCon", "CusDes",
+                                    QStringLiteral(" -> Centro de Custo aberto automaticamente"),
+                                    QStringLiteral(" -> Centro de Custo não existente"),
+                                    QStringLiteral(" -> O Centro de Custo não é de movimento")};
+    switch (plano) {
+    case Plano::Analitico: return ana;
+    case Plano::CentroCusto: return cus;
+    case Plano::Geral: break;
+    }
+    return ger;
+}
+
+QString nomeSlot(Plano plano, bool debito, int periodo)
+{
+    return QLatin1String(descritorPlano(plano).prefixo) + (debito ? QLatin1String("DEB") : QLatin1String("CRE"))
+        + QString::number(periodo);
+}
+
+QString listaSlots(Plano plano)
+{
+    QStringList s;
+    for (int p = 0; p < NumPeriodos; ++p) {
+        s << nomeSlot(plano, true, p);
+        s << nomeSlot(plano, false, p);
+    }
+    return s.join(QLatin1String(", "));
+}
+
+int normalizarMaxIntermedias(int valor)
+{
+    return valor >= 3 && valor <= 15 ? valor : MaxIntermediasPadrao;
+}
+
+QString GetContaPai(const QString &codigo, int maxIntermedias)
+{
+    const int n = codigo.size();
+    if (n > maxIntermedias)
+        return codigo.left(maxIntermedias);
+    if (n >= 2)
+        return codigo.left(n - 1);
+    return QString();
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The three charts as the posting engine sees them: table, code/kind/description columns, slot
+// names and the engine's message texts. Also the parent rule shared by posting and rebuilds.
+#include <QString>
+
+enum class Plano { Geral = 1, Analitico = 2, CentroCusto = 3 };
+
+constexpr int NumPeriodos = 16;            // slots 0..15
+constexpr int MaxIntermediasPadrao = 10;
+
+struct DescritorPlano {
+    Plano plano;
+    const char *tabela;      // "PLA_GER"
+    const char *prefixo;     // "PLA": slot names and the look-ups' chart prefix
+    const char *campoTipo;   // "PlaTip"
+    const char *campoConta;  // "PlaCon"
+    const char *campoDescricao;
+    QString textoAberta;       // " -> Conta aberta automaticamente"
+    QString textoNaoExiste;    // " -> Conta não existente"
+    QString textoNaoMovimento; // " -> A conta não é de movimento"
+};
+
+const DescritorPlano &descritorPlano(Plano plano);
+inline constexpr Plano TodosPlanos[] = {Plano::Geral, Plano::Analitico, Plano::CentroCusto};
+
+// "PLADEB7", "CUSCRE15".
+QString nomeSlot(Plano plano, bool debito, int periodo);
+// The 32 slot names of a chart, debit and credit interleaved by period.
+QString listaSlots(Plano plano);
+
+inline const QString &descricaoAbertaAutomaticamente()
+{
+    static const QString s = QStringLiteral("* ABERTO AUTOMATICAMENTE *");
+    return s;
+}
+inline const QString &textoPeriodoInvalido()
+{
+    static const QString s = QStringLiteral(" -> Período inválido");
+    return s;
+}
+
+// The setting that caps the ancestor walk; outside 3..15 it reads as the default.
+int normalizarMaxIntermedias(int valor);
+inline const QString &seccaoPlanoGeral()
+{
+    static const QString s = QStringLiteral("Plano Geral");
+    return s;
+}
+inline const QString &chaveMaxIntermedias()
+{
+    static const QString s = QStringLiteral("Tamanho máximo intermédias...");
+    return s;
+}
+
+// Parent of a code: longer than N -> its first N characters; 2..N -> less its last character;
+// 0 or 1 character -> empty.
+QString GetContaPai(const QString &codigo, int maxIntermedias);
