@@ -1,0 +1,20 @@
+#pragma once
+// Window placement and redraw control shared by every window.
+#include <QPoint>
+#include <QRect>
+
+class QWidget;
+
+// Where a window goes when centred over its owner. `ownerIsMain` adds the main window's own
+// shifts: 24 pixels up without the toolbar, 91 right beside the side menu for narrower windows.
+QPoint CentreFormPos(const QRect &window, const QRect &owner, bool offset, int extraTop, bool ownerIsMain,
+                     bool showToolbar, bool showSideMenu);
+// Centres `window` over `owner` (frame geometry); the owner is the main window when it is a TForm1.
+void CentreForm(QWidget *window, QWidget *owner, bool offset, int extraTop);
+
+void SetRedraw(QWidget *window, bool stop);
+inline void StopRedraw(QWidget *window) { SetRedraw(window, true); }
+inline void ResumeRedraw(QWidget *window) { SetRedraw(window, false); }
+
+// Drops the keys typed so far, so that they do not reach the next input.
+void FlushKeyboard();

@@ -1,0 +1,34 @@
+#include "core/app/sounds.h"
+
+#include "core/app/tid.h"
+#include "platform/sys/soundplayer.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+namespace {
+
+void playSystemSound(const char *name)
+{
+    const QString systemDir = AppID ? AppID->SystemDir : QCoreApplication::applicationDirPath() + QStringLiteral("/System");
+    soundplayer::playWave(systemDir + QStringLiteral("/Sounds/") + QLatin1String(name) + QStringLiteral(".wav"));
+}
+
+} // namespace
+
+void MessageBeep(int kind)
+{
+    Q_UNUSED(kind); // the desktop has one beep for every kind
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        QApplication::beep();
+}
+
+void PlaySoundOK()
+{
+    playSystemSound("SOUND_OK");
+}
+
+void PlaySoundErro()
+{
+    playSystemSound("SOUND_ERROR");
+}

@@ -1,0 +1,108 @@
+#include "platform/sys/codepage.h"
+
+#include <QStringDecoder>
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace codepage {
+
+namespace {
+
+class Iconv {
+public:
+    Iconv(const char *to, const char *from) : cd_(iconv_open(to, from)) {}
+    ~Iconv()
+    {
+        if (ok())
+            iconv_close(cd_);
+    }
+    Iconv(const Iconv &) = delete;
+    Iconv &operator=(const Iconv &) = delete;
+    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts the whole input; false when iconv refuses any part of it.
+    bool convert(const QByteArray &in, QByteArray &out)
+    {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        out.clear();
+        char *src = const_cast<char *>(in.constData());
+        size_t left = size_t(in.size());
+        char buf[64];
+        for (;;) {
+            char *dst = buf;
+            size_t room = sizeof buf;
+            const size_t r = left ? iconv(cd_, &src, &left, &dst, &room) : iconv(cd_, nullptr, nullptr, &dst, &room);
+            out.append(buf, int(dst - buf));
+            if (r == size_t(-1)) {
+                if (errno == E2BIG)
+                    continue;
+                return false;
+            }
+            if (!left) {
+                // flush shift state (single-byte pages have none, but be complete)
+                return true;
+            }
+        }
+    }
+
+private:
+    iconv_t cd_;
+};
+
+} // namespace
+
+bool isValidUtf8(const QByteArray &bytes)
+{
+    QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString s = dec.decode(bytes);
+    Q_UNUSED(s);
+    return !dec.hasError();
+}
+
+QString decode(const QByteArray &bytes, const char *codePage)
+{
+    Iconv cv("UTF-8", codePage);
+    if (!cv.ok())
+        return QString::fromLatin1(bytes);
+    QByteArray out;
+    if (cv.convert(bytes, out))
+        return QString::fromUtf8(out);
+    // Some byte has no character in this page: go byte by byte to mark only that one.
+    QString result;
+    result.reserve(bytes.size());
+    for (char b : bytes) {
+        if (cv.convert(QByteArray(1, b), out))
+            result += QString::fromUtf8(out);
+        else
+            result += QChar(QChar::ReplacementCharacter);
+    }
+    return result;
+}
+
+QByteArray encode(const QString &text, const char *codePage, bool transliterate, char replacement)
+{
+    const QByteArray target = QByteArray(codePage) + (transliterate ? "//TRANSLIT" : "");
+    Iconv cv(target.constData(), "UTF-8");
+    QByteArray result;
+    result.reserve(text.size());
+    QByteArray out;
+    for (int i = 0; i < text.size(); ++i) {
+        int len = 1;
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            len = 2;
+        const QString ch = text.mid(i, len);
+        i += len - 1;
+        if (ch.at(0).unicode() < 0x80) {
+            result += char(ch.at(0).unicode());
+            continue;
+        }
+        if (cv.ok() && cv.convert(ch.toUtf8(), out) && !out.isEmpty())
+            result += out;
+        else
+            result += replacement;
+    }
+    return result;
+}
+
+} // namespace codepage

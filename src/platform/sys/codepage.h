@@ -1,0 +1,20 @@
+#pragma once
+// Single-byte code pages through glibc iconv (Windows-1252, 850, 860, ...).
+#include <QByteArray>
+#include <QString>
+
+namespace codepage {
+
+// True when the bytes are well-formed UTF-8 (an empty array is).
+bool isValidUtf8(const QByteArray &bytes);
+
+// Decodes bytes of a single-byte code page ("WINDOWS-1252", "CP860", ...). Bytes the code page
+// leaves undefined become U+FFFD.
+QString decode(const QByteArray &bytes, const char *codePage);
+
+// Encodes into a code page, character by character: a character without a form there is
+// transliterated when `transliterate` is set and iconv knows a form, else it becomes `replacement`.
+QByteArray encode(const QString &text, const char *codePage, bool transliterate = true,
+                  char replacement = '?');
+
+} // namespace codepage
