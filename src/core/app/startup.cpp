@@ -1,0 +1,189 @@
+#include "core/app/startup.h"
+
+#include "platform/sys/crashreport.h"
+#include "platform/sys/guardedapplication.h"
+#include "platform/sys/modalseam.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+// A plain splash until the splash window of its own lands.
+std::unique_ptr<QWidget> makeSplash(int width, const QString &title)
+{
+    auto w = std::make_unique<QWidget>(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint);
+    w->setWindowTitle(QStringLiteral("Programa a carregar ..."));
+    auto *layout = new QVBoxLayout(w.get());
+    auto *programa = new QLabel(title, w.get());
+    QFont f = programa->font();
+    f.setPointSize(f.pointSize() + 6);
+    f.setBold(true);
+    programa->setFont(f);
+    programa->setAlignment(Qt::AlignCenter);
+    layout->addWidget(programa);
+    auto *aCarregar = new QLabel(QStringLiteral("Programa a carregar ..."), w.get());
+    aCarregar->setAlignment(Qt::AlignCenter);
+    layout->addWidget(aCarregar);
+    w->setFixedWidth(std::max(300, width));
+    w->adjustSize();
+    if (QScreen *s = QGuiApplication::primaryScreen())
+        w->move(s->availableGeometry().center() - w->rect().center());
+    return w;
+}
+
+// Ends the message loop once the main window has really closed (its close handler may refuse).
+class QuitWhenClosed : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Close) {
+            QPointer<QWidget> w = qobject_cast<QWidget *>(o);
+            QTimer::singleShot(0, this, [w] {
+                if (!w || !w->isVisible())
+                    QCoreApplication::quit();
+            });
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+ProgramRun::ProgramRun(const TIDEnvironment &env) : env_(env) {}
+
+ProgramRun::~ProgramRun()
+{
+    ShutDown();
+}
+
+bool ProgramRun::Start()
+{
+    AppID = new TID(ProgramProductName, ProgramBuild, ProgramVersion, env_);
+    started_ = true;
+
+    splash_ = makeSplash(400, AppID->ProductTitle);
+    splash_->show();
+    splash_->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    // Databases connect only when code asks them to, so there is no stored state to ignore here.
+
+    if (!createAll(CreationTable())) {
+        ShutDown();
+        return false;
+    }
+    if (AppID->Develop && !createAll(DeveloperCreationTable())) {
+        ShutDown();
+        return false;
+    }
+
+    splash_->close();
+
+    QCoreApplication::setApplicationName(AppID->ProductName);
+    if (mainWindow_)
+        mainWindow_->setWindowTitle(MainWindowCaption);
+    return true;
+}
+
+bool ProgramRun::createAll(const QList<CreationEntry> &table)
+{
+    for (const CreationEntry &e : table) {
+        QObject *o = e.create();
+        if (!o) {
+            if (splash_)
+                splash_->hide();
+            return false;
+        }
+        if (o->objectName().isEmpty())
+            o->setObjectName(QString::fromLatin1(e.name));
+        created_.append({QString::fromLatin1(e.name), o, e.forget});
+        if (!mainWindow_ && o->isWidgetType())
+            mainWindow_ = static_cast<QWidget *>(o);
+    }
+    return true;
+}
+
+int ProgramRun::Exec()
+{
+    if (!mainWindow_)
+        return 0;
+    QuitWhenClosed quitter;
+    mainWindow_->installEventFilter(&quitter);
+    mainWindow_->show();
+    QCoreApplication::processEvents();
+    const int rc = QCoreApplication::exec();
+    if (mainWindow_)
+        mainWindow_->removeEventFilter(&quitter);
+    return rc;
+}
+
+void ProgramRun::freeInstances()
+{
+    // Reverse order: windows go before the modules they use.
+    while (!created_.isEmpty()) {
+        Created c = created_.takeLast();
+        delete c.object.data();
+        if (c.forget)
+            c.forget();
+    }
+    mainWindow_ = nullptr;
+}
+
+void ProgramRun::ShutDown()
+{
+    if (!started_)
+        return;
+    started_ = false;
+    splash_.reset();
+    freeInstances();
+    delete AppID;
+    AppID = nullptr;
+}
+
+QObject *ProgramRun::Instance(const QString &name) const
+{
+    for (const Created &c : created_)
+        if (c.name == name)
+            return c.object;
+    return nullptr;
+}
+
+QStringList ProgramRun::InstanceNames() const
+{
+    QStringList r;
+    for (const Created &c : created_)
+        r << c.name;
+    return r;
+}
+
+int RunProgram(int argc, char **argv)
+{
+    GuardedApplication app(argc, argv);
+    if (crashreport::isNoticeInvocation(argc, argv))
+        return crashreport::showNotice(argc, argv);
+    QCoreApplication::setApplicationName(ProgramProductName);
+    crashreport::install(QCoreApplication::applicationDirPath() + QChar('/') + ProgramProductName + QStringLiteral(".bug"),
+                         ProgramProductName, !modalseam::unattended());
+    try {
+        ProgramRun run;
+        if (!run.Start())
+            return 1;
+        const int rc = run.Exec();
+        run.ShutDown();
+        return rc;
+    } catch (const std::exception &e) {
+        crashreport::reportException(QStringLiteral("Excepção no arranque ou no fim: ") + QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        crashreport::reportException(QStringLiteral("Excepção de tipo desconhecido no arranque ou no fim."));
+    }
+    return 1;
+}
