@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""Writes the seed SQL of the template databases into System/Data.
+
+Run from anywhere: python3 tools/seed/gen_seeds.py. The taxonomies are read from the shared
+reference folder beside the repository (only here, never by the build); everything else comes
+from tools/seed/data. The generated files are committed: the build runs the SQL only.
+"""
+import csv
+import os
+
+import sample999
+import taxonomias
+from seedlib import DATA, chart_kinds, insert, read_chart, write_sql
+from tabelas import DIARIOS, LANCA, LANCA_COLUMNS, PLA_ANA, PLA_CUS
+
+
+def chart_sql(table, rows, taxo_rows=None):
+    kinds = chart_kinds(rows)
+    lines = []
+    for code, name, _forced, _own in sorted(rows):
+        if taxo_rows is None:
+            lines.append(insert(table, ['PlaTip', 'PlaCon', 'PlaDes'], [kinds[code], code, name]))
+        else:
+            lines.append(insert(table, ['PlaTip', 'PlaCon', 'PlaDes', 'PlaTaxoType', 'PlaTaxoCode'],
+                                [kinds[code], code, name, 'M', taxonomias.assign(code, taxo_rows)]))
+    return lines
+
+
+def small_chart_sql(table, prefix, rows):
+    lines = []
+    for kind, code, name in rows:
+        lines.append(insert(table, [prefix + 'Tip', prefix + 'Con', prefix + 'Des'], [kind, code, name]))
+    return lines
+
+
+def main():
+    tax = {k: taxonomias.load(k) for k in ('S', 'M')}
+
+    snc = read_chart('snc_codigo_contas.txt')
+    write_sql('firma_seed_10_pla_ger.sql', [
+        'Código de contas do SNC (Portaria 218/2015), classes 1 a 8, com as subcontas usuais',
+        'por mercado e taxa de IVA. Taxonomia: a do referencial M, atribuída pelo prefixo.'],
+        ['BEGIN;'] + chart_sql('PLA_GER', snc, tax['M']) + ['COMMIT;'])
+    write_sql('firma_seed_11_pla_ger_ao.sql', [
+        'Plano Geral de Contabilidade de Angola (Decreto 82/01): classes, razão e subcontas principais.'],
+        ['BEGIN;'] + chart_sql('PLA_GER_AO', read_chart('pgc_angola.txt')) + ['COMMIT;'])
+    write_sql('firma_seed_12_pla_ger_mz.sql', [
+        'Plano Geral de Contabilidade de Moçambique (PGC-NIRF, Decreto 70/2009): classes, razão',
+        'e subcontas principais.'],
+        ['BEGIN;'] + chart_sql('PLA_GER_MZ', read_chart('pgc_mocambique.txt')) + ['COMMIT;'])
+
+    lines = ['BEGIN;']
+    for kind in ('S', 'M'):
+        for code, conta, des, obs in tax[kind]:
+            lines.append(insert('Taxonomias_' + kind, ['Taxonomia', 'Conta', 'Descrição', 'Observação'],
+                                [code, conta, des, obs]))
+    write_sql('firma_seed_20_taxonomias.sql', [
+        'Taxonomias S (647 códigos) e M (334 códigos) da Portaria 302/2016, anexos II e III.'],
+        lines + ['COMMIT;'])
+
+    write_sql('firma_seed_30_pla_ana_cus.sql', [
+        'Início do plano analítico (classe 9, por funções) e dos centros de custo (começam por 0).'],
+        small_chart_sql('PLA_ANA', 'Ana', PLA_ANA) + small_chart_sql('PLA_CUS', 'Cus', PLA_CUS))
+
+    lines = ['BEGIN;']
+    with open(os.path.join(DATA, 'paises.csv'), encoding='utf-8') as f:
+        for r in csv.DictReader(f):
+            lines.append(insert('Tab_Paises', ['PaisSigla', 'PaisSigla3', 'PaisCodigo', 'PaisNome',
+                                               'PaisIsCEE', 'PaisNaoUsado'],
+                                [r['alpha2'], r['alpha3'], r['numeric'], r['nome'], int(r['ue']), 0]))
+    write_sql('comum_seed_10_paises.sql', [
+        'Países da ISO 3166-1 (códigos alfa-2, alfa-3 e numérico, nome em português) e os 27',
+        'Estados-membros da União Europeia.'], lines + ['COMMIT;'])
+
+    write_sql('comum_seed_30_lanca.sql', [
+        'Tipos de movimento usuais, com as contrapartidas e as taxas de IVA em vigor no',
+        'Continente e nas Regiões Autónomas da Madeira e dos Açores.'],
+        [insert('Tab_Lanca', LANCA_COLUMNS, row) for row in LANCA])
+
+    sample999.write(snc, tax['M'])
+
+
+if __name__ == '__main__':
+    main()
