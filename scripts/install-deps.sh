@@ -14,6 +14,7 @@ PACKAGES=(
   libbenchmark-dev
   poppler-utils
   fonts-dejavu-core
+  alsa-utils
 )
 
 missing=()

@@ -58,7 +58,12 @@ protected:
 
 } // namespace
 
-ProgramRun::ProgramRun(const TIDEnvironment &env) : env_(env) {}
+ProgramRun::ProgramRun(const TIDEnvironment &env) : ProgramRun(env, CreationTable(), DeveloperCreationTable()) {}
+
+ProgramRun::ProgramRun(const TIDEnvironment &env, QList<CreationEntry> table, QList<CreationEntry> developerTable)
+    : env_(env), table_(std::move(table)), developerTable_(std::move(developerTable))
+{
+}
 
 ProgramRun::~ProgramRun()
 {
@@ -77,11 +82,11 @@ bool ProgramRun::Start()
 
     // Databases connect only when code asks them to, so there is no stored state to ignore here.
 
-    if (!createAll(CreationTable())) {
+    if (!createAll(table_)) {
         ShutDown();
         return false;
     }
-    if (AppID->Develop && !createAll(DeveloperCreationTable())) {
+    if (AppID->Develop && !createAll(developerTable_)) {
         ShutDown();
         return false;
     }

@@ -19,6 +19,8 @@ inline const QString MainWindowCaption = QStringLiteral("Contabilidade Calvinor 
 class ProgramRun {
 public:
     explicit ProgramRun(const TIDEnvironment &env = {});
+    // With other creation tables (tests).
+    ProgramRun(const TIDEnvironment &env, QList<CreationEntry> table, QList<CreationEntry> developerTable);
     ~ProgramRun();
     ProgramRun(const ProgramRun &) = delete;
     ProgramRun &operator=(const ProgramRun &) = delete;
@@ -46,6 +48,8 @@ private:
     void freeInstances();
 
     TIDEnvironment env_;
+    QList<CreationEntry> table_;
+    QList<CreationEntry> developerTable_;
     std::unique_ptr<QWidget> splash_;
     QList<Created> created_;
     QPointer<QWidget> mainWindow_;

@@ -12,6 +12,7 @@ struct State {
     QQueue<QVariant> queue;
     std::function<std::optional<QVariant>(const Question &)> responder;
     QList<Asked> log;
+    bool showUnattended = false;
 };
 
 State &state()
@@ -44,7 +45,7 @@ std::optional<QVariant> ask(const Question &q, const QVariant &unattendedAnswer)
         s.log.append({q, a, AnsweredBy::Script});
         return a;
     }
-    if (unattended()) {
+    if (unattended() && !s.showUnattended) {
         qWarning().noquote() << "Pergunta sem resposta preparada:" << q.kind << q.caption << q.text;
         s.log.append({q, unattendedAnswer, AnsweredBy::Unattended});
         return unattendedAnswer;
@@ -55,6 +56,11 @@ std::optional<QVariant> ask(const Question &q, const QVariant &unattendedAnswer)
 void answered(const Question &q, const QVariant &answer)
 {
     state().log.append({q, answer, AnsweredBy::User});
+}
+
+void setShowUnattended(bool show)
+{
+    state().showUnattended = show;
 }
 
 void scriptAnswer(const QVariant &answer)

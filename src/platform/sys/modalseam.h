@@ -50,6 +50,8 @@ void answered(const Question &q, const QVariant &answer);
 
 // True when modal dialogs cannot be shown to anyone.
 bool unattended();
+// Tests that drive a real dialog on the offscreen platform: never answer unattended.
+void setShowUnattended(bool show);
 
 // For tests. Scripted answers are used in the order queued; a responder, when set, is asked
 // before the queue and may decline with std::nullopt.

@@ -1,0 +1,142 @@
+// Small pieces of the system layer: code pages, drive types, the modal seam, atomic writes, sounds.
+#include "platform/sys/atomicfile.h"
+#include "platform/sys/codepage.h"
+#include "platform/sys/drivetype.h"
+#include "platform/sys/modalseam.h"
+#include "platform/sys/soundplayer.h"
+#include "support/testsupport.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+class TstSysLayer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { modalseam::reset(); }
+
+    void utf8Validity_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("empty") << QByteArray() << true;
+        QTest::newRow("ascii") << QByteArray("abc") << true;
+        QTest::newRow("utf8") << QByteArray("Seguran\xC3\xA7" "as") << true;
+        QTest::newRow("1252") << QByteArray("Seguran\xE7" "as") << false;
+        QTest::newRow("cut sequence") << QByteArray("a\xC3") << false;
+        QTest::newRow("overlong") << QByteArray("\xC0\xAF") << false;
+    }
+    void utf8Validity()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, valid);
+        QCOMPARE(codepage::isValidUtf8(bytes), valid);
+    }
+
+    void windows1252()
+    {
+        QCOMPARE(codepage::decode("Jo\xE3o \x80 \x93x\x94", "WINDOWS-1252"), QString::fromUtf8("João € “x”"));
+        // 0x81 has no character in the page: only that byte is lost.
+        QCOMPARE(codepage::decode("a\x81\xE7", "WINDOWS-1252"), QString::fromUtf8("a\xEF\xBF\xBD" "ç"));
+        QCOMPARE(codepage::encode(QString::fromUtf8("ção€"), "WINDOWS-1252"), QByteArray("\xE7\xE3o\x80"));
+        QCOMPARE(codepage::encode(QString::fromUtf8("中"), "WINDOWS-1252", false, '#'), QByteArray("#"));
+    }
+
+    void driveTypes_data()
+    {
+        QTest::addColumn<QByteArray>("fs");
+        QTest::addColumn<int>("type");
+        QTest::newRow("ext4") << QByteArray("ext4") << int(drivetype::Fixed);
+        QTest::newRow("btrfs") << QByteArray("btrfs") << int(drivetype::Fixed);
+        QTest::newRow("nfs4") << QByteArray("nfs4") << int(drivetype::Remote);
+        QTest::newRow("cifs") << QByteArray("cifs") << int(drivetype::Remote);
+        QTest::newRow("smb3") << QByteArray("SMB3") << int(drivetype::Remote);
+        QTest::newRow("sshfs") << QByteArray("fuse.sshfs") << int(drivetype::Remote);
+        QTest::newRow("tmpfs") << QByteArray("tmpfs") << int(drivetype::RamDisk);
+        QTest::newRow("iso9660") << QByteArray("iso9660") << int(drivetype::CdRom);
+        QTest::newRow("unknown") << QByteArray("") << int(drivetype::Unknown);
+    }
+    void driveTypes()
+    {
+        QFETCH(QByteArray, fs);
+        QFETCH(int, type);
+        QCOMPARE(drivetype::fromFileSystemType(fs), type);
+    }
+
+    void driveTypeOfARealFolder()
+    {
+        testsupport::TempProgramFolder tmp(false);
+        QVERIFY(drivetype::of(tmp.path()) != drivetype::Unknown);
+        QVERIFY(!drivetype::rootOf(tmp.path()).isEmpty());
+    }
+
+    void seamOrder()
+    {
+        modalseam::scriptAnswer(1);
+        modalseam::scriptAnswer(QStringLiteral("/tmp/a.xml"));
+        modalseam::setResponder([](const modalseam::Question &q) -> std::optional<QVariant> {
+            if (q.kind == QLatin1String("Especial"))
+                return QVariant(42);
+            return std::nullopt;
+        });
+        QCOMPARE(modalseam::ask({"Especial", "", "", {}}, 0)->toInt(), 42);
+        QCOMPARE(modalseam::ask({"MsgDlg", "", "", {}}, 0)->toInt(), 1);
+        QCOMPARE(modalseam::ask({"FileOpen", "", "", {}}, QString())->toString(), QString("/tmp/a.xml"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Pergunta sem resposta preparada.*"));
+        QCOMPARE(modalseam::ask({"MsgDlg", "", "", {}}, 7)->toInt(), 7);
+        const auto asked = modalseam::asked();
+        QCOMPARE(asked.size(), 4);
+        QCOMPARE(asked.at(3).by, modalseam::AnsweredBy::Unattended);
+        modalseam::reset();
+        QVERIFY(modalseam::asked().isEmpty());
+        QCOMPARE(modalseam::pendingAnswers(), 0);
+    }
+
+    void atomicWrite()
+    {
+        testsupport::TempProgramFolder tmp(false);
+        const QString p = tmp.filePath("f.txt");
+        QVERIFY(atomicfile::write(p, "antigo"));
+        atomicfile::setFaultAfterBytesForTests(2);
+        QString err;
+        QVERIFY(!atomicfile::write(p, "novo conteudo", &err));
+        atomicfile::setFaultAfterBytesForTests(-1);
+        QVERIFY(!err.isEmpty());
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("antigo"));
+        QCOMPARE(QDir(tmp.path()).entryList(QDir::Files), QStringList{"f.txt"});
+        QVERIFY(!atomicfile::write(tmp.filePath("nao/existe/f.txt"), "x", &err));
+    }
+
+    void shippedSounds_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("ok") << "SOUND_OK";
+        QTest::newRow("error") << "SOUND_ERROR";
+    }
+    void shippedSounds()
+    {
+        QFETCH(QString, name);
+        const QString path = testsupport::builtProgramDir() + "/System/Sounds/" + name + ".wav";
+        const int ms = soundplayer::waveDurationMs(path);
+        QVERIFY2(ms > 100 && ms < 2000, qPrintable(QString::number(ms)));
+        // Plays to the end or fails at once without an audio device; never hangs.
+        QElapsedTimer t;
+        t.start();
+        soundplayer::playWave(path);
+        QVERIFY(t.elapsed() < ms + 4000);
+    }
+
+    void notAWave()
+    {
+        testsupport::TempProgramFolder tmp(false);
+        QCOMPARE(soundplayer::waveDurationMs(tmp.filePath("nada.wav")), -1);
+        QVERIFY(atomicfile::write(tmp.filePath("lixo.wav"), "RIFF\x10\0\0\0WAVEjunk"));
+        QCOMPARE(soundplayer::waveDurationMs(tmp.filePath("lixo.wav")), -1);
+        QVERIFY(!soundplayer::playWave(tmp.filePath("lixo.wav")));
+    }
+};
+
+QTEST_MAIN(TstSysLayer)
+#include "tst_syslayer.moc"
