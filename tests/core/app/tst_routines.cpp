@@ -3,6 +3,7 @@
 #include "core/app/routines.h"
 #include "platform/sys/codepage.h"
 
+#include <QLineEdit>
 #include <QtTest>
 
 class TstRoutines : public QObject {
@@ -139,6 +140,27 @@ private slots:
         QCOMPARE(BoolToText(false), QString("False"));
         QVERIFY(!GetComputerNameText().isEmpty());
         QVERIFY(QDateTime::fromString(GetDateTimeISO(), "yyyy-MM-ddTHH:mm:ss").isValid());
+    }
+
+    void flushKeyboardDropsPendingKeys()
+    {
+        QLineEdit edit;
+        edit.show();
+        QCoreApplication::postEvent(&edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+        FlushKeyboard();
+        QCoreApplication::postEvent(&edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, "b"));
+        QCoreApplication::processEvents();
+        QCOMPARE(edit.text(), QString("b"));
+    }
+
+    void redraw()
+    {
+        QWidget w;
+        StopRedraw(&w);
+        QVERIFY(!w.updatesEnabled());
+        ResumeRedraw(&w);
+        QVERIFY(w.updatesEnabled());
+        SetRedraw(nullptr, true); // no window: nothing happens
     }
 
     void centreFormPos_data()
