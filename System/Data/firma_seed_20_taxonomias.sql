@@ -133,7 +133,7 @@ INSERT INTO Taxonomias_S (Taxonomia, Conta, Descrição, Observação) VALUES (1
 INSERT INTO Taxonomias_S (Taxonomia, Conta, Descrição, Observação) VALUES (129, '2713', 'Outras contas a receber e a pagar - Fornecedores de investimentos - Adiantamentos a fornecedores de investimentos - (NÃO CORRENTE)', NULL);
 INSERT INTO Taxonomias_S (Taxonomia, Conta, Descrição, Observação) VALUES (130, '2721', 'Outras contas a receber e a pagar - Devedores e credores por acréscimos (periodização económica) - Devedores por acréscimos de rendimentos', NULL);
 INSERT INTO Taxonomias_S (Taxonomia, Conta, Descrição, Observação) VALUES (131, '2722', 'Outras contas a receber e a pagar - Devedores e credores por acréscimos (periodização económica) - Credores por acréscimos de gastos', NULL);
-INSERT INTO Taxonomias_S (Taxonomia, Conta, Descrição, Observação) VALUES (132, '273', 'Outras contas a receber e a pagar - Benefícios pós - emprego', NULL);
+INSERT INTO Taxonomias_S (Taxonomia, Conta, Descrição, Observação) VALUES (132, '273', 'Outras contas a receber e a pagar - Benefícios pós-emprego', NULL);
 INSERT INTO Taxonomias_S (Taxonomia, Conta, Descrição, Observação) VALUES (133, '2741', 'Outras contas a receber e a pagar - Impostos diferidos - Ativos por impostos diferidos', NULL);
 INSERT INTO Taxonomias_S (Taxonomia, Conta, Descrição, Observação) VALUES (134, '2742', 'Outras contas a receber e a pagar - Impostos diferidos - Passivos por impostos diferidos', NULL);
 INSERT INTO Taxonomias_S (Taxonomia, Conta, Descrição, Observação) VALUES (135, '275', 'Outras contas a receber e a pagar - Credores por subscrições não liberadas - (CORRENTE)', NULL);
@@ -172,7 +172,7 @@ INSERT INTO Taxonomias_S (Taxonomia, Conta, Descrição, Observação) VALUES (1
 INSERT INTO Taxonomias_S (Taxonomia, Conta, Descrição, Observação) VALUES (168, '329', 'Mercadorias - Perdas por imparidade acumuladas - Mercadorias', NULL);
 INSERT INTO Taxonomias_S (Taxonomia, Conta, Descrição, Observação) VALUES (169, '329', 'Mercadorias - Perdas por imparidade acumuladas - Mercadorias em trânsito', NULL);
 INSERT INTO Taxonomias_S (Taxonomia, Conta, Descrição, Observação) VALUES (170, '329', 'Mercadorias - Perdas por imparidade acumuladas - Mercadorias em poder de terceiros', NULL);
-INSERT INTO Taxonomias_S (Taxonomia, Conta, Descrição, Observação) VALUES (171, '331', 'Matérias-primas, subsidiárias e de consumo - Matérias - primas', NULL);
+INSERT INTO Taxonomias_S (Taxonomia, Conta, Descrição, Observação) VALUES (171, '331', 'Matérias-primas, subsidiárias e de consumo - Matérias-primas', NULL);
 INSERT INTO Taxonomias_S (Taxonomia, Conta, Descrição, Observação) VALUES (172, '332', 'Matérias-primas, subsidiárias e de consumo - Matérias subsidiárias', NULL);
 INSERT INTO Taxonomias_S (Taxonomia, Conta, Descrição, Observação) VALUES (173, '333', 'Matérias-primas, subsidiárias e de consumo - Embalagens', NULL);
 INSERT INTO Taxonomias_S (Taxonomia, Conta, Descrição, Observação) VALUES (174, '334', 'Matérias-primas, subsidiárias e de consumo - Materiais diversos', NULL);
@@ -417,7 +417,7 @@ INSERT INTO Taxonomias_S (Taxonomia, Conta, Descrição, Observação) VALUES (4
 INSERT INTO Taxonomias_S (Taxonomia, Conta, Descrição, Observação) VALUES (413, '6511', 'Perdas por imparidade - Em dívidas a receber - Clientes', NULL);
 INSERT INTO Taxonomias_S (Taxonomia, Conta, Descrição, Observação) VALUES (414, '6512', 'Perdas por imparidade - Em dívidas a receber - Outros devedores', NULL);
 INSERT INTO Taxonomias_S (Taxonomia, Conta, Descrição, Observação) VALUES (415, '652', 'Perdas por imparidade - Em inventários - Mercadorias', NULL);
-INSERT INTO Taxonomias_S (Taxonomia, Conta, Descrição, Observação) VALUES (416, '652', 'Perdas por imparidade - Em inventários - Matérias - primas, subsidiárias e de consumo', NULL);
+INSERT INTO Taxonomias_S (Taxonomia, Conta, Descrição, Observação) VALUES (416, '652', 'Perdas por imparidade - Em inventários - Matérias-primas, subsidiárias e de consumo', NULL);
 INSERT INTO Taxonomias_S (Taxonomia, Conta, Descrição, Observação) VALUES (417, '652', 'Perdas por imparidade - Em inventários - Produtos acabados e intermédios', NULL);
 INSERT INTO Taxonomias_S (Taxonomia, Conta, Descrição, Observação) VALUES (418, '652', 'Perdas por imparidade - Em inventários - Subprodutos, desperdícios, resíduos e refugos', NULL);
 INSERT INTO Taxonomias_S (Taxonomia, Conta, Descrição, Observação) VALUES (419, '652', 'Perdas por imparidade - Em inventários - Produtos e trabalhos em curso', NULL);
@@ -743,7 +743,7 @@ INSERT INTO Taxonomias_M (Taxonomia, Conta, Descrição, Observação) VALUES (9
 INSERT INTO Taxonomias_M (Taxonomia, Conta, Descrição, Observação) VALUES (92, '311', 'Compras - Mercadorias', NULL);
 INSERT INTO Taxonomias_M (Taxonomia, Conta, Descrição, Observação) VALUES (93, '312', 'Compras - Matérias-primas, subsidiárias e de consumo', NULL);
 INSERT INTO Taxonomias_M (Taxonomia, Conta, Descrição, Observação) VALUES (94, '317', 'Compras - Devoluções de compras - Mercadorias', NULL);
-INSERT INTO Taxonomias_M (Taxonomia, Conta, Descrição, Observação) VALUES (95, '317', 'Compras - Devoluções de compras - Matérias - primas, subsidiárias e de consumo', NULL);
+INSERT INTO Taxonomias_M (Taxonomia, Conta, Descrição, Observação) VALUES (95, '317', 'Compras - Devoluções de compras - Matérias-primas, subsidiárias e de consumo', NULL);
 INSERT INTO Taxonomias_M (Taxonomia, Conta, Descrição, Observação) VALUES (96, '318', 'Compras - Descontos e abatimentos em compras - Mercadorias', NULL);
 INSERT INTO Taxonomias_M (Taxonomia, Conta, Descrição, Observação) VALUES (97, '318', 'Compras - Descontos e abatimentos em compras - Matérias-primas, subsidiárias e de consumo', NULL);
 INSERT INTO Taxonomias_M (Taxonomia, Conta, Descrição, Observação) VALUES (98, '321', 'Mercadorias - Mercadorias', 'Contas 321|322|323|324|327|328');
@@ -763,7 +763,7 @@ INSERT INTO Taxonomias_M (Taxonomia, Conta, Descrição, Observação) VALUES (1
 INSERT INTO Taxonomias_M (Taxonomia, Conta, Descrição, Observação) VALUES (112, '339', 'Matérias-primas, subsidiárias e de consumo - Perdas por imparidade acumuladas - Embalagens', NULL);
 INSERT INTO Taxonomias_M (Taxonomia, Conta, Descrição, Observação) VALUES (113, '339', 'Matérias-primas, subsidiárias e de consumo - Perdas por imparidade acumuladas - Materiais diversos', NULL);
 INSERT INTO Taxonomias_M (Taxonomia, Conta, Descrição, Observação) VALUES (114, '339', 'Matérias-primas, subsidiárias e de consumo - Perdas por imparidade acumuladas - Matérias em trânsito', NULL);
-INSERT INTO Taxonomias_M (Taxonomia, Conta, Descrição, Observação) VALUES (115, '339', 'Matérias-primas, subsidiárias e de consumo - Perdas por imparidade acumuladas - Outras matérias - primas, subsidiárias e de consumo', NULL);
+INSERT INTO Taxonomias_M (Taxonomia, Conta, Descrição, Observação) VALUES (115, '339', 'Matérias-primas, subsidiárias e de consumo - Perdas por imparidade acumuladas - Outras matérias-primas, subsidiárias e de consumo', NULL);
 INSERT INTO Taxonomias_M (Taxonomia, Conta, Descrição, Observação) VALUES (116, '341', 'Produtos acabados e intermédios - Produtos acabados e intermédios', 'Contas 341|342|343|344|345|347|348');
 INSERT INTO Taxonomias_M (Taxonomia, Conta, Descrição, Observação) VALUES (117, '346', 'Produtos acabados e intermédios - Produtos em poder de terceiros', NULL);
 INSERT INTO Taxonomias_M (Taxonomia, Conta, Descrição, Observação) VALUES (118, '349', 'Produtos acabados e intermédios - Perdas por imparidade acumuladas - Produtos acabados e intermédios', NULL);
@@ -782,7 +782,7 @@ INSERT INTO Taxonomias_M (Taxonomia, Conta, Descrição, Observação) VALUES (1
 INSERT INTO Taxonomias_M (Taxonomia, Conta, Descrição, Observação) VALUES (131, '385', 'Reclassificação e regularização de inventários - Subprodutos, desperdícios, resíduos e refugos', NULL);
 INSERT INTO Taxonomias_M (Taxonomia, Conta, Descrição, Observação) VALUES (132, '386', 'Reclassificação e regularização de inventários - Produtos e trabalhos em curso', NULL);
 INSERT INTO Taxonomias_M (Taxonomia, Conta, Descrição, Observação) VALUES (133, '39', 'Adiantamentos por conta de compras - Mercadorias', NULL);
-INSERT INTO Taxonomias_M (Taxonomia, Conta, Descrição, Observação) VALUES (134, '39', 'Adiantamentos por conta de compras - Matérias - primas, subsidiárias e de consumo', NULL);
+INSERT INTO Taxonomias_M (Taxonomia, Conta, Descrição, Observação) VALUES (134, '39', 'Adiantamentos por conta de compras - Matérias-primas, subsidiárias e de consumo', NULL);
 INSERT INTO Taxonomias_M (Taxonomia, Conta, Descrição, Observação) VALUES (135, '39', 'Adiantamentos por conta de compras - Produtos acabados e intermédios', NULL);
 INSERT INTO Taxonomias_M (Taxonomia, Conta, Descrição, Observação) VALUES (136, '39', 'Adiantamentos por conta de compras - Subprodutos, desperdícios, resíduos e refugos', NULL);
 INSERT INTO Taxonomias_M (Taxonomia, Conta, Descrição, Observação) VALUES (137, '39', 'Adiantamentos por conta de compras - Produtos e trabalhos em curso', NULL);
@@ -867,7 +867,7 @@ INSERT INTO Taxonomias_M (Taxonomia, Conta, Descrição, Observação) VALUES (2
 INSERT INTO Taxonomias_M (Taxonomia, Conta, Descrição, Observação) VALUES (216, '6511', 'Perdas por imparidade - Em dívidas a receber - Clientes', NULL);
 INSERT INTO Taxonomias_M (Taxonomia, Conta, Descrição, Observação) VALUES (217, '6512', 'Perdas por imparidade - Em dívidas a receber - Outros devedores', NULL);
 INSERT INTO Taxonomias_M (Taxonomia, Conta, Descrição, Observação) VALUES (218, '652', 'Perdas por imparidade - Em inventários - Mercadorias', NULL);
-INSERT INTO Taxonomias_M (Taxonomia, Conta, Descrição, Observação) VALUES (219, '652', 'Perdas por imparidade - Em inventários - Matérias - primas, subsidiárias e de consumo', NULL);
+INSERT INTO Taxonomias_M (Taxonomia, Conta, Descrição, Observação) VALUES (219, '652', 'Perdas por imparidade - Em inventários - Matérias-primas, subsidiárias e de consumo', NULL);
 INSERT INTO Taxonomias_M (Taxonomia, Conta, Descrição, Observação) VALUES (220, '652', 'Perdas por imparidade - Em inventários - Produtos acabados e intermédios', NULL);
 INSERT INTO Taxonomias_M (Taxonomia, Conta, Descrição, Observação) VALUES (221, '652', 'Perdas por imparidade - Em inventários - Subprodutos, desperdícios, resíduos e refugos', NULL);
 INSERT INTO Taxonomias_M (Taxonomia, Conta, Descrição, Observação) VALUES (222, '652', 'Perdas por imparidade - Em inventários - Produtos e trabalhos em curso', NULL);

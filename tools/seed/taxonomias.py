@@ -12,6 +12,7 @@ def clean(text):
     """Undo the artefacts of the PDF's text: "empresa -mãe", "Matérias -primas", footnote stars."""
     text = re.sub(r'(\w) -(\w)', r'\1-\2', text)
     text = re.sub(r'(\w)- (\w)', r'\1-\2', text)
+    text = re.sub(r'(atérias|pós) - (primas|emprego)', r'\1-\2', text)
     text = text.replace(' [merged cell]', '').replace(')*', ')').replace('*', '')
     return re.sub(r'\s+', ' ', text).strip()
 
