@@ -1,0 +1,204 @@
+#include "bookkeeping/posting/motor_lancamentos.h"
+
+#include "bookkeeping/posting/instrucao_sql.h"
+#include "platform/db/tdataset.h"
+
+#include <array>
+
+namespace {
+
+constexpr int MaxAscendentes = 15; // the walk visits at most MaxIntermedias (<= 15) prefixes
+
+// The statements of one chart, built once.
+struct SqlPlano {
+    QByteArray procurar, inserir, limparConta, limparTodas, contar;
+    std::array<QByteArray, 2 * NumPeriodos> somar, somarAscendentes;
+};
+
+SqlPlano construir(Plano plano)
+{
+    const DescritorPlano &d = descritorPlano(plano);
+    const QString tab = QLatin1String(d.tabela), tip = QLatin1String(d.campoTipo), con = QLatin1String(d.campoConta);
+    SqlPlano s;
+    s.procurar = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 = ?1").arg(tip, tab, con).toUtf8();
+    s.inserir = QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?1, ?2, ?3)")
+                    .arg(tab, tip, con, QLatin1String(d.campoDescricao)).toUtf8();
+    QStringList zeros;
+    for (int p = 0; p < NumPeriodos; ++p)
+        for (bool deb : {true, false})
+            zeros << nomeSlot(plano, deb, p) + QLatin1String(" = 0");
+    s.limparTodas = QStringLiteral("UPDATE %1 SET %2").arg(tab, zeros.join(QLatin1String(", "))).toUtf8();
+    s.limparConta = s.limparTodas + " WHERE rowid = ?1";
+    s.contar = QStringLiteral("SELECT COUNT(*) FROM %1").arg(tab).toUtf8();
+    QStringList ps;
+    for (int i = 0; i < MaxAscendentes; ++i)
+        ps << QStringLiteral("?%1").arg(i + 2);
+    for (int p = 0; p < NumPeriodos; ++p)
+        for (bool deb : {true, false}) {
+            const QString slot = nomeSlot(plano, deb, p);
+            s.somar[indiceSlot(p, deb)] =
+                QStringLiteral("UPDATE %1 SET %2 = %2 + ?1 WHERE rowid = ?2").arg(tab, slot).toUtf8();
+            s.somarAscendentes[indiceSlot(p, deb)] =
+                QStringLiteral("UPDATE %1 SET %2 = %2 + ?1 WHERE %3 IN (%4) AND IFNULL(%5, '') <> 'M'")
+                    .arg(tab, slot, con, ps.join(QLatin1String(", ")), tip)
+                    .toUtf8();
+        }
+    return s;
+}
+
+const SqlPlano &sql(Plano plano)
+{
+    static const std::array<SqlPlano, 3> todos{construir(Plano::Geral), construir(Plano::Analitico),
+                                              construir(Plano::CentroCusto)};
+    return todos[size_t(plano) - 1];
+}
+
+const QString kMovimento = QStringLiteral("M");
+const QString kResumo = QStringLiteral("R");
+
+} // namespace
+
+MotorLancamentos::MotorLancamentos(TDatabase &db, int maxIntermedias)
+    : db_(db), maxIntermedias_(normalizarMaxIntermedias(maxIntermedias))
+{
+}
+
+bool MotorLancamentos::procurar(Plano plano, const QString &codigo, Conta *conta)
+{
+    Instrucao q(db_, sql(plano).procurar);
+    q.ligar(1, codigo);
+    if (!q.passo())
+        return false;
+    conta->rowId = q.inteiro(0);
+    conta->tipo = q.texto(1);
+    return true;
+}
+
+void MotorLancamentos::abrir(Plano plano, const QString &codigo, const QString &tipo, const QString &descricao)
+{
+    // The slots start at their column default, 0.
+    Instrucao q(db_, sql(plano).inserir);
+    q.ligar(1, tipo).ligar(2, codigo).ligar(3, descricao.isNull() ? QString(QLatin1String("")) : descricao);
+    q.executar();
+}
+
+void MotorLancamentos::AcumularNoPeriodo(Plano plano, qint64 rowId, int periodo, bool debito, Montante valor)
+{
+    if (!periodoValido(periodo))
+        return;
+    Instrucao q(db_, sql(plano).somar[indiceSlot(periodo, debito)]);
+    q.ligar(1, valor.unidades()).ligar(2, rowId).executar();
+}
+
+void MotorLancamentos::acumularAscendentes(Plano plano, const QString &codigo, int periodo, bool debito,
+                                           Montante valor)
+{
+    Instrucao q(db_, sql(plano).somarAscendentes[indiceSlot(periodo, debito)]);
+    q.ligar(1, valor.unidades());
+    int n = 0;
+    for (QString c = GetContaPai(codigo); !c.isEmpty() && n < MaxAscendentes; c = GetContaPai(c))
+        q.ligar(2 + n++, c);
+    if (n == 0)
+        return;
+    for (; n < MaxAscendentes; ++n)
+        q.ligarNulo(2 + n);
+    q.executar();
+}
+
+void MotorLancamentos::integrarNoPlano(Plano plano, const QString &codigo, int periodo, bool debito,
+                                       Montante valor, const QString &descricao, QStringList &eventos)
+{
+    const DescritorPlano &d = descritorPlano(plano);
+    Conta conta;
+    bool existe = procurar(plano, codigo, &conta);
+    if (!existe) {
+        abrir(plano, codigo, kMovimento, descricao);
+        eventos << codigo + d.textoAberta;
+    }
+    if (codigo.size() > 2) {
+        const QString prefixo = codigo.left(2);
+        Conta p;
+        if (!procurar(plano, prefixo, &p)) {
+            abrir(plano, prefixo, kResumo, descricaoAbertaAutomaticamente());
+            eventos << prefixo + d.textoAberta;
+        }
+    }
+    if (!existe)
+        existe = procurar(plano, codigo, &conta);
+    if (!existe) {
+        eventos << codigo + d.textoNaoExiste;
+        return;
+    }
+    if (conta.tipo != kMovimento) {
+        eventos << codigo + d.textoNaoMovimento;
+        return;
+    }
+    AcumularNoPeriodo(plano, conta.rowId, periodo, debito, valor);
+    acumularAscendentes(plano, codigo, periodo, debito, valor);
+}
+
+QString MotorLancamentos::IntegrarMovimento(const LinhaMovimento &linha, bool reverse, bool analytic,
+                                            bool costCentre, const QString &descricao, QStringList *eventos)
+{
+    struct Alvo {
+        Plano plano;
+        QString codigo;
+    };
+    const Alvo alvos[] = {{Plano::Geral, linha.movCon},
+                          {Plano::Analitico, analytic ? linha.movAna : QString()},
+                          {Plano::CentroCusto, costCentre ? linha.movCus : QString()}};
+    QStringList ev;
+    const Alvo *primeiro = nullptr;
+    for (const Alvo &a : alvos)
+        if (!a.codigo.isEmpty()) {
+            primeiro = &a;
+            break;
+        }
+    if (primeiro && !periodoValido(linha.movMes)) {
+        ev << primeiro->codigo + textoPeriodoInvalido();
+    } else if (primeiro) {
+        const Montante valor = reverse ? -linha.movValor : linha.movValor;
+        TransacaoSeNecessaria t(db_);
+        for (const Alvo &a : alvos)
+            if (!a.codigo.isEmpty())
+                integrarNoPlano(a.plano, a.codigo, linha.movMes, linha.movDeb, valor, descricao, ev);
+        t.concluir();
+    }
+    if (eventos)
+        *eventos += ev;
+    return ev.isEmpty() ? QString() : ev.constLast();
+}
+
+void MotorLancamentos::LimparAcumuladosConta(Plano plano, qint64 rowId)
+{
+    Instrucao(db_, sql(plano).limparConta).ligar(1, rowId).executar();
+}
+
+bool MotorLancamentos::LimparAcumulados(ProgressoAcumulados *barra)
+{
+    qint64 total = 0;
+    for (Plano p : TodosPlanos) {
+        Instrucao q(db_, sql(p).contar);
+        if (q.passo())
+            total += q.inteiro(0);
+    }
+    PassoProgresso progresso(barra, total);
+    TransacaoSeNecessaria t(db_);
+    for (Plano p : TodosPlanos)
+        progresso.avancar(Instrucao(db_, sql(p).limparTodas).executar());
+    t.concluir();
+    progresso.concluir();
+    return true;
+}
+
+LinhaMovimento linhaMovimentoDe(TDataSet &plaMov)
+{
+    LinhaMovimento l;
+    l.movCon = plaMov.fieldByName(QStringLiteral("MovCon")).asString();
+    l.movAna = plaMov.fieldByName(QStringLiteral("MovAna")).asString();
+    l.movCus = plaMov.fieldByName(QStringLiteral("MovCus")).asString();
+    l.movMes = plaMov.fieldByName(QStringLiteral("MovMes")).asInteger();
+    l.movDeb = plaMov.fieldByName(QStringLiteral("MovDeb")).asBoolean();
+    l.movValor = plaMov.fieldByName(QStringLiteral("MovValor")).asCurrency();
+    return l;
+}

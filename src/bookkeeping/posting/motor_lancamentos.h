@@ -1,0 +1,53 @@
+#pragma once
+// The posting engine: the only writer of the 16 period totals of the three charts. A journal
+// line reaches its own account and every existing ancestor that is not a movement account.
+//
+// The engine opens no transaction when the caller has one (the caller commits or rolls back
+// on the returned message); a call made outside a transaction runs in one of its own.
+#include "bookkeeping/posting/linha_movimento.h"
+#include "bookkeeping/posting/planos.h"
+#include "bookkeeping/posting/progresso_acumulados.h"
+
+#include <QStringList>
+
+class TDatabase;
+class TDataSet;
+
+class MotorLancamentos {
+public:
+    explicit MotorLancamentos(TDatabase &db, int maxIntermedias = MaxIntermediasPadrao);
+
+    int maxIntermedias() const { return maxIntermedias_; }
+    void setMaxIntermedias(int valor) { maxIntermedias_ = normalizarMaxIntermedias(valor); }
+    QString GetContaPai(const QString &codigo) const { return ::GetContaPai(codigo, maxIntermedias_); }
+
+    // Posts (or, reversed, takes out) one journal line. Returns the text of the last event,
+    // empty when all went well; every event, in order, is appended to `eventos` when given.
+    // A line whose period names no slot is refused whole (code + " -> Período inválido").
+    QString IntegrarMovimento(const LinhaMovimento &linha, bool reverse, bool analytic, bool costCentre,
+                              const QString &descricao, QStringList *eventos = nullptr);
+
+    // Adds `valor` to the debit or credit slot of `periodo` of the account row.
+    void AcumularNoPeriodo(Plano plano, qint64 rowId, int periodo, bool debito, Montante valor);
+    // Zeroes the 32 slots of one account row.
+    void LimparAcumuladosConta(Plano plano, qint64 rowId);
+    // Zeroes every slot of the three charts; the bar is sized by their row counts.
+    bool LimparAcumulados(ProgressoAcumulados *barra = nullptr);
+
+private:
+    struct Conta {
+        qint64 rowId = 0;
+        QString tipo;
+    };
+    bool procurar(Plano plano, const QString &codigo, Conta *conta);
+    void abrir(Plano plano, const QString &codigo, const QString &tipo, const QString &descricao);
+    void integrarNoPlano(Plano plano, const QString &codigo, int periodo, bool debito, Montante valor,
+                         const QString &descricao, QStringList &eventos);
+    void acumularAscendentes(Plano plano, const QString &codigo, int periodo, bool debito, Montante valor);
+
+    TDatabase &db_;
+    int maxIntermedias_;
+};
+
+// The columns posting needs, from the current row of a journal cursor (PLA_MOV).
+LinhaMovimento linhaMovimentoDe(TDataSet &plaMov);

@@ -1,0 +1,197 @@
+#include "bookkeeping/posting/reconstrucao_acumulados.h"
+
+#include "bookkeeping/posting/calculo_acumulados.h"
+#include "bookkeeping/posting/instrucao_sql.h"
+#include "bookkeeping/posting/motor_lancamentos.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+const QByteArray kLinhasPorConta =
+    "SELECT MovId, MovCon, MovAna, MovCus, MovMes, MovDeb, MovValor FROM PLA_MOV ORDER BY MovCon, MovId";
+const QByteArray kLinhas = "SELECT MovId, MovCon, MovAna, MovCus, MovMes, MovDeb, MovValor FROM PLA_MOV";
+const QString kSavepoint = QStringLiteral("reconstrucao_acumulados");
+
+LinhaJornal lerLinha(const Instrucao &q)
+{
+    LinhaJornal l;
+    l.movId = q.inteiro(0);
+    l.movConNulo = q.nulo(1);
+    l.linha.movCon = q.texto(1);
+    l.linha.movAna = q.texto(2);
+    l.linha.movCus = q.texto(3);
+    const qint64 mes = q.inteiro(4);
+    l.linha.movMes = mes < std::numeric_limits<int>::min() || mes > std::numeric_limits<int>::max() ? -1 : int(mes);
+    l.linha.movDeb = q.inteiro(5) != 0;
+    l.linha.movValor = Montante::fromUnidades(q.inteiro(6));
+    return l;
+}
+
+qint64 contarContas(TDatabase &db)
+{
+    qint64 n = 0;
+    for (Plano p : TodosPlanos) {
+        Instrucao q(db, QByteArray("SELECT COUNT(*) FROM ") + descritorPlano(p).tabela);
+        if (q.passo())
+            n += q.inteiro(0);
+    }
+    return n;
+}
+
+QByteArray sqlPlano(Plano p, const char *modelo)
+{
+    const DescritorPlano &d = descritorPlano(p);
+    return QString::fromLatin1(modelo)
+        .arg(QLatin1String(d.tabela), QLatin1String(d.campoConta), QLatin1String(d.campoTipo),
+             QLatin1String(d.campoDescricao))
+        .toUtf8();
+}
+
+QByteArray sqlEscreverTotais(Plano p)
+{
+    const DescritorPlano &d = descritorPlano(p);
+    QStringList sets;
+    for (int per = 0; per < NumPeriodos; ++per)
+        for (bool deb : {true, false})
+            sets << QStringLiteral("%1 = ?%2").arg(nomeSlot(p, deb, per)).arg(indiceSlot(per, deb) + 1);
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
+        .arg(QLatin1String(d.tabela), sets.join(QLatin1String(", ")), QLatin1String(d.campoConta))
+        .arg(2 * NumPeriodos + 1)
+        .toUtf8();
+}
+
+} // namespace
+
+ReconstrucaoAcumulados::ReconstrucaoAcumulados(TDatabase &db, int maxIntermedias)
+    : db_(db), maxIntermedias_(normalizarMaxIntermedias(maxIntermedias))
+{
+}
+
+qint64 ReconstrucaoAcumulados::contarLinhas()
+{
+    Instrucao q(db_, "SELECT COUNT(*) FROM PLA_MOV");
+    return q.passo() ? q.inteiro(0) : 0;
+}
+
+ResultadoReconstrucao ReconstrucaoAcumulados::executar(Metodo metodo)
+{
+    const bool propria = !db_.inTransaction();
+    if (propria)
+        db_.startTransaction();
+    else
+        db_.execSQL(QStringLiteral("SAVEPOINT ") + kSavepoint);
+    const auto desfazer = [&] {
+        if (propria)
+            db_.rollback();
+        else
+            db_.execSQL(QStringLiteral("ROLLBACK TO %1; RELEASE %1").arg(kSavepoint));
+    };
+    ResultadoReconstrucao r;
+    try {
+        const qint64 contasAntes = contarContas(db_);
+        r = metodo == Metodo::LinhaALinha ? linhaALinha() : porConjuntos();
+        r.contasAbertas = contarContas(db_) - contasAntes;
+    } catch (...) {
+        try {
+            desfazer();
+        } catch (...) {
+        }
+        throw;
+    }
+    if (r.interrompida) {
+        desfazer();
+        r.contasAbertas = 0;
+    } else if (propria) {
+        db_.commit();
+    } else {
+        db_.execSQL(QStringLiteral("RELEASE ") + kSavepoint);
+    }
+    return r;
+}
+
+ResultadoReconstrucao ReconstrucaoAcumulados::linhaALinha()
+{
+    ResultadoReconstrucao r;
+    MotorLancamentos motor(db_, maxIntermedias_);
+    motor.LimparAcumulados(limpeza_);
+    PassoProgresso progresso(integracao_, contarLinhas());
+    Instrucao q(db_, kLinhasPorConta);
+    QStringList eventos;
+    while (q.passo()) {
+        const LinhaJornal l = lerLinha(q);
+        eventos.clear();
+        motor.IntegrarMovimento(l.linha, false, true, true, descricaoAbertaAutomaticamente(), &eventos);
+        ++r.linhas;
+        if (!eventos.isEmpty()) {
+            ++r.linhasComErro;
+            if (registo_ && !registo_->linhaComErro(l.movId, l.linha, eventos)) {
+                r.interrompida = true;
+                return r;
+            }
+        }
+        progresso.avancar();
+    }
+    progresso.concluir();
+    return r;
+}
+
+ResultadoReconstrucao ReconstrucaoAcumulados::porConjuntos()
+{
+    ResultadoReconstrucao r;
+    CalculoAcumulados calculo(maxIntermedias_);
+    for (Plano p : TodosPlanos) {
+        QList<CalculoAcumulados::Conta> contas;
+        Instrucao q(db_, sqlPlano(p, "SELECT %2, %3 FROM %1 WHERE %2 IS NOT NULL"));
+        while (q.passo())
+            contas.append({q.texto(0), q.texto(1)});
+        calculo.definirPlano(p, contas);
+    }
+
+    MotorLancamentos(db_, maxIntermedias_).LimparAcumulados(limpeza_);
+
+    PassoProgresso progresso(integracao_, contarLinhas());
+    {
+        Instrucao q(db_, kLinhas);
+        while (q.passo()) {
+            calculo.acrescentar(lerLinha(q));
+            progresso.avancar();
+        }
+    }
+    calculo.concluir();
+    r.linhas = calculo.linhas();
+
+    for (const auto &e : calculo.linhasComErro()) {
+        ++r.linhasComErro;
+        if (registo_ && !registo_->linhaComErro(e.movId, e.linha, e.eventos)) {
+            r.interrompida = true;
+            return r;
+        }
+    }
+
+    for (const auto &a : calculo.contasAbertas()) {
+        Instrucao(db_, sqlPlano(a.plano, "INSERT INTO %1 (%3, %2, %4) VALUES (?1, ?2, ?3)"))
+            .ligar(1, a.tipo)
+            .ligar(2, a.codigo)
+            .ligar(3, descricaoAbertaAutomaticamente())
+            .executar();
+    }
+
+    for (Plano p : TodosPlanos) {
+        const QByteArray sql = sqlEscreverTotais(p);
+        const QHash<QString, TotaisConta> totais = calculo.totais(p);
+        for (auto it = totais.cbegin(); it != totais.cend(); ++it) {
+            const TotaisConta &t = it.value();
+            if (std::all_of(t.begin(), t.end(), [](qint64 v) { return v == 0; }))
+                continue;
+            Instrucao q(db_, sql);
+            for (int i = 0; i < 2 * NumPeriodos; ++i)
+                q.ligar(i + 1, t[size_t(i)]);
+            q.ligar(2 * NumPeriodos + 1, it.key());
+            q.executar();
+        }
+    }
+    progresso.concluir();
+    return r;
+}

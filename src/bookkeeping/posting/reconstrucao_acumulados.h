@@ -1,0 +1,60 @@
+#pragma once
+// The one rebuild of all period totals of a company-year: every slot of the three charts set to
+// zero, then every journal line posted in account order (MovCon, then row id) as the engine
+// posts it, with "* ABERTO AUTOMATICAMENTE *" for the accounts it opens.
+//
+// Everything runs in one transaction (a savepoint inside the caller's, when it has one): an
+// error, or a log that asks to stop, leaves the totals exactly as they were before.
+//
+// Two paths give the same totals, opened accounts and error lines:
+// - PorConjuntos (the default): one pass over the journal summing per account, period and side,
+//   carried to the ancestors in memory, then one write per account;
+// - LinhaALinha: the engine itself on every line (what the sums are checked against).
+#include "bookkeeping/posting/linha_movimento.h"
+#include "bookkeeping/posting/planos.h"
+#include "bookkeeping/posting/progresso_acumulados.h"
+
+#include <QStringList>
+
+class TDatabase;
+
+// Receives every line the engine reports on, in account order, with all its events (the last
+// one is the engine's message). Returning false stops the rebuild and rolls it back.
+class RegistoReconstrucao {
+public:
+    virtual ~RegistoReconstrucao() = default;
+    virtual bool linhaComErro(qint64 movId, const LinhaMovimento &linha, const QStringList &eventos) = 0;
+};
+
+struct ResultadoReconstrucao {
+    qint64 linhas = 0;
+    qint64 linhasComErro = 0;
+    qint64 contasAbertas = 0;
+    bool interrompida = false; // stopped by the log: nothing changed
+};
+
+class ReconstrucaoAcumulados {
+public:
+    enum class Metodo { PorConjuntos, LinhaALinha };
+
+    explicit ReconstrucaoAcumulados(TDatabase &db, int maxIntermedias = MaxIntermediasPadrao);
+
+    // The clearing and the integration may share one bar or use two.
+    void setProgressoLimpeza(ProgressoAcumulados *barra) { limpeza_ = barra; }
+    void setProgressoIntegracao(ProgressoAcumulados *barra) { integracao_ = barra; }
+    void setRegisto(RegistoReconstrucao *registo) { registo_ = registo; }
+
+    // Throws the database's error after rolling back.
+    ResultadoReconstrucao executar(Metodo metodo = Metodo::PorConjuntos);
+
+private:
+    ResultadoReconstrucao linhaALinha();
+    ResultadoReconstrucao porConjuntos();
+    qint64 contarLinhas();
+
+    TDatabase &db_;
+    int maxIntermedias_;
+    ProgressoAcumulados *limpeza_ = nullptr;
+    ProgressoAcumulados *integracao_ = nullptr;
+    RegistoReconstrucao *registo_ = nullptr;
+};

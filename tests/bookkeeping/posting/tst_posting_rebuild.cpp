@@ -1,0 +1,236 @@
+// The rebuild of all totals: both paths against an independent recomputation and against each
+// other, all-or-nothing on failure, and what the bars and the log are told.
+#include "base_dados_teste.h"
+#include "bookkeeping/posting/reconstrucao_acumulados.h"
+#include "modelo_referencia.h"
+
+#include <QTest>
+
+using teste::BaseDados;
+using Metodo = ReconstrucaoAcumulados::Metodo;
+
+namespace {
+
+struct Registo : RegistoReconstrucao {
+    QList<std::pair<qint64, QStringList>> linhas;
+    int pararApos = -1;
+    bool linhaComErro(qint64 id, const LinhaMovimento &, const QStringList &eventos) override
+    {
+        linhas.append({id, eventos});
+        return pararApos < 0 || linhas.size() < pararApos;
+    }
+};
+
+struct Barra : ProgressoAcumulados {
+    qint64 maximo = -1;
+    QList<qint64> posicoes;
+    void iniciar(qint64 m) override { maximo = m; posicoes.clear(); }
+    void posicionar(qint64 p) override { posicoes << p; }
+};
+
+// A random chart and journal laid out in a database; the model keeps the same data.
+struct Cenario {
+    modelo::Resultado inicial;
+    std::vector<modelo::Linha> jornal;
+    int maxInt;
+
+    Cenario(quint32 semente, int contas, int linhas)
+    {
+        modelo::Gerador g(semente);
+        inicial = g.plano(contas);
+        jornal = g.jornal(inicial, linhas);
+        maxInt = 3 + int(semente % 13);
+    }
+    void gravar(BaseDados &b) const
+    {
+        b.db->startTransaction();
+        for (int p = 0; p < 3; ++p)
+            for (const auto &[codigo, conta] : inicial.planos[p])
+                b.conta(Plano(p + 1), codigo, conta.tipo.isEmpty() ? QString() : conta.tipo);
+        for (const auto &l : jornal)
+            b.linha(l.id, l.m, l.conNulo);
+        b.db->commit();
+        b.sujarTotais();
+    }
+};
+
+QStringList estadoDoModelo(const modelo::Resultado &r, const modelo::Resultado &inicial)
+{
+    QStringList linhas;
+    for (int p = 0; p < 3; ++p) {
+        const Plano plano = Plano(p + 1);
+        for (const auto &[codigo, conta] : r.planos[p]) {
+            const bool nova = !inicial.planos[p].count(codigo);
+            QString s = codigo + ' ' + conta.tipo + ' ' + (nova ? QStringLiteral("* ABERTO AUTOMATICAMENTE *") : QStringLiteral("x")) + ':';
+            for (int per = 0; per < NumPeriodos; ++per)
+                for (bool deb : {true, false})
+                    if (const qint64 v = conta.totais[size_t(indiceSlot(per, deb))])
+                        s += QStringLiteral(" %1=%2").arg(nomeSlot(plano, deb, per)).arg(v);
+            linhas << s;
+        }
+    }
+    return linhas;
+}
+
+} // namespace
+
+class TstPostingRebuild : public QObject {
+    Q_OBJECT
+private slots:
+    // For random charts and journals both paths give the totals, the opened accounts and the
+    // logged events of a naive recomputation.
+    void igualAoRecalculo_data()
+    {
+        QTest::addColumn<quint32>("semente");
+        QTest::addColumn<int>("metodo");
+        for (quint32 s = 1; s <= 12; ++s) {
+            QTest::addRow("conjuntos %u", s) << s << int(Metodo::PorConjuntos);
+            QTest::addRow("linha a linha %u", s) << s << int(Metodo::LinhaALinha);
+        }
+    }
+    void igualAoRecalculo()
+    {
+        QFETCH(quint32, semente);
+        QFETCH(int, metodo);
+        const Cenario c(semente, 10 + int(semente % 30), 50 + int((semente * 53) % 300));
+        BaseDados b;
+        c.gravar(b);
+        const modelo::Resultado esperado = modelo::reconstruir(c.inicial, c.jornal, c.maxInt);
+
+        Registo registo;
+        ReconstrucaoAcumulados r(*b.db, c.maxInt);
+        r.setRegisto(&registo);
+        const ResultadoReconstrucao res = r.executar(Metodo(metodo));
+
+        QCOMPARE(b.estadoTodos(), estadoDoModelo(esperado, c.inicial));
+        QCOMPARE(res.linhas, qint64(c.jornal.size()));
+        QCOMPARE(res.linhasComErro, qint64(esperado.erros.size()));
+        QCOMPARE(res.contasAbertas, qint64(esperado.abertas.size()));
+        QCOMPARE(registo.linhas.size(), qsizetype(esperado.erros.size()));
+        for (size_t i = 0; i < esperado.erros.size(); ++i) {
+            QCOMPARE(registo.linhas[i].first, esperado.erros[i].first);
+            QCOMPARE(registo.linhas[i].second, esperado.erros[i].second);
+        }
+        QVERIFY(!b.db->inTransaction());
+    }
+
+    // The set-based path against the engine itself, line by line, on the same files.
+    void conjuntosIgualALinhaALinha_data()
+    {
+        QTest::addColumn<quint32>("semente");
+        for (quint32 s = 100; s < 110; ++s)
+            QTest::addRow("semente %u", s) << s;
+    }
+    void conjuntosIgualALinhaALinha()
+    {
+        QFETCH(quint32, semente);
+        const Cenario c(semente, 40, 600);
+        BaseDados a, b;
+        c.gravar(a);
+        c.gravar(b);
+        Registo ra, rb;
+        ReconstrucaoAcumulados porLinha(*a.db, c.maxInt), porConjuntos(*b.db, c.maxInt);
+        porLinha.setRegisto(&ra);
+        porConjuntos.setRegisto(&rb);
+        const ResultadoReconstrucao x = porLinha.executar(Metodo::LinhaALinha);
+        const ResultadoReconstrucao y = porConjuntos.executar(Metodo::PorConjuntos);
+        QCOMPARE(b.estadoTodos(), a.estadoTodos());
+        QCOMPARE(y.linhasComErro, x.linhasComErro);
+        QCOMPARE(y.contasAbertas, x.contasAbertas);
+        QVERIFY(x.linhasComErro > 0);
+        QCOMPARE(rb.linhas, ra.linhas);
+    }
+
+    // A failure halfway, or a log that asks to stop, leaves the previous totals and no new account.
+    void tudoOuNada_data()
+    {
+        QTest::addColumn<int>("metodo");
+        QTest::addColumn<bool>("falhar");
+        QTest::addColumn<bool>("transacaoDoChamador");
+        for (int m : {int(Metodo::PorConjuntos), int(Metodo::LinhaALinha)})
+            for (bool f : {true, false})
+                for (bool t : {false, true})
+                    QTest::addRow("%s, %s%s", m == 0 ? "conjuntos" : "linha a linha", f ? "erro" : "interrompida",
+                                  t ? ", dentro de transacção" : "")
+                        << m << f << t;
+    }
+    void tudoOuNada()
+    {
+        QFETCH(int, metodo);
+        QFETCH(bool, falhar);
+        QFETCH(bool, transacaoDoChamador);
+        const Cenario c(7, 30, 300);
+        BaseDados b;
+        c.gravar(b);
+        const QStringList antes = b.estadoTodos();
+        if (falhar)
+            b.db->execSQL("CREATE TRIGGER falha BEFORE UPDATE OF CUSDEB3 ON PLA_CUS WHEN NEW.CUSDEB3 <> 0 "
+                          "BEGIN SELECT RAISE(ABORT, 'disco cheio'); END");
+        Registo registo;
+        registo.pararApos = 2;
+        ReconstrucaoAcumulados r(*b.db, c.maxInt);
+        if (!falhar)
+            r.setRegisto(&registo);
+        if (transacaoDoChamador) {
+            b.db->startTransaction();
+            b.db->execSQL("UPDATE PLA_MOV SET MovDes = 'antes' WHERE MovId = 1");
+        }
+        if (falhar) {
+            QVERIFY_THROWS_EXCEPTION(EDatabaseError, r.executar(Metodo(metodo)));
+        } else {
+            const ResultadoReconstrucao res = r.executar(Metodo(metodo));
+            QVERIFY(res.interrompida);
+            QCOMPARE(registo.linhas.size(), 2);
+        }
+        if (transacaoDoChamador) {
+            QVERIFY(b.db->inTransaction());
+            QCOMPARE(b.db->selectValue("SELECT MovDes FROM PLA_MOV WHERE MovId = 1").toString(), QStringLiteral("antes"));
+            b.db->commit();
+        }
+        QVERIFY(!b.db->inTransaction());
+        QCOMPARE(b.estadoTodos(), antes);
+    }
+
+    void barras_data()
+    {
+        QTest::addColumn<int>("metodo");
+        QTest::newRow("conjuntos") << int(Metodo::PorConjuntos);
+        QTest::newRow("linha a linha") << int(Metodo::LinhaALinha);
+    }
+    void barras()
+    {
+        QFETCH(int, metodo);
+        const Cenario c(3, 20, 1234);
+        BaseDados b;
+        c.gravar(b);
+        const qint64 contas = b.db->selectValue("SELECT (SELECT COUNT(*) FROM PLA_GER) + (SELECT COUNT(*) FROM PLA_ANA)"
+                                                " + (SELECT COUNT(*) FROM PLA_CUS)").toInt64();
+        Barra limpeza, integracao;
+        ReconstrucaoAcumulados r(*b.db, c.maxInt);
+        r.setProgressoLimpeza(&limpeza);
+        r.setProgressoIntegracao(&integracao);
+        r.executar(Metodo(metodo));
+        QCOMPARE(limpeza.maximo, contas);
+        QCOMPARE(limpeza.posicoes.last(), contas);
+        QCOMPARE(integracao.maximo, 1234);
+        QCOMPARE(integracao.posicoes.last(), 1234);
+        QVERIFY(integracao.posicoes.size() >= 50 && integracao.posicoes.size() <= 105);
+        QVERIFY(std::is_sorted(integracao.posicoes.begin(), integracao.posicoes.end()));
+    }
+
+    // Opening a new year: the journal is empty, the totals become zero.
+    void jornalVazio()
+    {
+        BaseDados b;
+        b.contas("G 2 C; G 22 R; G 221 M; A 9 C; C 0 C");
+        b.sujarTotais();
+        const ResultadoReconstrucao res = ReconstrucaoAcumulados(*b.db).executar();
+        QCOMPARE(res.linhas, 0);
+        QCOMPARE(res.linhasComErro, 0);
+        for (const QString &s : b.estadoTodos())
+            QVERIFY2(s.endsWith(':'), qPrintable(s));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstPostingRebuild)
+#include "tst_posting_rebuild.moc"
