@@ -1,0 +1,108 @@
+#include "core/dialogs/formaprocessar.h"
+
+#include "core/app/sounds.h"
+#include "core/dialogs/dialogoslib.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHideEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+TFormAProcessar::TFormAProcessar(QWidget *parent)
+    : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint)
+    , LabelTitulo(new QLabel(this))
+    , LabelAguarde(new QLabel(this))
+    , Grupo(new QGroupBox(this))
+    , LabelJob1(new QLabel(Grupo))
+    , LabelJob2(new QLabel(Grupo))
+    , ProgressBar1(new QProgressBar(Grupo))
+    , ProgressBar2(new QProgressBar(Grupo))
+{
+    setObjectName(QStringLiteral("FormAProcessar"));
+    setStyleSheet(QStringLiteral("TFormAProcessar { border: 2px solid #1e5aa8; }"));
+    QFont f = font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    LabelTitulo->setFont(f);
+    LabelTitulo->setAlignment(Qt::AlignCenter);
+    LabelAguarde->setAlignment(Qt::AlignCenter);
+
+    auto *g = new QVBoxLayout(Grupo);
+    g->setContentsMargins(8, 4, 8, 4);
+    g->addWidget(LabelJob1);
+    g->addWidget(ProgressBar1);
+    g->addWidget(LabelJob2);
+    g->addWidget(ProgressBar2);
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(LabelTitulo);
+    l->addWidget(LabelAguarde);
+    l->addWidget(Grupo, 1);
+    setFixedWidth(340);
+    repor();
+}
+
+bool TFormAProcessar::SetProgresso(int valor, int job)
+{
+    const int passo = job == 2 ? Job2Passo : Job1Passo;
+    if (passo <= 0 || valor % passo != 0)
+        return true;
+    QProgressBar *barra = job == 2 ? ProgressBar2 : ProgressBar1;
+    barra->setValue(valor);
+    barra->repaint();
+    if (passo > 10)
+        dialogos::processarMensagens();
+    return true;
+}
+
+void TFormAProcessar::showEvent(QShowEvent *e)
+{
+    const bool doisJobs = !Job2Texto.isEmpty();
+    Grupo->setFixedHeight(doisJobs ? 100 : 60);
+    setFixedHeight(doisJobs ? 180 : 140);
+    LabelJob2->setVisible(doisJobs);
+    ProgressBar2->setVisible(doisJobs);
+    ProgressBar1->setRange(0, Job1Max);
+    ProgressBar2->setRange(0, Job2Max);
+    ProgressBar1->setValue(0);
+    ProgressBar2->setValue(0);
+    LabelJob1->setText(Job1Texto);
+    LabelJob2->setText(Job2Texto);
+    Job1Passo = dialogos::passoProgresso(Job1Max);
+    Job2Passo = dialogos::passoProgresso(Job2Max);
+    QDialog::showEvent(e);
+    dialogos::centrar(this, dialogos::janelaPrincipal());
+    repaint();
+    dialogos::processarMensagens();
+}
+
+void TFormAProcessar::closeEvent(QCloseEvent *e)
+{
+    // QDialog would turn the close into reject(), which this window ignores.
+    e->accept();
+}
+
+void TFormAProcessar::hideEvent(QHideEvent *e)
+{
+    QDialog::hideEvent(e);
+    if (e->spontaneous())
+        return;
+    BeepAviso();
+    dialogos::pausa(Pausa);
+    dialogos::processarMensagens();
+    repor();
+}
+
+void TFormAProcessar::repor()
+{
+    Job1Texto.clear();
+    Job2Texto.clear();
+    Job1Max = 100;
+    Job2Max = 100;
+    Pausa = 1000;
+    Job1Passo = 1;
+    Job2Passo = 1;
+    LabelTitulo->setText(QStringLiteral("A Processar"));
+    LabelAguarde->setText(QStringLiteral("... aguarde por favor ..."));
+}

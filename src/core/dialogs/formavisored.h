@@ -1,0 +1,56 @@
+#pragma once
+// The important-warning box: an HTML text and either "&Ok" or "&Abortar"/"&Confirmar".
+// Filled by the caller, shown modally, back to its neutral state on every close.
+#include <QDialog>
+#include <QStringList>
+
+class QLabel;
+class QPushButton;
+
+// An HTML label filled line by line; tags such as <b>, <i> and <br> are rendered.
+class THtmlMemo {
+public:
+    explicit THtmlMemo(QLabel *label) : label_(label) {}
+    void add(const QString &linha);
+    void clear();
+    const QStringList &lines() const { return linhas_; }
+    int top() const;
+    void setTop(int top);
+    QLabel *label() const { return label_; }
+
+private:
+    QLabel *label_;
+    QStringList linhas_;
+};
+
+class TFormAvisoRed : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int MemoTopNeutro = 50;
+
+    explicit TFormAvisoRed(QWidget *parent = nullptr);
+
+    QLabel *LabelTitle1;
+    QLabel *LabelTitle2;
+    QLabel *LabelTitle3;
+    THtmlMemo LabelMemo;
+    QPushButton *btnOK;
+    QPushButton *btnAbortar;
+    QPushButton *btnConfirmar;
+    bool PedeConfirmacao = false;
+
+    // Shows modally; the result is 1 ("&Ok"), 6 ("&Confirmar") or 7 ("&Abortar", Escape).
+    int exec() override;
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    void repor();
+    void disporBotoes();
+};
+
+inline TFormAvisoRed *FormAvisoRed = nullptr;
