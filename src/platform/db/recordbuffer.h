@@ -35,8 +35,11 @@ public:
     void setText(int i, const QString &v);
     void setBlob(int i, const QByteArray &v);
     void set(int i, const DbValue &v);
+    void setUtf8(int i, const char *p, size_t n) { putBytes(i, Kind::Text, p, n); }
+    void setBlobBytes(int i, const char *p, size_t n) { putBytes(i, Kind::Blob, p, n); }
 
-    // Binds slot i to parameter p (1-based) of a statement.
+    // Binds slot i to parameter p (1-based) of a statement, without copying: the buffer must
+    // stay unchanged until the statement is reset and its bindings cleared.
     int bind(sqlite3_stmt *st, int p, int i) const;
     bool sameValue(int i, const RecordBuffer &o, int j) const;
 

@@ -101,6 +101,7 @@ private:
     void registerDataSet(TDataSet *ds);
     void unregisterDataSet(TDataSet *ds);
     void finalizeStatements();
+    sqlite3_stmt *prepareBound(const QString &sql, const DbValues &positional);   // caller finalizes
 
     QString alias_;
     QString fileName_;

@@ -148,6 +148,8 @@ protected:
     virtual void reload() = 0;   // re-reads the row list (refresh, master or filter change)
     virtual bool doLocate(const QList<int> &fields, const DbValues &values, TLocateOptions options);
     virtual void masterChanged();
+    // Row of the cursor holding this row id, -1 when none.
+    virtual int positionOfRowId(int64_t id);
 
     void addDataField(const QString &name, TFieldType type, int size);
     void clearFields();
@@ -157,6 +159,8 @@ protected:
     // Puts a row read by key (position unknown) as current.
     void setCurrentUnplaced();
     void setEmptyPosition();
+    // Re-reads the rows and goes to the first (after a change of range, filter or master).
+    void reopenRows();
     void calcFields(RecordBuffer &buf);
     void notifyScroll();
     void notifyDataSetChanged();
@@ -179,6 +183,8 @@ protected:
     RecordBuffer cur_;           // current row (data fields, then calculated)
     RecordBuffer orig_;          // the row as read, while editing
     std::vector<bool> changed_;  // data fields assigned since edit()/insert()
+    RecordBuffer scratch_;       // rows read for valueAt and checks
+    int scratchPos_ = -1;        // row held by scratch_ for valueAt
     std::vector<std::unique_ptr<TField>> fields_;
     int dataFields_ = 0;
     QString filter_;
@@ -196,6 +202,8 @@ private:
     friend class TField;
     friend class TDatabase;
     void fieldAssigned(int index);
-    RecordBuffer scratch_;       // rows read for valueAt
-    int scratchPos_ = -1;
+    void onMasterRecordChanged();
+    void onMasterDataSetChanged();
+    DbValues lastMasterValues_;
+    bool lastMasterHadRow_ = false;
 };

@@ -58,6 +58,10 @@ public:
     void setValue(const QVariant &v);
     void clear();                         // NULL
 
+    // The value as this field stores it (numbers from text, money as its count, dates ISO...);
+    // throws EDatabaseError on a value the field cannot hold. String(n) is cut to n when truncate.
+    DbValue toStored(const DbValue &v, bool truncate = true) const;
+
 private:
     friend class TDataSet;
     TField(TDataSet *ds, int index, const QString &name, TFieldType type, int size, bool calculated);

@@ -42,6 +42,7 @@ protected:
     void dropRow(int pos) override;
     void reload() override;
     void masterChanged() override;
+    int positionOfRowId(int64_t id) override;
 
 private:
     struct Impl;

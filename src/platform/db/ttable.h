@@ -62,8 +62,13 @@ protected:
     void reload() override;
     bool doLocate(const QList<int> &fields, const DbValues &values, TLocateOptions options) override;
     void masterChanged() override;
+    int positionOfRowId(int64_t id) override;
 
 private:
+    bool findKeyValues(const DbValue *key, int count);
+    QString selectWhere(const QString &conditions) const;   // first row in order meeting them
+    bool takeFound(struct sqlite3_stmt *st);                 // steps; the row found becomes cur_
+    bool refetch(RecordBuffer *into);                        // the current row id read afresh; false when gone
     struct Impl;
     std::unique_ptr<Impl> d;
     QString tableName_;

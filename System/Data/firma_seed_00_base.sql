@@ -1,0 +1,5 @@
+-- Company-year template: the version stamp.
+
+INSERT INTO PLA_Control (PlaCtrFirNum, PlaCtrFirAno, PlaCtrContrib, PlaCtrFileVersion, PlaCtrFileBuild,
+                         PlaCtrIsBackup, PlaCtrBackupDate, PlaCtrRestoreDate)
+VALUES (0, 0, 0, '8.9.01', 20190515, 0, NULL, NULL);

@@ -1,0 +1,93 @@
+#include "platform/db/dbinternal.h"
+#include <cstring>
+
+namespace dbinternal {
+
+namespace {
+inline unsigned char asciiLower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
+}
+
+int unocaseCompare(void *, int la, const void *a, int lb, const void *b)
+{
+    const auto *pa = static_cast<const unsigned char *>(a);
+    const auto *pb = static_cast<const unsigned char *>(b);
+    const int n = la < lb ? la : lb;
+    int i = 0;
+    for (; i < n; ++i) {
+        const unsigned char ca = pa[i], cb = pb[i];
+        if ((ca | cb) & 0x80)
+            break;   // from here on, the Unicode comparison of the rest decides
+        if (ca != cb) {
+            const unsigned char fa = asciiLower(ca), fb = asciiLower(cb);
+            if (fa != fb)
+                return fa < fb ? -1 : 1;
+        }
+    }
+    if (i == n)
+        return la == lb ? 0 : (la < lb ? -1 : 1);
+    // Bytes before i were ASCII, so both rests begin on a character.
+    const QString sa = QString::fromUtf8(reinterpret_cast<const char *>(pa + i), la - i);
+    const QString sb = QString::fromUtf8(reinterpret_cast<const char *>(pb + i), lb - i);
+    const int r = QString::compare(sa, sb, Qt::CaseInsensitive);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+void registerFunctions(sqlite3 *db)
+{
+    sqlite3_create_collation(db, "UNOCASE", SQLITE_UTF8, nullptr, &unocaseCompare);
+}
+
+int bindValue(sqlite3_stmt *st, int p, const DbValue &v)
+{
+    switch (v.kind()) {
+    case DbValue::Kind::Integer: return sqlite3_bind_int64(st, p, v.toInt64());
+    case DbValue::Kind::Float: return sqlite3_bind_double(st, p, v.toDouble());
+    case DbValue::Kind::Text: {
+        const QByteArray u = v.text().toUtf8();
+        return sqlite3_bind_text(st, p, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+    }
+    case DbValue::Kind::Blob:
+        return sqlite3_bind_blob(st, p, v.blob().constData(), int(v.blob().size()), SQLITE_TRANSIENT);
+    default: return sqlite3_bind_null(st, p);
+    }
+}
+
+QString quoteId(const QString &name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+int nativeFor(int rc)
+{
+    switch (rc) {
+    case SQLITE_BUSY: case SQLITE_LOCKED: case SQLITE_BUSY_SNAPSHOT: case SQLITE_BUSY_RECOVERY:
+    case SQLITE_LOCKED_SHAREDCACHE: case SQLITE_BUSY_TIMEOUT:
+        return -13;
+    case SQLITE_CONSTRAINT_UNIQUE: case SQLITE_CONSTRAINT_PRIMARYKEY: case SQLITE_CONSTRAINT_ROWID:
+        return -8;
+    default:
+        return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED ? -13 : 0;
+    }
+}
+
+QString messageFor(sqlite3 *db, int rc, const QString &context)
+{
+    QString text;
+    switch (nativeFor(rc)) {
+    case -13: text = QStringLiteral("O ficheiro está bloqueado por outro utilizador."); break;
+    case -8: text = QStringLiteral("Chave duplicada: já existe um registo com essa chave."); break;
+    default: break;
+    }
+    const QString engine = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    if (text.isEmpty())
+        text = engine;
+    else
+        text += QStringLiteral(" (") + engine + QLatin1Char(')');
+    if (!context.isEmpty())
+        text = context + QStringLiteral(": ") + text;
+    return text;
+}
+
+} // namespace dbinternal

@@ -1,0 +1,281 @@
+#include "platform/db/tquery.h"
+#include "platform/db/dbinternal.h"
+#include "platform/db/tdatabase.h"
+#include <QFile>
+#include <cstring>
+#include <string>
+
+using namespace dbinternal;
+
+struct TQuery::Impl {
+    // Rows kept as one byte string: per value a tag, then 8 bytes of number or 4 of length and
+    // the bytes; offsets[i] is where row i starts.
+    std::string data;
+    std::vector<uint64_t> offsets;
+    int columns = 0;
+};
+
+namespace {
+enum : char { TagNull, TagInt, TagFloat, TagText, TagBlob };
+
+void appendValue(std::string &out, sqlite3_stmt *st, int c)
+{
+    switch (sqlite3_column_type(st, c)) {
+    case SQLITE_INTEGER: {
+        const int64_t v = sqlite3_column_int64(st, c);
+        out.push_back(TagInt);
+        out.append(reinterpret_cast<const char *>(&v), 8);
+        break;
+    }
+    case SQLITE_FLOAT: {
+        const double v = sqlite3_column_double(st, c);
+        out.push_back(TagFloat);
+        out.append(reinterpret_cast<const char *>(&v), 8);
+        break;
+    }
+    case SQLITE_TEXT: case SQLITE_BLOB: {
+        const bool text = sqlite3_column_type(st, c) == SQLITE_TEXT;
+        const char *p = text ? reinterpret_cast<const char *>(sqlite3_column_text(st, c))
+                             : static_cast<const char *>(sqlite3_column_blob(st, c));
+        const uint32_t n = uint32_t(sqlite3_column_bytes(st, c));
+        out.push_back(text ? TagText : TagBlob);
+        out.append(reinterpret_cast<const char *>(&n), 4);
+        if (n)
+            out.append(p, n);
+        break;
+    }
+    default:
+        out.push_back(TagNull);
+    }
+}
+
+QString paramKey(const QString &name)
+{
+    QString k = name;
+    if (k.startsWith(QLatin1Char(':')) || k.startsWith(QLatin1Char('@')) || k.startsWith(QLatin1Char('$')))
+        k.remove(0, 1);
+    return k.toLower();
+}
+} // namespace
+
+TQuery::TQuery(TDatabase *db, QObject *parent) : TDataSet(db, parent), d(std::make_unique<Impl>()) {}
+
+TQuery::~TQuery() { close(); }
+
+void TQuery::setSQL(const QString &sql)
+{
+    if (active())
+        close();
+    sql_ = sql;
+}
+
+void TQuery::loadSQLFromFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EDatabaseError(dbeOther, QStringLiteral("Não foi possível ler o ficheiro SQL %1.").arg(path));
+    setSQL(QString::fromUtf8(f.readAll()));
+}
+
+DbValue &TQuery::paramByName(const QString &name)
+{
+    return params_[paramKey(name)];
+}
+
+void TQuery::setFieldType(const QString &column, TFieldType type) { typeHints_[column.toLower()] = type; }
+
+int TQuery::execSQL()
+{
+    if (!db_ || !db_->connected())
+        throw EDatabaseError(dbeOther, QStringLiteral("A base de dados de %1 não está ligada.").arg(objectName()));
+    if (active())
+        close();
+    rowsAffected_ = db_->execSQL(sql_, params_);
+    return rowsAffected_;
+}
+
+void TQuery::doOpen()
+{
+    clearFields();
+    d->columns = 0;
+    reload();
+}
+
+void TQuery::reload()
+{
+    d->data.clear();
+    d->offsets.clear();
+    pos_ = -1;
+    // Values of the master's fields stand for parameters of the same names.
+    QMap<QString, DbValue> values = params_;
+    DbValues mv;
+    if (master_ && masterValues(&mv))
+        for (int i = 0; i < mv.size(); ++i)
+            values[paramKey(masterFieldList_[i])] = mv[i];
+
+    const QByteArray text = sql_.toUtf8();
+    const char *p = text.constData();
+    const char *end = p + text.size();
+    sqlite3 *h = db_->handle();
+    sqlite3_stmt *st = nullptr;
+    auto bindNamed = [&](sqlite3_stmt *s, const DbValues &positional) {
+        int next = 0;
+        const int n = sqlite3_bind_parameter_count(s);
+        for (int i = 1; i <= n; ++i) {
+            const char *pn = sqlite3_bind_parameter_name(s, i);
+            if (!pn) {
+                if (next < positional.size())
+                    bindValue(s, i, positional[next++]);
+                continue;
+            }
+            const auto it = values.constFind(QString::fromUtf8(pn + 1).toLower());
+            if (it != values.constEnd())
+                bindValue(s, i, it.value());
+        }
+    };
+    // Every statement but the last runs as it is; the last gives the rows.
+    for (;;) {
+        const char *tail = nullptr;
+        int rc = sqlite3_prepare_v2(h, p, int(end - p), &st, &tail);
+        if (rc != SQLITE_OK)
+            db_->raise(rc, objectName());
+        if (!st) {
+            if (tail >= end || tail == p)
+                throw EDatabaseError(dbeOther, QStringLiteral("A consulta %1 não tem instrução SQL.").arg(objectName()));
+            p = tail;
+            continue;
+        }
+        // Is anything but blanks and comments left after this statement?
+        bool last = true;
+        if (tail < end) {
+            sqlite3_stmt *probe = nullptr;
+            const char *t2 = nullptr;
+            if (sqlite3_prepare_v2(h, tail, int(end - tail), &probe, &t2) == SQLITE_OK && !probe) {
+                last = true;
+            } else {
+                last = false;
+            }
+            sqlite3_finalize(probe);
+        }
+        if (last) {
+            if (filtered_ && !filter_.trimmed().isEmpty()) {
+                QString one = QString::fromUtf8(p, int(tail - p)).trimmed();
+                while (one.endsWith(QLatin1Char(';')))
+                    one.chop(1);
+                const QByteArray wrapped = (QStringLiteral("SELECT * FROM (") + one + QStringLiteral(") WHERE (") + filter_
+                                            + QStringLiteral(")")).toUtf8();
+                sqlite3_finalize(st);
+                st = nullptr;
+                rc = sqlite3_prepare_v2(h, wrapped.constData(), int(wrapped.size()), &st, nullptr);
+                if (rc != SQLITE_OK)
+                    db_->raise(rc, objectName());
+            }
+            break;
+        }
+        bindNamed(st, {});
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        }
+        sqlite3_finalize(st);
+        st = nullptr;
+        if (rc != SQLITE_DONE)
+            db_->raise(rc, objectName());
+        p = tail;
+    }
+
+    const int ncol = sqlite3_column_count(st);
+    if (ncol == 0) {
+        sqlite3_finalize(st);
+        throw EDatabaseError(dbeOther, QStringLiteral("A instrução SQL de %1 não devolve registos.").arg(objectName()));
+    }
+    bindNamed(st, filterParams_);
+    int rc;
+    QList<int> firstKind(ncol, SQLITE_NULL);
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        d->offsets.push_back(d->data.size());
+        for (int c = 0; c < ncol; ++c) {
+            if (firstKind[c] == SQLITE_NULL)
+                firstKind[c] = sqlite3_column_type(st, c);
+            appendValue(d->data, st, c);
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        sqlite3_finalize(st);
+        d->data.clear();
+        d->offsets.clear();
+        db_->raise(rc, objectName());
+    }
+    if (d->columns != ncol || dataFieldCount() != ncol) {
+        clearFields();
+        for (int c = 0; c < ncol; ++c) {
+            const QString name = QString::fromUtf8(sqlite3_column_name(st, c));
+            const char *decl = sqlite3_column_decltype(st, c);
+            int size = 0;
+            TFieldType type = decl ? fieldTypeFromDeclared(QString::fromUtf8(decl), &size) : TFieldType::Unknown;
+            if (type == TFieldType::Unknown) {
+                switch (firstKind[c]) {
+                case SQLITE_INTEGER: type = TFieldType::Largeint; break;
+                case SQLITE_FLOAT: type = TFieldType::Float; break;
+                case SQLITE_BLOB: type = TFieldType::Blob; break;
+                default: type = TFieldType::Memo; break;
+                }
+            }
+            const auto hint = typeHints_.constFind(name.toLower());
+            if (hint != typeHints_.constEnd())
+                type = hint.value();
+            addDataField(name, type, size);
+        }
+        d->columns = ncol;
+        cur_.resize(fieldCount());
+        orig_.resize(fieldCount());
+        scratch_.resize(fieldCount());
+        changed_.assign(size_t(fieldCount()), false);
+    }
+    sqlite3_finalize(st);
+    d->data.shrink_to_fit();
+}
+
+void TQuery::doClose()
+{
+    d->data.clear();
+    d->data.shrink_to_fit();
+    d->offsets.clear();
+    d->offsets.shrink_to_fit();
+}
+
+int TQuery::rowCount() { return int(d->offsets.size()); }
+
+bool TQuery::readRow(int pos, RecordBuffer &buf)
+{
+    if (pos < 0 || size_t(pos) >= d->offsets.size())
+        return false;
+    buf.clearValues();
+    const char *p = d->data.data() + d->offsets[size_t(pos)];
+    for (int c = 0; c < d->columns; ++c) {
+        const char tag = *p++;
+        switch (tag) {
+        case TagInt: { int64_t v; std::memcpy(&v, p, 8); p += 8; buf.setInteger(c, v); break; }
+        case TagFloat: { double v; std::memcpy(&v, p, 8); p += 8; buf.setReal(c, v); break; }
+        case TagText: case TagBlob: {
+            uint32_t n; std::memcpy(&n, p, 4); p += 4;
+            if (tag == TagText)
+                buf.setUtf8(c, p, n);
+            else
+                buf.setBlobBytes(c, p, n);
+            p += n;
+            break;
+        }
+        default: break;
+        }
+    }
+    buf.rowId = pos + 1;
+    return true;
+}
+
+void TQuery::dropRow(int) {}
+
+int TQuery::positionOfRowId(int64_t id)
+{
+    return id >= 1 && id <= int64_t(d->offsets.size()) ? int(id - 1) : -1;
+}
+
+void TQuery::masterChanged() { TDataSet::masterChanged(); }

@@ -1,0 +1,963 @@
+#include "platform/db/ttable.h"
+#include "platform/db/dbinternal.h"
+#include "platform/db/tdatabase.h"
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+
+using namespace dbinternal;
+
+namespace {
+
+struct KeyCol {
+    int field = -1;
+    QString column;    // quoted
+    QString collate;   // " COLLATE X" or empty
+    bool desc = false;
+};
+
+QString colText(sqlite3_stmt *st, int c)
+{
+    const unsigned char *p = sqlite3_column_text(st, c);
+    return p ? QString::fromUtf8(reinterpret_cast<const char *>(p)) : QString();
+}
+
+} // namespace
+
+struct TTable::Impl {
+    QString schema;
+    QString stored;
+    QString qtable;
+    QString selectCols;   // rowid, "c1", ...
+    QStringList columns;  // quoted data columns
+    std::vector<DbValue> defaults;
+
+    QList<KeyCol> key;
+    QString orderBy;
+
+    QString where;        // conditions of range, master link and filter
+    DbValues whereParams;
+    bool whereFalse = false;
+    bool rangeActive = false;
+    DbValues rangeStart, rangeEnd;
+
+    std::vector<int64_t> rows;
+    std::vector<int64_t> pending;   // rows posted by this cursor, not yet placed in the order
+    int savedPos = -1;
+
+    sqlite3_stmt *fetch = nullptr;
+    sqlite3_stmt *insertStmt = nullptr;
+    sqlite3_stmt *deleteStmt = nullptr;
+    std::unordered_map<uint32_t, sqlite3_stmt *> findStmts;
+    std::unordered_map<std::string, sqlite3_stmt *> updateStmts;
+    std::string maskKey;
+
+    int64_t readChanges = -1;
+    uint64_t readTxn = 0;
+    bool readInTxn = false;
+
+    void clearStatements()
+    {
+        fetch = insertStmt = deleteStmt = nullptr;
+        findStmts.clear();
+        updateStmts.clear();
+    }
+};
+
+TTable::TTable(TDatabase *db, const QString &tableName, QObject *parent)
+    : TDataSet(db, parent), d(std::make_unique<Impl>()), tableName_(tableName)
+{
+}
+
+TTable::~TTable() { close(); }
+
+void TTable::setTableName(const QString &name)
+{
+    if (active())
+        throw EDatabaseError(dbeOther, QStringLiteral("Não é possível mudar a tabela de um conjunto de dados aberto."));
+    tableName_ = name;
+}
+
+bool TTable::exists() const { return db_ && db_->tableExists(tableName_); }
+
+// --- shape and order
+
+namespace {
+
+// Expression pieces over one key column; "?" placeholders with their values appended to params.
+QString sameExpr(const KeyCol &k, const DbValue &v, DbValues &params)
+{
+    if (v.isNull())
+        return k.column + QStringLiteral(" IS NULL");
+    params << v;
+    return k.column + QStringLiteral(" = ?") + k.collate;
+}
+
+QString afterExpr(const KeyCol &k, const DbValue &v, DbValues &params)
+{
+    if (!k.desc) {
+        if (v.isNull())
+            return k.column + QStringLiteral(" IS NOT NULL");
+        params << v;
+        return k.column + QStringLiteral(" > ?") + k.collate;
+    }
+    if (v.isNull())
+        return QStringLiteral("0");   // NULL sorts last in a descending column
+    params << v;
+    return QStringLiteral("(") + k.column + QStringLiteral(" < ?") + k.collate + QStringLiteral(" OR ") + k.column + QStringLiteral(" IS NULL)");
+}
+
+QString beforeExpr(const KeyCol &k, const DbValue &v, DbValues &params)
+{
+    KeyCol flipped = k;
+    flipped.desc = !k.desc;
+    return afterExpr(flipped, v, params);
+}
+
+enum class Cmp { GreaterEqual, LessEqual };
+
+// The rows whose leading key (values.size() columns) is >= or <= the values, in the order's sense.
+QString chain(const QList<KeyCol> &key, const DbValues &values, int i, Cmp cmp, DbValues &params)
+{
+    const KeyCol &k = key[i];
+    const DbValue &v = values[i];
+    if (values.size() == 1 && !v.isNull() && !k.desc) {
+        params << v;
+        return k.column + (cmp == Cmp::GreaterEqual ? QStringLiteral(" >= ?") : QStringLiteral(" <= ?")) + k.collate;
+    }
+    QString beyond = cmp == Cmp::GreaterEqual ? afterExpr(k, v, params) : beforeExpr(k, v, params);
+    QString same = sameExpr(k, v, params);
+    if (i == values.size() - 1)
+        return QStringLiteral("(") + beyond + QStringLiteral(" OR ") + same + QStringLiteral(")");
+    return QStringLiteral("(") + beyond + QStringLiteral(" OR (") + same + QStringLiteral(" AND ")
+           + chain(key, values, i + 1, cmp, params) + QStringLiteral("))");
+}
+
+// The rows after (key values, rowid) in the order.
+QString afterRow(const QList<KeyCol> &key, const DbValues &values, int64_t rowId, int i, DbValues &params)
+{
+    if (i == key.size()) {
+        params << DbValue(static_cast<long long>(rowId));
+        return QStringLiteral("rowid > ?");
+    }
+    QString beyond = afterExpr(key[i], values[i], params);
+    QString same = sameExpr(key[i], values[i], params);
+    return QStringLiteral("(") + beyond + QStringLiteral(" OR (") + same + QStringLiteral(" AND ")
+           + afterRow(key, values, rowId, i + 1, params) + QStringLiteral("))");
+}
+
+void bindAll(sqlite3_stmt *st, const DbValues &params, int first = 1)
+{
+    for (int i = 0; i < params.size(); ++i)
+        bindValue(st, first + i, params[i]);
+}
+
+} // namespace
+
+void TTable::doOpen()
+{
+    QString stored, schema;
+    if (!db_->resolveTable(tableName_, &stored, &schema))
+        throw EDatabaseError(dbeOther, QStringLiteral("A tabela %1 não existe.").arg(tableName_));
+    d->clearStatements();
+    d->schema = schema;
+    d->stored = stored;
+    d->qtable = quoteId(schema) + QLatin1Char('.') + quoteId(stored);
+
+    clearFields();
+    d->columns.clear();
+    d->defaults.clear();
+    sqlite3_stmt *st = nullptr;
+    const QByteArray info = QStringLiteral("PRAGMA %1.table_xinfo(%2)").arg(quoteId(schema), quoteId(stored)).toUtf8();
+    int rc = sqlite3_prepare_v2(db_->handle(), info.constData(), -1, &st, nullptr);
+    if (rc != SQLITE_OK)
+        db_->raise(rc, tableName_);
+    struct Col { QString name, type, dflt; int pk; int hidden; };
+    QList<Col> cols;
+    int pkCount = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        Col c{colText(st, 1), colText(st, 2), colText(st, 4), sqlite3_column_int(st, 5), sqlite3_column_int(st, 6)};
+        if (c.pk)
+            ++pkCount;
+        cols << c;
+    }
+    sqlite3_finalize(st);
+    QString select = QStringLiteral("rowid");
+    for (const Col &c : cols) {
+        if (c.hidden)
+            continue;
+        if (pkCount == 1 && c.pk && c.type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+            continue;   // the row id under a name of its own
+        int size = 0;
+        const TFieldType type = fieldTypeFromDeclared(c.type, &size);
+        addDataField(c.name, type, size);
+        d->columns << quoteId(c.name);
+        select += QStringLiteral(", ") + quoteId(c.name);
+        d->defaults.push_back(c.dflt.isEmpty() ? DbValue() : db_->selectValue(QStringLiteral("SELECT ") + c.dflt));
+    }
+    d->selectCols = select;
+    d->fetch = db_->cachedStatement((QStringLiteral("SELECT ") + select + QStringLiteral(" FROM ") + d->qtable
+                                     + QStringLiteral(" WHERE rowid = ?")).toUtf8());
+    // A detail table must know its key before its first load.
+    setIndexName(indexName_);
+    reload();
+}
+
+void TTable::doClose()
+{
+    d->clearStatements();
+    d->rows.clear();
+    d->rows.shrink_to_fit();
+    d->pending.clear();
+}
+
+void TTable::setIndexFieldNames(const QString &fields)
+{
+    indexFieldNames_ = fields;
+    indexName_.clear();
+    setIndexName(QString());
+}
+
+void TTable::setIndexName(const QString &indexName)
+{
+    const bool wasActive = active() && db_ && db_->connected() && !d->qtable.isEmpty() && state_ != TDataSetState::Inactive;
+    if (wasActive)
+        checkBrowse();
+    if (!indexName.isEmpty())
+        indexFieldNames_.clear();
+    indexName_ = indexName;
+    if (d->qtable.isEmpty() || !db_ || !db_->connected())
+        return;   // set up at open
+
+    QList<KeyCol> key;
+    indexUnique_ = false;
+    sqlite3 *h = db_->handle();
+    auto indexColumns = [&](const QString &ix) {
+        QList<KeyCol> out;
+        sqlite3_stmt *st = nullptr;
+        const QByteArray q = QStringLiteral("PRAGMA %1.index_xinfo(%2)").arg(quoteId(d->schema), quoteId(ix)).toUtf8();
+        sqlite3_prepare_v2(h, q.constData(), -1, &st, nullptr);
+        while (st && sqlite3_step(st) == SQLITE_ROW) {
+            if (!sqlite3_column_int(st, 5) || sqlite3_column_int(st, 1) < 0)
+                continue;
+            KeyCol k;
+            const QString name = colText(st, 2);
+            TField *f = findField(name);
+            k.field = f ? f->index() : -1;
+            k.column = quoteId(name);
+            const QString coll = colText(st, 4);
+            if (!coll.isEmpty() && coll.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) != 0)
+                k.collate = QStringLiteral(" COLLATE ") + coll;
+            k.desc = sqlite3_column_int(st, 3) != 0;
+            out << k;
+        }
+        sqlite3_finalize(st);
+        return out;
+    };
+    // Indexes of the table: (name, unique)
+    QList<QPair<QString, bool>> indexes;
+    {
+        sqlite3_stmt *st = nullptr;
+        const QByteArray q = QStringLiteral("PRAGMA %1.index_list(%2)").arg(quoteId(d->schema), quoteId(d->stored)).toUtf8();
+        sqlite3_prepare_v2(h, q.constData(), -1, &st, nullptr);
+        while (st && sqlite3_step(st) == SQLITE_ROW)
+            indexes << qMakePair(colText(st, 1), sqlite3_column_int(st, 2) != 0);
+        sqlite3_finalize(st);
+    }
+    if (!indexName_.isEmpty()) {
+        const QString full = d->stored + QLatin1Char('_') + indexName_;
+        int found = -1;
+        for (int i = 0; i < indexes.size() && found < 0; ++i)
+            if (indexes[i].first.compare(full, Qt::CaseInsensitive) == 0)
+                found = i;
+        for (int i = 0; i < indexes.size() && found < 0; ++i)
+            if (indexes[i].first.compare(indexName_, Qt::CaseInsensitive) == 0)
+                found = i;
+        if (found < 0)
+            throw EDatabaseError(dbeOther, QStringLiteral("O índice %1 não existe na tabela %2.").arg(indexName_, d->stored));
+        key = indexColumns(indexes[found].first);
+        indexUnique_ = indexes[found].second;
+    } else if (!indexFieldNames_.isEmpty()) {
+        const QStringList names = indexFieldNames_.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (const QString &n : names) {
+            TField *f = findField(n.trimmed());
+            if (!f)
+                throw EDatabaseError(dbeOther, QStringLiteral("%1: campo '%2' não encontrado.").arg(d->stored, n.trimmed()));
+            KeyCol k;
+            k.field = f->index();
+            k.column = quoteId(f->fieldName());
+            key << k;
+        }
+        // Borrow collation and direction from an index that starts with these fields.
+        for (const auto &ix : std::as_const(indexes)) {
+            const QList<KeyCol> cols = indexColumns(ix.first);
+            if (cols.size() < key.size())
+                continue;
+            bool match = true;
+            for (int i = 0; i < key.size() && match; ++i)
+                match = cols[i].field == key[i].field;
+            if (match) {
+                for (int i = 0; i < key.size(); ++i) {
+                    key[i].collate = cols[i].collate;
+                    key[i].desc = cols[i].desc;
+                }
+                indexUnique_ = ix.second && cols.size() == key.size();
+                break;
+            }
+        }
+    }
+    for (const KeyCol &k : key)
+        if (k.field < 0)
+            throw EDatabaseError(dbeOther, QStringLiteral("O índice %1 usa uma coluna desconhecida.").arg(indexName_));
+    d->key = key;
+    QString order = QStringLiteral(" ORDER BY ");
+    for (const KeyCol &k : key)
+        order += k.column + k.collate + (k.desc ? QStringLiteral(" DESC, ") : QStringLiteral(", "));
+    order += QStringLiteral("rowid");
+    d->orderBy = order;
+    d->findStmts.clear();
+
+    if (wasActive) {
+        const int64_t id = cur_.rowId;
+        reload();
+        const int p = id ? positionOfRowId(id) : -1;
+        setCurrent(p < 0 ? 0 : p, 1);
+        eof_ = bof_ = pos_ < 0;
+        notifyDataSetChanged();
+        notifyRecordChanged();
+    }
+}
+
+QString TTable::indexFieldNames() const
+{
+    QStringList names;
+    for (const KeyCol &k : d->key)
+        names << fields_[size_t(k.field)]->fieldName();
+    return names.join(QLatin1Char(';'));
+}
+
+// --- the rows
+
+void TTable::reload()
+{
+    // Conditions: master link, range, filter.
+    QStringList parts;
+    DbValues params;
+    d->whereFalse = false;
+    if (master_) {
+        DbValues mv;
+        if (!masterValues(&mv)) {
+            d->whereFalse = true;
+        } else {
+            if (mv.size() > d->key.size())
+                throw EDatabaseError(dbeOther, QStringLiteral("%1: a ordem não tem campos para a ligação ao mestre.").arg(d->stored));
+            for (int i = 0; i < mv.size(); ++i)
+                parts << sameExpr(d->key[i], fields_[size_t(d->key[i].field)]->toStored(mv[i], false), params);
+        }
+    }
+    if (d->rangeActive) {
+        if (!d->rangeStart.isEmpty())
+            parts << chain(d->key, d->rangeStart, 0, Cmp::GreaterEqual, params);
+        if (!d->rangeEnd.isEmpty())
+            parts << chain(d->key, d->rangeEnd, 0, Cmp::LessEqual, params);
+    }
+    if (filtered_ && !filter_.trimmed().isEmpty()) {
+        parts << QStringLiteral("(") + filter_ + QStringLiteral(")");
+        params << filterParams_;
+    }
+    const QString where = parts.join(QStringLiteral(" AND "));
+    if (where != d->where)
+        d->findStmts.clear();
+    d->where = where;
+    d->whereParams = params;
+
+    const size_t previous = d->rows.size();
+    d->rows.clear();
+    d->pending.clear();
+    pos_ = -1;
+    if (d->whereFalse)
+        return;
+    d->rows.reserve(previous);
+    const QString sql = QStringLiteral("SELECT rowid FROM ") + d->qtable
+                        + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) + d->orderBy;
+    sqlite3_stmt *st = db_->cachedStatement(sql.toUtf8());
+    StmtScope scope(st);
+    bindAll(st, params);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        d->rows.push_back(sqlite3_column_int64(st, 0));
+    if (rc != SQLITE_DONE)
+        db_->raise(rc, d->stored);
+}
+
+int TTable::rowCount()
+{
+    if (!d->pending.empty()) {
+        if (d->pending.size() > 8) {
+            const int64_t id = cur_.rowId;
+            reload();
+            (void)id;
+        } else {
+            std::vector<int64_t> pending;
+            pending.swap(d->pending);
+            RecordBuffer row;
+            row.resize(dataFieldCount());
+            for (int64_t id : pending) {
+                // Only rows that meet the cursor's conditions join it.
+                const QString member = QStringLiteral("SELECT ") + d->selectCols + QStringLiteral(" FROM ") + d->qtable
+                                       + QStringLiteral(" WHERE rowid = ?") + (d->where.isEmpty() ? QString() : QStringLiteral(" AND ") + d->where);
+                sqlite3_stmt *st = db_->cachedStatement(member.toUtf8());
+                bool isMember = false;
+                {
+                    StmtScope scope(st);
+                    sqlite3_bind_int64(st, 1, id);
+                    bindAll(st, d->whereParams, 2);
+                    const int rc = sqlite3_step(st);
+                    if (rc == SQLITE_ROW) {
+                        row.load(st, 1, dataFieldCount());
+                        isMember = true;
+                    } else if (rc != SQLITE_DONE) {
+                        db_->raise(rc, d->stored);
+                    }
+                }
+                if (!isMember)
+                    continue;
+                DbValues keyValues;
+                for (const KeyCol &k : d->key)
+                    keyValues << row.value(k.field);
+                DbValues params = d->whereParams;
+                const QString after = afterRow(d->key, keyValues, id, 0, params);
+                const QString sql = QStringLiteral("SELECT rowid FROM ") + d->qtable + QStringLiteral(" WHERE ")
+                                    + (d->where.isEmpty() ? QString() : d->where + QStringLiteral(" AND ")) + after
+                                    + d->orderBy + QStringLiteral(" LIMIT 1");
+                sqlite3_stmt *nx = db_->cachedStatement(sql.toUtf8());
+                StmtScope scope(nx);
+                bindAll(nx, params);
+                const int rc = sqlite3_step(nx);
+                auto at = d->rows.end();
+                if (rc == SQLITE_ROW) {
+                    const int64_t successor = sqlite3_column_int64(nx, 0);
+                    at = std::find(d->rows.begin(), d->rows.end(), successor);
+                } else if (rc != SQLITE_DONE) {
+                    db_->raise(rc, d->stored);
+                }
+                d->rows.insert(at, id);
+            }
+        }
+        pos_ = -1;
+    }
+    return int(d->rows.size());
+}
+
+bool TTable::readRow(int pos, RecordBuffer &buf)
+{
+    if (pos < 0 || size_t(pos) >= d->rows.size())
+        return false;
+    sqlite3_stmt *st = d->fetch;
+    StmtScope scope(st);
+    sqlite3_bind_int64(st, 1, d->rows[size_t(pos)]);
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        buf.load(st, 1, dataFieldCount());
+        buf.rowId = sqlite3_column_int64(st, 0);
+        if (&buf == &cur_) {
+            d->readChanges = db_->totalChanges();
+            d->readTxn = db_->transactionSerial();
+            d->readInTxn = db_->inTransaction();
+        }
+        return true;
+    }
+    if (rc != SQLITE_DONE)
+        db_->raise(rc, d->stored);
+    return false;
+}
+
+void TTable::dropRow(int pos)
+{
+    if (pos < 0 || size_t(pos) >= d->rows.size())
+        return;
+    d->rows.erase(d->rows.begin() + pos);
+    if (pos_ > pos)
+        --pos_;
+    else if (pos_ == pos)
+        pos_ = -1;
+}
+
+int TTable::positionOfRowId(int64_t id)
+{
+    rowCount();   // places pending rows
+    const auto it = std::find(d->rows.begin(), d->rows.end(), id);
+    return it == d->rows.end() ? -1 : int(it - d->rows.begin());
+}
+
+int TTable::resolvePosition()
+{
+    if (pos_ >= 0 && d->pending.empty())
+        return pos_;
+    if (cur_.rowId == 0)
+        return -1;
+    pos_ = positionOfRowId(cur_.rowId);
+    return pos_;
+}
+
+// --- searching
+
+namespace {
+void noteRead(TDatabase *db, int64_t &changes, uint64_t &txn, bool &inTxn)
+{
+    changes = db->totalChanges();
+    txn = db->transactionSerial();
+    inTxn = db->inTransaction();
+}
+} // namespace
+
+bool TTable::findKey(const DbValue &key) { return findKeyValues(&key, 1); }
+
+bool TTable::findKey(const DbValues &key) { return findKeyValues(key.constData(), int(key.size())); }
+
+bool TTable::findKeyValues(const DbValue *key, int count)
+{
+    checkBrowse();
+    if (count == 0 || count > d->key.size())
+        throw EDatabaseError(dbeOther, QStringLiteral("%1: a chave tem %2 campos e a ordem %3.").arg(d->stored).arg(count).arg(d->key.size()));
+    // Up to four key values without touching the heap.
+    DbValue local[4];
+    std::vector<DbValue> more;
+    DbValue *values = local;
+    if (count > 4) {
+        more.resize(size_t(count));
+        values = more.data();
+    }
+    uint32_t nullMask = 0;
+    for (int i = 0; i < count; ++i) {
+        values[i] = fields_[size_t(d->key[i].field)]->toStored(key[i], false);
+        if (values[i].isNull())
+            nullMask |= 1u << i;
+    }
+    const uint32_t cacheKey = uint32_t(count) | (nullMask << 8);
+    auto it = d->findStmts.find(cacheKey);
+    sqlite3_stmt *st;
+    if (it == d->findStmts.end()) {
+        DbValues dummy;
+        QStringList conds;
+        for (int i = 0; i < count; ++i)
+            conds << sameExpr(d->key[i], values[i], dummy);
+        st = db_->cachedStatement(selectWhere(conds.join(QStringLiteral(" AND "))).toUtf8());
+        d->findStmts.emplace(cacheKey, st);
+    } else {
+        st = it->second;
+    }
+    StmtScope scope(st);
+    bindAll(st, d->whereParams);
+    int p = d->whereParams.size() + 1;
+    for (int i = 0; i < count; ++i)
+        if (!values[i].isNull())
+            bindValue(st, p++, values[i]);
+    if (!takeFound(st))
+        return false;
+    setCurrentUnplaced();
+    notifyScroll();
+    return true;
+}
+
+QString TTable::selectWhere(const QString &conditions) const
+{
+    return QStringLiteral("SELECT ") + d->selectCols + QStringLiteral(" FROM ") + d->qtable + QStringLiteral(" WHERE ")
+           + (d->where.isEmpty() ? QString() : d->where + QStringLiteral(" AND ")) + conditions + d->orderBy + QStringLiteral(" LIMIT 1");
+}
+
+bool TTable::takeFound(sqlite3_stmt *st)
+{
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_DONE)
+        return false;
+    if (rc != SQLITE_ROW)
+        db_->raise(rc, d->stored);
+    cur_.load(st, 1, dataFieldCount());
+    cur_.rowId = sqlite3_column_int64(st, 0);
+    noteRead(db_, d->readChanges, d->readTxn, d->readInTxn);
+    return true;
+}
+
+void TTable::findNearest(const DbValues &key)
+{
+    checkBrowse();
+    if (key.isEmpty() || key.size() > d->key.size())
+        throw EDatabaseError(dbeOther, QStringLiteral("%1: a chave tem %2 campos e a ordem %3.").arg(d->stored).arg(key.size()).arg(d->key.size()));
+    DbValues values;
+    for (int i = 0; i < key.size(); ++i)
+        values << fields_[size_t(d->key[i].field)]->toStored(key[i], false);
+    DbValues params = d->whereParams;
+    const QString ge = chain(d->key, values, 0, Cmp::GreaterEqual, params);
+    sqlite3_stmt *st = db_->cachedStatement(selectWhere(ge).toUtf8());
+    bool found = false;
+    {
+        StmtScope scope(st);
+        bindAll(st, params);
+        found = takeFound(st);
+    }
+    if (!found) {
+        last();
+        eof_ = false;
+        return;
+    }
+    setCurrentUnplaced();
+    notifyScroll();
+}
+
+bool TTable::doLocate(const QList<int> &fields, const DbValues &values, TLocateOptions options)
+{
+    QStringList conds;
+    DbValues params = d->whereParams;
+    for (int i = 0; i < fields.size(); ++i) {
+        TField &f = *fields_[size_t(fields[i])];
+        if (f.calculated())
+            return TDataSet::doLocate(fields, values, options);
+        const DbValue v = f.toStored(values[i], false);
+        const QString col = quoteId(f.fieldName());
+        if (v.isNull()) {
+            conds << col + QStringLiteral(" IS NULL");
+            continue;
+        }
+        const bool isText = v.kind() == DbValue::Kind::Text;
+        const QString coll = isText && options.caseInsensitive ? QStringLiteral(" COLLATE UNOCASE") : QString();
+        if (isText && options.partialKey) {
+            conds << QStringLiteral("substr(") + col + QStringLiteral(", 1, ?) = ?") + coll;
+            params << DbValue(int(v.text().size())) << v;
+        } else {
+            conds << col + QStringLiteral(" = ?") + coll;
+            params << v;
+        }
+    }
+    sqlite3_stmt *st = db_->cachedStatement(selectWhere(conds.join(QStringLiteral(" AND "))).toUtf8());
+    StmtScope scope(st);
+    bindAll(st, params);
+    if (!takeFound(st))
+        return false;
+    setCurrentUnplaced();
+    return true;
+}
+
+void TTable::setRange(const DbValues &start, const DbValues &end)
+{
+    checkBrowse();
+    if (start.size() > d->key.size() || end.size() > d->key.size())
+        throw EDatabaseError(dbeOther, QStringLiteral("%1: o intervalo tem mais campos do que a ordem.").arg(d->stored));
+    d->rangeStart.clear();
+    d->rangeEnd.clear();
+    for (int i = 0; i < start.size(); ++i)
+        d->rangeStart << fields_[size_t(d->key[i].field)]->toStored(start[i], false);
+    for (int i = 0; i < end.size(); ++i)
+        d->rangeEnd << fields_[size_t(d->key[i].field)]->toStored(end[i], false);
+    d->rangeActive = true;
+    reopenRows();
+}
+
+void TTable::cancelRange()
+{
+    if (!d->rangeActive)
+        return;
+    checkBrowse();
+    d->rangeActive = false;
+    d->rangeStart.clear();
+    d->rangeEnd.clear();
+    reopenRows();
+}
+
+void TTable::masterChanged()
+{
+    TDataSet::masterChanged();
+}
+
+// --- editing
+
+namespace {
+[[noreturn]] void concurrencyError(int code)
+{
+    QString text;
+    switch (code) {
+    case dbeEditChanged: text = QStringLiteral("O registo que está a tentar editar foi modificado por outro utilizador."); break;
+    case dbeEditDeleted: text = QStringLiteral("O registo que está a tentar editar foi apagado por outro utilizador."); break;
+    case dbeDeleteChanged: text = QStringLiteral("O registo que está a tentar apagar foi modificado por outro utilizador."); break;
+    default: text = QStringLiteral("O registo que está a tentar apagar foi apagado por outro utilizador."); break;
+    }
+    throw EDatabaseError(code, text);
+}
+} // namespace
+
+bool TTable::refetch(RecordBuffer *into)
+{
+    const int64_t id = cur_.rowId;
+    sqlite3_stmt *st = d->fetch;
+    StmtScope scope(st);
+    sqlite3_bind_int64(st, 1, id);
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_DONE)
+        return false;
+    if (rc != SQLITE_ROW)
+        db_->raise(rc, d->stored);
+    if (into) {
+        into->load(st, 1, dataFieldCount());
+        into->rowId = id;
+        if (into == &cur_)
+            noteRead(db_, d->readChanges, d->readTxn, d->readInTxn);
+    }
+    return true;
+}
+
+void TTable::insert()
+{
+    checkBrowse();
+    if (readOnly_)
+        throw EDatabaseError(dbeOther, QStringLiteral("A tabela %1 é só de leitura.").arg(tableName_));
+    orig_ = cur_;
+    d->savedPos = pos_;
+    cur_.clearValues();
+    for (int i = 0; i < dataFieldCount(); ++i)
+        if (!d->defaults[size_t(i)].isNull())
+            cur_.set(i, d->defaults[size_t(i)]);
+    DbValues mv;
+    if (master_ && masterValues(&mv))
+        for (int i = 0; i < mv.size() && i < d->key.size(); ++i)
+            cur_.set(d->key[i].field, fields_[size_t(d->key[i].field)]->toStored(mv[i]));
+    std::fill(changed_.begin(), changed_.end(), false);
+    modified_ = false;
+    setState(TDataSetState::Insert);
+    if (onNewRecord)
+        onNewRecord(*this);
+    calcFields(cur_);
+    notifyRecordChanged();
+}
+
+void TTable::edit()
+{
+    if (state_ == TDataSetState::Edit || state_ == TDataSetState::Insert)
+        return;
+    checkBrowse();
+    if (readOnly_)
+        throw EDatabaseError(dbeOther, QStringLiteral("A tabela %1 é só de leitura.").arg(tableName_));
+    if (cur_.rowId == 0) {
+        insert();
+        return;
+    }
+    withErrorHandler(onEditError, [this] {
+        // A row read inside this write transaction (or on a file opened exclusively) that this
+        // connection has not written since cannot have changed.
+        const bool unchanged = d->readChanges == db_->totalChanges()
+            && ((d->readInTxn && db_->inTransaction() && d->readTxn == db_->transactionSerial())
+                || (db_->exclusive() && d->schema == QLatin1String("main")));
+        if (unchanged)
+            return;
+        scratchPos_ = -1;
+        if (!refetch(&scratch_))
+            concurrencyError(dbeEditDeleted);
+        bool same = true;
+        for (int i = 0; i < dataFieldCount() && same; ++i)
+            same = cur_.sameValue(i, scratch_, i);
+        if (!same) {
+            std::swap(cur_, scratch_);
+            noteRead(db_, d->readChanges, d->readTxn, d->readInTxn);
+            calcFields(cur_);
+            notifyRecordChanged();
+            concurrencyError(dbeEditChanged);
+        }
+        noteRead(db_, d->readChanges, d->readTxn, d->readInTxn);
+    });
+    scratchPos_ = -1;
+    orig_ = cur_;
+    std::fill(changed_.begin(), changed_.end(), false);
+    modified_ = false;
+    setState(TDataSetState::Edit);
+}
+
+void TTable::post()
+{
+    if (state_ != TDataSetState::Edit && state_ != TDataSetState::Insert)
+        return;
+    if (beforePost)
+        beforePost(*this);
+    bool orderChanged = false;
+    const bool inserting = state_ == TDataSetState::Insert;
+    withErrorHandler(onPostError, [&] {
+        const int n = dataFieldCount();
+        if (inserting) {
+            if (!d->insertStmt) {
+                QString sql = QStringLiteral("INSERT INTO ") + d->qtable + QStringLiteral(" (") + d->columns.join(QStringLiteral(", "))
+                              + QStringLiteral(") VALUES (");
+                for (int i = 0; i < n; ++i)
+                    sql += i ? QStringLiteral(", ?") : QStringLiteral("?");
+                sql += QLatin1Char(')');
+                d->insertStmt = db_->cachedStatement(sql.toUtf8());
+            }
+            sqlite3_stmt *st = d->insertStmt;
+            StmtScope scope(st);
+            for (int i = 0; i < n; ++i)
+                cur_.bind(st, i + 1, i);
+            const int rc = sqlite3_step(st);
+            if (rc != SQLITE_DONE)
+                db_->raise(rc, d->stored);
+            cur_.rowId = sqlite3_last_insert_rowid(db_->handle());
+            d->pending.push_back(cur_.rowId);
+            pos_ = -1;
+            orderChanged = true;
+            noteRead(db_, d->readChanges, d->readTxn, d->readInTxn);
+            return;
+        }
+        // Update only what changed, on condition that it still holds what was read.
+        std::string &mask = d->maskKey;
+        mask.assign(size_t(n), '0');
+        bool any = false;
+        bool keyTouched = false;
+        for (int i = 0; i < n; ++i) {
+            if (changed_[size_t(i)] && !cur_.sameValue(i, orig_, i)) {
+                mask[size_t(i)] = '1';
+                any = true;
+            }
+        }
+        if (!any)
+            return;
+        for (const KeyCol &k : d->key)
+            keyTouched = keyTouched || mask[size_t(k.field)] == '1';
+        auto it = d->updateStmts.find(mask);
+        sqlite3_stmt *st;
+        if (it == d->updateStmts.end()) {
+            QStringList sets, checks;
+            for (int i = 0; i < n; ++i) {
+                if (mask[size_t(i)] == '1') {
+                    sets << d->columns[i] + QStringLiteral(" = ?");
+                    checks << d->columns[i] + QStringLiteral(" IS ?");
+                }
+            }
+            const QString sql = QStringLiteral("UPDATE ") + d->qtable + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
+                                + QStringLiteral(" WHERE rowid = ? AND ") + checks.join(QStringLiteral(" AND "));
+            st = db_->cachedStatement(sql.toUtf8());
+            d->updateStmts.emplace(mask, st);
+        } else {
+            st = it->second;
+        }
+        {
+            StmtScope scope(st);
+            int p = 1;
+            for (int i = 0; i < n; ++i)
+                if (mask[size_t(i)] == '1')
+                    cur_.bind(st, p++, i);
+            sqlite3_bind_int64(st, p++, cur_.rowId);
+            for (int i = 0; i < n; ++i)
+                if (mask[size_t(i)] == '1')
+                    orig_.bind(st, p++, i);
+            const int rc = sqlite3_step(st);
+            if (rc != SQLITE_DONE)
+                db_->raise(rc, d->stored);
+        }
+        if (sqlite3_changes(db_->handle()) == 0) {
+            if (!refetch(nullptr))
+                throw EDatabaseError(dbeEditDeleted, QStringLiteral("O registo que está a tentar gravar foi apagado por outro utilizador."));
+            throw EDatabaseError(dbeEditChanged, QStringLiteral("O registo que está a tentar gravar foi modificado por outro utilizador."));
+        }
+        if (keyTouched || !d->where.isEmpty()) {
+            // Its place in the order (or in the cursor at all) may have changed.
+            const auto pos = std::find(d->rows.begin(), d->rows.end(), cur_.rowId);
+            if (pos != d->rows.end())
+                d->rows.erase(pos);
+            d->pending.push_back(cur_.rowId);
+            pos_ = -1;
+            orderChanged = true;
+        }
+        noteRead(db_, d->readChanges, d->readTxn, d->readInTxn);
+    });
+    modified_ = false;
+    setState(TDataSetState::Browse);
+    calcFields(cur_);
+    scratchPos_ = -1;
+    if (afterPost)
+        afterPost(*this);
+    if (orderChanged || inserting)
+        notifyDataSetChanged();
+    notifyRecordChanged();
+}
+
+void TTable::cancel()
+{
+    if (state_ != TDataSetState::Edit && state_ != TDataSetState::Insert)
+        return;
+    const bool inserting = state_ == TDataSetState::Insert;
+    cur_ = orig_;
+    if (inserting)
+        pos_ = d->savedPos;
+    modified_ = false;
+    setState(TDataSetState::Browse);
+    calcFields(cur_);
+    notifyRecordChanged();
+}
+
+void TTable::deleteRecord()
+{
+    checkActive();
+    if (state_ == TDataSetState::Insert) {
+        cancel();
+        return;
+    }
+    if (state_ == TDataSetState::Edit)
+        cancel();
+    if (readOnly_)
+        throw EDatabaseError(dbeOther, QStringLiteral("A tabela %1 é só de leitura.").arg(tableName_));
+    if (cur_.rowId == 0)
+        throw EDatabaseError(dbeOther, QStringLiteral("Não há registo para apagar: o conjunto de dados está vazio."));
+    if (beforeDelete)
+        beforeDelete(*this);
+    withErrorHandler(onDeleteError, [this] {
+        const int n = dataFieldCount();
+        if (!d->deleteStmt) {
+            QString sql = QStringLiteral("DELETE FROM ") + d->qtable + QStringLiteral(" WHERE rowid = ?");
+            for (int i = 0; i < n; ++i)
+                sql += QStringLiteral(" AND ") + d->columns[i] + QStringLiteral(" IS ?");
+            d->deleteStmt = db_->cachedStatement(sql.toUtf8());
+        }
+        sqlite3_stmt *st = d->deleteStmt;
+        {
+            StmtScope scope(st);
+            sqlite3_bind_int64(st, 1, cur_.rowId);
+            for (int i = 0; i < n; ++i)
+                cur_.bind(st, i + 2, i);
+            const int rc = sqlite3_step(st);
+            if (rc != SQLITE_DONE)
+                db_->raise(rc, d->stored);
+        }
+        if (sqlite3_changes(db_->handle()) == 0) {
+            if (!refetch(&cur_))
+                concurrencyError(dbeDeleteDeleted);
+            calcFields(cur_);
+            notifyRecordChanged();
+            concurrencyError(dbeDeleteChanged);
+        }
+    });
+    const int64_t id = cur_.rowId;
+    int p = -1;
+    const auto pend = std::find(d->pending.begin(), d->pending.end(), id);
+    if (pend != d->pending.end())
+        d->pending.erase(pend);
+    const auto it = std::find(d->rows.begin(), d->rows.end(), id);
+    if (it != d->rows.end()) {
+        p = int(it - d->rows.begin());
+        d->rows.erase(it);
+    }
+    cur_.rowId = 0;
+    setCurrent(p < 0 ? 0 : p, 1);
+    eof_ = pos_ < 0 || size_t(pos_) + 1 >= d->rows.size() ? (pos_ < 0) : false;
+    bof_ = pos_ < 0;
+    if (afterDelete)
+        afterDelete(*this);
+    notifyDataSetChanged();
+    notifyScroll();
+}
+
+void TTable::emptyTable()
+{
+    checkBrowse();
+    db_->execSQL(QStringLiteral("DELETE FROM ") + d->qtable, DbValues{});
+    d->rows.clear();
+    d->pending.clear();
+    setEmptyPosition();
+    notifyDataSetChanged();
+    notifyScroll();
+}
