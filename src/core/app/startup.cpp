@@ -1,41 +1,15 @@
 #include "core/app/startup.h"
 
+#include "core/dialogs/splashscreen.h"
 #include "platform/sys/crashreport.h"
 #include "platform/sys/guardedapplication.h"
 #include "platform/sys/modalseam.h"
 
-#include <QGuiApplication>
-#include <QLabel>
-#include <QScreen>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <exception>
 
 namespace {
-
-// A plain splash until the splash window of its own lands.
-std::unique_ptr<QWidget> makeSplash(int width, const QString &title)
-{
-    auto w = std::make_unique<QWidget>(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint);
-    w->setWindowTitle(QStringLiteral("Programa a carregar ..."));
-    auto *layout = new QVBoxLayout(w.get());
-    auto *programa = new QLabel(title, w.get());
-    QFont f = programa->font();
-    f.setPointSize(f.pointSize() + 6);
-    f.setBold(true);
-    programa->setFont(f);
-    programa->setAlignment(Qt::AlignCenter);
-    layout->addWidget(programa);
-    auto *aCarregar = new QLabel(QStringLiteral("Programa a carregar ..."), w.get());
-    aCarregar->setAlignment(Qt::AlignCenter);
-    layout->addWidget(aCarregar);
-    w->setFixedWidth(std::max(300, width));
-    w->adjustSize();
-    if (QScreen *s = QGuiApplication::primaryScreen())
-        w->move(s->availableGeometry().center() - w->rect().center());
-    return w;
-}
 
 // Ends the message loop once the main window has really closed (its close handler may refuse).
 class QuitWhenClosed : public QObject {
@@ -75,7 +49,10 @@ bool ProgramRun::Start()
     AppID = new TID(ProgramProductName, ProgramBuild, ProgramVersion, env_);
     started_ = true;
 
-    splash_ = makeSplash(400, AppID->ProductTitle);
+    auto splash = std::make_unique<TSplashScreen>();
+    splash->Largura = 400;
+    splash->NomePrograma = AppID->ProductTitle;
+    splash_ = std::move(splash);
     splash_->show();
     splash_->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
