@@ -10,7 +10,7 @@ import os
 
 import sample999
 import taxonomias
-from seedlib import DATA, chart_kinds, insert, read_chart, write_sql
+from seedlib import DATA, OUT, chart_kinds, insert, read_chart, write_sql
 from tabelas import DIARIOS, LANCA, LANCA_COLUMNS, PLA_ANA, PLA_CUS
 
 
@@ -77,7 +77,24 @@ def main():
         'Continente e nas Regiões Autónomas da Madeira e dos Açores.'],
         [insert('Tab_Lanca', LANCA_COLUMNS, row) for row in LANCA])
 
+    write_diarios()
     sample999.write(snc, tax['M'])
+
+
+def write_diarios():
+    """The journals replace the minimal list of the base seed; that file's other statements
+    (the recapitulative settings row) are kept as they are."""
+    path = os.path.join(OUT, 'comum_seed_20_diarios.sql')
+    if not os.path.exists(path):
+        return
+    with open(path, encoding='utf-8') as f:
+        texto = '\n'.join(l.rstrip('\n') for l in f if not l.lstrip().startswith('--'))
+    outros = [st.strip() + ';' for st in texto.split(';')
+              if st.strip() and not st.strip().lower().startswith('insert into tab_diarios')]
+    lines = [insert('Tab_Diarios', ['DiaCod', 'DiaDes'], [c, d]) for c, d in DIARIOS]
+    write_sql('comum_seed_20_diarios.sql', [
+        'Diários usuais; 81 a 83 são os do apuramento, das regularizações e dos ajustamentos.'],
+        lines + outros)
 
 
 if __name__ == '__main__':

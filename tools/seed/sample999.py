@@ -271,7 +271,7 @@ def write(snc_rows, taxo_m):
     livro = Livro(kinds)
     montar(livro)
 
-    lines = ['UPDATE PLA_Control SET PlaCtrFirNum = 999, PlaCtrFirAno = %d;' % ANO]
+    lines = ['UPDATE PLA_Control SET PlaCtrFirNum = 999, PlaCtrFirAno = %d, PlaCtrContrib = 999999990;' % ANO]
     for c, d, pais, contrib, local in CONTAS:
         lines.append(insert('PLA_GER', ['PlaTip', 'PlaCon', 'PlaDes', 'PlaPais', 'PlaContrib', 'PlaFullNIF',
                                         'PlaLocal', 'PlaTaxoType', 'PlaTaxoCode'],

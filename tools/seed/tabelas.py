@@ -21,6 +21,8 @@ LANCA_COLUMNS = ['LanCodigo', 'LanDescri', 'LanComent', 'LanAuto', 'LanMulti', '
 
 
 def _lan(code, descri, coment, conta=None, rate=0, conta_iva=None, iva50=False):
+    if len(descri) > 30 or len(coment or '') > 30:
+        raise ValueError('entry type %d: text longer than 30 characters' % code)
     return [code, descri, coment or descri, conta is not None, False, conta, rate, conta_iva,
             iva50, None, 0, None, None, 0, None, None]
 
