@@ -4,7 +4,7 @@
 #include "bookkeeping/posting/linha_movimento.h"
 #include "bookkeeping/posting/planos.h"
 #include "platform/db/db.h"
-#include "testsupport.h"
+#include "support/testsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,6 +39,8 @@ public:
         ficheiro_ = dir_.filePath(QStringLiteral("SNC_Firma001_2026.abs"));
         db = std::make_unique<TDatabase>(ficheiro_);
         db->open(true);
+        // Throw-away files: no disk syncs, so a test does not wait on the disk.
+        db->execSQL(QStringLiteral("PRAGMA synchronous = OFF"));
         db->execSQL(esquemaFirma());
     }
     QString ficheiro() const { return ficheiro_; }
@@ -61,7 +63,7 @@ public:
     {
         db->execSQL(QStringLiteral("INSERT INTO PLA_MOV (MovId, MovCon, MovAna, MovCus, MovMes, MovDeb, MovValor, "
                                    "MovNint, MovDiario) VALUES (?, ?, ?, ?, ?, ?, ?, 1, 1)"),
-                    DbValues{id, conNulo ? DbValue() : DbValue(l.movCon), l.movAna, l.movCus, l.movMes, l.movDeb,
+                    DbValues{id, conNulo ? DbValue() : DbValue(l.movCon.isNull() ? QStringLiteral("") : l.movCon), l.movAna, l.movCus, l.movMes, l.movDeb,
                              l.movValor});
     }
     qint64 slot(Plano p, const QString &codigo, int periodo, bool debito)

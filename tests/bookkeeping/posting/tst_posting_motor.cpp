@@ -197,7 +197,7 @@ private slots:
     void reverterDesfaz()
     {
         BaseDados b;
-        b.contas("G 2 C; G 22 R; G 221 M; G 222 M; A 9 C; A 911 M; C 0 C; C 011 M");
+        b.contas("G 2 C; G 22 R; G 221 M; G 222 M; A 9 C; A 91 R; A 911 M; C 0 C; C 01 R; C 011 M");
         b.db->execSQL("UPDATE PLA_GER SET PLACRE4 = 55 WHERE PlaCon = '221'");
         const QStringList antes = b.estadoTodos();
         MotorLancamentos motor(*b.db);
