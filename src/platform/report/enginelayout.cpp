@@ -1,0 +1,514 @@
+#include "platform/report/engine_p.h"
+#include "platform/report/formatting.h"
+#include "platform/report/reportengine.h"
+#include "platform/report/textmeasure.h"
+
+#include <functional>
+#include <limits>
+
+namespace report {
+
+namespace engine {
+
+namespace {
+
+constexpr double kEpsilon = 1e-6;
+
+struct Rendered {
+    double height = 0;
+    std::vector<PageItem> items;
+    std::vector<const CObject *> sources; // the object of each item
+};
+
+// One run of the compiled template. The first of two passes only counts pages and adds up
+// totals: it renders just what it must measure.
+class Layout : public EvalContext {
+public:
+    Layout(const Report &r, Compiled &c, PreparedReport &out, bool finalPass, int totalPages, const QDateTime &now)
+        : r_(r), c_(c), out_(out), final_(finalPass), totalPages_(totalPages), now_(now),
+          active_(size_t(r.datasets.count()), nullptr)
+    {
+    }
+
+    bool run(QString *error);
+    int pageCount() const { return pageNo_; }
+
+    Value variable(int index) override;
+    Value field(int dataset, int field) override
+    {
+        const std::vector<Value> *row = active_[size_t(dataset)];
+        return row ? (*row)[size_t(field)] : r_.datasets.value(dataset, field);
+    }
+    Value system(SystemField which) override;
+    Value aggregate(int slot) override
+    {
+        QString e;
+        const Value v = c_.totals[size_t(slot)].value(withPending_, &e);
+        if (!e.isEmpty())
+            fail(e);
+        return v;
+    }
+
+private:
+    bool failed() const { return !error.isEmpty(); }
+    bool isVisible(const Expression &e) { return e.isEmpty() || e.evaluate(*this).toBool(); }
+
+    void startPage(bool first);
+    void finishPage();
+    void newPage(const std::function<void()> &between = {})
+    {
+        finishPage();
+        if (between)
+            between();
+        startPage(false);
+    }
+    bool fits(double h) const { return page_->src->endless || y_ + h <= bottom_ + kEpsilon; }
+
+    void render(CBand &b, Rendered &out);
+    void place(Rendered &r);
+    void placeFixed(CBand &b);
+    void placeBody(CBand &b, bool isData, const std::function<void()> &atStart = {}, bool forceBreak = false);
+    void placeData(CBand &b);
+    void placeChild(CBand &b)
+    {
+        if (b.child && !failed())
+            placeBody(*b.child, false);
+    }
+
+    void runPage(CPage &p);
+    void runSection(CSection &s);
+    void runDetail(CBand &d);
+    void openGroup(CGroup &g, const Value &v);
+    void closeGroup(CGroup &g);
+
+    void capture(CBand &b, std::vector<Value> &into)
+    {
+        for (int f : c_.usedFields[size_t(b.dataset)])
+            into[size_t(f)] = r_.datasets.value(b.dataset, f);
+    }
+
+    const Report &r_;
+    Compiled &c_;
+    PreparedReport &out_;
+    const bool final_;
+    const int totalPages_;
+    const QDateTime now_;
+    TextMeasurer measurer_;
+
+    std::vector<const std::vector<Value> *> active_; // by dataset: the row fields are read from
+    bool withPending_ = false;
+    int variableDepth_ = 0;
+    qint64 line_ = 0;
+
+    CPage *page_ = nullptr;
+    PreparedPage *cur_ = nullptr;
+    int pageNo_ = 0;
+    double y_ = 0, bottom_ = 0, lastTop_ = 0;
+    bool bodyOnPage_ = false;
+    std::vector<CBand *> footersHere_;
+    double footerReserve_ = 0;
+    const CBand *renderingBand_ = nullptr;
+    const CObject *renderingObject_ = nullptr;
+};
+
+Value Layout::variable(int index)
+{
+    if (variableDepth_ > 32) {
+        fail(QStringLiteral("Variável \"%1\" definida a partir de si mesma").arg(r_.variables.entries()[index].name));
+        return {};
+    }
+    ++variableDepth_;
+    const Value v = c_.variables[size_t(index)].evaluate(*this);
+    --variableDepth_;
+    return v;
+}
+
+Value Layout::system(SystemField which)
+{
+    switch (which) {
+    case SystemField::Page: return qint64(pageNo_);
+    case SystemField::TotalPages: return qint64(totalPages_);
+    case SystemField::Date: return now_.date();
+    case SystemField::Time: return now_.time();
+    case SystemField::Line: return line_;
+    }
+    return {};
+}
+
+void Layout::render(CBand &b, Rendered &out)
+{
+    out.items.clear();
+    out.sources.clear();
+    const Band &src = *b.src;
+    out.height = src.height;
+    // The first pass needs only heights: a band that does not stretch has its design height.
+    if (!final_ && !src.stretch)
+        return;
+    renderingBand_ = &b;
+    for (const CObject &o : b.objects) {
+        renderingObject_ = &o;
+        if (!isVisible(o.visible))
+            continue;
+        const ReportObject &obj = *o.src;
+        PageItem item;
+        item.style = o.style;
+        item.rect = QRectF(obj.left, obj.top, obj.width, obj.height);
+        switch (obj.kind) {
+        case ObjectKind::Line: item.kind = PageItem::Kind::Line; break;
+        case ObjectKind::Rect: item.kind = PageItem::Kind::Rect; break;
+        case ObjectKind::Text: {
+            item.kind = PageItem::Kind::Text;
+            Value single;
+            item.text = o.text.render(
+                *this, [&obj](const Value &v) { return formatValue(v, obj.format, obj.blankZero); },
+                o.text.isSingleExpression() ? &single : nullptr);
+            if (o.text.isSingleExpression() && !(obj.blankZero && single.isZero()))
+                item.value = single;
+            if (src.stretch && obj.wordWrap) {
+                const double h = measurer_.heightMm(item.text, out_.style(o.style), obj.width);
+                if (h > item.rect.height())
+                    item.rect.setHeight(h);
+            }
+            break;
+        }
+        }
+        if (failed())
+            return;
+        if (src.stretch)
+            out.height = qMax(out.height, item.rect.bottom());
+        if (final_) {
+            out.items.push_back(std::move(item));
+            out.sources.push_back(&o);
+        }
+    }
+    renderingObject_ = nullptr;
+    if (src.stretch && out.height > src.height + kEpsilon) {
+        // Objects drawn down to the band's bottom follow it, so ruled columns stay closed.
+        for (size_t k = 0; k < out.items.size(); ++k)
+            if (out.sources[k]->reachesBandBottom && out.items[k].kind != PageItem::Kind::Line)
+                out.items[k].rect.setBottom(qMax(out.items[k].rect.bottom(), out.height));
+    }
+}
+
+void Layout::place(Rendered &r)
+{
+    if (final_) {
+        const double dx = page_->src->leftMargin;
+        for (PageItem &it : r.items) {
+            it.rect.translate(dx, y_);
+            cur_->items.push_back(std::move(it));
+        }
+    }
+    lastTop_ = y_;
+    y_ += r.height;
+}
+
+void Layout::placeFixed(CBand &b)
+{
+    renderingBand_ = &b;
+    if (failed() || !isVisible(b.visible))
+        return;
+    Rendered r;
+    render(b, r);
+    place(r);
+    placeChild(b);
+}
+
+void Layout::placeBody(CBand &b, bool isData, const std::function<void()> &atStart, bool forceBreak)
+{
+    if (failed())
+        return;
+    Rendered r;
+    withPending_ = isData;
+    render(b, r);
+    withPending_ = false;
+    if (failed())
+        return;
+    const bool breakHere = bodyOnPage_ && (forceBreak || !fits(r.height));
+    if (breakHere)
+        newPage(atStart);
+    else if (atStart)
+        atStart();
+    if (breakHere || atStart) {
+        withPending_ = isData;
+        render(b, r);
+        withPending_ = false;
+    }
+    if (failed())
+        return;
+    if (isData) {
+        QString e;
+        for (int s : b.feeds) {
+            Slot &slot = c_.totals[size_t(s)];
+            if (slot.pendingSet && slot.pendingCounts)
+                slot.acc.add(slot.pendingValue, slot.function == AggregateCall::Function::Count, &e);
+            slot.pendingSet = false;
+        }
+        if (!e.isEmpty())
+            fail(e);
+    }
+    place(r);
+    bodyOnPage_ = true;
+    placeChild(b);
+}
+
+void Layout::placeData(CBand &b)
+{
+    renderingBand_ = &b;
+    if (failed() || !isVisible(b.visible))
+        return;
+    for (int s : b.feeds) {
+        Slot &slot = c_.totals[size_t(s)];
+        slot.pendingSet = true;
+        slot.pendingCounts = slot.condition.isEmpty() || slot.condition.evaluate(*this).toBool();
+        slot.pendingValue = slot.pendingCounts && !slot.argument.isEmpty() ? slot.argument.evaluate(*this) : Value();
+    }
+    placeBody(b, true);
+}
+
+void Layout::startPage(bool first)
+{
+    ++pageNo_;
+    const ReportPage &p = *page_->src;
+    if (final_) {
+        out_.pages.emplace_back();
+        cur_ = &out_.pages.back();
+        cur_->size = p.size();
+    }
+    for (Slot &s : c_.totals)
+        if (s.reset == Slot::Reset::Page)
+            s.acc = Accumulator();
+    y_ = p.topMargin;
+    footersHere_.clear();
+    footerReserve_ = 0;
+    for (CBand *f : page_->footers) {
+        renderingBand_ = f;
+        if (isVisible(f->visible)) {
+            footersHere_.push_back(f);
+            footerReserve_ += f->src->height;
+        }
+    }
+    bottom_ = p.endless ? std::numeric_limits<double>::max() : p.size().height() - p.bottomMargin - footerReserve_;
+    if (first)
+        for (CBand *t : page_->titles)
+            placeFixed(*t);
+    for (CBand *h : page_->headers)
+        placeFixed(*h);
+    for (CBand *h : page_->columnHeaders)
+        placeFixed(*h);
+    bodyOnPage_ = false;
+}
+
+void Layout::finishPage()
+{
+    const ReportPage &p = *page_->src;
+    if (!p.endless)
+        y_ = p.size().height() - p.bottomMargin - footerReserve_;
+    for (CBand *f : footersHere_)
+        placeFixed(*f);
+    if (p.endless && final_)
+        cur_->size.setHeight(y_ + p.bottomMargin);
+}
+
+void Layout::openGroup(CGroup &g, const Value &v)
+{
+    g.current = v;
+    g.open = true;
+    CBand &h = *g.header;
+    renderingBand_ = &h;
+    auto reset = [this, &g] {
+        for (int s : g.resetTotals)
+            c_.totals[size_t(s)].acc = Accumulator();
+    };
+    if (!isVisible(h.visible)) {
+        reset();
+        return;
+    }
+    placeBody(h, false, reset, h.src->startNewPage);
+    if (final_ && !failed()) {
+        const Value text = g.outline.isEmpty() ? v : g.outline.evaluate(*this);
+        out_.outline.append({text.toText(), g.level, pageNo_ - 1, lastTop_});
+    }
+}
+
+void Layout::closeGroup(CGroup &g)
+{
+    g.open = false;
+    if (g.footer) {
+        renderingBand_ = g.footer;
+        if (isVisible(g.footer->visible))
+            placeBody(*g.footer, false);
+    }
+}
+
+void Layout::runDetail(CBand &d)
+{
+    const qint64 savedLine = line_;
+    line_ = 0;
+    if (d.dataset < 0) {
+        for (int i = 0; i < d.src->rowCount && !failed(); ++i) {
+            ++line_;
+            placeData(d);
+        }
+        line_ = savedLine;
+        return;
+    }
+    const std::vector<Value> *saved = active_[size_t(d.dataset)];
+    RowSource *src = r_.datasets.source(d.dataset);
+    for (bool has = src->first(); has && !failed(); has = src->next()) {
+        capture(d, d.current);
+        active_[size_t(d.dataset)] = &d.current;
+        renderingBand_ = &d;
+        if (!d.filter.isEmpty() && !d.filter.evaluate(*this).toBool())
+            continue;
+        ++line_;
+        placeData(d);
+    }
+    active_[size_t(d.dataset)] = saved;
+    line_ = savedLine;
+}
+
+void Layout::runSection(CSection &s)
+{
+    CBand &m = *s.master;
+    line_ = 0;
+    std::vector<Value> values(s.groups.size());
+    RowSource *src = m.dataset >= 0 ? r_.datasets.source(m.dataset) : nullptr;
+    int rowsLeft = m.src->rowCount;
+    bool has = src ? src->first() : rowsLeft-- > 0;
+    while (has && !failed()) {
+        if (src) {
+            capture(m, m.next);
+            active_[size_t(m.dataset)] = &m.next;
+        }
+        renderingBand_ = &m;
+        if (!m.filter.isEmpty() && !m.filter.evaluate(*this).toBool()) {
+            if (src)
+                active_[size_t(m.dataset)] = &m.current;
+            has = src ? src->next() : rowsLeft-- > 0;
+            continue;
+        }
+        size_t changed = s.groups.size();
+        for (size_t i = 0; i < s.groups.size(); ++i) {
+            CGroup &g = c_.groups[size_t(s.groups[i])];
+            renderingBand_ = g.header;
+            values[i] = g.condition.evaluate(*this);
+            if (changed == s.groups.size() && (!g.open || values[i] != g.current))
+                changed = i;
+        }
+        if (src)
+            active_[size_t(m.dataset)] = &m.current; // footers still see the group's last row
+        for (size_t i = s.groups.size(); i-- > changed;)
+            if (c_.groups[size_t(s.groups[i])].open)
+                closeGroup(c_.groups[size_t(s.groups[i])]);
+        if (src) {
+            std::swap(m.current, m.next);
+            active_[size_t(m.dataset)] = &m.current;
+        }
+        for (size_t i = changed; i < s.groups.size() && !failed(); ++i)
+            openGroup(c_.groups[size_t(s.groups[i])], values[i]);
+        ++line_;
+        placeData(m);
+        for (CBand *d : s.details)
+            runDetail(*d);
+        has = src ? src->next() : rowsLeft-- > 0;
+    }
+    for (size_t i = s.groups.size(); i-- > 0 && !failed();)
+        if (c_.groups[size_t(s.groups[i])].open)
+            closeGroup(c_.groups[size_t(s.groups[i])]);
+}
+
+void Layout::runPage(CPage &p)
+{
+    page_ = &p;
+    renderingBand_ = nullptr;
+    if (!isVisible(p.visible))
+        return;
+    startPage(true);
+    for (auto &s : p.sections)
+        if (!failed())
+            runSection(*s);
+    for (CBand *b : p.summaries)
+        if (!failed() && isVisible(b->visible))
+            placeBody(*b, false);
+    if (!failed())
+        finishPage();
+}
+
+bool Layout::run(QString *err)
+{
+    // Datasets no band walks through show their first row.
+    for (int i = 0; i < r_.datasets.count(); ++i)
+        r_.datasets.source(i)->first();
+    for (auto &p : c_.pages) {
+        runPage(*p);
+        if (failed())
+            break;
+    }
+    if (failed()) {
+        QString where;
+        if (renderingBand_)
+            where = QStringLiteral("Banda %1").arg(renderingBand_->src->name);
+        if (renderingObject_)
+            where += QStringLiteral(", objecto %1").arg(renderingObject_->src->name);
+        if (err)
+            *err = where.isEmpty() ? error : where + QStringLiteral(": ") + error;
+        return false;
+    }
+    return true;
+}
+
+// Back to the state before a pass: groups closed, totals empty.
+void resetState(Compiled &c)
+{
+    for (CGroup &g : c.groups) {
+        g.open = false;
+        g.current = Value();
+    }
+    for (Slot &s : c.totals) {
+        s.acc = Accumulator();
+        s.pendingSet = false;
+    }
+}
+
+} // namespace
+
+} // namespace engine
+
+bool prepareReport(const Report &report, PreparedReport &out, QString *error)
+{
+    using namespace engine;
+    out.clear();
+    out.title = report.title;
+    Compiled c;
+    if (!compile(report, c, out, error)) {
+        out.clear();
+        return false;
+    }
+    const QDateTime now = report.now.isValid() ? report.now : QDateTime::currentDateTime();
+    int totalPages = 0;
+    if (report.twoPasses || c.needsTwoPasses) {
+        Layout first(report, c, out, false, 0, now);
+        if (!first.run(error)) {
+            out.clear();
+            return false;
+        }
+        totalPages = first.pageCount();
+        QString e;
+        for (Slot &s : c.totals) {
+            if (s.reset == Slot::Reset::All) {
+                s.fromFirstPass = s.value(false, &e);
+                s.hasFirstPass = true;
+            }
+        }
+        resetState(c);
+    }
+    Layout last(report, c, out, true, totalPages, now);
+    if (!last.run(error)) {
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
+} // namespace report

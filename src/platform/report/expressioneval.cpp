@@ -1,0 +1,205 @@
+#include "platform/report/exprnode.h"
+#include "platform/report/formatting.h"
+
+#include <cmath>
+#include <functional>
+
+namespace report {
+
+namespace {
+
+bool resolveNode(ExprNode &n, NameResolver &r, QString *error)
+{
+    if (n.kind == ExprNode::Kind::Name) {
+        ResolvedName rn;
+        if (!r.resolveName(n.qualifier, n.name, &rn, error))
+            return false;
+        switch (rn.kind) {
+        case ResolvedName::Kind::Variable: n.kind = ExprNode::Kind::Variable; break;
+        case ResolvedName::Kind::Field: n.kind = ExprNode::Kind::Field; break;
+        case ResolvedName::Kind::System: n.kind = ExprNode::Kind::System; break;
+        }
+        n.index = rn.index;
+        n.field = rn.field;
+        return true;
+    }
+    if (n.kind == ExprNode::Kind::Aggregate)
+        return r.resolveAggregate(n.aggregate, &n.index, error);
+    for (auto &a : n.args)
+        if (a && !resolveNode(*a, r, error))
+            return false;
+    return true;
+}
+
+bool anyNode(const ExprNode *n, const std::function<bool(const ExprNode &)> &pred)
+{
+    if (!n)
+        return false;
+    if (pred(*n))
+        return true;
+    for (const auto &a : n->args)
+        if (anyNode(a.get(), pred))
+            return true;
+    if (n->kind == ExprNode::Kind::Aggregate)
+        return anyNode(n->aggregate.argument.get(), pred) || anyNode(n->aggregate.condition.get(), pred);
+    return false;
+}
+
+Value eval(const ExprNode &n, EvalContext &ctx);
+
+Value roundValue(const Value &v, qint64 decimals, EvalContext &ctx)
+{
+    switch (v.kind()) {
+    case Value::Kind::Null: return {};
+    case Value::Kind::Int: return v;
+    case Value::Kind::Money:
+        if (decimals < 0 || decimals > 4) {
+            ctx.fail(QStringLiteral("Round: casas decimais fora de 0 a 4"));
+            return {};
+        }
+        return v.asMoney().arredondado(int(decimals));
+    case Value::Kind::Float: {
+        const double f = std::pow(10.0, double(decimals));
+        return std::round(v.asFloat() * f) / f;
+    }
+    default:
+        ctx.fail(QStringLiteral("Round: o argumento não é um número"));
+        return {};
+    }
+}
+
+Value callBuiltin(const ExprNode &n, EvalContext &ctx)
+{
+    if (n.builtin == Builtin::Iif)
+        return eval(*n.args[0], ctx).toBool() ? eval(*n.args[1], ctx) : eval(*n.args[2], ctx);
+    std::vector<Value> a;
+    a.reserve(n.args.size());
+    for (const auto &arg : n.args)
+        a.push_back(eval(*arg, ctx));
+    switch (n.builtin) {
+    case Builtin::Iif: break;
+    case Builtin::FormatFloat: return formatNumber(a[0].toText(), a[1]);
+    case Builtin::FormatDateTime: return formatDateTime(a[0].toText(), a[1].toDateTime());
+    case Builtin::Abs:
+        switch (a[0].kind()) {
+        case Value::Kind::Int: return a[0].asInt() < 0 ? -a[0].asInt() : a[0].asInt();
+        case Value::Kind::Money: return a[0].asMoney().abs();
+        case Value::Kind::Float: return std::fabs(a[0].asFloat());
+        case Value::Kind::Null: return {};
+        default: ctx.fail(QStringLiteral("Abs: o argumento não é um número")); return {};
+        }
+    case Builtin::Round: {
+        if (a.size() == 1) {
+            // Whole number, half away from zero.
+            if (a[0].kind() == Value::Kind::Money)
+                return qint64(a[0].asMoney().arredondado(0).unidades() / Montante::Escala);
+            if (a[0].kind() == Value::Kind::Float)
+                return qint64(std::llround(a[0].asFloat()));
+            return roundValue(a[0], 0, ctx);
+        }
+        return roundValue(a[0], a[1].kind() == Value::Kind::Int ? a[1].asInt() : qint64(a[1].toDouble()), ctx);
+    }
+    case Builtin::Copy: {
+        const QString s = a[0].toText();
+        const qint64 start = a[1].kind() == Value::Kind::Int ? a[1].asInt() : qint64(a[1].toDouble());
+        const qint64 count = a.size() > 2 ? (a[2].kind() == Value::Kind::Int ? a[2].asInt() : qint64(a[2].toDouble()))
+                                          : qint64(s.size());
+        if (start < 1 || start > s.size() || count <= 0)
+            return QString();
+        return s.mid(int(start - 1), int(std::min<qint64>(count, s.size())));
+    }
+    case Builtin::Length: return qint64(a[0].toText().size());
+    case Builtin::Trim: return a[0].toText().trimmed();
+    case Builtin::UpperCase: return a[0].toText().toUpper();
+    }
+    return {};
+}
+
+Value eval(const ExprNode &n, EvalContext &ctx)
+{
+    QString err;
+    switch (n.kind) {
+    case ExprNode::Kind::Literal: return n.literal;
+    case ExprNode::Kind::Name:
+        ctx.fail(QStringLiteral("Nome por resolver: %1").arg(n.name));
+        return {};
+    case ExprNode::Kind::Variable: return ctx.variable(n.index);
+    case ExprNode::Kind::Field: return ctx.field(n.index, n.field);
+    case ExprNode::Kind::System: return ctx.system(SystemField(n.index));
+    case ExprNode::Kind::Aggregate: return ctx.aggregate(n.index);
+    case ExprNode::Kind::Not: return !eval(*n.args[0], ctx).toBool();
+    case ExprNode::Kind::And: return eval(*n.args[0], ctx).toBool() && eval(*n.args[1], ctx).toBool();
+    case ExprNode::Kind::Or: return eval(*n.args[0], ctx).toBool() || eval(*n.args[1], ctx).toBool();
+    case ExprNode::Kind::Call: return callBuiltin(n, ctx);
+    case ExprNode::Kind::Negate: {
+        const Value v = negate(eval(*n.args[0], ctx), &err);
+        if (!err.isEmpty())
+            ctx.fail(err);
+        return v;
+    }
+    case ExprNode::Kind::Binary: {
+        const Value a = eval(*n.args[0], ctx);
+        const Value b = eval(*n.args[1], ctx);
+        Value r;
+        switch (n.op) {
+        case ExprNode::BinOp::Add: r = add(a, b, &err); break;
+        case ExprNode::BinOp::Sub: r = subtract(a, b, &err); break;
+        case ExprNode::BinOp::Mul: r = multiply(a, b, &err); break;
+        case ExprNode::BinOp::Div: r = divide(a, b, &err); break;
+        case ExprNode::BinOp::IntDiv: r = intDivide(a, b, &err); break;
+        case ExprNode::BinOp::Mod: r = modulo(a, b, &err); break;
+        case ExprNode::BinOp::Eq: r = compare(a, b, &err) == 0; break;
+        case ExprNode::BinOp::Ne: r = compare(a, b, &err) != 0; break;
+        case ExprNode::BinOp::Lt: r = compare(a, b, &err) < 0; break;
+        case ExprNode::BinOp::Gt: r = compare(a, b, &err) > 0; break;
+        case ExprNode::BinOp::Le: r = compare(a, b, &err) <= 0; break;
+        case ExprNode::BinOp::Ge: r = compare(a, b, &err) >= 0; break;
+        }
+        if (!err.isEmpty()) {
+            ctx.fail(err);
+            return {};
+        }
+        return r;
+    }
+    }
+    return {};
+}
+
+} // namespace
+
+bool Expression::resolve(NameResolver &resolver, QString *error)
+{
+    return !root_ || resolveNode(*root_, resolver, error);
+}
+
+Value Expression::evaluate(EvalContext &ctx) const
+{
+    return root_ ? eval(*root_, ctx) : Value();
+}
+
+bool Expression::usesSystem(SystemField which) const
+{
+    return anyNode(root_.get(), [which](const ExprNode &n) {
+        if (n.kind == ExprNode::Kind::System)
+            return n.index == int(which);
+        if (n.kind == ExprNode::Kind::Name && n.qualifier.isEmpty()) {
+            static const char *names[] = {"Page", "TotalPages", "Date", "Time", "Line"};
+            return n.name.compare(QLatin1String(names[int(which)]), Qt::CaseInsensitive) == 0;
+        }
+        return false;
+    });
+}
+
+bool Expression::usesAggregate() const
+{
+    return anyNode(root_.get(), [](const ExprNode &n) { return n.kind == ExprNode::Kind::Aggregate; });
+}
+
+bool Expression::usesAggregateMode(const QString &mode) const
+{
+    return anyNode(root_.get(), [&mode](const ExprNode &n) {
+        return n.kind == ExprNode::Kind::Aggregate && n.aggregate.mode == mode;
+    });
+}
+
+} // namespace report

@@ -1,0 +1,361 @@
+// The template (.fr3) and style sheet (.fs3) files: XML whose attributes are the parts' properties.
+//
+//   <report title="..." twoPasses="true">
+//     <styles><style name="Titulo" fontSize="12" bold="true" fill="#DDE6F7"/></styles>
+//     <variables><category name=" Opções"/><variable name="Ano">2024</variable></variables>
+//     <page name="Page1" paper="A4" leftMargin="15">
+//       <band type="MasterData" name="MasterData1" height="5" dataset="frxMapas">
+//         <text name="Conta" left="0" width="30">[frxMapas.Conta]</text>
+//         <line left="0" top="5" width="190" height="0"/>
+//       </band>
+//     </page>
+//   </report>
+#include "platform/report/expression.h"
+#include "platform/report/properties.h"
+#include "platform/report/reportmodel.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace report {
+
+namespace {
+
+QString where(const QXmlStreamReader &x)
+{
+    return QStringLiteral("linha %1, coluna %2").arg(x.lineNumber()).arg(x.columnNumber());
+}
+
+template <typename T>
+bool readAttributes(QXmlStreamReader &x, T &target, QString *error, const QStringList &skip = {})
+{
+    for (const QXmlStreamAttribute &a : x.attributes()) {
+        const QString n = a.name().toString();
+        if (skip.contains(n))
+            continue;
+        QString e;
+        if (!setPropertyValue(target, n, a.value().toString(), &e)) {
+            x.raiseError(QStringLiteral("%1 (%2)").arg(e, where(x)));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool readStyle(QXmlStreamReader &x, StyleSheet &sheet)
+{
+    Style s;
+    if (!readAttributes(x, s, nullptr))
+        return false;
+    if (s.name.isEmpty()) {
+        x.raiseError(QStringLiteral("Estilo sem nome (%1)").arg(where(x)));
+        return false;
+    }
+    sheet.styles << s;
+    x.skipCurrentElement();
+    return true;
+}
+
+bool readStyles(QXmlStreamReader &x, StyleSheet &sheet)
+{
+    while (x.readNextStartElement()) {
+        if (x.name() != QLatin1String("style")) {
+            x.raiseError(QStringLiteral("Elemento inesperado <%1> (%2)").arg(x.name().toString(), where(x)));
+            return false;
+        }
+        if (!readStyle(x, sheet))
+            return false;
+    }
+    return !x.hasError();
+}
+
+bool readVariables(QXmlStreamReader &x, ReportVariables &vars)
+{
+    while (x.readNextStartElement()) {
+        const QString name = x.attributes().value(QLatin1String("name")).toString();
+        if (x.name() == QLatin1String("category")) {
+            vars.addCategory(name);
+            x.skipCurrentElement();
+        } else if (x.name() == QLatin1String("variable")) {
+            vars.set(name, x.readElementText());
+        } else {
+            x.raiseError(QStringLiteral("Elemento inesperado <%1> (%2)").arg(x.name().toString(), where(x)));
+            return false;
+        }
+        if (name.trimmed().isEmpty()) {
+            x.raiseError(QStringLiteral("Variável sem nome (%1)").arg(where(x)));
+            return false;
+        }
+    }
+    return !x.hasError();
+}
+
+bool readObject(QXmlStreamReader &x, Band &band)
+{
+    ReportObject o;
+    const QString tag = x.name().toString();
+    QString e;
+    if (!setPropertyValue(o, QStringLiteral("kind"), tag, &e)) {
+        x.raiseError(QStringLiteral("Elemento inesperado <%1> (%2)").arg(tag, where(x)));
+        return false;
+    }
+    if (!readAttributes(x, o, nullptr))
+        return false;
+    const QString text = x.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+    if (x.hasError())
+        return false;
+    if (o.kind == ObjectKind::Text)
+        o.text = text;
+    band.objects << o;
+    return true;
+}
+
+bool readBand(QXmlStreamReader &x, ReportPage &page)
+{
+    Band b;
+    // The type first: which properties apply depends on it.
+    QString e;
+    if (!setPropertyValue(b, QStringLiteral("type"), x.attributes().value(QLatin1String("type")).toString(), &e)) {
+        x.raiseError(QStringLiteral("Banda de tipo desconhecido (%1)").arg(where(x)));
+        return false;
+    }
+    if (!readAttributes(x, b, nullptr, {QStringLiteral("type")}))
+        return false;
+    while (x.readNextStartElement())
+        if (!readObject(x, b))
+            return false;
+    page.bands << b;
+    return !x.hasError();
+}
+
+bool readPage(QXmlStreamReader &x, Report &r)
+{
+    ReportPage p;
+    // The paper first, so that explicit sizes written after it win.
+    const QString paper = x.attributes().value(QLatin1String("paper")).toString();
+    QString e;
+    if (!paper.isEmpty() && !setPropertyValue(p, QStringLiteral("paper"), paper, &e)) {
+        x.raiseError(QStringLiteral("%1 (%2)").arg(e, where(x)));
+        return false;
+    }
+    if (!readAttributes(x, p, nullptr, {QStringLiteral("paper")}))
+        return false;
+    while (x.readNextStartElement()) {
+        if (x.name() != QLatin1String("band")) {
+            x.raiseError(QStringLiteral("Elemento inesperado <%1> (%2)").arg(x.name().toString(), where(x)));
+            return false;
+        }
+        if (!readBand(x, p))
+            return false;
+    }
+    r.pages << p;
+    return !x.hasError();
+}
+
+bool readReport(QXmlStreamReader &x, Report &r)
+{
+    if (!x.readNextStartElement() || x.name() != QLatin1String("report")) {
+        if (!x.hasError())
+            x.raiseError(QStringLiteral("Não é um modelo de mapa (falta <report>)"));
+        return false;
+    }
+    if (!readAttributes(x, r, nullptr, {QStringLiteral("version")}))
+        return false;
+    while (x.readNextStartElement()) {
+        bool ok = true;
+        if (x.name() == QLatin1String("styles"))
+            ok = readStyles(x, r.styles);
+        else if (x.name() == QLatin1String("variables"))
+            ok = readVariables(x, r.variables);
+        else if (x.name() == QLatin1String("page"))
+            ok = readPage(x, r);
+        else
+            x.raiseError(QStringLiteral("Elemento inesperado <%1> (%2)").arg(x.name().toString(), where(x)));
+        if (!ok || x.hasError())
+            return false;
+    }
+    return !x.hasError();
+}
+
+// Only what differs from a fresh part is written.
+template <typename T>
+void writeAttributes(QXmlStreamWriter &w, const T &o, const T &fresh, const QStringList &always = {})
+{
+    for (const PropertyInfo &p : propertyList(o)) {
+        if (p.type == PropertyType::Memo || p.name == QLatin1String("kind"))
+            continue;
+        const QString v = propertyValue(o, p.name);
+        if (always.contains(p.name) || v != propertyValue(fresh, p.name))
+            w.writeAttribute(p.name, v);
+    }
+}
+
+void writeStyles(QXmlStreamWriter &w, const StyleSheet &sheet)
+{
+    for (const Style &s : sheet.styles) {
+        w.writeEmptyElement(QStringLiteral("style"));
+        writeAttributes(w, s, Style(), {QStringLiteral("name")});
+    }
+}
+
+// A variable's value as the expression that gives it back.
+QString variableExpressionText(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return QStringLiteral("null");
+    if (v.metaType() == QMetaType::fromType<Montante>())
+        return v.value<Montante>().toPlainString();
+    switch (v.metaType().id()) {
+    case QMetaType::QString: return v.toString();
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QMetaType::Double: return QString::number(v.toDouble(), 'g', 17);
+    default: return v.canConvert<qlonglong>() && v.metaType().id() != QMetaType::QDate
+                        ? QString::number(v.toLongLong()) : quotedLiteral(v.toString());
+    }
+}
+
+bool fail(QString *error, const QString &msg)
+{
+    if (error)
+        *error = msg;
+    return false;
+}
+
+} // namespace
+
+bool Report::loadFromData(const QByteArray &xml, QString *error)
+{
+    clear();
+    QXmlStreamReader x(xml);
+    if (!readReport(x, *this)) {
+        QString msg = x.errorString();
+        if (!msg.contains(QStringLiteral("linha")))
+            msg += QStringLiteral(" (%1)").arg(where(x));
+        clear();
+        return fail(error, QStringLiteral("Modelo de mapa inválido: %1").arg(msg));
+    }
+    return true;
+}
+
+bool Report::load(const QString &path, QString *error)
+{
+    clear();
+    QFile f(path);
+    if (!f.exists())
+        return fail(error, QStringLiteral("O modelo do mapa não existe: %1").arg(path));
+    if (!f.open(QIODevice::ReadOnly))
+        return fail(error, QStringLiteral("Não foi possível ler o modelo do mapa %1: %2").arg(path, f.errorString()));
+    QString e;
+    if (!loadFromData(f.readAll(), &e))
+        return fail(error, QStringLiteral("%1 (%2)").arg(e, path));
+    return true;
+}
+
+QByteArray Report::toData() const
+{
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(2);
+    w.writeStartDocument();
+    w.writeStartElement(QStringLiteral("report"));
+    w.writeAttribute(QStringLiteral("version"), QStringLiteral("1"));
+    writeAttributes(w, *this, Report());
+    if (!styles.styles.isEmpty()) {
+        w.writeStartElement(QStringLiteral("styles"));
+        writeStyles(w, styles);
+        w.writeEndElement();
+    }
+    if (variables.count() > 0) {
+        w.writeStartElement(QStringLiteral("variables"));
+        for (const ReportVariables::Entry &v : variables.entries()) {
+            if (v.isCategory()) {
+                w.writeEmptyElement(QStringLiteral("category"));
+                w.writeAttribute(QStringLiteral("name"), v.name);
+            } else {
+                w.writeStartElement(QStringLiteral("variable"));
+                w.writeAttribute(QStringLiteral("name"), v.name);
+                w.writeCharacters(variableExpressionText(v.value));
+                w.writeEndElement();
+            }
+        }
+        w.writeEndElement();
+    }
+    for (const ReportPage &p : pages) {
+        w.writeStartElement(QStringLiteral("page"));
+        writeAttributes(w, p, ReportPage(), {QStringLiteral("name")});
+        for (const Band &b : p.bands) {
+            w.writeStartElement(QStringLiteral("band"));
+            Band fresh;
+            fresh.type = b.type;
+            writeAttributes(w, b, fresh, {QStringLiteral("type"), QStringLiteral("name"), QStringLiteral("height")});
+            for (const ReportObject &o : b.objects) {
+                ReportObject freshObject;
+                freshObject.kind = o.kind;
+                const QString tag = propertyValue(o, QStringLiteral("kind"));
+                w.writeStartElement(tag);
+                writeAttributes(w, o, freshObject, {QStringLiteral("name"), QStringLiteral("left"), QStringLiteral("top"),
+                                                    QStringLiteral("width"), QStringLiteral("height")});
+                if (o.kind == ObjectKind::Text && !o.text.isEmpty())
+                    w.writeCharacters(o.text);
+                w.writeEndElement();
+            }
+            w.writeEndElement();
+        }
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    w.writeEndDocument();
+    return out;
+}
+
+bool Report::save(const QString &path, QString *error) const
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return fail(error, QStringLiteral("Não foi possível gravar o modelo do mapa %1: %2").arg(path, f.errorString()));
+    f.write(toData());
+    if (!f.commit())
+        return fail(error, QStringLiteral("Não foi possível gravar o modelo do mapa %1: %2").arg(path, f.errorString()));
+    return true;
+}
+
+bool StyleSheet::load(const QString &path, QString *error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return fail(error, QStringLiteral("Não foi possível ler a folha de estilos %1").arg(path));
+    QXmlStreamReader x(&f);
+    StyleSheet sheet;
+    if (!x.readNextStartElement() || x.name() != QLatin1String("styles")) {
+        if (!x.hasError())
+            x.raiseError(QStringLiteral("não é uma folha de estilos (falta <styles>)"));
+    } else {
+        readStyles(x, sheet);
+    }
+    if (x.hasError())
+        return fail(error, QStringLiteral("Folha de estilos inválida %1: %2").arg(path, x.errorString()));
+    *this = sheet;
+    return true;
+}
+
+bool StyleSheet::save(const QString &path, QString *error) const
+{
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(2);
+    w.writeStartDocument();
+    w.writeStartElement(QStringLiteral("styles"));
+    writeStyles(w, *this);
+    w.writeEndElement();
+    w.writeEndDocument();
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size() || !f.commit())
+        return fail(error, QStringLiteral("Não foi possível gravar a folha de estilos %1").arg(path));
+    return true;
+}
+
+} // namespace report

@@ -1,0 +1,365 @@
+// Laying reports out into pages: groups, totals across page breaks, two passes, endless pages,
+// master-detail, growing bands, and template faults.
+#include "platform/report/reportengine.h"
+
+#include <QTest>
+
+using namespace report;
+
+namespace {
+
+Report fromXml(const QByteArray &xml)
+{
+    Report r;
+    QString error;
+    if (!r.loadFromData(xml, &error))
+        qFatal("modelo de teste inválido: %s", qPrintable(error));
+    r.now = QDateTime(QDate(2024, 1, 31), QTime(9, 0));
+    return r;
+}
+
+// Journal-like rows: 15 lines of account 111, 10 of 112, 15 of 211.
+std::shared_ptr<MemoryRowSource> journal(int rows = 40)
+{
+    auto ds = std::make_shared<MemoryRowSource>(QStringList{QStringLiteral("Conta"), QStringLiteral("Descrição"), QStringLiteral("Valor")});
+    for (int i = 0; i < rows; ++i) {
+        const QString conta = i < 15 ? QStringLiteral("111") : i < 25 ? QStringLiteral("112") : QStringLiteral("211");
+        ds->addRow({conta, QStringLiteral("Linha %1").arg(i + 1), QVariant::fromValue(Montante::fromUnidades((i + 1) * 12300))});
+    }
+    return ds;
+}
+
+Montante amountAfter(const QString &text, const QString &prefix)
+{
+    const auto m = Montante::parse(text.mid(prefix.size()));
+    if (!m)
+        qFatal("sem valor em \"%s\"", qPrintable(text));
+    return *m;
+}
+
+PreparedReport prepared(const Report &r)
+{
+    PreparedReport out;
+    QString error;
+    if (!prepareReport(r, out, &error))
+        qFatal("falhou: %s", qPrintable(error));
+    return out;
+}
+
+const QByteArray kGroupedListing = R"~(<report>
+ <page name="Page1" width="100" height="70">
+  <band type="PageHeader" name="PH" height="5">
+   <text name="Transp" width="80">Transporte [SUM(Valor, Dados, true, 'running')]</text>
+  </band>
+  <band type="GroupHeader" name="GH" height="5" condition="frxMapas.Conta" outline="'Conta ' + Conta">
+   <text name="GHText" width="80">Conta [Conta]</text>
+  </band>
+  <band type="MasterData" name="Dados" height="5" dataset="frxMapas">
+   <text name="V" width="30">v=[Valor]</text>
+   <text name="Acum" left="40" width="30">r=[SUM(Valor)]</text>
+  </band>
+  <band type="GroupFooter" name="GF" height="5">
+   <text name="Tot" width="80">Total [SUM(Valor)] em [COUNT()] linhas</text>
+  </band>
+  <band type="PageFooter" name="PF" height="10">
+   <text name="PageSum" width="80">Página [SUM(Valor)]</text>
+   <text name="Carry" top="5" width="80">A transportar [SUM(Valor, Dados, true, 'running')]</text>
+  </band>
+ </page>
+</report>)~";
+
+} // namespace
+
+class TstReportLayout : public QObject {
+    Q_OBJECT
+private slots:
+    // Every total is checked against the rows the pages actually show.
+    void groupPageRunningAndCarriedTotals()
+    {
+        Report r = fromXml(kGroupedListing);
+        r.datasets.add(QStringLiteral("frxMapas"), journal());
+        const PreparedReport out = prepared(r);
+        QVERIFY(out.pageCount() > 5);
+
+        Montante cumulative, groupSum;
+        int rows = 0, groupRows = 0;
+        QMap<QString, Montante> perAccount;
+        QString account;
+        for (int p = 0; p < out.pageCount(); ++p) {
+            Montante pageSum;
+            const Montante before = cumulative;
+            for (const PageItem *it : out.readingOrder(p)) {
+                QVERIFY(it->rect.bottom() <= 70 - 10 + 1e-6);
+                const QString t = it->text;
+                if (t.startsWith(QStringLiteral("Transporte "))) {
+                    QCOMPARE(amountAfter(t, QStringLiteral("Transporte ")), before);
+                } else if (t.startsWith(QStringLiteral("Conta "))) {
+                    account = t.mid(6);
+                    groupSum = Montante();
+                    groupRows = 0;
+                } else if (t.startsWith(QStringLiteral("v="))) {
+                    const Montante v = amountAfter(t, QStringLiteral("v="));
+                    pageSum += v;
+                    cumulative += v;
+                    groupSum += v;
+                    perAccount[account] += v;
+                    ++rows;
+                    ++groupRows;
+                } else if (t.startsWith(QStringLiteral("r="))) {
+                    QCOMPARE(amountAfter(t, QStringLiteral("r=")), groupSum);
+                } else if (t.startsWith(QStringLiteral("Total "))) {
+                    QCOMPARE(t, QStringLiteral("Total %1 em %2 linhas").arg(groupSum.toDisplayString()).arg(groupRows));
+                } else if (t.startsWith(QStringLiteral("Página "))) {
+                    QCOMPARE(amountAfter(t, QStringLiteral("Página ")), pageSum);
+                } else if (t.startsWith(QStringLiteral("A transportar "))) {
+                    QCOMPARE(amountAfter(t, QStringLiteral("A transportar ")), cumulative);
+                }
+            }
+        }
+        QCOMPARE(rows, 40);
+        // The truth from the data itself: sum of (i+1) * 1.23.
+        auto sumOf = [](int from, int to) {
+            Montante m;
+            for (int i = from; i < to; ++i)
+                m += Montante::fromUnidades((i + 1) * 12300);
+            return m;
+        };
+        QCOMPARE(perAccount.value(QStringLiteral("111")), sumOf(0, 15));
+        QCOMPARE(perAccount.value(QStringLiteral("112")), sumOf(15, 25));
+        QCOMPARE(perAccount.value(QStringLiteral("211")), sumOf(25, 40));
+        QCOMPARE(cumulative, sumOf(0, 40));
+
+        QCOMPARE(out.outline.size(), 3);
+        QCOMPARE(out.outline[1].text, QStringLiteral("Conta 112"));
+        const PageItem *hdr = out.findItem(out.outline[1].page, QStringLiteral("Conta 112"));
+        QVERIFY(hdr);
+        QCOMPARE(hdr->rect.top(), out.outline[1].y);
+    }
+
+    // A page's carried total restarts with each account when the mode is 'carried'.
+    void carriedResetsWithTheGroup()
+    {
+        QByteArray xml = kGroupedListing;
+        xml.replace("'running'", "'carried'");
+        Report r = fromXml(xml);
+        r.datasets.add(QStringLiteral("frxMapas"), journal());
+        const PreparedReport out = prepared(r);
+        Montante groupSum;
+        for (int p = 0; p < out.pageCount(); ++p) {
+            const Montante before = groupSum;
+            for (const PageItem *it : out.readingOrder(p)) {
+                const QString t = it->text;
+                if (t.startsWith(QStringLiteral("Transporte ")))
+                    QCOMPARE(amountAfter(t, QStringLiteral("Transporte ")), before);
+                else if (t.startsWith(QStringLiteral("Conta ")))
+                    groupSum = Montante();
+                else if (t.startsWith(QStringLiteral("v=")))
+                    groupSum += amountAfter(t, QStringLiteral("v="));
+                else if (t.startsWith(QStringLiteral("A transportar ")))
+                    QCOMPARE(amountAfter(t, QStringLiteral("A transportar ")), groupSum);
+            }
+        }
+    }
+
+    void totalPagesAndWholeDatasetTotalsOnPageOne_data()
+    {
+        QTest::addColumn<bool>("twoPasses");
+        QTest::newRow("two passes asked") << true;
+        QTest::newRow("two passes implied") << false;
+    }
+    void totalPagesAndWholeDatasetTotalsOnPageOne()
+    {
+        QFETCH(bool, twoPasses);
+        QByteArray xml = kGroupedListing;
+        xml.replace(R"~(<band type="PageHeader" name="PH" height="5">)~",
+                    R"~(<band type="PageHeader" name="PH" height="10">
+   <text name="Pag" top="5" width="80">Página [Page] de [TotalPages], total [SUM(Valor, Dados, true, 'all')]</text>)~");
+        Report r = fromXml(xml);
+        r.twoPasses = twoPasses;
+        r.datasets.add(QStringLiteral("frxMapas"), journal());
+        const PreparedReport out = prepared(r);
+        Montante all;
+        for (int i = 0; i < 40; ++i)
+            all += Montante::fromUnidades((i + 1) * 12300);
+        const QString expected = QStringLiteral("Página 1 de %1, total %2").arg(out.pageCount()).arg(all.toDisplayString());
+        QVERIFY2(out.pageTexts(0).contains(expected), qPrintable(out.pageTexts(0).join('|')));
+        QVERIFY(out.pageTexts(out.pageCount() - 1)
+                    .contains(QStringLiteral("Página %1 de %1, total %2").arg(out.pageCount()).arg(all.toDisplayString())));
+    }
+
+    void endlessPageGrowsWithContent()
+    {
+        QByteArray xml = kGroupedListing;
+        xml.replace(R"~(<page name="Page1" width="100" height="70">)~", R"~(<page name="Page1" width="100" height="70" endless="true">)~");
+        Report r = fromXml(xml);
+        r.datasets.add(QStringLiteral("frxMapas"), journal());
+        const PreparedReport out = prepared(r);
+        QCOMPARE(out.pageCount(), 1);
+        // Margins 10 + 10, page header 5, 3 groups of header and footer, 40 rows, footer 10.
+        QCOMPARE(out.pages[0].size, QSizeF(100, 10 + 5 + 3 * 10 + 40 * 5 + 10 + 10));
+        const PageItem *carry = nullptr;
+        for (const PageItem *it : out.readingOrder(0))
+            if (it->text.startsWith(QStringLiteral("A transportar")))
+                carry = it;
+        QVERIFY(carry);
+        QCOMPARE(carry->rect.bottom(), out.pages[0].size.height() - 10);
+    }
+
+    void masterDetailWithFilters()
+    {
+        Report r = fromXml(R"~(<report>
+ <page name="Page1">
+  <band type="MasterData" name="Contas" height="5" dataset="contas" filter="Activa">
+   <text name="C" width="80">[Conta] [Nome]</text>
+  </band>
+  <band type="DetailData" name="Movs" height="5" dataset="movs" filter="movs.Conta = contas.Conta">
+   <text name="M" left="10" width="80">- [Valor] ([Line])</text>
+  </band>
+  <band type="Summary" name="S" height="5">
+   <text name="T" width="80">[COUNT(Movs)] movimentos, [SUM(Valor, Movs)]</text>
+  </band>
+ </page>
+</report>)~");
+        auto contas = std::make_shared<MemoryRowSource>(QStringList{"Conta", "Nome", "Activa"});
+        contas->addRow({"11", "Caixa", true});
+        contas->addRow({"12", "Depósitos", false});
+        contas->addRow({"21", "Clientes", true});
+        auto movs = std::make_shared<MemoryRowSource>(QStringList{"Conta", "Valor"});
+        movs->addRow({"21", 5});
+        movs->addRow({"11", 1});
+        movs->addRow({"12", 9});
+        movs->addRow({"11", 2});
+        r.datasets.add(QStringLiteral("contas"), contas);
+        r.datasets.add(QStringLiteral("movs"), movs);
+        const PreparedReport out = prepared(r);
+        QCOMPARE(out.pageTexts(0), QStringList({"11 Caixa", "- 1 (1)", "- 2 (2)", "21 Clientes", "- 5 (1)", "3 movimentos, 8"}));
+        // Detail rows are indented by their own offset from the left margin.
+        QCOMPARE(out.findItem(0, QStringLiteral("- 1 (1)"))->rect.left(), 20.0);
+    }
+
+    void nestedGroupsAndNewPagePerGroup()
+    {
+        Report r = fromXml(R"~(<report>
+ <page name="Page1">
+  <band type="GroupHeader" name="Classe" height="5" condition="Copy(Conta, 1, 1)" startNewPage="true">
+   <text name="H1" width="80">Classe [Copy(Conta, 1, 1)]</text>
+  </band>
+  <band type="GroupHeader" name="PorConta" height="5" condition="Conta">
+   <text name="H2" width="80">Conta [Conta]</text>
+  </band>
+  <band type="MasterData" name="Dados" height="5" dataset="frxMapas"/>
+  <band type="GroupFooter" name="F2" height="5"><text name="T2" width="80">fim [Conta] [SUM(Valor)]</text></band>
+  <band type="GroupFooter" name="F1" height="5"><text name="T1" width="80">fim classe [SUM(Valor)]</text></band>
+ </page>
+</report>)~");
+        r.datasets.add(QStringLiteral("frxMapas"), journal());
+        const PreparedReport out = prepared(r);
+        QCOMPARE(out.pageCount(), 2);
+        auto sumOf = [](int from, int to) {
+            Montante m;
+            for (int i = from; i < to; ++i)
+                m += Montante::fromUnidades((i + 1) * 12300);
+            return m.toDisplayString();
+        };
+        QCOMPARE(out.pageTexts(0), QStringList({"Classe 1", "Conta 111", "fim 111 " + sumOf(0, 15), "Conta 112",
+                                                "fim 112 " + sumOf(15, 25), "fim classe " + sumOf(0, 25)}));
+        QCOMPARE(out.pageTexts(1), QStringList({"Classe 2", "Conta 211", "fim 211 " + sumOf(25, 40), "fim classe " + sumOf(25, 40)}));
+        QCOMPARE(out.outline.size(), 5);
+        QCOMPARE(out.outline[3].level, 0);
+        QCOMPARE(out.outline[3].page, 1);
+        QCOMPARE(out.outline[4].level, 1);
+    }
+
+    void stretchingBandAndChild()
+    {
+        Report r = fromXml(R"~(<report>
+ <page name="Page1" width="100">
+  <band type="MasterData" name="Dados" height="5" dataset="d" stretch="true" child="Filha">
+   <text name="Texto" width="30" wordWrap="true" frame="all">[Texto]</text>
+   <text name="Ao lado" left="40" width="30" frame="all">x</text>
+  </band>
+  <band type="Child" name="Filha" height="4"><text name="F" width="30">filha</text></band>
+ </page>
+</report>)~");
+        auto d = std::make_shared<MemoryRowSource>(QStringList{"Texto"});
+        d->addRow({"curto"});
+        d->addRow({"um texto bastante comprido que não cabe numa só linha de trinta milímetros e tem de crescer"});
+        r.datasets.add(QStringLiteral("d"), d);
+        const PreparedReport out = prepared(r);
+        const auto items = out.readingOrder(0);
+        QCOMPARE(items.size(), size_t(6));
+        // Row 1 keeps its height; row 2 grows, and the framed neighbour grows with it.
+        QCOMPARE(items[0]->rect, QRectF(10, 10, 30, 5));
+        QCOMPARE(items[2]->text, QStringLiteral("filha"));
+        QCOMPARE(items[2]->rect.top(), 15.0);
+        QVERIFY(items[3]->rect.height() > 10);
+        QCOMPARE(items[4]->rect.height(), items[3]->rect.height());
+        QCOMPARE(items[5]->rect.top(), items[3]->rect.bottom());
+    }
+
+    void visibilityExpressionsAndMargins()
+    {
+        Report r = fromXml(R"~(<report>
+ <variables><variable name="Titulo so na primeira pagina">true</variable></variables>
+ <page name="Page1" height="47" leftMargin="15" topMargin="12">
+  <band type="PageHeader" name="PH" height="5" visible="not &quot;Titulo so na primeira pagina&quot; or (Page = 1)">
+   <text name="T" width="50">Título</text>
+  </band>
+  <band type="MasterData" name="Dados" height="5" dataset="frxMapas">
+   <text name="V" width="50" visible="Line mod 2 = 1">[Line]</text>
+  </band>
+ </page>
+ <page name="Escondida" visible="false"><band type="ReportTitle" name="X" height="5"><text name="X1">nunca</text></band></page>
+</report>)~");
+        r.datasets.add(QStringLiteral("frxMapas"), journal(8));
+        const PreparedReport out = prepared(r);
+        QCOMPARE(out.pageCount(), 2);
+        QCOMPARE(out.pageTexts(0), QStringList({"Título", "1", "3"}));
+        QCOMPARE(out.pageTexts(1), QStringList({"5", "7"}));
+        QCOMPARE(out.findItem(0, QStringLiteral("Título"))->rect.topLeft(), QPointF(15, 12));
+        QCOMPARE(out.findItem(1, QStringLiteral("5"))->rect.topLeft(), QPointF(15, 12));
+    }
+
+    void oversizedBandDoesNotLoop()
+    {
+        Report r = fromXml(R"~(<report><page name="Page1" height="40">
+  <band type="MasterData" name="Dados" height="50" dataset="frxMapas"><text name="V">[Line]</text></band>
+ </page></report>)~");
+        r.datasets.add(QStringLiteral("frxMapas"), journal(3));
+        const PreparedReport out = prepared(r);
+        QCOMPARE(out.pageCount(), 3);
+    }
+
+    void templateFaults_data()
+    {
+        QTest::addColumn<QByteArray>("bands");
+        QTest::addColumn<QString>("fragment");
+        QTest::newRow("group without data") << QByteArray(R"~(<band type="GroupHeader" name="G" condition="1"/>)~")
+                                            << "sem banda de dados a seguir";
+        QTest::newRow("group without condition")
+            << QByteArray(R"~(<band type="GroupHeader" name="G"/><band type="MasterData" name="D"/>)~") << "sem condição";
+        QTest::newRow("footer without header")
+            << QByteArray(R"~(<band type="MasterData" name="D"/><band type="GroupFooter" name="F"/>)~") << "sem cabeçalho";
+        QTest::newRow("detail first") << QByteArray(R"~(<band type="DetailData" name="D"/>)~") << "sem banda de dados principal";
+        QTest::newRow("unknown dataset") << QByteArray(R"~(<band type="MasterData" name="D" dataset="nada"/>)~") << "desconhecido: nada";
+        QTest::newRow("missing child") << QByteArray(R"~(<band type="MasterData" name="D" child="X"/>)~") << "filha inexistente";
+        QTest::newRow("child loop")
+            << QByteArray(R"~(<band type="Child" name="A" child="B"/><band type="Child" name="B" child="A"/>)~") << "ciclo";
+        QTest::newRow("aggregate of unknown band")
+            << QByteArray(R"~(<band type="Summary" name="S"><text name="T">[SUM(1, Nada)]</text></band>)~") << "desconhecida: Nada";
+    }
+    void templateFaults()
+    {
+        QFETCH(QByteArray, bands);
+        QFETCH(QString, fragment);
+        Report r = fromXml("<report><page name=\"Page1\">" + bands + "</page></report>");
+        PreparedReport out;
+        QString error;
+        QVERIFY(!prepareReport(r, out, &error));
+        QVERIFY2(error.contains(fragment), qPrintable(error));
+        QCOMPARE(out.pageCount(), 0);
+    }
+};
+
+QTEST_MAIN(TstReportLayout)
+#include "tst_reportlayout.moc"
