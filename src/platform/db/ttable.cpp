@@ -422,24 +422,36 @@ int TTable::rowCount()
                 }
                 if (!isMember)
                     continue;
-                DbValues keyValues;
-                for (const KeyCol &k : d->key)
-                    keyValues << row.value(k.field);
-                DbValues params = d->whereParams;
-                const QString after = afterRow(d->key, keyValues, id, 0, params);
-                const QString sql = QStringLiteral("SELECT rowid FROM ") + d->qtable + QStringLiteral(" WHERE ")
-                                    + (d->where.isEmpty() ? QString() : d->where + QStringLiteral(" AND ")) + after
-                                    + d->orderBy + QStringLiteral(" LIMIT 1");
-                sqlite3_stmt *nx = db_->cachedStatement(sql.toUtf8());
-                StmtScope scope(nx);
-                bindAll(nx, params);
-                const int rc = sqlite3_step(nx);
+                // Before the first row after it, in the order, that the cursor holds (rows
+                // still pending or added by others meanwhile are passed over).
                 auto at = d->rows.end();
-                if (rc == SQLITE_ROW) {
-                    const int64_t successor = sqlite3_column_int64(nx, 0);
-                    at = std::find(d->rows.begin(), d->rows.end(), successor);
-                } else if (rc != SQLITE_DONE) {
-                    db_->raise(rc, d->stored);
+                int64_t after = id;
+                for (int hops = 0; hops < 64; ++hops) {
+                    DbValues keyValues;
+                    for (const KeyCol &k : d->key)
+                        keyValues << row.value(k.field);
+                    DbValues params = d->whereParams;
+                    const QString cond = afterRow(d->key, keyValues, after, 0, params);
+                    const QString sql = QStringLiteral("SELECT ") + d->selectCols + QStringLiteral(" FROM ") + d->qtable + QStringLiteral(" WHERE ")
+                                        + (d->where.isEmpty() ? QString() : d->where + QStringLiteral(" AND ")) + cond
+                                        + d->orderBy + QStringLiteral(" LIMIT 1");
+                    sqlite3_stmt *nx = db_->cachedStatement(sql.toUtf8());
+                    StmtScope scope(nx);
+                    bindAll(nx, params);
+                    const int rc = sqlite3_step(nx);
+                    if (rc == SQLITE_DONE)
+                        break;
+                    if (rc != SQLITE_ROW)
+                        db_->raise(rc, d->stored);
+                    after = sqlite3_column_int64(nx, 0);
+                    at = std::find(d->rows.begin(), d->rows.end(), after);
+                    if (at != d->rows.end())
+                        break;
+                    row.load(nx, 1, dataFieldCount());
+                    if (hops == 63) {   // too many strangers: read the order afresh
+                        reload();
+                        return int(d->rows.size());
+                    }
                 }
                 d->rows.insert(at, id);
             }

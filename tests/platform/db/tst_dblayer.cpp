@@ -1,0 +1,623 @@
+// The database layer against the faults that matter: concurrent workstations, exclusive use,
+// cursor order and position, master-detail, work tables, exact money.
+#include "platform/db/db.h"
+#include "platform/db/tdatasetmodel.h"
+#include "support/testsupport.h"
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QtTest>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const char *kSchema = R"(
+CREATE TABLE Contas (Codigo VARCHAR(5), Nome VARCHAR(10), Valor CURRENCY, Qtd SMALLINT, Activa BOOLEAN, Data DATE);
+CREATE UNIQUE INDEX Contas_ixCodigo ON Contas (Codigo);
+CREATE INDEX Contas_ixNome ON Contas (Nome COLLATE UNOCASE);
+CREATE TABLE Linhas (Grupo VARCHAR(5), Num INTEGER, Texto VARCHAR(20));
+CREATE INDEX Linhas_ixGrupo ON Linhas (Grupo, Num);
+)";
+
+// Runs fn in a child process that keeps the database open until the parent says so.
+class HolderProcess {
+public:
+    HolderProcess(const QString &file, bool exclusive)
+    {
+        int up[2], down[2];
+        if (pipe(up) != 0 || pipe(down) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            ::close(up[0]);
+            ::close(down[1]);
+            char ok = 'N';
+            try {
+                TDatabase db(file);
+                db.setExclusive(exclusive);
+                db.open();
+                ok = 'Y';
+                (void)!write(up[1], &ok, 1);
+                char c;
+                (void)!read(down[0], &c, 1);   // until the parent closes its end
+            } catch (...) {
+                (void)!write(up[1], &ok, 1);
+            }
+            _exit(0);
+        }
+        ::close(up[1]);
+        ::close(down[0]);
+        toChild_ = down[1];
+        char c = 'N';
+        opened_ = read(up[0], &c, 1) == 1 && c == 'Y';
+        ::close(up[0]);
+    }
+    ~HolderProcess() { stop(); }
+    bool opened() const { return opened_; }
+    void stop()
+    {
+        if (pid_ > 0) {
+            ::close(toChild_);
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+    int toChild_ = -1;
+    bool opened_ = false;
+};
+
+int nativeOf(const std::function<void()> &op)
+{
+    try {
+        op();
+    } catch (const EDatabaseError &e) {
+        return e.nativeError();
+    }
+    return 1;   // no error
+}
+
+} // namespace
+
+class TestDbLayer : public QObject {
+    Q_OBJECT
+    std::unique_ptr<testsupport::TempProgramFolder> folder_;
+    QString file_;
+    std::unique_ptr<TDatabase> a_, b_;
+
+    void addConta(TTable &t, const QString &code, const QString &name = {}, int units = 0)
+    {
+        t.insert();
+        t.fieldByName(QStringLiteral("Codigo")).setAsString(code);
+        t.fieldByName(QStringLiteral("Nome")).setAsString(name.isEmpty() ? code : name);
+        t.fieldByName(QStringLiteral("Valor")).setAsCurrency(Montante::fromUnidades(units));
+        t.post();
+    }
+    std::unique_ptr<TTable> contas(TDatabase *db, const QString &index = QStringLiteral("ixCodigo"))
+    {
+        auto t = std::make_unique<TTable>(db, QStringLiteral("Contas"));
+        t->setIndexName(index);
+        t->open();
+        return t;
+    }
+    QString copyTemplate(const QString &name)
+    {
+        const QString to = folder_->filePath(name);
+        QFile::copy(QDir(testsupport::builtProgramDir()).filePath(QStringLiteral("System/Data/") + name), to);
+        QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+        return to;
+    }
+
+private slots:
+    void init()
+    {
+        folder_ = std::make_unique<testsupport::TempProgramFolder>(false);
+        file_ = folder_->filePath(QStringLiteral("teste.abs"));
+        a_ = std::make_unique<TDatabase>(file_);
+        a_->open(true);
+        a_->execSQL(QString::fromUtf8(kSchema));
+        b_ = std::make_unique<TDatabase>(file_);
+        b_->open();
+        b_->setBusyTimeout(50);
+        auto t = contas(a_.get());
+        for (const char *c : {"10", "20", "30"})
+            addConta(*t, QString::fromLatin1(c), {}, 100);
+    }
+    void cleanup()
+    {
+        b_.reset();
+        a_.reset();
+        folder_.reset();
+    }
+
+    // Another workstation deletes or changes the row between this cursor's read and its act.
+    void concurrentChange_data()
+    {
+        QTest::addColumn<bool>("otherDeletes");
+        QTest::addColumn<bool>("thenDelete");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("deleted, then edit") << true << false << int(dbeEditDeleted);
+        QTest::newRow("changed, then edit") << false << false << int(dbeEditChanged);
+        QTest::newRow("deleted, then delete") << true << true << int(dbeDeleteDeleted);
+        QTest::newRow("changed, then delete") << false << true << int(dbeDeleteChanged);
+    }
+    void concurrentChange()
+    {
+        QFETCH(bool, otherDeletes);
+        QFETCH(bool, thenDelete);
+        QFETCH(int, expected);
+        auto mine = contas(a_.get());
+        QVERIFY(mine->findKey(QStringLiteral("20")));
+        auto other = contas(b_.get());
+        QVERIFY(other->findKey(QStringLiteral("20")));
+        if (otherDeletes) {
+            other->deleteRecord();
+        } else {
+            other->edit();
+            other->fieldByName(QStringLiteral("Valor")).setAsCurrency(Montante::fromInteiro(7));
+            other->post();
+        }
+        QCOMPARE(nativeOf([&] { thenDelete ? mine->deleteRecord() : mine->edit(); }), expected);
+        QCOMPARE(mine->state(), TDataSetState::Browse);
+        if (!otherDeletes) {
+            // The cursor now shows the other's value, and a second try goes through.
+            QCOMPARE(mine->fieldByName(QStringLiteral("Valor")).asCurrency(), Montante::fromInteiro(7));
+            QCOMPARE(nativeOf([&] { thenDelete ? mine->deleteRecord() : mine->edit(); }), 1);
+        }
+    }
+
+    // Both edit the same row; the second post must fail, not overwrite the first.
+    void noLostUpdate()
+    {
+        auto mine = contas(a_.get());
+        auto other = contas(b_.get());
+        QVERIFY(mine->findKey(QStringLiteral("10")));
+        QVERIFY(other->findKey(QStringLiteral("10")));
+        mine->edit();
+        other->edit();
+        other->fieldByName(QStringLiteral("Valor")).setAsCurrency(Montante::fromInteiro(2));
+        other->post();
+        mine->fieldByName(QStringLiteral("Valor")).setAsCurrency(Montante::fromInteiro(3));
+        QCOMPARE(nativeOf([&] { mine->post(); }), int(dbeEditChanged));
+        QCOMPARE(a_->selectValue(QStringLiteral("SELECT Valor FROM Contas WHERE Codigo = '10'")).toInt64(), 20000);
+        mine->cancel();
+        // A change of another column by the other is no conflict for this one.
+        mine->refresh();
+        mine->edit();
+        other->edit();
+        other->fieldByName(QStringLiteral("Nome")).setAsString(QStringLiteral("outro"));
+        other->post();
+        mine->fieldByName(QStringLiteral("Valor")).setAsCurrency(Montante::fromInteiro(4));
+        mine->post();
+        QCOMPARE(a_->selectValue(QStringLiteral("SELECT Nome || ':' || Valor FROM Contas WHERE Codigo = '10'")).toString(),
+                 QStringLiteral("outro:40000"));
+    }
+
+    // The data module's edit handler: refresh and retry.
+    void editHandlerRetries()
+    {
+        auto mine = contas(a_.get());
+        QVERIFY(mine->findKey(QStringLiteral("30")));
+        b_->execSQL(QStringLiteral("UPDATE Contas SET Nome = 'novo' WHERE Codigo = '30'"), DbValues{});
+        int calls = 0;
+        mine->onEditError = [&](TDataSet &ds, const EDatabaseError &e) {
+            ++calls;
+            if (e.nativeError() != dbeEditChanged)
+                return TDataAction::Fail;
+            ds.refresh();
+            return TDataAction::Retry;
+        };
+        mine->edit();
+        QCOMPARE(calls, 1);
+        QCOMPARE(mine->state(), TDataSetState::Edit);
+        QCOMPARE(mine->fieldByName(QStringLiteral("Nome")).asString(), QStringLiteral("novo"));
+        mine->cancel();
+        mine->onEditError = [](TDataSet &, const EDatabaseError &) { return TDataAction::Abort; };
+        b_->execSQL(QStringLiteral("DELETE FROM Contas WHERE Codigo = '30'"), DbValues{});
+        QVERIFY_THROWS_EXCEPTION(EAbort, mine->edit());
+    }
+
+    void exclusiveAgainstOtherProcess()
+    {
+        a_.reset();
+        b_.reset();
+        {
+            HolderProcess shared(file_, false);
+            QVERIFY(shared.opened());
+            TDatabase ex(file_);
+            ex.setExclusive(true);
+            QCOMPARE(nativeOf([&] { ex.open(); }), int(dbeFileLocked));
+            QVERIFY(!ex.connected());
+            shared.stop();
+            ex.open();   // free once the other has gone
+            QVERIFY(ex.connected());
+        }
+        {
+            HolderProcess exclusive(file_, true);
+            QVERIFY(exclusive.opened());
+            TDatabase sh(file_);
+            QCOMPARE(nativeOf([&] { sh.open(); }), int(dbeFileLocked));
+            exclusive.stop();
+            sh.open();
+        }
+    }
+
+    void exclusiveInProcess()
+    {
+        TDatabase ex(file_);
+        ex.setExclusive(true);
+        QCOMPARE(nativeOf([&] { ex.open(); }), int(dbeFileLocked));
+        a_->close();
+        b_->close();
+        ex.open();
+        QCOMPARE(nativeOf([&] { a_->open(); }), int(dbeFileLocked));
+        ex.close();
+        a_->open();
+    }
+
+    void busyWriterIsMinus13()
+    {
+        a_->startTransaction();
+        QCOMPARE(nativeOf([&] { b_->startTransaction(); }), int(dbeFileLocked));
+        auto other = contas(b_.get());
+        QVERIFY(other->findKey(QStringLiteral("10")));
+        other->edit();
+        other->fieldByName(QStringLiteral("Nome")).setAsString(QStringLiteral("x"));
+        QCOMPARE(nativeOf([&] { other->post(); }), int(dbeFileLocked));
+        other->cancel();
+        a_->rollback();
+        QVERIFY(!a_->inTransaction());
+    }
+
+    void rollbackUndoesAndCursorRecovers()
+    {
+        auto t = contas(a_.get());
+        a_->startTransaction();
+        addConta(*t, QStringLiteral("25"));
+        QCOMPARE(t->recordCount(), 4);
+        a_->rollback();
+        t->first();
+        QStringList codes;
+        for (; !t->eof(); t->next())
+            codes << t->fieldByName(QStringLiteral("Codigo")).asString();
+        QCOMPARE(codes, (QStringList{"10", "20", "30"}));   // the vanished row is skipped
+    }
+
+    void masterDetailFollows()
+    {
+        auto grupos = contas(a_.get());
+        TTable linhas(a_.get(), QStringLiteral("Linhas"));
+        linhas.setIndexName(QStringLiteral("ixGrupo"));
+        linhas.setMasterSource(grupos.get(), QStringLiteral("Codigo"));
+        linhas.open();
+        for (int n = 1; n <= 3; ++n) {   // detail rows of the current master "10"
+            linhas.insert();
+            linhas.fieldByName(QStringLiteral("Num")).setAsInteger(4 - n);
+            linhas.post();
+        }
+        QCOMPARE(a_->selectValue(QStringLiteral("SELECT count(*) FROM Linhas WHERE Grupo = '10'")).toInt64(), 3);
+        a_->execSQL(QStringLiteral("INSERT INTO Linhas VALUES ('30', 1, 'x')"), DbValues{});
+        grupos->next();   // "20": no lines
+        QCOMPARE(linhas.recordCount(), 0);
+        QVERIFY(linhas.eof());
+        grupos->next();   // "30"
+        QCOMPARE(linhas.recordCount(), 1);
+        QCOMPARE(linhas.fieldByName(QStringLiteral("Texto")).asString(), QStringLiteral("x"));
+        QVERIFY(grupos->findKey(QStringLiteral("10")));
+        QCOMPARE(linhas.recordCount(), 3);
+        QCOMPARE(linhas.fieldByName(QStringLiteral("Num")).asInteger(), 1);   // in index order
+
+        // A query follows the master through a parameter of the master field's name.
+        TQuery q(a_.get());
+        q.setSQL(QStringLiteral("SELECT count(*) AS n FROM Linhas WHERE Grupo = :Codigo"));
+        q.setMasterSource(grupos.get(), QStringLiteral("Codigo"));
+        q.open();
+        QCOMPARE(q.field(0).asInteger(), 3);
+        grupos->last();
+        QCOMPARE(q.field(0).asInteger(), 1);
+        // While the master's controls are disabled the detail stays; enabling brings it along.
+        grupos->disableControls();
+        QVERIFY(grupos->findKey(QStringLiteral("10")));
+        QCOMPARE(q.field(0).asInteger(), 1);
+        grupos->enableControls();
+        QCOMPARE(q.field(0).asInteger(), 3);
+    }
+
+    void findNearestOrder_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("between") << "115" << "12";
+        QTest::newRow("exact") << "2" << "2";
+        QTest::newRow("before all") << "0" << "1";
+        QTest::newRow("after all: last row") << "3" << "21";
+        QTest::newRow("prefix") << "1" << "1";
+    }
+    void findNearestOrder()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        a_->execSQL(QStringLiteral("DELETE FROM Contas"), DbValues{});
+        auto t = contas(a_.get());
+        for (const char *c : {"21", "12", "1", "2", "11"})
+            addConta(*t, QString::fromLatin1(c));
+        t->findNearest({key});
+        QCOMPARE(t->fieldByName(QStringLiteral("Codigo")).asString(), expected);
+        QVERIFY(!t->eof());
+        // and the cursor moves on from there in code order
+        const QStringList order{"1", "11", "12", "2", "21"};
+        const int at = int(order.indexOf(expected));
+        QCOMPARE(t->recNo(), at + 1);
+        t->next();
+        QCOMPARE(t->eof(), at == order.size() - 1);
+        if (!t->eof())
+            QCOMPARE(t->fieldByName(QStringLiteral("Codigo")).asString(), order[at + 1]);
+    }
+
+    void caseInsensitiveOrderAndLocate()
+    {
+        auto t = contas(a_.get(), QStringLiteral("ixNome"));
+        for (const auto &[c, n] : {std::pair{"40", "Óscar"}, {"41", "ana"}, {"42", "Bruno"}, {"43", "óscar b"}})
+            addConta(*t, QString::fromLatin1(c), QString::fromUtf8(n));
+        QVERIFY(t->findKey(QStringLiteral("ÓSCAR")));
+        QCOMPARE(t->fieldByName(QStringLiteral("Codigo")).asString(), QStringLiteral("40"));
+        QVERIFY(t->locate(QStringLiteral("Nome"), {QStringLiteral("ÓSCAR B")}, {true, false}));
+        QCOMPARE(t->fieldByName(QStringLiteral("Codigo")).asString(), QStringLiteral("43"));
+        QVERIFY(t->locate(QStringLiteral("Nome"), {QStringLiteral("BRU")}, {true, true}));
+        QCOMPARE(t->fieldByName(QStringLiteral("Codigo")).asString(), QStringLiteral("42"));
+        QVERIFY(!t->locate(QStringLiteral("Nome"), {QStringLiteral("BRU")}, {false, true}));
+        t->first();
+        QCOMPARE(t->fieldByName(QStringLiteral("Nome")).asString(), QStringLiteral("10"));
+        QVERIFY(t->locate(QStringLiteral("Nome"), {QStringLiteral("ana")}));
+        t->next();
+        QCOMPARE(t->fieldByName(QStringLiteral("Nome")).asString(), QStringLiteral("Bruno"));
+    }
+
+    void refreshKeepsRow()
+    {
+        auto t = contas(a_.get());
+        QVERIFY(t->findKey(QStringLiteral("20")));
+        QCOMPARE(t->recNo(), 2);
+        b_->execSQL(QStringLiteral("INSERT INTO Contas (Codigo) VALUES ('01'), ('02')"), DbValues{});
+        t->refresh();
+        QCOMPARE(t->fieldByName(QStringLiteral("Codigo")).asString(), QStringLiteral("20"));
+        QCOMPARE(t->recNo(), 4);
+        QCOMPARE(t->recordCount(), 5);
+        b_->execSQL(QStringLiteral("DELETE FROM Contas WHERE Codigo = '20'"), DbValues{});
+        t->refresh();   // gone: the row now at its place
+        QCOMPARE(t->fieldByName(QStringLiteral("Codigo")).asString(), QStringLiteral("30"));
+    }
+
+    void insertTakesItsPlaceInOrder()
+    {
+        auto t = contas(a_.get());
+        addConta(*t, QStringLiteral("15"));
+        QCOMPARE(t->recNo(), 2);
+        t->next();
+        QCOMPARE(t->fieldByName(QStringLiteral("Codigo")).asString(), QStringLiteral("20"));
+        t->edit();   // a key change moves the row
+        t->fieldByName(QStringLiteral("Codigo")).setAsString(QStringLiteral("99"));
+        t->post();
+        QCOMPARE(t->recNo(), 4);
+        QVERIFY(t->findKey(QStringLiteral("15")));
+        t->deleteRecord();
+        QCOMPARE(t->fieldByName(QStringLiteral("Codigo")).asString(), QStringLiteral("30"));
+        QCOMPARE(t->recordCount(), 3);
+        // Many rows posted at once: the order is read afresh.
+        for (int i = 12; i >= 1; --i)
+            addConta(*t, QStringLiteral("4%1").arg(i, 2, 10, QLatin1Char('0')));
+        QCOMPARE(t->recNo(), 3);   // 10, 30, 401, ... 412, 99
+        QStringList codes;
+        for (t->first(); !t->eof(); t->next())
+            codes << t->fieldByName(QStringLiteral("Codigo")).asString();
+        QStringList sorted = codes;
+        sorted.sort();
+        QCOMPARE(codes, sorted);
+        QCOMPARE(codes.size(), 15);
+    }
+
+    void filterAndRange()
+    {
+        auto t = contas(a_.get());
+        for (const char *c : {"11", "12", "21"})
+            addConta(*t, QString::fromLatin1(c));
+        t->setFilter(QStringLiteral("substr(Codigo, 1, ?) = ?"), {1, QStringLiteral("1")});
+        t->setFiltered(true);
+        QCOMPARE(t->recordCount(), 3);   // 10, 11, 12
+        QVERIFY(!t->findKey(QStringLiteral("20")));
+        t->setFiltered(false);
+        t->setRange({QStringLiteral("12")}, {QStringLiteral("21")});
+        QStringList codes;
+        for (t->first(); !t->eof(); t->next())
+            codes << t->fieldByName(QStringLiteral("Codigo")).asString();
+        QCOMPARE(codes, (QStringList{"12", "20", "21"}));
+        t->cancelRange();
+        QCOMPARE(t->recordCount(), 6);
+    }
+
+    void workTableSurvivesReconnect()
+    {
+        a_->execSQL(QStringLiteral("DROP TABLE IF EXISTS memory.NewTable1; DROP TABLE IF EXISTS memory.NewTable9;"
+                                   "CREATE TABLE memory.NewTable1 (Conta VARCHAR(15), Valor CURRENCY DEFAULT 0);"
+                                   "CREATE INDEX memory.NewTable1_ixOrdem ON NewTable1 (Conta);"));
+        TTable w(a_.get(), QStringLiteral("NewTable1"));
+        w.setIndexName(QStringLiteral("ixOrdem"));
+        w.open();
+        w.insert();
+        w.fieldByName(QStringLiteral("Conta")).setAsString(QStringLiteral("211"));
+        w.post();
+        a_->close();
+        QVERIFY(!w.active());
+        a_->open();
+        w.open();
+        QCOMPARE(w.recordCount(), 1);
+        QCOMPARE(w.fieldByName(QStringLiteral("Valor")).asCurrency(), Montante());
+        QVERIFY(b_->tableExists(QStringLiteral("NewTable1")));   // one space for every connection
+        a_->deleteTable(QStringLiteral("memory.NewTable1"));
+        QVERIFY(!b_->tableExists(QStringLiteral("NewTable1")));
+    }
+
+    void moneyIsExact()
+    {
+        auto t = contas(a_.get());
+        QVERIFY(t->findKey(QStringLiteral("10")));
+        t->edit();
+        t->fieldByName(QStringLiteral("Valor")).setAsFloat(0.1 + 0.2);
+        QCOMPARE(t->fieldByName(QStringLiteral("Valor")).asCurrency().unidades(), 3000);
+        t->fieldByName(QStringLiteral("Valor")).setAsString(QStringLiteral("-1.234,5678"));
+        t->post();
+        QCOMPARE(a_->selectValue(QStringLiteral("SELECT Valor FROM Contas WHERE Codigo = '10'")).toInt64(), -12345678);
+        QCOMPARE(t->fieldByName(QStringLiteral("Valor")).asString(), QStringLiteral("-1234.5678"));
+
+        // A million amounts in steps of 0.0001, summed by SQL.
+        a_->execSQL(QStringLiteral("CREATE TABLE Mov (MovValor CURRENCY)"), DbValues{});
+        a_->startTransaction();
+        a_->execSQL(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000) "
+                                   "INSERT INTO Mov SELECT (i % 10007) + 1 FROM n"), DbValues{});
+        a_->commit();
+        int64_t expected = 0;
+        for (int64_t i = 1; i <= 1000000; ++i)
+            expected += (i % 10007) + 1;
+        TQuery q(a_.get());
+        q.setSQL(QStringLiteral("SELECT SUM(MovValor) AS Total FROM Mov"));
+        q.open();
+        QCOMPARE(q.fieldByName(QStringLiteral("Total")).asCurrency().unidades(), expected);
+        q.close();
+        q.setFieldType(QStringLiteral("Total"), TFieldType::Currency);
+        q.open();
+        QCOMPARE(q.fieldByName(QStringLiteral("Total")).asString(), QStringLiteral("500075.1857"));
+    }
+
+    void fieldTypes()
+    {
+        auto t = contas(a_.get());
+        t->insert();
+        t->fieldByName(QStringLiteral("Codigo")).setAsString(QStringLiteral("ABCDEFG"));
+        QCOMPARE(t->fieldByName(QStringLiteral("Codigo")).asString(), QStringLiteral("ABCDE"));
+        QCOMPARE(nativeOf([&] { t->fieldByName(QStringLiteral("Qtd")).setAsInteger(40000); }), int(dbeOther));
+        t->fieldByName(QStringLiteral("Qtd")).setAsInteger(-32768);
+        t->fieldByName(QStringLiteral("Activa")).setAsBoolean(true);
+        t->fieldByName(QStringLiteral("Data")).setAsDate(QDate(2024, 2, 29));
+        t->post();
+        QCOMPARE(a_->selectValue(QStringLiteral("SELECT Data || '|' || Activa || '|' || Qtd FROM Contas WHERE Codigo = 'ABCDE'")).toString(),
+                 QStringLiteral("2024-02-29|1|-32768"));
+        QCOMPARE(t->fieldByName(QStringLiteral("Data")).asDate(), QDate(2024, 2, 29));
+        QCOMPARE(nativeOf([&] { t->fieldByName(QStringLiteral("Nome")).setAsString(QStringLiteral("x")); }), int(dbeOther));   // not editing
+    }
+
+    void sqlDialectGuards()
+    {
+        // Double-quoted text is an identifier, never a string: a stray "M" fails loudly.
+        QCOMPARE(nativeOf([&] { a_->selectValue(QStringLiteral("SELECT count(*) FROM Contas WHERE Nome = \"M\"")); }), int(dbeOther));
+        // A script runs statement by statement, whatever its strings and comments hold.
+        a_->execSQL(QStringLiteral("INSERT INTO Contas (Codigo, Nome) VALUES ('50', 'a;b'); -- c;d\n"
+                                   "/* ; */ UPDATE Contas SET Nome = Nome || ';' WHERE Codigo = :c;"),
+                    QMap<QString, DbValue>{{QStringLiteral("c"), QStringLiteral("50")}});
+        QCOMPARE(a_->selectValue(QStringLiteral("SELECT Nome FROM Contas WHERE Codigo = ?"), {QStringLiteral("50")}).toString(),
+                 QStringLiteral("a;b;"));
+    }
+
+    void rowIdentitySurvivesCompaction()
+    {
+        TDatabase firma(copyTemplate(QStringLiteral("Std_SNC_Firma000.abs")));
+        firma.open();
+        TTable mov(&firma, QStringLiteral("PLA_MOV"));
+        mov.setIndexName(QStringLiteral("ixMovMesNint"));
+        mov.open();
+        QVERIFY(!mov.findField(QStringLiteral("MovId")));   // the row id is not a field
+        QList<int64_t> ids;
+        for (int i = 0; i < 3; ++i) {
+            mov.insert();
+            mov.fieldByName(QStringLiteral("MovMes")).setAsInteger(1);
+            mov.fieldByName(QStringLiteral("MovNint")).setAsLargeInt(100 + i);
+            mov.post();
+            ids << mov.rowId();
+            QCOMPARE(mov.fieldByName(QStringLiteral("MovPais")).asString(), QStringLiteral("PT"));
+        }
+        QVERIFY(mov.gotoRowId(ids[0]));
+        mov.deleteRecord();
+        mov.close();
+        firma.execSQL(QStringLiteral("VACUUM"));
+        mov.open();
+        QVERIFY(mov.gotoRowId(ids[2]));
+        QCOMPARE(mov.fieldByName(QStringLiteral("MovNint")).asLargeInt(), 102);
+    }
+
+    void tableOperations()
+    {
+        TDatabase tpl(copyTemplate(QStringLiteral("Std_SNC_Firma000.abs")));
+        tpl.open();
+        TDatabase::copyTable(tpl, QStringLiteral("PLA_GER_AO"), *a_);
+        TTable ger(a_.get(), QStringLiteral("pla_ger_ao"));
+        ger.setIndexName(QStringLiteral("ixPlaCon"));
+        ger.open();
+        const int rows = ger.recordCount();
+        QCOMPARE(int64_t(rows), tpl.selectValue(QStringLiteral("SELECT count(*) FROM PLA_GER_AO")).toInt64());
+        QVERIFY(ger.indexUnique());
+        ger.close();
+        a_->renameTable(QStringLiteral("PLA_GER_AO"), QStringLiteral("PLA_GER"));
+        QVERIFY(!a_->tableExists(QStringLiteral("PLA_GER_AO")));
+        TTable moved(a_.get(), QStringLiteral("PLA_GER"));
+        moved.setIndexName(QStringLiteral("ixPlaCon"));   // the index went with the table
+        moved.open();
+        QCOMPARE(moved.recordCount(), rows);
+        moved.emptyTable();
+        QCOMPARE(moved.recordCount(), 0);
+        moved.close();
+        a_->deleteTable(QStringLiteral("PLA_GER"));
+        QVERIFY(!a_->tableExists(QStringLiteral("PLA_GER")));
+        QCOMPARE(nativeOf([&] { TDatabase::copyTable(tpl, QStringLiteral("PLA_GER"), *a_, QStringLiteral("Contas")); }), int(dbeOther));
+    }
+
+    void eventsAndCalculatedFields()
+    {
+        TTable t(a_.get(), QStringLiteral("Contas"));
+        t.setIndexName(QStringLiteral("ixCodigo"));
+        t.addCalcField(QStringLiteral("Dobro"), TFieldType::Currency);
+        t.onCalcFields = [](TDataSet &ds) {
+            ds.fieldByName(QStringLiteral("Dobro")).setAsCurrency(ds.fieldByName(QStringLiteral("Valor")).asCurrency() + ds.fieldByName(QStringLiteral("Valor")).asCurrency());
+        };
+        int posts = 0, deletes = 0;
+        t.afterPost = [&](TDataSet &) { ++posts; };
+        t.afterDelete = [&](TDataSet &) { ++deletes; };
+        t.open();
+        QCOMPARE(t.fieldByName(QStringLiteral("Dobro")).asCurrency(), Montante::fromUnidades(200));
+        QCOMPARE(t.valueAt(2, t.fieldByName(QStringLiteral("Dobro")).index()).toDouble(), 0.02);
+        QSignalSpy changed(&t, &TDataSet::dataSetChanged);
+        QSignalSpy moved(&t, &TDataSet::recordChanged);
+        t.disableControls();
+        t.next();
+        t.edit();
+        t.fieldByName(QStringLiteral("Valor")).setAsCurrency(Montante::fromInteiro(1));
+        t.post();
+        t.deleteRecord();
+        QCOMPARE(moved.count(), 0);
+        QCOMPARE(changed.count(), 0);
+        t.enableControls();
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(posts, 1);
+        QCOMPARE(deletes, 1);
+        QCOMPARE(t.fieldByName(QStringLiteral("Codigo")).asString(), QStringLiteral("30"));
+    }
+
+    void gridModel()
+    {
+        auto t = contas(a_.get());
+        TDataSetModel model(t.get());
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(model.columnCount(), 6);
+        QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nome"));
+        QCOMPARE(model.data(model.index(2, 0)).toString(), QStringLiteral("30"));
+        QCOMPARE(model.data(model.index(2, 2)).toString(), QStringLiteral("0,01"));
+        addConta(*t, QStringLiteral("05"));
+        QCOMPARE(model.rowCount(), 4);
+        QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("05"));
+        QCOMPARE(model.currentRow(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDbLayer)
+#include "tst_dblayer.moc"
