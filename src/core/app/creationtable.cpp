@@ -1,5 +1,12 @@
 #include "core/app/creationtable.h"
 
+#include "core/data/tdm.h"
+#include "core/dialogs/formacalcular.h"
+#include "core/dialogs/formapagaritem.h"
+#include "core/dialogs/formapagaritemseguro.h"
+#include "core/dialogs/formaprocessar.h"
+#include "core/dialogs/formavisored.h"
+
 #include <QMainWindow>
 
 namespace {
@@ -24,7 +31,14 @@ QList<CreationEntry> CreationTable()
     // FormExportarMov, fmBackupsTBX, FormIndexar, FormManuApagarMov, FormManuMoverRenumerar, FormTabUsers,
     // FormFimDeAnoNovo, FormFimDeAnoSaldos, FormFimDeAnoTransferencias811, FormFimDeAnoTransferencias818.
     return {
+        // A missing template stops the start here (DM has told the user).
+        {"DM", [] { return DM = TDM::Criar(); }, [] { DM = nullptr; }},
         MakeCreationEntry<QMainWindow>("Form1", MainWindowStandIn),
+        MakeCreationEntry("FormACalcular", FormACalcular),
+        MakeCreationEntry("FormAProcessar", FormAProcessar),
+        MakeCreationEntry("FormAvisoRed", FormAvisoRed),
+        MakeCreationEntry("FormApagarItem", FormApagarItem),
+        MakeCreationEntry("FormApagarItemSeguro", FormApagarItemSeguro),
     };
 }
 

@@ -1,0 +1,5 @@
+-- Run on the common database (UserDB/SNC_DbFirmas.abs) at every upgrade of the file, inside the
+-- upgrade's transaction, after the dated steps up to 2017 and before the 2019 step.
+-- SQLite dialect; statements end with ";". Each statement must be safe to run again on a file
+-- that already has its change (CREATE INDEX IF NOT EXISTS, INSERT ... WHERE NOT EXISTS, ...),
+-- since the script runs whatever the file's stamp.

@@ -1,0 +1,273 @@
+#include "core/data/abertura.h"
+
+#include "core/app/msgdlg.h"
+#include "core/data/actualizacoes.h"
+#include "core/data/tdm.h"
+#include "core/dialogs/dialogoslib.h"
+#include "core/dialogs/formacalcular.h"
+
+#include <QFileInfo>
+#include <QLabel>
+
+#include <functional>
+
+namespace {
+
+const QString ScriptComum = QStringLiteral("System/SQL/UpdateDbComum.SQL");
+
+void abrirControlos(TDataSet *ds)
+{
+    if (!ds->active())
+        ds->open();
+    while (ds->controlsDisabled())
+        ds->enableControls();
+}
+
+// The wait popup of an upgrade, shown for the whole of it.
+class Aguarde {
+public:
+    Aguarde(const QString &texto, int pausa)
+    {
+        if (FormACalcular) {
+            FormACalcular->RzLabelACalcular->setText(texto);
+            FormACalcular->resize(400, FormACalcular->height());
+            FormACalcular->show();
+        }
+        dialogos::processarMensagens();
+        dialogos::pausa(pausa);
+    }
+    ~Aguarde()
+    {
+        if (FormACalcular && FormACalcular->isVisible())
+            FormACalcular->close();
+    }
+};
+
+struct CursorAberto {
+    TDataSet *ds;
+    int64_t rowId;
+};
+
+QList<CursorAberto> cursoresAbertos(TDatabase &db)
+{
+    QList<CursorAberto> r;
+    for (TDataSet *ds : DM->findChildren<TDataSet *>(QString(), Qt::FindDirectChildrenOnly))
+        if (ds->database() == &db && ds->active())
+            r.append({ds, ds->rowId()});
+    return r;
+}
+
+void reabrir(const QList<CursorAberto> &cursores)
+{
+    for (const CursorAberto &c : cursores) {
+        try {
+            c.ds->open();
+            if (c.rowId)
+                c.ds->gotoRowId(c.rowId);
+        } catch (const EDatabaseError &) {
+            // A cursor that cannot come back stays closed; its window opens it again.
+        }
+    }
+}
+
+void ligar(TDatabase &db, bool exclusivo)
+{
+    if (db.connected())
+        db.close();
+    db.setExclusive(exclusivo);
+    db.open();
+}
+
+// The upgrade of `db` with its file alone: the template open on dbUpdate, the steps in their
+// transaction, then the connection back in the mode asked for. On failure the file is as it was,
+// the user is told and nothing is left open.
+bool actualizar(TDatabase &db, const QString &modelo, const QString &aguarde, const QString &nome,
+                const std::function<TResultadoActualizacao(TDatabase &, TDatabase &)> &passos, bool exclusivoNoFim,
+                const QString &mensagem)
+{
+    TDatabase &upd = DM->DatabaseUpdate;
+    TResultadoActualizacao r;
+    {
+        Aguarde popup(aguarde, DM->PausaActualizacao);
+        try {
+            ligar(db, true);
+            upd.close();
+            upd.setFileName(DM->Caminho(modelo));
+            upd.setExclusive(true);
+            upd.open();
+            r = passos(db, upd);
+        } catch (const EDatabaseError &e) {
+            r.ok = false;
+            r.erro = e.message();
+        }
+        // The template is free again (new companies copy it).
+        upd.close();
+        for (const QString &p : r.passos)
+            DM->DevelopLog(QStringLiteral("Actualização da base de dados %1: %2").arg(nome, p));
+        if (r.ok) {
+            try {
+                ligar(db, exclusivoNoFim);
+            } catch (const EDatabaseError &e) {
+                r.ok = false;
+                r.erro = e.message();
+            }
+        }
+    }
+    if (!r.ok) {
+        db.close();
+        db.setExclusive(false);
+        MsgDlg(mensagem + QStringLiteral("\r\n\r\nMensagem de erro:\r\n\r\n") + r.erro, mtError, mbOK);
+    }
+    return r.ok;
+}
+
+bool actualizarComum()
+{
+    emit DM->botaoLoginActivo(false);
+    const bool ok = actualizar(
+        DM->DatabaseComum, TDM::ModeloComum, QStringLiteral("A actualizar os ficheiros comuns"), QStringLiteral("comum"),
+        [](TDatabase &db, TDatabase &modelo) { return ActualizarComum(db, modelo, DM->Caminho(ScriptComum)); }, false,
+        QStringLiteral("Não foi possível actualizar a base de dados comum"));
+    emit DM->botaoLoginActivo(true);
+    return ok;
+}
+
+bool actualizarFirma(bool exclusivo)
+{
+    return actualizar(DM->DatabaseFirma, TDM::ModeloFirma, QStringLiteral("A actualizar os ficheiros da firma"),
+                      QStringLiteral("da firma"), &ActualizarFirma, exclusivo,
+                      QStringLiteral("Não foi possível actualizar a base de dados da firma\r\n\r\nFicheiro:  ")
+                          + DM->DatabaseFirma.fileName());
+}
+
+void mensagemAberturaFirma(const EDatabaseError &e)
+{
+    MsgDlg(QStringLiteral("Não foi possível abrir a base de dados da firma.\r\n\r\nFicheiro:  ") + DM->DatabaseFirma.fileName()
+               + QStringLiteral("\r\n\r\nMensagem de erro:\r\n\r\n") + e.message(),
+           mtError, mbOK, QStringLiteral(" Erro de acesso"));
+}
+
+} // namespace
+
+bool OpenComunTables()
+{
+    TDatabase &c = DM->DatabaseComum;
+    try {
+        if (!c.connected())
+            ligar(c, false);
+        if (BuildComum(c) < BuildComumActual && !actualizarComum())
+            return false;
+        for (TDataSet *ds : QList<TDataSet *>{DM->tbFirmas, DM->tbFirCtr, DM->tbUsers, DM->tbTabLan, DM->tbTabDia,
+                                              DM->tbTabIvaAno, DM->tbTabIvaMes, DM->tbTabPaises})
+            abrirControlos(ds);
+    } catch (const EDatabaseError &e) {
+        c.close();
+        MsgDlg(QStringLiteral("Não foi possível abrir a base de dados comum.\r\n\r\nFicheiro:  ") + c.fileName()
+                   + QStringLiteral("\r\n\r\nMensagem de erro:\r\n\r\n") + e.message(),
+               mtError, mbOK, QStringLiteral(" Erro de acesso"));
+        return false;
+    }
+
+    DM->tbFirmas->first();
+    emit DM->periodoFirmaMudou(0);
+    const int firma = DM->FirmaNumeroActual();
+    if (firma >= 0 && DM->tbFirmas->findKey(DbValue(firma))) {
+        const int ano = DM->tbFirmas->fieldByName(QStringLiteral("FirAnoCorr")).asInteger();
+        DM->tbFirCtr->findKey(DbValues{firma, ano});
+        emit DM->periodoFirmaMudou(DM->tbFirmas->fieldByName(QStringLiteral("FirMesCorr")).asInteger());
+    }
+    DM->DevelopLog(QStringLiteral("OpenComunTables"));
+    return true;
+}
+
+bool OpenFirmaDatabase(bool exclusive)
+{
+    TDatabase &f = DM->DatabaseFirma;
+    const QList<CursorAberto> abertos = cursoresAbertos(f);
+    try {
+        ligar(f, exclusive);
+        return true;
+    } catch (const EDatabaseError &e) {
+        if (!exclusive) {
+            mensagemAberturaFirma(e);
+            return false;
+        }
+    }
+    MsgDlg(QStringLiteral("Não foi possível usar a base de dados em modo\r\nexclusivo. Provavelmente está outro utilizador a\r\n"
+                          "usar esta firma.\r\n\r\nAssegure-se que mais ninguém está a usar esta\r\n"
+                          "firma e tente novamente a operação."),
+           mtError, mbOK, QStringLiteral(" Erro de acesso Exclusivo"));
+    try {
+        ligar(f, false);
+        reabrir(abertos);
+    } catch (const EDatabaseError &e) {
+        mensagemAberturaFirma(e);
+    }
+    return false;
+}
+
+bool OpenFirmaTables(bool exclusive)
+{
+    if (!OpenFirmaDatabase(exclusive))
+        return false;
+    TDatabase &f = DM->DatabaseFirma;
+    try {
+        if (BuildFirma(f) < BuildFirmaActual && !actualizarFirma(exclusive))
+            return false;
+        for (TDataSet *ds : QList<TDataSet *>{DM->tbPlaGer, DM->tbPlaAna, DM->tbPlaCus, DM->tbPlaMov, DM->tbPlaGerLanca,
+                                              DM->tbPlaAnaLanca, DM->tbPlaCusLanca, DM->tbSelPlaGer, DM->tbSelPlaAna,
+                                              DM->tbSelPlaCus, DM->tbTabTaxoM, DM->tbTabTaxoS, DM->tbPlaTaxoM,
+                                              DM->tbPlaTaxoS})
+            abrirControlos(ds);
+    } catch (const EDatabaseError &e) {
+        f.close();
+        mensagemAberturaFirma(e);
+        return false;
+    }
+    DM->DevelopLog(QStringLiteral("OpenFirmaTables"));
+    return true;
+}
+
+bool OpenAllTables()
+{
+    return OpenComunTables() && OpenFirmaTables(false);
+}
+
+void CloseAllTables()
+{
+    if (DM->DatabaseComum.connected())
+        DM->DatabaseComum.close();
+    if (DM->DatabaseFirma.connected())
+        DM->DatabaseFirma.close();
+    DM->DevelopLog(QStringLiteral("CloseAllTables"));
+}
+
+bool OpenAnoAnterior()
+{
+    const QString ficheiro = DM->Caminho(TDM::NomeFicheiroFirma(DM->FirmaNumeroActual(), DM->AnoActual() - 1));
+    if (!QFileInfo::exists(ficheiro))
+        return false;
+    try {
+        DM->DbNovoAno.close();
+        DM->DbNovoAno.setFileName(ficheiro);
+        DM->DbNovoAno.setExclusive(false);
+        DM->DbNovoAno.open();
+        DM->tbNovoPlaGer->open();
+        return true;
+    } catch (const EDatabaseError &) {
+        return false;
+    }
+}
+
+void EnableAllControls(bool enable)
+{
+    for (TDataSet *ds : QList<TDataSet *>{DM->tbFirmas, DM->tbFirCtr, DM->tbUsers, DM->tbTabLan, DM->tbTabDia,
+                                          DM->tbTabIvaAno, DM->tbTabIvaMes, DM->tbTabPaises, DM->tbPlaGer, DM->tbPlaAna,
+                                          DM->tbPlaCus, DM->tbPlaMov, DM->tbSelPlaGer, DM->tbSelPlaAna, DM->tbSelPlaCus,
+                                          DM->tbPlaTaxoS, DM->tbTabTaxoS, DM->tbPlaTaxoM, DM->tbTabTaxoM}) {
+        if (!enable)
+            ds->disableControls();
+        else if (ds->controlsDisabled())
+            ds->enableControls();
+    }
+}

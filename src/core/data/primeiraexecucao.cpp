@@ -1,0 +1,66 @@
+// First run: the data folders and the copies of the template databases, and the message when a
+// template is missing.
+#include "core/data/copiaficheiro.h"
+#include "core/data/tdm.h"
+
+#include "core/app/msgdlg.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <QDir>
+#include <QFileInfo>
+
+QString PastaAbsoluta(const QString &valor, const QString &pastaPrograma, const QString &driveDoPrograma)
+{
+    if (valor.size() >= 2 && valor.at(1) == QLatin1Char(':'))
+        return valor;
+    if (valor.startsWith(QLatin1Char('\\')) || valor.startsWith(QLatin1Char('/'))) {
+        QString drive = driveDoPrograma;
+        while (drive.endsWith(QLatin1Char('/')) || drive.endsWith(QLatin1Char('\\')))
+            drive.chop(1);
+        return drive + valor;
+    }
+    return pastaPrograma + QLatin1Char('/') + valor;
+}
+
+QString PrepararPrimeiraExecucao(const QString &pastaPrograma, QString *erro)
+{
+    const QDir prog(pastaPrograma);
+    for (const char *pasta : {"UserDB", "UserDB/000", "UserDB/999"})
+        prog.mkpath(QString::fromLatin1(pasta));
+
+    const struct {
+        QString destino, modelo;
+    } copias[] = {
+        {TDM::FicheiroComum, TDM::ModeloComum},
+        {TDM::FicheiroFirma000, TDM::ModeloFirma},
+        {TDM::NomeFicheiroFirma(999, 2019), TDM::ModeloFirma999},
+    };
+    for (const auto &c : copias) {
+        const QString destino = prog.filePath(c.destino);
+        if (QFileInfo::exists(destino))
+            continue;
+        const QString modelo = prog.filePath(c.modelo);
+        if (!QFileInfo::exists(modelo))
+            return QFileInfo(modelo).fileName();
+        QString motivo;
+        if (!CopiarFicheiro(modelo, destino, &motivo)) {
+            // A copy that cannot be made leaves the program as unable to start as a missing one.
+            if (erro)
+                *erro = motivo;
+            return QFileInfo(modelo).fileName();
+        }
+    }
+    return QString();
+}
+
+void AvisarModeloEmFalta(const QString &ficheiro)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && (w->windowFlags() & Qt::WindowType_Mask) == Qt::SplashScreen)
+            w->hide();
+    MsgDlg(QStringLiteral("Não foi possível inicializar o programa porque um\r\nficheiro do sistema não foi encontrado.\r\n\r\n"
+                          "Ficheiro não encontrado:  ")
+               + ficheiro,
+           mtError, mbOK, QStringLiteral("Erro de Acesso à Pasta do Sistema do Programa"));
+}

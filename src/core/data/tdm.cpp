@@ -1,0 +1,246 @@
+#include "core/data/tdm.h"
+
+#include "core/app/msgdlg.h"
+#include "core/app/tid.h"
+
+#include <QDir>
+
+TDM *DM = nullptr;
+
+const QString TDM::FicheiroComum = QStringLiteral("UserDB/SNC_DbFirmas.abs");
+const QString TDM::FicheiroFirma000 = QStringLiteral("UserDB/000/SNC_Firma000.abs");
+const QString TDM::ModeloComum = QStringLiteral("System/Data/Std_SNC_DbFirmas.abs");
+const QString TDM::ModeloFirma = QStringLiteral("System/Data/Std_SNC_Firma000.abs");
+const QString TDM::ModeloFirma999 = QStringLiteral("System/Data/Std_SNC_Firma999.abs");
+
+QString TDM::NomeFicheiroFirma(int firma, int ano)
+{
+    const QString n = QStringLiteral("%1").arg(firma, 3, 10, QLatin1Char('0'));
+    return QStringLiteral("UserDB/%1/SNC_Firma%1_%2.abs").arg(n).arg(ano, 4, 10, QLatin1Char('0'));
+}
+
+TDM *TDM::Criar(QObject *parent)
+{
+    AcertarPastas();
+    const QString pasta = AppID ? AppID->ProgramDir : QDir::currentPath();
+    QString erro;
+    const QString falta = PrepararPrimeiraExecucao(pasta, &erro);
+    if (!falta.isEmpty()) {
+        if (erro.isEmpty())
+            AvisarModeloEmFalta(falta);
+        else
+            MsgDlg(erro, mtError, mbOK, QStringLiteral("Erro de Acesso à Pasta de Dados do Programa"));
+        return nullptr;
+    }
+    return new TDM(parent);
+}
+
+void AcertarPastas()
+{
+    // Folders of the report variables and file dialogs; the databases keep their literal paths.
+    if (!AppID || !AppID->Ini)
+        return;
+    const auto pasta = [](const QString &chave, const QString &omissao) {
+        const QString v = AppID->Ini->ValueExists(IniSecSistema, chave) ? AppID->Ini->ReadString(IniSecSistema, chave, omissao)
+                                                                       : omissao;
+        return PastaAbsoluta(v, AppID->ProgramDir, AppID->ProgramDrive);
+    };
+    AppID->UserDir = pasta(QStringLiteral("Pasta de ficheiros.....(User)"), QStringLiteral("User"));
+    AppID->DataDir = pasta(QStringLiteral("Pasta de dados.......(UserDB)"), QStringLiteral("UserDB"));
+    AppID->SystemDir = pasta(QStringLiteral("Pasta do sistema.....(System)"), QStringLiteral("System"));
+}
+
+TDM::TDM(QObject *parent) : QObject(parent)
+{
+    CompactToProcessar = false;
+    TaxoSync = true;
+    PastaPrograma = AppID ? AppID->ProgramDir : QDir::currentPath();
+
+    DatabaseComum.setAlias(QStringLiteral("dbComum"));
+    DatabaseComum.setFileName(Caminho(FicheiroComum));
+    DatabaseFirma.setAlias(QStringLiteral("dbFirma"));
+    DatabaseFirma.setFileName(Caminho(FicheiroFirma000));
+    DatabaseUpdate.setAlias(QStringLiteral("dbUpdate"));
+    DbNovoAno.setAlias(QStringLiteral("DbNovoAno"));
+
+    criarComum();
+    criarFirma();
+    ligarHandlers();
+
+    DesignerPodeAbrirFicheiros = AppID && AppID->Develop;
+    ReportDataSets = {
+        {QStringLiteral("frxMapas"), QueryMapas, {}},
+    };
+    const QMap<QString, QString> ger = {
+        {QStringLiteral("PlaTip"), QStringLiteral("Tipo")},
+        {QStringLiteral("PlaCon"), QStringLiteral("Conta")},
+        {QStringLiteral("PlaDes"), QStringLiteral("Descrição")},
+        {QStringLiteral("PlaAna"), QStringLiteral("Analítica")},
+        {QStringLiteral("PlaCus"), QStringLiteral("C. Custo")},
+        {QStringLiteral("PlaPais"), QStringLiteral("País")},
+        {QStringLiteral("PlaContrib"), QStringLiteral("Contribuinte")},
+    };
+    const QMap<QString, QString> ana = {
+        {QStringLiteral("AnaTip"), QStringLiteral("Tipo")},
+        {QStringLiteral("AnaCon"), QStringLiteral("Conta")},
+        {QStringLiteral("AnaDes"), QStringLiteral("Descrição")},
+        {QStringLiteral("AnaGer"), QStringLiteral("Geral")},
+    };
+    const QMap<QString, QString> cus = {
+        {QStringLiteral("CusTip"), QStringLiteral("Tipo")},
+        {QStringLiteral("CusCon"), QStringLiteral("Conta")},
+        {QStringLiteral("CusDes"), QStringLiteral("Descrição")},
+    };
+    ReportDataSets << TReportDataSet{QStringLiteral("frxPlaGer"), tbPlaGer, ger}
+                   << TReportDataSet{QStringLiteral("frxPlaAna"), tbPlaAna, ana}
+                   << TReportDataSet{QStringLiteral("frxPlaCus"), tbPlaCus, cus}
+                   << TReportDataSet{QStringLiteral("frxSelPlaGer"), tbSelPlaGer, ger}
+                   << TReportDataSet{QStringLiteral("frxSelPlaAna"), tbSelPlaAna, ana}
+                   << TReportDataSet{QStringLiteral("frxSelPlaCus"), tbSelPlaCus, cus};
+    ExportDir = AppID ? AppID->DocumentsDir : QString();
+
+    DatabasesConnectedAtStart = DatabaseComum.connected() || DatabaseFirma.connected()
+        || DatabaseUpdate.connected() || DbNovoAno.connected();
+}
+
+TDM::~TDM()
+{
+    // The cursors go before the connections they use.
+    const QList<TDataSet *> cursores = findChildren<TDataSet *>(QString(), Qt::FindDirectChildrenOnly);
+    qDeleteAll(cursores);
+}
+
+QString TDM::Caminho(const QString &relativo) const
+{
+    return QDir(PastaPrograma).filePath(relativo);
+}
+
+TTable *TDM::tabela(TDatabase &db, const QString &nome, const QString &indice, int tag)
+{
+    auto *t = new TTable(&db, nome, this);
+    if (!indice.isEmpty())
+        t->setIndexName(indice);
+    t->setTag(tag);
+    return t;
+}
+
+TQuery *TDM::lista(const QString &sql, int tag)
+{
+    auto *q = new TQuery(&DatabaseComum, this);
+    q->setSQL(sql);
+    q->setReadOnly(true);
+    q->setTag(tag);
+    return q;
+}
+
+void TDM::criarComum()
+{
+    TDatabase &c = DatabaseComum;
+    tbFirmas = tabela(c, QStringLiteral("Firmas"), QStringLiteral("ixFirNumero"));
+    tbFirCtr = tabela(c, QStringLiteral("FirmasControl"), QStringLiteral("ixFNumero"));
+    tbFirCtr->setMasterSource(tbFirmas, QStringLiteral("FirNumero"));
+    tbUsers = tabela(c, QStringLiteral("Utilizadores"), QStringLiteral("ixUNome"));
+    tbTabLan = tabela(c, QStringLiteral("Tab_Lanca"), QStringLiteral("ixLanCodigo"), 2011);
+    tbSelTabLan = tabela(c, QStringLiteral("Tab_Lanca"), QStringLiteral("ixLanCodigo"));
+    tbTabDia = tabela(c, QStringLiteral("Tab_Diarios"), QStringLiteral("ixDiaCod"), 2012);
+    tbTabIvaMes = tabela(c, QStringLiteral("TabIvaMes"), QStringLiteral("ixQ6_Codigo"), 2013);
+    tbTabIvaAno = tabela(c, QStringLiteral("TabIvaAno"), QStringLiteral("icAL_Quadro"), 2014);
+    tbTabBalCon = tabela(c, QStringLiteral("TabBalCon"), QStringLiteral("ixOrdem"), 2015);
+    tbTabFluxos = tabela(c, QStringLiteral("TabFluxos"), QStringLiteral("ixOrdem"), 2016);
+    tbTabDemFun = tabela(c, QStringLiteral("TabDemFun"), QStringLiteral("ixOrdem"), 2017);
+    tbTabDemNat = tabela(c, QStringLiteral("TabDemNat"), QStringLiteral("ixOrdem"), 2018);
+    tbTabBalA04 = tabela(c, QStringLiteral("TabBalA04"), QStringLiteral("ixOrdem"), 2019);
+    tbTabDemA03 = tabela(c, QStringLiteral("TabDemA03"), QStringLiteral("ixOrdem"), 2020);
+    tbTabDemI05 = tabela(c, QStringLiteral("TabDemI05"), QStringLiteral("ixOrdem"), 2021);
+    tbTabAutoTit = tabela(c, QStringLiteral("Tab_AutoTit"), QStringLiteral("ixAT_Codigo"), 2091);
+    tbTabAutoDet = tabela(c, QStringLiteral("Tab_AutoDet"), QStringLiteral("ixAD_Codigo"), 2092);
+    tbTabPaises = tabela(c, QStringLiteral("Tab_Paises"), QStringLiteral("ixSigla"));
+    tbTabRecOeP = tabela(c, QStringLiteral("TabRecOeP"), QString());
+    tbCONTROL = tabela(c, QStringLiteral("CONTROL"), QString());
+
+    QueryFirmas = lista(QStringLiteral(
+        "SELECT FirNumero AS \"Firma Nº\", MAX(FirNome) AS Nome, MAX(FirAnoCorr) AS Ano "
+        "FROM Firmas GROUP BY FirNumero ORDER BY Nome"), 0);
+
+    mQ_TabLan = lista(QStringLiteral("SELECT LanCodigo, LanComent, LanDescri, LanAuto, LanConta1, LanPerIva1, "
+                                     "LanContaIva1, LanIva50 FROM Tab_Lanca ORDER BY LanCodigo"), 1011);
+    mQ_TabDia = lista(QStringLiteral("SELECT DiaCod, DiaDes FROM Tab_Diarios ORDER BY DiaCod"), 1012);
+    mQ_TabIvaMes = lista(QStringLiteral("SELECT Q6_Codigo, Q6_Descritivo, Q6_Tipo FROM TabIvaMes ORDER BY Q6_Codigo"), 1013);
+    mQ_TabIvaAno = lista(QStringLiteral("SELECT AL_Quadro, AL_Codigo, AL_Descritivo, AL_Tipo FROM TabIvaAno "
+                                        "ORDER BY AL_Quadro, AL_Codigo"), 1014);
+    mQ_TabBalCon = lista(QStringLiteral("SELECT BC_Ordem, BC_AouP, BC_NivelA, BC_NivelB, BC_Total, BC_Tipo, BC_Descritivo "
+                                        "FROM TabBalCon WHERE BC_Total IN ('C', 'T') ORDER BY BC_Ordem"), 1015);
+    mQ_TabFluxos = lista(QStringLiteral("SELECT FC_Ordem, FC_Total, FC_Descritivo, FC_Tipo FROM TabFluxos "
+                                        "WHERE FC_Total IN ('C', 'T') ORDER BY FC_Ordem"), 1016);
+    mQ_TabDemFun = lista(QStringLiteral("SELECT DF_Ordem, DF_Descritivo, DF_Tipo, DF_Total FROM TabDemFun "
+                                        "WHERE DF_Total IN ('C', 'A') ORDER BY DF_Ordem"), 1017);
+    mQ_TabDemNat = lista(QStringLiteral("SELECT DN_Ordem, DN_Total, DN_Descritivo, DN_Tipo FROM TabDemNat "
+                                        "WHERE DN_Total = 'C' ORDER BY DN_Ordem"), 1018);
+    mQ_TabBalA04 = lista(QStringLiteral("SELECT A4_Ordem, A4_Quadro, A4_Total, A4_NivelA, A4_NivelB, A4_Tipo, A4_AouP, "
+                                        "A4_Descritivo, A4_PedeAB, A4_PedeAA FROM TabBalA04 "
+                                        "WHERE A4_Total IN ('C', 'T') ORDER BY A4_Ordem"), 1019);
+    mQ_TabDemA03 = lista(QStringLiteral("SELECT A3_Ordem, A3_Quadro, A3_Total, A3_Soma, A3_Tipo, A3_Descritivo "
+                                        "FROM TabDemA03 ORDER BY A3_Ordem"), 1020);
+    mQ_TabDemI05 = lista(QStringLiteral("SELECT I5_Ordem, I5_Quadro, I5_Total, I5_Nivel, I5_Descricao, I5_Tipo "
+                                        "FROM TabDemI05 ORDER BY I5_Ordem"), 1021);
+    mQ_TabAutoTit = lista(QStringLiteral("SELECT AT_Codigo, AT_Descricao, AT_SoFirmaX FROM Tab_AutoTit ORDER BY AT_Codigo"), 1091);
+    // The lines have no key of their own: the row id tells them apart.
+    mQ_TabAutoDet = lista(QStringLiteral("SELECT AD_Codigo, AD_ContaD, AD_ContaC, AD_Saldar, AD_Descricao, AD_Valor, "
+                                         "rowid AS AD_RowId FROM Tab_AutoDet WHERE AD_Codigo = :P_Codigo "
+                                         "ORDER BY AD_Codigo, rowid"), 1092);
+    mQ_TabAutoDet->setFieldType(QStringLiteral("AD_RowId"), TFieldType::Largeint);
+}
+
+void TDM::criarFirma()
+{
+    TDatabase &f = DatabaseFirma;
+    tbPlaGer = tabela(f, QStringLiteral("PLA_GER"), QStringLiteral("ixPlaCon"));
+    tbPlaAna = tabela(f, QStringLiteral("PLA_ANA"), QStringLiteral("ixAnaCon"));
+    tbPlaCus = tabela(f, QStringLiteral("PLA_CUS"), QStringLiteral("ixCusCon"));
+    tbPlaMov = tabela(f, QStringLiteral("PLA_MOV"), QStringLiteral("ixMovMesNint"));
+    tbSelPlaGer = tabela(f, QStringLiteral("PLA_GER"), QStringLiteral("ixPlaCon"));
+    tbSelPlaAna = tabela(f, QStringLiteral("PLA_ANA"), QStringLiteral("ixAnaCon"));
+    tbSelPlaCus = tabela(f, QStringLiteral("PLA_CUS"), QStringLiteral("ixCusCon"));
+    tbPlaGerLanca = tabela(f, QStringLiteral("PLA_GER"), QStringLiteral("ixPlaCon"));
+    tbPlaAnaLanca = tabela(f, QStringLiteral("PLA_ANA"), QStringLiteral("ixAnaCon"));
+    tbPlaCusLanca = tabela(f, QStringLiteral("PLA_CUS"), QStringLiteral("ixCusCon"));
+    tbPlaCONTROL = tabela(f, QStringLiteral("PLA_Control"), QString());
+    tbPlaTaxoM = tabela(f, QStringLiteral("PLA_GER"), QStringLiteral("ixPlaCon"));
+    tbPlaTaxoS = tabela(f, QStringLiteral("PLA_GER"), QStringLiteral("ixPlaCon"));
+    tbTabTaxoM = tabela(f, QStringLiteral("Taxonomias_M"), QStringLiteral("ixTaxo"));
+    tbTabTaxoS = tabela(f, QStringLiteral("Taxonomias_S"), QStringLiteral("ixTaxo"));
+    tbPlaGerAOouMZ = tabela(f, QStringLiteral("PLA_GER_AO"), QStringLiteral("ixPlaCon"));
+    tbConverte = tabela(f, QStringLiteral("POC_Converte"), QStringLiteral("ixPlaConV7"));
+    for (TTable *t : {tbPlaGer, tbPlaGerAOouMZ}) {
+        t->addCalcField(QStringLiteral("TotalDebitos"), TFieldType::Currency);
+        t->addCalcField(QStringLiteral("TotalCreditos"), TFieldType::Currency);
+        t->onCalcFields = [this](TDataSet &ds) { tbPlaGerCalcFields(ds); };
+    }
+
+    QueryLanca = new TQuery(&DatabaseFirma, this);
+    QueryLanca->setSQL(QStringLiteral(
+        "SELECT MovMes AS \"Mês\", MovNint AS NInt, "
+        "COALESCE(SUM(CASE WHEN MovDeb THEN MovValor ELSE 0 END), 0) AS TotDebitos, "
+        "COALESCE(SUM(CASE WHEN MovDeb THEN 0 ELSE MovValor END), 0) AS TotCreditos, "
+        "COALESCE(SUM(CASE WHEN MovDeb THEN -MovValor ELSE MovValor END), 0) AS PorLancar "
+        "FROM PLA_MOV WHERE MovMes = :ParMes AND MovNint = :ParNint GROUP BY MovMes, MovNint"));
+    QueryLanca->setReadOnly(true);
+    for (const char *c : {"TotDebitos", "TotCreditos", "PorLancar"})
+        QueryLanca->setFieldType(QString::fromLatin1(c), TFieldType::Currency);
+
+    TDatabase &n = DbNovoAno;
+    tbNovoPlaGer = new TTable(&n, QStringLiteral("PLA_GER"), this);
+    tbNovoPlaGer->setIndexFieldNames(QStringLiteral("PlaCon"));
+    tbNovoPlaAna = tabela(n, QStringLiteral("PLA_ANA"), QStringLiteral("ixAnaCon"));
+    tbNovoPlaCus = tabela(n, QStringLiteral("PLA_CUS"), QStringLiteral("ixCusCon"));
+    tbNovoPlaMov = tabela(n, QStringLiteral("PLA_MOV"), QStringLiteral("ixMovMesNint"));
+
+    QueryMapas = new TQuery(&DatabaseFirma, this);
+    tbVarios = new TTable(&DatabaseFirma, QString(), this);
+}
+
+void TDM::DevelopLog(const QString &linha)
+{
+    if (AppID && AppID->Develop)
+        emit linhaDevelopLog(linha);
+}

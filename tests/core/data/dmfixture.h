@@ -1,0 +1,93 @@
+#pragma once
+// A program folder with System/ from the build, AppID pointing at it and the data module made
+// the way start-up makes it. Modal questions are answered through the seam.
+#include "core/app/tid.h"
+#include "core/data/tdm.h"
+#include "platform/db/db.h"
+#include "platform/sys/modalseam.h"
+#include "support/testsupport.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <sqlite3.h>
+
+class AmbienteDM {
+public:
+    explicit AmbienteDM(bool criarDM = true)
+    {
+        modalseam::reset();
+        TIDEnvironment env;
+        env.programDir = pasta.path();
+        env.localRoot = local.path();
+        env.tempPath = local.path();
+        env.documentsDir = local.filePath(QStringLiteral("Documentos"));
+        env.driveTypeProbe = [](const QString &) { return 3; };
+        AppID = new TID(QStringLiteral("Calvinor"), 20230215, QStringLiteral("8.9.53"), env);
+        if (criarDM) {
+            DM = TDM::Criar();
+            if (DM)
+                DM->PausaActualizacao = 0;
+        }
+    }
+    ~AmbienteDM()
+    {
+        delete DM;
+        DM = nullptr;
+        delete AppID;
+        AppID = nullptr;
+        modalseam::reset();
+    }
+    QString ficheiro(const QString &rel) const { return pasta.filePath(rel); }
+
+    testsupport::TempProgramFolder pasta;
+    QTemporaryDir local;
+};
+
+// The questions asked through the seam since the last reset.
+inline QList<modalseam::Asked> perguntas() { return modalseam::asked(); }
+
+inline QByteArray hashFicheiro(const QString &caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// Runs SQL on a file outside the data module (as another workstation, or to age a fixture).
+inline void sqlNoFicheiro(const QString &caminho, const QString &sql)
+{
+    TDatabase db(caminho);
+    db.open();
+    db.execSQL(sql);
+    db.close();
+}
+
+// Edits the stored CREATE TABLE text of a table: the way an older file declared it.
+inline void reescreverEsquema(const QString &caminho, const QString &tabela, const QString &de, const QString &para)
+{
+    TDatabase db(caminho);
+    db.open();
+    sqlite3 *h = db.handle();
+    const QString sql = QStringLiteral("PRAGMA writable_schema = ON; "
+                                       "UPDATE sqlite_master SET sql = replace(sql, '%1', '%2') WHERE name = '%3'; "
+                                       "PRAGMA writable_schema = OFF;")
+                            .arg(de, para, tabela);
+    char *erro = nullptr;
+    if (sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &erro) != SQLITE_OK) {
+        qWarning("reescreverEsquema: %s", erro);
+        sqlite3_free(erro);
+    }
+    int versao = 0;
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(h, "PRAGMA schema_version", -1, &st, nullptr);
+    if (sqlite3_step(st) == SQLITE_ROW)
+        versao = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_exec(h, QStringLiteral("PRAGMA writable_schema = ON; PRAGMA schema_version = %1; PRAGMA writable_schema = OFF;")
+                        .arg(versao + 1).toUtf8().constData(), nullptr, nullptr, nullptr);
+    db.close();
+}

@@ -1,0 +1,358 @@
+// Upgrades of the common and company-year files, on fixtures aged from the current templates.
+#include "dmfixture.h"
+
+#include "core/data/abertura.h"
+#include "core/data/actualizacoes.h"
+
+#include <QTest>
+
+namespace {
+
+const QString Script = QStringLiteral("System/SQL/UpdateDbComum.SQL");
+
+// A common file as an older version left it: what the steps newer than its stamp bring is
+// missing (tables, a column, rows, texts, a type), and the stamp is the given one.
+void envelhecerComum(const QString &f, int build)
+{
+    QString sql;
+    if (build < 20091210)
+        sql += QStringLiteral("DROP TABLE TabBalA04; DROP TABLE TabDemA03; DROP TABLE TabDemI05; DROP TABLE TabRecOeP;");
+    if (build < 20100312)
+        sql += QStringLiteral("DELETE FROM TabDemFun WHERE DF_Ordem = 900;"
+                              "INSERT INTO TabDemFun (DF_Ordem, DF_Descritivo) "
+                              "VALUES (900, 'Custo das mercadorias vendidas e das matérias consumidas');");
+    if (build < 20100508)
+        sql += QStringLiteral("DELETE FROM TabIvaMes WHERE Q6_Codigo IN (40, 41);"
+                              "INSERT INTO TabIvaMes (Q6_Codigo, Q6_Descritivo, Q6_ContasD) VALUES (40, 'x', '24341');"
+                              "INSERT INTO TabIvaMes (Q6_Codigo, Q6_Descritivo) "
+                              "VALUES (41, 'Aquisições CEE - mposto pelo declarante (Imposto)');");
+    if (build < 20100801)
+        sql += QStringLiteral("DELETE FROM TabIvaMes WHERE Q6_Codigo BETWEEN 97 AND 104;");
+    if (build < 20171001)
+        sql += QStringLiteral("ALTER TABLE Firmas DROP COLUMN FirTaxoType;");
+    if (build < 20190524)
+        sql += QStringLiteral("DELETE FROM Tab_Diarios WHERE DiaCod IN (81, 82, 83);");
+    sql += QStringLiteral("INSERT INTO Firmas (FirNumero, FirNome, FirContrib) VALUES (7, 'Sete', 501234567);"
+                          "UPDATE CONTROL SET Build = %1, Version = '8.0.00';").arg(build);
+    sqlNoFicheiro(f, sql);
+    if (build < 20141209)
+        reescreverEsquema(f, QStringLiteral("Firmas"), QStringLiteral("FirContrib    LARGEINT"),
+                          QStringLiteral("FirContrib    INTEGER"));
+}
+
+void envelhecerFirma(const QString &f, int build)
+{
+    sqlNoFicheiro(f, QStringLiteral(
+        "DROP INDEX PLA_MOV_ixMovDiarioDataNint;"
+        "DROP INDEX PLA_GER_ixPlaNumGes; ALTER TABLE PLA_GER DROP COLUMN PlaNumGes;"
+        "ALTER TABLE PLA_GER DROP COLUMN PlaTaxoType; ALTER TABLE PLA_GER DROP COLUMN PlaTaxoCode;"
+        "ALTER TABLE PLA_MOV DROP COLUMN MovTaxoCode;"
+        "DROP TABLE Taxonomias_M; DROP TABLE Taxonomias_S;"
+        "DROP INDEX PLA_GER_ixPlaFullNIF; ALTER TABLE PLA_GER DROP COLUMN PlaFullNIF;"
+        "ALTER TABLE PLA_GER DROP COLUMN PlaMorada; ALTER TABLE PLA_GER DROP COLUMN PlaCodPostal;"
+        "ALTER TABLE PLA_GER DROP COLUMN PlaLocal;"
+        "DROP INDEX PLA_MOV_ixMovFullNIF; ALTER TABLE PLA_MOV DROP COLUMN MovPais;"
+        "ALTER TABLE PLA_MOV DROP COLUMN MovContrib; ALTER TABLE PLA_MOV DROP COLUMN MovFullNIF;"
+        "ALTER TABLE PLA_MOV DROP COLUMN MovDataDoc;"
+        "UPDATE PLA_Control SET PlaCtrFileBuild = %1, PlaCtrFileVersion = '8.0.00';").arg(build));
+    reescreverEsquema(f, QStringLiteral("PLA_GER"), QStringLiteral("PlaContrib   VARCHAR(12)"), QStringLiteral("PlaContrib   VARCHAR(9)"));
+    reescreverEsquema(f, QStringLiteral("PLA_GER"), QStringLiteral("NOT NULL DEFAULT 0"), QStringLiteral("DEFAULT 0"));
+    reescreverEsquema(f, QStringLiteral("PLA_CUS"), QStringLiteral("NOT NULL DEFAULT 0"), QStringLiteral("DEFAULT 0"));
+    sqlNoFicheiro(f, QStringLiteral("UPDATE PLA_GER SET PLADEB3 = NULL, PLACRE15 = NULL WHERE rowid IN (SELECT rowid FROM PLA_GER LIMIT 7);"
+                                    "UPDATE PLA_CUS SET CUSCRE0 = NULL WHERE rowid IN (SELECT rowid FROM PLA_CUS LIMIT 2);"));
+}
+
+DbValue valor(TDatabase &db, const QString &sql, const DbValues &p = {})
+{
+    return db.selectValue(sql, p);
+}
+
+bool temColuna(TDatabase &db, const QString &t, const QString &c)
+{
+    return valor(db, QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ?"), {t, c}).toInt64() == 1;
+}
+
+bool temIndice(TDatabase &db, const QString &i)
+{
+    return valor(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?"), {i}).toInt64() == 1;
+}
+
+QStringList passosComum(int build)
+{
+    const QList<QPair<int, QString>> todos = {{20091210, "20091210"}, {20100312, "20100312"}, {20100508, "20100508"},
+                                              {20100801, "20100801"}, {20110405, "20110405"}, {20141209, "20141209"},
+                                              {20171001, "20171001"}, {0, "UpdateDbComum.SQL"}, {20190524, "20190524"}};
+    QStringList r;
+    for (const auto &p : todos)
+        if (p.first == 0 || build < p.first)
+            r << p.second;
+    return r;
+}
+
+QStringList passosFirma(int build)
+{
+    QStringList r;
+    for (int d : {20091215, 20100220, 20100315, 20100508, 20171001, 20190515})
+        if (build < d)
+            r << QString::number(d);
+    return r;
+}
+
+} // namespace
+
+class TstDmActualizacoes : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { ActualizacaoAntesDoPassoParaTestes({}); }
+
+    void comumPorCarimbo_data()
+    {
+        QTest::addColumn<int>("build");
+        for (int b : {0, 20091209, 20091210, 20100312, 20100801, 20110405, 20141208, 20171001, 20190523})
+            QTest::newRow(qPrintable(QString::number(b))) << b;
+    }
+    void comumPorCarimbo()
+    {
+        QFETCH(int, build);
+        AmbienteDM amb(false);
+        const QString f = amb.ficheiro(QStringLiteral("comum.abs"));
+        QVERIFY(QFile::copy(amb.ficheiro(TDM::ModeloComum), f));
+        envelhecerComum(f, build);
+        TDatabase db(f), modelo(amb.ficheiro(TDM::ModeloComum));
+        db.open();
+        modelo.open();
+        const TResultadoActualizacao r = ActualizarComum(db, modelo, amb.ficheiro(Script));
+        QVERIFY2(r.ok, qPrintable(r.erro));
+        QCOMPARE(r.passos, passosComum(build));
+        QCOMPARE(BuildComum(db), BuildComumActual);
+        QCOMPARE(valor(db, QStringLiteral("SELECT Version FROM CONTROL")).toString(), QStringLiteral("8.9.02"));
+        // Run again: the file is current and nothing but the script runs... and the stamp stays.
+        const TResultadoActualizacao outra = ActualizarComum(db, modelo, amb.ficheiro(Script));
+        QVERIFY(outra.ok);
+        QCOMPARE(outra.passos, QStringList{QStringLiteral("UpdateDbComum.SQL")});
+    }
+
+    void comumCompleto()
+    {
+        AmbienteDM amb(false);
+        const QString f = amb.ficheiro(QStringLiteral("comum.abs"));
+        QVERIFY(QFile::copy(amb.ficheiro(TDM::ModeloComum), f));
+        envelhecerComum(f, 20000101);
+        TDatabase db(f), modelo(amb.ficheiro(TDM::ModeloComum));
+        db.open();
+        modelo.open();
+        QVERIFY(ActualizarComum(db, modelo, amb.ficheiro(Script)).ok);
+        for (const char *t : {"TabBalA04", "TabDemA03", "TabDemI05", "TabRecOeP"})
+            QVERIFY2(db.tableExists(QString::fromLatin1(t)), t);
+        QCOMPARE(valor(db, QStringLiteral("SELECT COUNT(*) FROM TabBalA04")).toInt64(),
+                 valor(modelo, QStringLiteral("SELECT COUNT(*) FROM TabBalA04")).toInt64());
+        QVERIFY(temColuna(db, QStringLiteral("Firmas"), QStringLiteral("FirTaxoType")));
+        QCOMPARE(valor(db, QStringLiteral("SELECT FirTaxoType FROM Firmas WHERE FirNumero = 7")).toString(), QStringLiteral("M"));
+        QCOMPARE(valor(db, QStringLiteral("SELECT type FROM pragma_table_info('Firmas') WHERE name = 'FirContrib'")).toString(),
+                 QStringLiteral("LARGEINT"));
+        QCOMPARE(valor(db, QStringLiteral("SELECT FirContrib FROM Firmas WHERE FirNumero = 7")).toInt64(), 501234567);
+        QVERIFY(temIndice(db, QStringLiteral("Firmas_ixFirNumero")));
+        QCOMPARE(valor(db, QStringLiteral("SELECT DF_Descritivo FROM TabDemFun WHERE DF_Ordem = 900")).toString(),
+                 QStringLiteral("Custo das vendas e dos serviços prestados"));
+        QCOMPARE(valor(db, QStringLiteral("SELECT Q6_Descritivo FROM TabIvaMes WHERE Q6_Codigo = 41")).toString(),
+                 QStringLiteral("Aquisições CEE - Imposto pelo declarante (Imposto)"));
+        QVERIFY(valor(db, QStringLiteral("SELECT Q6_ContasD FROM TabIvaMes WHERE Q6_Codigo = 40")).isNull());
+        QCOMPARE(valor(db, QStringLiteral("SELECT COUNT(*) FROM TabIvaMes WHERE Q6_Codigo BETWEEN 97 AND 104")).toInt64(), 8);
+        QCOMPARE(valor(db, QStringLiteral("SELECT Q6_Descritivo FROM TabIvaMes WHERE Q6_Codigo = 104")).toString(),
+                 QStringLiteral("Op. Alíneas A, B e C do Artigo 42º do CIVA"));
+        QCOMPARE(valor(db, QStringLiteral("SELECT DiaDes FROM Tab_Diarios WHERE DiaCod = 82")).toString(),
+                 QStringLiteral("Regularizações do período (R)"));
+    }
+
+    // The fixed codes go in only where missing: the user's own rows stay, and the upgrade succeeds.
+    void codigosDoUtilizadorFicam()
+    {
+        AmbienteDM amb(false);
+        const QString f = amb.ficheiro(QStringLiteral("comum.abs"));
+        QVERIFY(QFile::copy(amb.ficheiro(TDM::ModeloComum), f));
+        sqlNoFicheiro(f, QStringLiteral("DELETE FROM Tab_Diarios WHERE DiaCod IN (81, 82, 83);"
+                                        "INSERT INTO Tab_Diarios VALUES (81, 'O meu diário');"
+                                        "DELETE FROM TabIvaMes WHERE Q6_Codigo BETWEEN 97 AND 104;"
+                                        "INSERT INTO TabIvaMes (Q6_Codigo, Q6_Descritivo) VALUES (99, 'Minha linha 99');"
+                                        "UPDATE CONTROL SET Build = 20100101;"));
+        TDatabase db(f), modelo(amb.ficheiro(TDM::ModeloComum));
+        db.open();
+        modelo.open();
+        const TResultadoActualizacao r = ActualizarComum(db, modelo, amb.ficheiro(Script));
+        QVERIFY2(r.ok, qPrintable(r.erro));
+        QCOMPARE(valor(db, QStringLiteral("SELECT DiaDes FROM Tab_Diarios WHERE DiaCod = 81")).toString(), QStringLiteral("O meu diário"));
+        QCOMPARE(valor(db, QStringLiteral("SELECT COUNT(*) FROM Tab_Diarios WHERE DiaCod IN (81, 82, 83)")).toInt64(), 3);
+        QCOMPARE(valor(db, QStringLiteral("SELECT Q6_Descritivo FROM TabIvaMes WHERE Q6_Codigo = 99")).toString(),
+                 QStringLiteral("Minha linha 99"));
+        QCOMPARE(valor(db, QStringLiteral("SELECT COUNT(*) FROM TabIvaMes WHERE Q6_Codigo BETWEEN 97 AND 104")).toInt64(), 8);
+    }
+
+    void firmaPorCarimbo_data()
+    {
+        QTest::addColumn<int>("build");
+        for (int b : {0, 20091214, 20091215, 20100301, 20100315, 20100508, 20170930, 20171001, 20190514})
+            QTest::newRow(qPrintable(QString::number(b))) << b;
+    }
+    void firmaPorCarimbo()
+    {
+        QFETCH(int, build);
+        AmbienteDM amb(false);
+        const QString f = amb.ficheiro(QStringLiteral("firma.abs"));
+        QVERIFY(QFile::copy(amb.ficheiro(TDM::ModeloFirma), f));
+        envelhecerFirma(f, build);
+        TDatabase db(f), modelo(amb.ficheiro(TDM::ModeloFirma));
+        db.open();
+        modelo.open();
+        const TResultadoActualizacao r = ActualizarFirma(db, modelo);
+        QVERIFY2(r.ok, qPrintable(r.erro));
+        QCOMPARE(r.passos, passosFirma(build));
+        QCOMPARE(BuildFirma(db), BuildFirmaActual);
+        QCOMPARE(valor(db, QStringLiteral("SELECT PlaCtrFileVersion FROM PLA_Control")).toString(), QStringLiteral("8.9.01"));
+        QVERIFY(ActualizarFirma(db, modelo).passos.isEmpty());
+    }
+
+    void firmaCompleta()
+    {
+        AmbienteDM amb(false);
+        const QString f = amb.ficheiro(QStringLiteral("firma.abs"));
+        QVERIFY(QFile::copy(amb.ficheiro(TDM::ModeloFirma), f));
+        TDatabase antes(f);
+        antes.open();
+        const qint64 contas = valor(antes, QStringLiteral("SELECT COUNT(*) FROM PLA_GER")).toInt64();
+        const qint64 rowidMax = valor(antes, QStringLiteral("SELECT MAX(rowid) FROM PLA_GER")).toInt64();
+        const qint64 indices = valor(antes, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'PLA_GER'")).toInt64();
+        antes.close();
+        envelhecerFirma(f, 0);
+
+        TDatabase db(f), modelo(amb.ficheiro(TDM::ModeloFirma));
+        db.open();
+        modelo.open();
+        const TResultadoActualizacao r = ActualizarFirma(db, modelo);
+        QVERIFY2(r.ok, qPrintable(r.erro));
+        QCOMPARE(valor(db, QStringLiteral("SELECT COUNT(*) FROM PLA_GER")).toInt64(), contas);
+        QCOMPARE(valor(db, QStringLiteral("SELECT MAX(rowid) FROM PLA_GER")).toInt64(), rowidMax);
+        QCOMPARE(valor(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'PLA_GER'")).toInt64(), indices);
+        QCOMPARE(valor(db, QStringLiteral("SELECT type FROM pragma_table_info('PLA_GER') WHERE name = 'PlaContrib'")).toString(),
+                 QStringLiteral("VARCHAR(12)"));
+        QCOMPARE(valor(db, QStringLiteral("SELECT COUNT(*) FROM PLA_GER WHERE PLADEB3 IS NULL OR PLACRE15 IS NULL")).toInt64(), 0);
+        QCOMPARE(valor(db, QStringLiteral("SELECT COUNT(*) FROM PLA_CUS WHERE CUSCRE0 IS NULL")).toInt64(), 0);
+        for (const char *c : {"PlaNumGes", "PlaTaxoType", "PlaTaxoCode", "PlaFullNIF", "PlaMorada", "PlaCodPostal", "PlaLocal"})
+            QVERIFY2(temColuna(db, QStringLiteral("PLA_GER"), QString::fromLatin1(c)), c);
+        for (const char *c : {"MovTaxoCode", "MovPais", "MovContrib", "MovFullNIF", "MovDataDoc"})
+            QVERIFY2(temColuna(db, QStringLiteral("PLA_MOV"), QString::fromLatin1(c)), c);
+        for (const char *i : {"PLA_MOV_ixMovDiarioDataNint", "PLA_GER_ixPlaNumGes", "PLA_GER_ixPlaFullNIF", "PLA_MOV_ixMovFullNIF"})
+            QVERIFY2(temIndice(db, QString::fromLatin1(i)), i);
+        QVERIFY(db.tableExists(QStringLiteral("Taxonomias_M")));
+        QCOMPARE(valor(db, QStringLiteral("SELECT COUNT(*) FROM Taxonomias_S")).toInt64(),
+                 valor(modelo, QStringLiteral("SELECT COUNT(*) FROM Taxonomias_S")).toInt64());
+        // A new line takes the added defaults.
+        db.execSQL(QStringLiteral("INSERT INTO PLA_MOV (MovCon, MovMes, MovNint) VALUES ('11', 1, 1)"), DbValues{});
+        QCOMPARE(valor(db, QStringLiteral("SELECT MovPais FROM PLA_MOV WHERE MovCon = '11'")).toString(), QStringLiteral("PT"));
+    }
+
+    // A failure in any step leaves the file exactly as it was and reported; the next opening,
+    // with the cause gone, upgrades it.
+    void falhaNaFirmaNaoMudaNada_data()
+    {
+        QTest::addColumn<QString>("passo");
+        for (const QString &p : passosFirma(0))
+            QTest::newRow(qPrintable(p)) << p;
+    }
+    void falhaNaFirmaNaoMudaNada()
+    {
+        QFETCH(QString, passo);
+        AmbienteDM amb;
+        QVERIFY(DM);
+        const QString f = amb.ficheiro(TDM::NomeFicheiroFirma(1, 2023));
+        QDir().mkpath(QFileInfo(f).path());
+        QVERIFY(QFile::copy(amb.ficheiro(TDM::ModeloFirma), f));
+        envelhecerFirma(f, 0);
+        const QByteArray antes = hashFicheiro(f);
+        DM->DatabaseFirma.setFileName(f);
+
+        ActualizacaoAntesDoPassoParaTestes([passo](const QString &p) {
+            if (p == passo)
+                throw EDatabaseError(dbeOther, QStringLiteral("disco cheio"));
+        });
+        QVERIFY(!OpenFirmaTables(false));
+        QVERIFY(!DM->DatabaseFirma.connected());
+        QVERIFY(!DM->tbPlaGer->active());
+        QCOMPARE(hashFicheiro(f), antes);
+        const auto p = perguntas();
+        QCOMPARE(p.size(), 1);
+        QVERIFY(p.first().question.text.startsWith(QStringLiteral("Não foi possível actualizar a base de dados da firma")));
+        QVERIFY(p.first().question.text.endsWith(QStringLiteral("disco cheio")));
+
+        ActualizacaoAntesDoPassoParaTestes({});
+        QVERIFY(OpenFirmaTables(false));
+        QVERIFY(DM->tbPlaGer->active());
+        QVERIFY(DM->tbTabTaxoM->active());
+        QVERIFY(!DM->DatabaseFirma.exclusive());
+        QCOMPARE(BuildFirma(DM->DatabaseFirma), BuildFirmaActual);
+    }
+
+    void falhaNoScriptComum()
+    {
+        AmbienteDM amb;
+        QVERIFY(DM);
+        const QString f = amb.ficheiro(TDM::FicheiroComum);
+        envelhecerComum(f, 20150101);
+        const QByteArray antes = hashFicheiro(f);
+        const QString script = amb.ficheiro(Script);
+        QFile s(script);
+        QVERIFY(s.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        s.write("UPDATE Firmas SET FirNome = 'x';\nISTO NAO E SQL;\n");
+        s.close();
+
+        QVERIFY(!OpenComunTables());
+        QVERIFY(!DM->DatabaseComum.connected());
+        QVERIFY(!DM->tbFirmas->active());
+        QCOMPARE(hashFicheiro(f), antes);
+        const auto p = perguntas();
+        QCOMPARE(p.size(), 1);
+        QVERIFY(p.first().question.text.startsWith(
+            QStringLiteral("Não foi possível actualizar a base de dados comum\r\n\r\nMensagem de erro:\r\n\r\n")));
+
+        QVERIFY(s.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        s.write("-- nada a fazer\n");
+        s.close();
+        QVERIFY(OpenComunTables());
+        QVERIFY(DM->tbFirmas->active());
+        QVERIFY(!DM->DatabaseComum.exclusive());
+        QCOMPARE(BuildComum(DM->DatabaseComum), BuildComumActual);
+        QVERIFY(temColuna(DM->DatabaseComum, QStringLiteral("Firmas"), QStringLiteral("FirTaxoType")));
+    }
+
+    // Current files: no upgrade, no popup, no question.
+    void ficheirosActuaisNaoActualizam()
+    {
+        AmbienteDM amb;
+        QVERIFY(DM);
+        const QByteArray comum = hashFicheiro(amb.ficheiro(TDM::FicheiroComum));
+        QVERIFY(OpenComunTables());
+        QVERIFY(OpenFirmaTables(false));
+        QVERIFY(perguntas().isEmpty());
+        CloseAllTables();
+        QCOMPARE(hashFicheiro(amb.ficheiro(TDM::FicheiroComum)), comum);
+    }
+
+    // The upgrade needs the file alone: another workstation holding it open makes it fail,
+    // and the company selection opens nothing.
+    void firmaEmUsoNaoActualiza()
+    {
+        AmbienteDM amb;
+        QVERIFY(DM);
+        const QString f = amb.ficheiro(TDM::FicheiroFirma000);
+        sqlNoFicheiro(f, QStringLiteral("UPDATE PLA_Control SET PlaCtrFileBuild = 20171001"));
+        TDatabase outro(f);
+        outro.open();
+        QVERIFY(!OpenFirmaTables(false));
+        QVERIFY(!DM->DatabaseFirma.connected());
+        QCOMPARE(perguntas().size(), 1);
+        outro.close();
+        QVERIFY(OpenFirmaTables(false));
+    }
+};
+
+QTEST_MAIN(TstDmActualizacoes)
+#include "tst_dmactualizacoes.moc"
