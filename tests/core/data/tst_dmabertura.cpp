@@ -1,0 +1,194 @@
+// Opening and closing the databases, the previous year, controls and the copy with progress.
+#include "dmfixture.h"
+
+#include "core/data/abertura.h"
+#include "core/data/copiaficheiro.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTest>
+
+class TstDmAbertura : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        amb_ = std::make_unique<AmbienteDM>();
+        QVERIFY(DM);
+    }
+    void cleanup()
+    {
+        CopiaFalharAposBytesParaTestes(-1);
+        amb_.reset();
+    }
+
+    void abrirEFechar()
+    {
+        QVERIFY(OpenAllTables());
+        QVERIFY(DM->DatabaseComum.connected() && DM->DatabaseFirma.connected());
+        for (TDataSet *ds : QList<TDataSet *>{DM->tbFirmas, DM->tbUsers, DM->tbTabPaises, DM->tbPlaGer, DM->tbPlaMov,
+                                              DM->tbSelPlaCus, DM->tbPlaGerLanca, DM->tbTabTaxoS, DM->tbPlaTaxoM})
+            QVERIFY(ds->active());
+        QVERIFY(!DM->tbCONTROL->active());
+        QVERIFY(!DM->tbPlaCONTROL->active());
+        EnableAllControls(false);
+        QVERIFY(DM->tbPlaMov->controlsDisabled());
+        EnableAllControls(true);
+        QVERIFY(!DM->tbPlaMov->controlsDisabled());
+        CloseAllTables();
+        QVERIFY(!DM->DatabaseComum.connected() && !DM->DatabaseFirma.connected());
+        QVERIFY(!DM->tbPlaGer->active());
+    }
+
+    // The login finds the current company and its year, and the period to show.
+    void comumPosicionaNaFirmaActual()
+    {
+        sqlNoFicheiro(amb_->ficheiro(TDM::FicheiroComum),
+                      QStringLiteral("INSERT INTO Firmas (FirNumero, FirAnoCorr, FirMesCorr, FirNome) VALUES (5, 2023, 4, 'Cinco');"
+                                     "INSERT INTO FirmasControl (FNumero, FAno, FMes) VALUES (5, 2022, 12);"
+                                     "INSERT INTO FirmasControl (FNumero, FAno, FMes) VALUES (5, 2023, 4);"));
+        DM->FirmaNumeroActual = [] { return 5; };
+        QSignalSpy periodo(DM, &TDM::periodoFirmaMudou);
+        QVERIFY(OpenComunTables());
+        QCOMPARE(DM->tbFirmas->fieldByName(QStringLiteral("FirNumero")).asInteger(), 5);
+        QCOMPARE(DM->tbFirCtr->fieldByName(QStringLiteral("FAno")).asInteger(), 2023);
+        QVERIFY(!periodo.isEmpty());
+        QCOMPARE(periodo.last().first().toInt(), 4);
+    }
+
+    // Exclusive use refused: the user is told, the file is open shared again with the cursors
+    // that were open, on their rows.
+    void exclusivoRecusado()
+    {
+        QVERIFY(OpenAllTables());
+        DM->tbPlaGer->last();
+        const int64_t linha = DM->tbPlaGer->rowId();
+        TDatabase outro(DM->DatabaseFirma.fileName());
+        outro.open();
+        QVERIFY(!OpenFirmaDatabase(true));
+        QCOMPARE(perguntas().size(), 1);
+        QCOMPARE(perguntas().first().question.caption, QStringLiteral(" Erro de acesso Exclusivo"));
+        QVERIFY(DM->DatabaseFirma.connected());
+        QVERIFY(!DM->DatabaseFirma.exclusive());
+        QVERIFY(DM->tbPlaGer->active());
+        QVERIFY(DM->tbPlaMov->active());
+        QCOMPARE(DM->tbPlaGer->rowId(), linha);
+
+        outro.close();
+        modalseam::reset();
+        QVERIFY(OpenFirmaDatabase(true));
+        QVERIFY(DM->DatabaseFirma.exclusive());
+        QVERIFY(perguntas().isEmpty());
+        QVERIFY(OpenFirmaTables(false));
+        QVERIFY(!DM->DatabaseFirma.exclusive());
+    }
+
+    // A file that cannot be opened at all has its own message, not the exclusive one.
+    void aberturaPartilhadaFalhada()
+    {
+        DM->DatabaseFirma.setFileName(amb_->ficheiro(TDM::NomeFicheiroFirma(3, 2023)));
+        QVERIFY(!OpenFirmaTables(false));
+        QVERIFY(!DM->DatabaseFirma.connected());
+        QCOMPARE(perguntas().size(), 1);
+        QCOMPARE(perguntas().first().question.caption, QStringLiteral(" Erro de acesso"));
+        QVERIFY(perguntas().first().question.text.contains(QStringLiteral("SNC_Firma003_2023.abs")));
+    }
+
+    void anoAnterior()
+    {
+        DM->FirmaNumeroActual = [] { return 5; };
+        DM->AnoActual = [] { return 2023; };
+        const QString anterior = amb_->ficheiro(QStringLiteral("UserDB/999/SNC_Firma999_2019.abs"));
+        DM->DbNovoAno.setFileName(anterior);
+        QVERIFY(!OpenAnoAnterior());
+        QCOMPARE(DM->DbNovoAno.fileName(), anterior);
+
+        const QString f = amb_->ficheiro(QStringLiteral("UserDB/005/SNC_Firma005_2022.abs"));
+        QDir().mkpath(QFileInfo(f).path());
+        QVERIFY(QFile::copy(amb_->ficheiro(TDM::ModeloFirma), f));
+        QVERIFY(OpenAnoAnterior());
+        QCOMPARE(DM->DbNovoAno.fileName(), f);
+        QVERIFY(DM->tbNovoPlaGer->active());
+        QVERIFY(!DM->tbNovoPlaGer->isEmpty());
+    }
+
+    void copiaComProgresso_data()
+    {
+        QTest::addColumn<int>("tamanho");
+        QTest::addColumn<bool>("decrescente");
+        QTest::newRow("vazio") << 0 << false;
+        QTest::newRow("blocos") << 4097 * 3 + 5 << false;
+        QTest::newRow("decrescente") << 10000 << true;
+    }
+    void copiaComProgresso()
+    {
+        QFETCH(int, tamanho);
+        QFETCH(bool, decrescente);
+        const QString origem = amb_->ficheiro(QStringLiteral("origem.bin"));
+        const QString destino = amb_->ficheiro(QStringLiteral("destino.bin"));
+        QByteArray dados(tamanho, '\0');
+        for (int i = 0; i < tamanho; ++i)
+            dados[i] = char(i * 7);
+        QFile o(origem);
+        QVERIFY(o.open(QIODevice::WriteOnly));
+        o.write(dados);
+        o.close();
+        QProgressBar barra;
+        barra.setRange(0, 5);
+        barra.setValue(3);
+        QVERIFY(CopyFileProgress(origem, destino, &barra, decrescente));
+        QCOMPARE(barra.maximum(), tamanho);
+        QCOMPARE(barra.value(), decrescente ? 0 : tamanho);
+        QFile d(destino);
+        QVERIFY(d.open(QIODevice::ReadOnly));
+        QCOMPARE(d.readAll(), dados);
+    }
+
+    // A copy that fails part-way leaves no target (a partial next-year file would pass for a
+    // year that exists) and replaces nothing.
+    void copiaFalhadaNaoDeixaDestino()
+    {
+        const QString origem = amb_->ficheiro(TDM::ModeloFirma);
+        const QString novo = amb_->ficheiro(QStringLiteral("UserDB/001/SNC_Firma001_2024.abs"));
+        QDir().mkpath(QFileInfo(novo).path());
+        CopiaFalharAposBytesParaTestes(10000);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, CopyFileProgress(origem, novo, nullptr, false));
+        QVERIFY(!QFile::exists(novo));
+        QCOMPARE(QDir(QFileInfo(novo).path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+        QFile velho(novo);
+        QVERIFY(velho.open(QIODevice::WriteOnly));
+        velho.write("anterior");
+        velho.close();
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, CopyFileProgress(origem, novo, nullptr, false));
+        QVERIFY(velho.open(QIODevice::ReadOnly));
+        QCOMPARE(velho.readAll(), QByteArray("anterior"));
+    }
+
+    // A file open on one of the module's connections is copied through the backup interface,
+    // whole and consistent.
+    void copiaDeBaseAberta()
+    {
+        QVERIFY(OpenFirmaTables(false));
+        DM->DatabaseFirma.execSQL(QStringLiteral("UPDATE PLA_GER SET PlaDes = 'copiada' WHERE PlaCon = '11'"), DbValues{});
+        const QString novo = amb_->ficheiro(QStringLiteral("copia.abs"));
+        QProgressBar barra;
+        QVERIFY(CopyFileProgress(DM->DatabaseFirma.fileName(), novo, &barra, false));
+        QCOMPARE(barra.value(), barra.maximum());
+        TDatabase copia(novo);
+        copia.open();
+        QCOMPARE(copia.selectValue(QStringLiteral("SELECT PlaDes FROM PLA_GER WHERE PlaCon = '11'")).toString(),
+                 QStringLiteral("copiada"));
+        QCOMPARE(copia.selectValue(QStringLiteral("SELECT COUNT(*) FROM PLA_GER")).toInt64(),
+                 DM->DatabaseFirma.selectValue(QStringLiteral("SELECT COUNT(*) FROM PLA_GER")).toInt64());
+        QCOMPARE(copia.selectValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
+
+private:
+    std::unique_ptr<AmbienteDM> amb_;
+};
+
+QTEST_MAIN(TstDmAbertura)
+#include "tst_dmabertura.moc"
