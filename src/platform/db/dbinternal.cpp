@@ -43,7 +43,38 @@ int bindValue(sqlite3_stmt *st, int p, const DbValue &v)
     case DbValue::Kind::Integer: return sqlite3_bind_int64(st, p, v.toInt64());
     case DbValue::Kind::Float: return sqlite3_bind_double(st, p, v.toDouble());
     case DbValue::Kind::Text: {
-        const QByteArray u = v.text().toUtf8();
+        // Short texts are encoded on the stack: SQLite copies them into a buffer it keeps.
+        const QString &t = v.text();
+        if (t.size() <= 80) {
+            char buf[256];
+            int n = 0;
+            const char16_t *u = reinterpret_cast<const char16_t *>(t.utf16());
+            const qsizetype len = t.size();
+            for (qsizetype i = 0; i < len; ++i) {
+                uint32_t c = u[i];
+                if (c >= 0xD800 && c < 0xDC00 && i + 1 < len && u[i + 1] >= 0xDC00 && u[i + 1] < 0xE000)
+                    c = 0x10000 + ((c - 0xD800) << 10) + (u[++i] - 0xDC00);
+                else if (c >= 0xD800 && c < 0xE000)
+                    c = 0xFFFD;
+                if (c < 0x80) {
+                    buf[n++] = char(c);
+                } else if (c < 0x800) {
+                    buf[n++] = char(0xC0 | (c >> 6));
+                    buf[n++] = char(0x80 | (c & 0x3F));
+                } else if (c < 0x10000) {
+                    buf[n++] = char(0xE0 | (c >> 12));
+                    buf[n++] = char(0x80 | ((c >> 6) & 0x3F));
+                    buf[n++] = char(0x80 | (c & 0x3F));
+                } else {
+                    buf[n++] = char(0xF0 | (c >> 18));
+                    buf[n++] = char(0x80 | ((c >> 12) & 0x3F));
+                    buf[n++] = char(0x80 | ((c >> 6) & 0x3F));
+                    buf[n++] = char(0x80 | (c & 0x3F));
+                }
+            }
+            return sqlite3_bind_text(st, p, buf, n, SQLITE_TRANSIENT);
+        }
+        const QByteArray u = t.toUtf8();
         return sqlite3_bind_text(st, p, u.constData(), int(u.size()), SQLITE_TRANSIENT);
     }
     case DbValue::Kind::Blob:

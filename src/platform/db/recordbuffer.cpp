@@ -40,20 +40,21 @@ void RecordBuffer::load(sqlite3_stmt *st, int firstCol, int count)
     arena_.clear();
     for (int c = 0; c < count; ++c) {
         Slot &s = slots_[size_t(c)];
-        const int col = firstCol + c;
-        switch (sqlite3_column_type(st, col)) {
-        case SQLITE_INTEGER: s.kind = uint8_t(Kind::Integer); s.i = sqlite3_column_int64(st, col); s.len = 0; break;
-        case SQLITE_FLOAT: s.kind = uint8_t(Kind::Float); s.d = sqlite3_column_double(st, col); s.len = 0; break;
+        // One column call per value; the sqlite3_value_* readers are cheaper than column_*.
+        sqlite3_value *v = sqlite3_column_value(st, firstCol + c);
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER: s.kind = uint8_t(Kind::Integer); s.i = sqlite3_value_int64(v); s.len = 0; break;
+        case SQLITE_FLOAT: s.kind = uint8_t(Kind::Float); s.d = sqlite3_value_double(v); s.len = 0; break;
         case SQLITE_TEXT: {
-            const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
-            const int n = sqlite3_column_bytes(st, col);
+            const char *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+            const int n = sqlite3_value_bytes(v);
             s.kind = uint8_t(Kind::Text); s.off = uint32_t(arena_.size()); s.len = uint32_t(n);
             arena_.append(p, size_t(n));
             break;
         }
         case SQLITE_BLOB: {
-            const char *p = static_cast<const char *>(sqlite3_column_blob(st, col));
-            const int n = sqlite3_column_bytes(st, col);
+            const char *p = static_cast<const char *>(sqlite3_value_blob(v));
+            const int n = sqlite3_value_bytes(v);
             s.kind = uint8_t(Kind::Blob); s.off = uint32_t(arena_.size()); s.len = uint32_t(n);
             if (n)
                 arena_.append(p, size_t(n));

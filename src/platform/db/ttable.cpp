@@ -76,6 +76,7 @@ void TTable::setTableName(const QString &name)
     if (active())
         throw EDatabaseError(dbeOther, QStringLiteral("Não é possível mudar a tabela de um conjunto de dados aberto."));
     tableName_ = name;
+    d->qtable.clear();
 }
 
 bool TTable::exists() const { return db_ && db_->tableExists(tableName_); }
@@ -206,6 +207,7 @@ void TTable::doOpen()
 void TTable::doClose()
 {
     d->clearStatements();
+    d->qtable.clear();
     d->rows.clear();
     d->rows.shrink_to_fit();
     d->pending.clear();

@@ -1,0 +1,178 @@
+// The database layer against plain prepared SQLite statements on the posting engine's hot path
+// (find an account by code, add an amount to one period total, post), and the opening of a
+// cursor over a year's journal of 1,000,000 lines.
+#include "platform/db/db.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sqlite3.h>
+#include <chrono>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+QString templatePath() { return QStringLiteral(CALV_PROGRAM_DIR "/System/Data/Std_SNC_Firma000.abs"); }
+
+// A company-year file with 5,000 extra movement accounts, made once per run.
+struct Fixture {
+    QTemporaryDir dir;
+    QString file;
+    QStringList codes;
+    Fixture()
+    {
+        file = dir.filePath(QStringLiteral("SNC_Firma001_2024.abs"));
+        QFile::copy(templatePath(), file);
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        TDatabase db(file);
+        db.open();
+        db.startTransaction();
+        db.execSQL(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                                  "INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes) SELECT 'M', '9' || printf('%07d', i), 'Conta ' || i FROM n"),
+                   DbValues{});
+        db.commit();
+        for (int i = 1; i <= 5000; i += 7)
+            codes << QStringLiteral("9%1").arg(i, 7, 10, QLatin1Char('0'));
+    }
+};
+
+Fixture &fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+void BM_Posting_Layer(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    TDatabase db(f.file);
+    db.open();
+    TTable ger(&db, QStringLiteral("PLA_GER"));
+    ger.setIndexName(QStringLiteral("ixPlaCon"));
+    ger.open();
+    TField &tip = ger.fieldByName(QStringLiteral("PlaTip"));
+    TField &slot = ger.fieldByName(QStringLiteral("PLADEB3"));
+    const Montante amount = Montante::fromUnidades(12345);
+    db.startTransaction();
+    qsizetype i = 0;
+    for (auto _ : state) {
+        const QString &code = f.codes[i++ % f.codes.size()];
+        if (!ger.findKey(code) || tip.asString() != QLatin1String("M"))
+            state.SkipWithError("account missing");
+        ger.edit();
+        slot.setAsCurrency(slot.asCurrency() + amount);
+        ger.post();
+    }
+    db.rollback();
+}
+BENCHMARK(BM_Posting_Layer);
+
+void BM_Posting_PlainSqlite(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    TDatabase db(f.file);   // the same connection set-up (collation, memory database)
+    db.open();
+    sqlite3 *h = db.handle();
+    sqlite3_stmt *find = nullptr, *upd = nullptr;
+    sqlite3_prepare_v3(h, "SELECT rowid, PlaTip, PLADEB3 FROM PLA_GER WHERE PlaCon = ?", -1, SQLITE_PREPARE_PERSISTENT, &find, nullptr);
+    sqlite3_prepare_v3(h, "UPDATE PLA_GER SET PLADEB3 = ? WHERE rowid = ?", -1, SQLITE_PREPARE_PERSISTENT, &upd, nullptr);
+    const int64_t amount = 12345;
+    db.startTransaction();
+    qsizetype i = 0;
+    for (auto _ : state) {
+        const QByteArray code = f.codes[i++ % f.codes.size()].toUtf8();
+        sqlite3_bind_text(find, 1, code.constData(), int(code.size()), SQLITE_STATIC);
+        if (sqlite3_step(find) != SQLITE_ROW || sqlite3_column_text(find, 1)[0] != 'M')
+            state.SkipWithError("account missing");
+        const int64_t rowid = sqlite3_column_int64(find, 0);
+        const int64_t value = sqlite3_column_int64(find, 2) + amount;
+        sqlite3_reset(find);
+        sqlite3_bind_int64(upd, 1, value);
+        sqlite3_bind_int64(upd, 2, rowid);
+        if (sqlite3_step(upd) != SQLITE_DONE)
+            state.SkipWithError("update failed");
+        sqlite3_reset(upd);
+    }
+    db.rollback();
+    sqlite3_finalize(find);
+    sqlite3_finalize(upd);
+}
+BENCHMARK(BM_Posting_PlainSqlite);
+
+// A year's journal of 1,000,000 lines, kept beside the benchmark between runs.
+QString journalFile()
+{
+    const QString dir = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    const QString file = QFileInfo(dir).absolutePath() + QStringLiteral("/bench_db_plamov_1m.abs");
+    if (QFileInfo::exists(file))
+        return file;
+    const QString tmp = file + QStringLiteral(".tmp");
+    QFile::remove(tmp);
+    QFile::copy(templatePath(), tmp);
+    QFile::setPermissions(tmp, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        TDatabase db(tmp);
+        db.open();
+        db.startTransaction();
+        db.execSQL(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999999) "
+            "INSERT INTO PLA_MOV (MovCon, MovAna, MovCus, MovMes, MovDia, MovDiario, MovNint, MovDes, MovDesCod, MovDeb, "
+            "MovValor, MovTipo, MovErro, MovDataLan, MovSysDate, MovConvertedV7, MovBanConciliado, MovPais, MovContrib, MovFullNIF, MovDataDoc) "
+            "SELECT '21' || printf('%06d', i % 4000), '', '', (i * 7919) % 15, 1 + i % 28, 1 + i % 5, i / 4, 'Linha ' || i, 0, i % 2, "
+            "(i % 100000) * 100, '1', 0, '2024-01-15', '2024-01-15T10:00:00', 0, 0, 'PT', '', '', '2024-01-15' FROM n"),
+            DbValues{});
+        db.commit();
+    }
+    QFile::remove(tmp + QStringLiteral(".lck"));
+    QFile::rename(tmp, file);
+    return file;
+}
+
+long rssKb()
+{
+    long pages = 0, resident = 0;
+    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+void BM_OpenJournalCursor_1M(benchmark::State &state)
+{
+    const QString file = journalFile();
+    TDatabase db(file);
+    db.open();
+    double worstMs = 0;
+    long worstKb = 0;
+    for (auto _ : state) {
+        TTable mov(&db, QStringLiteral("PLA_MOV"));
+        mov.setIndexName(QStringLiteral("ixMovMesNint"));
+        malloc_trim(0);
+        const long before = rssKb();
+        const size_t heapBefore = mallinfo2().uordblks;
+        const auto t0 = std::chrono::steady_clock::now();
+        mov.open();
+        const auto t1 = std::chrono::steady_clock::now();
+        const long grew = std::max<long>(rssKb() - before, long((mallinfo2().uordblks - heapBefore) / 1024));
+        if (mov.recordCount() != 1000000)
+            state.SkipWithError("wrong row count");
+        worstMs = std::max(worstMs, std::chrono::duration<double, std::milli>(t1 - t0).count());
+        worstKb = std::max(worstKb, grew);
+        mov.last();
+        benchmark::DoNotOptimize(mov.fieldByName(QStringLiteral("MovNint")).asLargeInt());
+    }
+    state.counters["worst_open_ms"] = worstMs;
+    state.counters["memory_MB"] = double(worstKb) / 1024.0;
+    if (worstMs >= 100.0 || worstKb >= 64 * 1024)
+        state.SkipWithError("over the limits (100 ms, 64 MB)");
+}
+BENCHMARK(BM_OpenJournalCursor_1M)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+BENCHMARK_MAIN();
