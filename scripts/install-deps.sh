@@ -11,7 +11,7 @@ PACKAGES=(
   libxlsxwriter-dev
   libshp-dev
   libxml2-dev libxml2-utils
-  libbenchmark-dev
+  libbenchmark-dev ledger
   poppler-utils
   fonts-dejavu-core
   alsa-utils

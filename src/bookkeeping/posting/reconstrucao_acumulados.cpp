@@ -29,24 +29,27 @@ LinhaJornal lerLinha(const Instrucao &q)
     return l;
 }
 
-qint64 contarContas(TDatabase &db)
-{
-    qint64 n = 0;
-    for (Plano p : TodosPlanos) {
-        Instrucao q(db, QByteArray("SELECT COUNT(*) FROM ") + descritorPlano(p).tabela);
-        if (q.passo())
-            n += q.inteiro(0);
-    }
-    return n;
-}
-
+// "{tabela}", "{conta}", "{tipo}" and "{descricao}" of the chart put into a statement.
 QByteArray sqlPlano(Plano p, const char *modelo)
 {
     const DescritorPlano &d = descritorPlano(p);
     return QString::fromLatin1(modelo)
-        .arg(QLatin1String(d.tabela), QLatin1String(d.campoConta), QLatin1String(d.campoTipo),
-             QLatin1String(d.campoDescricao))
+        .replace(QLatin1String("{tabela}"), QLatin1String(d.tabela))
+        .replace(QLatin1String("{conta}"), QLatin1String(d.campoConta))
+        .replace(QLatin1String("{tipo}"), QLatin1String(d.campoTipo))
+        .replace(QLatin1String("{descricao}"), QLatin1String(d.campoDescricao))
         .toUtf8();
+}
+
+qint64 contarContas(TDatabase &db)
+{
+    qint64 n = 0;
+    for (Plano p : TodosPlanos) {
+        Instrucao q(db, sqlPlano(p, "SELECT COUNT(*) FROM {tabela}"));
+        if (q.passo())
+            n += q.inteiro(0);
+    }
+    return n;
 }
 
 QByteArray sqlEscreverTotais(Plano p)
@@ -143,7 +146,7 @@ ResultadoReconstrucao ReconstrucaoAcumulados::porConjuntos()
     CalculoAcumulados calculo(maxIntermedias_);
     for (Plano p : TodosPlanos) {
         QList<CalculoAcumulados::Conta> contas;
-        Instrucao q(db_, sqlPlano(p, "SELECT %2, %3 FROM %1 WHERE %2 IS NOT NULL"));
+        Instrucao q(db_, sqlPlano(p, "SELECT {conta}, {tipo} FROM {tabela} WHERE {conta} IS NOT NULL"));
         while (q.passo())
             contas.append({q.texto(0), q.texto(1)});
         calculo.definirPlano(p, contas);
@@ -171,7 +174,7 @@ ResultadoReconstrucao ReconstrucaoAcumulados::porConjuntos()
     }
 
     for (const auto &a : calculo.contasAbertas()) {
-        Instrucao(db_, sqlPlano(a.plano, "INSERT INTO %1 (%3, %2, %4) VALUES (?1, ?2, ?3)"))
+        Instrucao(db_, sqlPlano(a.plano, "INSERT INTO {tabela} ({tipo}, {conta}, {descricao}) VALUES (?1, ?2, ?3)"))
             .ligar(1, a.tipo)
             .ligar(2, a.codigo)
             .ligar(3, descricaoAbertaAutomaticamente())

@@ -1,0 +1,176 @@
+// The posting engine's figures: a whole-year rebuild per journal size and path, the clearing
+// alone, one interactive posting, and the same journal balanced by a command-line ledger
+// program when one is installed.
+#include "bench_posting_gerador.h"
+
+#include "bookkeeping/posting/motor_lancamentos.h"
+#include "bookkeeping/posting/reconstrucao_acumulados.h"
+#include "platform/db/db.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QStandardPaths>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using Metodo = ReconstrucaoAcumulados::Metodo;
+
+QString esquema()
+{
+    QFile f(QStringLiteral(CALV_PROGRAM_DIR "/System/Data/firma_schema.sql"));
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("firma_schema.sql em falta");
+    return QString::fromUtf8(f.readAll());
+}
+
+// The generated year of n lines, made once per run in the working folder (build/bench).
+QString baseGerada(qint64 n)
+{
+    static QMap<qint64, QString> feitas;
+    if (!feitas.contains(n)) {
+        const QString ficheiro = QDir::current().filePath(QStringLiteral("posting_%1.abs").arg(n));
+        bench::criarBaseDados(ficheiro, esquema(), n);
+        bench::escreverLedger(QDir::current().filePath(QStringLiteral("posting_%1.ledger").arg(n)), n);
+        feitas.insert(n, ficheiro);
+    }
+    return feitas.value(n);
+}
+
+QString copiaDeTrabalho(qint64 n)
+{
+    const QString origem = baseGerada(n);
+    const QString copia = QDir::current().filePath(QStringLiteral("posting_trabalho.abs"));
+    QFile::remove(copia);
+    QFile::copy(origem, copia);
+    return copia;
+}
+
+void porLinha(benchmark::State &state, qint64 linhas)
+{
+    state.counters["por_linha"] =
+        benchmark::Counter(double(linhas), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_Reconstrucao(benchmark::State &state)
+{
+    const qint64 n = state.range(0);
+    const Metodo metodo = Metodo(state.range(1));
+    ResultadoReconstrucao res;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TDatabase db(copiaDeTrabalho(n));
+        db.setExclusive(true);
+        db.open();
+        state.ResumeTiming();
+        res = ReconstrucaoAcumulados(db).executar(metodo);
+        state.PauseTiming();
+        db.close();
+        state.ResumeTiming();
+    }
+    porLinha(state, res.linhas);
+    state.counters["linhas"] = double(res.linhas);
+    state.counters["com_erro"] = double(res.linhasComErro);
+    state.counters["abertas"] = double(res.contasAbertas);
+    state.SetLabel(metodo == Metodo::PorConjuntos ? "por conjuntos" : "linha a linha");
+}
+
+void BM_LimparAcumulados(benchmark::State &state)
+{
+    TDatabase db(copiaDeTrabalho(100000));
+    db.setExclusive(true);
+    db.open();
+    MotorLancamentos motor(db);
+    const qint64 contas = db.selectValue(QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM PLA_GER) + (SELECT COUNT(*) FROM PLA_ANA) + (SELECT COUNT(*) FROM PLA_CUS)")).toInt64();
+    for (auto _ : state)
+        motor.LimparAcumulados();
+    state.counters["contas"] = double(contas);
+}
+
+// Insert one journal line through the table cursor, post it, commit: what the journal does.
+void BM_LancamentoInterativo(benchmark::State &state)
+{
+    TDatabase db(copiaDeTrabalho(100000));
+    db.open();
+    TTable mov(&db, QStringLiteral("PLA_MOV"));
+    mov.setIndexName(QStringLiteral("ixMovMesNint"));
+    mov.open();
+    MotorLancamentos motor(db);
+    qint64 nint = 900000;
+    qint64 i = 0;
+    for (auto _ : state) {
+        db.startTransaction();
+        mov.insert();
+        mov.fieldByName(QStringLiteral("MovCon")).setAsString(i % 2 ? QStringLiteral("71110") : QStringLiteral("21110042"));
+        if (i % 2) {
+            mov.fieldByName(QStringLiteral("MovAna")).setAsString(QStringLiteral("9115"));
+            mov.fieldByName(QStringLiteral("MovCus")).setAsString(QStringLiteral("012"));
+        }
+        mov.fieldByName(QStringLiteral("MovMes")).setAsInteger(5);
+        mov.fieldByName(QStringLiteral("MovDia")).setAsInteger(12);
+        mov.fieldByName(QStringLiteral("MovDiario")).setAsInteger(1);
+        mov.fieldByName(QStringLiteral("MovNint")).setAsLargeInt(nint + i / 2);
+        mov.fieldByName(QStringLiteral("MovDeb")).setAsBoolean(i % 2 == 0);
+        mov.fieldByName(QStringLiteral("MovValor")).setAsCurrency(Montante::fromInteiro(123));
+        mov.post();
+        const QString msg = motor.IntegrarMovimento(linhaMovimentoDe(mov), false, true, true,
+                                                    QStringLiteral("* ABERTO AUTOMATICAMENTE *"));
+        if (msg.isEmpty())
+            db.commit();
+        else
+            db.rollback();
+        ++i;
+    }
+}
+
+// The ledger file of the same journal, balanced by `ledger` when it is installed.
+void BM_LedgerBalanco(benchmark::State &state)
+{
+    const qint64 n = state.range(0);
+    const QString programa = QStandardPaths::findExecutable(QStringLiteral("ledger"));
+    if (programa.isEmpty()) {
+        state.SkipWithError("ledger não instalado");
+        return;
+    }
+    baseGerada(n);
+    const QString ficheiro = QDir::current().filePath(QStringLiteral("posting_%1.ledger").arg(n));
+    for (auto _ : state) {
+        QProcess p;
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.start(programa, {QStringLiteral("-f"), ficheiro, QStringLiteral("balance")});
+        if (!p.waitForFinished(-1) || p.exitCode() != 0) {
+            state.SkipWithError("ledger falhou");
+            return;
+        }
+    }
+    porLinha(state, n);
+}
+
+} // namespace
+
+BENCHMARK(BM_Reconstrucao)
+    ->Args({10000, int(Metodo::PorConjuntos)})
+    ->Args({100000, int(Metodo::PorConjuntos)})
+    ->Args({1000000, int(Metodo::PorConjuntos)})
+    ->Args({10000, int(Metodo::LinhaALinha)})
+    ->Args({100000, int(Metodo::LinhaALinha)})
+    ->Args({1000000, int(Metodo::LinhaALinha)})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LimparAcumulados)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LancamentoInterativo)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LedgerBalanco)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
