@@ -2,6 +2,8 @@
 // what is refused and with which words.
 #include "base_dados_teste.h"
 #include "bookkeeping/posting/consultas_plano.h"
+#include "bookkeeping/posting/definicoes_lancamento.h"
+#include "core/app/orvaneini.h"
 #include "bookkeeping/posting/motor_lancamentos.h"
 #include "bookkeeping/posting/somas_periodo.h"
 
@@ -68,12 +70,30 @@ private slots:
         QCOMPARE(::GetContaPai(codigo, n), pai);
     }
 
-    void maxIntermediasFora()
+    void maxIntermediasDoFicheiro_data()
     {
-        QCOMPARE(normalizarMaxIntermedias(2), 10);
-        QCOMPARE(normalizarMaxIntermedias(16), 10);
-        QCOMPARE(normalizarMaxIntermedias(3), 3);
-        QCOMPARE(normalizarMaxIntermedias(15), 15);
+        QTest::addColumn<QString>("conteudo");
+        QTest::addColumn<int>("esperado");
+        QTest::newRow("sem a chave") << "[Plano Geral]\n" << 10;
+        QTest::newRow("12") << "[Plano Geral]\nTamanho máximo intermédias...=12\n" << 12;
+        QTest::newRow("limite 3") << "[Plano Geral]\nTamanho máximo intermédias...=3\n" << 3;
+        QTest::newRow("limite 15") << "[Plano Geral]\nTamanho máximo intermédias...=15\n" << 15;
+        QTest::newRow("2 vale 10") << "[Plano Geral]\nTamanho máximo intermédias...=2\n" << 10;
+        QTest::newRow("16 vale 10") << "[Plano Geral]\nTamanho máximo intermédias...=16\n" << 10;
+        QTest::newRow("texto vale 10") << "[Plano Geral]\nTamanho máximo intermédias...=doze\n" << 10;
+    }
+    void maxIntermediasDoFicheiro()
+    {
+        QFETCH(QString, conteudo);
+        QFETCH(int, esperado);
+        QTemporaryDir dir;
+        const QString nome = dir.filePath("Calvinor.ini");
+        QFile f(nome);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(conteudo.toUtf8());
+        f.close();
+        OrvaneIni ini(nome);
+        QCOMPARE(lerMaxIntermedias(ini), esperado);
     }
 
     void integrar_data()
