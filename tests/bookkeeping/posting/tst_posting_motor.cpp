@@ -202,6 +202,28 @@ private slots:
         QCOMPARE(b.estadoTodos().size(), antes.size() + novas);
     }
 
+    // The journal row as the data module holds it: a value that came in as a double is kept
+    // and posted as exact units.
+    void linhaDoCursor()
+    {
+        BaseDados b;
+        b.contas("G 2 C; G 22 R; G 221 M; A 9 C; A 91 R; A 911 M");
+        TTable mov(b.db.get(), "PLA_MOV");
+        mov.open();
+        mov.insert();
+        mov.fieldByName("MovCon").setAsString("221");
+        mov.fieldByName("MovAna").setAsString("911");
+        mov.fieldByName("MovMes").setAsInteger(7);
+        mov.fieldByName("MovDeb").setAsBoolean(false);
+        mov.fieldByName("MovValor").setAsFloat(123.4567);
+        mov.post();
+        MotorLancamentos motor(*b.db);
+        QCOMPARE(motor.IntegrarMovimento(linhaMovimentoDe(mov), false, true, true, kAberto), QString());
+        QCOMPARE(b.slot(Plano::Geral, "2", 7, false), 1234567);
+        QCOMPARE(b.slot(Plano::Analitico, "911", 7, false), 1234567);
+        QCOMPARE(b.slot(Plano::Geral, "221", 7, true), 0);
+    }
+
     void semAnaliticaNemCentro()
     {
         BaseDados b;
