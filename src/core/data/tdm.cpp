@@ -71,25 +71,25 @@ TDM::TDM(QObject *parent) : QObject(parent)
     ReportDataSets = {
         {QStringLiteral("frxMapas"), QueryMapas, {}},
     };
-    const QMap<QString, QString> ger = {
-        {QStringLiteral("PlaTip"), QStringLiteral("Tipo")},
-        {QStringLiteral("PlaCon"), QStringLiteral("Conta")},
-        {QStringLiteral("PlaDes"), QStringLiteral("Descrição")},
-        {QStringLiteral("PlaAna"), QStringLiteral("Analítica")},
-        {QStringLiteral("PlaCus"), QStringLiteral("C. Custo")},
-        {QStringLiteral("PlaPais"), QStringLiteral("País")},
-        {QStringLiteral("PlaContrib"), QStringLiteral("Contribuinte")},
+    const QHash<QString, QString> ger = {
+        {QStringLiteral("Tipo"), QStringLiteral("PlaTip")},
+        {QStringLiteral("Conta"), QStringLiteral("PlaCon")},
+        {QStringLiteral("Descrição"), QStringLiteral("PlaDes")},
+        {QStringLiteral("Analítica"), QStringLiteral("PlaAna")},
+        {QStringLiteral("C. Custo"), QStringLiteral("PlaCus")},
+        {QStringLiteral("País"), QStringLiteral("PlaPais")},
+        {QStringLiteral("Contribuinte"), QStringLiteral("PlaContrib")},
     };
-    const QMap<QString, QString> ana = {
-        {QStringLiteral("AnaTip"), QStringLiteral("Tipo")},
-        {QStringLiteral("AnaCon"), QStringLiteral("Conta")},
-        {QStringLiteral("AnaDes"), QStringLiteral("Descrição")},
-        {QStringLiteral("AnaGer"), QStringLiteral("Geral")},
+    const QHash<QString, QString> ana = {
+        {QStringLiteral("Tipo"), QStringLiteral("AnaTip")},
+        {QStringLiteral("Conta"), QStringLiteral("AnaCon")},
+        {QStringLiteral("Descrição"), QStringLiteral("AnaDes")},
+        {QStringLiteral("Geral"), QStringLiteral("AnaGer")},
     };
-    const QMap<QString, QString> cus = {
-        {QStringLiteral("CusTip"), QStringLiteral("Tipo")},
-        {QStringLiteral("CusCon"), QStringLiteral("Conta")},
-        {QStringLiteral("CusDes"), QStringLiteral("Descrição")},
+    const QHash<QString, QString> cus = {
+        {QStringLiteral("Tipo"), QStringLiteral("CusTip")},
+        {QStringLiteral("Conta"), QStringLiteral("CusCon")},
+        {QStringLiteral("Descrição"), QStringLiteral("CusDes")},
     };
     ReportDataSets << TReportDataSet{QStringLiteral("frxPlaGer"), tbPlaGer, ger}
                    << TReportDataSet{QStringLiteral("frxPlaAna"), tbPlaAna, ana}

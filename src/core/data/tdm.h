@@ -3,6 +3,7 @@
 // and the shared handlers that turn the engine's errors into messages. One instance, DM.
 #include "platform/db/db.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -11,11 +12,11 @@
 #include <functional>
 
 // A dataset offered to the report engine: the name the templates use, its cursor and the
-// report names of its fields.
+// report names of its fields, as report::ReportDatasets::add takes them (alias -> field name).
 struct TReportDataSet {
     QString nome;
     TDataSet *cursor = nullptr;
-    QMap<QString, QString> aliases; // field name -> name in the templates
+    QHash<QString, QString> aliases;
 };
 
 // What the editors of the tables page may do on the current line of a map-definition list.

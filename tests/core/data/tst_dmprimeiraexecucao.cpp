@@ -144,8 +144,8 @@ private slots:
             nomes << r.nome;
         QCOMPARE(nomes, QStringList({"frxMapas", "frxPlaGer", "frxPlaAna", "frxPlaCus", "frxSelPlaGer", "frxSelPlaAna",
                                      "frxSelPlaCus"}));
-        QCOMPARE(DM->ReportDataSets[1].aliases.value(QStringLiteral("PlaContrib")), QStringLiteral("Contribuinte"));
-        QCOMPARE(DM->ReportDataSets[2].aliases.value(QStringLiteral("AnaGer")), QStringLiteral("Geral"));
+        QCOMPARE(DM->ReportDataSets[1].aliases.value(QStringLiteral("Contribuinte")), QStringLiteral("PlaContrib"));
+        QCOMPARE(DM->ReportDataSets[2].aliases.value(QStringLiteral("Geral")), QStringLiteral("AnaGer"));
         QCOMPARE(DM->ExportDir, AppID->DocumentsDir);
         QCOMPARE(DM->TabelasEditaveis().size(), 23);
         QCOMPARE(TDM::NomeFicheiroFirma(7, 2024), QStringLiteral("UserDB/007/SNC_Firma007_2024.abs"));
