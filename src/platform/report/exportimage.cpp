@@ -12,6 +12,7 @@ bool images(const PreparedReport &r, const QString &path, const char *format, co
 {
     const QStringList paths = pageImagePaths(path, r.pageCount());
     const double dpi = o.imageDpi > 0 ? o.imageDpi : 150;
+    PagePainter painter(r, dpi);
     for (int i = 0; i < r.pageCount(); ++i) {
         const QSizeF mm = r.pages[size_t(i)].size;
         QImage img(qMax(1, qRound(mm.width() / 25.4 * dpi)), qMax(1, qRound(mm.height() / 25.4 * dpi)), QImage::Format_RGB32);
@@ -20,7 +21,7 @@ bool images(const PreparedReport &r, const QString &path, const char *format, co
         img.fill(Qt::white);
         {
             QPainter p(&img);
-            paintPage(p, r, i, dpi);
+            painter.paint(p, i);
         }
         QByteArray bytes;
         QBuffer buffer(&bytes);

@@ -28,12 +28,13 @@ bool pdf(const PreparedReport &r, const QString &path, const ExportOptions &o, Q
                 *error = QStringLiteral("Não foi possível criar o PDF %1").arg(path);
             return false;
         }
+        PagePainter painter(r, kDpi);
         for (int i = 0; i < r.pageCount(); ++i) {
             if (i > 0) {
                 writer.setPageSize(sizeOf(i));
                 writer.newPage();
             }
-            paintPage(p, r, i, kDpi);
+            painter.paint(p, i);
         }
         p.end();
     }
