@@ -135,6 +135,8 @@ void TDatabase::open(bool createIfMissing)
         sqlite3_busy_timeout(db_, busyTimeout_);
         // Touches the file: an unreadable or foreign file fails here, not at the first cursor.
         execPlain(db_, "PRAGMA journal_mode=DELETE", *this);
+        // Room for the index of a year's journal, so reopening its cursor reads no file pages.
+        execPlain(db_, "PRAGMA cache_size=-32768", *this);
         if (exclusive_)
             execPlain(db_, "PRAGMA locking_mode=EXCLUSIVE", *this);
         sqlite3_stmt *st = nullptr;

@@ -155,15 +155,16 @@ void TDataSet::setEmptyPosition()
 bool TDataSet::setCurrent(int pos, int direction)
 {
     for (;;) {
-        const int n = rowCount();
-        if (n == 0) {
-            setEmptyPosition();
-            return false;
-        }
         if (pos < 0)
             pos = 0;
-        if (pos >= n)
+        if (!rowExistsAt(pos)) {
+            const int n = rowCount();
+            if (n == 0) {
+                setEmptyPosition();
+                return false;
+            }
             pos = n - 1;
+        }
         if (readRow(pos, cur_)) {
             pos_ = pos;
             calcFields(cur_);
@@ -259,16 +260,11 @@ void TDataSet::next()
     if (eof_)
         return;
     int p = resolvePosition();
-    const int n = rowCount();
     if (p < 0) {
-        // A row found by key that is not among the cursor's rows: go to the row after it.
-        p = positionOfRowId(cur_.rowId);
-        if (p < 0) {
-            eof_ = true;
-            return;
-        }
+        eof_ = true;   // a row found by key that the cursor's conditions leave out
+        return;
     }
-    if (p + 1 >= n) {
+    if (!rowExistsAt(p + 1)) {
         eof_ = true;
         return;
     }
@@ -321,7 +317,7 @@ int TDataSet::moveBy(int distance)
 bool TDataSet::isEmpty()
 {
     checkActive();
-    return rowCount() == 0;
+    return !rowExistsAt(0);
 }
 
 int TDataSet::recordCount()
@@ -601,7 +597,7 @@ DbValue TDataSet::dbValueAt(int row, int fieldIndex)
     if (row == pos_ && state_ == TDataSetState::Browse)
         return cur_.value(fieldIndex);
     if (row != scratchPos_) {
-        if (row >= rowCount() || !readRow(row, scratch_)) {
+        if (!rowExistsAt(row) || !readRow(row, scratch_)) {
             scratchPos_ = -1;
             return {};
         }
@@ -618,7 +614,7 @@ QVariant TDataSet::valueAt(int row, int fieldIndex)
     if (row == pos_ && state_ == TDataSetState::Browse)
         return fields_[size_t(fieldIndex)]->value();
     if (row != scratchPos_) {
-        if (row >= rowCount() || !readRow(row, scratch_)) {
+        if (!rowExistsAt(row) || !readRow(row, scratch_)) {
             scratchPos_ = -1;
             return {};
         }

@@ -137,8 +137,10 @@ protected:
     // Builds fields_ (data fields first, calculated after) and loads the ordered rows.
     virtual void doOpen() = 0;
     virtual void doClose() = 0;
-    // Number of rows; may resolve pending work first.
+    // Number of rows; may resolve pending work first (and read every row id).
     virtual int rowCount() = 0;
+    // Whether row pos exists, reading no further than needed.
+    virtual bool rowExistsAt(int pos) { return pos >= 0 && pos < rowCount(); }
     // Reads row pos into buf; false when the row no longer exists (it is then dropped).
     virtual bool readRow(int pos, RecordBuffer &buf) = 0;
     virtual void dropRow(int pos) = 0;

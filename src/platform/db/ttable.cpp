@@ -45,6 +45,16 @@ struct TTable::Impl {
     std::vector<int64_t> pending;   // rows posted by this cursor, not yet placed in the order
     int savedPos = -1;
 
+    // Reading the row ids piecewise (an order of plain ascending columns): the first rows at
+    // once, the rest when the cursor gets there.
+    bool piecewise = false;
+    bool complete = true;
+    bool started = false;
+    int firstChunk = 4096;
+    int nextChunk = 4096;
+    DbValues lastKey;
+    int64_t lastRowId = 0;
+
     sqlite3_stmt *fetch = nullptr;
     sqlite3_stmt *insertStmt = nullptr;
     sqlite3_stmt *deleteStmt = nullptr;
@@ -312,6 +322,9 @@ void TTable::setIndexName(const QString &indexName)
         if (k.field < 0)
             throw EDatabaseError(dbeOther, QStringLiteral("O índice %1 usa uma coluna desconhecida.").arg(indexName_));
     d->key = key;
+    d->piecewise = true;
+    for (const KeyCol &k : key)
+        d->piecewise = d->piecewise && !k.desc && k.collate.isEmpty();
     QString order = QStringLiteral(" ORDER BY ");
     for (const KeyCol &k : key)
         order += k.column + k.collate + (k.desc ? QStringLiteral(" DESC, ") : QStringLiteral(", "));
@@ -376,9 +389,17 @@ void TTable::reload()
     const size_t previous = d->rows.size();
     d->rows.clear();
     d->pending.clear();
+    d->complete = true;
     pos_ = -1;
     if (d->whereFalse)
         return;
+    if (d->piecewise && d->firstChunk > 0) {
+        d->complete = false;
+        d->started = false;
+        d->nextChunk = d->firstChunk;
+        loadMore();
+        return;
+    }
     d->rows.reserve(previous);
     const QString sql = QStringLiteral("SELECT rowid FROM ") + d->qtable
                         + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) + d->orderBy;
@@ -392,13 +413,149 @@ void TTable::reload()
         db_->raise(rc, d->stored);
 }
 
+void TTable::setRowsPerFetch(int rows)
+{
+    d->firstChunk = rows < 0 ? 0 : rows;
+}
+
+QString TTable::afterLastLoaded(DbValues &params) const
+{
+    bool anyNull = false;
+    for (const DbValue &v : std::as_const(d->lastKey))
+        anyNull = anyNull || v.isNull();
+    if (anyNull)
+        return afterRow(d->key, d->lastKey, d->lastRowId, 0, params);
+    QStringList cols;
+    QStringList marks;
+    for (int i = 0; i < d->key.size(); ++i) {
+        cols << d->key[i].column;
+        marks << QStringLiteral("?");
+        params << d->lastKey[i];
+    }
+    cols << QStringLiteral("rowid");
+    marks << QStringLiteral("?");
+    params << DbValue(static_cast<long long>(d->lastRowId));
+    if (d->key.isEmpty())
+        return QStringLiteral("rowid > ?");
+    return QStringLiteral("(") + cols.join(QStringLiteral(", ")) + QStringLiteral(") > (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+void TTable::loadMore()
+{
+    if (d->complete)
+        return;
+    const size_t before = d->rows.size();
+    const QString base = QStringLiteral("SELECT rowid FROM ") + d->qtable + QStringLiteral(" WHERE ")
+                         + (d->where.isEmpty() ? QString() : d->where + QStringLiteral(" AND "));
+    // Appends up to `limit` row ids; returns how many came.
+    auto run = [&](const QString &sql, DbValues params, int limit) {
+        params << DbValue(limit);
+        sqlite3_stmt *st = db_->cachedStatement(sql.toUtf8());
+        StmtScope scope(st);
+        bindAll(st, params);
+        int rc;
+        int n = 0;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            d->rows.push_back(sqlite3_column_int64(st, 0));
+            ++n;
+        }
+        if (rc != SQLITE_DONE)
+            db_->raise(rc, d->stored);
+        return n;
+    };
+    bool anyNull = false;
+    for (const DbValue &v : std::as_const(d->lastKey))
+        anyNull = anyNull || v.isNull();
+    int got = 0;
+    if (!d->started) {
+        got = run(base + QStringLiteral("1") + d->orderBy + QStringLiteral(" LIMIT ?"), d->whereParams, d->nextChunk);
+    } else if (d->key.isEmpty() || anyNull) {
+        DbValues params = d->whereParams;
+        const QString cond = afterLastLoaded(params);
+        got = run(base + cond + d->orderBy + QStringLiteral(" LIMIT ?"), params, d->nextChunk);
+    } else {
+        // After (a1..am, r): the rest of the rows with key a1..am and a higher row id, then with
+        // a1..a(m-1) and a higher m-th column, and so on up to a higher first column. Each piece
+        // is an equality prefix and one range, which the index answers with nothing to check
+        // per row.
+        const int m = int(d->key.size());
+        for (int level = m; level >= 0 && got < d->nextChunk; --level) {
+            DbValues params = d->whereParams;
+            QStringList conds;
+            for (int i = 0; i < level && i < m; ++i) {
+                conds << d->key[i].column + QStringLiteral(" = ?");
+                params << d->lastKey[i];
+            }
+            QString order = d->orderBy;
+            if (level == m) {
+                conds << QStringLiteral("rowid > ?");
+                params << DbValue(static_cast<long long>(d->lastRowId));
+                order = QStringLiteral(" ORDER BY rowid");
+            } else {
+                conds << d->key[level].column + QStringLiteral(" > ?");
+                params << d->lastKey[level];
+            }
+            got += run(base + conds.join(QStringLiteral(" AND ")) + order + QStringLiteral(" LIMIT ?"), params, d->nextChunk - got);
+        }
+    }
+    d->started = true;
+    if (got < d->nextChunk)
+        d->complete = true;
+    d->nextChunk = int(std::min<int64_t>(int64_t(d->nextChunk) * 4, 1 << 20));
+    if (!d->pending.empty()) {   // rows of this cursor that the file gave in their place
+        for (size_t i = before; i < d->rows.size(); ++i) {
+            const auto it = std::find(d->pending.begin(), d->pending.end(), d->rows[i]);
+            if (it != d->pending.end())
+                d->pending.erase(it);
+        }
+    }
+    if (!d->complete && got > 0) {
+        // Where the next piece starts: the key of the last row read.
+        d->lastRowId = d->rows.back();
+        d->lastKey.clear();
+        RecordBuffer keyRow;
+        keyRow.resize(dataFieldCount());
+        sqlite3_stmt *f = d->fetch;
+        StmtScope scope(f);
+        sqlite3_bind_int64(f, 1, d->lastRowId);
+        if (sqlite3_step(f) != SQLITE_ROW) {   // gone meanwhile: read them all again, at once
+            d->nextChunk = 1 << 30;
+            d->started = false;
+            d->rows.clear();
+            pos_ = -1;
+            return;
+        }
+        keyRow.load(f, 1, dataFieldCount());
+        for (const KeyCol &k : d->key)
+            d->lastKey << keyRow.value(k.field);
+    }
+}
+
+bool TTable::rowExistsAt(int pos)
+{
+    if (pos < 0)
+        return false;
+    if (!d->pending.empty())
+        placePending();
+    while (!d->complete && size_t(pos) >= d->rows.size())
+        loadMore();
+    return size_t(pos) < d->rows.size();
+}
+
 int TTable::rowCount()
+{
+    placePending();
+    while (!d->complete)
+        loadMore();
+    placePending();
+    return int(d->rows.size());
+}
+
+void TTable::placePending()
 {
     if (!d->pending.empty()) {
         if (d->pending.size() > 8) {
-            const int64_t id = cur_.rowId;
             reload();
-            (void)id;
         } else {
             std::vector<int64_t> pending;
             pending.swap(d->pending);
@@ -424,6 +581,13 @@ int TTable::rowCount()
                 }
                 if (!isMember)
                     continue;
+                if (!d->complete && d->started) {
+                    // Past the rows read so far: it comes with a later piece.
+                    DbValues params{DbValue(static_cast<long long>(id))};
+                    const QString cond = afterLastLoaded(params);
+                    if (db_->selectValue(QStringLiteral("SELECT count(*) FROM ") + d->qtable + QStringLiteral(" WHERE rowid = ? AND ") + cond, params).toInt64())
+                        continue;
+                }
                 // Before the first row after it, in the order, that the cursor holds (rows
                 // still pending or added by others meanwhile are passed over).
                 auto at = d->rows.end();
@@ -452,7 +616,7 @@ int TTable::rowCount()
                     row.load(nx, 1, dataFieldCount());
                     if (hops == 63) {   // too many strangers: read the order afresh
                         reload();
-                        return int(d->rows.size());
+                        return;
                     }
                 }
                 d->rows.insert(at, id);
@@ -460,12 +624,11 @@ int TTable::rowCount()
         }
         pos_ = -1;
     }
-    return int(d->rows.size());
 }
 
 bool TTable::readRow(int pos, RecordBuffer &buf)
 {
-    if (pos < 0 || size_t(pos) >= d->rows.size())
+    if (!rowExistsAt(pos))
         return false;
     sqlite3_stmt *st = d->fetch;
     StmtScope scope(st);
@@ -499,9 +662,17 @@ void TTable::dropRow(int pos)
 
 int TTable::positionOfRowId(int64_t id)
 {
-    rowCount();   // places pending rows
-    const auto it = std::find(d->rows.begin(), d->rows.end(), id);
-    return it == d->rows.end() ? -1 : int(it - d->rows.begin());
+    placePending();
+    size_t from = 0;
+    for (;;) {
+        const auto it = std::find(d->rows.begin() + qsizetype(from), d->rows.end(), id);
+        if (it != d->rows.end())
+            return int(it - d->rows.begin());
+        if (d->complete)
+            return -1;
+        from = d->rows.size();
+        loadMore();
+    }
 }
 
 int TTable::resolvePosition()
@@ -919,6 +1090,7 @@ void TTable::deleteRecord()
         throw EDatabaseError(dbeOther, QStringLiteral("Não há registo para apagar: o conjunto de dados está vazio."));
     if (beforeDelete)
         beforeDelete(*this);
+    resolvePosition();   // its place, for the row that follows it
     withErrorHandler(onDeleteError, [this] {
         const int n = dataFieldCount();
         if (!d->deleteStmt) {

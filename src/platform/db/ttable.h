@@ -42,6 +42,10 @@ public:
     void setRange(const DbValues &start, const DbValues &end);
     void cancelRange();
 
+    // Row ids read at open when the order allows reading them piece by piece (plain ascending
+    // columns); the rest follow as the cursor moves on. 0 reads them all at open.
+    void setRowsPerFetch(int rows);
+
     // DELETE of every row (ignores range and filter); the cursor becomes empty.
     void emptyTable();
     bool exists() const;
@@ -63,8 +67,12 @@ protected:
     bool doLocate(const QList<int> &fields, const DbValues &values, TLocateOptions options) override;
     void masterChanged() override;
     int positionOfRowId(int64_t id) override;
+    bool rowExistsAt(int pos) override;
 
 private:
+    void loadMore();
+    void placePending();
+    QString afterLastLoaded(DbValues &params) const;
     bool findKeyValues(const DbValue *key, int count);
     QString selectWhere(const QString &conditions) const;   // first row in order meeting them
     bool takeFound(struct sqlite3_stmt *st);                 // steps; the row found becomes cur_

@@ -419,6 +419,73 @@ private slots:
         QCOMPARE(codes.size(), 15);
     }
 
+    // A cursor that reads its row ids two at a time behaves as one that read them all.
+    void piecewiseReading()
+    {
+        a_->execSQL(QStringLiteral("DELETE FROM Contas"), DbValues{});
+        for (int i = 1; i <= 9; ++i)
+            a_->execSQL(QStringLiteral("INSERT INTO Contas (Codigo) VALUES (?)"), {QStringLiteral("%1").arg(i * 10)});
+        TTable t(a_.get(), QStringLiteral("Contas"));
+        t.setIndexName(QStringLiteral("ixCodigo"));
+        t.setRowsPerFetch(2);
+        t.open();
+        auto codes = [&] {
+            QStringList c;
+            for (t.first(); !t.eof(); t.next())
+                c << t.fieldByName(QStringLiteral("Codigo")).asString();
+            return c;
+        };
+        QCOMPARE(codes().size(), 9);
+        t.refresh();
+        QVERIFY(t.findKey(QStringLiteral("70")));   // beyond the rows read so far
+        t.next();
+        QCOMPARE(t.fieldByName(QStringLiteral("Codigo")).asString(), QStringLiteral("80"));
+        QCOMPARE(t.recNo(), 8);
+        t.refresh();
+        QCOMPARE(t.fieldByName(QStringLiteral("Codigo")).asString(), QStringLiteral("80"));
+        t.close();
+        t.open();
+        addConta(t, QStringLiteral("75"));   // posted past the rows read: comes in its place
+        addConta(t, QStringLiteral("05"));   // and before them
+        b_->execSQL(QStringLiteral("INSERT INTO Contas (Codigo) VALUES ('85')"), DbValues{});
+        QVERIFY(t.findKey(QStringLiteral("50")));
+        t.deleteRecord();
+        QCOMPARE(t.fieldByName(QStringLiteral("Codigo")).asString(), QStringLiteral("60"));
+        QCOMPARE(codes(), (QStringList{"05", "10", "20", "30", "40", "60", "70", "75", "80", "85", "90"}));
+        QCOMPARE(t.recordCount(), 11);
+        t.last();
+        t.prior();
+        QCOMPARE(t.fieldByName(QStringLiteral("Codigo")).asString(), QStringLiteral("85"));
+    }
+
+    // Keys repeated across the pieces, and NULL keys, in the same order as read at once.
+    void piecewiseWithTies_data()
+    {
+        QTest::addColumn<int>("perFetch");
+        QTest::newRow("1") << 1;
+        QTest::newRow("2") << 2;
+        QTest::newRow("3") << 3;
+    }
+    void piecewiseWithTies()
+    {
+        QFETCH(int, perFetch);
+        a_->execSQL(QStringLiteral("INSERT INTO Linhas (Grupo, Num) VALUES ('A', 1), ('A', 1), ('A', 1), (NULL, 1), ('A', NULL),"
+                                   "('B', 2), ('A', 1), (NULL, NULL), ('A', 2), ('B', 2), ('B', 2), ('A', 1)"), DbValues{});
+        auto ids = [&](int n) {
+            TTable t(a_.get(), QStringLiteral("Linhas"));
+            t.setIndexName(QStringLiteral("ixGrupo"));
+            t.setRowsPerFetch(n);
+            t.open();
+            QList<int64_t> out;
+            for (; !t.eof(); t.next())
+                out << t.rowId();
+            return out;
+        };
+        const QList<int64_t> all = ids(0);
+        QCOMPARE(all.size(), 12);
+        QCOMPARE(ids(perFetch), all);
+    }
+
     void filterAndRange()
     {
         auto t = contas(a_.get());
