@@ -46,62 +46,125 @@ Fixture &fixture()
     return f;
 }
 
+// One posting through the layer's table cursor.
+struct LayerPosting {
+    TDatabase db;
+    TTable ger;
+    TField *tip, *slot;
+    explicit LayerPosting(const QString &file) : db(file), ger(&db, QStringLiteral("PLA_GER"))
+    {
+        db.open();
+        ger.setIndexName(QStringLiteral("ixPlaCon"));
+        ger.open();
+        tip = &ger.fieldByName(QStringLiteral("PlaTip"));
+        slot = &ger.fieldByName(QStringLiteral("PLADEB3"));
+        db.startTransaction();
+    }
+    ~LayerPosting() { db.rollback(); }
+    bool post(const QString &code, Montante amount)
+    {
+        if (!ger.findKey(code) || tip->asString() != QLatin1String("M"))
+            return false;
+        ger.edit();
+        slot->setAsCurrency(slot->asCurrency() + amount);
+        ger.post();
+        return true;
+    }
+};
+
+// The same with two prepared statements on a connection set up alike.
+struct PlainPosting {
+    TDatabase db;
+    sqlite3_stmt *find = nullptr, *upd = nullptr;
+    explicit PlainPosting(const QString &file) : db(file)
+    {
+        db.open();
+        sqlite3_prepare_v3(db.handle(), "SELECT rowid, PlaTip, PLADEB3 FROM PLA_GER WHERE PlaCon = ?", -1,
+                           SQLITE_PREPARE_PERSISTENT, &find, nullptr);
+        sqlite3_prepare_v3(db.handle(), "UPDATE PLA_GER SET PLADEB3 = ? WHERE rowid = ?", -1, SQLITE_PREPARE_PERSISTENT, &upd,
+                           nullptr);
+        db.startTransaction();
+    }
+    ~PlainPosting()
+    {
+        db.rollback();
+        sqlite3_finalize(find);
+        sqlite3_finalize(upd);
+    }
+    bool post(const QString &code, Montante amount)
+    {
+        const QByteArray c = code.toUtf8();
+        sqlite3_bind_text(find, 1, c.constData(), int(c.size()), SQLITE_STATIC);
+        if (sqlite3_step(find) != SQLITE_ROW || sqlite3_column_text(find, 1)[0] != 'M') {
+            sqlite3_reset(find);
+            return false;
+        }
+        const int64_t rowid = sqlite3_column_int64(find, 0);
+        const int64_t value = sqlite3_column_int64(find, 2) + amount.unidades();
+        sqlite3_reset(find);
+        sqlite3_bind_int64(upd, 1, value);
+        sqlite3_bind_int64(upd, 2, rowid);
+        const bool ok = sqlite3_step(upd) == SQLITE_DONE;
+        sqlite3_reset(upd);
+        return ok;
+    }
+};
+
 void BM_Posting_Layer(benchmark::State &state)
 {
     Fixture &f = fixture();
-    TDatabase db(f.file);
-    db.open();
-    TTable ger(&db, QStringLiteral("PLA_GER"));
-    ger.setIndexName(QStringLiteral("ixPlaCon"));
-    ger.open();
-    TField &tip = ger.fieldByName(QStringLiteral("PlaTip"));
-    TField &slot = ger.fieldByName(QStringLiteral("PLADEB3"));
-    const Montante amount = Montante::fromUnidades(12345);
-    db.startTransaction();
+    LayerPosting p(f.file);
     qsizetype i = 0;
-    for (auto _ : state) {
-        const QString &code = f.codes[i++ % f.codes.size()];
-        if (!ger.findKey(code) || tip.asString() != QLatin1String("M"))
-            state.SkipWithError("account missing");
-        ger.edit();
-        slot.setAsCurrency(slot.asCurrency() + amount);
-        ger.post();
-    }
-    db.rollback();
+    for (auto _ : state)
+        if (!p.post(f.codes[i++ % f.codes.size()], Montante::fromUnidades(12345)))
+            state.SkipWithError("posting failed");
 }
 BENCHMARK(BM_Posting_Layer);
 
 void BM_Posting_PlainSqlite(benchmark::State &state)
 {
     Fixture &f = fixture();
-    TDatabase db(f.file);   // the same connection set-up (collation, memory database)
-    db.open();
-    sqlite3 *h = db.handle();
-    sqlite3_stmt *find = nullptr, *upd = nullptr;
-    sqlite3_prepare_v3(h, "SELECT rowid, PlaTip, PLADEB3 FROM PLA_GER WHERE PlaCon = ?", -1, SQLITE_PREPARE_PERSISTENT, &find, nullptr);
-    sqlite3_prepare_v3(h, "UPDATE PLA_GER SET PLADEB3 = ? WHERE rowid = ?", -1, SQLITE_PREPARE_PERSISTENT, &upd, nullptr);
-    const int64_t amount = 12345;
-    db.startTransaction();
+    PlainPosting p(f.file);
     qsizetype i = 0;
-    for (auto _ : state) {
-        const QByteArray code = f.codes[i++ % f.codes.size()].toUtf8();
-        sqlite3_bind_text(find, 1, code.constData(), int(code.size()), SQLITE_STATIC);
-        if (sqlite3_step(find) != SQLITE_ROW || sqlite3_column_text(find, 1)[0] != 'M')
-            state.SkipWithError("account missing");
-        const int64_t rowid = sqlite3_column_int64(find, 0);
-        const int64_t value = sqlite3_column_int64(find, 2) + amount;
-        sqlite3_reset(find);
-        sqlite3_bind_int64(upd, 1, value);
-        sqlite3_bind_int64(upd, 2, rowid);
-        if (sqlite3_step(upd) != SQLITE_DONE)
-            state.SkipWithError("update failed");
-        sqlite3_reset(upd);
-    }
-    db.rollback();
-    sqlite3_finalize(find);
-    sqlite3_finalize(upd);
+    for (auto _ : state)
+        if (!p.post(f.codes[i++ % f.codes.size()], Montante::fromUnidades(12345)))
+            state.SkipWithError("posting failed");
 }
 BENCHMARK(BM_Posting_PlainSqlite);
+
+// Both, in alternating rounds, so that the machine's other work weighs on both alike: the best
+// round of each, and their ratio (the layer may cost at most 2 times the plain statements).
+void BM_Posting_Ratio(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    constexpr int kRound = 2000;
+    double bestLayer = 1e18, bestPlain = 1e18;
+    qsizetype i = 0;
+    for (auto _ : state) {
+        for (int r = 0; r < 15; ++r) {
+            {
+                LayerPosting p(f.file);
+                const auto t0 = std::chrono::steady_clock::now();
+                for (int k = 0; k < kRound; ++k)
+                    p.post(f.codes[i++ % f.codes.size()], Montante::fromUnidades(12345));
+                bestLayer = std::min(bestLayer, std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / kRound);
+            }
+            {
+                PlainPosting p(f.file);
+                const auto t0 = std::chrono::steady_clock::now();
+                for (int k = 0; k < kRound; ++k)
+                    p.post(f.codes[i++ % f.codes.size()], Montante::fromUnidades(12345));
+                bestPlain = std::min(bestPlain, std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / kRound);
+            }
+        }
+    }
+    state.counters["layer_ns"] = bestLayer;
+    state.counters["plain_ns"] = bestPlain;
+    state.counters["ratio"] = bestLayer / bestPlain;
+    std::fprintf(stderr, "posting hot path, best rounds: layer %.0f ns, plain statements %.0f ns, ratio %.2f (limit 2)\n",
+                 bestLayer, bestPlain, bestLayer / bestPlain);
+}
+BENCHMARK(BM_Posting_Ratio)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A year's journal of 1,000,000 lines, kept beside the benchmark between runs.
 QString journalFile()

@@ -732,14 +732,16 @@ bool TTable::findKeyValues(const DbValue *key, int count)
     } else {
         st = it->second;
     }
-    StmtScope scope(st);
-    bindAll(st, d->whereParams);
-    int p = d->whereParams.size() + 1;
-    for (int i = 0; i < count; ++i)
-        if (!values[i].isNull())
-            bindValue(st, p++, values[i]);
-    if (!takeFound(st))
-        return false;
+    {
+        StmtScope scope(st);   // reset before handlers run: they may use the same statement
+        bindAll(st, d->whereParams);
+        int p = d->whereParams.size() + 1;
+        for (int i = 0; i < count; ++i)
+            if (!values[i].isNull())
+                bindValue(st, p++, values[i]);
+        if (!takeFound(st))
+            return false;
+    }
     setCurrentUnplaced();
     notifyScroll();
     return true;
@@ -815,10 +817,12 @@ bool TTable::doLocate(const QList<int> &fields, const DbValues &values, TLocateO
         }
     }
     sqlite3_stmt *st = db_->cachedStatement(selectWhere(conds.join(QStringLiteral(" AND "))).toUtf8());
-    StmtScope scope(st);
-    bindAll(st, params);
-    if (!takeFound(st))
-        return false;
+    {
+        StmtScope scope(st);
+        bindAll(st, params);
+        if (!takeFound(st))
+            return false;
+    }
     setCurrentUnplaced();
     return true;
 }
