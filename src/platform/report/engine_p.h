@@ -11,6 +11,10 @@ namespace report::engine {
 
 struct CSection;
 
+struct RowSnapshot {
+    std::vector<std::vector<Value>> byDataset; // only the datasets a band keeps are filled
+};
+
 struct CObject {
     const ReportObject *src = nullptr;
     int style = 0;
@@ -31,7 +35,10 @@ struct CBand {
     int dataset = -1; // data band: -1 prints rowCount rows
     Expression filter;
     std::vector<int> feeds; // aggregate totals fed by each row of this data band
-    std::vector<Value> current, next; // row snapshots of a data band
+    // A data band keeps the fields of its row: of its own dataset and, for a master band, of the
+    // datasets no band walks (cursors bound to it), so group footers still see the group's last row.
+    std::vector<int> snapshotDatasets;
+    RowSnapshot current, next;
 };
 
 struct CGroup {

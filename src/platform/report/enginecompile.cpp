@@ -451,14 +451,30 @@ bool Compiler::run(QString *error)
             if (!compileBand(*b, error))
                 return false;
     }
-    // Every snapshot holds all of its dataset's fields; only the used ones are read.
+    // Datasets read but walked by no band follow the master band's rows (bound cursors).
+    std::vector<bool> walked(size_t(r_.datasets.count()), false);
     for (auto &p : c_.pages)
         for (auto &b : p->bands)
-            if (b->dataset >= 0) {
-                const size_t n = size_t(r_.datasets.source(b->dataset)->fieldCount());
-                b->current.assign(n, Value());
-                b->next.assign(n, Value());
+            if (b->dataset >= 0)
+                walked[size_t(b->dataset)] = true;
+    std::vector<int> companions;
+    for (int ds = 0; ds < r_.datasets.count(); ++ds)
+        if (!walked[size_t(ds)] && !c_.usedFields[size_t(ds)].empty())
+            companions.push_back(ds);
+    // Every snapshot holds all of its datasets' fields; only the used ones are read.
+    for (auto &p : c_.pages)
+        for (auto &b : p->bands) {
+            if (b->dataset < 0)
+                continue;
+            b->snapshotDatasets = {b->dataset};
+            if (b->type == BandType::MasterData)
+                b->snapshotDatasets.insert(b->snapshotDatasets.end(), companions.begin(), companions.end());
+            for (RowSnapshot *snap : {&b->current, &b->next}) {
+                snap->byDataset.assign(size_t(r_.datasets.count()), {});
+                for (int ds : b->snapshotDatasets)
+                    snap->byDataset[size_t(ds)].assign(size_t(r_.datasets.source(ds)->fieldCount()), Value());
             }
+        }
     return true;
 }
 

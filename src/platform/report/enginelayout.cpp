@@ -81,10 +81,18 @@ private:
     void openGroup(CGroup &g, const Value &v);
     void closeGroup(CGroup &g);
 
-    void capture(CBand &b, std::vector<Value> &into)
+    void capture(CBand &b, RowSnapshot &into)
     {
-        for (int f : c_.usedFields[size_t(b.dataset)])
-            into[size_t(f)] = r_.datasets.value(b.dataset, f);
+        for (int ds : b.snapshotDatasets) {
+            std::vector<Value> &row = into.byDataset[size_t(ds)];
+            for (int f : c_.usedFields[size_t(ds)])
+                row[size_t(f)] = r_.datasets.value(ds, f);
+        }
+    }
+    void activate(CBand &b, RowSnapshot &s)
+    {
+        for (int ds : b.snapshotDatasets)
+            active_[size_t(ds)] = &s.byDataset[size_t(ds)];
     }
 
     const Report &r_;
@@ -357,7 +365,7 @@ void Layout::runDetail(CBand &d)
     RowSource *src = r_.datasets.source(d.dataset);
     for (bool has = src->first(); has && !failed(); has = src->next()) {
         capture(d, d.current);
-        active_[size_t(d.dataset)] = &d.current;
+        activate(d, d.current);
         renderingBand_ = &d;
         if (!d.filter.isEmpty() && !d.filter.evaluate(*this).toBool())
             continue;
@@ -379,12 +387,12 @@ void Layout::runSection(CSection &s)
     while (has && !failed()) {
         if (src) {
             capture(m, m.next);
-            active_[size_t(m.dataset)] = &m.next;
+            activate(m, m.next);
         }
         renderingBand_ = &m;
         if (!m.filter.isEmpty() && !m.filter.evaluate(*this).toBool()) {
             if (src)
-                active_[size_t(m.dataset)] = &m.current;
+                activate(m, m.current);
             has = src ? src->next() : rowsLeft-- > 0;
             continue;
         }
@@ -397,13 +405,13 @@ void Layout::runSection(CSection &s)
                 changed = i;
         }
         if (src)
-            active_[size_t(m.dataset)] = &m.current; // footers still see the group's last row
+            activate(m, m.current); // footers still see the group's last row
         for (size_t i = s.groups.size(); i-- > changed;)
             if (c_.groups[size_t(s.groups[i])].open)
                 closeGroup(c_.groups[size_t(s.groups[i])]);
         if (src) {
             std::swap(m.current, m.next);
-            active_[size_t(m.dataset)] = &m.current;
+            activate(m, m.current);
         }
         for (size_t i = changed; i < s.groups.size() && !failed(); ++i)
             openGroup(c_.groups[size_t(s.groups[i])], values[i]);
