@@ -97,19 +97,35 @@ void TDataSet::close()
 
 void TDataSet::clearFields()
 {
-    fields_.erase(fields_.begin(), fields_.begin() + dataFields_);
-    dataFields_ = 0;
-    for (size_t i = 0; i < fields_.size(); ++i)
-        fields_[i]->index_ = int(i);
+    rebuildPos_ = 0;
 }
 
 void TDataSet::addDataField(const QString &name, TFieldType type, int size)
 {
-    fields_.insert(fields_.begin() + dataFields_,
-                   std::unique_ptr<TField>(new TField(this, dataFields_, name, type, size, false)));
+    // A field of the same name at the same place is kept, so references to it stay good when
+    // the cursor is reopened.
+    const int k = rebuildPos_++;
+    if (k < dataFields_ && fields_[size_t(k)]->name_ == name) {
+        fields_[size_t(k)]->type_ = type;
+        fields_[size_t(k)]->size_ = size;
+        return;
+    }
+    fields_.erase(fields_.begin() + k, fields_.begin() + dataFields_);
+    dataFields_ = k;
+    fields_.insert(fields_.begin() + k, std::unique_ptr<TField>(new TField(this, k, name, type, size, false)));
     ++dataFields_;
-    for (size_t i = size_t(dataFields_); i < fields_.size(); ++i)
+    for (size_t i = size_t(k); i < fields_.size(); ++i)
         fields_[i]->index_ = int(i);
+}
+
+void TDataSet::finishFields()
+{
+    if (rebuildPos_ < dataFields_) {
+        fields_.erase(fields_.begin() + rebuildPos_, fields_.begin() + dataFields_);
+        dataFields_ = rebuildPos_;
+        for (size_t i = 0; i < fields_.size(); ++i)
+            fields_[i]->index_ = int(i);
+    }
 }
 
 TField &TDataSet::addCalcField(const QString &name, TFieldType type, int size)

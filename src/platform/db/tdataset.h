@@ -153,8 +153,10 @@ protected:
     // Row of the cursor holding this row id, -1 when none.
     virtual int positionOfRowId(int64_t id);
 
-    void addDataField(const QString &name, TFieldType type, int size);
+    // Rebuilding the data fields: clearFields(), addDataField() for each column, finishFields().
     void clearFields();
+    void addDataField(const QString &name, TFieldType type, int size);
+    void finishFields();
     int dataFieldCount() const { return dataFields_; }
     // Moves onto row pos (reading it); handles vanished rows. Returns false when none.
     bool setCurrent(int pos, int direction = 1);
@@ -197,6 +199,7 @@ protected:
     QStringList masterFieldList_;
     QMetaObject::Connection masterScrollConn_, masterChangeConn_;
     int disableCount_ = 0;
+    int rebuildPos_ = 0;
     bool pendingChange_ = false;
     int tag_ = 0;
 

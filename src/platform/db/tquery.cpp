@@ -96,8 +96,7 @@ int TQuery::execSQL()
 
 void TQuery::doOpen()
 {
-    clearFields();
-    d->columns = 0;
+    d->columns = 0;   // fields rebuilt (and kept where they match) by the first read
     reload();
 }
 
@@ -224,6 +223,7 @@ void TQuery::reload()
                 type = hint.value();
             addDataField(name, type, size);
         }
+        finishFields();
         d->columns = ncol;
         cur_.resize(fieldCount());
         orig_.resize(fieldCount());

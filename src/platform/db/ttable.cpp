@@ -206,6 +206,7 @@ void TTable::doOpen()
         select += QStringLiteral(", ") + quoteId(c.name);
         d->defaults.push_back(c.dflt.isEmpty() ? DbValue() : db_->selectValue(QStringLiteral("SELECT ") + c.dflt));
     }
+    finishFields();
     d->selectCols = select;
     d->fetch = db_->cachedStatement((QStringLiteral("SELECT ") + select + QStringLiteral(" FROM ") + d->qtable
                                      + QStringLiteral(" WHERE rowid = ?")).toUtf8());

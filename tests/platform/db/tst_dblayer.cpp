@@ -573,6 +573,14 @@ private slots:
                  QStringLiteral("2024-02-29|1|-32768"));
         QCOMPARE(t->fieldByName(QStringLiteral("Data")).asDate(), QDate(2024, 2, 29));
         QCOMPARE(nativeOf([&] { t->fieldByName(QStringLiteral("Nome")).setAsString(QStringLiteral("x")); }), int(dbeOther));   // not editing
+        // A field held across a reconnect stays the cursor's field.
+        TField &data = t->fieldByName(QStringLiteral("Data"));
+        a_->close();
+        a_->open();
+        t->open();
+        QCOMPARE(&t->fieldByName(QStringLiteral("Data")), &data);
+        QVERIFY(t->findKey(QStringLiteral("ABCDE")));
+        QCOMPARE(data.asDate(), QDate(2024, 2, 29));
     }
 
     void sqlDialectGuards()
