@@ -6,6 +6,7 @@
 #include "core/dialogs/formapagaritemseguro.h"
 #include "core/dialogs/formaprocessar.h"
 #include "core/dialogs/formavisored.h"
+#include "reports/kit/formmapasmargenslib.h"
 
 #include <QMainWindow>
 
@@ -34,6 +35,7 @@ QList<CreationEntry> CreationTable()
         // A missing template stops the start here (DM has told the user).
         {"DM", [] { return DM = TDM::Criar(); }, [] { DM = nullptr; }},
         MakeCreationEntry<QMainWindow>("Form1", MainWindowStandIn),
+        MakeCreationEntry("FormMapasMargensLIB", FormMapasMargensLIB),
         MakeCreationEntry("FormACalcular", FormACalcular),
         MakeCreationEntry("FormAProcessar", FormAProcessar),
         MakeCreationEntry("FormAvisoRed", FormAvisoRed),

@@ -1,0 +1,66 @@
+#pragma once
+// What the report kit reads from windows that own it: the current company, the developer
+// switches of the report-style popup, and the windows that show a report, its designer and the
+// developer's result grid. Each owner fills its part when it is created; until then the kit
+// sees an empty company, switches off, and no window to show anything in.
+#include "platform/report/reportexport.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class TDataSet;
+namespace report { class Report; class PreparedReport; }
+
+// The current company as the main window knows it. The number is the data module's
+// (DM->FirmaNumeroActual); the main window sets the two texts.
+struct TFirmaActual {
+    QString FirmaNome;
+    int FirmaNumero = -1;
+    QString FirmaContrib;  // as displayed ("123.456.789")
+};
+struct TTextosFirma {
+    std::function<QString()> FirmaNome = [] { return QString(); };
+    std::function<QString()> FirmaContrib = [] { return QString(); };
+};
+extern TTextosFirma TextosFirma;
+TFirmaActual FirmaActual();
+
+// "Editar Mapa" and "Mostar Resultados" of the report-style popup. They count only in developer
+// mode, where the popup shows them; ticking one unticks the other.
+class TInterruptoresMapas {
+public:
+    bool EditarMapa() const;
+    bool MostrarResultados() const;
+    void SetEditarMapa(bool ligado);
+    void SetMostrarResultados(bool ligado);
+
+private:
+    bool editar_ = false;
+    bool resultados_ = false;
+};
+extern TInterruptoresMapas InterruptoresMapas;
+
+// What the preview and the designer get besides the report.
+struct TOpcoesVisor {
+    QString pastaExportacao;                 // where every export starts: the Documents folder
+    report::ExportOptions exportacao;        // creator "Fendrovalia"
+    bool designerPodeAbrirFicheiros = false; // developer mode only
+};
+
+// The report preview and designer register here; both are modal.
+struct TVisorMapas {
+    std::function<void(report::Report &, const report::PreparedReport &, const TOpcoesVisor &)> preview;
+    std::function<void(report::Report &, const TOpcoesVisor &)> designer;
+};
+extern TVisorMapas VisorMapas;
+
+// The developer's test grid (developer mode only) registers here.
+struct TGrelhaTesteMapas {
+    QPointer<QWidget> janela;
+    std::function<void(TDataSet *)> ligarGrelha;     // binds its grid to a cursor
+    std::function<void(const QString &)> mostrarSQL; // its SQL memo
+};
+extern TGrelhaTesteMapas GrelhaTesteMapas;

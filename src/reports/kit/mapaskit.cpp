@@ -1,0 +1,295 @@
+#include "reports/kit/mapaskit.h"
+
+#include "core/app/msgdlg.h"
+#include "core/app/tid.h"
+#include "core/data/tdm.h"
+#include "core/dialogs/dialogoslib.h"
+#include "platform/db/db.h"
+#include "platform/report/datasetrowsource.h"
+#include "platform/report/expression.h"
+#include "platform/report/reportengine.h"
+#include "platform/report/value.h"
+#include "reports/kit/contextomapas.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString caminhoPrograma(const QString &relativo)
+{
+    if (QDir::isAbsolutePath(relativo) || !AppID)
+        return relativo;
+    return QDir(AppID->ProgramDir).filePath(relativo);
+}
+
+// The report is left empty, so that nothing half prepared can be shown afterwards.
+bool falhaPreparacao(const QString &mensagem)
+{
+    frxReport1().clear();
+    MsgDlg(mensagem, mtError, mbOK);
+    return false;
+}
+
+bool gerar(report::Report &r, report::PreparedReport &preparado)
+{
+    QString erro;
+    if (report::prepareReport(r, preparado, &erro))
+        return true;
+    MsgDlg(QStringLiteral("Não foi possível preparar o mapa.\r\n\r\n") + erro, mtError, mbOK);
+    return false;
+}
+
+// The data module's datasets, with their aliases and in their order; a closed cursor shows no rows.
+void ligarDatasets(report::ReportDatasets &destino)
+{
+    for (const TReportDataSet &d : DM->ReportDataSets)
+        destino.add(d.nome, std::make_shared<report::DataSetRowSource>(d.cursor), d.aliases);
+}
+
+TOpcoesVisor opcoesVisor()
+{
+    TOpcoesVisor o;
+    o.pastaExportacao = DM ? DM->ExportDir : (AppID ? AppID->DocumentsDir : QString());
+    o.exportacao.creator = QStringLiteral("Fendrovalia");
+    o.designerPodeAbrirFicheiros = DM && DM->DesignerPodeAbrirFicheiros;
+    return o;
+}
+
+} // namespace
+
+report::Report &frxReport1()
+{
+    static report::Report relatorio;
+    return relatorio;
+}
+
+report::PreparedReport &frxReport1Preparado()
+{
+    static report::PreparedReport preparado;
+    return preparado;
+}
+
+QString FicheiroEstiloMapa(int estilo)
+{
+    switch (estilo) {
+    case 0:
+    case 1: return QStringLiteral("System/Reports/Styles/Estilo Azul.fs3");
+    case 2: return QStringLiteral("System/Reports/Styles/Estilo Cinzento.fs3");
+    case 3: return QStringLiteral("System/Reports/Styles/Estilo Mono.fs3");
+    case 4: return QStringLiteral("System/Reports/Styles/Estilo Vivo.fs3");
+    default: return {};
+    }
+}
+
+bool PrepararMapa(const QString &modelo, bool duasPassagens, bool aplicarMargens)
+{
+    const TFirmaActual firma = FirmaActual();
+    if (InterruptoresMapas.MostrarResultados()) {
+        MostrarResultadosMapa(QStringLiteral("(Sem nome especificado)"));
+        return false;
+    }
+    if (!AppID)
+        return false;
+    report::Report &r = frxReport1();
+    if (DM)
+        ligarDatasets(r.datasets);
+
+    const bool editar = InterruptoresMapas.EditarMapa();
+    const QString caminho = caminhoPrograma(modelo);
+    QString erro;
+    if (!r.load(caminho, &erro)) {
+        // A missing template was already told by CheckFileExists; a damaged one was not, and
+        // must not open in the designer as an empty report that could be saved over it.
+        if (QFileInfo::exists(caminho))
+            return falhaPreparacao(QStringLiteral("Não foi possível ler o modelo do mapa.\r\n\r\n") + erro);
+        if (!editar)
+            return false;
+    }
+
+    if (aplicarMargens && !editar) {
+        const int sup = AppID->MargemSup, esq = AppID->MargemEsq, dir = AppID->MargemDir, inf = AppID->MargemInf;
+        if (sup != 10 || esq != 10 || dir != 10 || inf != 10) {
+            report::ReportPage *p = r.page(QStringLiteral("Page1"));
+            if (!p)
+                return falhaPreparacao(QStringLiteral("O modelo do mapa não tem a página \"Page1\", onde se aplicam "
+                                                      "as margens configuradas.\r\n\r\nModelo: ")
+                                       + QDir::toNativeSeparators(caminho));
+            if (sup != 10)
+                p->topMargin = sup;
+            if (esq != 10)
+                p->leftMargin = esq;
+            if (dir != 10)
+                p->rightMargin = dir;
+            if (inf != 10)
+                p->bottomMargin = inf;
+        }
+    }
+
+    r.twoPasses = duasPassagens;
+
+    const QString estilo = FicheiroEstiloMapa(AppID->ReportStyle);
+    if (!estilo.isEmpty() && !r.loadStyleSheet(caminhoPrograma(estilo), &erro))
+        return falhaPreparacao(QStringLiteral("Não foi possível ler a folha de estilos do mapa.\r\n\r\n") + erro);
+
+    using report::quotedLiteral;
+    report::ReportVariables &v = r.variables;
+    v.clear();
+    v.addCategory(QStringLiteral(" Variaveis do Programa"));
+    v.set(QStringLiteral("Pasta do utilizador"), quotedLiteral(AppID->DataDir));
+    v.set(QStringLiteral("Pasta do sistema"), quotedLiteral(AppID->SystemDir));
+    v.set(QStringLiteral("Data de Trabalho"), quotedLiteral(AppID->DataTrabalho.date().toString(QStringLiteral("dd/MM/yyyy"))));
+    v.set(QStringLiteral("Estilo do Mapa"), AppID->ReportStyle);
+    v.addCategory(QStringLiteral(" Firma"));
+    v.set(QStringLiteral("FirmaNome"), quotedLiteral(firma.FirmaNome));
+    v.set(QStringLiteral("FirmaNumero"), quotedLiteral(QString::number(firma.FirmaNumero)));
+    v.set(QStringLiteral("FirmaContrib"), quotedLiteral(firma.FirmaContrib));
+    return true;
+}
+
+bool MostrarMapa(bool prepararPrimeiro)
+{
+    report::Report &r = frxReport1();
+    report::PreparedReport &preparado = frxReport1Preparado();
+    bool pronto = true;
+    if (prepararPrimeiro) {
+        preparado.clear();
+        pronto = gerar(r, preparado);
+    }
+    const TOpcoesVisor opcoes = opcoesVisor();
+    if (InterruptoresMapas.EditarMapa()) {
+        if (VisorMapas.designer)
+            VisorMapas.designer(r, opcoes);
+    } else if (pronto) {
+        preparado.clear();
+        if (gerar(r, preparado) && VisorMapas.preview)
+            VisorMapas.preview(r, preparado, opcoes);
+    }
+    // The preview's and designer's file dialogs may have moved the current folder.
+    if (AppID)
+        AppID->SetPastaPrograma();
+    if (QWidget *principal = dialogos::janelaPrincipal()) {
+        principal->activateWindow();
+        principal->setFocus();
+    }
+    return true;
+}
+
+void LimparTabelasMapas()
+{
+    if (!DM)
+        return;
+    TQuery *q = DM->QueryMapas;
+    q->close();
+    q->setDatabase(&DM->DatabaseFirma);
+    QStringList sql;
+    for (int i = 1; i <= 9; ++i)
+        sql << QStringLiteral("DROP TABLE IF EXISTS memory.NewTable%1;").arg(i);
+    q->setSQL(sql.join(QLatin1Char('\n')));
+    try {
+        q->execSQL();
+    } catch (const std::exception &) {
+        DevelopLog(QStringLiteral("ERRO -> MapasOnClose"));
+    }
+    q->close();
+}
+
+void MapasOnClose()
+{
+    if (!DM)
+        return;
+    if (DM->QueryMapas->active())
+        DM->QueryMapas->close();
+    LimparTabelasMapas();
+    DevelopLog(QStringLiteral("MapasOnClose"));
+}
+
+bool ActualizarQuery(TDataSet *query)
+{
+    if (!query)
+        return false;
+    if (!query->active()) {
+        query->open();
+        return true;
+    }
+    const int64_t id = query->rowId();
+    if (id == 0) {
+        query->refresh();
+        return false;
+    }
+    if (qobject_cast<TTable *>(query)) {
+        query->refresh();
+        return query->rowId() == id;
+    }
+    // A query's row ids are places in its result: the same row is the one with the same values.
+    QStringList campos;
+    DbValues valores;
+    for (int i = 0; i < query->fieldCount(); ++i) {
+        TField &f = query->field(i);
+        if (f.calculated() || f.dataType() == TFieldType::Blob)
+            continue;
+        campos << f.fieldName();
+        valores << f.asDbValue();
+    }
+    query->refresh();
+    bool igual = query->rowId() != 0;
+    for (int i = 0; igual && i < campos.size(); ++i)
+        igual = query->fieldByName(campos[i]).asDbValue() == valores[i];
+    if (igual)
+        return true;
+    const int64_t onde = query->rowId();
+    if (!campos.isEmpty() && query->locate(campos.join(QLatin1Char(';')), valores))
+        return true;
+    if (onde)
+        query->gotoRowId(onde);
+    return false;
+}
+
+void LigarMasterDetail(TTable *tabela, TDataSet *mestre, const QString &camposMestre)
+{
+    if (!tabela)
+        return;
+    if (tabela->active())
+        tabela->close();
+    if (!camposMestre.isEmpty())
+        tabela->setMasterSource(mestre, camposMestre);
+    else
+        tabela->setMasterSource(nullptr, QString());
+    tabela->open();
+}
+
+void DevelopLog(const QString &mensagem)
+{
+    if (DM)
+        DM->DevelopLog(mensagem);
+}
+
+void MostrarResultadosMapa(const QString &titulo)
+{
+    QWidget *grelha = GrelhaTesteMapas.janela;
+    if (!AppID || !AppID->Develop || !grelha || !DM)
+        return;
+    if (grelha->isVisible())
+        grelha->close();
+    grelha->setGeometry(1, 1, 1278, grelha->height());
+    if (GrelhaTesteMapas.ligarGrelha)
+        GrelhaTesteMapas.ligarGrelha(DM->QueryMapas);
+    grelha->setWindowTitle(titulo);
+    if (GrelhaTesteMapas.mostrarSQL)
+        GrelhaTesteMapas.mostrarSQL(DM->QueryMapas->sql());
+    grelha->show();
+}
+
+Montante VarToCurrency(const QVariant &valor)
+{
+    return report::Value::fromVariant(valor).toMoney();
+}
+
+Montante VarToCurrency(const TField &campo)
+{
+    if (campo.isNull())
+        return {};
+    if (campo.dataType() == TFieldType::Currency)
+        return campo.asCurrency();
+    return VarToCurrency(campo.value());
+}

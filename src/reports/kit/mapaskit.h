@@ -1,0 +1,48 @@
+#pragma once
+// The report kit: the routines every report window calls, in this order. The window computes its
+// rows (in DM->QueryMapas or in memory), calls PrepararMapa, adds the category " Opções deste
+// mapa" and its own variables to frxReport1().variables, calls MostrarMapa(false), and calls
+// MapasOnClose when it closes.
+#include "platform/report/preparedreport.h"
+#include "platform/report/reportmodel.h"
+#include "platform/sys/montante.h"
+
+#include <QString>
+#include <QVariant>
+
+class TDataSet;
+class TField;
+class TTable;
+
+// The shared report of every report window, and its last preparation.
+report::Report &frxReport1();
+report::PreparedReport &frxReport1Preparado();
+
+// The colour style sheet of a report style, relative to the program folder; empty for a style
+// outside 0 to 4 (none is loaded then).
+QString FicheiroEstiloMapa(int estilo);
+
+// Loads the template (relative paths from the program folder) and gives it the margins, the
+// style sheet and the program and company variables. False when nothing is to be shown: the
+// developer's result grid was asked for, the template is missing (outside "Editar Mapa"), or
+// the template, its page "Page1" or the style sheet could not be used (then with a message).
+bool PrepararMapa(const QString &modelo, bool duasPassagens, bool aplicarMargens);
+// Shows the report in the preview (the designer under "Editar Mapa"). Always true.
+bool MostrarMapa(bool prepararPrimeiro);
+// End of every report window: closes the map query and drops the work tables.
+void MapasOnClose();
+// Drops NewTable1 to NewTable9 of the memory database; errors only reach the developer log.
+void LimparTabelasMapas();
+// Opens a closed query; refreshes an open one and returns to its row: false when that row is gone.
+bool ActualizarQuery(TDataSet *query);
+// Binds `tabela` to `mestre` on `camposMestre` (";"-separated), or unbinds it when empty; reopens it.
+void LigarMasterDetail(TTable *tabela, TDataSet *mestre, const QString &camposMestre);
+// A line of the developer log (developer mode only).
+void DevelopLog(const QString &mensagem);
+// Shows DM->QueryMapas's rows and SQL in the developer's test grid (developer mode only).
+void MostrarResultadosMapa(const QString &titulo);
+
+// A field value as an amount: Null gives 0; other numbers are amounts in currency units, rounded
+// to the nearest 1/10000; a text that is no number gives 0.
+Montante VarToCurrency(const QVariant &valor);
+Montante VarToCurrency(const TField &campo);
