@@ -109,7 +109,17 @@ QString messageFor(sqlite3 *db, int rc, const QString &context)
     switch (nativeFor(rc)) {
     case -13: text = QStringLiteral("O ficheiro está bloqueado por outro utilizador."); break;
     case -8: text = QStringLiteral("Chave duplicada: já existe um registo com essa chave."); break;
-    default: break;
+    default:
+        switch (rc & 0xff) {
+        case SQLITE_READONLY: text = QStringLiteral("Não pode modificar um ficheiro só de leitura."); break;
+        case SQLITE_FULL: text = QStringLiteral("O disco está cheio."); break;
+        case SQLITE_CORRUPT: case SQLITE_NOTADB:
+            text = QStringLiteral("O ficheiro não é uma base de dados válida ou está danificado."); break;
+        case SQLITE_CANTOPEN: text = QStringLiteral("Não foi possível abrir o ficheiro da base de dados."); break;
+        case SQLITE_IOERR: text = QStringLiteral("Erro de leitura ou escrita no ficheiro da base de dados."); break;
+        default: break;
+        }
+        break;
     }
     const QString engine = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     if (text.isEmpty())

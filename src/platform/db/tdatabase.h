@@ -8,7 +8,9 @@
 // - A presence lock "<file>.lck" beside the file: every open connection holds it shared for its
 //   whole life; an exclusive open takes it exclusively without waiting and fails (-13) while any
 //   other connection, of this or another process, has the file open.
-// - Journal mode DELETE (network folders); write transactions begin IMMEDIATE.
+// - Journal mode DELETE (network folders); write transactions begin IMMEDIATE. Such a
+//   transaction takes the `memory` database too: until it ends, other connections read work
+//   tables but cannot write them (-13).
 // - Index names inside a file are "<table>_<index>" (one namespace per file); the layer finds
 //   index "ixPlaCon" of PLA_GER as PLA_GER_ixPlaCon (or a bare "ixPlaCon").
 // - All cursors of one TDatabase share its connection and see each other's uncommitted writes.
