@@ -569,25 +569,6 @@ void TDataSet::fieldAssigned(int index)
     notifyRecordChanged();
 }
 
-void TDataSet::withErrorHandler(const std::function<TDataAction(TDataSet &, const EDatabaseError &)> &handler,
-                                const std::function<void()> &op)
-{
-    for (;;) {
-        try {
-            op();
-            return;
-        } catch (const EDatabaseError &e) {
-            if (!handler)
-                throw;
-            switch (handler(*this, e)) {
-            case TDataAction::Retry: continue;
-            case TDataAction::Abort: throw EAbort();
-            case TDataAction::Fail: throw;
-            }
-        }
-    }
-}
-
 // --- controls
 
 void TDataSet::disableControls() { ++disableCount_; }

@@ -173,8 +173,24 @@ protected:
     void checkActive() const;
     void checkBrowse() const;
     // Runs op, routing an EDatabaseError to handler (Fail/Abort/Retry).
-    void withErrorHandler(const std::function<TDataAction(TDataSet &, const EDatabaseError &)> &handler,
-                          const std::function<void()> &op);
+    template <class Op>
+    void withErrorHandler(const std::function<TDataAction(TDataSet &, const EDatabaseError &)> &handler, Op &&op)
+    {
+        for (;;) {
+            try {
+                op();
+                return;
+            } catch (const EDatabaseError &e) {
+                if (!handler)
+                    throw;
+                switch (handler(*this, e)) {
+                case TDataAction::Retry: continue;
+                case TDataAction::Abort: throw EAbort();
+                case TDataAction::Fail: throw;
+                }
+            }
+        }
+    }
     // Master values in the order of masterFields (empty when the master has no row).
     bool masterValues(DbValues *values) const;
 

@@ -61,6 +61,8 @@ struct TTable::Impl {
     std::unordered_map<uint32_t, sqlite3_stmt *> findStmts;
     std::unordered_map<std::string, sqlite3_stmt *> updateStmts;
     std::string maskKey;
+    std::string lastMask;
+    sqlite3_stmt *lastUpdate = nullptr;
 
     int64_t readChanges = -1;
     uint64_t readTxn = 0;
@@ -68,7 +70,7 @@ struct TTable::Impl {
 
     void clearStatements()
     {
-        fetch = insertStmt = deleteStmt = nullptr;
+        fetch = insertStmt = deleteStmt = lastUpdate = nullptr;
         findStmts.clear();
         updateStmts.clear();
     }
@@ -1008,9 +1010,11 @@ void TTable::post()
             return;
         for (const KeyCol &k : d->key)
             keyTouched = keyTouched || mask[size_t(k.field)] == '1';
-        auto it = d->updateStmts.find(mask);
         sqlite3_stmt *st;
-        if (it == d->updateStmts.end()) {
+        auto it = d->lastUpdate && mask == d->lastMask ? d->updateStmts.end() : d->updateStmts.find(mask);
+        if (d->lastUpdate && mask == d->lastMask) {
+            st = d->lastUpdate;   // the same columns as the last post
+        } else if (it == d->updateStmts.end()) {
             QStringList sets, checks;
             for (int i = 0; i < n; ++i) {
                 if (mask[size_t(i)] == '1') {
@@ -1025,6 +1029,8 @@ void TTable::post()
         } else {
             st = it->second;
         }
+        d->lastMask = mask;
+        d->lastUpdate = st;
         {
             StmtScope scope(st);
             int p = 1;
