@@ -99,11 +99,20 @@ Prop<T> make(const char *name, PropertyType type, Get get, Set set, QStringList 
     return {{QLatin1String(name), type, choices}, get, set, {}};
 }
 
+// Sizes and margins: `positive` refuses zero as well as negatives.
+enum class Bound { Any, NonNegative, Positive };
+
 template <typename T>
-Prop<T> numProp(const char *name, double T::*m)
+Prop<T> numProp(const char *name, double T::*m, Bound bound = Bound::NonNegative)
 {
     return make<T>(name, PropertyType::Number, [m](const T &o) { return num(o.*m); },
-                   [m](T &o, const QString &v) { return toNum(v, o.*m); });
+                   [m, bound](T &o, const QString &v) {
+                       double d = 0;
+                       if (!toNum(v, d) || (bound == Bound::NonNegative && d < 0) || (bound == Bound::Positive && d <= 0))
+                           return false;
+                       o.*m = d;
+                       return true;
+                   });
 }
 
 template <typename T>
@@ -189,8 +198,8 @@ const QList<Prop<ReportPage>> &pageProps()
                 return v == QLatin1String("Personalizado");
             },
             papers << QStringLiteral("Personalizado"));
-        l << numProp<ReportPage>("width", &ReportPage::width);
-        l << numProp<ReportPage>("height", &ReportPage::height);
+        l << numProp<ReportPage>("width", &ReportPage::width, Bound::Positive);
+        l << numProp<ReportPage>("height", &ReportPage::height, Bound::Positive);
         l << make<ReportPage>(
             "orientation", PropertyType::Choice,
             [](const ReportPage &p) { return p.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"); },
@@ -269,10 +278,10 @@ const QList<Prop<ReportObject>> &objectProps()
                      },
                      {QStringLiteral("text"), QStringLiteral("line"), QStringLiteral("rect")});
         l << textProp<O>("name", &O::name);
-        l << numProp<O>("left", &O::left);
-        l << numProp<O>("top", &O::top);
-        l << numProp<O>("width", &O::width);
-        l << numProp<O>("height", &O::height);
+        l << numProp<O>("left", &O::left, Bound::Any);
+        l << numProp<O>("top", &O::top, Bound::Any);
+        l << numProp<O>("width", &O::width, Bound::Any); // a line may run up or left
+        l << numProp<O>("height", &O::height, Bound::Any);
         l << only(textProp<O>("text", &O::text, PropertyType::Memo), isText);
         l << only(textProp<O>("style", &O::style), notLine);
         QList<Prop<O>> look;

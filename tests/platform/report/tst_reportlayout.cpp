@@ -68,6 +68,19 @@ const QByteArray kGroupedListing = R"~(<report>
  </page>
 </report>)~";
 
+// Kept out of the test class: moc misreads "#" inside raw strings there.
+const QByteArray kForm = R"~(<report>
+ <page name="Page1" leftMargin="12" topMargin="8">
+  <band type="ReportTitle" name="Form" height="270">
+   <rect name="Quadro" left="0" top="20" width="186" height="40" frame="all"/>
+   <text name="L101" left="2" top="22" width="120" height="6">Vendas</text>
+   <text name="I101" left="130" top="22" width="50" height="6" align="right" frame="all" format="#,##0.00" blankZero="true">[I101]</text>
+   <text name="I102" left="130" top="30" width="50" height="6" align="right" frame="all" format="#,##0.00" blankZero="true">[I102]</text>
+   <text name="Ano" left="150" top="0" width="30" height="8" align="center" valign="center">[Ano]</text>
+  </band>
+ </page>
+</report>)~";
+
 } // namespace
 
 class TstReportLayout : public QObject {
@@ -318,6 +331,58 @@ private slots:
         QCOMPARE(out.pageTexts(1), QStringList({"5", "7"}));
         QCOMPARE(out.findItem(0, QStringLiteral("Título"))->rect.topLeft(), QPointF(15, 12));
         QCOMPARE(out.findItem(1, QStringLiteral("5"))->rect.topLeft(), QPointF(15, 12));
+    }
+
+    void aggregateFunctionsConditionsAndPageMode()
+    {
+        Report r = fromXml(R"~(<report>
+ <page name="Page1" height="60">
+  <band type="MasterData" name="Dados" height="5" dataset="frxMapas">
+   <text name="V" width="30">[Valor]</text>
+   <text name="P" left="40" width="30">p=[SUM(Valor, Dados, true, 'page')]</text>
+  </band>
+  <band type="Summary" name="S" height="5">
+   <text name="T" width="190">[MIN(Valor)]|[MAX(Valor)]|[COUNT(Dados, Conta = '112')]|[SUM(Valor, Dados, Conta &lt;&gt; '111')]|[MIN(Valor, Dados, Conta = '999')]</text>
+  </band>
+ </page>
+</report>)~");
+        r.datasets.add(QStringLiteral("frxMapas"), journal());
+        const PreparedReport out = prepared(r);
+        Montante notFirst;
+        for (int i = 15; i < 40; ++i)
+            notFirst += Montante::fromUnidades((i + 1) * 12300);
+        const QStringList last = out.pageTexts(out.pageCount() - 1);
+        QCOMPARE(last.last(), QStringLiteral("1,23|49,20|10|%1|").arg(notFirst.toDisplayString()));
+        // The page-mode sum in the data band restarts on every page.
+        for (int p = 0; p < out.pageCount(); ++p) {
+            Montante pageSum;
+            for (const PageItem *it : out.readingOrder(p)) {
+                if (it->text.startsWith(QStringLiteral("p=")))
+                    QCOMPARE(amountAfter(it->text, QStringLiteral("p=")), pageSum);
+                else if (it->value.kind() == Value::Kind::Money)
+                    pageSum += it->value.asMoney();
+            }
+        }
+    }
+
+    // Form-like pages: boxes placed where the form has them, values blank when zero.
+    void absolutelyPlacedBoxes()
+    {
+        Report r = fromXml(kForm);
+        r.variables.set(QStringLiteral("I101"), QVariant::fromValue(Montante::fromUnidades(123456789)));
+        r.variables.set(QStringLiteral("I102"), QVariant::fromValue(Montante()));
+        r.variables.set(QStringLiteral("Ano"), 2024);
+        const PreparedReport out = prepared(r);
+        QCOMPARE(out.pageCount(), 1);
+        QCOMPARE(out.findItem(0, QStringLiteral("12.345,68"))->rect, QRectF(142, 30, 50, 6));
+        QCOMPARE(out.findItem(0, QStringLiteral("2024"))->rect, QRectF(162, 8, 30, 8));
+        int boxes = 0, blanks = 0;
+        for (const PageItem &it : out.pages[0].items) {
+            boxes += it.kind == PageItem::Kind::Rect;
+            blanks += it.kind == PageItem::Kind::Text && it.text.isEmpty() && it.rect == QRectF(142, 38, 50, 6);
+        }
+        QCOMPARE(boxes, 1);
+        QCOMPARE(blanks, 1);
     }
 
     void oversizedBandDoesNotLoop()

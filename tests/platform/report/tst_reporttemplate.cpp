@@ -127,6 +127,8 @@ private slots:
         QTest::newRow("unknown element") << QByteArray("<report><pagina/></report>") << "<pagina>";
         QTest::newRow("unknown property") << QByteArray("<report><page name=\"Page1\" cor=\"1\"/></report>") << "desconhecida: cor";
         QTest::newRow("bad number") << QByteArray("<report><page name=\"Page1\" leftMargin=\"dez\"/></report>") << "leftMargin";
+        QTest::newRow("negative band height") << QByteArray("<report><page><band type=\"Summary\" height=\"-5\"/></page></report>") << "height";
+        QTest::newRow("zero page width") << QByteArray("<report><page name=\"Page1\" width=\"0\"/></report>") << "width";
         QTest::newRow("bad band type") << QByteArray("<report><page><band type=\"Nada\"/></page></report>") << "tipo desconhecido";
         QTest::newRow("truncated") << QByteArray("<report><page name=\"Page1\"><band type=\"Summary\">") << "linha";
     }
