@@ -45,12 +45,14 @@ extern TInterruptoresMapas InterruptoresMapas;
 
 // What the preview and the designer get besides the report.
 struct TOpcoesVisor {
+    QString modelo;                          // the template's file, where the designer saves
     QString pastaExportacao;                 // where every export starts: the Documents folder
     report::ExportOptions exportacao;        // creator "Fendrovalia"
     bool designerPodeAbrirFicheiros = false; // developer mode only
 };
 
-// The report preview and designer register here; both are modal.
+// Another preview or designer (a test's) may stand in here for the report engine's own; both
+// are modal.
 struct TVisorMapas {
     std::function<void(report::Report &, const report::PreparedReport &, const TOpcoesVisor &)> preview;
     std::function<void(report::Report &, const TOpcoesVisor &)> designer;

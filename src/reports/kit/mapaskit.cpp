@@ -4,10 +4,13 @@
 #include "core/app/tid.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/dialogoslib.h"
+#include "platform/sys/modalseam.h"
 #include "platform/db/db.h"
 #include "platform/report/datasetrowsource.h"
 #include "platform/report/expression.h"
+#include "platform/report/reportdesigner.h"
 #include "platform/report/reportengine.h"
+#include "platform/report/reportpreview.h"
 #include "platform/report/value.h"
 #include "reports/kit/contextomapas.h"
 
@@ -15,6 +18,8 @@
 #include <QFileInfo>
 
 namespace {
+
+QString modeloActual; // the template of the last PrepararMapa
 
 QString caminhoPrograma(const QString &relativo)
 {
@@ -50,10 +55,28 @@ void ligarDatasets(report::ReportDatasets &destino)
 TOpcoesVisor opcoesVisor()
 {
     TOpcoesVisor o;
+    o.modelo = modeloActual;
     o.pastaExportacao = DM ? DM->ExportDir : (AppID ? AppID->DocumentsDir : QString());
     o.exportacao.creator = QStringLiteral("Fendrovalia");
     o.designerPodeAbrirFicheiros = DM && DM->DesignerPodeAbrirFicheiros;
     return o;
+}
+
+// The engine's own windows, asked through the modal seam so that nothing waits unattended.
+void abrirPreview(const report::PreparedReport &preparado, const TOpcoesVisor &o)
+{
+    report::ReportPreview janela(preparado, dialogos::janelaPrincipal());
+    janela.setExportFolder(o.pastaExportacao);
+    janela.setExportOptions(o.exportacao);
+    modalseam::Question q{QStringLiteral("ReportPreview"), preparado.title, QString(), {}};
+    dialogos::executarModal(&janela, q, mrCancel, {});
+}
+
+void abrirDesigner(report::Report &r, const TOpcoesVisor &o)
+{
+    report::ReportDesigner janela(r, o.modelo, dialogos::janelaPrincipal());
+    modalseam::Question q{QStringLiteral("ReportDesigner"), r.title, o.modelo, {}};
+    dialogos::executarModal(&janela, q, mrCancel, {});
 }
 
 } // namespace
@@ -97,6 +120,7 @@ bool PrepararMapa(const QString &modelo, bool duasPassagens, bool aplicarMargens
 
     const bool editar = InterruptoresMapas.EditarMapa();
     const QString caminho = caminhoPrograma(modelo);
+    modeloActual = caminho;
     QString erro;
     if (!r.load(caminho, &erro)) {
         // A missing template was already told by CheckFileExists; a damaged one was not, and
@@ -160,10 +184,16 @@ bool MostrarMapa(bool prepararPrimeiro)
     if (InterruptoresMapas.EditarMapa()) {
         if (VisorMapas.designer)
             VisorMapas.designer(r, opcoes);
+        else
+            abrirDesigner(r, opcoes);
     } else if (pronto) {
         preparado.clear();
-        if (gerar(r, preparado) && VisorMapas.preview)
-            VisorMapas.preview(r, preparado, opcoes);
+        if (gerar(r, preparado)) {
+            if (VisorMapas.preview)
+                VisorMapas.preview(r, preparado, opcoes);
+            else
+                abrirPreview(preparado, opcoes);
+        }
     }
     // The preview's and designer's file dialogs may have moved the current folder.
     if (AppID)

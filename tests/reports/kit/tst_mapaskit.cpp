@@ -76,6 +76,11 @@ private slots:
     {
         DM->tbSelPlaGer->setRange({QStringLiteral("12")}, {QStringLiteral("121")});
         QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3"), false, true));
+        QStringList nomes;
+        for (int i = 0; i < frxReport1().datasets.count(); ++i)
+            nomes << frxReport1().datasets.name(i);
+        QCOMPARE(nomes, (QStringList{"frxMapas", "frxPlaGer", "frxPlaAna", "frxPlaCus", "frxSelPlaGer", "frxSelPlaAna",
+                                     "frxSelPlaCus"}));
         const PreparedReport out = preparar();
         const QStringList textos = out.pageTexts(0);
         QVERIFY2(textos.contains("121"), qPrintable(textos.join(" | ")));
@@ -259,6 +264,26 @@ private slots:
         QCOMPARE(opcoes.exportacao.creator, QStringLiteral("Fendrovalia"));
         QVERIFY(!opcoes.designerPodeAbrirFicheiros);
         QCOMPARE(QDir::current().canonicalPath(), QDir(AppID->ProgramDir).canonicalPath());
+    }
+
+    // Without a stand-in, the engine's own preview and designer open (answered here by the seam).
+    void janelasDoMotor()
+    {
+        DM->tbSelPlaGer->setRange({QStringLiteral("121")}, {QStringLiteral("121")});
+        QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3"), false, true));
+        QVERIFY(MostrarMapa(false));
+        QCOMPARE(perguntas().size(), 1);
+        QCOMPARE(perguntas().first().question.kind, QStringLiteral("ReportPreview"));
+        QCOMPARE(frxReport1Preparado().pageCount(), 1);
+
+        modalseam::reset();
+        AppID->Develop = true;
+        InterruptoresMapas.SetEditarMapa(true);
+        QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3"), false, true));
+        QVERIFY(MostrarMapa(false));
+        QCOMPARE(perguntas().size(), 1);
+        QCOMPARE(perguntas().first().question.kind, QStringLiteral("ReportDesigner"));
+        QCOMPARE(perguntas().first().question.text, modeloTeste("kit_modelo.fr3"));
     }
 
     void editarMapaSoEmModoDevelop()
