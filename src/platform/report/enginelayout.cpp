@@ -69,9 +69,15 @@ private:
     void placeFixed(CBand &b);
     void placeBody(CBand &b, bool isData, const std::function<void()> &atStart = {}, bool forceBreak = false);
     void placeData(CBand &b);
-    void placeChild(CBand &b)
+    // A child follows its band: on the page's fixed parts (headers, footers) without breaking
+    // the page, among the body's bands like any other.
+    void placeChild(CBand &b, bool fixed)
     {
-        if (b.child && !failed())
+        if (!b.child || failed())
+            return;
+        if (fixed)
+            placeFixed(*b.child);
+        else
             placeBody(*b.child, false);
     }
 
@@ -219,7 +225,7 @@ void Layout::placeFixed(CBand &b)
     Rendered r;
     render(b, r);
     place(r);
-    placeChild(b);
+    placeChild(b, true);
 }
 
 void Layout::placeBody(CBand &b, bool isData, const std::function<void()> &atStart, bool forceBreak)
@@ -257,7 +263,7 @@ void Layout::placeBody(CBand &b, bool isData, const std::function<void()> &atSta
     }
     place(r);
     bodyOnPage_ = true;
-    placeChild(b);
+    placeChild(b, false);
 }
 
 void Layout::placeData(CBand &b)
@@ -287,13 +293,15 @@ void Layout::startPage(bool first)
         if (s.reset == Slot::Reset::Page)
             s.acc = Accumulator();
     y_ = p.topMargin;
+    bodyOnPage_ = false;
     footersHere_.clear();
     footerReserve_ = 0;
     for (CBand *f : page_->footers) {
         renderingBand_ = f;
         if (isVisible(f->visible)) {
             footersHere_.push_back(f);
-            footerReserve_ += f->src->height;
+            for (CBand *c = f; c; c = c->child)
+                footerReserve_ += c->src->height;
         }
     }
     bottom_ = p.endless ? std::numeric_limits<double>::max() : p.size().height() - p.bottomMargin - footerReserve_;

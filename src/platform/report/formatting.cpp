@@ -88,7 +88,13 @@ NumberPattern parsePattern(const QString &p)
 // The absolute value as integer digits and exactly `decimals` fraction digits.
 void digitsOf(const Value &v, int decimals, QString &integer, QString &fraction)
 {
-    if (v.kind() == Value::Kind::Money || v.kind() == Value::Kind::Int || v.isNull()) {
+    if (v.kind() == Value::Kind::Int) {
+        const qint64 i = v.asInt();
+        integer = i < 0 ? QString::number(i).mid(1) : QString::number(i);
+        fraction = QString(decimals, '0');
+        return;
+    }
+    if (v.kind() == Value::Kind::Money || v.isNull()) {
         const Montante m = v.toMoney().abs().arredondado(std::min(decimals, 4));
         integer = QString::number(m.unidades() / Montante::Escala);
         QString f = QString::number(m.unidades() % Montante::Escala).rightJustified(4, '0');

@@ -168,6 +168,12 @@ private slots:
             QCOMPARE(formatNumber(pattern, value.toDouble()), expected);
     }
 
+    void wholeNumbersBeyondMoneyRange()
+    {
+        QCOMPARE(formatNumber(QStringLiteral("#,##0"), qint64(9000000000000000000)), QStringLiteral("9.000.000.000.000.000.000"));
+        QCOMPARE(formatNumber(QStringLiteral("0.00"), qint64(-42)), QStringLiteral("-42,00"));
+    }
+
     void displayFormatAndBlankZero_data()
     {
         QTest::addColumn<QString>("text");

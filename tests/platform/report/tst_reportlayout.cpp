@@ -385,6 +385,27 @@ private slots:
         QCOMPARE(blanks, 1);
     }
 
+    void childrenOfPageHeaderAndFooter()
+    {
+        Report r = fromXml(R"~(<report><page name="Page1" height="60">
+  <band type="PageHeader" name="PH" height="5" child="PHC"><text name="A">cabeça</text></band>
+  <band type="Child" name="PHC" height="5"><text name="B">cabeça 2</text></band>
+  <band type="MasterData" name="Dados" height="5" dataset="frxMapas"><text name="V">[Line]</text></band>
+  <band type="PageFooter" name="PF" height="5" child="PFC"><text name="C">pé</text></band>
+  <band type="Child" name="PFC" height="5"><text name="D">pé 2</text></band>
+ </page></report>)~");
+        r.datasets.add(QStringLiteral("frxMapas"), journal(12));
+        const PreparedReport out = prepared(r);
+        // 40 mm of body less 10 of header and 10 of footer: 4 rows a page.
+        QCOMPARE(out.pageCount(), 3);
+        for (int p = 0; p < 3; ++p) {
+            const QStringList t = out.pageTexts(p);
+            QCOMPARE(t.mid(0, 2), QStringList({"cabeça", "cabeça 2"}));
+            QCOMPARE(t.mid(6), QStringList({"pé", "pé 2"}));
+            QCOMPARE(out.findItem(p, QStringLiteral("pé 2"))->rect.bottom(), 50.0);
+        }
+    }
+
     void oversizedBandDoesNotLoop()
     {
         Report r = fromXml(R"~(<report><page name="Page1" height="40">
