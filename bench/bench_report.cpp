@@ -3,7 +3,9 @@
 #include "platform/report/expression.h"
 #include "platform/report/pagepainter.h"
 #include "platform/report/reportengine.h"
+#include "platform/report/pageview.h"
 #include "platform/report/reportexport.h"
+#include "platform/report/reportpreview.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -132,6 +134,23 @@ void BM_FirstPagePaint(benchmark::State &state)
     }
 }
 BENCHMARK(BM_FirstPagePaint)->Unit(benchmark::kMillisecond);
+
+// Opening the preview on the prepared 100,000-line report until page 1 is on screen.
+void BM_PreviewOpen(benchmark::State &state)
+{
+    const Report r = listing(100000);
+    PreparedReport out;
+    QString e;
+    prepareReport(r, out, &e);
+    for (auto _ : state) {
+        ReportPreview pv(out);
+        pv.show();
+        QCoreApplication::processEvents();
+        pv.pageView()->viewport()->repaint();
+        state.counters["painted"] = pv.pageView()->pagesPainted();
+    }
+}
+BENCHMARK(BM_PreviewOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

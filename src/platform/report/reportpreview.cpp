@@ -89,6 +89,10 @@ ReportPreview::ReportPreview(const PreparedReport &report, QWidget *parent) : QD
     bar->addWidget(findEdit_);
     QAction *findAct = bar->addAction(QStringLiteral("Procurar"));
     findAct->setShortcut(QKeySequence::FindNext);
+    auto *focusFind = new QAction(this);
+    focusFind->setShortcut(QKeySequence::Find);
+    addAction(focusFind);
+    connect(focusFind, &QAction::triggered, findEdit_, [this] { findEdit_->setFocus(); findEdit_->selectAll(); });
     bar->addSeparator();
     QAction *closeAct = bar->addAction(st->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("&Fechar"));
     connect(closeAct, &QAction::triggered, this, &QDialog::accept);
@@ -211,9 +215,11 @@ bool ReportPreview::exportAs(ExportFormat format)
     QString base = report_.title.isEmpty() ? QStringLiteral("Mapa") : report_.title;
     for (QChar c : QStringLiteral("/\\:*?\"<>|"))
         base.replace(c, QLatin1Char('_'));
-    const QString suggested = QDir(exportFolder_).filePath(base + QLatin1Char('.') + f.extension);
-    const QString path = dialogs::saveFile(this, f.caption, suggested,
-                                           QStringLiteral("%1 (*.%2)").arg(f.caption, f.extension));
+    // The e-mail's PDF is only carried to the mail client: it goes to the temporary folder.
+    const QString path = format == ExportFormat::Email
+                             ? QDir(QDir::tempPath()).filePath(base + QLatin1Char('.') + f.extension)
+                             : dialogs::saveFile(this, f.caption, QDir(exportFolder_).filePath(base + QLatin1Char('.') + f.extension),
+                                                 QStringLiteral("%1 (*.%2)").arg(f.caption, f.extension));
     if (path.isEmpty())
         return false;
     QString error;

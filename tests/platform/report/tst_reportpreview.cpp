@@ -5,6 +5,7 @@
 #include "platform/report/reportpreview.h"
 #include "platform/sys/modalseam.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
@@ -166,6 +167,22 @@ private slots:
         QVERIFY(!pv.exportAs(ExportFormat::Csv));
         QCOMPARE(modalseam::asked().last().question.kind, QStringLiteral("MsgDlg"));
         QVERIFY(modalseam::asked().last().question.text.contains(QStringLiteral("/nao/existe/x.csv")));
+    }
+
+    void emailGoesThroughATemporaryPdf()
+    {
+        static QString attached;
+        setMailLauncher([](const QString &, const QString &file) {
+            attached = file;
+            return true;
+        });
+        ReportPreview pv(r_);
+        QVERIFY(pv.exportAs(ExportFormat::Email));
+        setMailLauncher(nullptr);
+        QVERIFY(modalseam::asked().isEmpty()); // no file dialog for the mail's attachment
+        QVERIFY(attached.startsWith(QDir::tempPath()));
+        QVERIFY(pdfText(attached).contains(QStringLiteral("Linha 0")));
+        QFile::remove(attached);
     }
 
     void printsTheChosenRange()
