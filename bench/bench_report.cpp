@@ -90,6 +90,16 @@ Report listing(int rows)
     return r;
 }
 
+PreparedReport preparedListing(int rows)
+{
+    const Report r = listing(rows);
+    PreparedReport out;
+    QString e;
+    if (!prepareReport(r, out, &e))
+        qFatal("%s", qPrintable(e));
+    return out;
+}
+
 void BM_Prepare100k(benchmark::State &state)
 {
     const Report r = listing(100000);
@@ -105,10 +115,8 @@ BENCHMARK(BM_Prepare100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Pdf100k(benchmark::State &state)
 {
-    const Report r = listing(100000);
-    PreparedReport out;
+    const PreparedReport out = preparedListing(100000);
     QString e;
-    prepareReport(r, out, &e);
     QTemporaryDir dir;
     ExportOptions o;
     for (auto _ : state) {
@@ -122,10 +130,7 @@ BENCHMARK(BM_Pdf100k)->Unit(benchmark::kMillisecond)->Iterations(2);
 // What the preview does before it shows anything: paint page 1 of the prepared report.
 void BM_FirstPagePaint(benchmark::State &state)
 {
-    const Report r = listing(100000);
-    PreparedReport out;
-    QString e;
-    prepareReport(r, out, &e);
+    const PreparedReport out = preparedListing(100000);
     for (auto _ : state) {
         QImage img(794, 1123, QImage::Format_RGB32);
         img.fill(Qt::white);
@@ -138,10 +143,7 @@ BENCHMARK(BM_FirstPagePaint)->Unit(benchmark::kMillisecond);
 // Opening the preview on the prepared 100,000-line report until page 1 is on screen.
 void BM_PreviewOpen(benchmark::State &state)
 {
-    const Report r = listing(100000);
-    PreparedReport out;
-    QString e;
-    prepareReport(r, out, &e);
+    const PreparedReport out = preparedListing(100000);
     for (auto _ : state) {
         ReportPreview pv(out);
         pv.show();
