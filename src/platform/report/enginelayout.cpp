@@ -453,9 +453,6 @@ void Layout::runPage(CPage &p)
 
 bool Layout::run(QString *err)
 {
-    // Datasets no band walks through show their first row.
-    for (int i = 0; i < r_.datasets.count(); ++i)
-        r_.datasets.source(i)->first();
     for (auto &p : c_.pages) {
         runPage(*p);
         if (failed())

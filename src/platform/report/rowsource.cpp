@@ -22,13 +22,13 @@ void MemoryRowSource::addRow(const QVariantList &values)
 
 bool MemoryRowSource::first()
 {
-    cur_ = rows_.empty() ? -1 : 0;
-    return cur_ == 0;
+    cur_ = 0;
+    return !rows_.empty();
 }
 
 bool MemoryRowSource::next()
 {
-    if (cur_ < 0)
+    if (cur_ >= qsizetype(rows_.size()))
         return false;
     if (++cur_ >= qsizetype(rows_.size())) {
         cur_ = qsizetype(rows_.size());
@@ -39,7 +39,7 @@ bool MemoryRowSource::next()
 
 QVariant MemoryRowSource::value(int field) const
 {
-    if (cur_ < 0 || cur_ >= qsizetype(rows_.size()))
+    if (cur_ >= qsizetype(rows_.size()))
         return {};
     return rows_[size_t(cur_)].value(field);
 }

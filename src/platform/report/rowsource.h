@@ -26,13 +26,16 @@ public:
     virtual FieldType fieldType(int field) const { return FieldType::Auto; }
 
     // Cursor over the rows: first() and next() return false when there is no (further) row.
+    // The engine moves only the sources its data bands walk; any other source is read on
+    // whatever row it stands (a cursor bound to a walked one follows it).
     virtual bool first() = 0;
     virtual bool next() = 0;
     // The current row's value; an invalid QVariant for Null.
     virtual QVariant value(int field) const = 0;
 };
 
-// Rows kept in memory: for tests, work values computed in code and small lists.
+// Rows kept in memory: for tests, work values computed in code and small lists. Like an opened
+// cursor it stands on its first row until moved.
 class MemoryRowSource : public RowSource {
 public:
     MemoryRowSource() = default;
@@ -54,7 +57,7 @@ private:
     QStringList names_;
     QList<FieldType> types_;
     std::vector<QVariantList> rows_;
-    qsizetype cur_ = -1;
+    qsizetype cur_ = 0;
 };
 
 } // namespace report
