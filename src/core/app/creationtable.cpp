@@ -6,6 +6,7 @@
 #include "core/dialogs/formapagaritemseguro.h"
 #include "core/dialogs/formaprocessar.h"
 #include "core/dialogs/formavisored.h"
+#include "platform/sys/guardedapplication.h"
 #include "reports/kit/formmapasmargenslib.h"
 
 #include <QMainWindow>
@@ -33,7 +34,18 @@ QList<CreationEntry> CreationTable()
     // FormFimDeAnoNovo, FormFimDeAnoSaldos, FormFimDeAnoTransferencias811, FormFimDeAnoTransferencias818.
     return {
         // A missing template stops the start here (DM has told the user).
-        {"DM", [] { return DM = TDM::Criar(); }, [] { DM = nullptr; }},
+        {"DM",
+         [] {
+             DM = TDM::Criar();
+             if (DM)
+                 GuardedApplication::setExceptionFilter(
+                     [](const std::exception &e) { return DM && DM->MadExceptionHandler1Exception(e); });
+             return DM;
+         },
+         [] {
+             GuardedApplication::setExceptionFilter({});
+             DM = nullptr;
+         }},
         MakeCreationEntry<QMainWindow>("Form1", MainWindowStandIn),
         MakeCreationEntry("FormMapasMargensLIB", FormMapasMargensLIB),
         MakeCreationEntry("FormACalcular", FormACalcular),

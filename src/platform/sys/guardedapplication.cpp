@@ -4,14 +4,40 @@
 
 #include <exception>
 
+namespace {
+GuardedApplication::ExceptionFilter &filtro()
+{
+    static GuardedApplication::ExceptionFilter f;
+    return f;
+}
+} // namespace
+
 GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+
+void GuardedApplication::setExceptionFilter(ExceptionFilter filter)
+{
+    filtro() = std::move(filter);
+}
+
+void GuardedApplication::handleException(const std::exception &e)
+{
+    if (filtro()) {
+        try {
+            if (filtro()(e))
+                return;
+        } catch (...) {
+            // A failing filter must not hide the original error: report that one.
+        }
+    }
+    crashreport::reportException(QStringLiteral("Excepção: ") + QString::fromLocal8Bit(e.what()));
+}
 
 bool GuardedApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception &e) {
-        crashreport::reportException(QStringLiteral("Excepção: ") + QString::fromLocal8Bit(e.what()));
+        handleException(e);
     } catch (...) {
         crashreport::reportException(QStringLiteral("Excepção de tipo desconhecido."));
     }

@@ -103,6 +103,34 @@ private slots:
         QVERIFY(asked.first().question.text.contains("falha no evento"));
     }
 
+    void aFilterSeesTheExceptionFirst_data()
+    {
+        QTest::addColumn<bool>("filterDealsWithIt");
+        QTest::newRow("filter deals with it") << true;
+        QTest::newRow("filter passes it on") << false;
+    }
+    void aFilterSeesTheExceptionFirst()
+    {
+        QFETCH(bool, filterDealsWithIt);
+        testsupport::TempProgramFolder tmp(false);
+        const QString report = tmp.filePath("Calvinor.bug");
+        crashreport::install(report, QStringLiteral("Calvinor"), false);
+        QStringList seen;
+        GuardedApplication::setExceptionFilter([&](const std::exception &e) {
+            seen << QString::fromLocal8Bit(e.what());
+            return filterDealsWithIt;
+        });
+        Thrower t;
+        QCoreApplication::postEvent(&t, new QEvent(QEvent::User));
+        if (!filterDealsWithIt)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Pergunta sem resposta preparada.*"));
+        QCoreApplication::processEvents();
+        GuardedApplication::setExceptionFilter({});
+        QCOMPARE(seen, QStringList{"falha no evento"});
+        QCOMPARE(QFile::exists(report), !filterDealsWithIt);
+        QCOMPARE(modalseam::asked().size(), filterDealsWithIt ? 0 : 1);
+    }
+
     void noticeInvocation()
     {
         const QByteArray a0 = "Calvinor", a1 = crashreport::NoticeArgument, a2 = "/tmp/Calvinor.bug";
