@@ -4,7 +4,7 @@ set -uo pipefail
 BUILD_DIR="${1:-build}"
 status=0
 for b in "$BUILD_DIR"/bench/bench_*; do
-  [ -x "$b" ] || continue
+  [ -f "$b" ] && [ -x "$b" ] || continue
   echo "=== $(basename "$b") ==="
   ( cd "$BUILD_DIR/bench" && QT_QPA_PLATFORM=offscreen "./$(basename "$b")" ) || status=1
 done
