@@ -29,7 +29,10 @@ def _lan(code, descri, coment, conta=None, rate=0, conta_iva=None, iva50=False):
 
 # (code, text in the document, text in the picker, counterpart, VAT rate, VAT account, 50 %).
 # Sales are posted on the customer's debit (counterpart and VAT credited), purchases and
-# expenses on the supplier's or the bank's credit (counterpart and VAT debited).
+# expenses on the supplier's or the bank's credit (counterpart and VAT debited). The VAT of
+# purchases goes to the deductible account of its kind: inventories (class 3), investments
+# (43 to 45) or other goods and services. Lodging and tolls carry no VAT split: their VAT is
+# excluded from deduction (art. 21 of the VAT code) and stays in the expense.
 LANCA = [
     _lan(1, 'Abertura do exercício', None),
     _lan(2, 'Recebimento', 'Recebimento de cliente'),
@@ -66,7 +69,7 @@ LANCA = [
     _lan(45, 'Compra de mercadorias', 'Compra mercadorias Madeira 22%', '31113', 22, '243243'),
     _lan(46, 'Compra de mercadorias', 'Compra mercadorias Açores 16%', '31113', 16, '243253'),
     _lan(47, 'Devolução de compras', 'Devolução de compras 23%', '31713', 23, '24342'),
-    _lan(48, 'Compra de materiais', 'Compra materiais diversos 23%', '31243', 23, '243233'),
+    _lan(48, 'Compra de materiais', 'Compra materiais diversos 23%', '31243', 23, '243213'),
     _lan(50, 'Eletricidade', None, '6241', 23, '243233'),
     _lan(51, 'Água', None, '6243', 6, '243231'),
     _lan(52, 'Comunicações', None, '6262', 23, '243233'),
@@ -80,8 +83,8 @@ LANCA = [
     _lan(60, 'Trabalhos especializados', None, '6221', 23, '243233'),
     _lan(61, 'Limpeza, higiene e conforto', None, '6267', 23, '243233'),
     _lan(62, 'Despesas de representação', None, '6266'),
-    _lan(63, 'Alojamento', None, '62511', 6, '243231'),
-    _lan(64, 'Portagens', None, '62518', 23, '243233'),
+    _lan(63, 'Alojamento', 'Alojamento (IVA não dedutível)', '62511'),
+    _lan(64, 'Portagens', 'Portagens (IVA não dedutível)', '62518'),
     _lan(65, 'Transporte de mercadorias', None, '6253', 23, '243233'),
     _lan(66, 'Equipamento administrativo', 'Compra equipamento adm. 23%', '435', 23, '243223'),
     _lan(67, 'Comissões bancárias', None, '6988'),

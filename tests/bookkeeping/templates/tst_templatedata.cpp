@@ -55,6 +55,50 @@ bool raizDeTerceiros(const QString &codigo)
     return codigo.startsWith(QLatin1String("211")) || codigo.startsWith(QLatin1String("221"));
 }
 
+// The VAT family an entry type's counterpart calls for; empty when the VAT code excludes that
+// expense's VAT from deduction, "?" when no rule applies.
+QString familiaIva(const QString &contrapartida)
+{
+    static const struct {
+        const char *prefixo;
+        const char *familia;
+    } regras[] = {
+        {"717", "24341"}, // sales returns: regularisation in the company's favour
+        {"7", "2433"},
+        {"317", "24342"}, // purchase returns: regularisation in the State's favour
+        {"31", "24321"},
+        {"43", "24322"}, {"44", "24322"}, {"45", "24322"},
+        {"6251", ""}, {"6252", ""}, {"6266", ""}, // travel, lodging, tolls, representation
+        {"6", "24323"},
+    };
+    for (const auto &r : regras)
+        if (contrapartida.startsWith(QLatin1String(r.prefixo)))
+            return QString::fromLatin1(r.familia);
+    return QStringLiteral("?");
+}
+
+// The rate a VAT account of six characters stands for: region by its fifth character (output
+// VAT 1 to 3, deductible VAT 1 to 3 mainland, 4 Madeira, 5 Azores), level by its sixth.
+qint64 taxaDaConta(const QString &contaIva)
+{
+    static const qint64 taxas[3][3] = {{6, 13, 23}, {4, 12, 22}, {4, 9, 16}};
+    if (contaIva.size() != 6)
+        return -1;
+    int regiao = contaIva.at(4).digitValue();
+    if (contaIva.startsWith(QLatin1String("2432")))
+        regiao = regiao <= 3 ? 1 : regiao - 2;
+    const int nivel = contaIva.at(5).digitValue();
+    if (regiao < 1 || regiao > 3 || nivel < 1 || nivel > 3)
+        return -1;
+    return taxas[regiao - 1][nivel - 1];
+}
+
+// Half up to whole cents, in 1/10000.
+qint64 centimos(qint64 numerador, qint64 denominador)
+{
+    return (2 * numerador + denominador) / (2 * denominador) * 100;
+}
+
 } // namespace
 
 class TstTemplateData : public QObject {
@@ -223,6 +267,42 @@ private slots:
         QCOMPARE(taxas, emVigor);
     }
 
+    // Output VAT for sales, deductible VAT of the purchase's kind (inventories, investments, other
+    // goods and services, or the region's) for purchases, the regularisation accounts for returns,
+    // the rate the VAT account stands for, and no VAT split where it is not deductible.
+    void entryTypeVatFitsTheOperation()
+    {
+        TemplateDb comum(TemplateDb::template_(Comum));
+        const auto rs = comum.rows(QStringLiteral(
+            "SELECT LanCodigo, LanConta1, LanPerIva1, LanContaIva1 FROM Tab_Lanca WHERE LanAuto ORDER BY 1"));
+        QVERIFY(rs.size() > 20);
+        QStringList erros;
+        for (const QVariantList &r : rs) {
+            const QString tipo = r.at(0).toString();
+            const QString conta = r.at(1).toString();
+            const qint64 taxa = r.at(2).toLongLong();
+            const QString iva = r.at(3).toString();
+            const QString familia = familiaIva(conta);
+            if (familia.isEmpty()) {
+                if (taxa != 0 || !iva.isEmpty())
+                    erros << tipo + QStringLiteral(": IVA não dedutível em ") + iva;
+                continue;
+            }
+            if (taxa == 0)
+                continue;
+            bool certa = iva.startsWith(familia);
+            if (familia == QLatin1String("2433"))
+                certa = certa && iva.size() == 6;
+            else if (familia.startsWith(QLatin1String("2432")))
+                certa = certa || iva.startsWith(QLatin1String("24324")) || iva.startsWith(QLatin1String("24325"));
+            if (!certa)
+                erros << tipo + QLatin1Char(':') + conta + QStringLiteral(" com ") + iva;
+            else if (iva.size() == 6 && taxaDaConta(iva) != taxa)
+                erros << tipo + QStringLiteral(": taxa ") + QString::number(taxa) + QStringLiteral(" em ") + iva;
+        }
+        QVERIFY2(erros.isEmpty(), qPrintable(erros.join(QLatin1Char(' '))));
+    }
+
     void taxonomyTablesAreComplete_data()
     {
         QTest::addColumn<QString>("tabela");
@@ -327,6 +407,44 @@ private slots:
             QVERIFY2(r[0].at(0) == r[0].at(1), qPrintable(QStringLiteral("período %1").arg(n)));
         }
         QVERIFY(db.value(QStringLiteral("SELECT count(DISTINCT MovMes) FROM PLA_MOV")).toInt() == 15);
+    }
+
+    // Every sample document typed with a VAT entry type splits counterpart and VAT as the automatic
+    // counterpart would split their sum: the rate's share, half of it when only half is deductible.
+    void sampleVatMatchesBasesAndRates()
+    {
+        TemplateDb comum(TemplateDb::template_(Comum));
+        TemplateDb firma(TemplateDb::template_(Firma999));
+        struct Tipo {
+            QString conta, contaIva;
+            qint64 taxa;
+            bool metade;
+        };
+        QHash<qint64, Tipo> tipos;
+        for (const QVariantList &r : comum.rows(QStringLiteral(
+                 "SELECT LanCodigo, LanConta1, LanContaIva1, LanPerIva1, LanIva50 FROM Tab_Lanca "
+                 "WHERE LanAuto AND LanPerIva1 <> 0")))
+            tipos.insert(r.at(0).toLongLong(), {r.at(1).toString(), r.at(2).toString(), r.at(3).toLongLong(), r.at(4).toLongLong() != 0});
+        QStringList erros;
+        int vistos = 0;
+        for (const QVariantList &d : firma.rows(QStringLiteral("SELECT DISTINCT MovMes, MovNint, MovDesCod FROM PLA_MOV"))) {
+            const auto it = tipos.constFind(d.at(2).toLongLong());
+            if (it == tipos.cend())
+                continue;
+            const QString soma = QStringLiteral("SELECT coalesce(sum(MovValor), 0) FROM PLA_MOV WHERE MovMes = %1 "
+                                                "AND MovNint = %2 AND MovCon = '%3'").arg(d.at(0).toString(), d.at(1).toString());
+            const qint64 base = firma.value(soma.arg(it->conta)).toLongLong();
+            const qint64 imposto = firma.value(soma.arg(it->contaIva)).toLongLong();
+            const qint64 total = base + imposto;
+            qint64 esperadoIva = total - centimos(total * 100, (it->taxa + 100) * 100);
+            if (it->metade)
+                esperadoIva = centimos(esperadoIva, 200);
+            ++vistos;
+            if (base == 0 || imposto != esperadoIva)
+                erros << QStringLiteral("%1/%2").arg(d.at(0).toString(), d.at(1).toString());
+        }
+        QVERIFY(vistos > 100);
+        QVERIFY2(erros.isEmpty(), qPrintable(erros.join(QLatin1Char(' '))));
     }
 
     void sampleUsesKnownJournalsAndEntryTypes()
