@@ -188,8 +188,17 @@ bool OpenFirmaDatabase(bool exclusive)
         ligar(f, exclusive);
         return true;
     } catch (const EDatabaseError &e) {
-        if (!exclusive) {
+        // Only a refused lock means someone else is using the company.
+        if (!exclusive || e.nativeError() != dbeFileLocked) {
             mensagemAberturaFirma(e);
+            if (exclusive) {
+                try {
+                    ligar(f, false);
+                    reabrir(abertos);
+                } catch (const EDatabaseError &) {
+                    f.close(); // already told
+                }
+            }
             return false;
         }
     }

@@ -96,6 +96,33 @@ private slots:
         QVERIFY(perguntas().first().question.text.contains(QStringLiteral("SNC_Firma003_2023.abs")));
     }
 
+    // Exclusive use asked of a file that cannot be opened at all: one message, the open failure's;
+    // nobody else holds the file, so the exclusive-use message would send the user hunting.
+    void exclusivoDeFicheiroInacessivel_data()
+    {
+        QTest::addColumn<QByteArray>("conteudo"); // empty: the file does not exist
+        QTest::newRow("em falta") << QByteArray();
+        QTest::newRow("danificado") << QByteArray("isto nao e uma base de dados").repeated(200);
+    }
+    void exclusivoDeFicheiroInacessivel()
+    {
+        QFETCH(QByteArray, conteudo);
+        const QString f = amb_->ficheiro(TDM::NomeFicheiroFirma(4, 2023));
+        if (!conteudo.isEmpty()) {
+            QDir().mkpath(QFileInfo(f).path());
+            QFile d(f);
+            QVERIFY(d.open(QIODevice::WriteOnly));
+            d.write(conteudo);
+        }
+        DM->DatabaseFirma.setFileName(f);
+        QVERIFY(!OpenFirmaDatabase(true));
+        QVERIFY(!DM->DatabaseFirma.connected());
+        const auto p = perguntas();
+        QCOMPARE(p.size(), 1);
+        QCOMPARE(p.first().question.caption, QStringLiteral(" Erro de acesso"));
+        QVERIFY(p.first().question.text.contains(QStringLiteral("SNC_Firma004_2023.abs")));
+    }
+
     void anoAnterior()
     {
         DM->FirmaNumeroActual = [] { return 5; };
