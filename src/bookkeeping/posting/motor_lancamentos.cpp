@@ -1,6 +1,7 @@
 #include "bookkeeping/posting/motor_lancamentos.h"
 
 #include "bookkeeping/posting/instrucao_sql.h"
+#include "platform/db/dberror.h"
 #include "platform/db/tdataset.h"
 
 #include <array>
@@ -37,9 +38,9 @@ SqlPlano construir(Plano plano)
         for (bool deb : {true, false}) {
             const QString slot = nomeSlot(plano, deb, p);
             s.somar[indiceSlot(p, deb)] =
-                QStringLiteral("UPDATE %1 SET %2 = %2 + ?1 WHERE rowid = ?2").arg(tab, slot).toUtf8();
+                QStringLiteral("UPDATE %1 SET %2 = %2 + ?1 WHERE rowid = ?2 RETURNING typeof(%2)").arg(tab, slot).toUtf8();
             s.somarAscendentes[indiceSlot(p, deb)] =
-                QStringLiteral("UPDATE %1 SET %2 = %2 + ?1 WHERE %3 IN (%4) AND IFNULL(%5, '') <> 'M'")
+                QStringLiteral("UPDATE %1 SET %2 = %2 + ?1 WHERE %3 IN (%4) AND IFNULL(%5, '') <> 'M' RETURNING typeof(%2)")
                     .arg(tab, slot, con, ps.join(QLatin1String(", ")), tip)
                     .toUtf8();
         }
@@ -51,6 +52,14 @@ const SqlPlano &sql(Plano plano)
     static const std::array<SqlPlano, 3> todos{construir(Plano::Geral), construir(Plano::Analitico),
                                               construir(Plano::CentroCusto)};
     return todos[size_t(plano) - 1];
+}
+
+// SQLite turns an integer sum that leaves 64 bits into a real: refuse it, the caller rolls back.
+void somarSemExcesso(Instrucao &q)
+{
+    while (q.passo())
+        if (q.texto(0) != QLatin1String("integer"))
+            throw EDatabaseError(dbeOther, textoTotalForaDosLimites());
 }
 
 const QString kMovimento = QStringLiteral("M");
@@ -87,7 +96,8 @@ void MotorLancamentos::AcumularNoPeriodo(Plano plano, qint64 rowId, int periodo,
     if (!periodoValido(periodo))
         return;
     Instrucao q(db_, sql(plano).somar[indiceSlot(periodo, debito)]);
-    q.ligar(1, valor.unidades()).ligar(2, rowId).executar();
+    q.ligar(1, valor.unidades()).ligar(2, rowId);
+    somarSemExcesso(q);
 }
 
 void MotorLancamentos::acumularAscendentes(Plano plano, const QString &codigo, int periodo, bool debito,
@@ -102,7 +112,7 @@ void MotorLancamentos::acumularAscendentes(Plano plano, const QString &codigo, i
         return;
     for (; n < MaxAscendentes; ++n)
         q.ligarNulo(2 + n);
-    q.executar();
+    somarSemExcesso(q);
 }
 
 void MotorLancamentos::integrarNoPlano(Plano plano, const QString &codigo, int periodo, bool debito,

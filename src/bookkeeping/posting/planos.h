@@ -38,6 +38,11 @@ inline const QString &textoPeriodoInvalido()
     static const QString s = QStringLiteral(" -> Período inválido");
     return s;
 }
+inline const QString &textoTotalForaDosLimites()
+{
+    static const QString s = QStringLiteral("Total acumulado fora dos limites");
+    return s;
+}
 
 // The setting that caps the ancestor walk; outside 3..15 it reads as the default.
 int normalizarMaxIntermedias(int valor);

@@ -3,9 +3,11 @@
 #include "bookkeeping/posting/calculo_acumulados.h"
 #include "bookkeeping/posting/instrucao_sql.h"
 #include "bookkeeping/posting/motor_lancamentos.h"
+#include "platform/db/dberror.h"
 
 #include <algorithm>
 #include <limits>
+#include <stdexcept>
 
 namespace {
 
@@ -155,14 +157,17 @@ ResultadoReconstrucao ReconstrucaoAcumulados::porConjuntos()
     MotorLancamentos(db_, maxIntermedias_).LimparAcumulados(limpeza_);
 
     PassoProgresso progresso(integracao_, contarLinhas());
-    {
+    try {
         Instrucao q(db_, kLinhas);
         while (q.passo()) {
             calculo.acrescentar(lerLinha(q));
             progresso.avancar();
         }
+        calculo.concluir();
+    } catch (const std::overflow_error &) {
+        // The same error the engine raises for a slot that leaves 64 bits.
+        throw EDatabaseError(dbeOther, textoTotalForaDosLimites());
     }
-    calculo.concluir();
     r.linhas = calculo.linhas();
 
     for (const auto &e : calculo.linhasComErro()) {

@@ -8,6 +8,7 @@
 #include "bookkeeping/posting/somas_periodo.h"
 
 #include <QTest>
+#include <limits>
 
 using teste::BaseDados;
 
@@ -266,6 +267,36 @@ private slots:
         MotorLancamentos motor(*b.db);
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, motor.IntegrarMovimento(linha("2299", "", "011", 1, true, "1"), false, true, true, kAberto));
         QCOMPARE(b.estadoTodos(), antes);
+        QVERIFY(!b.db->inTransaction());
+    }
+
+    // A slot that would leave 64 bits is refused whole, never stored as a rounded real.
+    void totalForaDosLimites_data()
+    {
+        QTest::addColumn<QString>("segunda");
+        QTest::addColumn<bool>("reverter");
+        QTest::newRow("na própria conta") << "221" << false;
+        QTest::newRow("só no ascendente") << "222" << false;
+        QTest::newRow("reversão abaixo do mínimo") << "222" << true;
+    }
+    void totalForaDosLimites()
+    {
+        QFETCH(QString, segunda);
+        QFETCH(bool, reverter);
+        BaseDados b;
+        b.contas("G 2 C; G 22 R; G 221 M; G 222 M");
+        MotorLancamentos motor(*b.db);
+        const qint64 metade = std::numeric_limits<qint64>::max() / 2 + 2;
+        LinhaMovimento l{"221", "", "", 3, true, Montante::fromUnidades(reverter ? -metade : metade)};
+        QCOMPARE(motor.IntegrarMovimento(l, false, true, true, kAberto), QString());
+        const QStringList antes = b.estadoTodos();
+        l.movCon = segunda;
+        if (reverter)
+            l.movValor = Montante::fromUnidades(metade);
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, motor.IntegrarMovimento(l, reverter, true, true, kAberto));
+        QCOMPARE(b.estadoTodos(), antes);
+        QCOMPARE(b.db->selectValue("SELECT typeof(PLADEB3) FROM PLA_GER WHERE PlaCon = '22'").toString(),
+                 QStringLiteral("integer"));
         QVERIFY(!b.db->inTransaction());
     }
 

@@ -5,6 +5,7 @@
 #include "modelo_referencia.h"
 
 #include <QTest>
+#include <limits>
 
 using teste::BaseDados;
 using Metodo = ReconstrucaoAcumulados::Metodo;
@@ -53,6 +54,13 @@ struct Cenario {
         b.sujarTotais();
     }
 };
+
+void umaLinhaPorMetodo()
+{
+    QTest::addColumn<int>("metodo");
+    QTest::newRow("conjuntos") << int(Metodo::PorConjuntos);
+    QTest::newRow("linha a linha") << int(Metodo::LinhaALinha);
+}
 
 QStringList estadoDoModelo(const modelo::Resultado &r, const modelo::Resultado &inicial)
 {
@@ -191,12 +199,29 @@ private slots:
         QCOMPARE(b.estadoTodos(), antes);
     }
 
-    void barras_data()
+    // Sums that leave 64 bits stop either path with the engine's error and change nothing.
+    void totalForaDosLimites_data() { umaLinhaPorMetodo(); }
+    void totalForaDosLimites()
     {
-        QTest::addColumn<int>("metodo");
-        QTest::newRow("conjuntos") << int(Metodo::PorConjuntos);
-        QTest::newRow("linha a linha") << int(Metodo::LinhaALinha);
+        QFETCH(int, metodo);
+        BaseDados b;
+        b.contas("G 2 C; G 22 R; G 221 M; G 222 M");
+        const qint64 metade = std::numeric_limits<qint64>::max() / 2 + 2;
+        b.linha(1, {"221", "", "", 3, true, Montante::fromUnidades(metade)});
+        b.linha(2, {"222", "", "", 3, true, Montante::fromUnidades(metade)});
+        b.sujarTotais();
+        const QStringList antes = b.estadoTodos();
+        try {
+            ReconstrucaoAcumulados(*b.db).executar(Metodo(metodo));
+            QFAIL("sem erro");
+        } catch (const EDatabaseError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Total acumulado fora dos limites"));
+        }
+        QCOMPARE(b.estadoTodos(), antes);
+        QVERIFY(!b.db->inTransaction());
     }
+
+    void barras_data() { umaLinhaPorMetodo(); }
     void barras()
     {
         QFETCH(int, metodo);
