@@ -11,6 +11,9 @@
 #include <QSaveFile>
 
 #include <sqlite3.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -135,14 +138,12 @@ bool CopiarBaseDeDados(TDatabase &db, const QString &destino, QString *erro,
         QFile::remove(tmp);
         return falha(QStringLiteral("Erro de escrita no ficheiro %1:\r\n%2").arg(destino, mensagem));
     }
-    // The rename is the commit: the target never holds a partial copy.
-    if (QFile::exists(destino) && !QFile::remove(destino)) {
+    // The rename is the commit, and it replaces an older target in one step: at no moment is
+    // there a partial target or none at all.
+    if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(destino).constData()) != 0) {
+        const QString m = QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(tmp);
-        return falha(QStringLiteral("Não foi possível substituir o ficheiro %1.").arg(destino));
-    }
-    if (!QFile::rename(tmp, destino)) {
-        QFile::remove(tmp);
-        return falha(QStringLiteral("Não foi possível gravar o ficheiro %1.").arg(destino));
+        return falha(QStringLiteral("Não foi possível gravar o ficheiro %1:\r\n%2").arg(destino, m));
     }
     return true;
 }

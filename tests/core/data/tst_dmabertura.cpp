@@ -211,6 +211,18 @@ private slots:
         QCOMPARE(copia.selectValue(QStringLiteral("SELECT COUNT(*) FROM PLA_GER")).toInt64(),
                  DM->DatabaseFirma.selectValue(QStringLiteral("SELECT COUNT(*) FROM PLA_GER")).toInt64());
         QCOMPARE(copia.selectValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        copia.close();
+
+        // Again over the copy: replaced in place, nothing left beside it.
+        DM->DatabaseFirma.execSQL(QStringLiteral("UPDATE PLA_GER SET PlaDes = 'segunda' WHERE PlaCon = '11'"), DbValues{});
+        QVERIFY(CopyFileProgress(DM->DatabaseFirma.fileName(), novo, nullptr, false));
+        copia.open();
+        QCOMPARE(copia.selectValue(QStringLiteral("SELECT PlaDes FROM PLA_GER WHERE PlaCon = '11'")).toString(),
+                 QStringLiteral("segunda"));
+        copia.close();
+        QStringList aoLado = QDir(QFileInfo(novo).path()).entryList({QStringLiteral("copia.abs*")}, QDir::Files | QDir::Hidden);
+        aoLado.removeAll(QStringLiteral("copia.abs.lck")); // the presence lock of the check above
+        QCOMPARE(aoLado, QStringList{QStringLiteral("copia.abs")});
     }
 
 private:
