@@ -237,7 +237,7 @@ INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('
 INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('I', '372', 'De produção', 'M', 0);
 INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('M', '3721', 'Animais', 'M', 0);
 INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('M', '3722', 'Plantas', 'M', 0);
-INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('R', '38', 'Reclassificação e regularização de inventários', 'M', 0);
+INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('R', '38', 'Reclassif. e regulariz. de invent. e ativos biol.', 'M', 0);
 INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('M', '382', 'Mercadorias', 'M', 128);
 INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('M', '383', 'Matérias-primas, subsidiárias e de consumo', 'M', 129);
 INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('M', '384', 'Produtos acabados e intermédios', 'M', 130);
@@ -316,7 +316,7 @@ INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('
 INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('I', '571', 'Relacionados com o método da equivalência patrim.', 'M', 0);
 INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('M', '5711', 'Ajustamentos de transição', 'M', 0);
 INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('M', '5712', 'Lucros não atribuídos', 'M', 0);
-INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('M', '5713', 'Decorrentes de outras variações nos cap. próprios', 'M', 0);
+INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('M', '5713', 'Decorrentes de outras var. cap. próp. participadas', 'M', 0);
 INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('M', '579', 'Outros', 'M', 0);
 INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('R', '58', 'Excedentes de revalorização de AFT e intangíveis', 'M', 0);
 INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('I', '581', 'Reavaliações decorrentes de diplomas legais', 'M', 182);
@@ -583,7 +583,7 @@ INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('
 INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('I', '791', 'Juros obtidos', 'M', 0);
 INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('M', '7911', 'De depósitos', 'M', 325);
 INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('M', '7912', 'De outras aplicações de meios financeiros líquidos', 'M', 0);
-INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('M', '7913', 'De financiamentos a associadas e empr. conjuntos', 'M', 0);
+INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('M', '7913', 'De financ. concedidos a assoc. e empr. conjuntos', 'M', 0);
 INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('M', '7914', 'De financiamentos concedidos a subsidiárias', 'M', 0);
 INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('M', '7915', 'De financiamentos obtidos', 'M', 326);
 INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('M', '7918', 'De outros financiamentos concedidos', 'M', 327);

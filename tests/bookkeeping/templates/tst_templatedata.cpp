@@ -93,6 +93,44 @@ qint64 taxaDaConta(const QString &contaIva)
     return taxas[regiao - 1][nivel - 1];
 }
 
+// A name within the 50 characters of PlaDes stands for the official one when it keeps every word
+// in order, whole or cut short with a full stop, or as the initials of several words ("AFT");
+// only contracted articles and a closing remark in brackets may go.
+bool abreviaturaFiel(const QString &nome, const QString &oficial)
+{
+    static const QStringList pequenas = QStringLiteral("da das do dos na nas no nos").split(QLatin1Char(' '));
+    const QStringList n = nome.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList o = oficial.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    qsizetype i = 0, j = 0;
+    while (j < o.size()) {
+        const QString t = i < n.size() ? n.at(i) : QString();
+        if (!t.isEmpty() && t.compare(o.at(j), Qt::CaseInsensitive) == 0) {
+            ++i, ++j;
+            continue;
+        }
+        if (t.size() > 2 && t.endsWith(QLatin1Char('.')) && o.at(j).startsWith(t.chopped(1), Qt::CaseInsensitive)) {
+            ++i, ++j;
+            continue;
+        }
+        if (t.size() >= 2 && t == t.toUpper() && j + t.size() <= o.size()) {
+            QString iniciais;
+            for (qsizetype k = j; k < j + t.size(); ++k)
+                iniciais += o.at(k).at(0).toUpper();
+            if (iniciais == t) {
+                ++i, j += t.size();
+                continue;
+            }
+        }
+        if (pequenas.contains(o.at(j)))
+            ++j;
+        else if (t.isEmpty() && o.at(j).startsWith(QLatin1Char('(')))
+            return true;
+        else
+            return false;
+    }
+    return i == n.size();
+}
+
 // Half up to whole cents, in 1/10000.
 qint64 centimos(qint64 numerador, qint64 denominador)
 {
@@ -188,6 +226,31 @@ private slots:
                     erros << it.key() + QStringLiteral(" sem ") + pai;
             }
         }
+        QVERIFY2(erros.isEmpty(), qPrintable(erros.join(QLatin1Char(' '))));
+    }
+
+    // Official accounts carry their official name, or a faithful short form of it.
+    void officialAccountsKeepTheirNames()
+    {
+        QFile f(testsupport::fixturesDir() + QStringLiteral("/templates/snc_nomes_oficiais.csv"));
+        QVERIFY(f.open(QIODevice::ReadOnly | QIODevice::Text));
+        QHash<QString, QString> oficiais;
+        for (const QString &linha : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (!linha.startsWith(QLatin1Char('#')))
+                oficiais.insert(linha.section(QLatin1Char(';'), 0, 0), linha.section(QLatin1Char(';'), 1));
+        QVERIFY(oficiais.size() > 450);
+        TemplateDb db(TemplateDb::template_(Firma000));
+        QStringList erros;
+        int vistos = 0;
+        for (const QVariantList &r : db.rows(QStringLiteral("SELECT PlaCon, PlaDes FROM PLA_GER"))) {
+            const auto it = oficiais.constFind(r.at(0).toString());
+            if (it == oficiais.cend())
+                continue;
+            ++vistos;
+            if (!abreviaturaFiel(r.at(1).toString(), *it))
+                erros << r.at(0).toString() + QStringLiteral(" \"") + r.at(1).toString() + QLatin1Char('"');
+        }
+        QCOMPARE(vistos, int(oficiais.size()));
         QVERIFY2(erros.isEmpty(), qPrintable(erros.join(QLatin1Char(' '))));
     }
 
