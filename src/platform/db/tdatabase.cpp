@@ -235,17 +235,16 @@ bool TDatabase::inTransaction() const { return db_ && !sqlite3_get_autocommit(db
 
 int64_t TDatabase::totalChanges() const { return db_ ? sqlite3_total_changes64(db_) : 0; }
 
-int TDatabase::execSQL(const QString &sql, const QMap<QString, DbValue> &params)
+namespace {
+
+// Runs every statement of a script with a prepare/step loop over its tail; bind(st) binds
+// each statement's parameters. Returns the rows changed by the last statement.
+template <class Bind>
+int runScript(const TDatabase &owner, const QString &sql, Bind &&bind)
 {
-    if (!db_)
+    sqlite3 *db = owner.handle();
+    if (!db)
         throw EDatabaseError(dbeOther, QStringLiteral("A base de dados não está ligada."));
-    QHash<QString, DbValue> byName;
-    for (auto it = params.begin(); it != params.end(); ++it) {
-        QString k = it.key();
-        if (k.startsWith(QLatin1Char(':')) || k.startsWith(QLatin1Char('@')) || k.startsWith(QLatin1Char('$')))
-            k.remove(0, 1);
-        byName.insert(k.toLower(), it.value());
-    }
     const QByteArray text = sql.toUtf8();
     const char *p = text.constData();
     const char *end = p + text.size();
@@ -253,35 +252,50 @@ int TDatabase::execSQL(const QString &sql, const QMap<QString, DbValue> &params)
     while (p < end) {
         sqlite3_stmt *st = nullptr;
         const char *tail = nullptr;
-        int rc = sqlite3_prepare_v2(db_, p, int(end - p), &st, &tail);
+        int rc = sqlite3_prepare_v2(db, p, int(end - p), &st, &tail);
         if (rc != SQLITE_OK)
-            raise(rc);
+            owner.raise(rc, QString::fromUtf8(p, int(end - p)).trimmed().left(200));
         if (!st) {   // only blanks or comments left
             p = tail;
             continue;
         }
-        const int n = sqlite3_bind_parameter_count(st);
-        for (int i = 1; i <= n; ++i) {
-            const char *pn = sqlite3_bind_parameter_name(st, i);
-            if (!pn)
-                continue;
-            const QString key = QString::fromUtf8(pn + 1).toLower();
-            auto it = byName.constFind(key);
-            if (it != byName.constEnd())
-                bindValue(st, i, it.value());
-        }
+        bind(st);
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE) {
             const QString stmtText = QString::fromUtf8(p, int(tail - p)).trimmed().left(200);
             sqlite3_finalize(st);
-            raise(rc, stmtText);
+            owner.raise(rc, stmtText);
         }
-        changed = sqlite3_changes(db_);
+        changed = sqlite3_changes(db);
         sqlite3_finalize(st);
         p = tail;
     }
     return changed;
+}
+
+} // namespace
+
+int TDatabase::execSQL(const QString &sql, const QMap<QString, DbValue> &params)
+{
+    QHash<QString, DbValue> byName;
+    for (auto it = params.begin(); it != params.end(); ++it) {
+        QString k = it.key();
+        if (k.startsWith(QLatin1Char(':')) || k.startsWith(QLatin1Char('@')) || k.startsWith(QLatin1Char('$')))
+            k.remove(0, 1);
+        byName.insert(k.toLower(), it.value());
+    }
+    return runScript(*this, sql, [&](sqlite3_stmt *st) {
+        const int n = sqlite3_bind_parameter_count(st);
+        for (int i = 1; i <= n; ++i) {
+            const char *pn = sqlite3_bind_parameter_name(st, i);
+            if (!pn)
+                continue;
+            auto it = byName.constFind(QString::fromUtf8(pn + 1).toLower());
+            if (it != byName.constEnd())
+                bindValue(st, i, it.value());
+        }
+    });
 }
 
 sqlite3_stmt *TDatabase::prepareBound(const QString &sql, const DbValues &positional)
@@ -293,26 +307,26 @@ sqlite3_stmt *TDatabase::prepareBound(const QString &sql, const DbValues &positi
     const int rc = sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &st, nullptr);
     if (rc != SQLITE_OK)
         raise(rc, sql.left(200));
-    for (int i = 0; i < positional.size(); ++i)
+    for (int i = 0; st && i < positional.size(); ++i)
         bindValue(st, i + 1, positional[i]);
-    return st;
+    return st;   // nullptr for a text of blanks and comments only
 }
 
 int TDatabase::execSQL(const QString &sql, const DbValues &positional)
 {
-    sqlite3_stmt *st = prepareBound(sql, positional);
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    }
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE)
-        raise(rc, sql.left(200));
-    return sqlite3_changes(db_);
+    int next = 0;
+    return runScript(*this, sql, [&](sqlite3_stmt *st) {
+        const int n = sqlite3_bind_parameter_count(st);
+        for (int i = 1; i <= n && next < positional.size(); ++i)
+            bindValue(st, i, positional[next++]);
+    });
 }
 
 DbValue TDatabase::selectValue(const QString &sql, const DbValues &positional)
 {
     sqlite3_stmt *st = prepareBound(sql, positional);
+    if (!st)
+        return {};
     const int rc = sqlite3_step(st);
     DbValue v;
     if (rc == SQLITE_ROW) {

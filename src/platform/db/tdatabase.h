@@ -63,6 +63,7 @@ public:
     // Runs one statement or a script of several (each bound by name from params; parameters
     // not given are NULL). Returns the rows changed by the last statement.
     int execSQL(const QString &sql, const QMap<QString, DbValue> &params = {});
+    // The same with "?" parameters: the values are taken in order across the statements.
     int execSQL(const QString &sql, const DbValues &positional);
     // First column of the first row, or NULL.
     DbValue selectValue(const QString &sql, const DbValues &positional = {});

@@ -234,6 +234,9 @@ DbValue TField::toStored(const DbValue &value, bool truncate) const
             } else if (v.kind() == DbValue::Kind::Float) {
                 if (!std::isfinite(v.toDouble()))
                     badValue(v.toString(), name_);
+                // Beyond a 64-bit count of 1/10000 the conversion would wrap.
+                if (std::fabs(v.toDouble()) >= 9.2e14)
+                    throw EDatabaseError(dbeOther, QStringLiteral("O valor %1 está fora dos limites do campo %2.").arg(v.toString(), name_));
                 v = DbValue(Montante::fromDouble(v.toDouble()));
             } else if (v.kind() == DbValue::Kind::Blob) {
                 badValue(v.toString(), name_);

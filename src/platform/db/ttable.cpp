@@ -365,7 +365,9 @@ void TTable::reload()
     if (master_) {
         DbValues mv;
         if (!masterValues(&mv)) {
+            // No master row: no row of the table belongs, for searches as for browsing.
             d->whereFalse = true;
+            parts << QStringLiteral("0");
         } else {
             if (mv.size() > d->key.size())
                 throw EDatabaseError(dbeOther, QStringLiteral("%1: a ordem não tem campos para a ligação ao mestre.").arg(d->stored));
@@ -788,7 +790,7 @@ void TTable::findNearest(const DbValues &key)
     }
     if (!found) {
         last();
-        eof_ = false;
+        eof_ = pos_ < 0;
         return;
     }
     setCurrentUnplaced();

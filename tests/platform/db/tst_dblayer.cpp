@@ -326,6 +326,25 @@ private slots:
         QCOMPARE(q.field(0).asInteger(), 3);
     }
 
+    // A detail whose master has no row holds no rows, and no search reaches past the link.
+    void detailOfEmptyMasterFindsNothing()
+    {
+        a_->execSQL(QStringLiteral("INSERT INTO Linhas VALUES ('10', 1, 'a'), ('20', 2, 'b')"), DbValues{});
+        auto grupos = contas(a_.get());
+        grupos->setRange({QStringLiteral("90")}, {QStringLiteral("99")});   // no master row
+        QVERIFY(grupos->isEmpty());
+        TTable linhas(a_.get(), QStringLiteral("Linhas"));
+        linhas.setIndexName(QStringLiteral("ixGrupo"));
+        linhas.setMasterSource(grupos.get(), QStringLiteral("Codigo"));
+        linhas.open();
+        QCOMPARE(linhas.recordCount(), 0);
+        QVERIFY(!linhas.findKey(DbValues{QStringLiteral("10"), 1}));
+        QVERIFY(!linhas.locate(QStringLiteral("Texto"), {QStringLiteral("b")}));
+        linhas.findNearest({QStringLiteral("10")});
+        QVERIFY(linhas.eof());
+        QCOMPARE(linhas.rowId(), int64_t(0));
+    }
+
     void findNearestOrder_data()
     {
         QTest::addColumn<QString>("key");
@@ -593,6 +612,53 @@ private slots:
                     QMap<QString, DbValue>{{QStringLiteral("c"), QStringLiteral("50")}});
         QCOMPARE(a_->selectValue(QStringLiteral("SELECT Nome FROM Contas WHERE Codigo = ?"), {QStringLiteral("50")}).toString(),
                  QStringLiteral("a;b;"));
+    }
+
+    // Positional statements: every statement of a script runs, a script of comments is no error.
+    void positionalScripts_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("params");
+        QTest::addColumn<int>("rows");   // Contas rows afterwards
+        QTest::newRow("two statements") << "INSERT INTO Contas (Codigo) VALUES (?); INSERT INTO Contas (Codigo) VALUES (?)"
+                                        << QStringList{"50", "51"} << 5;
+        QTest::newRow("trailing blanks and comment") << "DELETE FROM Contas WHERE Codigo = ?;  \n -- fim\n  " << QStringList{"10"} << 2;
+        QTest::newRow("comments only") << "-- nada a fazer\n/* mesmo nada */  " << QStringList{} << 3;
+        QTest::newRow("blank") << "   \n" << QStringList{} << 3;
+    }
+    void positionalScripts()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, params);
+        QFETCH(int, rows);
+        DbValues values;
+        for (const QString &p : params)
+            values << p;
+        a_->execSQL(sql, values);
+        QCOMPARE(a_->selectValue(QStringLiteral("SELECT count(*) FROM Contas -- todas\n")).toInt64(), int64_t(rows));
+        QVERIFY(a_->selectValue(QStringLiteral("-- nada\n")).isNull());
+    }
+
+    // Values a field cannot hold are refused, never stored wrapped or clipped.
+    void outOfRangeRefused_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<double>("value");
+        QTest::newRow("money far beyond 64 bits") << "Valor" << 1e300;
+        QTest::newRow("money just beyond 64 bits") << "Valor" << 1e15;
+        QTest::newRow("negative money beyond") << "Valor" << -1e15;
+        QTest::newRow("smallint from float") << "Qtd" << 32768.0;
+    }
+    void outOfRangeRefused()
+    {
+        QFETCH(QString, field);
+        QFETCH(double, value);
+        auto t = contas(a_.get());
+        QVERIFY(t->findKey(QStringLiteral("10")));
+        t->edit();
+        QCOMPARE(nativeOf([&] { t->fieldByName(field).setAsFloat(value); }), int(dbeOther));
+        QVERIFY(!t->modified());
+        t->cancel();
     }
 
     void rowIdentitySurvivesCompaction()
