@@ -6,13 +6,17 @@
 #include <QFile>
 #include <QtDebug>
 
+#include <algorithm>
+
 OrvaneIni::OrvaneIni(const QString &fileName) : fileName_(fileName) {}
 
 QString OrvaneIni::PadKey(const QString &key)
 {
-    if (key.size() >= KeyWidth)
+    // Counted in characters: one outside the basic plane takes two UTF-16 units.
+    const qsizetype chars = key.size() - std::count_if(key.cbegin(), key.cend(), [](QChar c) { return c.isLowSurrogate(); });
+    if (chars >= KeyWidth)
         return key;
-    return key + QString(KeyWidth - key.size(), QChar('.'));
+    return key + QString(KeyWidth - chars, QChar('.'));
 }
 
 QString OrvaneIni::DateToText(const QDate &d)

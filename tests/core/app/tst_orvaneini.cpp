@@ -49,6 +49,10 @@ private slots:
         QVERIFY2(text.contains(QString::fromUtf8("\nData da ultima reposição.....=5\n")), qPrintable(text));
         QCOMPARE(OrvaneIni::PadKey("Publicação").size(), 29);
         QCOMPARE(OrvaneIni::PadKey(QString(35, 'x')).size(), 35);
+        // Characters, not UTF-16 units: a character outside the basic plane counts once.
+        const QString astral = QString::fromUtf8("Nota \U0001D11E");
+        QCOMPARE(OrvaneIni::PadKey(astral).toUcs4().size(), 29);
+        QCOMPARE(OrvaneIni::PadKey(astral), astral + QString(23, QChar('.')));
     }
 
     void lookupsIgnoreCaseAndPadding_data()
