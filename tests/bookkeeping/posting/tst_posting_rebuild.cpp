@@ -42,6 +42,17 @@ struct Cenario {
         jornal = g.jornal(inicial, linhas);
         maxInt = 3 + int(semente % 13);
     }
+    // A chart given as "G,2,C; A,91,R" (blanks in codes and kinds kept; kind "-" for none) and
+    // lines given one by one.
+    Cenario(int n, const QString &contas, std::vector<modelo::Linha> linhas)
+        : jornal(std::move(linhas)), maxInt(n)
+    {
+        for (const QString &item : contas.split(';', Qt::SkipEmptyParts)) {
+            const QStringList p = item.split(',');
+            const QString tipo = p.at(2) == "-" ? QString() : p.at(2);
+            inicial.planos[int(teste::planoDaLetra(p.at(0).trimmed().at(0))) - 1][p.at(1)].tipo = tipo;
+        }
+    }
     void gravar(BaseDados &b) const
     {
         b.db->startTransaction();
@@ -147,6 +158,83 @@ private slots:
         QCOMPARE(y.contasAbertas, x.contasAbertas);
         QVERIFY(x.linhasComErro > 0);
         QCOMPARE(rb.linhas, ra.linhas);
+    }
+
+    // Hand-made corners where the order of the lines, the kinds or the codes themselves could
+    // make the set-based sums part from the engine's line-by-line result.
+    void cantos_data()
+    {
+        QTest::addColumn<int>("cenario");
+        QTest::addColumn<int>("metodo");
+        const char *nomes[] = {"prefixo em falta alcançado por várias linhas", "aberta por uma linha, nomeada por outra",
+                               "contas que não são de movimento", "sem conta geral", "períodos fora de 0..15",
+                               "espaços e letras não ASCII", "códigos maiores que N"};
+        for (int c = 0; c < int(std::size(nomes)); ++c)
+            for (int m : {int(Metodo::PorConjuntos), int(Metodo::LinhaALinha)})
+                QTest::addRow("%s, %s", nomes[c], m == 0 ? "conjuntos" : "linha a linha") << c << m;
+    }
+    void cantos()
+    {
+        QFETCH(int, cenario);
+        QFETCH(int, metodo);
+        qint64 id = 0;
+        const auto l = [&id](const char *con, const char *ana, const char *cus, int mes = 1, bool deb = true) {
+            modelo::Linha x;
+            x.id = ++id;
+            x.conNulo = con == nullptr;
+            x.m = {QString::fromUtf8(con), QString::fromUtf8(ana), QString::fromUtf8(cus), mes, deb,
+                   Montante::fromUnidades(1000 * id + 7)};
+            return x;
+        };
+        const Cenario c = [&]() -> Cenario {
+            switch (cenario) {
+            case 0: // 23 is opened once, as "R", by the first line in account order (a refused one)
+                return {10, "G,2,C; G,2311,I; G,231,M; G,232,M; A,9,C; A,911,M",
+                        {l("232", "", ""), l("2311", "9122", ""), l("231", "9133", ""), l("232", "9144", "")}};
+            case 1: // 91 reached as a prefix before it is named (kind "R"), 24 named before it is reached
+                return {10, "G,1,C; G,2,C; A,9,C",
+                        {l("2", "91", "", 2, false), l("1", "9111", ""), l("2411", "", ""), l("24", "", ""),
+                         l("241", "", "0123"), l("1", "", "01")}};
+            case 2: // kinds "I", none, lower-case "m", "M " and an "M" ancestor
+                return {10, "G,2,C; G,25,I; G,26,-; G,27,m; G,28,M ; G,29,M; G,291,M; G,2911,-; G,29111,M",
+                        {l("25", "", ""), l("26", "", ""), l("27", "", ""), l("28", "", ""), l("29111", "", ""),
+                         l("2711", "", "")}};
+            case 3: // lines with only an analytic account or cost centre, NULL or empty MovCon
+                return {10, "G,2,C; A,9,C; A,91,R; A,911,M; C,0,C; C,011,M",
+                        {l(nullptr, "911", ""), l("", "", "011"), l(nullptr, "", "0999"), l("", "9222", "011"),
+                         l(nullptr, "", ""), l("", "", "")}};
+            case 4: // refused whole: nothing opened, nothing posted
+                return {10, "G,2,C; G,22,R; G,221,M; C,0,C",
+                        {l("221", "", "", 16), l("2999", "", "", -1), l(nullptr, "", "0555", 32767), l("", "", "", 99),
+                         l("221", "", "", 15), l("221", "", "", 0, false)}};
+            case 5: // codes that differ only by blanks; a non-ASCII code sorts after "z" byte-wise
+                return {10, "G,2,C; G,22,R; G,221,M; G,221 ,M; A,9,C",
+                        {l("221 ", "", ""), l("221", "", ""), l(" 221", "", ""), l("22 ", "", ""), l("221  ", "", ""),
+                         l("2ç", "93", ""), l("2z", "9311", ""), l("2a", "9411", ""), l("2ç", "94", "")}};
+            default: // N = 4: prefixes of 5 to 14 characters are never reached
+                return {4, "G,2,C; G,21,R; G,211,I; G,2111,I; G,21111,I; G,2111111111111,I; G,21111111111111,I;"
+                           "G,211111111111111,M; C,0,C; C,01,-; C,0111,-; C,01111,-",
+                        {l("211111111111111", "", "011111111111111"), l("211111111111112", "", "01111"),
+                         l("2111111111111113", "", "")}};
+            }
+        }();
+        BaseDados b;
+        c.gravar(b);
+        const modelo::Resultado esperado = modelo::reconstruir(c.inicial, c.jornal, c.maxInt);
+        Registo registo;
+        ReconstrucaoAcumulados r(*b.db, c.maxInt);
+        r.setRegisto(&registo);
+        const ResultadoReconstrucao res = r.executar(Metodo(metodo));
+
+        QCOMPARE(b.estadoTodos(), estadoDoModelo(esperado, c.inicial));
+        QCOMPARE(res.linhas, qint64(c.jornal.size()));
+        QCOMPARE(res.contasAbertas, qint64(esperado.abertas.size()));
+        QCOMPARE(res.linhasComErro, qint64(esperado.erros.size()));
+        QCOMPARE(registo.linhas.size(), qsizetype(esperado.erros.size()));
+        for (size_t i = 0; i < esperado.erros.size(); ++i) {
+            QCOMPARE(registo.linhas[i].first, esperado.erros[i].first);
+            QCOMPARE(registo.linhas[i].second, esperado.erros[i].second);
+        }
     }
 
     // A failure halfway, or a log that asks to stop, leaves the previous totals and no new account.
