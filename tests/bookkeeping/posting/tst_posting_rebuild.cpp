@@ -91,6 +91,30 @@ QStringList estadoDoModelo(const modelo::Resultado &r, const modelo::Resultado &
     return linhas;
 }
 
+// Rebuilds the scenario's file and compares totals, opened accounts and logged lines with the
+// naive recomputation.
+void comoORecalculo(const Cenario &c, Metodo metodo)
+{
+    BaseDados b;
+    c.gravar(b);
+    const modelo::Resultado esperado = modelo::reconstruir(c.inicial, c.jornal, c.maxInt);
+    Registo registo;
+    ReconstrucaoAcumulados r(*b.db, c.maxInt);
+    r.setRegisto(&registo);
+    const ResultadoReconstrucao res = r.executar(metodo);
+
+    QCOMPARE(b.estadoTodos(), estadoDoModelo(esperado, c.inicial));
+    QCOMPARE(res.linhas, qint64(c.jornal.size()));
+    QCOMPARE(res.linhasComErro, qint64(esperado.erros.size()));
+    QCOMPARE(res.contasAbertas, qint64(esperado.abertas.size()));
+    QCOMPARE(registo.linhas.size(), qsizetype(esperado.erros.size()));
+    for (size_t i = 0; i < esperado.erros.size(); ++i) {
+        QCOMPARE(registo.linhas[i].first, esperado.erros[i].first);
+        QCOMPARE(registo.linhas[i].second, esperado.erros[i].second);
+    }
+    QVERIFY(!b.db->inTransaction());
+}
+
 } // namespace
 
 class TstPostingRebuild : public QObject {
@@ -112,25 +136,7 @@ private slots:
         QFETCH(quint32, semente);
         QFETCH(int, metodo);
         const Cenario c(semente, 10 + int(semente % 30), 50 + int((semente * 53) % 300));
-        BaseDados b;
-        c.gravar(b);
-        const modelo::Resultado esperado = modelo::reconstruir(c.inicial, c.jornal, c.maxInt);
-
-        Registo registo;
-        ReconstrucaoAcumulados r(*b.db, c.maxInt);
-        r.setRegisto(&registo);
-        const ResultadoReconstrucao res = r.executar(Metodo(metodo));
-
-        QCOMPARE(b.estadoTodos(), estadoDoModelo(esperado, c.inicial));
-        QCOMPARE(res.linhas, qint64(c.jornal.size()));
-        QCOMPARE(res.linhasComErro, qint64(esperado.erros.size()));
-        QCOMPARE(res.contasAbertas, qint64(esperado.abertas.size()));
-        QCOMPARE(registo.linhas.size(), qsizetype(esperado.erros.size()));
-        for (size_t i = 0; i < esperado.erros.size(); ++i) {
-            QCOMPARE(registo.linhas[i].first, esperado.erros[i].first);
-            QCOMPARE(registo.linhas[i].second, esperado.erros[i].second);
-        }
-        QVERIFY(!b.db->inTransaction());
+        comoORecalculo(c, Metodo(metodo));
     }
 
     // The set-based path against the engine itself, line by line, on the same files.
@@ -218,23 +224,7 @@ private slots:
                          l("2111111111111113", "", "")}};
             }
         }();
-        BaseDados b;
-        c.gravar(b);
-        const modelo::Resultado esperado = modelo::reconstruir(c.inicial, c.jornal, c.maxInt);
-        Registo registo;
-        ReconstrucaoAcumulados r(*b.db, c.maxInt);
-        r.setRegisto(&registo);
-        const ResultadoReconstrucao res = r.executar(Metodo(metodo));
-
-        QCOMPARE(b.estadoTodos(), estadoDoModelo(esperado, c.inicial));
-        QCOMPARE(res.linhas, qint64(c.jornal.size()));
-        QCOMPARE(res.contasAbertas, qint64(esperado.abertas.size()));
-        QCOMPARE(res.linhasComErro, qint64(esperado.erros.size()));
-        QCOMPARE(registo.linhas.size(), qsizetype(esperado.erros.size()));
-        for (size_t i = 0; i < esperado.erros.size(); ++i) {
-            QCOMPARE(registo.linhas[i].first, esperado.erros[i].first);
-            QCOMPARE(registo.linhas[i].second, esperado.erros[i].second);
-        }
+        comoORecalculo(c, Metodo(metodo));
     }
 
     // A failure halfway, or a log that asks to stop, leaves the previous totals and no new account.
