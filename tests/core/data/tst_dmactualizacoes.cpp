@@ -291,6 +291,37 @@ private slots:
         QCOMPARE(BuildFirma(DM->DatabaseFirma), BuildFirmaActual);
     }
 
+    void falhaNoComumNaoMudaNada_data()
+    {
+        QTest::addColumn<QString>("passo");
+        for (const QString &p : passosComum(0))
+            QTest::newRow(qPrintable(p)) << p;
+    }
+    void falhaNoComumNaoMudaNada()
+    {
+        QFETCH(QString, passo);
+        AmbienteDM amb;
+        QVERIFY(DM);
+        const QString f = amb.ficheiro(TDM::FicheiroComum);
+        envelhecerComum(f, 20000101);
+        const QByteArray antes = hashFicheiro(f);
+
+        ActualizacaoAntesDoPassoParaTestes([passo](const QString &p) {
+            if (p == passo)
+                throw EDatabaseError(dbeOther, QStringLiteral("disco cheio"));
+        });
+        QVERIFY(!OpenComunTables());
+        QVERIFY(!DM->DatabaseComum.connected());
+        QCOMPARE(hashFicheiro(f), antes);
+        QCOMPARE(perguntas().size(), 1);
+        QVERIFY(perguntas().first().question.text.endsWith(QStringLiteral("disco cheio")));
+
+        ActualizacaoAntesDoPassoParaTestes({});
+        QVERIFY(OpenComunTables());
+        QCOMPARE(BuildComum(DM->DatabaseComum), BuildComumActual);
+        QVERIFY(DM->DatabaseComum.tableExists(QStringLiteral("TabRecOeP")));
+    }
+
     void falhaNoScriptComum()
     {
         AmbienteDM amb;
