@@ -1,6 +1,7 @@
 #include "platform/report/exprnode.h"
 #include "platform/report/formatting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -59,6 +60,8 @@ Value roundValue(const Value &v, qint64 decimals, EvalContext &ctx)
         }
         return v.asMoney().arredondado(int(decimals));
     case Value::Kind::Float: {
+        if (const auto exact = exactMoney(v.asFloat(), int(std::clamp<qint64>(decimals, -1, 5))))
+            return exact->toDouble();
         const double f = std::pow(10.0, double(decimals));
         return std::round(v.asFloat() * f) / f;
     }
@@ -93,8 +96,11 @@ Value callBuiltin(const ExprNode &n, EvalContext &ctx)
             // Whole number, half away from zero.
             if (a[0].kind() == Value::Kind::Money)
                 return qint64(a[0].asMoney().arredondado(0).unidades() / Montante::Escala);
-            if (a[0].kind() == Value::Kind::Float)
+            if (a[0].kind() == Value::Kind::Float) {
+                if (const auto exact = exactMoney(a[0].asFloat(), 0))
+                    return qint64(exact->unidades() / Montante::Escala);
                 return qint64(std::llround(a[0].asFloat()));
+            }
             return roundValue(a[0], 0, ctx);
         }
         return roundValue(a[0], a[1].kind() == Value::Kind::Int ? a[1].asInt() : qint64(a[1].toDouble()), ctx);

@@ -30,6 +30,20 @@ public:
     QString error() const { return error_; }
 
 private:
+    // A damaged template must not nest or chain deep enough to exhaust the stack, here or when
+    // the tree is evaluated and freed.
+    static constexpr int kMaxDepth = 300; // about a hundred parentheses
+    static constexpr int kMaxNodes = 5000;
+    struct Nesting {
+        Parser &p;
+        explicit Nesting(Parser &parser) : p(parser)
+        {
+            if (++p.depth_ > kMaxDepth)
+                p.fail(QStringLiteral("expressão demasiado complexa"));
+        }
+        ~Nesting() { --p.depth_; }
+    };
+
     bool ok() const { return error_.isEmpty(); }
     void fail(const QString &m)
     {
@@ -141,13 +155,15 @@ private:
         return true;
     }
 
-    static std::shared_ptr<ExprNode> node(ExprNode::Kind k)
+    std::shared_ptr<ExprNode> node(ExprNode::Kind k)
     {
+        if (++nodes_ > kMaxNodes)
+            fail(QStringLiteral("expressão demasiado complexa"));
         auto n = std::make_shared<ExprNode>();
         n->kind = k;
         return n;
     }
-    static std::shared_ptr<ExprNode> binary(ExprNode::Kind k, std::shared_ptr<ExprNode> a, std::shared_ptr<ExprNode> b)
+    std::shared_ptr<ExprNode> binary(ExprNode::Kind k, std::shared_ptr<ExprNode> a, std::shared_ptr<ExprNode> b)
     {
         auto n = node(k);
         n->args = {std::move(a), std::move(b)};
@@ -156,6 +172,9 @@ private:
 
     std::shared_ptr<ExprNode> parseOr()
     {
+        const Nesting nesting(*this);
+        if (!ok())
+            return nullptr;
         auto left = parseAnd();
         while (ok() && isKeyword("or")) {
             advance();
@@ -174,6 +193,9 @@ private:
     }
     std::shared_ptr<ExprNode> parseNot()
     {
+        const Nesting nesting(*this);
+        if (!ok())
+            return nullptr;
         if (isKeyword("not")) {
             advance();
             auto n = node(ExprNode::Kind::Not);
@@ -229,6 +251,9 @@ private:
     }
     std::shared_ptr<ExprNode> parseUnary()
     {
+        const Nesting nesting(*this);
+        if (!ok())
+            return nullptr;
         if (isPunct("-")) {
             advance();
             auto n = node(ExprNode::Kind::Negate);
@@ -411,6 +436,8 @@ private:
     }
 
     const QString &s_;
+    int depth_ = 0;
+    int nodes_ = 0;
     int p_ = 0;
     Token tok_;
     QString error_;

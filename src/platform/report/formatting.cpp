@@ -94,8 +94,13 @@ void digitsOf(const Value &v, int decimals, QString &integer, QString &fraction)
         fraction = QString(decimals, '0');
         return;
     }
-    if (v.kind() == Value::Kind::Money || v.isNull()) {
-        const Montante m = v.toMoney().abs().arredondado(std::min(decimals, 4));
+    std::optional<Montante> exact;
+    if (v.kind() == Value::Kind::Money || v.isNull())
+        exact = v.toMoney().abs().arredondado(std::min(decimals, 4));
+    else if (v.kind() == Value::Kind::Float && decimals <= 4)
+        exact = exactMoney(std::fabs(v.asFloat()), decimals); // 2.675 shows as 2,68, as written
+    if (exact) {
+        const Montante m = *exact;
         integer = QString::number(m.unidades() / Montante::Escala);
         QString f = QString::number(m.unidades() % Montante::Escala).rightJustified(4, '0');
         fraction = decimals <= 4 ? f.left(decimals) : f + QString(decimals - 4, '0');

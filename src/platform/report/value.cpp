@@ -1,8 +1,26 @@
 #include "platform/report/value.h"
 
+#include <QLocale>
+
 #include <cmath>
+#include <limits>
 
 namespace report {
+
+std::optional<Montante> exactMoney(double d, int decimals)
+{
+    if (!std::isfinite(d) || decimals < 0 || decimals > 4)
+        return std::nullopt;
+    // One digit past the wanted ones decides; more would round twice.
+    QString t = QString::number(d, 'f', QLocale::FloatingPointShortest);
+    const int dot = t.indexOf(QLatin1Char('.'));
+    if (dot >= 0 && t.size() - dot - 1 > decimals + 1)
+        t.truncate(dot + decimals + 2);
+    const auto m = Montante::parse(t);
+    if (!m)
+        return std::nullopt;
+    return m->arredondado(decimals);
+}
 
 Value Value::fromVariant(const QVariant &v)
 {
@@ -87,7 +105,7 @@ Montante Value::toMoney() const
     switch (kind()) {
     case Kind::Int: return Montante::fromInteiro(asInt());
     case Kind::Money: return asMoney();
-    case Kind::Float: return Montante::fromDouble(asFloat());
+    case Kind::Float: return exactMoney(asFloat()).value_or(Montante::fromDouble(asFloat()));
     case Kind::Text: return Montante::parse(asText()).value_or(Montante());
     default: return Montante();
     }
@@ -223,6 +241,43 @@ Montante scaledProduct(Montante a, Montante b)
     return Montante::fromUnidades(int64_t(q));
 }
 
+// Money times (or divided by) a float taken as the decimal it was written as: 1.0005 * 0.5 is
+// 0.50025 and rounds to 0.5003, which the product of two doubles misses.
+std::optional<Montante> scaledByDecimal(Montante m, double f, bool dividing)
+{
+    if (!std::isfinite(f))
+        return std::nullopt;
+    __int128 mant = 0, tenPower = 1;
+    int digits = 0;
+    bool fraction = false, negative = false;
+    for (QChar c : QString::number(f, 'f', QLocale::FloatingPointShortest)) {
+        if (c == QLatin1Char('-')) {
+            negative = true;
+        } else if (c == QLatin1Char('.')) {
+            fraction = true;
+        } else {
+            if (!c.isDigit() || ++digits > 18)
+                return std::nullopt;
+            mant = mant * 10 + c.digitValue();
+            if (fraction)
+                tenPower *= 10;
+        }
+    }
+    if (dividing && mant == 0)
+        return std::nullopt;
+    __int128 num = __int128(m.unidades()) * (dividing ? tenPower : mant);
+    __int128 den = dividing ? mant : tenPower;
+    if (negative)
+        num = -num;
+    __int128 q = num / den;
+    const __int128 r = num % den;
+    if ((r < 0 ? -r : r) * 2 >= den)
+        q += num < 0 ? -1 : 1;
+    if (q > std::numeric_limits<int64_t>::max() || q < std::numeric_limits<int64_t>::min())
+        return std::nullopt;
+    return Montante::fromUnidades(int64_t(q));
+}
+
 Montante roundedQuotient(int64_t num, int64_t den)
 {
     int64_t q = num / den;
@@ -281,8 +336,13 @@ Value multiply(const Value &a, const Value &b, QString *error)
     switch (rankOf(a, b)) {
     case Rank::Int: return intOf(a) * intOf(b);
     case Rank::Money:
-        if (a.kind() == Value::Kind::Float || b.kind() == Value::Kind::Float)
+        if (a.kind() == Value::Kind::Float || b.kind() == Value::Kind::Float) {
+            const bool floatFirst = a.kind() == Value::Kind::Float;
+            const Value &f = floatFirst ? a : b;
+            if (const auto exact = scaledByDecimal((floatFirst ? b : a).toMoney(), f.asFloat(), false))
+                return *exact;
             return Montante::fromDouble(a.toDouble() * b.toDouble());
+        }
         return scaledProduct(a.toMoney(), b.toMoney());
     case Rank::Float: return a.toDouble() * b.toDouble();
     }
@@ -299,8 +359,11 @@ Value divide(const Value &a, const Value &b, QString *error)
         return {};
     if (a.kind() == Value::Kind::Money && b.kind() == Value::Kind::Int)
         return roundedQuotient(a.asMoney().unidades(), b.asInt());
-    if (a.kind() == Value::Kind::Money && b.kind() == Value::Kind::Float)
+    if (a.kind() == Value::Kind::Money && b.kind() == Value::Kind::Float) {
+        if (const auto exact = scaledByDecimal(a.asMoney(), b.asFloat(), true))
+            return *exact;
         return Montante::fromDouble(a.toDouble() / b.asFloat());
+    }
     if (a.kind() == Value::Kind::Money && b.kind() == Value::Kind::Money)
         return double(a.asMoney().unidades()) / double(b.asMoney().unidades());
     if (b.kind() == Value::Kind::Money)

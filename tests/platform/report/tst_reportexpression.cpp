@@ -20,6 +20,7 @@ Report oneLiner(const QString &text, const QString &format = {}, bool blankZero 
     r.variables.set(QStringLiteral("Ano"), 2024);
     r.variables.set(QStringLiteral("Saldo"), QVariant::fromValue(Montante::fromUnidades(12345678)));
     r.variables.set(QStringLiteral("Dobro"), QStringLiteral("Ano * 2"));
+    r.variables.set(QStringLiteral("Meio"), QVariant::fromValue(Montante::fromUnidades(10009)));
     auto ds = std::make_shared<MemoryRowSource>(QStringList{QStringLiteral("Conta"), QStringLiteral("Descrição"),
                                                             QStringLiteral("Valor"), QStringLiteral("Conta")});
     ds->addRow({QStringLiteral("6221"), QStringLiteral("Subcontratos"), QVariant::fromValue(Montante::parse("1234.5").value()),
@@ -79,6 +80,17 @@ private slots:
         QTest::newRow("money sum exact") << "[ds.Valor + ds.Valor + ds.Valor]" << "3.703,50";
         QTest::newRow("money times int") << "[ds.Valor * 3]" << "3.703,50";
         QTest::newRow("money divided rounds half away") << "[FormatFloat('0.0000', Saldo / 7)]" << "176,3668";
+        // 1.0009 * 0.5 = 0.50045 exactly: half away gives 0.5005, a product of doubles 0.5004.
+        QTest::newRow("money times decimal literal exact") << "[FormatFloat('0.0000', Meio * 0.5)]" << "0,5005";
+        QTest::newRow("decimal literal times money exact") << "[FormatFloat('0.0000', 0.5 * Meio)]" << "0,5005";
+        QTest::newRow("money divided by decimal literal exact") << "[FormatFloat('0.0000', Meio / 2.0)]" << "0,5005";
+        QTest::newRow("money times 2.5 exact") << "[FormatFloat('0.0000', Meio * 2.5)]" << "2,5023";
+        QTest::newRow("money plus decimal literal") << "[FormatFloat('0.0000', Meio + 0.00005)]" << "1,0010";
+        QTest::newRow("round float half away on the decimal") << "[Round(2.675, 2)] [Round(1.005, 2)] [Round(-1.005, 2)] [Round(0.5)]"
+                                                               << "2,68 1,01 -1,01 1";
+        QTest::newRow("format float half away on the decimal") << "[FormatFloat('0.00', 1.005)] [FormatFloat('#,##0.0', 1234.45)]"
+                                                                << "1,01 1.234,5";
+        QTest::newRow("reasonable nesting") << "[" + QString(40, '(') + "1 + 1" + QString(40, ')') + " * -(-(2))]" << "4";
         QTest::newRow("concatenation") << "['Conta ' + ds.Conta + ': ' + Ano]" << "Conta 6221: 2024";
         QTest::newRow("comparisons") << "[IIF((1 < 2) and not (3 <= 2) and ('a' <> 'b'), 'sim', 'não')]" << "sim";
         QTest::newRow("money compares with int") << "[IIF(ds.Valor > 1234, 'maior', 'menor')]" << "maior";
@@ -118,6 +130,11 @@ private slots:
         QTest::newRow("unclosed text") << "['abc]" << "falta \"]\"";
         QTest::newRow("unclosed bracket") << "[1 + 2" << "falta \"]\"";
         QTest::newRow("dangling operator") << "[1 +]" << "incompleta";
+        // A damaged template: nesting or chains deep enough to exhaust the stack are refused.
+        QTest::newRow("deep parentheses") << "[" + QString(100000, '(') + "1" + QString(100000, ')') + "]" << "complexa";
+        QTest::newRow("long minus chain") << "[" + QString(100000, '-') + "1]" << "complexa";
+        QTest::newRow("long not chain") << "[" + QStringLiteral("not ").repeated(100000) + "true]" << "complexa";
+        QTest::newRow("long sum chain") << "[1" + QStringLiteral("+1").repeated(200000) + "]" << "complexa";
         QTest::newRow("bad aggregate mode") << "[SUM(1, '', true, 'weekly')]" << "modo de SUM";
     }
     void errorsAreReported()

@@ -151,6 +151,9 @@ private slots:
         QTest::newRow("inteiro grande") << QVariant(qint64(123456789012LL)) << qint64(1234567890120000LL);
         QTest::newRow("real arredonda") << QVariant(1.23456) << qint64(12346);
         QTest::newRow("real negativo") << QVariant(-0.00004) << qint64(0);
+        // Half away from zero on the decimal the value was written as, not on its binary double.
+        QTest::newRow("real meio exacto") << QVariant(0.00145) << qint64(15);
+        QTest::newRow("real meio negativo") << QVariant(-0.00565) << qint64(-57);
         QTest::newRow("montante") << QVariant::fromValue(Montante::fromUnidades(7)) << qint64(7);
         QTest::newRow("texto pt") << QVariant(QStringLiteral("1.234,56")) << qint64(12345600);
         QTest::newRow("texto invalido") << QVariant(QStringLiteral("abc")) << qint64(0);
