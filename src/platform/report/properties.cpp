@@ -1,5 +1,6 @@
 #include "platform/report/properties.h"
 
+#include <cmath>
 #include <functional>
 
 namespace report {
@@ -16,13 +17,19 @@ struct Prop {
 
 QString num(double v) { return QString::number(v, 'g', 12); }
 
+// Lengths beyond ten metres, font sizes beyond ten thousand points, inf and NaN come only from a
+// damaged file; laying them out or drawing them would exhaust memory.
+constexpr double kLargestNumber = 10000;
+constexpr int kLargestRowCount = 100000;
+
 bool toNum(const QString &s, double &out)
 {
     bool ok = false;
     const double v = QString(s).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
-    if (ok)
-        out = v;
-    return ok;
+    if (!ok || !std::isfinite(v) || std::fabs(v) > kLargestNumber)
+        return false;
+    out = v;
+    return true;
 }
 
 bool toBool(const QString &s, bool &out)
@@ -242,7 +249,7 @@ const QList<Prop<Band>> &bandProps()
                              [](Band &b, const QString &v) {
                                  bool ok = false;
                                  const int n = v.trimmed().toInt(&ok);
-                                 return ok && n >= 0 && (b.rowCount = n, true);
+                                 return ok && n >= 0 && n <= kLargestRowCount && (b.rowCount = n, true);
                              }),
                   isData);
         auto isGroupHeader = [](const Band &b) { return b.type == BandType::GroupHeader; };

@@ -129,6 +129,12 @@ private slots:
         QTest::newRow("bad number") << QByteArray("<report><page name=\"Page1\" leftMargin=\"dez\"/></report>") << "leftMargin";
         QTest::newRow("negative band height") << QByteArray("<report><page><band type=\"Summary\" height=\"-5\"/></page></report>") << "height";
         QTest::newRow("zero page width") << QByteArray("<report><page name=\"Page1\" width=\"0\"/></report>") << "width";
+        QTest::newRow("infinite page height") << QByteArray("<report><page name=\"Page1\" height=\"inf\"/></report>") << "height";
+        QTest::newRow("nan band height") << QByteArray("<report><page><band type=\"Summary\" height=\"nan\"/></page></report>") << "height";
+        QTest::newRow("huge page width") << QByteArray("<report><page name=\"Page1\" width=\"1e300\"/></report>") << "width";
+        QTest::newRow("huge object top") << QByteArray("<report><page><band type=\"Summary\"><text top=\"-1e12\"/></band></page></report>") << "top";
+        QTest::newRow("huge font") << QByteArray("<report><page><band type=\"Summary\"><text fontSize=\"1e9\"/></band></page></report>") << "fontSize";
+        QTest::newRow("huge row count") << QByteArray("<report><page><band type=\"MasterData\" rowCount=\"2000000000\"/></page></report>") << "rowCount";
         QTest::newRow("bad band type") << QByteArray("<report><page><band type=\"Nada\"/></page></report>") << "tipo desconhecido";
         QTest::newRow("truncated") << QByteArray("<report><page name=\"Page1\"><band type=\"Summary\">") << "linha";
     }
