@@ -282,6 +282,23 @@ private slots:
         }
     }
 
+    void metresTallPageBecomesAnImageOfBoundedSize()
+    {
+        PreparedReport tall = r_;
+        tall.pages.resize(1);
+        tall.pages[0].size = QSizeF(150, 500000); // an endless page of a long listing
+        QStringList written;
+        QString error;
+        opts_.imageDpi = 100;
+        const QString path = dir_.filePath(QStringLiteral("comprida.png"));
+        QVERIFY2(exportReport(tall, ExportFormat::Png, path, opts_, &error, &written), qPrintable(error));
+        QCOMPARE(written.size(), 1);
+        const QImage img(written.first());
+        QVERIFY(!img.isNull());
+        QVERIFY(img.height() <= 30000 && qint64(img.width()) * img.height() <= 40000000);
+        QVERIFY(qAbs(double(img.height()) / img.width() - 500000.0 / 150) < 500000.0 / 150 * 0.2);
+    }
+
     void emailHandsThePdfToTheMailClient()
     {
         setMailLauncher(fakeMail);
