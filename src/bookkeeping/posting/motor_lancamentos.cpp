@@ -85,9 +85,14 @@ bool MotorLancamentos::procurar(Plano plano, const QString &codigo, Conta *conta
 
 void MotorLancamentos::abrir(Plano plano, const QString &codigo, const QString &tipo, const QString &descricao)
 {
-    // The slots start at their column default, 0.
+    // The slots start at their column default, 0. The description is cut to its column's 50
+    // characters, as every other writer's is (an import may hand over a long text).
+    constexpr qsizetype larguraDescricao = 50;
+    QString des = descricao.isNull() ? QString(QLatin1String("")) : descricao;
+    if (des.size() > larguraDescricao)
+        des.truncate(des.at(larguraDescricao - 1).isHighSurrogate() ? larguraDescricao - 1 : larguraDescricao);
     Instrucao q(db_, sql(plano).inserir);
-    q.ligar(1, tipo).ligar(2, codigo).ligar(3, descricao.isNull() ? QString(QLatin1String("")) : descricao);
+    q.ligar(1, tipo).ligar(2, codigo).ligar(3, des);
     q.executar();
 }
 

@@ -203,6 +203,18 @@ private slots:
         QCOMPARE(b.estadoTodos().size(), antes.size() + novas);
     }
 
+    // An import may name a new account with a long text: it is cut to the column's 50 characters.
+    void descricaoLonga()
+    {
+        BaseDados b;
+        b.contas("G 2 C; G 21 R");
+        MotorLancamentos motor(*b.db);
+        const QString longa = QStringLiteral("* ") + QString(60, QChar(u'ç'));
+        QCOMPARE(motor.IntegrarMovimento(linha("21999", "", "", 1, true, "1"), false, true, true, longa),
+                 QStringLiteral("21999 -> Conta aberta automaticamente"));
+        QCOMPARE(b.descricaoDe(Plano::Geral, "21999"), longa.left(50));
+    }
+
     // The journal row as the data module holds it: a value that came in as a double is kept
     // and posted as exact units.
     void linhaDoCursor()
