@@ -53,6 +53,9 @@ class Livro:
 
     def doc(self, mes, dia, diario, linhas, desc, descod=0, conta_terceiro=None, nint=None):
         """linhas: [(account, debit?, cents)]; desc is the document's text."""
+        for texto in desc if isinstance(desc, list) else [desc]:
+            if len(texto) > 30:
+                raise ValueError('%s: longer than the 30 characters of MovDes' % texto)
         deb = sum(v for _c, d, v in linhas if d)
         cre = sum(v for _c, d, v in linhas if not d)
         if deb != cre or deb <= 0:
@@ -75,6 +78,15 @@ class Livro:
         return {c: s for c, s in self.saldo.items() if s and c.startswith(prefixos)}
 
 
+SALARIOS = 175000          # monthly gross pay of the two employees, in cents
+FERIAS = 2 * SALARIOS      # holiday pay and holiday allowance
+
+
+def encargos_de(bruto):
+    """The employer's social security charge, 23.75 %."""
+    return (bruto * 2375 + 5000) // 10000
+
+
 def iva(base, taxa):
     return (base * taxa + 50) // 100
 
@@ -90,7 +102,8 @@ def montar(livro):
                 ('211112', True, 123000), ('321', True, 1250000), ('434', True, 2400000),
                 ('435', True, 650000), ('438', False, 910000), ('221111', False, 430500),
                 ('2436', False, 152000), ('242', False, 31000), ('245', False, 69000),
-                ('2511', False, 1000000), ('511', False, 2000000), ('551', False, 100000)]
+                ('2511', False, 1000000), ('511', False, 2000000), ('551', False, 100000),
+                ('2722', False, FERIAS + encargos_de(FERIAS))]
     diff = sum(v if d else -v for _c, d, v in abertura)
     abertura.append(('561', False, diff))
     livro.doc(0, 1, 1, abertura, 'Abertura do exercício', 1)
@@ -162,10 +175,10 @@ def montar(livro):
             livro.doc(m, 23, 50, [('121', True, deposito), ('111', False, deposito)], 'Depósito', 4)
 
         # Payroll: two employees, holiday and Christmas allowances in June and November.
-        bruto = 175000 * (2 if m in (6, 11) else 1)
+        bruto = SALARIOS * (2 if m in (6, 11) else 1)
         ss_trab, irs = bruto * 11 // 100, 9000 * (2 if m in (6, 11) else 1)
         liquido = bruto - ss_trab - irs
-        encargos = (bruto * 2375 + 5000) // 10000
+        encargos = encargos_de(bruto)
         livro.doc(m, 28, 60, [('632', True, bruto), ('245', False, ss_trab), ('242', False, irs),
                               ('2312', False, liquido)], 'Processamento de salários', 6)
         livro.doc(m, 28, 60, [('635', True, encargos), ('245', False, encargos)], 'Encargos sobre remunerações', 6)
@@ -217,7 +230,13 @@ def montar(livro):
     final = 1387000
     cmvmc = livro.saldo['321'] - final
     livro.doc(13, 31, 82, [('611', True, cmvmc), ('321', False, cmvmc)], 'Custo das mercadorias vendidas')
-    livro.doc(13, 31, 82, [('632', True, 175000), ('635', True, 41563), ('2722', False, 216563)],
+    # Holiday pay and holiday allowance earned this year and paid the next: last year's accrual is
+    # reversed and this year's is made.
+    acrescimo = [('632', FERIAS), ('635', encargos_de(FERIAS))]
+    total = sum(v for _c, v in acrescimo)
+    livro.doc(13, 31, 82, [('2722', True, total)] + [(c, False, v) for c, v in acrescimo],
+              'Anulação acréscimo férias %d' % (ANO - 1))
+    livro.doc(13, 31, 82, [(c, True, v) for c, v in acrescimo] + [('2722', False, total)],
               'Férias e subsídio de férias')
     resultado = -sum(s for c, s in livro.saldo.items() if c[0] in '67')
     if resultado > 0:

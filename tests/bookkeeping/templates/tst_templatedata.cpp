@@ -254,6 +254,42 @@ private slots:
         QVERIFY2(erros.isEmpty(), qPrintable(erros.join(QLatin1Char(' '))));
     }
 
+    // The engine does not hold text to the declared widths; the program's fields do.
+    void textsFitTheirColumns_data()
+    {
+        QTest::addColumn<QString>("ficheiro");
+        QTest::addColumn<QString>("tabela");
+        QTest::addColumn<QString>("coluna");
+        QTest::addColumn<int>("largura");
+        QTest::newRow("MovDes") << Firma999 << "PLA_MOV" << "MovDes" << 30;
+        QTest::newRow("MovContrib") << Firma999 << "PLA_MOV" << "MovContrib" << 15;
+        QTest::newRow("PlaDes 999") << Firma999 << "PLA_GER" << "PlaDes" << 50;
+        QTest::newRow("PlaContrib 999") << Firma999 << "PLA_GER" << "PlaContrib" << 12;
+        QTest::newRow("PlaLocal 999") << Firma999 << "PLA_GER" << "PlaLocal" << 42;
+        for (const char *t : {"PLA_GER", "PLA_GER_AO", "PLA_GER_MZ"})
+            QTest::addRow("PlaDes %s", t) << Firma000 << t << "PlaDes" << 50;
+        QTest::newRow("AnaDes") << Firma000 << "PLA_ANA" << "AnaDes" << 50;
+        QTest::newRow("CusDes") << Firma000 << "PLA_CUS" << "CusDes" << 50;
+        QTest::newRow("LanDescri") << Comum << "Tab_Lanca" << "LanDescri" << 30;
+        QTest::newRow("LanComent") << Comum << "Tab_Lanca" << "LanComent" << 30;
+        QTest::newRow("DiaDes") << Comum << "Tab_Diarios" << "DiaDes" << 30;
+        QTest::newRow("PaisNome") << Comum << "Tab_Paises" << "PaisNome" << 40;
+        QTest::newRow("FirNome") << Comum << "Firmas" << "FirNome" << 50;
+    }
+    void textsFitTheirColumns()
+    {
+        QFETCH(QString, ficheiro);
+        QFETCH(QString, tabela);
+        QFETCH(QString, coluna);
+        QFETCH(int, largura);
+        TemplateDb db(TemplateDb::template_(ficheiro));
+        QStringList longos;
+        for (const QVariantList &r : db.rows(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE length(%1) > %3")
+                                                 .arg(coluna, tabela).arg(largura)))
+            longos << r.at(0).toString();
+        QVERIFY2(longos.isEmpty(), qPrintable(longos.join(QStringLiteral(" | "))));
+    }
+
     void templateTotalsAreZero_data()
     {
         QTest::addColumn<QString>("tabela");
