@@ -4,6 +4,7 @@
 #include "platform/sys/codepage.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtDebug>
 
 #include <algorithm>
@@ -38,6 +39,7 @@ QDate OrvaneIni::TextToDate(const QString &text)
 void OrvaneIni::Reload()
 {
     loaded_ = false;
+    unreadable_ = false;
     preamble_.clear();
     sections_.clear();
 }
@@ -48,9 +50,16 @@ void OrvaneIni::load() const
         return;
     loaded_ = true;
     QFile f(fileName_);
-    if (!f.open(QIODevice::ReadOnly))
-        return; // a missing file is an empty one
+    if (!f.open(QIODevice::ReadOnly)) {
+        // A missing file is an empty one; one that is there but unreadable is not.
+        unreadable_ = QFileInfo::exists(fileName_);
+        return;
+    }
     QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        unreadable_ = true;
+        return;
+    }
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     parse(codepage::isValidUtf8(bytes) ? QString::fromUtf8(bytes) : codepage::decode(bytes, "WINDOWS-1252"));
@@ -134,6 +143,12 @@ bool OrvaneIni::changed()
         return true;
     dirty_ = false;
     QString err;
+    if (unreadable_) {
+        err = QStringLiteral("O ficheiro \"%1\" não pôde ser lido e não será substituído.").arg(fileName_);
+        lastError_ = err;
+        qWarning().noquote() << err;
+        return false;
+    }
     if (!atomicfile::write(fileName_, serialise(), &err)) {
         lastError_ = err;
         qWarning().noquote() << err;

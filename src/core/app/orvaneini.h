@@ -86,6 +86,7 @@ private:
 
     QString fileName_;
     mutable bool loaded_ = false;
+    mutable bool unreadable_ = false; // the file exists but could not be read: never save over it
     mutable QList<Line> preamble_;
     mutable QList<Section> sections_;
     QString lastError_;

@@ -165,6 +165,26 @@ private slots:
         QCOMPARE(fresh.ReadInteger("Mapas", "Margem superior nos mapas", 0), 99);
     }
 
+    // A file that is there but cannot be read (another user's, say) is not an empty one: saving
+    // over it would replace every setting it holds with the few written now.
+    void unreadableFileIsNeverOverwritten()
+    {
+        put("[Mapas]\nMargem superior nos mapas....=25\n");
+        QVERIFY(QFile::setPermissions(path(), QFileDevice::WriteOwner));
+        QFile probe(path());
+        if (probe.open(QIODevice::ReadOnly)) {
+            QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QSKIP("File permissions do not bind this user (root).");
+        }
+        OrvaneIni ini(path());
+        QCOMPARE(ini.ReadInteger("Mapas", "Margem superior nos mapas", 10), 10);
+        QVERIFY(!ini.WriteInteger("Mapas", "Margem inferior nos mapas", 12));
+        QVERIFY(!ini.LastError().isEmpty());
+        QCOMPARE(ini.ReadInteger("Mapas", "Margem inferior nos mapas", 10), 12); // kept in memory
+        QVERIFY(QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(onDisk(), QByteArray("[Mapas]\nMargem superior nos mapas....=25\n"));
+    }
+
     void updateScopeSavesOnce()
     {
         OrvaneIni ini(path());
