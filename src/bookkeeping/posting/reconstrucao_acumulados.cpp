@@ -98,20 +98,22 @@ ResultadoReconstrucao ReconstrucaoAcumulados::executar(Metodo metodo)
         const qint64 contasAntes = contarContas(db_);
         r = metodo == Metodo::LinhaALinha ? linhaALinha() : porConjuntos();
         r.contasAbertas = contarContas(db_) - contasAntes;
+        if (r.interrompida) {
+            desfazer();
+            r.contasAbertas = 0;
+        } else if (propria) {
+            // A commit the file refuses (another connection reading) leaves the transaction
+            // open: it is rolled back below like any other failure.
+            db_.commit();
+        } else {
+            db_.execSQL(QStringLiteral("RELEASE ") + kSavepoint);
+        }
     } catch (...) {
         try {
             desfazer();
         } catch (...) {
         }
         throw;
-    }
-    if (r.interrompida) {
-        desfazer();
-        r.contasAbertas = 0;
-    } else if (propria) {
-        db_.commit();
-    } else {
-        db_.execSQL(QStringLiteral("RELEASE ") + kSavepoint);
     }
     return r;
 }

@@ -299,6 +299,27 @@ private slots:
         QVERIFY(!b.db->inTransaction());
     }
 
+    // A commit refused by the file (another connection still reading) rolls back, leaving the
+    // previous totals and no transaction open.
+    void commitRecusado_data() { umaLinhaPorMetodo(); }
+    void commitRecusado()
+    {
+        QFETCH(int, metodo);
+        const Cenario c(5, 20, 100);
+        BaseDados b;
+        c.gravar(b);
+        const QStringList antes = b.estadoTodos();
+        TDatabase leitor(b.ficheiro());
+        leitor.open();
+        leitor.execSQL("BEGIN");
+        QVERIFY(leitor.selectValue("SELECT COUNT(*) FROM PLA_GER").toInt64() > 0);
+        b.db->setBusyTimeout(0);
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, ReconstrucaoAcumulados(*b.db, c.maxInt).executar(Metodo(metodo)));
+        QVERIFY(!b.db->inTransaction());
+        leitor.execSQL("COMMIT");
+        QCOMPARE(b.estadoTodos(), antes);
+    }
+
     void barras_data() { umaLinhaPorMetodo(); }
     void barras()
     {
