@@ -161,8 +161,9 @@ void TQuery::reload()
                 QString one = QString::fromUtf8(p, int(tail - p)).trimmed();
                 while (one.endsWith(QLatin1Char(';')))
                     one.chop(1);
-                const QByteArray wrapped = (QStringLiteral("SELECT * FROM (") + one + QStringLiteral(") WHERE (") + filter_
-                                            + QStringLiteral(")")).toUtf8();
+                // Line breaks, so that a comment ending either text does not swallow the rest.
+                const QByteArray wrapped = (QStringLiteral("SELECT * FROM (") + one + QStringLiteral("\n) WHERE (") + filter_
+                                            + QStringLiteral("\n)")).toUtf8();
                 sqlite3_finalize(st);
                 st = nullptr;
                 rc = sqlite3_prepare_v2(h, wrapped.constData(), int(wrapped.size()), &st, nullptr);

@@ -382,7 +382,7 @@ void TTable::reload()
             parts << chain(d->key, d->rangeEnd, 0, Cmp::LessEqual, params);
     }
     if (filtered_ && !filter_.trimmed().isEmpty()) {
-        parts << QStringLiteral("(") + filter_ + QStringLiteral(")");
+        parts << QStringLiteral("(") + filter_ + QStringLiteral("\n)");
         params << filterParams_;
     }
     const QString where = parts.join(QStringLiteral(" AND "));

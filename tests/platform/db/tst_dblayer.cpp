@@ -18,6 +18,8 @@ CREATE UNIQUE INDEX Contas_ixCodigo ON Contas (Codigo);
 CREATE INDEX Contas_ixNome ON Contas (Nome COLLATE UNOCASE);
 CREATE TABLE Linhas (Grupo VARCHAR(5), Num INTEGER, Texto VARCHAR(20));
 CREATE INDEX Linhas_ixGrupo ON Linhas (Grupo, Num);
+CREATE TABLE Anos (Num SMALLINT, Ano SMALLINT);
+CREATE UNIQUE INDEX Anos_ixNumAno ON Anos (Num, Ano DESC);
 )";
 
 // Runs fn in a child process that keeps the database open until the parent says so.
@@ -258,6 +260,33 @@ private slots:
         a_->open();
     }
 
+    // A file that fails to open leaves no presence lock behind: an exclusive open then works.
+    void failedOpenReleasesPresenceLock()
+    {
+        a_.reset();
+        b_.reset();
+        const QString good = folder_->filePath(QStringLiteral("boa.abs"));
+        QVERIFY(QFile::copy(file_, good));
+        {
+            QFile f(file_);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QByteArray(4096, 'x'));
+        }
+        TDatabase bad(file_);
+        QVERIFY(nativeOf([&] { bad.open(); }) != 1);
+        QVERIFY(!bad.connected());
+        QVERIFY(QFile::remove(file_));
+        QVERIFY(QFile::copy(good, file_));
+        TDatabase ex(file_);
+        ex.setExclusive(true);
+        ex.open();
+        QVERIFY(ex.connected());
+        QCOMPARE(nativeOf([&] { bad.open(); }), int(dbeFileLocked));   // refused while held exclusively
+        ex.close();
+        bad.open();   // and free again once closed
+        QVERIFY(bad.connected());
+    }
+
     void busyWriterIsMinus13()
     {
         a_->startTransaction();
@@ -374,6 +403,98 @@ private slots:
         QCOMPARE(t->eof(), at == order.size() - 1);
         if (!t->eof())
             QCOMPARE(t->fieldByName(QStringLiteral("Codigo")).asString(), order[at + 1]);
+    }
+
+    // A composite order with a descending column: the first key at or after the one sought.
+    void findNearestDescending_data()
+    {
+        QTest::addColumn<int>("num");
+        QTest::addColumn<int>("ano");   // 0: the company alone
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("year held") << 5 << 2024 << "5/2024";
+        QTest::newRow("year missing: the older next") << 5 << 2022 << "5/2021";
+        QTest::newRow("newer than all: the newest") << 5 << 2030 << "5/2025";
+        QTest::newRow("older than all: next company") << 5 << 1990 << "7/2020";
+        QTest::newRow("company alone") << 6 << 0 << "7/2020";
+        QTest::newRow("beyond the last: last row") << 9 << 0 << "7/2019";
+    }
+    void findNearestDescending()
+    {
+        QFETCH(int, num);
+        QFETCH(int, ano);
+        QFETCH(QString, expected);
+        a_->execSQL(QStringLiteral("INSERT INTO Anos VALUES (5, 2021), (5, 2025), (7, 2019), (5, 2024), (7, 2020), (3, 2024)"), DbValues{});
+        TTable t(a_.get(), QStringLiteral("Anos"));
+        t.setIndexName(QStringLiteral("ixNumAno"));
+        t.open();
+        t.findNearest(ano ? DbValues{num, ano} : DbValues{num});
+        QCOMPARE(QStringLiteral("%1/%2").arg(t.fieldByName(QStringLiteral("Num")).asInteger()).arg(t.fieldByName(QStringLiteral("Ano")).asInteger()),
+                 expected);
+        const QString here = expected;
+        t.next();   // and the cursor goes on from there in the index order
+        const QStringList order{"3/2024", "5/2025", "5/2024", "5/2021", "7/2020", "7/2019"};
+        const int at = int(order.indexOf(here));
+        QCOMPARE(t.eof(), at == order.size() - 1);
+        if (!t.eof())
+            QCOMPARE(QStringLiteral("%1/%2").arg(t.fieldByName(QStringLiteral("Num")).asInteger()).arg(t.fieldByName(QStringLiteral("Ano")).asInteger()),
+                     order[at + 1]);
+    }
+
+    // The engine's codes on every path of a change, with and without a transaction of one's own.
+    void nativeCodesOnEveryPath_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<bool>("ownTransaction");
+        QTest::addColumn<bool>("otherWrites");
+        QTest::addColumn<int>("expected");
+        for (bool own : {false, true}) {
+            const char *tx = own ? " in a transaction" : "";
+            QTest::addRow("insert, duplicate%s", tx) << "insert-dup" << own << false << int(dbeDuplicateKey);
+            QTest::addRow("edit to a held key%s", tx) << "edit-dup" << own << false << int(dbeDuplicateKey);
+            if (!own) {   // a transaction of one's own keeps the others out
+                QTest::addRow("insert, other writing%s", tx) << "insert" << own << true << int(dbeFileLocked);
+                QTest::addRow("edit, other writing%s", tx) << "edit" << own << true << int(dbeFileLocked);
+                QTest::addRow("delete, other writing%s", tx) << "delete" << own << true << int(dbeFileLocked);
+            }
+        }
+    }
+    void nativeCodesOnEveryPath()
+    {
+        QFETCH(QString, op);
+        QFETCH(bool, ownTransaction);
+        QFETCH(bool, otherWrites);
+        QFETCH(int, expected);
+        auto t = contas(b_.get());
+        if (ownTransaction)
+            b_->startTransaction();
+        if (otherWrites)
+            a_->startTransaction();
+        const int code = nativeOf([&] {
+            if (op.startsWith(QLatin1String("insert"))) {
+                t->insert();
+                t->fieldByName(QStringLiteral("Codigo")).setAsString(op == QLatin1String("insert-dup") ? QStringLiteral("20") : QStringLiteral("77"));
+                t->post();
+            } else if (op.startsWith(QLatin1String("edit"))) {
+                QVERIFY(t->findKey(QStringLiteral("10")));
+                t->edit();
+                t->fieldByName(QStringLiteral("Codigo")).setAsString(op == QLatin1String("edit-dup") ? QStringLiteral("30") : QStringLiteral("11"));
+                t->post();
+            } else {
+                QVERIFY(t->findKey(QStringLiteral("10")));
+                t->deleteRecord();
+            }
+        });
+        QCOMPARE(code, expected);
+        t->cancel();
+        QCOMPARE(b_->inTransaction(), ownTransaction);   // the failed change leaves one's transaction usable
+        if (ownTransaction) {
+            addConta(*t, QStringLiteral("88"));
+            b_->commit();
+        }
+        if (otherWrites)
+            a_->rollback();
+        QCOMPARE(a_->selectValue(QStringLiteral("SELECT group_concat(Codigo) FROM (SELECT Codigo FROM Contas ORDER BY Codigo)")).toString(),
+                 ownTransaction ? QStringLiteral("10,20,30,88") : QStringLiteral("10,20,30"));
     }
 
     void caseInsensitiveOrderAndLocate()
@@ -522,6 +643,37 @@ private slots:
         QCOMPARE(codes, (QStringList{"12", "20", "21"}));
         t->cancelRange();
         QCOMPARE(t->recordCount(), 6);
+    }
+
+    // A query's filter holds whatever comments and blanks its SQL or the filter end with.
+    void queryFilterAfterComments_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("plain") << "SELECT Codigo FROM Contas ORDER BY Codigo" << "Codigo > ?";
+        QTest::newRow("sql ends with a comment") << "SELECT Codigo FROM Contas ORDER BY Codigo -- por código" << "Codigo > ?";
+        QTest::newRow("sql ends with ; and blanks") << "SELECT Codigo FROM Contas ORDER BY Codigo;  \n" << "Codigo > ?";
+        QTest::newRow("filter ends with a comment") << "SELECT Codigo FROM Contas ORDER BY Codigo" << "Codigo > ? -- maior";
+    }
+    void queryFilterAfterComments()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, filter);
+        TQuery q(a_.get());
+        q.setSQL(sql);
+        q.setFilter(filter, {QStringLiteral("10")});
+        q.setFiltered(true);
+        q.open();
+        QStringList codes;
+        for (; !q.eof(); q.next())
+            codes << q.field(0).asString();
+        QCOMPARE(codes, (QStringList{"20", "30"}));
+        // A table's filter alike.
+        auto t = contas(a_.get());
+        t->setFilter(filter, {QStringLiteral("20")});
+        t->setFiltered(true);
+        QCOMPARE(t->recordCount(), 1);
+        QVERIFY(!t->findKey(QStringLiteral("20")));
     }
 
     void workTableSurvivesReconnect()
