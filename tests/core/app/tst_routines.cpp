@@ -4,6 +4,7 @@
 #include "platform/sys/codepage.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QtTest>
 
 class TstRoutines : public QObject {
@@ -139,7 +140,9 @@ private slots:
         QCOMPARE(BoolToText(true), QString("True"));
         QCOMPARE(BoolToText(false), QString("False"));
         QVERIFY(!GetComputerNameText().isEmpty());
-        QVERIFY(QDateTime::fromString(GetDateTimeISO(), "yyyy-MM-ddTHH:mm:ss").isValid());
+        const QString agora = GetDateTimeISO();
+        QVERIFY2(QRegularExpression("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}$").match(agora).hasMatch(), qPrintable(agora));
+        QVERIFY(qAbs(QDateTime::fromString(agora, Qt::ISODate).secsTo(QDateTime::currentDateTime())) < 5);
     }
 
     void flushKeyboardDropsPendingKeys()

@@ -2,6 +2,7 @@
 // the layer's two-workstation errors arriving at them.
 #include "dmfixture.h"
 
+#include "core/app/msgdlg.h"
 #include "core/data/abertura.h"
 
 #include <QSignalSpy>
@@ -125,6 +126,12 @@ private slots:
         QCOMPARE(p.first().question.caption, titulo);
         QCOMPARE(p.first().question.text, texto);
         QCOMPARE(p.first().question.details.value("buttons").toStringList(), botoes);
+        // Questions are warnings; a repeated code and any other error are errors.
+        const int tipo = p.first().question.details.value("type").toInt();
+        if (botoes.size() == 2)
+            QCOMPARE(tipo, int(mtWarning));
+        else if (codigo == -8 || codigo == 0)
+            QCOMPARE(tipo, int(mtError));
         QCOMPARE(refrescos.size() > 0, refresca);
     }
 
