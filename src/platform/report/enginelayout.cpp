@@ -501,20 +501,26 @@ bool prepareReport(const Report &report, PreparedReport &out, QString *error)
     const QDateTime now = report.now.isValid() ? report.now : QDateTime::currentDateTime();
     int totalPages = 0;
     if (report.twoPasses || c.needsTwoPasses) {
-        Layout first(report, c, out, false, 0, now);
-        if (!first.run(error)) {
-            out.clear();
-            return false;
-        }
-        totalPages = first.pageCount();
-        QString e;
-        for (Slot &s : c.totals) {
-            if (s.reset == Slot::Reset::All) {
-                s.fromFirstPass = s.value(false, &e);
-                s.hasFirstPass = true;
+        // A band shown only before the last page ("Page < TotalPages") changes the count it
+        // depends on: measure again with the count found until it holds.
+        for (int measure = 0; measure < 4; ++measure) {
+            Layout first(report, c, out, false, totalPages, now);
+            if (!first.run(error)) {
+                out.clear();
+                return false;
             }
+            QString e;
+            for (Slot &s : c.totals) {
+                if (s.reset == Slot::Reset::All && !s.hasFirstPass) {
+                    s.fromFirstPass = s.value(false, &e);
+                    s.hasFirstPass = true;
+                }
+            }
+            resetState(c);
+            if (first.pageCount() == totalPages)
+                break;
+            totalPages = first.pageCount();
         }
-        resetState(c);
     }
     Layout last(report, c, out, true, totalPages, now);
     if (!last.run(error)) {

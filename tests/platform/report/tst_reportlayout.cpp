@@ -174,6 +174,61 @@ private slots:
         }
     }
 
+    // "A transportar" only where a page follows, each account on a page of its own: the footer's
+    // visibility depends on the page count, which must still come out right on every page.
+    void carriedFooterOnlyBeforeTheLastPageWithGroupsOnNewPages_data()
+    {
+        QTest::addColumn<int>("height");
+        for (int h : {70, 75, 80, 85, 90, 100, 110})
+            QTest::newRow(qPrintable(QStringLiteral("%1 mm").arg(h))) << h;
+    }
+    void carriedFooterOnlyBeforeTheLastPageWithGroupsOnNewPages()
+    {
+        QFETCH(int, height);
+        QByteArray xml = kGroupedListing;
+        xml.replace(R"~(height="70">)~", QStringLiteral(R"~(height="%1">)~").arg(height).toUtf8());
+        xml.replace("'running'", "'carried'");
+        xml.replace(R"~(condition="frxMapas.Conta")~", R"~(condition="frxMapas.Conta" startNewPage="true")~");
+        xml.replace(R"~(<band type="PageFooter" name="PF" height="10">)~",
+                    R"~(<band type="PageFooter" name="PF" height="10" visible="Page &lt; TotalPages">)~");
+        xml.replace(R"~(<band type="PageHeader" name="PH" height="5">)~",
+                    R"~(<band type="PageHeader" name="PH" height="10">
+   <text name="Pag" top="5" width="80">Página [Page] de [TotalPages]</text>)~");
+        Report r = fromXml(xml);
+        r.datasets.add(QStringLiteral("frxMapas"), journal());
+        const PreparedReport out = prepared(r);
+        QVERIFY(out.pageCount() >= 3);
+        Montante groupSum;
+        int rows = 0;
+        for (int p = 0; p < out.pageCount(); ++p) {
+            const QStringList texts = out.pageTexts(p);
+            QVERIFY2(texts.contains(QStringLiteral("Página %1 de %2").arg(p + 1).arg(out.pageCount())), qPrintable(texts.join('|')));
+            // A page that opens an account carries nothing over from the one before.
+            const bool opensAccount = std::any_of(texts.cbegin(), texts.cend(),
+                                                  [](const QString &t) { return t.startsWith(QStringLiteral("Conta ")); });
+            const Montante before = opensAccount ? Montante() : groupSum;
+            bool carried = false;
+            for (const PageItem *it : out.readingOrder(p)) {
+                const QString t = it->text;
+                QVERIFY(it->rect.bottom() <= height - 10 + 1e-6);
+                if (t.startsWith(QStringLiteral("Transporte "))) {
+                    QCOMPARE(amountAfter(t, QStringLiteral("Transporte ")), before);
+                } else if (t.startsWith(QStringLiteral("Conta "))) {
+                    QCOMPARE(it->rect.top(), 10.0 + 10.0); // first on its page
+                    groupSum = Montante();
+                } else if (t.startsWith(QStringLiteral("v="))) {
+                    groupSum += amountAfter(t, QStringLiteral("v="));
+                    ++rows;
+                } else if (t.startsWith(QStringLiteral("A transportar "))) {
+                    QCOMPARE(amountAfter(t, QStringLiteral("A transportar ")), groupSum);
+                    carried = true;
+                }
+            }
+            QCOMPARE(carried, p + 1 < out.pageCount());
+        }
+        QCOMPARE(rows, 40);
+    }
+
     void totalPagesAndWholeDatasetTotalsOnPageOne_data()
     {
         QTest::addColumn<bool>("twoPasses");
