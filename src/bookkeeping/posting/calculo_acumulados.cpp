@@ -40,6 +40,7 @@ struct CalculoAcumulados::Estado {
     bool prefixoFalta = false;  // longer than 2 characters and its 2-character prefix is missing
     bool directo = false;       // some line names it
     TotaisConta somas{};
+    bool excesso = false;       // some sum left 64 bits: an error only if the sums are carried
     int primeiraDirecta = -1;   // first line naming it (tracked while missing)
     int primeiraPrefixo = -1;   // first line reaching it as a missing 2-character prefix
     bool aberta = false;
@@ -132,7 +133,10 @@ void CalculoAcumulados::tocar(PorPlano &pp, const QString &codigo, int slot, qin
     {
         Estado &e = pp.estados[i];
         e.directo = true;
-        somar(e.somas[slot], valor);
+        // Lines refused by their account's kind add nothing in the engine, so a sum out of
+        // range here is not yet an error.
+        if (__builtin_add_overflow(e.somas[slot], valor, &e.somas[slot]))
+            e.excesso = true;
         if (e.existe && e.tipo == kTipoMovimento && !e.prefixoFalta)
             return;
     }
@@ -190,6 +194,8 @@ void CalculoAcumulados::resolver(PorPlano &pp)
     for (const Estado &e : pp.estados) {
         if (!e.directo || e.tipo != kTipoMovimento)
             continue;
+        if (e.excesso)
+            throw std::overflow_error("Total acumulado fora dos limites");
         somar(pp.totais[e.codigo], e.somas);
         for (QString a = GetContaPai(e.codigo, maxIntermedias_); !a.isEmpty();
              a = GetContaPai(a, maxIntermedias_)) {

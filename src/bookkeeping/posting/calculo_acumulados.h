@@ -45,8 +45,9 @@ public:
 
     // The chart as it stands before the rebuild (codes unique, NULL codes left out).
     void definirPlano(Plano plano, const QList<Conta> &contas);
-    // Every journal line once, in any order. Throws std::overflow_error when a sum overflows.
+    // Every journal line once, in any order.
     void acrescentar(const LinhaJornal &linha);
+    // Throws std::overflow_error when a total that is written would leave 64 bits.
     void concluir();
 
     qint64 linhas() const { return linhas_; }

@@ -299,6 +299,24 @@ private slots:
         QVERIFY(!b.db->inTransaction());
     }
 
+    // Huge amounts on lines that are refused reach no total: no error, the same log either way
+    // (25 is of kind "I"; 91 is opened as "R" by the first line, then named by two).
+    void excessoEmLinhasRecusadas_data() { umaLinhaPorMetodo(); }
+    void excessoEmLinhasRecusadas()
+    {
+        QFETCH(int, metodo);
+        const qint64 metade = std::numeric_limits<qint64>::max() / 2 + 2;
+        const char *codigos[][2] = {{"", "9111"}, {"", "91"}, {"", "91"}, {"25", ""}, {"25", ""}};
+        std::vector<modelo::Linha> linhas;
+        for (const auto &c : codigos) {
+            modelo::Linha l;
+            l.id = qint64(linhas.size()) + 1;
+            l.m = {c[0], c[1], "", 1, true, Montante::fromUnidades(metade)};
+            linhas.push_back(l);
+        }
+        comoORecalculo(Cenario(10, "G,2,C; G,25,I; A,9,C", std::move(linhas)), Metodo(metodo));
+    }
+
     // A commit refused by the file (another connection still reading) rolls back, leaving the
     // previous totals and no transaction open.
     void commitRecusado_data() { umaLinhaPorMetodo(); }
