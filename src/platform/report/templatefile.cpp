@@ -223,6 +223,10 @@ bool fail(QString *error, const QString &msg)
     return false;
 }
 
+// Templates and style sheets are small; anything this big is not one and would only be read
+// into memory whole.
+constexpr qint64 kLargestFile = 64 * 1024 * 1024;
+
 } // namespace
 
 bool Report::loadFromData(const QByteArray &xml, QString *error)
@@ -247,6 +251,8 @@ bool Report::load(const QString &path, QString *error)
         return fail(error, QStringLiteral("O modelo do mapa não existe: %1").arg(path));
     if (!f.open(QIODevice::ReadOnly))
         return fail(error, QStringLiteral("Não foi possível ler o modelo do mapa %1: %2").arg(path, f.errorString()));
+    if (f.size() > kLargestFile)
+        return fail(error, QStringLiteral("O modelo do mapa %1 é demasiado grande").arg(path));
     QString e;
     if (!loadFromData(f.readAll(), &e))
         return fail(error, QStringLiteral("%1 (%2)").arg(e, path));
@@ -327,6 +333,8 @@ bool StyleSheet::load(const QString &path, QString *error)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return fail(error, QStringLiteral("Não foi possível ler a folha de estilos %1").arg(path));
+    if (f.size() > kLargestFile)
+        return fail(error, QStringLiteral("A folha de estilos %1 é demasiado grande").arg(path));
     QXmlStreamReader x(&f);
     StyleSheet sheet;
     if (!x.readNextStartElement() || x.name() != QLatin1String("styles")) {

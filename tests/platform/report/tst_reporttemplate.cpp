@@ -153,6 +153,27 @@ private slots:
         QVERIFY(r.pages.isEmpty());
     }
 
+    // A damaged or wrong file of many megabytes is refused before it is read into memory.
+    void oversizedFilesAreRefused()
+    {
+        QTemporaryDir dir;
+        const QString modelo = dir.filePath(QStringLiteral("Enorme.fr3")), folha = dir.filePath(QStringLiteral("Enorme.fs3"));
+        for (const QString &path : {modelo, folha}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<report>");
+            QVERIFY(f.resize(qint64(65) * 1024 * 1024)); // sparse: costs no disk
+        }
+        Report r;
+        QString error;
+        QVERIFY(!r.load(modelo, &error));
+        QVERIFY2(error.contains(QStringLiteral("demasiado grande")), qPrintable(error));
+        QVERIFY(r.loadFromData(kStyled, &error));
+        QVERIFY(!r.loadStyleSheet(folha, &error));
+        QVERIFY2(error.contains(QStringLiteral("demasiado grande")), qPrintable(error));
+        QCOMPARE(r.styles.styles.size(), 1);
+    }
+
     void missingTemplateAndMissingPage()
     {
         Report r;
