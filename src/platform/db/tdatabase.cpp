@@ -59,7 +59,9 @@ QString baseName(const QString &name, QString *schema)
 } // namespace
 
 struct TDatabase::StatementCache {
-    QHash<QByteArray, sqlite3_stmt *> map;
+    // Usually one statement per text; more when a statement is asked for again while a
+    // copy of it is still stepping (nested use).
+    QHash<QByteArray, QList<sqlite3_stmt *>> map;
 };
 
 TDatabase::TDatabase() : stmts_(std::make_unique<StatementCache>()) {}
@@ -159,8 +161,9 @@ void TDatabase::open(bool createIfMissing)
 
 void TDatabase::finalizeStatements()
 {
-    for (sqlite3_stmt *st : std::as_const(stmts_->map))
-        sqlite3_finalize(st);
+    for (const QList<sqlite3_stmt *> &copies : std::as_const(stmts_->map))
+        for (sqlite3_stmt *st : copies)
+            sqlite3_finalize(st);
     stmts_->map.clear();
 }
 
@@ -192,14 +195,22 @@ sqlite3_stmt *TDatabase::cachedStatement(const QByteArray &sql)
 {
     if (!db_)
         throw EDatabaseError(dbeOther, QStringLiteral("A base de dados não está ligada."));
-    auto it = stmts_->map.constFind(sql);
-    if (it != stmts_->map.constEnd())
-        return it.value();
+    QList<sqlite3_stmt *> &copies = stmts_->map[sql];
+    for (sqlite3_stmt *st : std::as_const(copies)) {
+        if (!sqlite3_stmt_busy(st)) {
+            sqlite3_reset(st);   // one left at its end takes new bindings only after a reset
+            return st;
+        }
+    }
+    // Every copy is in the middle of its rows: resetting one would cut its user short.
     sqlite3_stmt *st = nullptr;
     const int rc = sqlite3_prepare_v3(db_, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
-    if (rc != SQLITE_OK)
+    if (rc != SQLITE_OK) {
+        if (copies.isEmpty())
+            stmts_->map.remove(sql);
         raise(rc);
-    stmts_->map.insert(sql, st);
+    }
+    copies.append(st);
     return st;
 }
 

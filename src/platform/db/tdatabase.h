@@ -90,7 +90,9 @@ public:
     uint64_t transactionSerial() const { return txnSerial_; }
 
     sqlite3 *handle() const { return db_; }
-    // A statement prepared once per connection and kept (reset before it is returned).
+    // A statement prepared once per connection and kept (reset before it is returned; the
+    // caller resets it and clears its bindings when done). One still stepping is never handed
+    // out again: a nested use of the same text gets a copy of its own.
     sqlite3_stmt *cachedStatement(const QByteArray &sql);
     // Throws the EDatabaseError for an SQLite result code on this connection.
     [[noreturn]] void raise(int rc, const QString &context = {}) const;

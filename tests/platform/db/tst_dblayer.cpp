@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -811,6 +812,35 @@ private slots:
         QCOMPARE(nativeOf([&] { t->fieldByName(field).setAsFloat(value); }), int(dbeOther));
         QVERIFY(!t->modified());
         t->cancel();
+    }
+
+    // A cached statement asked for again while it is still stepping: each use keeps its rows.
+    void nestedCachedStatement()
+    {
+        const QByteArray sql("SELECT Codigo FROM Contas ORDER BY Codigo");
+        auto codes = [&](int depth, auto &&self) -> QStringList {
+            sqlite3_stmt *st = a_->cachedStatement(sql);
+            QStringList out;
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+                if (depth > 0)
+                    out << self(depth - 1, self);
+            }
+            sqlite3_reset(st);
+            return out;
+        };
+        QCOMPARE(codes(1, codes).join(QLatin1Char(' ')), QStringLiteral("10 10 20 30 20 10 20 30 30 10 20 30"));
+        // One left at its end (not reset) takes new bindings.
+        sqlite3_stmt *one = a_->cachedStatement("SELECT count(*) FROM Contas WHERE Codigo > ?");
+        sqlite3_bind_text(one, 1, "10", -1, SQLITE_STATIC);
+        QCOMPARE(sqlite3_step(one), SQLITE_ROW);
+        QCOMPARE(sqlite3_step(one), SQLITE_DONE);
+        sqlite3_stmt *again = a_->cachedStatement("SELECT count(*) FROM Contas WHERE Codigo > ?");
+        QCOMPARE(again, one);
+        QCOMPARE(sqlite3_bind_text(again, 1, "20", -1, SQLITE_STATIC), SQLITE_OK);
+        QCOMPARE(sqlite3_step(again), SQLITE_ROW);
+        QCOMPARE(sqlite3_column_int(again, 0), 1);
+        sqlite3_reset(again);
     }
 
     void rowIdentitySurvivesCompaction()
