@@ -221,6 +221,34 @@ Value typeError(const char *op, const Value &a, const Value &b, QString *error)
     return {};
 }
 
+Value rangeError(QString *error)
+{
+    if (error)
+        *error = QStringLiteral("Número fora do intervalo");
+    return {};
+}
+
+// Whole numbers and amounts that would wrap around are an error, not a wrong figure.
+template <typename Op>
+Value checkedInt(qint64 x, qint64 y, Op op, QString *error)
+{
+    qint64 r = 0;
+    if (op(x, y, &r))
+        return rangeError(error);
+    return r;
+}
+template <typename Op>
+Value checkedMoney(Montante x, Montante y, Op op, QString *error)
+{
+    int64_t r = 0;
+    if (op(x.unidades(), y.unidades(), &r))
+        return rangeError(error);
+    return Montante::fromUnidades(r);
+}
+constexpr auto addOverflows = [](auto x, auto y, auto *r) { return __builtin_add_overflow(x, y, r); };
+constexpr auto subOverflows = [](auto x, auto y, auto *r) { return __builtin_sub_overflow(x, y, r); };
+constexpr auto mulOverflows = [](auto x, auto y, auto *r) { return __builtin_mul_overflow(x, y, r); };
+
 Value zeroError(QString *error)
 {
     if (error)
@@ -229,7 +257,7 @@ Value zeroError(QString *error)
 }
 
 // Money * Money and Money / Money stay within 64 bits thanks to a 128-bit intermediate.
-Montante scaledProduct(Montante a, Montante b)
+std::optional<Montante> scaledProduct(Montante a, Montante b)
 {
     const __int128 p = __int128(a.unidades()) * b.unidades();
     __int128 q = p / Montante::Escala;
@@ -238,6 +266,8 @@ Montante scaledProduct(Montante a, Montante b)
         ++q;
     else if (r * 2 <= -Montante::Escala)
         --q;
+    if (q > std::numeric_limits<int64_t>::max() || q < std::numeric_limits<int64_t>::min())
+        return std::nullopt;
     return Montante::fromUnidades(int64_t(q));
 }
 
@@ -302,8 +332,8 @@ Value add(const Value &a, const Value &b, QString *error)
     if (!numeric(a) || !numeric(b))
         return typeError("+", a, b, error);
     switch (rankOf(a, b)) {
-    case Rank::Int: return intOf(a) + intOf(b);
-    case Rank::Money: return a.toMoney() + b.toMoney();
+    case Rank::Int: return checkedInt(intOf(a), intOf(b), addOverflows, error);
+    case Rank::Money: return checkedMoney(a.toMoney(), b.toMoney(), addOverflows, error);
     case Rank::Float: return a.toDouble() + b.toDouble();
     }
     return {};
@@ -320,8 +350,8 @@ Value subtract(const Value &a, const Value &b, QString *error)
     if (!numeric(a) || !numeric(b))
         return typeError("-", a, b, error);
     switch (rankOf(a, b)) {
-    case Rank::Int: return intOf(a) - intOf(b);
-    case Rank::Money: return a.toMoney() - b.toMoney();
+    case Rank::Int: return checkedInt(intOf(a), intOf(b), subOverflows, error);
+    case Rank::Money: return checkedMoney(a.toMoney(), b.toMoney(), subOverflows, error);
     case Rank::Float: return a.toDouble() - b.toDouble();
     }
     return {};
@@ -334,7 +364,7 @@ Value multiply(const Value &a, const Value &b, QString *error)
     if (!numeric(a) || !numeric(b))
         return typeError("*", a, b, error);
     switch (rankOf(a, b)) {
-    case Rank::Int: return intOf(a) * intOf(b);
+    case Rank::Int: return checkedInt(intOf(a), intOf(b), mulOverflows, error);
     case Rank::Money:
         if (a.kind() == Value::Kind::Float || b.kind() == Value::Kind::Float) {
             const bool floatFirst = a.kind() == Value::Kind::Float;
@@ -343,7 +373,9 @@ Value multiply(const Value &a, const Value &b, QString *error)
                 return *exact;
             return Montante::fromDouble(a.toDouble() * b.toDouble());
         }
-        return scaledProduct(a.toMoney(), b.toMoney());
+        if (const auto p = scaledProduct(a.toMoney(), b.toMoney()))
+            return *p;
+        return rangeError(error);
     case Rank::Float: return a.toDouble() * b.toDouble();
     }
     return {};
@@ -377,6 +409,8 @@ Value intDivide(const Value &a, const Value &b, QString *error)
         return typeError("div", a, b, error);
     if (intOf(b) == 0)
         return zeroError(error);
+    if (intOf(b) == -1)
+        return checkedInt(0, intOf(a), subOverflows, error); // the one quotient that overflows
     return intOf(a) / intOf(b);
 }
 
@@ -386,6 +420,8 @@ Value modulo(const Value &a, const Value &b, QString *error)
         return typeError("mod", a, b, error);
     if (intOf(b) == 0)
         return zeroError(error);
+    if (intOf(b) == -1)
+        return qint64(0);
     return intOf(a) % intOf(b);
 }
 
@@ -393,8 +429,8 @@ Value negate(const Value &a, QString *error)
 {
     switch (a.kind()) {
     case Value::Kind::Null: return {};
-    case Value::Kind::Int: return -a.asInt();
-    case Value::Kind::Money: return -a.asMoney();
+    case Value::Kind::Int: return checkedInt(0, a.asInt(), subOverflows, error);
+    case Value::Kind::Money: return checkedMoney(Montante(), a.asMoney(), subOverflows, error);
     case Value::Kind::Float: return -a.asFloat();
     default: return typeError("-", a, a, error);
     }
