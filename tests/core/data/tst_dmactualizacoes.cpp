@@ -354,6 +354,26 @@ private slots:
         QVERIFY(temColuna(DM->DatabaseComum, QStringLiteral("Firmas"), QStringLiteral("FirTaxoType")));
     }
 
+    // Maintenance asks for the file alone: after the upgrade it still has it.
+    void firmaActualizadaFicaNoModoPedido_data()
+    {
+        QTest::addColumn<bool>("exclusivo");
+        QTest::newRow("partilhado") << false;
+        QTest::newRow("exclusivo") << true;
+    }
+    void firmaActualizadaFicaNoModoPedido()
+    {
+        QFETCH(bool, exclusivo);
+        AmbienteDM amb;
+        QVERIFY(DM);
+        sqlNoFicheiro(amb.ficheiro(TDM::FicheiroFirma000), QStringLiteral("UPDATE PLA_Control SET PlaCtrFileBuild = 20171001"));
+        QVERIFY(OpenFirmaTables(exclusivo));
+        QCOMPARE(DM->DatabaseFirma.exclusive(), exclusivo);
+        QCOMPARE(BuildFirma(DM->DatabaseFirma), BuildFirmaActual);
+        QVERIFY(DM->tbPlaGer->active());
+        QVERIFY(perguntas().isEmpty());
+    }
+
     // Current files: no upgrade, no popup, no question.
     void ficheirosActuaisNaoActualizam()
     {
