@@ -31,6 +31,9 @@ struct TTable::Impl {
     QString selectCols;   // rowid, "c1", ...
     QStringList columns;  // quoted data columns
     std::vector<DbValue> defaults;
+    // Fields of the table's unique indexes: with the row id, what makes a row the same row
+    // (a row id freed by a delete may be given to a new row).
+    std::vector<int> identity;
 
     QList<KeyCol> key;
     QString orderBy;
@@ -209,6 +212,24 @@ void TTable::doOpen()
         d->defaults.push_back(c.dflt.isEmpty() ? DbValue() : db_->selectValue(QStringLiteral("SELECT ") + c.dflt));
     }
     finishFields();
+    d->identity.clear();
+    {
+        const QByteArray list = QStringLiteral("SELECT ii.name FROM pragma_index_list(?1, ?2) AS il, pragma_index_info(il.name, ?2) AS ii "
+                                               "WHERE il.\"unique\" AND ii.name IS NOT NULL").toUtf8();
+        sqlite3_stmt *ix = nullptr;
+        rc = sqlite3_prepare_v2(db_->handle(), list.constData(), -1, &ix, nullptr);
+        if (rc != SQLITE_OK)
+            db_->raise(rc, tableName_);
+        const QByteArray t = stored.toUtf8(), sc = schema.toUtf8();
+        sqlite3_bind_text(ix, 1, t.constData(), int(t.size()), SQLITE_STATIC);
+        sqlite3_bind_text(ix, 2, sc.constData(), int(sc.size()), SQLITE_STATIC);
+        while (sqlite3_step(ix) == SQLITE_ROW) {
+            const TField *f = findField(colText(ix, 0));
+            if (f && std::find(d->identity.begin(), d->identity.end(), f->index()) == d->identity.end())
+                d->identity.push_back(f->index());
+        }
+        sqlite3_finalize(ix);
+    }
     d->selectCols = select;
     d->fetch = db_->cachedStatement((QStringLiteral("SELECT ") + select + QStringLiteral(" FROM ") + d->qtable
                                      + QStringLiteral(" WHERE rowid = ?")).toUtf8());
@@ -877,6 +898,14 @@ namespace {
     }
     throw EDatabaseError(code, text);
 }
+
+bool sameIdentity(const std::vector<int> &identity, const RecordBuffer &a, const RecordBuffer &b)
+{
+    for (int i : identity)
+        if (!a.sameValue(i, b, i))
+            return false;
+    return true;
+}
 } // namespace
 
 bool TTable::refetch(RecordBuffer *into)
@@ -943,7 +972,7 @@ void TTable::edit()
         if (unchanged)
             return;
         scratchPos_ = -1;
-        if (!refetch(&scratch_))
+        if (!refetch(&scratch_) || !sameIdentity(d->identity, cur_, scratch_))
             concurrencyError(dbeEditDeleted);
         bool same = true;
         for (int i = 0; i < dataFieldCount() && same; ++i)
@@ -1024,6 +1053,9 @@ void TTable::post()
                     checks << d->columns[i] + QStringLiteral(" IS ?");
                 }
             }
+            for (int i : d->identity)
+                if (mask[size_t(i)] != '1')
+                    checks << d->columns[i] + QStringLiteral(" IS ?");
             const QString sql = QStringLiteral("UPDATE ") + d->qtable + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
                                 + QStringLiteral(" WHERE rowid = ? AND ") + checks.join(QStringLiteral(" AND "));
             st = db_->cachedStatement(sql.toUtf8());
@@ -1043,12 +1075,16 @@ void TTable::post()
             for (int i = 0; i < n; ++i)
                 if (mask[size_t(i)] == '1')
                     orig_.bind(st, p++, i);
+            for (int i : d->identity)
+                if (mask[size_t(i)] != '1')
+                    orig_.bind(st, p++, i);
             const int rc = sqlite3_step(st);
             if (rc != SQLITE_DONE)
                 db_->raise(rc, d->stored);
         }
         if (sqlite3_changes(db_->handle()) == 0) {
-            if (!refetch(nullptr))
+            scratchPos_ = -1;
+            if (!refetch(&scratch_) || !sameIdentity(d->identity, orig_, scratch_))
                 throw EDatabaseError(dbeEditDeleted, QStringLiteral("O registo que está a tentar gravar foi apagado por outro utilizador."));
             throw EDatabaseError(dbeEditChanged, QStringLiteral("O registo que está a tentar gravar foi modificado por outro utilizador."));
         }
@@ -1123,8 +1159,11 @@ void TTable::deleteRecord()
                 db_->raise(rc, d->stored);
         }
         if (sqlite3_changes(db_->handle()) == 0) {
-            if (!refetch(&cur_))
+            scratchPos_ = -1;
+            if (!refetch(&scratch_) || !sameIdentity(d->identity, cur_, scratch_))
                 concurrencyError(dbeDeleteDeleted);
+            std::swap(cur_, scratch_);
+            noteRead(db_, d->readChanges, d->readTxn, d->readInTxn);
             calcFields(cur_);
             notifyRecordChanged();
             concurrencyError(dbeDeleteChanged);

@@ -199,6 +199,44 @@ private slots:
                  QStringLiteral("outro:40000"));
     }
 
+    // Another workstation deletes the row and adds one that takes its row id: the cursor's
+    // change must not land on the stranger.
+    void rowIdTakenOverByAnother_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("post after edit") << "post" << int(dbeEditDeleted);
+        QTest::newRow("edit") << "edit" << int(dbeEditDeleted);
+        QTest::newRow("delete") << "delete" << int(dbeDeleteDeleted);
+    }
+    void rowIdTakenOverByAnother()
+    {
+        QFETCH(QString, op);
+        QFETCH(int, expected);
+        auto mine = contas(a_.get());
+        QVERIFY(mine->findKey(QStringLiteral("30")));   // the last row id
+        const int64_t id = mine->rowId();
+        if (op == QLatin1String("post"))
+            mine->edit();
+        b_->execSQL(QStringLiteral("DELETE FROM Contas WHERE Codigo = '30'"), DbValues{});
+        b_->execSQL(QStringLiteral("INSERT INTO Contas (Codigo, Nome, Valor) VALUES ('40', '30', 100)"), DbValues{});
+        QCOMPARE(b_->selectValue(QStringLiteral("SELECT rowid FROM Contas WHERE Codigo = '40'")).toInt64(), id);
+        const int code = nativeOf([&] {
+            if (op == QLatin1String("post")) {
+                mine->fieldByName(QStringLiteral("Valor")).setAsCurrency(Montante::fromInteiro(9));
+                mine->post();
+            } else if (op == QLatin1String("edit")) {
+                mine->edit();
+            } else {
+                mine->deleteRecord();
+            }
+        });
+        QCOMPARE(code, expected);
+        mine->cancel();
+        QCOMPARE(a_->selectValue(QStringLiteral("SELECT Codigo || ':' || Valor FROM Contas WHERE rowid = ?"), {DbValue(static_cast<long long>(id))}).toString(),
+                 QStringLiteral("40:100"));
+    }
+
     // The data module's edit handler: refresh and retry.
     void editHandlerRetries()
     {
