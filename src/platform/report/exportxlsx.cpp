@@ -57,9 +57,13 @@ bool xlsx(const PreparedReport &r, const QString &path, const ExportOptions &o, 
         worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), qBound(4.0, (next - lefts[size_t(c)]) / 2.0, 60.0), nullptr);
     }
     lxw_row_t rowNo = 0;
+    if (grid.rows().size() > size_t(LXW_ROW_MAX)) {
+        workbook_close(wb);
+        putInPlace(temp, path, false, nullptr);
+        return fail(QStringLiteral("o mapa tem %1 linhas e uma folha de cálculo leva no máximo %2")
+                        .arg(grid.rows().size()).arg(LXW_ROW_MAX));
+    }
     for (const TableGrid::Row &row : grid.rows()) {
-        if (rowNo >= LXW_ROW_MAX)
-            break;
         for (int c = 0; c < grid.columnCount(); ++c) {
             const PageItem *it = row.cells[size_t(c)];
             if (!it)

@@ -299,6 +299,23 @@ private slots:
         QVERIFY(qAbs(double(img.height()) / img.width() - 500000.0 / 150) < 500000.0 / 150 * 0.2);
     }
 
+    // Rows past what a worksheet holds would be lost: the export fails instead.
+    void xlsxRefusesMoreRowsThanASheetHolds()
+    {
+        PreparedReport big;
+        big.pages.resize(1);
+        big.pages[0].size = QSizeF(100, 6000000);
+        big.addStyle(ItemStyle());
+        big.pages[0].items.resize((1 << 20) + 1);
+        for (size_t i = 0; i < big.pages[0].items.size(); ++i)
+            big.pages[0].items[i] = {PageItem::Kind::Text, 0, QRectF(0, double(i) * 5, 30, 5), QStringLiteral("x"), {}};
+        const QString path = dir_.filePath(QStringLiteral("grande.xlsx"));
+        QString error;
+        QVERIFY(!exportReport(big, ExportFormat::Xlsx, path, opts_, &error));
+        QVERIFY2(error.contains(QStringLiteral("1048577 linhas")), qPrintable(error));
+        QVERIFY(!QFile::exists(path));
+    }
+
     void emailHandsThePdfToTheMailClient()
     {
         setMailLauncher(fakeMail);
