@@ -31,8 +31,8 @@ struct TTable::Impl {
     QString selectCols;   // rowid, "c1", ...
     QStringList columns;  // quoted data columns
     std::vector<DbValue> defaults;
-    // Fields of the table's unique indexes: with the row id, what makes a row the same row
-    // (a row id freed by a delete may be given to a new row).
+    // Fields of the table's unique indexes (every field when it has none): with the row id,
+    // what makes a row the same row (a row id freed by a delete may be given to a new row).
     std::vector<int> identity;
 
     QList<KeyCol> key;
@@ -230,6 +230,9 @@ void TTable::doOpen()
         }
         sqlite3_finalize(ix);
     }
+    if (d->identity.empty())   // no key: only the whole row tells the row
+        for (int i = 0; i < dataFieldCount(); ++i)
+            d->identity.push_back(i);
     d->selectCols = select;
     d->fetch = db_->cachedStatement((QStringLiteral("SELECT ") + select + QStringLiteral(" FROM ") + d->qtable
                                      + QStringLiteral(" WHERE rowid = ?")).toUtf8());

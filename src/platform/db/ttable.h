@@ -10,8 +10,8 @@
 // cursor read (re-read by row id): deleted by another -> -6 (edit, post) / -7 (delete);
 // changed -> -4 / -5 (the cursor then holds the new values, so a retry goes through). Updates
 // and deletes carry the values read, so a lost update is an error. A row is the same row by its
-// row id and the fields of the table's unique indexes: a row id that a delete freed and a new
-// row took counts as deleted. A row read inside the
+// row id and the fields of the table's unique indexes (all its fields when it has none): a row
+// id that a delete freed and a new row took counts as deleted. A row read inside the
 // current write transaction (or on a file opened exclusively) and not written since by this
 // connection is not re-read at edit(): nobody else can have changed it.
 // A duplicate key at post is -8; a busy file -13. The table's hidden INTEGER PRIMARY KEY

@@ -204,37 +204,51 @@ private slots:
     void rowIdTakenOverByAnother_data()
     {
         QTest::addColumn<QString>("op");
+        QTest::addColumn<bool>("keyless");
         QTest::addColumn<int>("expected");
-        QTest::newRow("post after edit") << "post" << int(dbeEditDeleted);
-        QTest::newRow("edit") << "edit" << int(dbeEditDeleted);
-        QTest::newRow("delete") << "delete" << int(dbeDeleteDeleted);
+        for (bool keyless : {false, true}) {
+            const char *table = keyless ? "table without a key" : "keyed table";
+            QTest::addRow("%s: post after edit", table) << "post" << keyless << int(dbeEditDeleted);
+            QTest::addRow("%s: edit", table) << "edit" << keyless << int(dbeEditDeleted);
+            QTest::addRow("%s: delete", table) << "delete" << keyless << int(dbeDeleteDeleted);
+        }
     }
     void rowIdTakenOverByAnother()
     {
         QFETCH(QString, op);
+        QFETCH(bool, keyless);
         QFETCH(int, expected);
-        auto mine = contas(a_.get());
-        QVERIFY(mine->findKey(QStringLiteral("30")));   // the last row id
-        const int64_t id = mine->rowId();
+        // Keyed: Contas by Codigo. Without a key: Linhas, whose new row differs only in Texto.
+        const QString table = keyless ? QStringLiteral("Linhas") : QStringLiteral("Contas");
+        const QString changed = keyless ? QStringLiteral("Num") : QStringLiteral("Valor");
+        if (keyless)
+            a_->execSQL(QStringLiteral("INSERT INTO Linhas VALUES ('A', 1, 'um'), ('A', 2, 'dois')"), DbValues{});
+        TTable mine(a_.get(), table);
+        mine.open();
+        mine.last();   // the last row id
+        const int64_t id = mine.rowId();
         if (op == QLatin1String("post"))
-            mine->edit();
-        b_->execSQL(QStringLiteral("DELETE FROM Contas WHERE Codigo = '30'"), DbValues{});
-        b_->execSQL(QStringLiteral("INSERT INTO Contas (Codigo, Nome, Valor) VALUES ('40', '30', 100)"), DbValues{});
-        QCOMPARE(b_->selectValue(QStringLiteral("SELECT rowid FROM Contas WHERE Codigo = '40'")).toInt64(), id);
+            mine.edit();
+        b_->execSQL(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(table), {DbValue(static_cast<long long>(id))});
+        b_->execSQL(keyless ? QStringLiteral("INSERT INTO Linhas VALUES ('A', 2, 'outra')")
+                            : QStringLiteral("INSERT INTO Contas (Codigo, Nome, Valor) VALUES ('40', '30', 100)"),
+                    DbValues{});
+        const QString stranger = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(changed, table);
+        const DbValue before = b_->selectValue(stranger, {DbValue(static_cast<long long>(id))});
+        QVERIFY(!before.isNull());   // the new row took the row id
         const int code = nativeOf([&] {
             if (op == QLatin1String("post")) {
-                mine->fieldByName(QStringLiteral("Valor")).setAsCurrency(Montante::fromInteiro(9));
-                mine->post();
+                mine.fieldByName(changed).setAsInteger(9);
+                mine.post();
             } else if (op == QLatin1String("edit")) {
-                mine->edit();
+                mine.edit();
             } else {
-                mine->deleteRecord();
+                mine.deleteRecord();
             }
         });
         QCOMPARE(code, expected);
-        mine->cancel();
-        QCOMPARE(a_->selectValue(QStringLiteral("SELECT Codigo || ':' || Valor FROM Contas WHERE rowid = ?"), {DbValue(static_cast<long long>(id))}).toString(),
-                 QStringLiteral("40:100"));
+        mine.cancel();
+        QCOMPARE(a_->selectValue(stranger, {DbValue(static_cast<long long>(id))}), before);
     }
 
     // The data module's edit handler: refresh and retry.
