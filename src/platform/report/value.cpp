@@ -271,8 +271,8 @@ std::optional<Montante> scaledProduct(Montante a, Montante b)
     return Montante::fromUnidades(int64_t(q));
 }
 
-// Money times (or divided by) a float taken as the decimal it was written as: 1.0005 * 0.5 is
-// 0.50025 and rounds to 0.5003, which the product of two doubles misses.
+// Money times (or divided by) a float taken as the decimal it was written as: 1.0009 * 0.5 is
+// 0.50045 and rounds to 0.5005, which the product of two doubles misses.
 std::optional<Montante> scaledByDecimal(Montante m, double f, bool dividing)
 {
     if (!std::isfinite(f))
