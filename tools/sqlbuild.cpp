@@ -25,10 +25,8 @@ int main(int argc, char **argv)
         for (int i = 2; i < argc; ++i) {
             current = QString::fromLocal8Bit(argv[i]);
             QFile f(current);
-            if (!f.open(QIODevice::ReadOnly)) {
-                std::fprintf(stderr, "sqlbuild: não foi possível ler %s\n", argv[i]);
-                return 1;
-            }
+            if (!f.open(QIODevice::ReadOnly))   // the scratch file goes with the error below
+                throw EDatabaseError(dbeOther, QStringLiteral("não foi possível ler o ficheiro"));
             db.execSQL(QString::fromUtf8(f.readAll()));
         }
         current.clear();

@@ -110,6 +110,11 @@ QString messageFor(sqlite3 *db, int rc, const QString &context)
     case -13: text = QStringLiteral("O ficheiro está bloqueado por outro utilizador."); break;
     case -8: text = QStringLiteral("Chave duplicada: já existe um registo com essa chave."); break;
     default:
+        switch (rc) {
+        case SQLITE_CONSTRAINT_CHECK: text = QStringLiteral("Há um valor fora dos limites permitidos."); break;
+        case SQLITE_CONSTRAINT_NOTNULL: text = QStringLiteral("Falta um valor obrigatório."); break;
+        default: break;
+        }
         switch (rc & 0xff) {
         case SQLITE_READONLY: text = QStringLiteral("Não pode modificar um ficheiro só de leitura."); break;
         case SQLITE_FULL: text = QStringLiteral("O disco está cheio."); break;

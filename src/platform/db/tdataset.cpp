@@ -436,8 +436,12 @@ bool valueMatches(const RecordBuffer &b, int i, const DbValue &v, TLocateOptions
 }
 } // namespace
 
-bool TDataSet::doLocate(const QList<int> &fields, const DbValues &values, TLocateOptions options)
+bool TDataSet::doLocate(const QList<int> &fields, const DbValues &givenValues, TLocateOptions options)
 {
+    // Values as the fields store them (money as its count, dates ISO...), as a table compares them.
+    DbValues values;
+    for (int k = 0; k < fields.size(); ++k)
+        values << fields_[size_t(fields[k])]->toStored(givenValues[k], false);
     const int n = rowCount();
     for (int r = 0; r < n; ++r) {
         if (!readRow(r, scratch_))

@@ -569,6 +569,28 @@ private slots:
         QCOMPARE(t->fieldByName(QStringLiteral("Nome")).asString(), QStringLiteral("Bruno"));
     }
 
+    // A query's locate takes values as a table's does: money, booleans and dates in any form.
+    void queryLocateConvertsValues_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("money as a real") << "Valor" << QVariant(12.5);
+        QTest::newRow("money as text") << "Valor" << QVariant(QStringLiteral("12,50"));
+        QTest::newRow("boolean as text") << "Activa" << QVariant(QStringLiteral("True"));
+        QTest::newRow("date") << "Data" << QVariant(QDate(2024, 3, 1));
+    }
+    void queryLocateConvertsValues()
+    {
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        a_->execSQL(QStringLiteral("UPDATE Contas SET Valor = 125000, Activa = 1, Data = '2024-03-01' WHERE Codigo = '20'"), DbValues{});
+        TQuery q(a_.get());
+        q.setSQL(QStringLiteral("SELECT Codigo, Valor, Activa, Data FROM Contas ORDER BY Codigo"));
+        q.open();
+        QVERIFY(q.locate(field, {DbValue::fromVariant(value)}));
+        QCOMPARE(q.field(0).asString(), QStringLiteral("20"));
+    }
+
     void refreshKeepsRow()
     {
         auto t = contas(a_.get());
@@ -893,6 +915,28 @@ private slots:
         QCOMPARE(sqlite3_step(again), SQLITE_ROW);
         QCOMPARE(sqlite3_column_int(again, 0), 1);
         sqlite3_reset(again);
+    }
+
+    // The file's own limits (CHECK, NOT NULL) are refused in Portuguese, naming the column.
+    void fileLimitsInPortuguese_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("check") << "INSERT INTO Lim VALUES (1000, 0)" << "Há um valor fora dos limites permitidos.";
+        QTest::newRow("not null") << "INSERT INTO Lim VALUES (1, NULL)" << "Falta um valor obrigatório.";
+    }
+    void fileLimitsInPortuguese()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, text);
+        a_->execSQL(QStringLiteral("CREATE TABLE Lim (Codigo INTEGER CHECK (Codigo BETWEEN 0 AND 999), Total CURRENCY NOT NULL)"), DbValues{});
+        try {
+            a_->execSQL(sql, DbValues{});
+            QFAIL("accepted");
+        } catch (const EDatabaseError &e) {
+            QVERIFY2(e.message().contains(text), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("Lim.")) || e.message().contains(QStringLiteral("Codigo")), qPrintable(e.message()));
+        }
     }
 
     void rowIdentitySurvivesCompaction()
