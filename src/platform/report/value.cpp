@@ -232,10 +232,10 @@ Value rangeError(QString *error)
 template <typename Op>
 Value checkedInt(qint64 x, qint64 y, Op op, QString *error)
 {
-    qint64 r = 0;
+    int64_t r = 0;
     if (op(x, y, &r))
         return rangeError(error);
-    return r;
+    return qint64(r);
 }
 template <typename Op>
 Value checkedMoney(Montante x, Montante y, Op op, QString *error)
@@ -245,9 +245,46 @@ Value checkedMoney(Montante x, Montante y, Op op, QString *error)
         return rangeError(error);
     return Montante::fromUnidades(r);
 }
-constexpr auto addOverflows = [](auto x, auto y, auto *r) { return __builtin_add_overflow(x, y, r); };
-constexpr auto subOverflows = [](auto x, auto y, auto *r) { return __builtin_sub_overflow(x, y, r); };
-constexpr auto mulOverflows = [](auto x, auto y, auto *r) { return __builtin_mul_overflow(x, y, r); };
+bool addOverflows(int64_t x, int64_t y, int64_t *r) { return __builtin_add_overflow(x, y, r); }
+bool subOverflows(int64_t x, int64_t y, int64_t *r) { return __builtin_sub_overflow(x, y, r); }
+bool mulOverflows(int64_t x, int64_t y, int64_t *r) { return __builtin_mul_overflow(x, y, r); }
+
+// A number as an amount; false past the money range (a whole number of more than 14 digits).
+bool amountOf(const Value &v, Montante *out)
+{
+    switch (v.kind()) {
+    case Value::Kind::Int: {
+        int64_t u = 0;
+        if (__builtin_mul_overflow(v.asInt(), Montante::Escala, &u))
+            return false;
+        *out = Montante::fromUnidades(u);
+        return true;
+    }
+    case Value::Kind::Float: {
+        const double d = v.asFloat();
+        if (const auto m = exactMoney(d)) {
+            *out = *m;
+            return true;
+        }
+        if (!(std::fabs(d) < 9e14))
+            return false;
+        *out = Montante::fromDouble(d);
+        return true;
+    }
+    default:
+        *out = v.toMoney();
+        return true;
+    }
+}
+
+Value moneyOp(const Value &a, const Value &b, QString *error,
+              bool (*op)(int64_t, int64_t, int64_t *))
+{
+    Montante x, y;
+    if (!amountOf(a, &x) || !amountOf(b, &y))
+        return rangeError(error);
+    return checkedMoney(x, y, op, error);
+}
 
 Value zeroError(QString *error)
 {
@@ -333,7 +370,7 @@ Value add(const Value &a, const Value &b, QString *error)
         return typeError("+", a, b, error);
     switch (rankOf(a, b)) {
     case Rank::Int: return checkedInt(intOf(a), intOf(b), addOverflows, error);
-    case Rank::Money: return checkedMoney(a.toMoney(), b.toMoney(), addOverflows, error);
+    case Rank::Money: return moneyOp(a, b, error, addOverflows);
     case Rank::Float: return a.toDouble() + b.toDouble();
     }
     return {};
@@ -351,7 +388,7 @@ Value subtract(const Value &a, const Value &b, QString *error)
         return typeError("-", a, b, error);
     switch (rankOf(a, b)) {
     case Rank::Int: return checkedInt(intOf(a), intOf(b), subOverflows, error);
-    case Rank::Money: return checkedMoney(a.toMoney(), b.toMoney(), subOverflows, error);
+    case Rank::Money: return moneyOp(a, b, error, subOverflows);
     case Rank::Float: return a.toDouble() - b.toDouble();
     }
     return {};
@@ -371,10 +408,15 @@ Value multiply(const Value &a, const Value &b, QString *error)
             const Value &f = floatFirst ? a : b;
             if (const auto exact = scaledByDecimal((floatFirst ? b : a).toMoney(), f.asFloat(), false))
                 return *exact;
-            return Montante::fromDouble(a.toDouble() * b.toDouble());
+            const double p = a.toDouble() * b.toDouble();
+            return std::fabs(p) < 9e14 ? Value(Montante::fromDouble(p)) : rangeError(error);
         }
-        if (const auto p = scaledProduct(a.toMoney(), b.toMoney()))
-            return *p;
+        {
+            Montante x, y;
+            if (amountOf(a, &x) && amountOf(b, &y))
+                if (const auto p = scaledProduct(x, y))
+                    return *p;
+        }
         return rangeError(error);
     case Rank::Float: return a.toDouble() * b.toDouble();
     }
@@ -462,7 +504,12 @@ int compare(const Value &a, const Value &b, QString *error)
     case Rank::Money:
         if (a.kind() == Value::Kind::Float || b.kind() == Value::Kind::Float)
             return sign(a.toDouble(), b.toDouble());
-        return sign(a.toMoney().unidades(), b.toMoney().unidades());
+        {
+            Montante x, y;
+            if (!amountOf(a, &x) || !amountOf(b, &y))
+                return sign(a.toDouble(), b.toDouble());
+            return sign(x.unidades(), y.unidades());
+        }
     case Rank::Float: return sign(a.toDouble(), b.toDouble());
     }
     return 0;

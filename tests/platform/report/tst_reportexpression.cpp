@@ -91,6 +91,7 @@ private slots:
         QTest::newRow("format float half away on the decimal") << "[FormatFloat('0.00', 1.005)] [FormatFloat('#,##0.0', 1234.45)]"
                                                                 << "1,01 1.234,5";
         QTest::newRow("reasonable nesting") << "[" + QString(40, '(') + "1 + 1" + QString(40, ')') + " * -(-(2))]" << "4";
+        QTest::newRow("money against a huge whole number") << "[IIF(Saldo < 922337203685478, 'menor', 'maior')]" << "menor";
         QTest::newRow("mod of minimum by -1") << "[(-9223372036854775807 - 1) mod -1]" << "0";
         QTest::newRow("concatenation") << "['Conta ' + ds.Conta + ': ' + Ano]" << "Conta 6221: 2024";
         QTest::newRow("comparisons") << "[IIF((1 < 2) and not (3 <= 2) and ('a' <> 'b'), 'sim', 'não')]" << "sim";
@@ -140,6 +141,8 @@ private slots:
         QTest::newRow("negated minimum") << "[-(-9223372036854775807 - 1)]" << "fora do intervalo";
         QTest::newRow("div of minimum by -1") << "[(-9223372036854775807 - 1) div -1]" << "fora do intervalo";
         QTest::newRow("money overflow") << "[Saldo * 1000000000000]" << "fora do intervalo";
+        QTest::newRow("whole number past the money range") << "[Saldo + 922337203685478]" << "fora do intervalo";
+        QTest::newRow("money times float past the range") << "[Saldo * 10000000000000000.0]" << "fora do intervalo";
         QTest::newRow("bad aggregate mode") << "[SUM(1, '', true, 'weekly')]" << "modo de SUM";
     }
     void errorsAreReported()
