@@ -356,6 +356,12 @@ void TTable::setIndexName(const QString &indexName)
     for (const KeyCol &k : key)
         order += k.column + k.collate + (k.desc ? QStringLiteral(" DESC, ") : QStringLiteral(", "));
     order += QStringLiteral("rowid");
+    if (wasActive && d->rangeActive && order != d->orderBy) {
+        // A range holds values of the old order's fields: another order ends it.
+        d->rangeActive = false;
+        d->rangeStart.clear();
+        d->rangeEnd.clear();
+    }
     d->orderBy = order;
     d->findStmts.clear();
 

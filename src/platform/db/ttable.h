@@ -28,7 +28,7 @@ public:
     void setTableName(const QString &name);      // while closed
     const QString &tableName() const { return tableName_; }
     // Order by a named index ("ixPlaCon"); empty for the natural order. May change while open
-    // (the cursor stays on its row).
+    // (the cursor stays on its row; a range ends with its order).
     void setIndexName(const QString &indexName);
     const QString &indexName() const { return indexName_; }
     // Order by fields (";"-separated); an index with these leading fields lends its collations.

@@ -718,6 +718,14 @@ private slots:
         QCOMPARE(codes, (QStringList{"12", "20", "21"}));
         t->cancelRange();
         QCOMPARE(t->recordCount(), 6);
+        // A range ends when the order changes: its values belong to the old order's fields.
+        t->setRange({QStringLiteral("12")}, {QStringLiteral("21")});
+        t->setIndexName(QStringLiteral("ixNome"));
+        QCOMPARE(t->recordCount(), 6);
+        t->setIndexName(QStringLiteral("ixNome"));   // the same order keeps one
+        t->setRange({QStringLiteral("12")}, {QStringLiteral("21")});
+        t->setIndexName(QStringLiteral("ixNome"));
+        QCOMPARE(t->recordCount(), 3);
     }
 
     // A query's filter holds whatever comments and blanks its SQL or the filter end with.
