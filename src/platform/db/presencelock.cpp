@@ -14,8 +14,8 @@ Result acquire(const QString &databaseFile, bool exclusive, int *fd)
     int f = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (f < 0)
         f = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (f < 0)
-        return (errno == EACCES || errno == EROFS || errno == EPERM) ? Result::Unavailable : Result::Refused;
+    if (f < 0)   // no lock file to be had (read-only media, missing folder): the opening says why
+        return Result::Unavailable;
 
     struct flock fl {};
     fl.l_type = exclusive ? F_WRLCK : F_RDLCK;

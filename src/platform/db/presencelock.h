@@ -9,7 +9,8 @@ namespace presencelock {
 enum class Result { Ok, Refused, Unavailable };
 
 // Takes the lock without waiting; *fd receives the descriptor to keep (-1 when Unavailable:
-// the folder takes no lock file, e.g. read-only media).
+// no lock file can be opened there, e.g. read-only media or a missing folder). Refused only
+// when another holds a lock that excludes this one.
 Result acquire(const QString &databaseFile, bool exclusive, int *fd);
 void release(int fd);
 

@@ -338,6 +338,9 @@ private slots:
         ex.close();
         bad.open();   // and free again once closed
         QVERIFY(bad.connected());
+        // A folder that does not exist is no file in use by another.
+        TDatabase nowhere(folder_->filePath(QStringLiteral("nao/existe.abs")));
+        QCOMPARE(nativeOf([&] { nowhere.open(true); }), int(dbeOther));
     }
 
     void busyWriterIsMinus13()
