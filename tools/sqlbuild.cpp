@@ -27,7 +27,10 @@ int main(int argc, char **argv)
             QFile f(current);
             if (!f.open(QIODevice::ReadOnly))   // the scratch file goes with the error below
                 throw EDatabaseError(dbeOther, QStringLiteral("não foi possível ler o ficheiro"));
-            db.execSQL(QString::fromUtf8(f.readAll()));
+            QString script = QString::fromUtf8(f.readAll());
+            if (script.startsWith(QChar(0xFEFF)))   // byte-order mark
+                script.remove(0, 1);
+            db.execSQL(script);
         }
         current.clear();
         db.execSQL(QStringLiteral("VACUUM"));

@@ -74,7 +74,10 @@ void TQuery::loadSQLFromFile(const QString &path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw EDatabaseError(dbeOther, QStringLiteral("Não foi possível ler o ficheiro SQL %1.").arg(path));
-    setSQL(QString::fromUtf8(f.readAll()));
+    QString text = QString::fromUtf8(f.readAll());
+    if (text.startsWith(QChar(0xFEFF)))   // a byte-order mark that editors put at the start
+        text.remove(0, 1);
+    setSQL(text);
 }
 
 DbValue &TQuery::paramByName(const QString &name)

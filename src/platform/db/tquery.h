@@ -20,7 +20,7 @@ public:
 
     void setSQL(const QString &sql);   // while closed
     const QString &sql() const { return sql_; }
-    // Reads the whole SQL text of a file (UTF-8).
+    // Reads the whole SQL text of a file (UTF-8, with or without a byte-order mark).
     void loadSQLFromFile(const QString &path);
 
     DbValue &paramByName(const QString &name);   // ":" optional; created when missing

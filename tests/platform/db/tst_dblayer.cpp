@@ -877,6 +877,23 @@ private slots:
         QVERIFY(a_->selectValue(QStringLiteral("-- nada\n")).isNull());
     }
 
+    // A script file as an editor saves it: byte-order mark, comments, no final ";".
+    void scriptFileWithByteOrderMark()
+    {
+        const QString path = folder_->filePath(QStringLiteral("Update.SQL"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\xEF\xBB\xBF-- actualização\r\nUPDATE Contas SET Nome = 'ç' WHERE Codigo = :c;\r\n"
+                "DELETE FROM Contas WHERE Codigo = '30'\r\n-- fim\r\n");
+        f.close();
+        TQuery q(a_.get());
+        q.loadSQLFromFile(path);
+        q.setParam(QStringLiteral("c"), QStringLiteral("10"));
+        q.execSQL();
+        QCOMPARE(a_->selectValue(QStringLiteral("SELECT group_concat(Nome) FROM (SELECT Nome FROM Contas ORDER BY Codigo)")).toString(),
+                 QStringLiteral("ç,20"));
+    }
+
     // Values a field cannot hold are refused, never stored wrapped or clipped.
     void outOfRangeRefused_data()
     {
