@@ -53,7 +53,7 @@ QString GetSubConta(TDatabase &db, const QString &campo, const QString &codigo)
     const QByteArray sql = QStringLiteral("SELECT %2 FROM %1 WHERE %2 > ?1 ORDER BY %2 LIMIT 1")
                                .arg(QLatin1String(d.tabela), QLatin1String(d.campoConta)).toUtf8();
     Instrucao q(db, sql);
-    q.ligar(1, codigo);
+    q.ligar(1, codigo.isNull() ? QString(QLatin1String("")) : codigo); // a null text would bind NULL
     if (!q.passo())
         return QString();
     const QString seguinte = q.texto(0);

@@ -402,6 +402,8 @@ private slots:
         QTest::newRow("seguinte não começa") << "PlaCon" << "211" << "";
         QTest::newRow("último") << "PlaCon" << "3" << "";
         QTest::newRow("analítico") << "AnaCon" << "9" << "91";
+        QTest::newRow("código vazio: o primeiro") << "PlaCon" << "" << "2";
+        QTest::newRow("código nulo: o primeiro") << "PlaCon" << QString() << "2";
     }
     void GetSubConta()
     {
