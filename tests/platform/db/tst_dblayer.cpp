@@ -762,6 +762,61 @@ private slots:
         QVERIFY(!t->findKey(QStringLiteral("20")));
     }
 
+    // Rows posted or deleted in a cursor with a range, a filter or a master keep to its conditions.
+    void conditionsHoldAfterChanges_data()
+    {
+        QTest::addColumn<QString>("condition");
+        QTest::newRow("range") << "range";
+        QTest::newRow("filter") << "filter";
+        QTest::newRow("master") << "master";
+    }
+    void conditionsHoldAfterChanges()
+    {
+        QFETCH(QString, condition);
+        a_->execSQL(QStringLiteral("INSERT INTO Linhas VALUES ('10', 1, 'a'), ('10', 3, 'c'), ('20', 1, 'x')"), DbValues{});
+        auto grupos = contas(a_.get());
+        TTable t(a_.get(), QStringLiteral("Linhas"));
+        t.setIndexName(QStringLiteral("ixGrupo"));
+        if (condition == QLatin1String("master"))
+            t.setMasterSource(grupos.get(), QStringLiteral("Codigo"));   // on "10"
+        t.setRowsPerFetch(1);
+        t.open();
+        if (condition == QLatin1String("range"))
+            t.setRange({QStringLiteral("10")}, {QStringLiteral("10")});
+        if (condition == QLatin1String("filter")) {
+            t.setFilter(QStringLiteral("Grupo = ?"), {QStringLiteral("10")});
+            t.setFiltered(true);
+        }
+        auto rows = [&] {
+            QStringList out;
+            for (t.first(); !t.eof(); t.next())
+                out << t.fieldByName(QStringLiteral("Grupo")).asString() + QLatin1Char('/') + t.fieldByName(QStringLiteral("Num")).asString();
+            return out;
+        };
+        QCOMPARE(rows(), (QStringList{"10/1", "10/3"}));
+        t.insert();   // inside: takes its place
+        t.fieldByName(QStringLiteral("Grupo")).setAsString(QStringLiteral("10"));
+        t.fieldByName(QStringLiteral("Num")).setAsInteger(2);
+        t.post();
+        QCOMPARE(t.recNo(), 2);
+        if (condition != QLatin1String("master")) {
+            t.insert();   // outside: not shown
+            t.fieldByName(QStringLiteral("Grupo")).setAsString(QStringLiteral("30"));
+            t.fieldByName(QStringLiteral("Num")).setAsInteger(1);
+            t.post();
+        }
+        QCOMPARE(t.recordCount(), 3);
+        QCOMPARE(rows(), (QStringList{"10/1", "10/2", "10/3"}));
+        t.last();
+        t.deleteRecord();   // the last: the cursor stays on the new last
+        QCOMPARE(t.fieldByName(QStringLiteral("Num")).asInteger(), 2);
+        t.first();
+        t.edit();   // moved out by a change of its group
+        t.fieldByName(QStringLiteral("Grupo")).setAsString(QStringLiteral("20"));
+        t.post();
+        QCOMPARE(rows(), (QStringList{"10/2"}));
+    }
+
     void workTableSurvivesReconnect()
     {
         a_->execSQL(QStringLiteral("DROP TABLE IF EXISTS memory.NewTable1; DROP TABLE IF EXISTS memory.NewTable9;"
