@@ -54,7 +54,8 @@ public:
     void close();
     bool connected() const { return db_ != nullptr; }
 
-    // Transactions (BEGIN IMMEDIATE: -13 when another connection is writing).
+    // Transactions (BEGIN IMMEDIATE: -13 when another connection is writing). A COMMIT the file
+    // refuses (-13 while others still read it) leaves the transaction open: retry or roll back.
     void startTransaction();
     void commit();
     void rollback();                 // no-op when no transaction is active
