@@ -591,20 +591,27 @@ void TDataSet::enableControls()
 
 // --- random access
 
+bool TDataSet::loadScratch(int row)
+{
+    if (row == scratchPos_)
+        return true;
+    if (!rowExistsAt(row) || !readRow(row, scratch_)) {
+        scratchPos_ = -1;
+        return false;
+    }
+    calcFields(scratch_);
+    scratchPos_ = row;
+    return true;
+}
+
 DbValue TDataSet::dbValueAt(int row, int fieldIndex)
 {
     if (!active() || row < 0 || fieldIndex < 0 || fieldIndex >= fieldCount())
         return {};
     if (row == pos_ && state_ == TDataSetState::Browse)
         return cur_.value(fieldIndex);
-    if (row != scratchPos_) {
-        if (!rowExistsAt(row) || !readRow(row, scratch_)) {
-            scratchPos_ = -1;
-            return {};
-        }
-        calcFields(scratch_);
-        scratchPos_ = row;
-    }
+    if (!loadScratch(row))
+        return {};
     return scratch_.value(fieldIndex);
 }
 
@@ -614,14 +621,8 @@ QVariant TDataSet::valueAt(int row, int fieldIndex)
         return {};
     if (row == pos_ && state_ == TDataSetState::Browse)
         return fields_[size_t(fieldIndex)]->value();
-    if (row != scratchPos_) {
-        if (!rowExistsAt(row) || !readRow(row, scratch_)) {
-            scratchPos_ = -1;
-            return {};
-        }
-        calcFields(scratch_);
-        scratchPos_ = row;
-    }
+    if (!loadScratch(row))
+        return {};
     // Read through the field so types convert as for the current row.
     std::swap(cur_, scratch_);
     QVariant v;

@@ -141,6 +141,8 @@ protected:
     virtual int rowCount() = 0;
     // Whether row pos exists, reading no further than needed.
     virtual bool rowExistsAt(int pos) { return pos >= 0 && pos < rowCount(); }
+    // Reads the row at `row` into scratch_ (kept while it stays that row); false when there is none.
+    bool loadScratch(int row);
     // Reads row pos into buf; false when the row no longer exists (it is then dropped).
     virtual bool readRow(int pos, RecordBuffer &buf) = 0;
     virtual void dropRow(int pos) = 0;
