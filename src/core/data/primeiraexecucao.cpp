@@ -10,11 +10,14 @@
 #include <QDir>
 #include <QFileInfo>
 
-QString PastaAbsoluta(const QString &valor, const QString &pastaPrograma, const QString &driveDoPrograma)
+QString PastaAbsoluta(const QString &valorLido, const QString &pastaPrograma, const QString &driveDoPrograma)
 {
-    if (valor.size() >= 2 && valor.at(1) == QLatin1Char(':'))
-        return valor;
-    if (valor.startsWith(QLatin1Char('\\')) || valor.startsWith(QLatin1Char('/'))) {
+    if (valorLido.size() >= 2 && valorLido.at(1) == QLatin1Char(':'))
+        return valorLido;
+    // Settings written on Windows separate folders with "\"; here that is "/".
+    QString valor = valorLido;
+    valor.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (valor.startsWith(QLatin1Char('/'))) {
         QString drive = driveDoPrograma;
         while (drive.endsWith(QLatin1Char('/')) || drive.endsWith(QLatin1Char('\\')))
             drive.chop(1);

@@ -112,7 +112,8 @@ private slots:
         QTest::addColumn<QString>("valor");
         QTest::addColumn<QString>("esperado");
         QTest::newRow("unidade") << "D:\\Dados" << "D:\\Dados";
-        QTest::newRow("raiz") << "\\Partilha\\Sistema" << "/mnt\\Partilha\\Sistema";
+        QTest::newRow("raiz") << "\\Partilha\\Sistema" << "/mnt/Partilha/Sistema";
+        QTest::newRow("relativa com barras do Windows") << "Dados\\Sistema" << "/mnt/prog/Dados/Sistema";
         QTest::newRow("raiz linux") << "/srv/Sistema" << "/mnt/srv/Sistema";
         QTest::newRow("relativa") << "Sistema" << "/mnt/prog/Sistema";
     }
