@@ -14,7 +14,7 @@ PACKAGES=(
   libbenchmark-dev ledger
   poppler-utils
   fonts-dejavu-core
-  alsa-utils
+  alsa-utils xdg-utils
 )
 
 missing=()

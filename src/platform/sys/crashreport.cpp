@@ -5,7 +5,10 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QPushButton>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QMessageBox>
 #include <QSysInfo>
 
@@ -154,22 +157,55 @@ void copyInto(char *buf, size_t size, const QByteArray &bytes)
     buf[n] = '\0';
 }
 
+std::function<bool(const QString &, const QString &)> &mailLauncher()
+{
+    static std::function<bool(const QString &, const QString &)> launcher =
+        [](const QString &subject, const QString &file) {
+            return QProcess::startDetached(QStringLiteral("xdg-email"),
+                                           {QStringLiteral("--subject"), subject, QStringLiteral("--attach"), file});
+        };
+    return launcher;
+}
+
+// The report box: OK, or "Enviar por e-mail", which hands the report to the desktop's mail client.
+void showReportBox(const QString &kind, const QString &caption, const QString &text, const QString &file)
+{
+    modalseam::Question q;
+    q.kind = kind;
+    q.caption = caption;
+    q.text = text;
+    q.details.insert(QStringLiteral("buttons"), QStringList{QStringLiteral("OK"), QStringLiteral("Enviar por e-mail")});
+    int answer = mrOk;
+    if (const auto scripted = modalseam::ask(q, mrOk)) {
+        answer = scripted->toInt();
+    } else {
+        QMessageBox box(QMessageBox::Critical, caption, text);
+        box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        QPushButton *mail = QFileInfo::exists(file)
+            ? box.addButton(QStringLiteral("Enviar por e-mail"), QMessageBox::ActionRole)
+            : nullptr;
+        box.exec();
+        answer = (mail && box.clickedButton() == mail) ? mrYes : mrOk;
+        modalseam::answered(q, answer);
+    }
+    if (answer == mrYes && QFileInfo::exists(file)) {
+        const QString product = gProduct.isEmpty() ? QCoreApplication::applicationName() : gProduct;
+        if (!mailLauncher() || !mailLauncher()(QStringLiteral("Relatório de erro de %1").arg(product), file))
+            fprintf(stderr, "%s\n",
+                    QStringLiteral("Não foi possível abrir o programa de correio. Envie o ficheiro %1 ao suporte técnico.")
+                        .arg(file)
+                        .toLocal8Bit()
+                        .constData());
+    }
+}
+
 void tellUser(const QString &file, const QString &what)
 {
     const QString text = QStringLiteral("Ocorreu um erro inesperado:\n\n") + what + QStringLiteral("\n\n") + noticeText(file);
     fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     if (!QCoreApplication::instance())
         return;
-    modalseam::Question q;
-    q.kind = QStringLiteral("CrashReport");
-    q.caption = QStringLiteral(" Erro");
-    q.text = text;
-    if (modalseam::ask(q, mrOk))
-        return;
-    QMessageBox box(QMessageBox::Critical, q.caption, text);
-    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    box.exec();
-    modalseam::answered(q, mrOk);
+    showReportBox(QStringLiteral("CrashReport"), QStringLiteral(" Erro"), text, file);
 }
 
 } // namespace
@@ -222,6 +258,11 @@ QString reportFile()
     return gReportFile;
 }
 
+void setMailLauncher(std::function<bool(const QString &subject, const QString &file)> launcher)
+{
+    mailLauncher() = std::move(launcher);
+}
+
 void reportException(const QString &what)
 {
     QString file = gReportFile;
@@ -242,11 +283,8 @@ int showNotice(int argc, char **argv)
     if (!isNoticeInvocation(argc, argv))
         return 1;
     const QString file = QFile::decodeName(argv[2]);
-    QMessageBox box(QMessageBox::Critical, QStringLiteral(" Erro grave"),
-                    QStringLiteral("O programa terminou com um erro grave.\n\n") + noticeText(file));
-    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    if (!modalseam::unattended())
-        box.exec();
+    showReportBox(QStringLiteral("CrashNotice"), QStringLiteral(" Erro grave"),
+                  QStringLiteral("O programa terminou com um erro grave.\n\n") + noticeText(file), file);
     return 0;
 }
 

@@ -131,6 +131,37 @@ private slots:
         QCOMPARE(modalseam::asked().size(), filterDealsWithIt ? 0 : 1);
     }
 
+    void reportCanBeMailed_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("mailed");
+        QTest::newRow("OK") << int(mrOk) << false;
+        QTest::newRow("Enviar por e-mail") << int(mrYes) << true;
+    }
+    void reportCanBeMailed()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, mailed);
+        testsupport::TempProgramFolder tmp(false);
+        const QString report = tmp.filePath("Calvinor.bug");
+        crashreport::install(report, QStringLiteral("Calvinor"), false);
+        QStringList sent;
+        crashreport::setMailLauncher([&](const QString &subject, const QString &file) {
+            sent << subject << file;
+            return true;
+        });
+        modalseam::scriptAnswer(answer);
+        crashreport::reportException(QStringLiteral("falha de teste"));
+        crashreport::setMailLauncher({});
+        QVERIFY(QFile::exists(report));
+        QCOMPARE(modalseam::asked().first().question.details.value("buttons").toStringList(),
+                 (QStringList{"OK", "Enviar por e-mail"}));
+        if (mailed)
+            QCOMPARE(sent, (QStringList{"Relatório de erro de Calvinor", report}));
+        else
+            QVERIFY(sent.isEmpty());
+    }
+
     void noticeInvocation()
     {
         const QByteArray a0 = "Calvinor", a1 = crashreport::NoticeArgument, a2 = "/tmp/Calvinor.bug";
