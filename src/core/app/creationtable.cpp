@@ -46,7 +46,13 @@ QList<CreationEntry> CreationTable()
              GuardedApplication::setExceptionFilter({});
              DM = nullptr;
          }},
-        MakeCreationEntry<QMainWindow>("Form1", MainWindowStandIn),
+        {"Form1",
+         [] {
+             MainWindowStandIn = new QMainWindow();
+             MainWindowStandIn->resize(1024, 700);
+             return MainWindowStandIn;
+         },
+         [] { MainWindowStandIn = nullptr; }},
         MakeCreationEntry("FormMapasMargensLIB", FormMapasMargensLIB),
         MakeCreationEntry("FormACalcular", FormACalcular),
         MakeCreationEntry("FormAProcessar", FormAProcessar),
