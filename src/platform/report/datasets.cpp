@@ -66,7 +66,7 @@ Value ReportDatasets::value(int dataset, int field) const
     if (e.source->fieldType(field) == FieldType::Money && v.isValid() && !v.isNull()
         && v.metaType() != QMetaType::fromType<Montante>()) {
         if (v.metaType().id() == QMetaType::Double)
-            return exactMoney(v.toDouble()).value_or(Montante::fromDouble(v.toDouble()));
+            return Montante::fromDouble(v.toDouble());
         return Montante::fromUnidades(v.toLongLong());
     }
     return Value::fromVariant(v);

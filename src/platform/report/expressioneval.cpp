@@ -60,7 +60,7 @@ Value roundValue(const Value &v, qint64 decimals, EvalContext &ctx)
         }
         return v.asMoney().arredondado(int(decimals));
     case Value::Kind::Float: {
-        if (const auto exact = exactMoney(v.asFloat(), int(std::clamp<qint64>(decimals, -1, 5))))
+        if (const auto exact = Montante::fromDecimal(v.asFloat(), int(std::clamp<qint64>(decimals, -1, 5))))
             return exact->toDouble();
         const double f = std::pow(10.0, double(decimals));
         return std::round(v.asFloat() * f) / f;
@@ -97,7 +97,7 @@ Value callBuiltin(const ExprNode &n, EvalContext &ctx)
             if (a[0].kind() == Value::Kind::Money)
                 return qint64(a[0].asMoney().arredondado(0).unidades() / Montante::Escala);
             if (a[0].kind() == Value::Kind::Float) {
-                if (const auto exact = exactMoney(a[0].asFloat(), 0))
+                if (const auto exact = Montante::fromDecimal(a[0].asFloat(), 0))
                     return qint64(exact->unidades() / Montante::Escala);
                 return qint64(std::llround(a[0].asFloat()));
             }

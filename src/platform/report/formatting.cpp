@@ -98,7 +98,7 @@ void digitsOf(const Value &v, int decimals, QString &integer, QString &fraction)
     if (v.kind() == Value::Kind::Money || v.isNull())
         exact = v.toMoney().abs().arredondado(std::min(decimals, 4));
     else if (v.kind() == Value::Kind::Float && decimals <= 4)
-        exact = exactMoney(std::fabs(v.asFloat()), decimals); // 2.675 shows as 2,68, as written
+        exact = Montante::fromDecimal(std::fabs(v.asFloat()), decimals); // 2.675 shows as 2,68, as written
     if (exact) {
         const Montante m = *exact;
         integer = QString::number(m.unidades() / Montante::Escala);

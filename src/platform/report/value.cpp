@@ -7,21 +7,6 @@
 
 namespace report {
 
-std::optional<Montante> exactMoney(double d, int decimals)
-{
-    if (!std::isfinite(d) || decimals < 0 || decimals > 4)
-        return std::nullopt;
-    // One digit past the wanted ones decides; more would round twice.
-    QString t = QString::number(d, 'f', QLocale::FloatingPointShortest);
-    const int dot = t.indexOf(QLatin1Char('.'));
-    if (dot >= 0 && t.size() - dot - 1 > decimals + 1)
-        t.truncate(dot + decimals + 2);
-    const auto m = Montante::parse(t);
-    if (!m)
-        return std::nullopt;
-    return m->arredondado(decimals);
-}
-
 Value Value::fromVariant(const QVariant &v)
 {
     if (!v.isValid() || v.isNull())
@@ -105,7 +90,7 @@ Montante Value::toMoney() const
     switch (kind()) {
     case Kind::Int: return Montante::fromInteiro(asInt());
     case Kind::Money: return asMoney();
-    case Kind::Float: return exactMoney(asFloat()).value_or(Montante::fromDouble(asFloat()));
+    case Kind::Float: return Montante::fromDouble(asFloat());
     case Kind::Text: return Montante::parse(asText()).value_or(Montante());
     default: return Montante();
     }
@@ -262,7 +247,7 @@ bool amountOf(const Value &v, Montante *out)
     }
     case Value::Kind::Float: {
         const double d = v.asFloat();
-        if (const auto m = exactMoney(d)) {
+        if (const auto m = Montante::fromDecimal(d)) {
             *out = *m;
             return true;
         }

@@ -66,10 +66,6 @@ private:
     std::variant<std::monostate, bool, qint64, Montante, double, QString, QDate, QTime, QDateTime> v_;
 };
 
-// A float as the decimal it was written as (its shortest form), rounded half away from zero to
-// `decimals` (0 to 4) on that decimal; none past the money range or for inf and NaN.
-std::optional<Montante> exactMoney(double d, int decimals = 4);
-
 // Arithmetic and comparison with the engine's rules: Int op Int stays Int (but "/" gives Float),
 // anything with Money stays Money (Money / Money is a Float ratio), text "+" concatenates, Null
 // counts as 0 or "". On a type error or division by zero the result is Null and `error` is set.

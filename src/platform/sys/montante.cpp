@@ -1,5 +1,7 @@
 #include "platform/sys/montante.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 std::optional<Montante> Montante::parse(const QString &texto)
@@ -51,8 +53,25 @@ std::optional<Montante> Montante::parse(const QString &texto)
     return fromUnidades(negativo ? -v : v);
 }
 
+std::optional<Montante> Montante::fromDecimal(double valor, int casas)
+{
+    if (!std::isfinite(valor) || casas < 0 || casas > 4)
+        return std::nullopt;
+    // One digit past the wanted ones decides; more would round twice.
+    QString t = QString::number(valor, 'f', QLocale::FloatingPointShortest);
+    const int ponto = t.indexOf(QLatin1Char('.'));
+    if (ponto >= 0 && t.size() - ponto - 1 > casas + 1)
+        t.truncate(ponto + casas + 2);
+    const auto m = parse(t);
+    if (!m)
+        return std::nullopt;
+    return m->arredondado(casas);
+}
+
 Montante Montante::fromDouble(double valor)
 {
+    if (const auto m = fromDecimal(valor))
+        return *m;
     return fromUnidades(static_cast<int64_t>(std::llround(valor * double(Escala))));
 }
 

@@ -15,7 +15,12 @@ public:
     // Parses "1234.5678", "-1.234,56", "1 234,5" (pt-PT or "." decimals). Digits past the fourth
     // decimal round half away from zero on the exact decimal text. Empty or bad text gives nullopt.
     static std::optional<Montante> parse(const QString &texto);
-    // For values that arrive as floating point (report expressions, old files): nearest unit.
+    // A double as the decimal it was written as (its shortest round-trip form), rounded half away
+    // from zero to `casas` (0..4) on that decimal, so 0.00145 gives 0.0015 and 2.675 to two places
+    // 2.68. None for inf, NaN, a value past the range or `casas` outside 0..4.
+    static std::optional<Montante> fromDecimal(double valor, int casas = 4);
+    // For values that arrive as floating point: fromDecimal, or the nearest unit of the binary value
+    // where that gives none.
     static Montante fromDouble(double valor);
 
     constexpr int64_t unidades() const { return v_; }

@@ -51,6 +51,37 @@ private slots:
         QFETCH(qint64, esperado);
         QCOMPARE(Montante::fromUnidades(unidades).arredondado(casas).unidades(), esperado);
     }
+    void deDouble_data()
+    {
+        QTest::addColumn<double>("valor");
+        QTest::addColumn<int>("casas");
+        QTest::addColumn<bool>("existe");
+        QTest::addColumn<qint64>("unidades");
+        QTest::newRow("0.1+0.2") << 0.1 + 0.2 << 4 << true << qint64(3000);
+        QTest::newRow("0.00145 como escrito") << 0.00145 << 4 << true << qint64(15);
+        QTest::newRow("2.675 a duas casas") << 2.675 << 2 << true << qint64(26800);
+        QTest::newRow("-2.675 a duas casas") << -2.675 << 2 << true << qint64(-26800);
+        QTest::newRow("1.0009 x 0.5") << 1.0009 * 0.5 << 4 << true << qint64(5005);
+        QTest::newRow("inteiro") << 42.0 << 0 << true << qint64(420000);
+        QTest::newRow("fora do alcance") << 1e15 << 4 << false << qint64(0);
+        QTest::newRow("infinito") << qInf() << 4 << false << qint64(0);
+        QTest::newRow("casas a mais") << 1.5 << 5 << false << qint64(0);
+    }
+    void deDouble()
+    {
+        QFETCH(double, valor);
+        QFETCH(int, casas);
+        QFETCH(bool, existe);
+        QFETCH(qint64, unidades);
+        const auto m = Montante::fromDecimal(valor, casas);
+        QCOMPARE(m.has_value(), existe);
+        if (existe) {
+            QCOMPARE(m->unidades(), unidades);
+            if (casas == 4)
+                QCOMPARE(Montante::fromDouble(valor).unidades(), unidades);
+        }
+    }
+
     void texto()
     {
         QCOMPARE(Montante::fromUnidades(-12345678900).toDisplayString(), QStringLiteral("-1.234.567,89"));
