@@ -1,15 +1,12 @@
 #include "platform/report/reportexport.h"
 
 #include "platform/report/exports_p.h"
+#include "platform/sys/desktopmail.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QTemporaryFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSaveFile>
-#include <QStandardPaths>
-#include <QUrl>
 
 #include <cstdio>
 
@@ -56,31 +53,14 @@ QStringList pageImagePaths(const QString &path, int pages)
     return out;
 }
 
-namespace {
-
-bool desktopMail(const QString &subject, const QString &attachment)
-{
-    // xdg-email can attach files; a bare mailto: link cannot.
-    const QString xdg = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
-    if (!xdg.isEmpty())
-        return QProcess::startDetached(xdg, {QStringLiteral("--subject"), subject, QStringLiteral("--attach"), attachment});
-    QUrl url(QStringLiteral("mailto:"));
-    url.setQuery(QStringLiteral("subject=%1&attachment=%2").arg(subject, attachment));
-    return QDesktopServices::openUrl(url);
-}
-
-MailLauncher g_mail = desktopMail;
-
-} // namespace
-
 void setMailLauncher(MailLauncher launcher)
 {
-    g_mail = launcher ? launcher : desktopMail;
+    desktopmail::setLauncher(launcher ? desktopmail::Launcher(launcher) : desktopmail::Launcher());
 }
 
 bool launchMail(const QString &subject, const QString &attachment)
 {
-    return g_mail(subject, attachment);
+    return desktopmail::send(subject, attachment);
 }
 
 bool exportReport(const PreparedReport &r, ExportFormat format, const QString &path, const ExportOptions &o,

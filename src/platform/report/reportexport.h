@@ -37,7 +37,8 @@ bool exportReport(const PreparedReport &r, ExportFormat format, const QString &p
 QStringList pageImagePaths(const QString &path, int pages);
 
 // How the e-mail export reaches the mail client: gets the subject and the attachment's path,
-// returns false when no mail client could be started. Tests replace it.
+// returns false when no mail client could be started. Tests replace it (the program-wide
+// launcher of platform/sys/desktopmail.h).
 using MailLauncher = bool (*)(const QString &subject, const QString &attachment);
 void setMailLauncher(MailLauncher launcher); // null restores the desktop's
 bool launchMail(const QString &subject, const QString &attachment);

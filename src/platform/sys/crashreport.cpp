@@ -1,6 +1,7 @@
 #include "platform/sys/crashreport.h"
 
 #include "platform/sys/atomicfile.h"
+#include "platform/sys/desktopmail.h"
 #include "platform/sys/modalseam.h"
 
 #include <QCoreApplication>
@@ -8,7 +9,6 @@
 #include <QPushButton>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QMessageBox>
 #include <QSysInfo>
 
@@ -157,16 +157,6 @@ void copyInto(char *buf, size_t size, const QByteArray &bytes)
     buf[n] = '\0';
 }
 
-std::function<bool(const QString &, const QString &)> &mailLauncher()
-{
-    static std::function<bool(const QString &, const QString &)> launcher =
-        [](const QString &subject, const QString &file) {
-            return QProcess::startDetached(QStringLiteral("xdg-email"),
-                                           {QStringLiteral("--subject"), subject, QStringLiteral("--attach"), file});
-        };
-    return launcher;
-}
-
 // The report box: OK, or "Enviar por e-mail", which hands the report to the desktop's mail client.
 void showReportBox(const QString &kind, const QString &caption, const QString &text, const QString &file)
 {
@@ -190,7 +180,7 @@ void showReportBox(const QString &kind, const QString &caption, const QString &t
     }
     if (answer == mrYes && QFileInfo::exists(file)) {
         const QString product = gProduct.isEmpty() ? QCoreApplication::applicationName() : gProduct;
-        if (!mailLauncher() || !mailLauncher()(QStringLiteral("Relatório de erro de %1").arg(product), file))
+        if (!desktopmail::send(QStringLiteral("Relatório de erro de %1").arg(product), file))
             fprintf(stderr, "%s\n",
                     QStringLiteral("Não foi possível abrir o programa de correio. Envie o ficheiro %1 ao suporte técnico.")
                         .arg(file)
@@ -256,11 +246,6 @@ void install(const QString &reportFile, const QString &productName, bool dialogs
 QString reportFile()
 {
     return gReportFile;
-}
-
-void setMailLauncher(std::function<bool(const QString &subject, const QString &file)> launcher)
-{
-    mailLauncher() = std::move(launcher);
 }
 
 void reportException(const QString &what)

@@ -4,8 +4,6 @@
 // program folder) and tell the user where it is.
 #include <QString>
 
-#include <functional>
-
 namespace crashreport {
 
 // Installs the std::terminate and fatal-signal handlers. `productName` heads the report. With
@@ -18,9 +16,8 @@ QString reportFile();
 // program goes on.
 void reportException(const QString &what);
 
-// The report boxes offer "Enviar por e-mail": the launcher hands the file to the desktop's mail client
-// (xdg-email by default); tests replace it. It returns false when no mail client could be started.
-void setMailLauncher(std::function<bool(const QString &subject, const QString &file)> launcher);
+// The report boxes offer "Enviar por e-mail", which hands the file to the desktop's mail client
+// (platform/sys/desktopmail.h).
 
 // The report's text: product, time, what happened and the call stack.
 QString reportText(const QString &what);

@@ -1,6 +1,7 @@
 // Crash reports: a fatal end leaves the report file and a notice; an exception in an event
 // handler is reported and the program goes on.
 #include "platform/sys/crashreport.h"
+#include "platform/sys/desktopmail.h"
 #include "platform/sys/guardedapplication.h"
 #include "platform/sys/modalseam.h"
 #include "support/testsupport.h"
@@ -146,13 +147,13 @@ private slots:
         const QString report = tmp.filePath("Calvinor.bug");
         crashreport::install(report, QStringLiteral("Calvinor"), false);
         QStringList sent;
-        crashreport::setMailLauncher([&](const QString &subject, const QString &file) {
+        desktopmail::setLauncher([&](const QString &subject, const QString &file) {
             sent << subject << file;
             return true;
         });
         modalseam::scriptAnswer(answer);
         crashreport::reportException(QStringLiteral("falha de teste"));
-        crashreport::setMailLauncher({});
+        desktopmail::setLauncher({});
         QVERIFY(QFile::exists(report));
         QCOMPARE(modalseam::asked().first().question.details.value("buttons").toStringList(),
                  (QStringList{"OK", "Enviar por e-mail"}));
