@@ -103,6 +103,8 @@ public:
 
     // The current context, answered by the main window once it exists.
     std::function<int()> FirmaNumeroActual = [] { return -1; };
+    std::function<QString()> FirmaNomeActual = [] { return QString(); };
+    std::function<QString()> FirmaContribActual = [] { return QString(); }; // as displayed ("123.456.789")
     std::function<int()> AnoActual = [] { return 0; };
     std::function<bool()> PaginaLancamentosVisivel = [] { return false; };
 

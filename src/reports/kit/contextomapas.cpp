@@ -3,7 +3,6 @@
 #include "core/app/tid.h"
 #include "core/data/tdm.h"
 
-TTextosFirma TextosFirma;
 TInterruptoresMapas InterruptoresMapas;
 TVisorMapas VisorMapas;
 TGrelhaTesteMapas GrelhaTesteMapas;
@@ -11,9 +10,14 @@ TGrelhaTesteMapas GrelhaTesteMapas;
 TFirmaActual FirmaActual()
 {
     TFirmaActual f;
-    f.FirmaNome = TextosFirma.FirmaNome ? TextosFirma.FirmaNome() : QString();
-    f.FirmaNumero = DM && DM->FirmaNumeroActual ? DM->FirmaNumeroActual() : -1;
-    f.FirmaContrib = TextosFirma.FirmaContrib ? TextosFirma.FirmaContrib() : QString();
+    if (!DM)
+        return f;
+    if (DM->FirmaNomeActual)
+        f.FirmaNome = DM->FirmaNomeActual();
+    if (DM->FirmaNumeroActual)
+        f.FirmaNumero = DM->FirmaNumeroActual();
+    if (DM->FirmaContribActual)
+        f.FirmaContrib = DM->FirmaContribActual();
     return f;
 }
 

@@ -14,18 +14,13 @@
 class TDataSet;
 namespace report { class Report; class PreparedReport; }
 
-// The current company as the main window knows it. The number is the data module's
-// (DM->FirmaNumeroActual); the main window sets the two texts.
+// The current company, from the data module's context hooks (DM->FirmaNumeroActual and the
+// two texts beside it), which the main window answers.
 struct TFirmaActual {
     QString FirmaNome;
     int FirmaNumero = -1;
     QString FirmaContrib;  // as displayed ("123.456.789")
 };
-struct TTextosFirma {
-    std::function<QString()> FirmaNome = [] { return QString(); };
-    std::function<QString()> FirmaContrib = [] { return QString(); };
-};
-extern TTextosFirma TextosFirma;
 TFirmaActual FirmaActual();
 
 // "Editar Mapa" and "Mostar Resultados" of the report-style popup. They count only in developer

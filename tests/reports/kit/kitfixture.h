@@ -26,7 +26,6 @@ public:
     }
     ~AmbienteKit()
     {
-        TextosFirma = {};
         InterruptoresMapas = {};
         VisorMapas = {};
         GrelhaTesteMapas = {};
