@@ -63,18 +63,21 @@ inline bool showActive(QWidget &w)
     return QTest::qWaitForWindowActive(&w, 3000);
 }
 
+// Lays the controls out in w, one under the other, in tab order.
+inline void stack(QWidget &w, std::initializer_list<QWidget *> controls)
+{
+    auto *lay = new QVBoxLayout(&w);
+    for (QWidget *c : controls)
+        lay->addWidget(c);
+}
+
 // A window holding the control under test and a plain edit after it to move the focus to.
 template <class Control>
 struct EditWindow {
     QWidget window;
     Control *control = new Control(&window);
     QLineEdit *next = new QLineEdit(&window);
-    EditWindow()
-    {
-        auto *lay = new QVBoxLayout(&window);
-        lay->addWidget(control);
-        lay->addWidget(next);
-    }
+    EditWindow() { stack(window, {control, next}); }
 };
 
 inline void focus(QWidget *w)

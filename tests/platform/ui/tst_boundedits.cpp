@@ -15,7 +15,6 @@
 #include "platform/ui/moneyedit.h"
 
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 using kit::type;
 
@@ -384,9 +383,7 @@ private slots:
         QWidget w;
         auto *money = new MoneyEdit(&w);
         auto *name = new DataEdit(&w);
-        auto *lay = new QVBoxLayout(&w);
-        lay->addWidget(money);
-        lay->addWidget(name);
+        kit::stack(w, {money, name});
         money->bind(&fichas(), QStringLiteral("Valor"));
         name->bind(&fichas(), QStringLiteral("Nome"));
         QVERIFY(kit::showActive(w));
