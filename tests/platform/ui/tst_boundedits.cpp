@@ -377,6 +377,49 @@ private slots:
         QCOMPARE(label.text(), QString());
     }
 
+    // Another workstation changed the row: the first keystroke is refused with the reason and
+    // the edit shows the row as it is now; the next keystroke edits that.
+    void rowChangedElsewhere()
+    {
+        DataEdit name;
+        name.bind(&fichas(), QStringLiteral("Nome"));
+        TDatabase other(db_->db->fileName());
+        other.open();
+        other.execSQL(QStringLiteral("UPDATE Fichas SET Nome = 'Outro' WHERE Codigo = '10'"));
+        name.end(false);
+        type(&name, QStringLiteral("x"));
+        QCOMPARE(modalseam::asked().size(), 1);
+        QVERIFY(kit::askedTexts().at(0).contains(QStringLiteral("modificado por outro utilizador")));
+        QCOMPARE(fichas().state(), TDataSetState::Browse);
+        QCOMPARE(name.text(), QStringLiteral("Outro"));
+        name.end(false);
+        type(&name, QStringLiteral("x"));
+        QCOMPARE(fichas().state(), TDataSetState::Edit);
+        fichas().post();
+        QCOMPARE(db_->stored(QStringLiteral("Nome"), QStringLiteral("10")).toString(), QStringLiteral("Outrox"));
+    }
+
+    // A number typed in a plain edit is taken when the edit is left; text that is no number is
+    // refused with the field's message and the field keeps its value.
+    void plainEditOnNumberField()
+    {
+        kit::EditWindow<DataEdit> w;
+        w.control->bind(&fichas(), QStringLiteral("Mes"));
+        QVERIFY(kit::showActive(w.window));
+        kit::focus(w.control);
+        w.control->selectAll();
+        type(w.control, QStringLiteral("7"));
+        QCOMPARE(field("Mes").asInteger(), 3);   // not yet
+        kit::focus(w.next);
+        QCOMPARE(field("Mes").asInteger(), 7);
+        kit::focus(w.control);
+        type(w.control, QStringLiteral("x"));
+        kit::focus(w.next);
+        QCOMPARE(modalseam::asked().size(), 1);
+        QCOMPARE(field("Mes").asInteger(), 7);
+        QCOMPARE(w.control->text(), QStringLiteral("7"));
+    }
+
     // Typing in one edit leaves what another bound edit of the row shows alone.
     void otherFieldChangeKeepsTypedText()
     {
