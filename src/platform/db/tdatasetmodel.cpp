@@ -390,6 +390,16 @@ int TDataSetModel::columnCount(const QModelIndex &parent) const { return parent.
 
 QVariant TDataSetModel::data(const QModelIndex &index, int role) const
 {
+    // Views ask while painting: a read that fails shows an empty cell, never an exception.
+    try {
+        return cellData(index, role);
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+QVariant TDataSetModel::cellData(const QModelIndex &index, int role) const
+{
     if (!ds_ || !ds_->active() || !index.isValid() || index.row() >= rowCount())
         return {};
     const int f = fieldIndex(index.column());

@@ -101,6 +101,7 @@ private:
     void currentRecordChanged();
     void dataSetStateChanged();
     void rebuildColumns();
+    QVariant cellData(const QModelIndex &index, int role) const;
     int dataSetRow(int row) const;     // model row -> cursor row (-1 for the inserted row)
     bool showsBuffer(int row) const;   // the row's values come from the cursor's record buffer
     void rememberRow();
