@@ -2,6 +2,7 @@
 // cursor opens, the jump to the last row (Ctrl+End) painted, and the memory the cursor and the
 // grid take (limits 100 ms, 200 ms, 100 MB).
 #include "bench_posting_gerador.h"
+#include "residentmemory.h"
 
 #include "platform/db/db.h"
 #include "platform/ui/datagrid.h"
@@ -38,17 +39,6 @@ QString journalFile()
     return file;
 }
 
-long rssKb()
-{
-    long pages = 0, resident = 0;
-    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
 double msSince(std::chrono::steady_clock::time_point t0)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -80,7 +70,7 @@ int main(int argc, char **argv)
     long worstKb = 0;
     for (int round = 0; round < 5; ++round) {
         malloc_trim(0);
-        const long before = rssKb();
+        const long before = bench::residentKb();
         const auto t0 = std::chrono::steady_clock::now();
         TTable mov(&db, QStringLiteral("PLA_MOV"));
         mov.setIndexName(QStringLiteral("ixMovMesNint"));
@@ -107,7 +97,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "the cursor did not follow the grid to the end\n");
             return 1;
         }
-        worstKb = std::max(worstKb, rssKb() - before);
+        worstKb = std::max(worstKb, bench::residentKb() - before);
     }
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
