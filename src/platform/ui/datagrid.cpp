@@ -436,10 +436,16 @@ void DataGrid::attach(QAbstractItemModel *model)
         applyWidths();
         if (filterBar_->isVisible())
             filterBar_->relayout();
+        if (!dsModel_ && !filters_.isEmpty())
+            applyFilters();
         if (!dsModel_ && model_->rowCount() > 0)
             cursorRowChanged(0);
     });
-    modelConns_ << connect(model, &QAbstractItemModel::rowsInserted, this, &DataGrid::footersDirty);
+    modelConns_ << connect(model, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (!dsModel_ && !filters_.isEmpty())
+            applyFilters();
+        footersDirty();
+    });
     modelConns_ << connect(model, &QAbstractItemModel::rowsRemoved, this, &DataGrid::footersDirty);
     modelConns_ << connect(model, &QAbstractItemModel::columnsInserted, this, &DataGrid::applyWidths);
     applyWidths();
@@ -725,6 +731,9 @@ void DataGrid::computeFooters() const
     const int inserting = dsModel_ ? dsModel_->insertingRow() : -1;
     const int rows = model_->rowCount();
     counted_ = rows - (inserting >= 0 ? 1 : 0);
+    if (!dsModel_)
+        for (int r = 0; r < rows; ++r)
+            counted_ -= view_->isRowHidden(r) ? 1 : 0;
     QList<int> toRead;
     for (auto it = footers_.cbegin(); it != footers_.cend(); ++it) {
         if (it.value().kind != Footer::Sum)
@@ -747,7 +756,7 @@ void DataGrid::computeFooters() const
     QList<Montante> totals(toRead.size());
     const_cast<DataGrid *>(this)->guarded([&] {
         for (int r = 0; r < rows; ++r) {
-            if (r == inserting)
+            if (r == inserting || (!dsModel_ && view_->isRowHidden(r)))
                 continue;
             for (int k = 0; k < toRead.size(); ++k) {
                 const int c = toRead[k];
@@ -949,6 +958,7 @@ void DataGrid::applyFilters()
                 show = textfold::fold(cellText(r, it.key())).contains(textfold::fold(it.value()));
             view_->setRowHidden(r, !show);
         }
+        footersDirty();
         return;
     }
     TDataSet *ds = dataSet();

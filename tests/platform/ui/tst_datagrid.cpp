@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QtTest>
@@ -487,6 +488,78 @@ private slots:
         QVERIFY(g.find(QStringLiteral("s")));
         QCOMPARE(code(), QStringLiteral("000040"));
         QVERIFY(!g.find(QStringLiteral("nada")));
+    }
+
+    void editShowsItsValuesUntilCancelled()
+    {
+        fill(3);
+        DataGrid &g = grid();
+        QAbstractItemModel *m = g.model();
+        QVERIFY(!(m->flags(m->index(1, 1)) & Qt::ItemIsEditable));   // browsing until asked
+        g.setEditable(true);
+        QVERIFY(m->setData(m->index(1, 1), QStringLiteral("Mudada")));
+        QCOMPARE(t_->state(), TDataSetState::Edit);
+        QCOMPARE(code(), QStringLiteral("000020"));
+        QCOMPARE(m->data(m->index(1, 1)).toString(), QStringLiteral("Mudada"));
+        QCOMPARE(m->data(m->index(0, 1)).toString(), QStringLiteral("Conta 1"));
+        QVERIFY(!m->setData(m->index(1, 2), QStringLiteral("doze")));   // refused with a message, the row stays
+        QCOMPARE(t_->state(), TDataSetState::Edit);
+        QTest::keyClick(g.view(), Qt::Key_Escape);
+        QCOMPARE(t_->state(), TDataSetState::Browse);
+        QCOMPARE(m->data(m->index(1, 1)).toString(), QStringLiteral("Conta 2"));
+        // Moving off an edited row posts it.
+        QVERIFY(m->setData(m->index(1, 1), QStringLiteral("Gravada")));
+        clickRow(2);
+        QCOMPARE(t_->state(), TDataSetState::Browse);
+        QCOMPARE(code(), QStringLiteral("000030"));
+        QCOMPARE(db_->selectValue(QStringLiteral("SELECT Nome FROM Contas WHERE Codigo = '000020'")).toString(), QStringLiteral("Gravada"));
+    }
+
+    void filterBarFiltersAsTyped()
+    {
+        fill(12);
+        DataGrid &g = grid();
+        g.setFilterBarVisible(true);
+        QLineEdit *edit = nullptr;
+        for (QLineEdit *e : g.findChildren<QLineEdit *>())
+            if (e->isVisible() && e->geometry().intersects(QRect(g.view()->columnViewportPosition(1) + 2, 0, 4, 1000)))
+                edit = e;
+        QVERIFY(edit);
+        QTest::keyClicks(edit, QStringLiteral("conta 1"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(g.model()->rowCount(), 4);   // 1, 10, 11, 12
+        QCOMPARE(g.columnFilter(1), QStringLiteral("conta 1"));
+        edit->clear();
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(g.model()->rowCount(), 12);
+    }
+
+    void anyTableModel()
+    {
+        QStandardItemModel m(0, 2);
+        m.setHorizontalHeaderLabels({QStringLiteral("Nome"), QStringLiteral("Valor")});
+        const QList<QPair<QString, QString>> rows{{QStringLiteral("Água"), QStringLiteral("0,10")},
+                                                  {QStringLiteral("Pão"), QStringLiteral("0,20")},
+                                                  {QStringLiteral("Agulha"), QStringLiteral("1.000,05")}};
+        for (const auto &r : rows)
+            m.appendRow({new QStandardItem(r.first), new QStandardItem(r.second)});
+        DataGrid g;
+        g.setModel(&m);
+        g.setFooterSum(1);
+        g.setFooterCount(0, QStringLiteral("0 linhas"));
+        g.show();
+        QCOMPARE(g.footerSum(1), Montante::fromUnidades(10003500));
+        g.setColumnFilter(0, QStringLiteral("agu"));
+        QCOMPARE(g.footerSum(1), Montante::fromUnidades(10001500));
+        QCOMPARE(g.footerText(0), QStringLiteral("2 linhas"));
+        QVERIFY(g.find(QStringLiteral("gulh"), 0));
+        QCOMPARE(g.currentRow(), 2);
+        const QString path = QDir(outDir_).filePath(QStringLiteral("modelo.csv"));
+        QVERIFY(g.exportCsv(path));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(codepage::decode(f.readAll(), "WINDOWS-1252"),
+                 QStringLiteral("Nome;Valor\r\nÁgua;0,10\r\nAgulha;1.000,05\r\n2 linhas;1.000,15\r\n"));
     }
 
     void stylesReachThePainting()
