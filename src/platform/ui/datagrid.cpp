@@ -881,10 +881,13 @@ bool DataGrid::incrementalSearch(const QString &typed, int column)
     }
     const QString want = textfold::fold(typed);
     const int rows = model_->rowCount();
-    for (int r = 0; r < rows; ++r)
-        if (textfold::fold(cellText(r, column)).startsWith(want))
-            return setCurrentRow(r);
-    return false;
+    int found = -1;
+    guarded([&] {
+        for (int r = 0; r < rows && found < 0; ++r)
+            if (textfold::fold(cellText(r, column)).startsWith(want))
+                found = r;
+    });
+    return found >= 0 && setCurrentRow(found);
 }
 
 bool DataGrid::find(const QString &text, int column)
@@ -898,12 +901,15 @@ bool DataGrid::find(const QString &text, int column)
     const QString want = textfold::fold(text);
     const int rows = model_->rowCount();
     const int start = std::max(0, currentRow());
-    for (int k = 1; k <= rows; ++k) {
-        const int r = (start + k) % rows;
-        if (textfold::fold(cellText(r, column)).contains(want))
-            return setCurrentRow(r);
-    }
-    return false;
+    int found = -1;
+    guarded([&] {
+        for (int k = 1; k <= rows && found < 0; ++k) {
+            const int r = (start + k) % rows;
+            if (!view_->isRowHidden(r) && textfold::fold(cellText(r, column)).contains(want))
+                found = r;
+        }
+    });
+    return found >= 0 && setCurrentRow(found);
 }
 
 void DataGrid::showFindBar()
