@@ -2,6 +2,7 @@
 // (find an account by code, add an amount to one period total, post), and the opening of a
 // cursor over a year's journal of 1,000,000 lines.
 #include "platform/db/db.h"
+#include "residentmemory.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -195,17 +196,6 @@ QString journalFile()
     return file;
 }
 
-long rssKb()
-{
-    long pages = 0, resident = 0;
-    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
 void BM_OpenJournalCursor_1M(benchmark::State &state)
 {
     const QString file = journalFile();
@@ -219,7 +209,7 @@ void BM_OpenJournalCursor_1M(benchmark::State &state)
         if (state.range(0) == 0)
             mov.setRowsPerFetch(0);   // every row id at open
         malloc_trim(0);
-        const long before = rssKb();
+        const long before = bench::residentKb();
         const size_t heapBefore = mallinfo2().uordblks;
         const auto t0 = std::chrono::steady_clock::now();
         mov.open();
@@ -228,7 +218,7 @@ void BM_OpenJournalCursor_1M(benchmark::State &state)
         if (mov.recordCount() != 1000000)
             state.SkipWithError("wrong row count");
         const auto t2 = std::chrono::steady_clock::now();
-        const long grew = std::max<long>(rssKb() - before, long((mallinfo2().uordblks - heapBefore) / 1024));
+        const long grew = std::max<long>(bench::residentKb() - before, long((mallinfo2().uordblks - heapBefore) / 1024));
         openMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         allMs.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
         worstKb = std::max(worstKb, grew);

@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <zip.h>
 
 namespace testsupport {
 
@@ -37,6 +38,30 @@ TempProgramFolder::TempProgramFolder(bool withSystem)
 {
     if (withSystem && dir_->isValid())
         copyTree(QDir(builtProgramDir()).filePath(QStringLiteral("System")), dir_->filePath(QStringLiteral("System")));
+}
+
+QByteArray unzipEntry(const QString &zipPath, const char *entry, int *index, int *method)
+{
+    int err = 0;
+    zip_t *za = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &err);
+    if (!za)
+        return {};
+    QByteArray out;
+    zip_stat_t st;
+    if (zip_stat(za, entry, 0, &st) == 0) {
+        if (index)
+            *index = int(st.index);
+        if (method)
+            *method = st.comp_method;
+        zip_file_t *f = zip_fopen_index(za, st.index, 0);
+        if (f) {
+            out.resize(qsizetype(st.size));
+            zip_fread(f, out.data(), st.size);
+            zip_fclose(f);
+        }
+    }
+    zip_close(za);
+    return out;
 }
 
 } // namespace testsupport

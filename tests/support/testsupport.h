@@ -25,4 +25,8 @@ private:
 
 bool copyTree(const QString &from, const QString &to);
 
+// One entry of a ZIP file (an XLSX, an ODF document...), empty when missing; its index in the
+// archive and compression method when asked.
+QByteArray unzipEntry(const QString &zipPath, const char *entry, int *index = nullptr, int *method = nullptr);
+
 } // namespace testsupport

@@ -1,4 +1,5 @@
 #include "platform/db/dbinternal.h"
+#include "platform/db/textfold.h"
 #include <cstring>
 
 namespace dbinternal {
@@ -35,6 +36,7 @@ int unocaseCompare(void *, int la, const void *a, int lb, const void *b)
 void registerFunctions(sqlite3 *db)
 {
     sqlite3_create_collation(db, "UNOCASE", SQLITE_UTF8, nullptr, &unocaseCompare);
+    textfold::registerSqlFunction(db);
 }
 
 int bindValue(sqlite3_stmt *st, int p, const DbValue &v)

@@ -2,24 +2,11 @@
 #include "platform/report/exports_p.h"
 #include "platform/report/tablegrid.h"
 #include "platform/sys/codepage.h"
+#include "platform/sys/csvfield.h"
 
 #include <cmath>
 
 namespace report::exports {
-
-namespace {
-
-QString csvField(const QString &s)
-{
-    if (!s.contains(QLatin1Char(';')) && !s.contains(QLatin1Char('"')) && !s.contains(QLatin1Char('\n'))
-        && !s.contains(QLatin1Char('\r')))
-        return s;
-    QString q = s;
-    q.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
-} // namespace
 
 bool csv(const PreparedReport &r, const QString &path, QString *error)
 {

@@ -1,4 +1,5 @@
 #include "platform/report/formatting.h"
+#include "platform/db/displayformat.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -8,31 +9,6 @@
 namespace report {
 
 namespace {
-
-// Splits at ";" outside quotes.
-QStringList sections(const QString &pattern)
-{
-    QStringList out;
-    QString cur;
-    QChar quote;
-    for (QChar c : pattern) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            cur += c;
-        } else if (c == '\'' || c == '"') {
-            quote = c;
-            cur += c;
-        } else if (c == ';') {
-            out << cur;
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    out << cur;
-    return out;
-}
 
 struct NumberPattern {
     QString prefix, suffix;
@@ -144,7 +120,7 @@ QString formatNumber(const QString &pattern, const Value &value)
 {
     if (pattern.isEmpty())
         return value.toText();
-    const QStringList secs = sections(pattern);
+    const QStringList secs = displayformat::patternSections(pattern);
     if (value.isZero() && secs.size() >= 3)
         return secs.at(2).isEmpty() ? QString() : applyPattern(parsePattern(secs.at(2)), value, false);
     if (value.isNegative() && secs.size() >= 2 && !secs.at(1).isEmpty())

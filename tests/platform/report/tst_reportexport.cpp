@@ -3,6 +3,7 @@
 #include "platform/report/reportengine.h"
 #include "platform/report/reportexport.h"
 #include "platform/sys/codepage.h"
+#include "support/testsupport.h"
 
 #include <QFile>
 #include <QImage>
@@ -61,29 +62,7 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QByteArray unzipEntry(const QString &zipPath, const char *entry, int *index = nullptr, int *method = nullptr)
-{
-    int err = 0;
-    zip_t *za = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &err);
-    if (!za)
-        return {};
-    QByteArray out;
-    zip_stat_t st;
-    if (zip_stat(za, entry, 0, &st) == 0) {
-        if (index)
-            *index = int(st.index);
-        if (method)
-            *method = st.comp_method;
-        zip_file_t *f = zip_fopen_index(za, st.index, 0);
-        if (f) {
-            out.resize(qsizetype(st.size));
-            zip_fread(f, out.data(), st.size);
-            zip_fclose(f);
-        }
-    }
-    zip_close(za);
-    return out;
-}
+using testsupport::unzipEntry;
 
 QString run(const QString &program, const QStringList &args)
 {
