@@ -1,5 +1,6 @@
 #include "platform/ui/fieldtext.h"
 
+#include "platform/db/displayformat.h"
 #include "platform/db/tfield.h"
 
 QString fieldDisplayText(const TField &field, int moneyDecimals)
@@ -10,9 +11,9 @@ QString fieldDisplayText(const TField &field, int moneyDecimals)
     case TFieldType::Currency:
         return field.asCurrency().toDisplayString(moneyDecimals);
     case TFieldType::Date:
-        return field.asDate().toString(QStringLiteral("dd/MM/yyyy"));
+        return displayformat::formatDate({}, field.asDate());
     case TFieldType::Boolean:
-        return field.asBoolean() ? QStringLiteral("Sim") : QStringLiteral("Não");
+        return displayformat::formatBoolean({}, field.asBoolean());
     default:
         return field.asString();
     }
