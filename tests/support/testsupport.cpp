@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -32,6 +33,23 @@ bool copyTree(const QString &from, const QString &to)
     }
     return true;
 }
+
+TestOutputFolder::TestOutputFolder()
+{
+    const QString env = qEnvironmentVariable("CALVINOR_TEST_OUT");
+    if (!env.isEmpty()) {
+        const QString program = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+        const QString p = QDir(env).filePath(program);
+        if (QDir().mkpath(p))
+            path_ = p;
+        return;
+    }
+    temp_ = std::make_unique<QTemporaryDir>();
+    if (temp_->isValid())
+        path_ = temp_->path();
+}
+
+QString TestOutputFolder::filePath(const QString &name) const { return QDir(path_).filePath(name); }
 
 TempProgramFolder::TempProgramFolder(bool withSystem)
     : dir_(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/calvinor-test-XXXXXX")))

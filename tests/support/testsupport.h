@@ -25,6 +25,21 @@ private:
 
 bool copyTree(const QString &from, const QString &to);
 
+// Where a test leaves the files a user would look at (exports, PDFs, created company-years):
+// $CALVINOR_TEST_OUT/<test program> when that variable is set, else a temporary folder removed
+// with this object.
+class TestOutputFolder {
+public:
+    TestOutputFolder();
+    bool isValid() const { return !path_.isEmpty(); }
+    QString path() const { return path_; }
+    QString filePath(const QString &name) const;
+
+private:
+    std::unique_ptr<QTemporaryDir> temp_;
+    QString path_;
+};
+
 // One entry of a ZIP file (an XLSX, an ODF document...), empty when missing; its index in the
 // archive and compression method when asked.
 QByteArray unzipEntry(const QString &zipPath, const char *entry, int *index = nullptr, int *method = nullptr);

@@ -32,7 +32,7 @@ class TestDataGrid : public QObject {
     Q_OBJECT
 
     std::unique_ptr<testsupport::TempProgramFolder> folder_;
-    std::unique_ptr<QTemporaryDir> out_;
+    testsupport::TestOutputFolder out_;
     QString outDir_;
     QString file_;
     std::unique_ptr<TDatabase> db_;
@@ -91,14 +91,8 @@ private slots:
     {
         // The machine's locale must not show in the grid.
         QLocale::setDefault(QLocale::c());
-        const QByteArray env = qgetenv("CALVINOR_TEST_OUT");
-        if (!env.isEmpty()) {
-            outDir_ = QDir(QString::fromLocal8Bit(env)).filePath(QStringLiteral("tst_datagrid"));
-            QDir().mkpath(outDir_);
-        } else {
-            out_ = std::make_unique<QTemporaryDir>();
-            outDir_ = out_->path();
-        }
+        QVERIFY(out_.isValid());
+        outDir_ = out_.path();
     }
 
     void init()

@@ -1,6 +1,7 @@
 // The notes memo: a log that prints with its title, read back from the PDF it writes.
 #include "platform/sys/modalseam.h"
 #include "platform/ui/notesmemo.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QPrinter>
@@ -22,8 +23,8 @@ QString pdfText(const QString &path)
 
 class TstNotesMemo : public QObject {
     Q_OBJECT
-    QTemporaryDir temp_;
-    QString out_;   // where the PDFs are left
+    testsupport::TestOutputFolder outFolder_;   // where the PDFs are left
+    QString out_;
 
     static void fill(NotesMemo &memo)
     {
@@ -35,9 +36,8 @@ class TstNotesMemo : public QObject {
 private slots:
     void initTestCase()
     {
-        const QString env = qEnvironmentVariable("CALVINOR_TEST_OUT");
-        out_ = env.isEmpty() ? temp_.path() : QDir(env).filePath(QStringLiteral("tst_notesmemo"));
-        QVERIFY(QDir().mkpath(out_));
+        QVERIFY(outFolder_.isValid());
+        out_ = outFolder_.path();
     }
     void init() { modalseam::reset(); }
 
