@@ -1,4 +1,4 @@
-#include "core/app/creationtable.h"
+#include "app/creationtable.h"
 
 #include "core/data/tdm.h"
 #include "core/dialogs/formacalcular.h"
