@@ -194,6 +194,37 @@ private slots:
         QVERIFY(!l.desequilibrado);
     }
 
+    // The module freed with every list open, as at every exit of the program: a cursor that closes
+    // as it goes reaches none of the module's handlers, which would walk siblings already freed.
+    void fimComListasAbertas()
+    {
+        const QList<TQuery *> listas = {DM->mQ_TabLan, DM->mQ_TabDia, DM->mQ_TabIvaMes, DM->mQ_TabIvaAno,
+                                        DM->mQ_TabBalCon, DM->mQ_TabFluxos, DM->mQ_TabDemFun, DM->mQ_TabDemNat,
+                                        DM->mQ_TabBalA04, DM->mQ_TabDemA03, DM->mQ_TabDemI05, DM->mQ_TabAutoTit};
+        for (TQuery *q : listas)
+            q->open();
+        QVERIFY(DM->mQ_TabAutoDet->active());
+        QObject sonda;
+        bool aDestruir = false;
+        QStringList ouvidos;
+        for (TDataSet *ds : DM->findChildren<TDataSet *>(QString(), Qt::FindDirectChildrenOnly)) {
+            const auto verificar = [&, ds] {
+                if (!aDestruir)
+                    return;
+                // True when the module was still listening to this cursor.
+                if (QObject::disconnect(ds, &TDataSet::dataSetChanged, DM, nullptr)
+                    | QObject::disconnect(ds, &TDataSet::recordChanged, DM, nullptr))
+                    ouvidos << QString::number(ds->tag());
+            };
+            connect(ds, &TDataSet::dataSetChanged, &sonda, verificar);
+            connect(ds, &TDataSet::recordChanged, &sonda, verificar);
+        }
+        aDestruir = true;
+        delete DM;
+        DM = nullptr;
+        QCOMPARE(ouvidos, QStringList());
+    }
+
 private:
     std::unique_ptr<AmbienteDM> amb_;
 };
