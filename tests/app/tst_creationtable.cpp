@@ -1,9 +1,15 @@
 // The program's own creation table, run as start-up runs it.
 #include "app/creationtable.h"
+#include "app/mostradores.h"
 #include "core/app/startup.h"
+#include "core/data/mostradores.h"
+#include "core/data/tdm.h"
+#include "core/dialogs/formacalcular.h"
+#include "core/dialogs/formaprocessar.h"
 #include "support/startupfixture.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QtTest>
 
 class TstCreationTable : public QObject {
@@ -44,6 +50,29 @@ private slots:
             QVERIFY(!run.MainWindow());
         }
         QCOMPARE(QDir::currentPath(), before);
+    }
+
+    // The shared windows show the data module's long operations from their creation to their end.
+    void theWindowsShowTheDataModule()
+    {
+        ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
+        QVERIFY(run.Start());
+        QVERIFY(FormACalcular && FormAProcessar);
+        QVERIFY(MostradoresDados.espera);
+        QCOMPARE(MostradoresDados.processo, FormAProcessar->Barra(1));
+        QCOMPARE(MostradoresDados.segundaBarra, FormAProcessar->Barra(2));
+
+        // An upgrade's wait: its text on the wider popup, closed at the end.
+        DM->PausaActualizacao = 0;
+        MostradoresDados.espera->iniciar(QStringLiteral("A actualizar os ficheiros comuns"), 0);
+        QVERIFY(FormACalcular->isVisible());
+        QCOMPARE(FormACalcular->RzLabelACalcular->text(), QStringLiteral("A actualizar os ficheiros comuns"));
+        QCOMPARE(FormACalcular->width(), 400);
+        MostradoresDados.espera->terminar();
+        QVERIFY(!FormACalcular->isVisible());
+
+        run.ShutDown();
+        QVERIFY(!MostradoresDados.espera && !MostradoresDados.processo && !MostradoresDados.segundaBarra);
     }
 };
 

@@ -1,24 +1,29 @@
-# Fails when a file under src/core includes the subsystems above it or the composition root:
-# core is the base the bookkeeping, reports and interchange code stand on, not the other way.
+# Fails when a file under src/core includes the subsystems above it or the composition root
+# (core is what bookkeeping, reports and interchange stand on, not the other way), or when the
+# data module includes a window: it draws nothing, its long operations report through a Progresso.
 # cmake -DSRC=<source>/src -P core_layering.cmake
 if(NOT SRC)
   message(FATAL_ERROR "SRC not given")
 endif()
+set(_acima "#[ \t]*include[ \t]*[<\"](\\.\\./)*(bookkeeping|reports|interchange|app)/")
+set(_janelas "#[ \t]*include[ \t]*(\"(\\.\\./)*(core/)?dialogs/|<(QtWidgets/)?(QWidget|QProgressBar|QLabel|QApplication|QDialog|QMessageBox|QMainWindow)>)")
 file(GLOB_RECURSE _files ${SRC}/core/*.h ${SRC}/core/*.cpp)
 set(_found "")
 foreach(f ${_files})
+  file(RELATIVE_PATH _rel ${SRC} ${f})
   file(STRINGS ${f} _lines REGEX "^[ \t]*#[ \t]*include")
   foreach(l IN LISTS _lines)
-    if(l MATCHES "#[ \t]*include[ \t]*[<\"](\\.\\./)*(bookkeeping|reports|interchange|app)/")
-      file(RELATIVE_PATH _rel ${SRC} ${f})
-      string(STRIP "${l}" l)
-      list(APPEND _found "src/${_rel}: ${l}")
+    string(STRIP "${l}" _l)
+    if(l MATCHES "${_acima}")
+      list(APPEND _found "src/${_rel}: ${_l}")
+    elseif(_rel MATCHES "^core/data/" AND l MATCHES "${_janelas}")
+      list(APPEND _found "src/${_rel}: ${_l} (a window in the data module)")
     endif()
   endforeach()
 endforeach()
 if(_found)
   list(JOIN _found "\n" _msg)
-  message(FATAL_ERROR "core includes code above it:\n${_msg}")
+  message(FATAL_ERROR "core includes what it must not:\n${_msg}")
 endif()
 list(LENGTH _files _n)
 message(STATUS "${_n} files of src/core checked")

@@ -194,6 +194,36 @@ private slots:
         QVERIFY(!l.desequilibrado);
     }
 
+    // The company file's compaction moves the processing window's second bar when it runs
+    // inside that window and the window is there; else the maintenance window's own bar.
+    void progressoDaCompactacao_data()
+    {
+        QTest::addColumn<bool>("noProcessar");
+        QTest::addColumn<bool>("subscrita");
+        QTest::addColumn<bool>("naBarra");
+        QTest::newRow("no processar") << true << true << true;
+        QTest::newRow("no processar sem janela") << true << false << false;
+        QTest::newRow("na manutenção") << false << true << false;
+    }
+    void progressoDaCompactacao()
+    {
+        QFETCH(bool, noProcessar);
+        QFETCH(bool, subscrita);
+        QFETCH(bool, naBarra);
+        QStringList diario;
+        MostradorDeTeste barra(QStringLiteral("segunda"), &diario);
+        if (subscrita)
+            MostradoresDados.segundaBarra = &barra;
+        DM->CompactToProcessar = noProcessar;
+        QSignalSpy manutencao(DM, &TDM::progressoManutencao);
+        DM->ProgressoCompactacaoFirma(40);
+        QCOMPARE(barra.posicoes, naBarra ? QList<qint64>{40} : QList<qint64>{});
+        QCOMPARE(manutencao.size(), naBarra ? 0 : 1);
+        if (!naBarra)
+            QCOMPARE(manutencao.first(), (QVariantList{QStringLiteral("firmaCompactacao"), 40}));
+        QVERIFY(diario.isEmpty());
+    }
+
     // The module freed with every list open, as at every exit of the program: a cursor that closes
     // as it goes reaches none of the module's handlers, which would walk siblings already freed.
     void fimComListasAbertas()
