@@ -1,6 +1,7 @@
+#include "app/creationtable.h"
 #include "core/app/startup.h"
 
 int main(int argc, char *argv[])
 {
-    return RunProgram(argc, argv);
+    return RunProgram(argc, argv, CreationTable(), DeveloperCreationTable());
 }

@@ -97,6 +97,11 @@ int showBox(const QString &message, TMsgDlgType type, TMsgDlgButtons buttons, co
     if (std::optional<QVariant> a = modalseam::ask(q, escape))
         return a->toInt();
 
+    // Under the start-up splash the box could not be seen nor answered.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && (w->windowFlags() & Qt::WindowType_Mask) == Qt::SplashScreen)
+            w->hide();
+
     QWidget *parent = owner ? owner : QApplication::activeWindow();
     QMessageBox box(iconFor(type), title, message, QMessageBox::NoButton, parent);
     QHash<QAbstractButton *, int> results;

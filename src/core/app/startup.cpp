@@ -32,8 +32,6 @@ protected:
 
 } // namespace
 
-ProgramRun::ProgramRun(const TIDEnvironment &env) : ProgramRun(env, CreationTable(), DeveloperCreationTable()) {}
-
 ProgramRun::ProgramRun(const TIDEnvironment &env, QList<CreationEntry> table, QList<CreationEntry> developerTable)
     : env_(env), table_(std::move(table)), developerTable_(std::move(developerTable))
 {
@@ -147,7 +145,7 @@ QStringList ProgramRun::InstanceNames() const
     return r;
 }
 
-int RunProgram(int argc, char **argv)
+int RunProgram(int argc, char **argv, QList<CreationEntry> table, QList<CreationEntry> developerTable)
 {
     GuardedApplication app(argc, argv);
     if (crashreport::isNoticeInvocation(argc, argv))
@@ -156,7 +154,7 @@ int RunProgram(int argc, char **argv)
     crashreport::install(QCoreApplication::applicationDirPath() + QChar('/') + ProgramProductName + QStringLiteral(".bug"),
                          ProgramProductName, !modalseam::unattended());
     try {
-        ProgramRun run;
+        ProgramRun run({}, std::move(table), std::move(developerTable));
         if (!run.Start())
             return 1;
         const int rc = run.Exec();

@@ -1,6 +1,6 @@
 #pragma once
 // The program's run: start-up in its fixed order, the message loop, shut-down.
-#include "core/app/creationtable.h"
+#include "core/app/creationentry.h"
 #include "core/app/tid.h"
 
 #include <QList>
@@ -15,11 +15,10 @@ inline constexpr int ProgramBuild = 20230215;
 inline const QString ProgramVersion = QStringLiteral("8.9.53");
 inline const QString MainWindowCaption = QStringLiteral("Contabilidade Calvinor - Sistema de Normalização Contabilística");
 
-// Needs the application object. Creates AppID (freed by ShutDown or the destructor).
+// Needs the application object. Creates AppID (freed by ShutDown or the destructor). The tables
+// come from the program's composition root (or a test's own).
 class ProgramRun {
 public:
-    explicit ProgramRun(const TIDEnvironment &env = {});
-    // With other creation tables (tests).
     ProgramRun(const TIDEnvironment &env, QList<CreationEntry> table, QList<CreationEntry> developerTable);
     ~ProgramRun();
     ProgramRun(const ProgramRun &) = delete;
@@ -56,5 +55,5 @@ private:
     bool started_ = false;
 };
 
-// The entry routine behind main().
-int RunProgram(int argc, char **argv);
+// The entry routine behind main(), with the program's creation tables.
+int RunProgram(int argc, char **argv, QList<CreationEntry> table, QList<CreationEntry> developerTable);

@@ -2,12 +2,10 @@
 
 #include "core/app/msgdlg.h"
 #include "core/data/actualizacoes.h"
+#include "core/data/mostradores.h"
 #include "core/data/tdm.h"
-#include "core/dialogs/dialogoslib.h"
-#include "core/dialogs/formacalcular.h"
 
 #include <QFileInfo>
-#include <QLabel>
 
 #include <functional>
 
@@ -22,26 +20,6 @@ void abrirControlos(TDataSet *ds)
     while (ds->controlsDisabled())
         ds->enableControls();
 }
-
-// The wait popup of an upgrade, shown for the whole of it.
-class Aguarde {
-public:
-    Aguarde(const QString &texto, int pausa)
-    {
-        if (FormACalcular) {
-            FormACalcular->RzLabelACalcular->setText(texto);
-            FormACalcular->resize(400, FormACalcular->height());
-            FormACalcular->show();
-        }
-        dialogos::processarMensagens();
-        dialogos::pausa(pausa);
-    }
-    ~Aguarde()
-    {
-        if (FormACalcular && FormACalcular->isVisible())
-            FormACalcular->close();
-    }
-};
 
 struct CursorAberto {
     TDataSet *ds;
@@ -88,7 +66,7 @@ bool actualizar(TDatabase &db, const QString &modelo, const QString &aguarde, co
     TDatabase &upd = DM->DatabaseUpdate;
     TResultadoActualizacao r;
     {
-        Aguarde popup(aguarde, DM->PausaActualizacao);
+        TrabalhoMostrado espera(MostradoresDados.espera, aguarde, 0);
         try {
             ligar(db, true);
             upd.close();

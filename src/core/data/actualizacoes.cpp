@@ -1,11 +1,9 @@
 #include "core/data/actualizacoes.h"
 
-#include "core/dialogs/dialogoslib.h"
-#include "core/dialogs/formaprocessar.h"
+#include "core/data/mostradores.h"
 #include "platform/db/db.h"
 
 #include <QFile>
-#include <QProgressBar>
 #include <QRegularExpression>
 
 namespace {
@@ -299,14 +297,7 @@ void VerificarPlanos(TDatabase &db)
     for (const Plano &p : planos)
         total += db.selectValue(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(p.tabela))).toInt64();
 
-    TFormAProcessar *janela = FormAProcessar;
-    if (janela) {
-        janela->Job1Texto = QStringLiteral("A verificar os planos de contas");
-        janela->Job2Texto.clear();
-        janela->Job1Max = int(total);
-        janela->show();
-    }
-    dialogos::processarMensagens();
+    TrabalhoMostrado trabalho(MostradoresDados.processo, QStringLiteral("A verificar os planos de contas"), total);
 
     int contador = 0;
     for (const Plano &p : planos) {
@@ -326,14 +317,8 @@ void VerificarPlanos(TDatabase &db)
         for (linhas.first(); !linhas.eof(); linhas.next()) {
             if (linhas.field(1).asInteger() == 1)
                 db.execSQL(corrigir, DbValues{linhas.field(0).asLargeInt()});
-            ++contador;
-            if (janela)
-                janela->SetProgresso(contador, 1);
+            trabalho.posicionar(++contador);
         }
         linhas.close();
-    }
-    if (janela) {
-        janela->ProgressBar1->setValue(janela->Job1Max);
-        janela->close();
     }
 }

@@ -28,8 +28,8 @@ int BuildFirma(TDatabase &db);
 TResultadoActualizacao ActualizarComum(TDatabase &db, TDatabase &modelo, const QString &script);
 TResultadoActualizacao ActualizarFirma(TDatabase &db, TDatabase &modelo);
 
-// The 2010 step of a company file: every Null period total of the three charts becomes 0, with
-// the progress on FormAProcessar when it exists.
+// The 2010 step of a company file: every Null period total of the three charts becomes 0, shown
+// as a job on MostradoresDados.processo.
 void VerificarPlanos(TDatabase &db);
 
 // Tests only: called with each step's name before it runs; may throw to fail the upgrade there.

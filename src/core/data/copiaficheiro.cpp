@@ -1,19 +1,19 @@
 #include "core/data/copiaficheiro.h"
 
 #include "core/data/tdm.h"
-#include "core/dialogs/dialogoslib.h"
 #include "platform/db/tdatabase.h"
+#include "platform/sys/progresso.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProgressBar>
 #include <QSaveFile>
 
 #include <sqlite3.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -148,18 +148,19 @@ bool CopiarBaseDeDados(TDatabase &db, const QString &destino, QString *erro,
     return true;
 }
 
-bool CopyFileProgress(const QString &origem, const QString &destino, QProgressBar *barra, bool contarDecrescente)
+bool CopyFileProgress(const QString &origem, const QString &destino, Progresso *progresso, bool contarDecrescente)
 {
-    dialogos::processarMensagens();
-    const auto mover = [barra, contarDecrescente](qint64 feito, qint64 total) {
-        if (!barra)
-            return;
-        const int maximo = int(qMin<qint64>(total, std::numeric_limits<int>::max()));
-        if (barra->minimum() != 0 || barra->maximum() != maximo)
-            barra->setRange(0, maximo);
-        const int pos = int(qMin<qint64>(feito, maximo));
-        barra->setValue(contarDecrescente ? qMax(0, maximo - pos) : pos);
-        barra->repaint();
+    // The job starts when the copy knows its size, and ends however the copy ends.
+    std::optional<TrabalhoMostrado> trabalho;
+    qint64 maximo = 0;
+    const auto mover = [&](qint64 feito, qint64 total) {
+        if (!trabalho)
+            trabalho.emplace(progresso, QString(), total);
+        else if (progresso && total != maximo)
+            progresso->iniciar(QString(), total);
+        maximo = total;
+        const qint64 pos = qMin(feito, total);
+        trabalho->posicionar(contarDecrescente ? total - pos : pos);
     };
     QString erro;
     bool ok;
@@ -167,7 +168,6 @@ bool CopyFileProgress(const QString &origem, const QString &destino, QProgressBa
         ok = CopiarBaseDeDados(*db, destino, &erro, mover);
     else
         ok = CopiarFicheiro(origem, destino, &erro, mover);
-    dialogos::processarMensagens();
     if (!ok)
         throw std::runtime_error(erro.toStdString());
     return true;

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class QProgressBar;
+class Progresso;
 class TDatabase;
 
 // Copies `origem` to `destino` (replacing it). `progresso`, when given, receives the bytes done
@@ -18,10 +18,10 @@ bool CopiarFicheiro(const QString &origem, const QString &destino, QString *erro
 bool CopiarBaseDeDados(TDatabase &db, const QString &destino, QString *erro = nullptr,
                        const std::function<void(qint64, qint64)> &progresso = {});
 
-// The copy with a progress bar: maximum the source's size, the position moving up from 0 or,
-// counting down, down from the maximum. Throws std::runtime_error (the message in Portuguese)
-// when the copy fails.
-bool CopyFileProgress(const QString &origem, const QString &destino, QProgressBar *barra, bool contarDecrescente);
+// The copy shown as a job on `progresso` (may be null): its steps the source's size, the position
+// moving up from 0 or, counting down, down from the size. Throws std::runtime_error (the message
+// in Portuguese) when the copy fails; the job has ended then too.
+bool CopyFileProgress(const QString &origem, const QString &destino, Progresso *progresso, bool contarDecrescente);
 
 // Tests only: the next copies fail after this many bytes (negative switches the fault off).
 void CopiaFalharAposBytesParaTestes(qint64 bytes);

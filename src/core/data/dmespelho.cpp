@@ -2,7 +2,7 @@
 // calculated totals, the journal labels and the taxonomy filter.
 #include "core/data/tdm.h"
 
-#include "core/dialogs/formaprocessar.h"
+#include "core/data/mostradores.h"
 
 #include <QRegularExpression>
 
@@ -294,8 +294,8 @@ void TDM::RefreshLancaDocument()
 
 void TDM::ProgressoCompactacaoFirma(int percentagem)
 {
-    if (CompactToProcessar && FormAProcessar)
-        FormAProcessar->SetProgresso(percentagem, 2);
+    if (CompactToProcessar && MostradoresDados.segundaBarra)
+        MostradoresDados.segundaBarra->posicionar(percentagem);
     else
         emit progressoManutencao(QStringLiteral("firmaCompactacao"), percentagem);
 }

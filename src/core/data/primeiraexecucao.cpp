@@ -5,8 +5,6 @@
 
 #include "core/app/msgdlg.h"
 
-#include <QApplication>
-#include <QWidget>
 #include <QDir>
 #include <QFileInfo>
 
@@ -59,9 +57,6 @@ QString PrepararPrimeiraExecucao(const QString &pastaPrograma, QString *erro)
 
 void AvisarModeloEmFalta(const QString &ficheiro)
 {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && (w->windowFlags() & Qt::WindowType_Mask) == Qt::SplashScreen)
-            w->hide();
     MsgDlg(QStringLiteral("Não foi possível inicializar o programa porque um\r\nficheiro do sistema não foi encontrado.\r\n\r\n"
                           "Ficheiro não encontrado:  ")
                + ficheiro,

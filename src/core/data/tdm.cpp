@@ -105,8 +105,11 @@ TDM::TDM(QObject *parent) : QObject(parent)
 
 TDM::~TDM()
 {
-    // The cursors go before the connections they use.
+    // The cursors go before the connections they use. A cursor closing as it goes tells the
+    // module, whose handlers walk its siblings: they must hear nothing once the first is freed.
     const QList<TDataSet *> cursores = findChildren<TDataSet *>(QString(), Qt::FindDirectChildrenOnly);
+    for (TDataSet *ds : cursores)
+        ds->disconnect(this);
     qDeleteAll(cursores);
 }
 

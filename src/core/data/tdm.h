@@ -174,5 +174,5 @@ QString PastaAbsoluta(const QString &valor, const QString &pastaPrograma, const 
 // AppID's user, data and system folders from the settings (section "Sistema e Interface").
 void AcertarPastas();
 
-// The message of a start without one of its templates, over a hidden splash.
+// The message of a start without one of its templates.
 void AvisarModeloEmFalta(const QString &ficheiro);

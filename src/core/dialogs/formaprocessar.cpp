@@ -1,6 +1,7 @@
 #include "core/dialogs/formaprocessar.h"
 
 #include "core/app/sounds.h"
+#include "core/dialogs/barraprogresso.h"
 #include "core/dialogs/dialogoslib.h"
 
 #include <QCloseEvent>
@@ -54,6 +55,49 @@ bool TFormAProcessar::SetProgresso(int valor, int job)
     if (passo > 10)
         dialogos::processarMensagens();
     return true;
+}
+
+void TBarraAProcessar::iniciar(const QString &texto, qint64 maximo)
+{
+    const int max = PassosDaBarra(maximo);
+    TFormAProcessar &j = *janela_;
+    if (job_ == 2) {
+        if (!texto.isEmpty())
+            j.Job2Texto = texto;
+        j.Job2Max = max;
+        if (j.isVisible()) {
+            j.LabelJob2->setText(j.Job2Texto);
+            j.ProgressBar2->setRange(0, max);
+            j.Job2Passo = dialogos::passoProgresso(max);
+        }
+        return;
+    }
+    j.Job1Max = max;
+    if (j.isVisible()) {
+        j.ProgressBar1->setRange(0, max);
+        j.Job1Passo = dialogos::passoProgresso(max);
+        return;
+    }
+    j.Job1Texto = texto;
+    j.Job2Texto.clear();
+    j.show();
+    dialogos::processarMensagens();
+}
+
+void TBarraAProcessar::posicionar(qint64 posicao)
+{
+    janela_->SetProgresso(PassosDaBarra(posicao), job_);
+}
+
+void TBarraAProcessar::terminar()
+{
+    TFormAProcessar &j = *janela_;
+    if (job_ == 2) {
+        j.ProgressBar2->setValue(j.Job2Max);
+        return;
+    }
+    j.ProgressBar1->setValue(j.Job1Max);
+    j.close();
 }
 
 void TFormAProcessar::showEvent(QShowEvent *e)

@@ -1,11 +1,30 @@
 #pragma once
 // The two-bar progress window of long operations. The caller sets the fields, shows it, moves the
-// bars with SetProgresso and closes it; closing beeps, pauses and puts the fields back.
+// bars with SetProgresso and closes it; closing beeps, pauses and puts the fields back. Code that
+// draws nothing reaches it through Barra(1) and Barra(2).
+#include "platform/sys/progresso.h"
+
 #include <QDialog>
 
 class QGroupBox;
 class QLabel;
 class QProgressBar;
+class TFormAProcessar;
+
+// One bar of the window as a Progresso. Bar 1 is a job of its own: iniciar shows the window with
+// the text and the steps, terminar fills the bar and closes the window. Bar 2 moves inside a job
+// already shown: iniciar gives it its text and steps, terminar fills it.
+class TBarraAProcessar : public Progresso {
+public:
+    TBarraAProcessar(TFormAProcessar *janela, int job) : janela_(janela), job_(job) {}
+    void iniciar(const QString &texto, qint64 maximo) override;
+    void posicionar(qint64 posicao) override;
+    void terminar() override;
+
+private:
+    TFormAProcessar *janela_;
+    int job_;
+};
 
 class TFormAProcessar : public QDialog {
     Q_OBJECT
@@ -30,6 +49,8 @@ public:
 
     // Moves bar `job` (1 or 2) to `valor` when it is a multiple of that job's step.
     bool SetProgresso(int valor, int job);
+    // Bar `job` (1 or 2) as a Progresso.
+    Progresso *Barra(int job) { return job == 2 ? &barra2_ : &barra1_; }
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -39,6 +60,8 @@ protected:
 
 private:
     void repor();
+    TBarraAProcessar barra1_{this, 1};
+    TBarraAProcessar barra2_{this, 2};
 };
 
 inline TFormAProcessar *FormAProcessar = nullptr;

@@ -143,6 +143,24 @@ private slots:
         QCOMPARE(modalseam::asked().last().by, modalseam::AnsweredBy::User);
     }
 
+    // A box shown while the start-up splash is up (a start that stops) would sit under it.
+    void aRealBoxHidesTheSplash()
+    {
+        modalseam::setShowUnattended(true);
+        QWidget splash(nullptr, Qt::SplashScreen);
+        splash.show();
+        QWidget other;
+        other.show();
+        bool splashVisible = true;
+        whenBoxShows([&](QMessageBox *box) {
+            splashVisible = splash.isVisible();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        MsgDlg("Ficheiro não encontrado", mtError, mbOK);
+        QVERIFY(!splashVisible);
+        QVERIFY(other.isVisible());
+    }
+
     void checkFileExists()
     {
         testsupport::TempProgramFolder tmp(false);

@@ -1,6 +1,6 @@
 // Start-up and shut-down: order, single instances, captions, developer mode, early stop, folder.
 #include "core/app/startup.h"
-#include "support/testsupport.h"
+#include "support/startupfixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,52 +33,14 @@ QList<CreationEntry> developerTable(QStringList *log)
 class TstStartup : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<testsupport::TempProgramFolder> prog_;
-    std::unique_ptr<QTemporaryDir> local_;
-
-    TIDEnvironment env() const
-    {
-        TIDEnvironment e;
-        e.programDir = prog_->path();
-        e.localRoot = local_->path();
-        e.tempPath = local_->path();
-        e.driveTypeProbe = [](const QString &) { return 3; };
-        return e;
-    }
+    std::unique_ptr<StartupFolders> folders_;
+    TIDEnvironment env() const { return folders_->env(); }
 
 private slots:
     void init()
     {
-        prog_ = std::make_unique<testsupport::TempProgramFolder>();
-        local_ = std::make_unique<QTemporaryDir>();
+        folders_ = std::make_unique<StartupFolders>();
         QCoreApplication::setApplicationName("tst_startup");
-    }
-
-    void theProgramsOwnTableRuns()
-    {
-        const QString before = QDir::currentPath();
-        {
-            ProgramRun run(env());
-            QVERIFY(run.Start());
-            QVERIFY(AppID);
-            QCOMPARE(QCoreApplication::applicationName(), QString("Calvinor"));
-            QVERIFY(run.MainWindow());
-            QCOMPARE(run.MainWindow()->windowTitle(), MainWindowCaption);
-            QCOMPARE(run.Instance("Form1"), run.MainWindow());
-            QVERIFY(!run.Instance("FormDevelop"));
-            QStringList names;
-            for (const CreationEntry &e : CreationTable())
-                names << e.name;
-            QCOMPARE(run.InstanceNames(), names);
-            QVERIFY(QFile::exists(prog_->filePath("Calvinor.ini")));
-
-            QTimer::singleShot(0, run.MainWindow(), &QWidget::close);
-            QCOMPARE(run.Exec(), 0);
-            run.ShutDown();
-            QVERIFY(!AppID);
-            QVERIFY(!run.MainWindow());
-        }
-        QCOMPARE(QDir::currentPath(), before);
     }
 
     void orderOnceEachAndDeveloperLast_data()
@@ -91,7 +53,7 @@ private slots:
     {
         QFETCH(bool, develop);
         if (develop) {
-            QFile f(prog_->filePath("Calvinor.ini"));
+            QFile f(folders_->prog.filePath("Calvinor.ini"));
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("[Programa]\nModo de programador..........=1\n");
         }

@@ -2,6 +2,7 @@
 // A program folder with System/ from the build, AppID pointing at it and the data module made
 // the way start-up makes it. Modal questions are answered through the seam.
 #include "core/app/tid.h"
+#include "core/data/mostradores.h"
 #include "core/data/tdm.h"
 #include "platform/db/db.h"
 #include "platform/sys/modalseam.h"
@@ -19,6 +20,7 @@ public:
     explicit AmbienteDM(bool criarDM = true)
     {
         modalseam::reset();
+        MostradoresDados = {};
         TIDEnvironment env;
         env.programDir = pasta.path();
         env.localRoot = local.path();
@@ -39,11 +41,27 @@ public:
         delete AppID;
         AppID = nullptr;
         modalseam::reset();
+        MostradoresDados = {};
     }
     QString ficheiro(const QString &rel) const { return pasta.filePath(rel); }
 
     testsupport::TempProgramFolder pasta;
     QTemporaryDir local;
+};
+
+// A display that writes down, in one log shared with others, what it is told ("nome iniciar
+// texto maximo", "nome terminar"); the positions go apart.
+struct MostradorDeTeste : Progresso {
+    MostradorDeTeste(QString nome, QStringList *diario) : nome(std::move(nome)), diario(diario) {}
+    void iniciar(const QString &texto, qint64 maximo) override
+    {
+        *diario << QStringLiteral("%1 iniciar %2 %3").arg(nome, texto).arg(maximo);
+    }
+    void posicionar(qint64 p) override { posicoes << p; }
+    void terminar() override { *diario << nome + QStringLiteral(" terminar"); }
+    QString nome;
+    QStringList *diario;
+    QList<qint64> posicoes;
 };
 
 // The questions asked through the seam since the last reset.

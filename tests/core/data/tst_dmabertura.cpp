@@ -3,6 +3,7 @@
 
 #include "core/data/abertura.h"
 #include "core/data/copiaficheiro.h"
+#include "core/dialogs/barraprogresso.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -165,7 +166,8 @@ private slots:
         QProgressBar barra;
         barra.setRange(0, 5);
         barra.setValue(3);
-        QVERIFY(CopyFileProgress(origem, destino, &barra, decrescente));
+        TBarraProgresso progresso(&barra);
+        QVERIFY(CopyFileProgress(origem, destino, &progresso, decrescente));
         QCOMPARE(barra.maximum(), tamanho);
         QCOMPARE(barra.value(), decrescente ? 0 : tamanho);
         QFile d(destino);
@@ -194,6 +196,38 @@ private slots:
         QCOMPARE(velho.readAll(), QByteArray("anterior"));
     }
 
+    // The copy is one job, its steps the file's size; it ends however the copy ends.
+    void copiaMostrada_data()
+    {
+        QTest::addColumn<bool>("baseAberta");
+        QTest::addColumn<qint64>("falharApos");  // negative: no failure
+        QTest::newRow("ficheiro") << false << qint64(-1);
+        QTest::newRow("ficheiro falha") << false << qint64(300000);
+        QTest::newRow("base aberta") << true << qint64(-1);
+        QTest::newRow("base aberta falha") << true << qint64(300000);  // past the first step of the backup
+    }
+    void copiaMostrada()
+    {
+        QFETCH(bool, baseAberta);
+        QFETCH(qint64, falharApos);
+        const QString origem = baseAberta ? DM->DatabaseFirma.fileName() : amb_->ficheiro(TDM::ModeloFirma);
+        if (baseAberta)
+            QVERIFY(OpenFirmaTables(false));
+        const qint64 tamanho = QFileInfo(origem).size();
+        QStringList diario;
+        MostradorDeTeste copia(QStringLiteral("copia"), &diario);
+        CopiaFalharAposBytesParaTestes(falharApos);
+        const QString novo = amb_->ficheiro(QStringLiteral("copia.abs"));
+        if (falharApos < 0) {
+            QVERIFY(CopyFileProgress(origem, novo, &copia, false));
+            QCOMPARE(copia.posicoes.last(), tamanho);
+        } else {
+            QVERIFY_THROWS_EXCEPTION(std::runtime_error, CopyFileProgress(origem, novo, &copia, false));
+        }
+        QCOMPARE(diario, (QStringList{QStringLiteral("copia iniciar  %1").arg(tamanho), QStringLiteral("copia terminar")}));
+        QVERIFY(std::is_sorted(copia.posicoes.begin(), copia.posicoes.end()));
+    }
+
     // A file open on one of the module's connections is copied through the backup interface,
     // whole and consistent.
     void copiaDeBaseAberta()
@@ -202,7 +236,8 @@ private slots:
         DM->DatabaseFirma.execSQL(QStringLiteral("UPDATE PLA_GER SET PlaDes = 'copiada' WHERE PlaCon = '11'"), DbValues{});
         const QString novo = amb_->ficheiro(QStringLiteral("copia.abs"));
         QProgressBar barra;
-        QVERIFY(CopyFileProgress(DM->DatabaseFirma.fileName(), novo, &barra, false));
+        TBarraProgresso progresso(&barra);
+        QVERIFY(CopyFileProgress(DM->DatabaseFirma.fileName(), novo, &progresso, false));
         QCOMPARE(barra.value(), barra.maximum());
         TDatabase copia(novo);
         copia.open();

@@ -4,6 +4,8 @@
 #include "core/data/abertura.h"
 #include "core/data/actualizacoes.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTest>
 
 namespace {
@@ -352,6 +354,78 @@ private slots:
         QVERIFY(!DM->DatabaseComum.exclusive());
         QCOMPARE(BuildComum(DM->DatabaseComum), BuildComumActual);
         QVERIFY(temColuna(DM->DatabaseComum, QStringLiteral("Firmas"), QStringLiteral("FirTaxoType")));
+    }
+
+    // What an upgrade shows, in order: the wait for the whole of it, the charts' check as a job
+    // inside it with every line counted, both ended before any message, however it ends.
+    void actualizacaoMostrada_data()
+    {
+        QTest::addColumn<bool>("comum");
+        QTest::addColumn<QString>("falha");      // SQL that breaks the old file, or empty
+        QTest::addColumn<QString>("passo");      // the step made to fail, or empty
+        QTest::addColumn<QStringList>("esperado");
+        const QString espera = QStringLiteral("espera iniciar A actualizar os ficheiros da firma 0");
+        const QString processo = QStringLiteral("processo iniciar A verificar os planos de contas %1");
+        QTest::newRow("firma") << false << QString() << QString()
+                               << QStringList{espera, processo, "processo terminar", "espera terminar"};
+        // PLA_CUS is the last chart checked: the job fails part-way.
+        QTest::newRow("firma falha a meio da verificação")
+            << false << QStringLiteral("ALTER TABLE PLA_CUS DROP COLUMN CUSCRE15") << QString()
+            << QStringList{espera, processo, "processo terminar", "espera terminar", "caixa"};
+        QTest::newRow("firma falha depois da verificação")
+            << false << QString() << QStringLiteral("20171001")
+            << QStringList{espera, processo, "processo terminar", "espera terminar", "caixa"};
+        QTest::newRow("comum") << true << QString() << QString()
+                               << QStringList{"espera iniciar A actualizar os ficheiros comuns 0", "espera terminar"};
+    }
+    void actualizacaoMostrada()
+    {
+        QFETCH(bool, comum);
+        QFETCH(QString, falha);
+        QFETCH(QString, passo);
+        QFETCH(QStringList, esperado);
+        AmbienteDM amb;
+        QVERIFY(DM);
+        QStringList diario;
+        MostradorDeTeste espera(QStringLiteral("espera"), &diario), processo(QStringLiteral("processo"), &diario);
+        MostradoresDados.espera = &espera;
+        MostradoresDados.processo = &processo;
+        modalseam::setResponder([&diario](const modalseam::Question &) -> std::optional<QVariant> {
+            diario << QStringLiteral("caixa");
+            return std::nullopt;
+        });
+
+        const QString f = comum ? amb.ficheiro(TDM::FicheiroComum) : amb.ficheiro(TDM::NomeFicheiroFirma(1, 2023));
+        qint64 linhas = 0;
+        if (comum) {
+            envelhecerComum(f, 20000101);
+        } else {
+            QDir().mkpath(QFileInfo(f).path());
+            QVERIFY(QFile::copy(amb.ficheiro(TDM::ModeloFirma), f));
+            envelhecerFirma(f, 0);
+            TDatabase db(f);
+            db.open();
+            linhas = valor(db, QStringLiteral("SELECT (SELECT COUNT(*) FROM PLA_GER) + (SELECT COUNT(*) FROM PLA_ANA) "
+                                              "+ (SELECT COUNT(*) FROM PLA_CUS)")).toInt64();
+            db.close();
+            DM->DatabaseFirma.setFileName(f);
+        }
+        if (!falha.isEmpty())
+            sqlNoFicheiro(f, falha);
+        ActualizacaoAntesDoPassoParaTestes([passo](const QString &p) {
+            if (p == passo)
+                throw EDatabaseError(dbeOther, QStringLiteral("disco cheio"));
+        });
+        for (QString &linha : esperado)
+            if (linha.contains(QLatin1String("%1")))
+                linha = linha.arg(linhas);
+
+        QCOMPARE(comum ? OpenComunTables() : OpenFirmaTables(false), falha.isEmpty() && passo.isEmpty());
+        QCOMPARE(diario, esperado);
+        if (!comum && falha.isEmpty() && passo.isEmpty()) {
+            QCOMPARE(processo.posicoes.size(), linhas);
+            QCOMPARE(processo.posicoes.last(), linhas);
+        }
     }
 
     // Maintenance asks for the file alone: after the upgrade it still has it.

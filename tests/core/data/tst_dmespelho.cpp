@@ -194,6 +194,67 @@ private slots:
         QVERIFY(!l.desequilibrado);
     }
 
+    // The company file's compaction moves the processing window's second bar when it runs
+    // inside that window and the window is there; else the maintenance window's own bar.
+    void progressoDaCompactacao_data()
+    {
+        QTest::addColumn<bool>("noProcessar");
+        QTest::addColumn<bool>("subscrita");
+        QTest::addColumn<bool>("naBarra");
+        QTest::newRow("no processar") << true << true << true;
+        QTest::newRow("no processar sem janela") << true << false << false;
+        QTest::newRow("na manutenção") << false << true << false;
+    }
+    void progressoDaCompactacao()
+    {
+        QFETCH(bool, noProcessar);
+        QFETCH(bool, subscrita);
+        QFETCH(bool, naBarra);
+        QStringList diario;
+        MostradorDeTeste barra(QStringLiteral("segunda"), &diario);
+        if (subscrita)
+            MostradoresDados.segundaBarra = &barra;
+        DM->CompactToProcessar = noProcessar;
+        QSignalSpy manutencao(DM, &TDM::progressoManutencao);
+        DM->ProgressoCompactacaoFirma(40);
+        QCOMPARE(barra.posicoes, naBarra ? QList<qint64>{40} : QList<qint64>{});
+        QCOMPARE(manutencao.size(), naBarra ? 0 : 1);
+        if (!naBarra)
+            QCOMPARE(manutencao.first(), (QVariantList{QStringLiteral("firmaCompactacao"), 40}));
+        QVERIFY(diario.isEmpty());
+    }
+
+    // The module freed with every list open, as at every exit of the program: a cursor that closes
+    // as it goes reaches none of the module's handlers, which would walk siblings already freed.
+    void fimComListasAbertas()
+    {
+        const QList<TQuery *> listas = {DM->mQ_TabLan, DM->mQ_TabDia, DM->mQ_TabIvaMes, DM->mQ_TabIvaAno,
+                                        DM->mQ_TabBalCon, DM->mQ_TabFluxos, DM->mQ_TabDemFun, DM->mQ_TabDemNat,
+                                        DM->mQ_TabBalA04, DM->mQ_TabDemA03, DM->mQ_TabDemI05, DM->mQ_TabAutoTit};
+        for (TQuery *q : listas)
+            q->open();
+        QVERIFY(DM->mQ_TabAutoDet->active());
+        QObject sonda;
+        bool aDestruir = false;
+        QStringList ouvidos;
+        for (TDataSet *ds : DM->findChildren<TDataSet *>(QString(), Qt::FindDirectChildrenOnly)) {
+            const auto verificar = [&, ds] {
+                if (!aDestruir)
+                    return;
+                // True when the module was still listening to this cursor.
+                if (QObject::disconnect(ds, &TDataSet::dataSetChanged, DM, nullptr)
+                    | QObject::disconnect(ds, &TDataSet::recordChanged, DM, nullptr))
+                    ouvidos << QString::number(ds->tag());
+            };
+            connect(ds, &TDataSet::dataSetChanged, &sonda, verificar);
+            connect(ds, &TDataSet::recordChanged, &sonda, verificar);
+        }
+        aDestruir = true;
+        delete DM;
+        DM = nullptr;
+        QCOMPARE(ouvidos, QStringList());
+    }
+
 private:
     std::unique_ptr<AmbienteDM> amb_;
 };

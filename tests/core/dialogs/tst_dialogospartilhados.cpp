@@ -340,6 +340,36 @@ private slots:
         f.close();
     }
 
+    // The window as code without windows sees it: bar 1 is a job that shows the window with its
+    // text and steps and closes it at the end; bar 2 moves inside it.
+    void aProcessarComoProgresso()
+    {
+        TFormAProcessar f;
+        f.Pausa = 0;
+        Progresso *um = f.Barra(1);
+        Progresso *dois = f.Barra(2);
+        f.Job2Texto = QStringLiteral("de outro trabalho");
+        um->iniciar(QStringLiteral("A verificar os planos de contas"), 250);
+        QVERIFY(f.isVisible());
+        QCOMPARE(f.LabelJob1->text(), QStringLiteral("A verificar os planos de contas"));
+        QCOMPARE(f.ProgressBar1->maximum(), 250);
+        QVERIFY(f.ProgressBar2->isHidden());  // a job of its own: no second bar left over
+        um->posicionar(3);
+        QCOMPARE(f.ProgressBar1->value(), 0);  // not a multiple of the step 2
+        um->posicionar(4);
+        QCOMPARE(f.ProgressBar1->value(), 4);
+        dois->iniciar(QStringLiteral("Compactação"), 5000);
+        QCOMPARE(f.ProgressBar2->maximum(), 5000);
+        dois->posicionar(100);
+        QCOMPARE(f.ProgressBar2->value(), 100);
+        dois->terminar();
+        QCOMPARE(f.ProgressBar2->value(), 5000);
+        QVERIFY(f.isVisible());
+        um->terminar();
+        QVERIFY(!f.isVisible());
+        QCOMPARE(f.Job1Max, 100);  // back to the values at creation
+    }
+
     void splashFechaAoClique()
     {
         TSplashScreen s;

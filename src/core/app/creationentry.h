@@ -1,7 +1,5 @@
 #pragma once
-// The modules and windows that live for the whole run: each created once at start-up, in the
-// order of CreationTable(), and freed at shut-down in the reverse order. Nothing else creates them.
-#include <QList>
+// One module or window that lives for the whole run, as ProgramRun creates and frees it.
 #include <QObject>
 
 #include <functional>
@@ -18,8 +16,3 @@ CreationEntry MakeCreationEntry(const char *name, T *&global)
 {
     return {name, [&global]() -> QObject * { global = new T(); return global; }, [&global] { global = nullptr; }};
 }
-
-// Modules first, then the main window (the first widget created), then the other windows.
-QList<CreationEntry> CreationTable();
-// Created last, and only in developer mode.
-QList<CreationEntry> DeveloperCreationTable();

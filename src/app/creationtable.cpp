@@ -1,5 +1,6 @@
-#include "core/app/creationtable.h"
+#include "app/creationtable.h"
 
+#include "app/mostradores.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/formacalcular.h"
 #include "core/dialogs/formapagaritem.h"
@@ -15,6 +16,24 @@ namespace {
 
 // Stands in for the main window until its own class exists.
 QMainWindow *MainWindowStandIn = nullptr;
+
+// A window that shows the data module's long operations: subscribed as it is made, forgotten as
+// it is freed.
+template <class T>
+CreationEntry MostradorEntry(const char *name, T *&global)
+{
+    const CreationEntry e = MakeCreationEntry(name, global);
+    return {e.name,
+            [create = e.create] {
+                QObject *o = create();
+                SubscreverMostradores();
+                return o;
+            },
+            [forget = e.forget] {
+                forget();
+                SubscreverMostradores();
+            }};
+}
 
 } // namespace
 
@@ -54,8 +73,8 @@ QList<CreationEntry> CreationTable()
          },
          [] { MainWindowStandIn = nullptr; }},
         MakeCreationEntry("FormMapasMargensLIB", FormMapasMargensLIB),
-        MakeCreationEntry("FormACalcular", FormACalcular),
-        MakeCreationEntry("FormAProcessar", FormAProcessar),
+        MostradorEntry("FormACalcular", FormACalcular),
+        MostradorEntry("FormAProcessar", FormAProcessar),
         MakeCreationEntry("FormAvisoRed", FormAvisoRed),
         MakeCreationEntry("FormApagarItem", FormApagarItem),
         MakeCreationEntry("FormApagarItemSeguro", FormApagarItemSeguro),

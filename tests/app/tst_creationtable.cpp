@@ -1,0 +1,80 @@
+// The program's own creation table, run as start-up runs it.
+#include "app/creationtable.h"
+#include "app/mostradores.h"
+#include "core/app/startup.h"
+#include "core/data/mostradores.h"
+#include "core/data/tdm.h"
+#include "core/dialogs/formacalcular.h"
+#include "core/dialogs/formaprocessar.h"
+#include "support/startupfixture.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QtTest>
+
+class TstCreationTable : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<StartupFolders> folders_;
+    TIDEnvironment env() const { return folders_->env(); }
+
+private slots:
+    void init()
+    {
+        folders_ = std::make_unique<StartupFolders>();
+        QCoreApplication::setApplicationName("tst_creationtable");
+    }
+
+    void theProgramsOwnTableRuns()
+    {
+        const QString before = QDir::currentPath();
+        {
+            ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
+            QVERIFY(run.Start());
+            QVERIFY(AppID);
+            QCOMPARE(QCoreApplication::applicationName(), QString("Calvinor"));
+            QVERIFY(run.MainWindow());
+            QCOMPARE(run.MainWindow()->windowTitle(), MainWindowCaption);
+            QCOMPARE(run.Instance("Form1"), run.MainWindow());
+            QVERIFY(!run.Instance("FormDevelop"));
+            QStringList names;
+            for (const CreationEntry &e : CreationTable())
+                names << e.name;
+            QCOMPARE(run.InstanceNames(), names);
+            QVERIFY(QFile::exists(folders_->prog.filePath("Calvinor.ini")));
+
+            QTimer::singleShot(0, run.MainWindow(), &QWidget::close);
+            QCOMPARE(run.Exec(), 0);
+            run.ShutDown();
+            QVERIFY(!AppID);
+            QVERIFY(!run.MainWindow());
+        }
+        QCOMPARE(QDir::currentPath(), before);
+    }
+
+    // The shared windows show the data module's long operations from their creation to their end.
+    void theWindowsShowTheDataModule()
+    {
+        ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
+        QVERIFY(run.Start());
+        QVERIFY(FormACalcular && FormAProcessar);
+        QVERIFY(MostradoresDados.espera);
+        QCOMPARE(MostradoresDados.processo, FormAProcessar->Barra(1));
+        QCOMPARE(MostradoresDados.segundaBarra, FormAProcessar->Barra(2));
+
+        // An upgrade's wait: its text on the wider popup, closed at the end.
+        DM->PausaActualizacao = 0;
+        MostradoresDados.espera->iniciar(QStringLiteral("A actualizar os ficheiros comuns"), 0);
+        QVERIFY(FormACalcular->isVisible());
+        QCOMPARE(FormACalcular->RzLabelACalcular->text(), QStringLiteral("A actualizar os ficheiros comuns"));
+        QCOMPARE(FormACalcular->width(), 400);
+        MostradoresDados.espera->terminar();
+        QVERIFY(!FormACalcular->isVisible());
+
+        run.ShutDown();
+        QVERIFY(!MostradoresDados.espera && !MostradoresDados.processo && !MostradoresDados.segundaBarra);
+    }
+};
+
+QTEST_MAIN(TstCreationTable)
+#include "tst_creationtable.moc"

@@ -1,0 +1,23 @@
+# Fails when the SQLite interface (sqlite3_...) is used anywhere under src but the database layer
+# src/platform/db: everything else goes through TDatabase and its datasets.
+# cmake -DSRC=<source>/src -P sqlite_only_in_db.cmake
+if(NOT SRC)
+  message(FATAL_ERROR "SRC not given")
+endif()
+file(GLOB_RECURSE _files ${SRC}/*.h ${SRC}/*.cpp ${SRC}/*.c)
+set(_found "")
+foreach(f ${_files})
+  file(RELATIVE_PATH _rel ${SRC} ${f})
+  if(_rel MATCHES "^platform/db/")
+    continue()
+  endif()
+  file(STRINGS ${f} _lines REGEX "sqlite3_")
+  if(_lines)
+    list(LENGTH _lines _n)
+    list(APPEND _found "src/${_rel}: ${_n} line(s)")
+  endif()
+endforeach()
+if(_found)
+  list(JOIN _found "\n" _msg)
+  message(FATAL_ERROR "sqlite3_ outside src/platform/db:\n${_msg}")
+endif()
