@@ -15,6 +15,7 @@ PACKAGES=(
   poppler-utils
   fonts-dejavu-core
   alsa-utils xdg-utils
+  tango-icon-theme
 )
 
 missing=()
