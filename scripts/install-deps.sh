@@ -13,7 +13,7 @@ PACKAGES=(
   libxml2-dev libxml2-utils
   libbenchmark-dev ledger
   poppler-utils
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-dejavu-extra
   alsa-utils xdg-utils
   tango-icon-theme
 )

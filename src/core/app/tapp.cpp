@@ -372,14 +372,16 @@ QString TAPP::FolhaEstilo() const
     f += QStringLiteral("QStatusBar QToolButton:checked { background: %1; border-color: %2; }")
              .arg(fundo(premido.corpo, realce), CorBGR(premido.borda.value(0)).name());
     f += QStringLiteral("#MAIN_DockPanel { background: %1; border-right: 1px solid %2; }").arg(painel.name(), pele.name());
+    // The side panel is at most 175 pixels wide: a narrow face keeps its longest items whole.
+    f += QStringLiteral("#MAIN_DockPanel, #MAIN_DockPanel QWidget { font-family: \"DejaVu Sans Condensed\"; }");
     f += QStringLiteral("#MAIN_DockCaption { background: %1; color: %2; font-weight: bold; padding: 5px 8px; }")
              .arg(fundo(dock.corpo, painel), textoDock.name());
     f += QStringLiteral("#MAIN_Notebook, #MAIN_Notebook > QWidget { background: %1; }").arg(painel.name());
     f += QStringLiteral("RadioMenu { background: %1; border: 1px solid %2; border-radius: 3px; margin-top: 14px;"
                         " padding-top: 4px; font-weight: bold; }")
              .arg(AppID->ColorPanel2.lighter(104).name(), pele.name());
-    f += QStringLiteral("RadioMenu::title { subcontrol-origin: margin; left: 8px; padding: 0px 3px; color: #1e1e1e; }");
-    f += QStringLiteral("RadioMenu QRadioButton { font-weight: normal; spacing: 4px; padding: 1px 0px; }");
+    f += QStringLiteral("RadioMenu::title { subcontrol-origin: margin; left: 3px; padding: 0px 2px; color: #1e1e1e; }");
+    f += QStringLiteral("RadioMenu QRadioButton { font-weight: normal; spacing: 3px; padding: 1px 0px; }");
     f += QStringLiteral("QSplitter::handle { background: %1; }").arg(painel.darker(108).name());
     f += QStringLiteral("QLineEdit, QSpinBox, QDateEdit, QComboBox, QPlainTextEdit, QTextEdit"
                         " { border: 1px solid %1; background: white; padding: 1px 2px; }")

@@ -379,7 +379,7 @@ void TForm1::criarPainelLateral()
     auto pagina = [this] {
         auto *p = new QWidget;
         auto *v = new QVBoxLayout(p);
-        v->setContentsMargins(5, 0, 5, 5);
+        v->setContentsMargins(2, 0, 2, 4);
         v->setSpacing(0);
         auto *scroll = new QScrollArea(MAIN_Notebook);
         scroll->setWidget(p);
@@ -444,7 +444,7 @@ void TForm1::criarPainelLateral()
                              QStringLiteral("&9. Exportar Movimentos")});
     RadioGroupUtil4 = grupo(p, 144, QStringLiteral("Importação de dados"),
                             {QStringLiteral("Importar do SAFT-PT"), QStringLiteral("Importar do E-Fatura"),
-                             QStringLiteral("Importar do Dumerai / Taviro"), QStringLiteral("Importar Movimentos")});
+                             QStringLiteral("Importar Dumerai/Taviro"), QStringLiteral("Importar Movimentos")});
     static_cast<QVBoxLayout *>(p->layout())->addStretch(1);
 
     for (int i = 0; i < 2; ++i) {  // "Bancos" and "Imobilizado" have no groups

@@ -5,7 +5,7 @@
 
 RadioMenu::RadioMenu(const QString &caption, QWidget *parent) : QGroupBox(caption, parent), layout_(new QVBoxLayout(this))
 {
-    layout_->setContentsMargins(8, 4, 4, 6);
+    layout_->setContentsMargins(4, 3, 1, 5);
     layout_->setSpacing(2);
 }
 
