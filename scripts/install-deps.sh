@@ -13,8 +13,9 @@ PACKAGES=(
   libxml2-dev libxml2-utils
   libbenchmark-dev ledger
   poppler-utils
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-dejavu-extra
   alsa-utils xdg-utils
+  tango-icon-theme
 )
 
 missing=()

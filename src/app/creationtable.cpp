@@ -1,21 +1,41 @@
 #include "app/creationtable.h"
 
 #include "app/mostradores.h"
+#include "bookkeeping/posting/definicoes_lancamento.h"
+#include "core/app/registo.h"
+#include "core/app/tapp.h"
+#include "core/app/tid.h"
+#include "core/mainwindow/tform1.h"
 #include "core/data/tdm.h"
+#include "core/dialogs/dialogoslib.h"
+#include "platform/sys/modalseam.h"
 #include "core/dialogs/formacalcular.h"
 #include "core/dialogs/formapagaritem.h"
 #include "core/dialogs/formapagaritemseguro.h"
 #include "core/dialogs/formaprocessar.h"
 #include "core/dialogs/formavisored.h"
 #include "platform/sys/guardedapplication.h"
+#include "reports/kit/contextomapas.h"
 #include "reports/kit/formmapasmargenslib.h"
-
-#include <QMainWindow>
 
 namespace {
 
-// Stands in for the main window until its own class exists.
-QMainWindow *MainWindowStandIn = nullptr;
+// What the core reaches by name: windows, frames, switches and settings of the other subsystems.
+void RegistarInstancias()
+{
+    TRegisto &r = Registo();
+    r.RegistarJanela(QStringLiteral("FormMapasMargensLIB"), [] {
+        modalseam::Question q;
+        q.kind = QStringLiteral("FormMapasMargensLIB");
+        return dialogos::executarModal(FormMapasMargensLIB, q, mrCancel, {});
+    });
+    r.RegistarInterruptor(QStringLiteral("EditarMapa"),
+                          {[] { return InterruptoresMapas.EditarMapa(); }, [](bool v) { InterruptoresMapas.SetEditarMapa(v); }});
+    r.RegistarInterruptor(QStringLiteral("MostrarResultados"),
+                          {[] { return InterruptoresMapas.MostrarResultados(); },
+                           [](bool v) { InterruptoresMapas.SetMostrarResultados(v); }});
+    r.RegistarValor(QStringLiteral("MaxIntermedias"), [] { return lerMaxIntermedias(*AppID->Ini); });
+}
 
 // A window that shows the data module's long operations: subscribed as it is made, forgotten as
 // it is freed.
@@ -52,6 +72,12 @@ QList<CreationEntry> CreationTable()
     // FormExportarMov, fmBackupsTBX, FormIndexar, FormManuApagarMov, FormManuMoverRenumerar, FormTabUsers,
     // FormFimDeAnoNovo, FormFimDeAnoSaldos, FormFimDeAnoTransferencias811, FormFimDeAnoTransferencias818.
     return {
+        {"APP",
+         [] {
+             RegistarInstancias();
+             return APP = new TAPP();
+         },
+         [] { APP = nullptr; }},
         // A missing template stops the start here (DM has told the user).
         {"DM",
          [] {
@@ -65,13 +91,7 @@ QList<CreationEntry> CreationTable()
              GuardedApplication::setExceptionFilter({});
              DM = nullptr;
          }},
-        {"Form1",
-         [] {
-             MainWindowStandIn = new QMainWindow();
-             MainWindowStandIn->resize(1024, 700);
-             return MainWindowStandIn;
-         },
-         [] { MainWindowStandIn = nullptr; }},
+        MakeCreationEntry("Form1", Form1),
         MakeCreationEntry("FormMapasMargensLIB", FormMapasMargensLIB),
         MostradorEntry("FormACalcular", FormACalcular),
         MostradorEntry("FormAProcessar", FormAProcessar),

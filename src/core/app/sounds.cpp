@@ -1,6 +1,7 @@
 #include "core/app/sounds.h"
 
 #include "core/app/tid.h"
+#include "platform/sys/desktopseam.h"
 #include "platform/sys/soundplayer.h"
 
 #include <QApplication>
@@ -19,8 +20,7 @@ void playSystemSound(const char *name)
 void MessageBeep(int kind)
 {
     Q_UNUSED(kind); // the desktop has one beep for every kind
-    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-        QApplication::beep();
+    desktopseam::beep();
 }
 
 void PlaySoundOK()

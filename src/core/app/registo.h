@@ -1,0 +1,50 @@
+#pragma once
+// The windows, frames and switches that the core reaches by instance name without knowing their
+// classes: the creation table registers them, the main window and the look-and-feel module use
+// them. A name not registered yet is simply absent.
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+class TFramePagina;
+
+class TRegisto {
+public:
+    // A tool window, shown modally; returns its modal result.
+    using Janela = std::function<int()>;
+    // A frame, created into its page of the main window (owned by `pai`).
+    using Frame = std::function<TFramePagina *(QWidget *pai)>;
+    struct Interruptor {
+        std::function<bool()> ler;
+        std::function<void(bool)> escrever;
+    };
+
+    void RegistarJanela(const QString &nome, Janela mostrar);
+    void RegistarFrame(const QString &nome, Frame criar);
+    void RegistarInterruptor(const QString &nome, Interruptor interruptor);
+    // A whole number read where it is kept (a setting owned by another subsystem).
+    void RegistarValor(const QString &nome, std::function<int()> ler);
+
+    bool TemJanela(const QString &nome) const { return janelas_.contains(nome); }
+    // Nothing when the window is not registered.
+    std::optional<int> MostrarJanela(const QString &nome) const;
+    TFramePagina *CriarFrame(const QString &nome, QWidget *pai) const;
+    bool Ler(const QString &interruptor) const;
+    void Escrever(const QString &interruptor, bool ligado) const;
+    std::optional<int> Valor(const QString &nome) const;
+
+    QStringList Janelas() const { return janelas_.keys(); }
+    void Limpar();
+
+private:
+    QHash<QString, Janela> janelas_;
+    QHash<QString, Frame> frames_;
+    QHash<QString, Interruptor> interruptores_;
+    QHash<QString, std::function<int()>> valores_;
+};
+
+TRegisto &Registo();

@@ -1,0 +1,58 @@
+#pragma once
+// What the main window asks of a frame docked in one of its pages. Each frame answers what
+// concerns it; the rest stays the default (nothing happens). A page whose frame is not there
+// holds a plain stand-in that remembers its tab and tab strip.
+#include <QColor>
+#include <QDateTime>
+#include <QString>
+
+class QWidget;
+
+class TFramePagina {
+public:
+    // Controls the main window puts the focus on.
+    enum Foco {
+        FocoPrimeiro,          // the frame's first control
+        FocoGrelhaFirmas,      // companies
+        FocoGrelhaAnos,
+        FocoDia,               // journal: the day field
+        FocoGrelhaLancamentos,
+        FocoGrelhaContas,      // banks: the accounts grid
+        FocoNomeUtilizador,    // login
+        FocoDataTrabalho,
+    };
+    // Notebooks of the tables frame.
+    enum Notebook { NotebookDemonstracoes, NotebookIES };
+
+    virtual ~TFramePagina() = default;
+    virtual QWidget *Widget() = 0;
+
+    // Tabs are numbered from 1; 0 is no tab chosen.
+    virtual void SetTab(int tab) { tab_ = tab; }
+    virtual int Tab() const { return tab_; }
+    virtual void SetAbasVisiveis(bool visiveis) { abas_ = visiveis; }
+    virtual bool AbasVisiveis() const { return abas_; }
+    // Grid headers and the tab icon labels, after a change of skin.
+    virtual void AplicarTema(const QColor &corFixas, bool iconesAbas) {}
+    virtual void Focar(Foco foco) {}
+    // The page of this frame became, or stopped being, the main window's page.
+    virtual void PaginaMostrada() {}
+    virtual void PaginaEscondida() {}
+
+    // Companies frame.
+    virtual void MudarMes(int tag) {}
+    // Journal frame: the search for unbalanced documents.
+    virtual void LocalizarErros() {}
+    // Tables frame.
+    virtual void SetPaginaNotebook(Notebook notebook, int pagina) {}
+    virtual void EsconderModelos() {}
+    // Login frame.
+    virtual void SetAvisoLigadas(bool visivel) {}
+    virtual void SetDataTrabalho(const QDateTime &data) {}
+    virtual QString DataTrabalhoTexto() const { return QString(); }
+    virtual void LimparUtilizador() {}
+
+private:
+    int tab_ = 0;
+    bool abas_ = true;
+};

@@ -1,0 +1,185 @@
+#pragma once
+// The main window: the pages with their frames, the menus, the toolbar, the side panel of command
+// groups and the status bar, the current context (company, year, period, journal options) and
+// the dispatcher every command goes through. One instance, Form1.
+//
+// Frames and tool windows that live outside the core are reached by instance name through the
+// registry (core/app/registo.h); a window not registered there is an option not available.
+#include "core/mainwindow/framepagina.h"
+
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+#include <QString>
+
+class OutlookBar;
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QSplitter;
+class QStackedWidget;
+class QToolBar;
+class QToolButton;
+class RadioMenu;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // Index of each page of MAIN_PAGE.
+    enum Pagina {
+        PagLogin = 0,
+        PagFirmas = 1,
+        PagLancamentos = 2,
+        PagPlanos = 3,
+        PagTabelas = 4,
+        PagMapas = 5,
+        PagUtil = 6,
+        PagClean = 7,
+        PagModelos = 8,
+        PagBancos = 9,
+    };
+    // Groups of the outlook bar.
+    enum Grupo { GrupoPrincipal, GrupoTabelas, GrupoMapas, GrupoUtilidades, GrupoBancos, GrupoImobilizado };
+
+    static constexpr int LarguraMaximaPainel = 175;
+
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // --- the current context
+    int LastPage = -1;
+    int FirmaNumero = -1;
+    QString FirmaNome;
+    QString FirmaContrib;
+    int Ano = -1;
+    int Mes = -1;
+    QString TaxoType = QStringLiteral("M");
+    bool LimparConta = false;
+    bool LimparValor = false;
+    bool LimparDescricao = false;
+    bool Reflexoes = true;
+    bool AceitaZero = true;
+    int MaxIntermedias = 10;
+
+    // Set by the company selection once the company-year file is open; until then the commands
+    // on a company-year only ask for a selection.
+    bool FirmaSeleccionada() const { return firmaSeleccionada_; }
+    void SetFirmaSeleccionada(bool seleccionada);
+
+    // --- commands
+    void ExecutarOpcao(int tag);
+    void SeleccionarOpcaoClick();  // slot of every command control: runs the sender's tag
+    void MenuAjuda(int tag);
+    void SetVerOptions();
+    void HideMenuLateral();
+    void RestoreMenuLateral();
+    void HideTabModelos();
+    void MAIN_OutlookSelect(int grupo);
+    void MAIN_PAGE_TAB_Show(int tagFolha);
+    void MAIN_PAGE_TAB_Hide(int tagFolha);
+    void MAIN_SPLITTERMouseUp();
+    void SetTema(int index);
+    void MudarTemaManual(int tag);
+    // The login and the companies frame show the menus: the toolbar dock, the side panel (as the
+    // options say) and the side panel's status item.
+    void MostrarMenus();
+
+    // --- pages
+    int PaginaActual() const;
+    void SetPagina(int pagina);
+    static int TagDaFolha(int pagina);
+    TFramePagina *Frame(int pagina) const;
+    int LarguraPainel() const;
+    void SetLarguraPainel(int largura);
+    // The radio group of a tag (111, 112, ..., 10), or null.
+    RadioMenu *GrupoDoTag(int tag) const;
+    // Every command action of the menus and the toolbar, by tag (one tag may have several).
+    QList<QAction *> Accoes(int tag) const { return accoes_.values(tag); }
+    QList<QAction *> AccoesAjuda(int tag) const { return ajuda_.values(tag); }
+    QList<QAction *> TodasAsAccoes() const { return accoes_.values(); }
+
+    // --- widgets
+    QWidget *MAIN_TOOLBAR;
+    QMenuBar *MenuPrincipal;
+    QToolBar *SpTBXToolbarMainIcons;
+    QToolButton *SpTBXSubmenuFirma;
+    QToolButton *SpTBXSubmenuAno;
+    QToolButton *SpTBXSubmenuMes;
+    QMenu *SpTBXSubmenuItemDEVELOP;
+    QMenu *MenuTemas;
+    QMenu *MenuConfigurarMapas;
+    QAction *VerMenuLateral;
+    QAction *VerBarrasFerramentas;
+    QAction *VerAbasSuperiores;
+    QSplitter *MAIN_SPLITTER;
+    QWidget *MAIN_DockPanel;
+    QLabel *MAIN_DockCaption;
+    QStackedWidget *MAIN_Notebook;
+    OutlookBar *MAIN_Outlook;
+    QStackedWidget *MAIN_PAGE;
+    RadioMenu *RzRadioGroupPrincipal1, *RzRadioGroupPrincipal2, *RzRadioGroupPrincipal3, *RzRadioGroupPrincipal4;
+    RadioMenu *RzRadioGroupTabelas1, *RzRadioGroupTabelas2, *RzRadioGroupTabelas3;
+    RadioMenu *RadioGroupMapas1, *RadioGroupMapas2, *RadioGroupMapas3;
+    RadioMenu *RadioGroupUtil1, *RadioGroupUtil2, *RadioGroupUtil3, *RadioGroupUtil4;
+    QToolButton *SpStatusNet;
+    QToolButton *SpStatusOutlookBar;
+    QToolButton *SpStatusFullScreen;
+    QToolButton *SpStatusUser;
+    QToolButton *SpStatusData;
+    QLabel *Swatches[3];
+
+    TFramePagina *FrameLogin = nullptr;
+    TFramePagina *FrameFirmas = nullptr;
+    TFramePagina *FrameLancamentos = nullptr;
+    TFramePagina *FramePlanos = nullptr;
+    TFramePagina *FrameTabelas = nullptr;
+    TFramePagina *FrameBancos = nullptr;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void criarMenus();
+    void criarToolbar();
+    void criarPainelLateral();
+    void criarPaginas();
+    void criarStatus();
+    QAction *accao(QMenu *menu, const QString &texto, int tag, const QString &icone = QString());
+    QAction *accaoAjuda(QMenu *menu, const QString &texto, int tag, const QString &icone = QString());
+    RadioMenu *grupo(QWidget *pagina, int tag, const QString &caption, const QStringList &itens);
+    TFramePagina *frame(const QString &nome, int pagina, const QString &titulo, const QString &icone);
+    void lerOpcoesLancamentos();
+
+    // Dispatcher pieces.
+    bool exigeFirma(int tag) const;
+    void semFirma(int tag);
+    void naoDisponivel(int tag, const QString &prefixo = QStringLiteral("Opcao: "));
+    void escolherGrupo(int grupo);
+    void limparGrupos(std::initializer_list<RadioMenu *> grupos);
+    bool existeAnoSeguinte() const;
+    void avisoAno(const QString &titulo, const QStringList &linhas);
+    // The tool-window patterns; false when the window is not registered (already told).
+    bool regressoFirmas(const QString &janela, int tag);
+    bool regressoAnterior(const QString &janela, int tag, bool esconderPainel = true);
+    bool modal(const QString &janela, int tag);
+    void paraLogin(bool limpar);
+    void calculadora();
+
+    QMultiHash<int, QAction *> accoes_;
+    QMultiHash<int, QAction *> ajuda_;
+    QActionGroup *temas_ = nullptr;
+    QHash<int, TFramePagina *> frames_;
+    QList<QWidget *> paginasNotebook_;
+    bool firmaSeleccionada_ = false;
+    bool mostrado_ = false;
+    int paginaAnterior_ = -1;
+};
+
+extern TForm1 *Form1;

@@ -1,0 +1,29 @@
+#pragma once
+// What the program hands to the desktop: web pages, help topics, other programs and the beep.
+// One way out for the whole program; tests put a recorder in its place.
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace desktopseam {
+
+struct Request {
+    enum Kind { Url, Help, Program, Beep } kind = Url;
+    QString target;    // the address, the help file, or the program
+    QString topic;     // Help: the anchor inside the file
+    QStringList args;  // Program
+};
+
+// Returns false when the desktop could not do it.
+using Handler = std::function<bool(const Request &)>;
+
+bool openUrl(const QString &address);
+bool openHelp(const QString &file, const QString &topic);
+// A command line: the program and its arguments split on blanks.
+bool startProgram(const QString &commandLine);
+void beep();
+
+void setHandler(Handler handler); // empty restores the desktop's
+
+} // namespace desktopseam

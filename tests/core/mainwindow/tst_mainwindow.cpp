@@ -1,0 +1,748 @@
+#include "core/app/registo.h"
+#include "core/app/tapp.h"
+#include "core/app/tid.h"
+#include "core/data/tdm.h"
+#include "core/dialogs/formavisored.h"
+#include "core/mainwindow/tform1.h"
+#include "platform/sys/desktopseam.h"
+#include "platform/sys/modalseam.h"
+#include "platform/ui/outlookbar.h"
+#include "platform/ui/radiomenu.h"
+
+#include "support/testsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+QStringList gLog;
+
+// A frame that writes down what the main window asks of it.
+class FakeFrame : public TFramePagina {
+public:
+    FakeFrame(const QString &nome, QWidget *pai) : nome_(nome), w_(new QLabel(nome, pai)) {}
+    QWidget *Widget() override { return w_; }
+    void SetTab(int tab) override
+    {
+        TFramePagina::SetTab(tab);
+        gLog << nome_ + ":tab " + QString::number(tab);
+    }
+    void Focar(Foco f) override { gLog << nome_ + ":foco " + QString::number(f); }
+    void MudarMes(int tag) override { gLog << nome_ + ":mes " + QString::number(tag); }
+    void LocalizarErros() override { gLog << nome_ + ":erros"; }
+    void SetPaginaNotebook(Notebook n, int p) override
+    {
+        gLog << nome_ + ":notebook " + QString::number(n) + " " + QString::number(p);
+    }
+    void EsconderModelos() override { gLog << nome_ + ":modelos"; }
+    void LimparUtilizador() override { gLog << nome_ + ":limpar"; }
+    void AplicarTema(const QColor &fixas, bool icones) override
+    {
+        gLog << nome_ + ":tema " + fixas.name() + (icones ? " icones" : " sem icones");
+    }
+    void PaginaMostrada() override { gLog << nome_ + ":entrou"; }
+
+private:
+    QString nome_;
+    QLabel *w_;
+};
+
+const QStringList Frames{"FrameLogin", "FrameFirmas", "FrameLancamentos", "FramePlanos", "FrameTabelas", "FrameBancos"};
+
+const QStringList Janelas{
+    "FormFimDeAnoNovo", "FormFimDeAnoTransferencias811", "FormFimDeAnoTransferencias818", "FormFimDeAnoSaldos",
+    "FormMapaTeste", "fmBackupsTBX", "FormIndexar", "FormTabUsers", "FormMapaBalancetes", "FormMapaExtractos",
+    "FormMapaDiarios", "FormMapaIvaMes", "FormMapaBalCon", "FormMapaFluxos", "FormMapaDemFun", "FormMapaDemNat",
+    "FormMapaExploracao", "FormMapaIvaAno", "FormMapaBalA04", "FormMapaDemA03", "FormMapaDemI05",
+    "FormMapaRecapitulativo", "FormExportarSaft", "FormImportarDumtaviro", "FormExportarDefir", "FormExportarATD",
+    "FormExportarMov", "FormImportarMov", "FormImportarMovAP", "FormImportarSaftPT", "FormImportarEFatura",
+    "AcessoRemoto", "FormMapasMargensLIB"};
+
+QStringList perguntas()
+{
+    QStringList r;
+    for (const modalseam::Asked &a : modalseam::asked())
+        r << a.question.kind + "|" + a.question.caption + "|" + a.question.text;
+    return r;
+}
+
+} // namespace
+
+class TstMainWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::TempProgramFolder> prog_;
+    std::unique_ptr<QTemporaryDir> local_;
+    QList<desktopseam::Request> pedidos_;
+    bool desktopFalha_ = false;
+
+    void criarAppID()
+    {
+        TIDEnvironment e;
+        e.programDir = prog_->path();
+        e.localRoot = local_->path();
+        e.tempPath = local_->path();
+        e.documentsDir = local_->path();
+        e.driveTypeProbe = [](const QString &) { return 3; };
+        AppID = new TID("Calvinor", 20230215, "8.9.53", e);
+    }
+
+    // The window as at start-up, with fakes for every frame and window (or none).
+    void criar(bool fakes = true)
+    {
+        Registo().Limpar();
+        if (fakes) {
+            for (const QString &f : Frames)
+                Registo().RegistarFrame(f, [f](QWidget *pai) { return new FakeFrame(f, pai); });
+            for (const QString &j : Janelas)
+                Registo().RegistarJanela(j, [j] {
+                    // Where the window finds the main window while it is open.
+                    gLog << j + QString(" pagina %1 painel %2 barra %3")
+                                    .arg(Form1->PaginaActual())
+                                    .arg(Form1->MAIN_DockPanel->isHidden() ? "oculto" : "visivel")
+                                    .arg(Form1->MAIN_TOOLBAR->isHidden() ? "oculta" : "visivel");
+                    return 1;
+                });
+        }
+        APP = new TAPP();
+        DM = new TDM();
+        FormAvisoRed = new TFormAvisoRed();
+        new TForm1();
+        Form1->resize(1280, 800);
+    }
+
+    // After a selection: company 12, year 2024, menus shown, on the charts page.
+    void seleccionar()
+    {
+        Form1->FirmaNumero = 12;
+        Form1->Ano = 2024;
+        Form1->Mes = 3;
+        Form1->FirmaNome = "Firma de Exemplo, Lda.";
+        Form1->SetFirmaSeleccionada(true);
+        Form1->MostrarMenus();
+        Form1->SetPagina(TForm1::PagPlanos);
+        gLog.clear();
+    }
+
+    QString ini(const QString &sec, const QString &key)
+    {
+        OrvaneIni f(prog_->filePath("Calvinor.ini"));
+        return f.ReadString(sec, key, "<nada>");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setApplicationName("tst_mainwindow");
+    }
+
+    void init()
+    {
+        prog_ = std::make_unique<testsupport::TempProgramFolder>();
+        local_ = std::make_unique<QTemporaryDir>();
+        criarAppID();
+        modalseam::reset();
+        pedidos_.clear();
+        desktopFalha_ = false;
+        desktopseam::setHandler([this](const desktopseam::Request &r) {
+            pedidos_ << r;
+            return !desktopFalha_;
+        });
+        gLog.clear();
+    }
+
+    void cleanup()
+    {
+        delete Form1;
+        delete FormAvisoRed;
+        FormAvisoRed = nullptr;
+        delete DM;
+        DM = nullptr;
+        delete APP;
+        delete AppID;
+        AppID = nullptr;
+        Registo().Limpar();
+        desktopseam::setHandler({});
+        modalseam::reset();
+    }
+
+    void startsOnTheLoginPageWithoutMenus()
+    {
+        criar();
+        QCOMPARE(Form1->PaginaActual(), int(TForm1::PagLogin));
+        QVERIFY(Form1->MAIN_TOOLBAR->isHidden());
+        QVERIFY(Form1->MAIN_DockPanel->isHidden());
+        QVERIFY(Form1->SpStatusOutlookBar->isHidden());
+        QCOMPARE(Form1->LastPage, -1);
+        QCOMPARE(Form1->SpStatusNet->text(), QString("Calvinor 8.9.53 - Rede"));
+        QCOMPARE(Form1->windowTitle(), QString("Contabilidade Calvinor - Sistema de Normalização Contabilística"));
+        QVERIFY(Form1->SpTBXSubmenuItemDEVELOP->menuAction()->isVisible() == false);
+        QVERIFY(gLog.contains("FrameTabelas:modelos"));
+        // The settings of the context are written with their defaults, then read.
+        QCOMPARE(ini("Lançamentos", "Reflexões nas contrapartidas."), QString("1"));
+        QCOMPARE(ini("Lançamentos", "Limpar conta automaticamente."), QString("0"));
+        QCOMPARE(ini("Plano Geral", "Tamanho máximo intermédias..."), QString("10"));
+        QCOMPARE(ini("Sistema e Interface", "Ultima firma seleccionada...."), QString("-1"));
+        // The data module asks the window for the context.
+        Form1->FirmaNumero = 7;
+        QCOMPARE(DM->FirmaNumeroActual(), 7);
+    }
+
+    void everyTag_data()
+    {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<int>("item");  // >= 0: the item chosen in the tag's radio group
+        QTest::addColumn<int>("pagina");
+        QTest::addColumn<QStringList>("log");
+
+        const QString p3 = "pagina 3 painel visivel barra visivel";
+        auto regressoFirmas = [](const QString &j) {
+            return QStringList{j + " pagina 7 painel oculto barra visivel", "FrameFirmas:tab 1", "FrameFirmas:foco 1"};
+        };
+        auto regressoAnterior = [](const QString &j) { return QStringList{j + " pagina 7 painel oculto barra visivel"}; };
+
+        QTest::newRow("10 companies") << 10 << -1 << 1 << QStringList{"FrameFirmas:tab 1", "FrameFirmas:foco 1"};
+        QTest::newRow("10 years") << 10 << 1 << 1 << QStringList{"FrameFirmas:tab 1", "FrameFirmas:foco 2"};
+        QTest::newRow("11") << 11 << -1 << 3 << QStringList{"FramePlanos:tab 1", "FramePlanos:tab 1"};
+        QTest::newRow("12") << 12 << -1 << 3 << QStringList{"FramePlanos:tab 2", "FramePlanos:tab 2"};
+        QTest::newRow("13") << 13 << -1 << 3 << QStringList{"FramePlanos:tab 3", "FramePlanos:tab 3"};
+        QTest::newRow("41") << 41 << -1 << 2
+                            << QStringList{"FrameLancamentos:tab 1", "FrameLancamentos:foco 3", "FrameLancamentos:tab 1",
+                                           "FrameLancamentos:foco 4"};
+        QTest::newRow("42") << 42 << -1 << 2 << QStringList{"FrameLancamentos:tab 2", "FrameLancamentos:tab 2"};
+        QTest::newRow("51 new year") << 51 << -1 << 1 << regressoFirmas("FormFimDeAnoNovo");
+        QTest::newRow("52") << 52 << -1 << 1 << regressoFirmas("FormFimDeAnoTransferencias811");
+        QTest::newRow("53") << 53 << -1 << 1 << regressoFirmas("FormFimDeAnoTransferencias818");
+        QTest::newRow("61") << 61 << -1 << 9 << QStringList{"FrameBancos:entrou", "FrameBancos:tab 1", "FrameBancos:foco 5"};
+        QTest::newRow("87") << 87 << -1 << 3 << QStringList{"FormMapaTeste " + p3};
+        QTest::newRow("88") << 88 << -1 << 8 << QStringList{};
+        QTest::newRow("91") << 91 << -1 << 3 << QStringList{"fmBackupsTBX pagina 7 painel visivel barra visivel"};
+        QTest::newRow("92") << 92 << -1 << 3 << regressoAnterior("FormIndexar");
+        QTest::newRow("97") << 97 << -1 << 3 << regressoAnterior("FormTabUsers");
+        QTest::newRow("111 0") << 111 << 0 << 2 << QStringList{"FrameLancamentos:tab 1", "FrameLancamentos:foco 4"};
+        QTest::newRow("111 1") << 111 << 1 << 2 << QStringList{"FrameLancamentos:tab 1", "FrameLancamentos:erros"};
+        QTest::newRow("111 3") << 111 << 3 << 2 << QStringList{"FrameLancamentos:tab 2"};
+        QTest::newRow("112 2") << 112 << 2 << 3 << QStringList{"FramePlanos:tab 3"};
+        QTest::newRow("113 0") << 113 << 0 << 4 << QStringList{"FrameTabelas:tab 1"};
+        QTest::newRow("113 2") << 113 << 2 << 4 << QStringList{"FrameTabelas:tab 9"};
+        QTest::newRow("121 2") << 121 << 2 << 4 << QStringList{"FrameTabelas:tab 3"};
+        QTest::newRow("121 3") << 121 << 3 << 4 << QStringList{"FrameTabelas:tab 9"};
+        QTest::newRow("122 1") << 122 << 1 << 4 << QStringList{"FrameTabelas:tab 5"};
+        QTest::newRow("122 4") << 122 << 4 << 4 << QStringList{"FrameTabelas:tab 7", "FrameTabelas:notebook 0 1"};
+        QTest::newRow("123 3") << 123 << 3 << 4 << QStringList{"FrameTabelas:tab 8", "FrameTabelas:notebook 1 3"};
+        QTest::newRow("131 2") << 131 << 2 << 3 << QStringList{"FormMapaDiarios " + p3};
+        QTest::newRow("132 0") << 132 << 0 << 3 << QStringList{"FormMapaIvaMes " + p3};
+        QTest::newRow("132 5") << 132 << 5 << 3 << QStringList{"FormMapaExploracao " + p3};
+        QTest::newRow("133 4") << 133 << 4 << 3 << QStringList{"FormMapaRecapitulativo " + p3};
+        QTest::newRow("141 0") << 141 << 0 << 3 << QStringList{"fmBackupsTBX pagina 7 painel visivel barra visivel"};
+        QTest::newRow("141 1") << 141 << 1 << 3 << regressoAnterior("FormIndexar");
+        QTest::newRow("141 2") << 141 << 2 << 2 << QStringList{"FrameLancamentos:tab 1", "FrameLancamentos:erros"};
+        QTest::newRow("142 2") << 142 << 2 << 3 << regressoAnterior("FormTabUsers");
+        QTest::newRow("143 1") << 143 << 1 << 3 << QStringList{"FormExportarDefir " + p3};
+        QTest::newRow("144 2") << 144 << 2 << 3 << QStringList{"FormImportarDumtaviro " + p3};
+        QTest::newRow("198") << 198 << -1 << 0 << QStringList{"FrameLogin:limpar", "FrameLogin:foco 6"};
+        QTest::newRow("199") << 199 << -1 << 0 << QStringList{"FrameLogin:foco 7"};
+        QTest::newRow("1000") << 1000 << -1 << 3 << QStringList{"FrameFirmas:mes 1000"};
+        QTest::newRow("1014") << 1014 << -1 << 3 << QStringList{"FrameFirmas:mes 1014"};
+        QTest::newRow("2002") << 2002 << -1 << 4 << QStringList{"FrameTabelas:tab 2"};
+        QTest::newRow("2014") << 2014 << -1 << 4 << QStringList{"FrameTabelas:tab 9"};
+        QTest::newRow("2008") << 2008 << -1 << 4 << QStringList{"FrameTabelas:tab 7", "FrameTabelas:notebook 0 1"};
+        QTest::newRow("2011") << 2011 << -1 << 4 << QStringList{"FrameTabelas:tab 8", "FrameTabelas:notebook 1 2"};
+        const QStringList mapas{"FormMapaBalancetes", "FormMapaExtractos", "FormMapaDiarios", "FormMapaIvaMes",
+                                "FormMapaBalCon", "FormMapaFluxos", "FormMapaDemFun", "FormMapaDemNat",
+                                "FormMapaExploracao", "FormMapaIvaAno", "FormMapaBalA04", "FormMapaDemA03",
+                                "FormMapaDemI05", "FormMapaRecapitulativo"};
+        for (int i = 0; i < mapas.size(); ++i)
+            QTest::newRow(qPrintable(QString::number(5001 + i))) << 5001 + i << -1 << 3 << QStringList{mapas[i] + " " + p3};
+        const QStringList inter{"FormExportarSaft", "FormImportarDumtaviro", "FormExportarDefir",
+                                "FormExportarATD", "FormExportarMov", "FormImportarMov",
+                                "FormImportarMovAP", "FormImportarSaftPT", "FormImportarEFatura"};
+        for (int i = 0; i < inter.size(); ++i)
+            QTest::newRow(qPrintable(QString::number(9801 + i))) << 9801 + i << -1 << 3 << regressoAnterior(inter[i]);
+    }
+
+    void everyTag()
+    {
+        QFETCH(int, tag);
+        QFETCH(int, item);
+        QFETCH(int, pagina);
+        QFETCH(QStringList, log);
+        criar();
+        seleccionar();
+        if (item >= 0)
+            Form1->GrupoDoTag(tag)->setItemIndex(item);
+        else
+            Form1->ExecutarOpcao(tag);
+        QCOMPARE(gLog, log);
+        QCOMPARE(Form1->PaginaActual(), pagina);
+        QVERIFY2(modalseam::asked().isEmpty(), qPrintable(perguntas().join("\n")));
+        // Nothing stays marked in the groups that act as one-shot menus.
+        for (int t : {131, 132, 133, 141, 142, 143, 144})
+            QCOMPARE(Form1->GrupoDoTag(t)->itemIndex(), -1);
+        const bool voltaFirmas = tag == 10 || (tag >= 51 && tag <= 54);
+        QCOMPARE(Form1->MAIN_TOOLBAR->isHidden(), voltaFirmas || tag == 198 || tag == 199);
+        if (voltaFirmas) {
+            QCOMPARE(Form1->LastPage, int(TForm1::PagPlanos));
+            QCOMPARE(Form1->RzRadioGroupPrincipal4->itemIndex(), -1);
+        }
+    }
+
+    void groupsClearEachOther()
+    {
+        criar();
+        seleccionar();
+        Form1->ExecutarOpcao(11);
+        QCOMPARE(Form1->MAIN_Outlook->currentIndex(), 0);
+        QCOMPARE(Form1->RzRadioGroupPrincipal2->itemIndex(), 0);
+        Form1->ExecutarOpcao(41);
+        QCOMPARE(Form1->RzRadioGroupPrincipal1->itemIndex(), 0);
+        QCOMPARE(Form1->RzRadioGroupPrincipal2->itemIndex(), -1);
+        // The outlook bar goes back to the page of the marked group.
+        Form1->SetPagina(TForm1::PagMapas);
+        Form1->MAIN_Outlook->button(0)->click();
+        QCOMPARE(Form1->PaginaActual(), int(TForm1::PagLancamentos));
+        Form1->RzRadioGroupPrincipal1->clearChoice();
+        Form1->MAIN_Outlook->button(0)->click();
+        QCOMPARE(Form1->PaginaActual(), int(TForm1::PagClean));
+        Form1->MAIN_Outlook->button(2)->click();
+        QCOMPARE(Form1->PaginaActual(), int(TForm1::PagMapas));
+        QCOMPARE(Form1->MAIN_DockCaption->text(), QString("Mapas"));
+        QCOMPARE(Form1->MAIN_Notebook->currentIndex(), 2);
+    }
+
+    void companyYearCommandsWaitForASelection_data()
+    {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<int>("item");
+        for (int t : {11, 41, 51, 54, 61, 92, 1003, 5001, 9801})
+            QTest::newRow(qPrintable(QString::number(t))) << t << -1;
+        QTest::newRow("journal group") << 111 << 1;
+        QTest::newRow("reports group") << 131 << 0;
+        QTest::newRow("maintenance item") << 141 << 1;
+        QTest::newRow("exports group") << 143 << 0;
+        QTest::newRow("taxonomies item") << 121 << 3;
+    }
+
+    void companyYearCommandsWaitForASelection()
+    {
+        QFETCH(int, tag);
+        QFETCH(int, item);
+        criar();
+        // After the login, before any company is chosen: the side panel shows from the status bar.
+        Form1->MostrarMenus();
+        Form1->SetPagina(TForm1::PagFirmas);
+        Form1->ExecutarOpcao(194);
+        Form1->ExecutarOpcao(194);
+        QVERIFY(!Form1->MAIN_DockPanel->isHidden());
+        gLog.clear();
+        if (item >= 0)
+            Form1->GrupoDoTag(tag)->setItemIndex(item);
+        else
+            Form1->ExecutarOpcao(tag);
+        QCOMPARE(perguntas(), QStringList{"MsgDlg|Aviso|Seleccione primeiro a firma e o ano de trabalho."});
+        QCOMPARE(gLog, QStringList{});
+        QCOMPARE(Form1->PaginaActual(), int(TForm1::PagFirmas));
+        if (item >= 0)
+            QCOMPARE(Form1->GrupoDoTag(tag)->itemIndex(), -1);
+    }
+
+    void tablesAndCompaniesNeedNoSelection()
+    {
+        criar();
+        Form1->MostrarMenus();
+        Form1->ExecutarOpcao(2001);
+        QCOMPARE(Form1->PaginaActual(), int(TForm1::PagTabelas));
+        QVERIFY(modalseam::asked().isEmpty());
+    }
+
+    void unknownAndMissingOptions_data()
+    {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<bool>("fakes");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("configurar programa") << 93 << true << "Opcao: 93";
+        QTest::newRow("unused tag") << 4242 << true << "Opcao: 4242";
+        QTest::newRow("report not there yet") << 5003 << false << "Opcao: 5003";
+        QTest::newRow("backups not there yet") << 91 << false << "Opcao: 91";
+        QTest::newRow("year end not there yet") << 52 << false << "Opcao: 52";
+    }
+
+    void unknownAndMissingOptions()
+    {
+        QFETCH(int, tag);
+        QFETCH(bool, fakes);
+        QFETCH(QString, caption);
+        criar(fakes);
+        seleccionar();
+        Form1->ExecutarOpcao(tag);
+        QCOMPARE(perguntas(), QStringList{"MsgDlg|" + caption + "|Opção não disponível"});
+        QCOMPARE(Form1->PaginaActual(), int(TForm1::PagPlanos));  // nothing else changed
+        QVERIFY(!Form1->MAIN_DockPanel->isHidden());
+        QVERIFY(!Form1->MAIN_TOOLBAR->isHidden());
+    }
+
+    void aboutBeforeLoginOnlyBeeps()
+    {
+        criar();
+        Form1->MenuAjuda(81);
+        QCOMPARE(pedidos_.size(), 1);
+        QCOMPARE(pedidos_[0].kind, desktopseam::Request::Beep);
+        QVERIFY(modalseam::asked().isEmpty());
+        Form1->MostrarMenus();
+        Form1->MenuAjuda(81);
+        QCOMPARE(modalseam::asked().size(), 1);
+        QCOMPARE(modalseam::asked()[0].question.kind, QString("FormAbout"));
+        QCOMPARE(pedidos_.size(), 1);
+        QCOMPARE(Form1->PaginaActual(), int(TForm1::PagLogin));  // back where it was
+        Form1->MenuAjuda(77);
+        QCOMPARE(modalseam::asked().last().question.caption, QString("Tag: 77"));
+    }
+
+    void yearEndLooksAtNextYearsFile_data()
+    {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<bool>("existe");
+        QTest::addColumn<QString>("janela");
+        QTest::addColumn<QString>("aviso");
+        QTest::newRow("51 without 2025") << 51 << false << "FormFimDeAnoNovo" << "";
+        QTest::newRow("51 with 2025") << 51 << true << ""
+                                      << "ANO JÁ EXISTENTE|<b>O ano 2025 desta firma já está aberto</b>.";
+        QTest::newRow("54 without 2025") << 54 << false << ""
+                                         << "ANO NÃO EXISTENTE|<b>O ano de 2025 desta firma ainda não foi aberto</b>.";
+        QTest::newRow("54 with 2025") << 54 << true << "FormFimDeAnoSaldos" << "";
+    }
+
+    void yearEndLooksAtNextYearsFile()
+    {
+        QFETCH(int, tag);
+        QFETCH(bool, existe);
+        QFETCH(QString, janela);
+        QFETCH(QString, aviso);
+        criar();
+        seleccionar();
+        // Company 12's files for 2024 and (maybe) 2025.
+        QDir(prog_->path()).mkpath("UserDB/012");
+        for (int ano : {2024, 2025}) {
+            if (ano == 2025 && !existe)
+                continue;
+            QFile f(prog_->filePath(TDM::NomeFicheiroFirma(12, ano)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        Form1->ExecutarOpcao(tag);
+        if (janela.isEmpty()) {
+            QCOMPARE(gLog, QStringList{});
+            QCOMPARE(modalseam::asked().size(), 1);
+            const modalseam::Question q = modalseam::asked()[0].question;
+            QCOMPARE(q.kind, QString("FormAvisoRed"));
+            QCOMPARE(q.caption + "|" + q.text.section('\n', 0, 0), aviso);
+            QCOMPARE(q.details.value("LabelTitle3").toString(), QString());
+            QCOMPARE(q.text.count('\n'), 2);
+            QCOMPARE(Form1->PaginaActual(), int(TForm1::PagPlanos));
+        } else {
+            QVERIFY(modalseam::asked().isEmpty());
+            QCOMPARE(gLog.value(0).section(' ', 0, 0), janela);
+            QCOMPARE(Form1->PaginaActual(), int(TForm1::PagFirmas));
+        }
+    }
+
+    void findErrorsTwiceRunsTwice()
+    {
+        criar();
+        seleccionar();
+        Form1->show();
+        Form1->MAIN_Outlook->button(0)->click();
+        QRadioButton *item = Form1->RzRadioGroupPrincipal1->item(1);
+        QCOMPARE(item->text(), QString("&2. Localizar Erros"));
+        gLog.clear();
+        QTest::mouseClick(item, Qt::LeftButton);
+        QTest::mouseClick(item, Qt::LeftButton);
+        QCOMPARE(gLog.count("FrameLancamentos:erros"), 2);
+        QVERIFY(item->isChecked());
+    }
+
+    void viewOptions()
+    {
+        criar();
+        seleccionar();
+        QCOMPARE(Form1->minimumWidth(), 990);
+        QCOMPARE(Form1->minimumHeight(), 700);
+
+        Form1->ExecutarOpcao(941);  // side menu off
+        QVERIFY(Form1->MAIN_DockPanel->isHidden());
+        QVERIFY(!Form1->VerMenuLateral->isChecked());
+        QVERIFY(Form1->SpStatusOutlookBar->isChecked());
+        QCOMPARE(Form1->minimumWidth(), 796);
+        QCOMPARE(ini("Sistema e Interface", "Mostrar menu lateral........."), QString("0"));
+
+        Form1->ExecutarOpcao(942);  // toolbar off
+        QVERIFY(Form1->SpTBXToolbarMainIcons->isHidden());
+        QCOMPARE(Form1->minimumHeight(), 655);
+        QCOMPARE(ini("Sistema e Interface", "Mostrar barra de ferramentas."), QString("0"));
+
+        // Tabs off while the side menu is off: the side menu comes back.
+        Form1->ExecutarOpcao(943);
+        QVERIFY(!AppID->ShowTabs);
+        QVERIFY(AppID->ShowSideMenu);
+        QVERIFY(!Form1->MAIN_DockPanel->isHidden());
+        QCOMPARE(Form1->minimumWidth(), 990);
+        QVERIFY(!Form1->Frame(TForm1::PagFirmas)->AbasVisiveis());
+        // All three keys are saved, also the one forced.
+        QCOMPARE(ini("Sistema e Interface", "Mostrar abas nas janelas....."), QString("0"));
+        QCOMPARE(ini("Sistema e Interface", "Mostrar menu lateral........."), QString("1"));
+
+        // And the side menu off with the tabs off turns the tabs back on.
+        Form1->ExecutarOpcao(941);
+        QVERIFY(AppID->ShowTabs);
+        QVERIFY(Form1->Frame(TForm1::PagLancamentos)->AbasVisiveis());
+        QVERIFY(Form1->VerAbasSuperiores->isChecked());
+        QCOMPARE(Form1->minimumWidth(), 796);
+        QCOMPARE(ini("Sistema e Interface", "Mostrar abas nas janelas....."), QString("1"));
+
+        Form1->ExecutarOpcao(944);
+        QVERIFY(AppID->ShowSideMenu && AppID->ShowTabs && AppID->ShowToolbar);
+        QVERIFY(Form1->MAIN_DockPanel->isHidden());
+        QVERIFY(Form1->MAIN_TOOLBAR->isHidden());
+        QVERIFY(!Form1->SpTBXToolbarMainIcons->isHidden());
+        QCOMPARE(Form1->minimumSize(), QSize(990, 700));
+        QCOMPARE(ini("Sistema e Interface", "Mostrar barra de ferramentas."), QString("1"));
+    }
+
+    void startsWithTheOptionsOfTheSettings()
+    {
+        {
+            OrvaneIni f(prog_->filePath("Calvinor.ini"));
+            f.WriteBool("Sistema e Interface", "Mostrar barra de ferramentas", false);
+            f.WriteBool("Sistema e Interface", "Mostrar menu lateral", false);
+        }
+        delete AppID;
+        criarAppID();
+        criar();
+        QCOMPARE(Form1->minimumSize(), QSize(796, 655));
+        QVERIFY(Form1->SpTBXToolbarMainIcons->isHidden());
+        Form1->MostrarMenus();
+        QVERIFY(Form1->MAIN_DockPanel->isHidden());  // the option says no side panel
+    }
+
+    void splitterCapsTheSidePanel_data()
+    {
+        QTest::addColumn<int>("largura");
+        QTest::addColumn<int>("fica");
+        QTest::newRow("300") << 300 << 175;
+        QTest::newRow("176") << 176 << 175;
+        QTest::newRow("175") << 175 << 175;
+        QTest::newRow("150") << 150 << 150;
+    }
+
+    void splitterCapsTheSidePanel()
+    {
+        QFETCH(int, largura);
+        QFETCH(int, fica);
+        criar();
+        seleccionar();
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        Form1->SetLarguraPainel(largura);
+        QCOMPARE(Form1->LarguraPainel(), largura);
+        QWidget *pega = Form1->MAIN_SPLITTER->handle(1);
+        QTest::mouseRelease(pega, Qt::LeftButton, {}, QPoint(1, 10));
+        QCOMPARE(Form1->LarguraPainel(), fica);
+    }
+
+    void closeWritesTheLastCompanyOnlyWhenChanged()
+    {
+        criar();
+        QCOMPARE(Form1->FirmaNumero, -1);
+        seleccionar();  // company 12, year 2024
+        Form1->show();
+        Form1->close();
+        QCOMPARE(ini("Sistema e Interface", "Ultima firma seleccionada...."), QString("12"));
+        QCOMPARE(ini("Sistema e Interface", "Ultimo ano seleccionado......"), QString("2024"));
+        delete Form1;
+        // The next start reads them; closing unchanged writes nothing (the file would come back).
+        new TForm1();
+        QCOMPARE(Form1->FirmaNumero, 12);
+        QCOMPARE(Form1->Ano, 2024);
+        QVERIFY(QFile::remove(prog_->filePath("Calvinor.ini")));
+        Form1->show();
+        Form1->close();
+        QVERIFY(!QFile::exists(prog_->filePath("Calvinor.ini")));
+        Form1->Ano = 2025;
+        Form1->show();
+        Form1->close();
+        QCOMPARE(ini("Sistema e Interface", "Ultimo ano seleccionado......"), QString("2025"));
+    }
+
+    void helpWebAndCalculator_data()
+    {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("alvo");
+        QTest::newRow("61") << 61 << int(desktopseam::Request::Url) << "https://www.portaldasfinancas.gov.pt";
+        QTest::newRow("62") << 62 << int(desktopseam::Request::Url) << "https://www.occ.pt";
+        QTest::newRow("63") << 63 << int(desktopseam::Request::Url) << "https://www.seg-social.pt";
+        QTest::newRow("64") << 64 << int(desktopseam::Request::Url) << "https://diariodarepublica.pt";
+        QTest::newRow("11") << 11 << int(desktopseam::Request::Help) << "Apresentacao";
+        QTest::newRow("55") << 55 << int(desktopseam::Request::Help) << "Instrucoes";
+        QTest::newRow("56") << 56 << int(desktopseam::Request::Help) << "Manual";
+        QTest::newRow("71") << 71 << int(desktopseam::Request::Help) << "Suporte";
+    }
+
+    void helpWebAndCalculator()
+    {
+        QFETCH(int, tag);
+        QFETCH(int, kind);
+        QFETCH(QString, alvo);
+        criar();
+        Form1->MenuAjuda(tag);
+        QCOMPARE(pedidos_.size(), 1);
+        QCOMPARE(int(pedidos_[0].kind), kind);
+        if (kind == desktopseam::Request::Help) {
+            QCOMPARE(pedidos_[0].target, AppID->HelpFile);
+            QCOMPARE(pedidos_[0].topic, alvo);
+            // The topic is an anchor of the shipped help.
+            QFile f(AppID->HelpFile);
+            QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(AppID->HelpFile));
+            QVERIFY(f.readAll().contains(QString("id=\"%1\"").arg(alvo).toUtf8()));
+        } else {
+            QCOMPARE(pedidos_[0].target, alvo);
+        }
+        QVERIFY(modalseam::asked().isEmpty());
+    }
+
+    void calculator()
+    {
+        criar();
+        Form1->ExecutarOpcao(98);
+        QCOMPARE(pedidos_.size(), 1);
+        QCOMPARE(pedidos_[0].kind, desktopseam::Request::Program);
+        QCOMPARE(pedidos_[0].target, QString("gnome-calculator"));
+        AppID->Ini->WriteString("Programa", "Calculadora", "galculator --modo basico");
+        desktopFalha_ = true;
+        Form1->ExecutarOpcao(98);
+        QCOMPARE(pedidos_[1].target, QString("galculator"));
+        QCOMPARE(pedidos_[1].args, QStringList({"--modo", "basico"}));
+        QCOMPARE(modalseam::asked().size(), 1);
+        QVERIFY(modalseam::asked()[0].question.text.startsWith("Não foi possível iniciar a calculadora (galculator --modo basico)."));
+    }
+
+    void menusCarryEveryCaption()
+    {
+        criar();
+        QStringList textos;
+        const QList<QAction *> menus = Form1->MenuPrincipal->actions();
+        std::function<void(const QList<QAction *> &)> juntar = [&](const QList<QAction *> &l) {
+            for (QAction *a : l) {
+                textos << a->text();
+                if (a->menu())
+                    juntar(a->menu()->actions());
+            }
+        };
+        juntar(menus);
+        for (const char *c : {"Gestão de &Firmas", "Mudar o Ano de trabalho", "Plano &Geral", "Plano &Analítico",
+                              "Plano &C. Custo", "Lançamentos &Normais", "Lançamentos &Automatizados", "Fim de ano",
+                              "Abertura do novo &Ano", "Transferências da classe 6 e 7 para a 811",
+                              "Transferências das contas 811 a 817 para a 818",
+                              "Transferência de &Saldos para o ano seguinte", "Conciliação bancária",
+                              "Cópias de &Segurança", "&Manutenção de ficheiros", "Configurar chaves de acesso",
+                              "Calculadora", "&Sair", "Menu lateral", "Barras de ferramentas", "Abas superiores",
+                              "Tipos de &Movimentos", "IVA &Anual - Anexo L", "Recapitulativos - Anexos O e P",
+                              "&Configurar programa", "Exportar para o ATD", "Importar movimentos (AP)",
+                              "&Instruções do programa", "Instruções ON-LINE", "Instruções em formato PDF",
+                              "Portal das Finanças", "C. T. O. C.", "Segurança Social", "Diários da Republica",
+                              "Procurar Actualização", "Suporte remoto on-line", "Suporte e Erros",
+                              "&Acerca do Calvinor ...", "Configurar mapas", "Estilo Azul (normal)", "Configurar margens"})
+            QVERIFY2(textos.contains(QString::fromUtf8(c)), c);
+        // Every menu command shows an icon.
+        for (QAction *a : Form1->TodasAsAccoes())
+            QVERIFY2(!a->icon().isNull() || a->property("tag").toInt() >= 1000, qPrintable(a->text()));
+        // The theme menu lists the shown themes only.
+        QStringList temas;
+        for (QAction *a : Form1->MenuTemas->actions())
+            if (!a->isSeparator())
+                temas << a->text();
+        QCOMPARE(temas, QStringList({"Aluminio", "Areia", "Leopardo", "Cinzento Claro", "Office 2003", "Office 2007 Azul",
+                                     "Office 2007 Preto", "Office 2007 Prata", "Fendrovalia (normal)", "Desactivar Temas"}));
+    }
+
+    void themeMenuAppliesTheSkin()
+    {
+        criar();
+        gLog.clear();
+        Form1->MudarTemaManual(99);
+        QCOMPARE(AppID->SkinName, QString("Default"));
+        QCOMPARE(BGR(AppID->ColorGridFixed), 0xFBFBFBu);
+        QVERIFY(gLog.contains("FrameFirmas:tema #fbfbfb sem icones"));
+        QCOMPARE(Form1->MAIN_Outlook->drawingStyle(), OutlookBar::Gradient);
+        QCOMPARE(ini("Sistema e Interface", "Tema activo.................."), QString("99"));
+        gLog.clear();
+        Form1->MudarTemaManual(0);
+        QCOMPARE(AppID->SkinName, QString("Aluminum"));
+        QVERIFY(gLog.contains("FrameFirmas:tema #eeeeee icones"));
+        QCOMPARE(Form1->MAIN_Outlook->drawingStyle(), OutlookBar::Flat);
+        for (QAction *a : Form1->MenuTemas->actions())
+            QCOMPARE(a->isChecked(), a->data().toInt() == 0 && !a->isSeparator());
+    }
+
+    // The shell after a selection, in each theme of the menu.
+    void screens()
+    {
+        criar(false);
+        seleccionar();
+        Form1->FirmaNome = "Firma de Exemplo, Lda.";
+        Form1->SpTBXSubmenuFirma->setText("012 - Firma de Exemplo, Lda.");
+        Form1->SpTBXSubmenuAno->setText("2024");
+        Form1->SpTBXSubmenuMes->setText("Março");
+        Form1->SpStatusUser->setText("SUPERVISOR - Posto 1");
+        Form1->ExecutarOpcao(10);  // the companies page...
+        Form1->MostrarMenus();     // ...and the menus, as the selection leaves them
+        Form1->resize(1280, 800);
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        QStringList pastas{QDir(QStringLiteral(CALV_PROGRAM_DIR) + "/../screens").absolutePath()};
+        const QString saida = qEnvironmentVariable("CALVINOR_TEST_OUT");
+        if (!saida.isEmpty())
+            pastas << QDir(saida).filePath("tst_mainwindow");
+        for (const QString &p : pastas)
+            QVERIFY(QDir().mkpath(p));
+        for (const TAPP::TTema &t : TAPP::Temas()) {
+            if (!t.mostrado)
+                continue;
+            Form1->MudarTemaManual(t.tag);
+            QCOMPARE(AppID->Tema, t.tag);
+            QApplication::processEvents();
+            // No item of the side panel is cut, in any of its groups.
+            for (int g = 0; g < Form1->MAIN_Notebook->count(); ++g) {
+                Form1->MAIN_Notebook->setCurrentIndex(g);
+                QApplication::processEvents();
+                const int largura = Form1->MAIN_Notebook->width();
+                for (RadioMenu *m : Form1->MAIN_Notebook->widget(g)->findChildren<RadioMenu *>()) {
+                    QVERIFY2(m->mapTo(Form1->MAIN_Notebook, QPoint(m->width(), 0)).x() <= largura, qPrintable(m->title()));
+                    for (int i = 0; i < m->count(); ++i)
+                        QVERIFY2(m->item(i)->width() >= m->item(i)->sizeHint().width(), qPrintable(m->itemText(i)));
+                }
+            }
+            Form1->MAIN_Notebook->setCurrentIndex(0);
+            QApplication::processEvents();
+            const QImage img = Form1->grab().toImage();
+            QCOMPARE(img.size(), QSize(1280, 800));
+            for (const QString &p : pastas)
+                QVERIFY(img.save(QDir(p).filePath(QString("form1-%1.png").arg(t.tag))));
+        }
+    }
+};
+
+QTEST_MAIN(TstMainWindow)
+#include "tst_mainwindow.moc"
