@@ -1119,6 +1119,37 @@ private slots:
         QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("05"));
         QCOMPARE(model.currentRow(), 0);
     }
+
+    // Money written by another program as a REAL: read exactly where it fits, refused where no
+    // Montante can hold it.
+    void moneyReadOfForeignReal_data()
+    {
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<qlonglong>("units");   // -1: refused
+        QTest::newRow("fits") << 12.5 << 125000LL;
+        QTest::newRow("1e20") << 1e20 << -1LL;
+        QTest::newRow("-1e20") << -1e20 << -1LL;
+        QTest::newRow("just past the range") << 930000000000000.5 << -1LL;
+    }
+    void moneyReadOfForeignReal()
+    {
+        QFETCH(double, stored);
+        QFETCH(qlonglong, units);
+        a_->execSQL(QStringLiteral("UPDATE Contas SET Valor = ?, Qtd = 3 WHERE Codigo = '10'"), DbValues{stored});
+        auto t = contas(a_.get());
+        QVERIFY(t->findKey(QStringLiteral("10")));
+        TField &valor = t->fieldByName(QStringLiteral("Valor"));
+        if (units < 0) {
+            QCOMPARE(nativeOf([&] { valor.asCurrency(); }), int(dbeOther));
+            QCOMPARE(nativeOf([&] { valor.asMontante(); }), int(dbeOther));
+        } else {
+            QCOMPARE(valor.asCurrency().unidades(), units);
+            QCOMPARE(valor.asMontante().unidades(), units);
+        }
+        // Only a money field reads as money.
+        QCOMPARE(nativeOf([&] { t->fieldByName(QStringLiteral("Qtd")).asMontante(); }), int(dbeOther));
+    }
+
 };
 
 QTEST_GUILESS_MAIN(TestDbLayer)
