@@ -844,8 +844,10 @@ bool TTable::doLocate(const QList<int> &fields, const DbValues &values, TLocateO
         const bool isText = v.kind() == DbValue::Kind::Text;
         const QString coll = isText && options.caseInsensitive ? QStringLiteral(" COLLATE UNOCASE") : QString();
         if (isText && options.partialKey) {
-            conds << QStringLiteral("substr(") + col + QStringLiteral(", 1, ?) = ?") + coll;
-            params << DbValue(int(v.text().size())) << v;
+            // The same test as a query cursor's (a character count would differ for an emoji,
+            // and SQLite's substr stops at a NUL).
+            conds << QStringLiteral("calv_startswith(") + col + (options.caseInsensitive ? QStringLiteral(", ?, 1)") : QStringLiteral(", ?, 0)"));
+            params << v;
         } else {
             conds << col + QStringLiteral(" = ?") + coll;
             params << v;

@@ -1150,6 +1150,40 @@ private slots:
         QCOMPARE(nativeOf([&] { t->fieldByName(QStringLiteral("Qtd")).asMontante(); }), int(dbeOther));
     }
 
+    // A partial Locate on a table finds what a query cursor finds: emoji and NUL included.
+    void partialLocateAsQuery_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("sought");
+        QTest::addColumn<bool>("caseInsensitive");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("emoji in the prefix") << QString::fromUtf8("Ana 😀 Silva") << QString::fromUtf8("Ana 😀") << false << true;
+        QTest::newRow("emoji only") << QString::fromUtf8("😀😀x") << QString::fromUtf8("😀😀") << false << true;
+        QTest::newRow("emoji, case-insensitive") << QString::fromUtf8("ÉVORA 😀 sul") << QString::fromUtf8("évora 😀") << true << true;
+        QTest::newRow("NUL in the text") << QStringLiteral("ab") + QChar(0) + QStringLiteral("cd") << QStringLiteral("ab") + QChar(0) + QStringLiteral("c") << false << true;
+        QTest::newRow("emoji, not a prefix") << QString::fromUtf8("Ana 😀 Silva") << QString::fromUtf8("Ana 😁") << false << false;
+    }
+    void partialLocateAsQuery()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, sought);
+        QFETCH(bool, caseInsensitive);
+        QFETCH(bool, found);
+        a_->execSQL(QStringLiteral("INSERT INTO Contas (Codigo, Nome) VALUES ('50', ?)"), DbValues{stored});
+        TLocateOptions o;
+        o.partialKey = true;
+        o.caseInsensitive = caseInsensitive;
+        auto t = contas(a_.get());
+        QCOMPARE(t->locate(QStringLiteral("Nome"), {sought}, o), found);
+        TQuery q(a_.get());
+        q.setSQL(QStringLiteral("SELECT Codigo, Nome FROM Contas ORDER BY Codigo"));
+        q.open();
+        QCOMPARE(q.locate(QStringLiteral("Nome"), {sought}, o), found);
+        if (found) {
+            QCOMPARE(t->fieldByName(QStringLiteral("Codigo")).asString(), QStringLiteral("50"));
+            QCOMPARE(t->fieldByName(QStringLiteral("Nome")).asString(), stored);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDbLayer)
