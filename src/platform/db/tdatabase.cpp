@@ -104,8 +104,14 @@ void TDatabase::open(bool createIfMissing)
         return;
     if (fileName_.isEmpty())
         throw EDatabaseError(dbeOther, QStringLiteral("Não foi indicado o ficheiro da base de dados."));
-    if (!createIfMissing && !QFileInfo::exists(fileName_))
-        throw EDatabaseError(dbeOther, QStringLiteral("O ficheiro da base de dados não existe: ") + fileName_);
+    if (!createIfMissing) {
+        const QFileInfo info(fileName_);
+        if (!info.exists())
+            throw EDatabaseError(dbeOther, QStringLiteral("O ficheiro da base de dados não existe: ") + fileName_);
+        if (info.isFile() && info.size() == 0)
+            throw EDatabaseError(dbeOther, QStringLiteral("O ficheiro da base de dados está vazio (0 bytes): ") + fileName_
+                                               + QStringLiteral(". Reponha-o a partir de uma cópia de segurança."));
+    }
 
     int fd = -1;
     if (presencelock::acquire(fileName_, exclusive_, &fd) == presencelock::Result::Refused) {

@@ -48,7 +48,8 @@ public:
 
     // Opens the file (which must exist unless createIfMissing). Throws EDatabaseError:
     // -13 when the presence lock is refused (exclusive use by another, or exclusive wanted while
-    // others have the file open).
+    // others have the file open). A file of 0 bytes is refused unless createIfMissing: SQLite
+    // would take it for an empty database and the first write would make it one.
     void open(bool createIfMissing = false);
     // Closes every cursor of this database first (they become inactive), then the connection.
     void close();

@@ -83,6 +83,16 @@ int nativeOf(const std::function<void()> &op)
     return 1;   // no error
 }
 
+QString messageOf(const std::function<void()> &op)
+{
+    try {
+        op();
+    } catch (const EDatabaseError &e) {
+        return e.message();
+    }
+    return QString();
+}
+
 } // namespace
 
 class TestDbLayer : public QObject {
@@ -1184,6 +1194,21 @@ private slots:
             QCOMPARE(t->fieldByName(QStringLiteral("Nome")).asString(), stored);
         }
     }
+    // A file of 0 bytes is no database: refused, and left as it is, unless creating was asked for.
+    void emptyFileRefused()
+    {
+        const QString empty = folder_->filePath(QStringLiteral("vazio.abs"));
+        QVERIFY(QFile(empty).open(QIODevice::WriteOnly));
+        TDatabase db(empty);
+        const QString message = messageOf([&] { db.open(); });
+        QVERIFY2(message.contains(QStringLiteral("vazio")), qPrintable(message));
+        QVERIFY(!db.connected());
+        QCOMPARE(QFileInfo(empty).size(), 0);
+        db.open(true);
+        db.execSQL(QStringLiteral("CREATE TABLE T (A INTEGER)"));
+        QVERIFY(db.tableExists(QStringLiteral("T")));
+    }
+
 };
 
 QTEST_GUILESS_MAIN(TestDbLayer)
