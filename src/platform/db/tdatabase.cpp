@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 using namespace dbinternal;
 
@@ -584,4 +587,81 @@ void TDatabase::copyTable(TDatabase &from, const QString &table, TDatabase &to, 
         sqlite3_exec(to.db_, "ROLLBACK TO calv_copy; RELEASE calv_copy", nullptr, nullptr, nullptr);
         throw;
     }
+}
+
+void TDatabase::backupTo(const QString &path, std::function<void(qint64, qint64)> progress)
+{
+    if (!db_)
+        throw EDatabaseError(dbeOther, QStringLiteral("A base de dados não está ligada."));
+    const qint64 pageSize = selectValue(QStringLiteral("PRAGMA main.page_size")).toInt64();
+    const QString tmp = path + QStringLiteral(".copia-tmp");
+    // Whatever way this ends before the rename, the copy's handles close and its file goes.
+    struct Target {
+        QString file;
+        sqlite3 *db = nullptr;
+        sqlite3_backup *backup = nullptr;
+        ~Target()
+        {
+            close();
+            if (!file.isEmpty())
+                QFile::remove(file);
+        }
+        int close()
+        {
+            int rc = SQLITE_OK;
+            if (backup)
+                rc = sqlite3_backup_finish(backup);
+            backup = nullptr;
+            if (db)
+                sqlite3_close_v2(db);
+            db = nullptr;
+            return rc;
+        }
+    } target{tmp};
+    QFile::remove(tmp);
+    const auto failure = [&](int rc, const QString &what) {
+        const QString engine = target.db ? QString::fromUtf8(sqlite3_errmsg(target.db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        return EDatabaseError(nativeFor(rc), what.arg(path) + QStringLiteral(": ") + engine, rc);
+    };
+    int rc = sqlite3_open_v2(QFile::encodeName(tmp).constData(), &target.db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK)
+        throw failure(rc, QStringLiteral("Não foi possível criar o ficheiro %1"));
+    target.backup = sqlite3_backup_init(target.db, "main", db_, "main");
+    if (!target.backup)
+        throw failure(sqlite3_errcode(target.db), QStringLiteral("Não foi possível copiar a base de dados para %1"));
+    int waited = 0;
+    for (;;) {
+        rc = sqlite3_backup_step(target.backup, 64);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            // Another connection writes: wait for it as long as any statement would.
+            if (waited >= busyTimeout_)
+                throw EDatabaseError(dbeFileLocked, messageFor(db_, rc, path), rc);
+            sqlite3_sleep(20);
+            waited += 20;
+            continue;
+        }
+        if (rc != SQLITE_OK)
+            throw failure(rc, QStringLiteral("Erro de escrita no ficheiro %1"));
+        waited = 0;
+        if (progress) {
+            const qint64 pages = sqlite3_backup_pagecount(target.backup);
+            progress((pages - sqlite3_backup_remaining(target.backup)) * pageSize, pages * pageSize);
+        }
+    }
+    if (progress) {
+        const qint64 pages = sqlite3_backup_pagecount(target.backup);
+        progress(pages * pageSize, pages * pageSize);
+    }
+    rc = target.close();
+    if (rc != SQLITE_OK)
+        throw failure(rc, QStringLiteral("Erro de escrita no ficheiro %1"));
+    // The rename is the commit, and it replaces an older target in one step: at no moment is
+    // there a partial target or none at all.
+    if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0)
+        throw EDatabaseError(dbeOther, QStringLiteral("Não foi possível gravar o ficheiro %1: %2")
+                                           .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    target.file.clear();
 }

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QMap>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -81,6 +82,12 @@ public:
     // Copies a table's shape (columns, defaults, indexes) and rows from another database.
     // Throws when the target table exists.
     static void copyTable(TDatabase &from, const QString &table, TDatabase &to, const QString &newName = {});
+
+    // A consistent copy of the open database (SQLite's backup interface, pages read while others
+    // may write) into a temporary file beside `path`, renamed over `path` only when complete.
+    // `progress` receives the bytes copied and the total after each step; whatever it throws
+    // ends the copy like a failure: the temporary file goes, `path` stays as it was.
+    void backupTo(const QString &path, std::function<void(qint64 done, qint64 total)> progress = {});
 
     // Resolves the stored name of a table ("pla_ger" -> "PLA_GER") and its schema ("main" or "memory").
     bool resolveTable(const QString &table, QString *storedName, QString *schema) const;

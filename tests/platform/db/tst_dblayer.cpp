@@ -93,6 +93,16 @@ QString messageOf(const std::function<void()> &op)
     return QString();
 }
 
+// Descriptors of this process open on files under dir.
+int openFilesUnder(const QString &dir)
+{
+    int n = 0;
+    const QString canonical = QFileInfo(dir).canonicalFilePath();
+    for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+        n += fd.symLinkTarget().startsWith(canonical + QLatin1Char('/')) ? 1 : 0;
+    return n;
+}
+
 } // namespace
 
 class TestDbLayer : public QObject {
@@ -1207,6 +1217,59 @@ private slots:
         db.open(true);
         db.execSQL(QStringLiteral("CREATE TABLE T (A INTEGER)"));
         QVERIFY(db.tableExists(QStringLiteral("T")));
+    }
+
+    // A copy of an open database: whole on success; a failure halfway (here the progress
+    // callback throwing) leaves the target as it was, no temporary file and no open handle.
+    void backupCopiesOrLeavesNothing_data()
+    {
+        QTest::addColumn<int>("failAtCall");   // 0: no failure
+        QTest::newRow("complete") << 0;
+        QTest::newRow("fails halfway") << 2;
+    }
+    void backupCopiesOrLeavesNothing()
+    {
+        QFETCH(int, failAtCall);
+        a_->execSQL(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                                   "INSERT INTO Linhas SELECT 'g' || (i % 50), i, printf('%020d', i) FROM n"),
+                    DbValues{});
+        const QString outDir = folder_->filePath(QStringLiteral("copias"));
+        QVERIFY(QDir().mkpath(outDir));
+        const QString target = outDir + QStringLiteral("/copia.abs");
+        {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("anterior");
+        }
+        const int filesOpen = openFilesUnder(outDir);
+        int calls = 0;
+        qint64 lastDone = -1, lastTotal = -1;
+        const auto progress = [&](qint64 done, qint64 total) {
+            if (++calls == failAtCall)
+                throw EDatabaseError(dbeOther, QStringLiteral("sem espaço"));
+            lastDone = done;
+            lastTotal = total;
+        };
+        if (failAtCall) {
+            QCOMPARE(messageOf([&] { a_->backupTo(target, progress); }), QStringLiteral("sem espaço"));
+            QCOMPARE(QDir(outDir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("copia.abs")});
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), QByteArray("anterior"));
+        } else {
+            a_->backupTo(target, progress);
+            QVERIFY(calls > 2);   // several steps, as a progress bar needs
+            QCOMPARE(lastDone, lastTotal);
+            QCOMPARE(QDir(outDir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("copia.abs")});
+            TDatabase copy(target);
+            copy.open();
+            QCOMPARE(copy.selectValue(QStringLiteral("SELECT count(*) FROM Linhas")).toInt64(), 20000);
+            QCOMPARE(copy.selectValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+            copy.close();
+            QFile::remove(target + QStringLiteral(".lck"));
+        }
+        QCOMPARE(openFilesUnder(outDir), filesOpen);
+        QVERIFY(!a_->inTransaction());
     }
 
 };
