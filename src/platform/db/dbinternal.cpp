@@ -1,7 +1,10 @@
 #include "platform/db/dbinternal.h"
+#include "platform/db/tdatabase.h"
 #include <cstring>
 
 namespace dbinternal {
+
+void raiseResult(const TDatabase &db, int rc, const QString &context) { db.raise(rc, context); }
 
 namespace {
 inline unsigned char asciiLower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
