@@ -1,7 +1,7 @@
 #include "bench_posting_gerador.h"
 
-#include "bookkeeping/posting/instrucao_sql.h"
 #include "platform/db/tdatabase.h"
+#include "platform/db/tstatement.h"
 
 #include <QFile>
 #include <QHash>
@@ -187,14 +187,14 @@ qint64 criarBaseDados(const QString &ficheiro, const QString &esquema, qint64 li
     GeradorLancamentos g;
     for (const ContaGerada &c : g.plano()) {
         const DescritorPlano &d = descritorPlano(c.plano);
-        Instrucao(db, QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?1, ?2, ?3)")
-                          .arg(QLatin1String(d.tabela), QLatin1String(d.campoTipo), QLatin1String(d.campoConta),
-                               QLatin1String(d.campoDescricao))
-                          .toUtf8())
-            .ligar(1, c.tipo)
-            .ligar(2, c.codigo)
-            .ligar(3, c.descricao)
-            .executar();
+        TStatement(db, QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?1, ?2, ?3)")
+                           .arg(QLatin1String(d.tabela), QLatin1String(d.campoTipo), QLatin1String(d.campoConta),
+                                QLatin1String(d.campoDescricao))
+                           .toUtf8())
+            .bind(1, c.tipo)
+            .bind(2, c.codigo)
+            .bind(3, c.descricao)
+            .execute();
     }
     qint64 total = 0;
     const QByteArray sql =
@@ -204,11 +204,11 @@ qint64 criarBaseDados(const QString &ficheiro, const QString &esquema, qint64 li
         "'2026-01-31T10:00:00.000', 0, 0, 'PT')";
     g.jornal(linhas, [&](const Documento &d) {
         for (const LinhaMovimento &l : d.linhas) {
-            Instrucao q(db, sql);
-            q.ligar(1, l.movCon).ligar(2, l.movAna).ligar(3, l.movCus).ligar(4, l.movMes).ligar(5, d.dia);
-            q.ligar(6, d.nint).ligar(7, l.movDeb ? 1 : 0).ligar(8, l.movValor.unidades());
-            q.ligar(9, l.movDeb ? QStringLiteral("1") : QStringLiteral("2"));
-            q.executar();
+            TStatement q(db, sql);
+            q.bind(1, l.movCon).bind(2, l.movAna).bind(3, l.movCus).bind(4, l.movMes).bind(5, d.dia);
+            q.bind(6, d.nint).bind(7, l.movDeb ? 1 : 0).bind(8, l.movValor.unidades());
+            q.bind(9, l.movDeb ? QStringLiteral("1") : QStringLiteral("2"));
+            q.execute();
             ++total;
         }
     });

@@ -1,8 +1,8 @@
 #include "bookkeeping/posting/consultas_plano.h"
 
-#include "bookkeeping/posting/instrucao_sql.h"
 #include "bookkeeping/posting/planos.h"
 #include "platform/db/tquery.h"
+#include "platform/db/tstatement.h"
 
 #include <optional>
 
@@ -22,7 +22,7 @@ bool existe(TDatabase &db, Plano plano, const QString &codigo)
     const DescritorPlano &d = descritorPlano(plano);
     const QByteArray sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?1")
                                .arg(QLatin1String(d.tabela), QLatin1String(d.campoConta)).toUtf8();
-    return Instrucao(db, sql).ligar(1, codigo).passo();
+    return TStatement(db, sql).bind(1, codigo).step();
 }
 
 } // namespace
@@ -52,11 +52,11 @@ QString GetSubConta(TDatabase &db, const QString &campo, const QString &codigo)
     // first code above it.
     const QByteArray sql = QStringLiteral("SELECT %2 FROM %1 WHERE %2 > ?1 ORDER BY %2 LIMIT 1")
                                .arg(QLatin1String(d.tabela), QLatin1String(d.campoConta)).toUtf8();
-    Instrucao q(db, sql);
-    q.ligar(1, codigo.isNull() ? QString(QLatin1String("")) : codigo); // a null text would bind NULL
-    if (!q.passo())
+    TStatement q(db, sql);
+    q.bind(1, codigo.isNull() ? QString(QLatin1String("")) : codigo); // a null text would bind NULL
+    if (!q.step())
         return QString();
-    const QString seguinte = q.texto(0);
+    const QString seguinte = q.toText(0);
     return seguinte.size() > codigo.size() && seguinte.startsWith(codigo) ? seguinte : QString();
 }
 

@@ -1,8 +1,9 @@
 #include "bookkeeping/posting/motor_lancamentos.h"
 
-#include "bookkeeping/posting/instrucao_sql.h"
 #include "platform/db/dberror.h"
 #include "platform/db/tdataset.h"
+#include "platform/db/tstatement.h"
+#include "platform/db/ttransaction.h"
 
 #include <array>
 
@@ -55,10 +56,10 @@ const SqlPlano &sql(Plano plano)
 }
 
 // SQLite turns an integer sum that leaves 64 bits into a real: refuse it, the caller rolls back.
-void somarSemExcesso(Instrucao &q)
+void somarSemExcesso(TStatement &q)
 {
-    while (q.passo())
-        if (q.texto(0) != QLatin1String("integer"))
+    while (q.step())
+        if (q.toText(0) != QLatin1String("integer"))
             throw EDatabaseError(dbeOther, textoTotalForaDosLimites());
 }
 
@@ -74,12 +75,12 @@ MotorLancamentos::MotorLancamentos(TDatabase &db, int maxIntermedias)
 
 bool MotorLancamentos::procurar(Plano plano, const QString &codigo, Conta *conta)
 {
-    Instrucao q(db_, sql(plano).procurar);
-    q.ligar(1, codigo);
-    if (!q.passo())
+    TStatement q(db_, sql(plano).procurar);
+    q.bind(1, codigo);
+    if (!q.step())
         return false;
-    conta->rowId = q.inteiro(0);
-    conta->tipo = q.texto(1);
+    conta->rowId = q.toInt64(0);
+    conta->tipo = q.toText(1);
     return true;
 }
 
@@ -91,32 +92,32 @@ void MotorLancamentos::abrir(Plano plano, const QString &codigo, const QString &
     QString des = descricao.isNull() ? QString(QLatin1String("")) : descricao;
     if (des.size() > larguraDescricao)
         des.truncate(des.at(larguraDescricao - 1).isHighSurrogate() ? larguraDescricao - 1 : larguraDescricao);
-    Instrucao q(db_, sql(plano).inserir);
-    q.ligar(1, tipo).ligar(2, codigo).ligar(3, des);
-    q.executar();
+    TStatement q(db_, sql(plano).inserir);
+    q.bind(1, tipo).bind(2, codigo).bind(3, des);
+    q.execute();
 }
 
 void MotorLancamentos::AcumularNoPeriodo(Plano plano, qint64 rowId, int periodo, bool debito, Montante valor)
 {
     if (!periodoValido(periodo))
         return;
-    Instrucao q(db_, sql(plano).somar[indiceSlot(periodo, debito)]);
-    q.ligar(1, valor.unidades()).ligar(2, rowId);
+    TStatement q(db_, sql(plano).somar[indiceSlot(periodo, debito)]);
+    q.bind(1, valor.unidades()).bind(2, rowId);
     somarSemExcesso(q);
 }
 
 void MotorLancamentos::acumularAscendentes(Plano plano, const QString &codigo, int periodo, bool debito,
                                            Montante valor)
 {
-    Instrucao q(db_, sql(plano).somarAscendentes[indiceSlot(periodo, debito)]);
-    q.ligar(1, valor.unidades());
+    TStatement q(db_, sql(plano).somarAscendentes[indiceSlot(periodo, debito)]);
+    q.bind(1, valor.unidades());
     int n = 0;
     for (QString c = GetContaPai(codigo); !c.isEmpty() && n < MaxAscendentes; c = GetContaPai(c))
-        q.ligar(2 + n++, c);
+        q.bind(2 + n++, c);
     if (n == 0)
         return;
     for (; n < MaxAscendentes; ++n)
-        q.ligarNulo(2 + n);
+        q.bind(2 + n, DbValue());
     somarSemExcesso(q);
 }
 
@@ -173,11 +174,12 @@ QString MotorLancamentos::IntegrarMovimento(const LinhaMovimento &linha, bool re
         ev << primeiro->codigo + textoPeriodoInvalido();
     } else if (primeiro) {
         const Montante valor = reverse ? -linha.movValor : linha.movValor;
-        TransacaoSeNecessaria t(db_);
+        // Inside a rebuild, one per journal line: the rebuild's own transaction undoes them all.
+        TTransaction t(db_, TTransaction::Inside::JoinCaller);
         for (const Alvo &a : alvos)
             if (!a.codigo.isEmpty())
                 integrarNoPlano(a.plano, a.codigo, linha.movMes, linha.movDeb, valor, descricao, ev);
-        t.concluir();
+        t.commit();
     }
     if (eventos)
         *eventos += ev;
@@ -186,22 +188,22 @@ QString MotorLancamentos::IntegrarMovimento(const LinhaMovimento &linha, bool re
 
 void MotorLancamentos::LimparAcumuladosConta(Plano plano, qint64 rowId)
 {
-    Instrucao(db_, sql(plano).limparConta).ligar(1, rowId).executar();
+    TStatement(db_, sql(plano).limparConta).bind(1, rowId).execute();
 }
 
 bool MotorLancamentos::LimparAcumulados(ProgressoAcumulados *barra)
 {
     qint64 total = 0;
     for (Plano p : TodosPlanos) {
-        Instrucao q(db_, sql(p).contar);
-        if (q.passo())
-            total += q.inteiro(0);
+        TStatement q(db_, sql(p).contar);
+        if (q.step())
+            total += q.toInt64(0);
     }
     PassoProgresso progresso(barra, total);
-    TransacaoSeNecessaria t(db_);
+    TTransaction t(db_, TTransaction::Inside::JoinCaller);
     for (Plano p : TodosPlanos)
-        progresso.avancar(Instrucao(db_, sql(p).limparTodas).executar());
-    t.concluir();
+        progresso.avancar(TStatement(db_, sql(p).limparTodas).execute());
+    t.commit();
     progresso.concluir();
     return true;
 }

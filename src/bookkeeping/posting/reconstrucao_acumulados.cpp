@@ -1,9 +1,10 @@
 #include "bookkeeping/posting/reconstrucao_acumulados.h"
 
 #include "bookkeeping/posting/calculo_acumulados.h"
-#include "bookkeeping/posting/instrucao_sql.h"
 #include "bookkeeping/posting/motor_lancamentos.h"
 #include "platform/db/dberror.h"
+#include "platform/db/tstatement.h"
+#include "platform/db/ttransaction.h"
 
 #include <algorithm>
 #include <limits>
@@ -14,20 +15,19 @@ namespace {
 const QByteArray kLinhasPorConta =
     "SELECT MovId, MovCon, MovAna, MovCus, MovMes, MovDeb, MovValor FROM PLA_MOV ORDER BY MovCon, MovId";
 const QByteArray kLinhas = "SELECT MovId, MovCon, MovAna, MovCus, MovMes, MovDeb, MovValor FROM PLA_MOV";
-const QString kSavepoint = QStringLiteral("reconstrucao_acumulados");
 
-LinhaJornal lerLinha(const Instrucao &q)
+LinhaJornal lerLinha(const TStatement &q)
 {
     LinhaJornal l;
-    l.movId = q.inteiro(0);
-    l.movConNulo = q.nulo(1);
-    l.linha.movCon = q.texto(1);
-    l.linha.movAna = q.texto(2);
-    l.linha.movCus = q.texto(3);
-    const qint64 mes = q.inteiro(4);
+    l.movId = q.toInt64(0);
+    l.movConNulo = q.isNull(1);
+    l.linha.movCon = q.toText(1);
+    l.linha.movAna = q.toText(2);
+    l.linha.movCus = q.toText(3);
+    const qint64 mes = q.toInt64(4);
     l.linha.movMes = mes < std::numeric_limits<int>::min() || mes > std::numeric_limits<int>::max() ? -1 : int(mes);
-    l.linha.movDeb = q.inteiro(5) != 0;
-    l.linha.movValor = Montante::fromUnidades(q.inteiro(6));
+    l.linha.movDeb = q.toInt64(5) != 0;
+    l.linha.movValor = Montante::fromUnidades(q.toInt64(6));
     return l;
 }
 
@@ -47,9 +47,9 @@ qint64 contarContas(TDatabase &db)
 {
     qint64 n = 0;
     for (Plano p : TodosPlanos) {
-        Instrucao q(db, sqlPlano(p, "SELECT COUNT(*) FROM {tabela}"));
-        if (q.passo())
-            n += q.inteiro(0);
+        TStatement q(db, sqlPlano(p, "SELECT COUNT(*) FROM {tabela}"));
+        if (q.step())
+            n += q.toInt64(0);
     }
     return n;
 }
@@ -76,44 +76,23 @@ ReconstrucaoAcumulados::ReconstrucaoAcumulados(TDatabase &db, int maxIntermedias
 
 qint64 ReconstrucaoAcumulados::contarLinhas()
 {
-    Instrucao q(db_, "SELECT COUNT(*) FROM PLA_MOV");
-    return q.passo() ? q.inteiro(0) : 0;
+    TStatement q(db_, "SELECT COUNT(*) FROM PLA_MOV");
+    return q.step() ? q.toInt64(0) : 0;
 }
 
 ResultadoReconstrucao ReconstrucaoAcumulados::executar(Metodo metodo)
 {
-    const bool propria = !db_.inTransaction();
-    if (propria)
-        db_.startTransaction();
-    else
-        db_.execSQL(QStringLiteral("SAVEPOINT ") + kSavepoint);
-    const auto desfazer = [&] {
-        if (propria)
-            db_.rollback();
-        else
-            db_.execSQL(QStringLiteral("ROLLBACK TO %1; RELEASE %1").arg(kSavepoint));
-    };
-    ResultadoReconstrucao r;
-    try {
-        const qint64 contasAntes = contarContas(db_);
-        r = metodo == Metodo::LinhaALinha ? linhaALinha() : porConjuntos();
-        r.contasAbertas = contarContas(db_) - contasAntes;
-        if (r.interrompida) {
-            desfazer();
-            r.contasAbertas = 0;
-        } else if (propria) {
-            // A commit the file refuses (another connection reading) leaves the transaction
-            // open: it is rolled back below like any other failure.
-            db_.commit();
-        } else {
-            db_.execSQL(QStringLiteral("RELEASE ") + kSavepoint);
-        }
-    } catch (...) {
-        try {
-            desfazer();
-        } catch (...) {
-        }
-        throw;
+    // Inside the caller's transaction a savepoint: an interrupted rebuild undoes only itself.
+    TTransaction t(db_);
+    const qint64 contasAntes = contarContas(db_);
+    ResultadoReconstrucao r = metodo == Metodo::LinhaALinha ? linhaALinha() : porConjuntos();
+    r.contasAbertas = contarContas(db_) - contasAntes;
+    if (r.interrompida) {
+        t.rollback();
+        r.contasAbertas = 0;
+    } else {
+        // A commit the file refuses (another connection reading) is undone like any failure.
+        t.commit();
     }
     return r;
 }
@@ -124,9 +103,9 @@ ResultadoReconstrucao ReconstrucaoAcumulados::linhaALinha()
     MotorLancamentos motor(db_, maxIntermedias_);
     motor.LimparAcumulados(limpeza_);
     PassoProgresso progresso(integracao_, contarLinhas());
-    Instrucao q(db_, kLinhasPorConta);
+    TStatement q(db_, kLinhasPorConta);
     QStringList eventos;
-    while (q.passo()) {
+    while (q.step()) {
         const LinhaJornal l = lerLinha(q);
         eventos.clear();
         motor.IntegrarMovimento(l.linha, false, true, true, descricaoAbertaAutomaticamente(), &eventos);
@@ -150,9 +129,9 @@ ResultadoReconstrucao ReconstrucaoAcumulados::porConjuntos()
     CalculoAcumulados calculo(maxIntermedias_);
     for (Plano p : TodosPlanos) {
         QList<CalculoAcumulados::Conta> contas;
-        Instrucao q(db_, sqlPlano(p, "SELECT {conta}, {tipo} FROM {tabela} WHERE {conta} IS NOT NULL"));
-        while (q.passo())
-            contas.append({q.texto(0), q.texto(1)});
+        TStatement q(db_, sqlPlano(p, "SELECT {conta}, {tipo} FROM {tabela} WHERE {conta} IS NOT NULL"));
+        while (q.step())
+            contas.append({q.toText(0), q.toText(1)});
         calculo.definirPlano(p, contas);
     }
 
@@ -160,8 +139,8 @@ ResultadoReconstrucao ReconstrucaoAcumulados::porConjuntos()
 
     PassoProgresso progresso(integracao_, contarLinhas());
     try {
-        Instrucao q(db_, kLinhas);
-        while (q.passo()) {
+        TStatement q(db_, kLinhas);
+        while (q.step()) {
             calculo.acrescentar(lerLinha(q));
             progresso.avancar();
         }
@@ -181,11 +160,11 @@ ResultadoReconstrucao ReconstrucaoAcumulados::porConjuntos()
     }
 
     for (const auto &a : calculo.contasAbertas()) {
-        Instrucao(db_, sqlPlano(a.plano, "INSERT INTO {tabela} ({tipo}, {conta}, {descricao}) VALUES (?1, ?2, ?3)"))
-            .ligar(1, a.tipo)
-            .ligar(2, a.codigo)
-            .ligar(3, descricaoAbertaAutomaticamente())
-            .executar();
+        TStatement(db_, sqlPlano(a.plano, "INSERT INTO {tabela} ({tipo}, {conta}, {descricao}) VALUES (?1, ?2, ?3)"))
+            .bind(1, a.tipo)
+            .bind(2, a.codigo)
+            .bind(3, descricaoAbertaAutomaticamente())
+            .execute();
     }
 
     for (Plano p : TodosPlanos) {
@@ -195,11 +174,11 @@ ResultadoReconstrucao ReconstrucaoAcumulados::porConjuntos()
             const TotaisConta &t = it.value();
             if (std::all_of(t.begin(), t.end(), [](qint64 v) { return v == 0; }))
                 continue;
-            Instrucao q(db_, sql);
+            TStatement q(db_, sql);
             for (int i = 0; i < 2 * NumPeriodos; ++i)
-                q.ligar(i + 1, t[size_t(i)]);
-            q.ligar(2 * NumPeriodos + 1, it.key());
-            q.executar();
+                q.bind(i + 1, t[size_t(i)]);
+            q.bind(2 * NumPeriodos + 1, it.key());
+            q.execute();
         }
     }
     progresso.concluir();

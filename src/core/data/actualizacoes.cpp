@@ -124,8 +124,9 @@ TResultadoActualizacao executar(TDatabase &db, int build, const QList<Passo> &pa
                                 const std::function<void()> &carimbar)
 {
     TResultadoActualizacao r;
+    std::optional<TTransaction> transaccao;
     try {
-        db.startTransaction();
+        transaccao.emplace(db);
         for (const Passo &p : passos) {
             if (p.data != 0 && build >= p.data)
                 continue;
@@ -135,7 +136,7 @@ TResultadoActualizacao executar(TDatabase &db, int build, const QList<Passo> &pa
             p.fazer();
         }
         carimbar();
-        db.commit();
+        transaccao->commit();
     } catch (const EDatabaseError &e) {
         r.ok = false;
         r.erro = e.message();
@@ -143,9 +144,9 @@ TResultadoActualizacao executar(TDatabase &db, int build, const QList<Passo> &pa
         r.ok = false;
         r.erro = QString::fromUtf8(e.what());
     }
-    if (!r.ok) {
+    if (!r.ok && transaccao) {
         try {
-            db.rollback();
+            transaccao->rollback();
         } catch (const std::exception &e) {
             r.erro += QStringLiteral("\r\n") + QString::fromUtf8(e.what());
         }

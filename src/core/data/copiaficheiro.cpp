@@ -9,10 +9,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <sqlite3.h>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <optional>
 #include <stdexcept>
 
@@ -21,11 +17,6 @@ namespace {
 qint64 falharAposBytes = -1;
 
 const qint64 Bloco = 4097;
-
-QString temporarioDe(const QString &destino)
-{
-    return destino + QStringLiteral(".copia-tmp");
-}
 
 // The connection of the data module that has `caminho` open, if any.
 TDatabase *ligacaoAberta(const QString &caminho)
@@ -101,49 +92,15 @@ bool CopiarBaseDeDados(TDatabase &db, const QString &destino, QString *erro,
             *erro = m;
         return false;
     };
-    const QString tmp = temporarioDe(destino);
-    QFile::remove(tmp);
-    sqlite3 *alvo = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(tmp).constData(), &alvo, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-        != SQLITE_OK) {
-        const QString m = QString::fromUtf8(sqlite3_errmsg(alvo));
-        sqlite3_close(alvo);
-        QFile::remove(tmp);
-        return falha(QStringLiteral("Não foi possível criar o ficheiro %1:\r\n%2").arg(destino, m));
-    }
-    sqlite3_backup *b = sqlite3_backup_init(alvo, "main", db.handle(), "main");
-    int rc = b ? SQLITE_OK : sqlite3_errcode(alvo);
-    QString mensagem;
-    if (b) {
-        do {
-            rc = sqlite3_backup_step(b, 64);
-            const qint64 paginas = sqlite3_backup_pagecount(b);
-            const qint64 feitas = paginas - sqlite3_backup_remaining(b);
-            const qint64 tamanhoPagina = db.selectValue(QStringLiteral("PRAGMA page_size")).toInt64();
-            if (falharAposBytes >= 0 && feitas * tamanhoPagina > falharAposBytes) {
-                rc = SQLITE_IOERR;
-                break;
-            }
+    try {
+        db.backupTo(destino, [&](qint64 feito, qint64 total) {
+            if (falharAposBytes >= 0 && feito > falharAposBytes)
+                throw EDatabaseError(dbeOther, QStringLiteral("Erro de escrita no ficheiro %1:\r\nsem espaço").arg(destino));
             if (progresso)
-                progresso(feitas * tamanhoPagina, paginas * tamanhoPagina);
-            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-                sqlite3_sleep(20);
-        } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
-        sqlite3_backup_finish(b);
-    }
-    if (rc != SQLITE_DONE)
-        mensagem = QString::fromUtf8(sqlite3_errstr(rc));
-    sqlite3_close(alvo);
-    if (rc != SQLITE_DONE) {
-        QFile::remove(tmp);
-        return falha(QStringLiteral("Erro de escrita no ficheiro %1:\r\n%2").arg(destino, mensagem));
-    }
-    // The rename is the commit, and it replaces an older target in one step: at no moment is
-    // there a partial target or none at all.
-    if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(destino).constData()) != 0) {
-        const QString m = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(tmp);
-        return falha(QStringLiteral("Não foi possível gravar o ficheiro %1:\r\n%2").arg(destino, m));
+                progresso(feito, total);
+        });
+    } catch (const EDatabaseError &e) {
+        return falha(e.message());
     }
     return true;
 }

@@ -1,8 +1,11 @@
 #include "platform/db/dbinternal.h"
 #include "platform/db/textfold.h"
+#include "platform/db/tdatabase.h"
 #include <cstring>
 
 namespace dbinternal {
+
+void raiseResult(const TDatabase &db, int rc, const QString &context) { db.raise(rc, context); }
 
 namespace {
 inline unsigned char asciiLower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
@@ -33,10 +36,28 @@ int unocaseCompare(void *, int la, const void *a, int lb, const void *b)
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
+namespace {
+// calv_startswith(text, prefix, caseInsensitive): whether text begins with prefix, by Qt's rules
+// (a NUL or an emoji counts as in any QString).
+void startsWithFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+        return;   // NULL
+    const auto text = [](sqlite3_value *v) {
+        const char *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        return QString::fromUtf8(p, sqlite3_value_bytes(v));
+    };
+    const Qt::CaseSensitivity cs = sqlite3_value_int(argv[2]) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    sqlite3_result_int(ctx, text(argv[0]).startsWith(text(argv[1]), cs) ? 1 : 0);
+}
+} // namespace
+
 void registerFunctions(sqlite3 *db)
 {
     sqlite3_create_collation(db, "UNOCASE", SQLITE_UTF8, nullptr, &unocaseCompare);
     textfold::registerSqlFunction(db);
+    sqlite3_create_function(db, "calv_startswith", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                            &startsWithFunction, nullptr, nullptr);
 }
 
 int bindValue(sqlite3_stmt *st, int p, const DbValue &v)

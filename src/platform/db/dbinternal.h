@@ -4,7 +4,22 @@
 #include <QString>
 #include <sqlite3.h>
 
+class TDatabase;
+
 namespace dbinternal {
+
+[[noreturn]] void raiseResult(const TDatabase &db, int rc, const QString &context);
+
+// The one check of what a prepare or a step answered: rc when it is `expected` (or
+// `alsoExpected`), else EDatabaseError on db's connection (busy or locked: -13) naming the
+// context that context() gives (worked out only then).
+template <class Context>
+int checkResult(const TDatabase &db, int rc, int expected, int alsoExpected, Context &&context)
+{
+    if (rc == expected || rc == alsoExpected) [[likely]]
+        return rc;
+    raiseResult(db, rc, context());
+}
 
 // The Unicode case-insensitive collation "UNOCASE": ASCII compared in place, anything else
 // folded by Qt. Registered on every connection.
@@ -13,17 +28,6 @@ void registerFunctions(sqlite3 *db);
 
 // Binds a value to a statement parameter (1-based).
 int bindValue(sqlite3_stmt *st, int p, const DbValue &v);
-
-// Resets a statement and clears its bindings when the scope ends.
-class StmtScope {
-public:
-    explicit StmtScope(sqlite3_stmt *st) : st_(st) {}
-    ~StmtScope() { if (st_) { sqlite3_reset(st_); sqlite3_clear_bindings(st_); } }
-    StmtScope(const StmtScope &) = delete;
-    StmtScope &operator=(const StmtScope &) = delete;
-private:
-    sqlite3_stmt *st_;
-};
 
 // "name" quoted as an SQL identifier.
 QString quoteId(const QString &name);

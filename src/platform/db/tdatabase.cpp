@@ -2,10 +2,15 @@
 #include "platform/db/dbinternal.h"
 #include "platform/db/presencelock.h"
 #include "platform/db/tdataset.h"
+#include "platform/db/tstatement.h"
+#include "platform/db/ttransaction.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 using namespace dbinternal;
 
@@ -32,13 +37,10 @@ private:
     sqlite3 *db_ = nullptr;
 };
 
-void execPlain(sqlite3 *db, const char *sql, const TDatabase &owner)
+// A statement of the connection's own housekeeping, from the cache.
+void execPlain(TDatabase &db, const char *sql)
 {
-    char *err = nullptr;
-    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
-    sqlite3_free(err);
-    if (rc != SQLITE_OK)
-        owner.raise(rc);
+    TStatement(db, QByteArray::fromRawData(sql, qsizetype(std::strlen(sql)))).execute();
 }
 
 QString baseName(const QString &name, QString *schema)
@@ -104,8 +106,14 @@ void TDatabase::open(bool createIfMissing)
         return;
     if (fileName_.isEmpty())
         throw EDatabaseError(dbeOther, QStringLiteral("Não foi indicado o ficheiro da base de dados."));
-    if (!createIfMissing && !QFileInfo::exists(fileName_))
-        throw EDatabaseError(dbeOther, QStringLiteral("O ficheiro da base de dados não existe: ") + fileName_);
+    if (!createIfMissing) {
+        const QFileInfo info(fileName_);
+        if (!info.exists())
+            throw EDatabaseError(dbeOther, QStringLiteral("O ficheiro da base de dados não existe: ") + fileName_);
+        if (info.isFile() && info.size() == 0)
+            throw EDatabaseError(dbeOther, QStringLiteral("O ficheiro da base de dados está vazio (0 bytes): ") + fileName_
+                                               + QStringLiteral(". Reponha-o a partir de uma cópia de segurança."));
+    }
 
     int fd = -1;
     if (presencelock::acquire(fileName_, exclusive_, &fd) == presencelock::Result::Refused) {
@@ -136,21 +144,16 @@ void TDatabase::open(bool createIfMissing)
         registerFunctions(db_);
         sqlite3_busy_timeout(db_, busyTimeout_);
         // Touches the file: an unreadable or foreign file fails here, not at the first cursor.
-        execPlain(db_, "PRAGMA journal_mode=DELETE", *this);
+        TStatement(*this, QByteArray("PRAGMA journal_mode=DELETE"), TStatement::Prepare::Own, fileName_).execute();
         // Room for the index of a year's journal, so reopening its cursor reads no file pages.
-        execPlain(db_, "PRAGMA cache_size=-32768", *this);
+        TStatement(*this, QByteArray("PRAGMA cache_size=-32768"), TStatement::Prepare::Own, fileName_).execute();
         if (exclusive_)
-            execPlain(db_, "PRAGMA locking_mode=EXCLUSIVE", *this);
-        sqlite3_stmt *st = nullptr;
-        rc = sqlite3_prepare_v2(db_, "ATTACH DATABASE ? AS memory", -1, &st, nullptr);
-        if (rc == SQLITE_OK) {
-            sqlite3_bind_text(st, 1, memoryUri(), -1, SQLITE_STATIC);
-            rc = sqlite3_step(st);
-            sqlite3_finalize(st);
-        }
-        if (rc != SQLITE_DONE && rc != SQLITE_OK)
-            raise(rc, QStringLiteral("memory"));
+            TStatement(*this, QByteArray("PRAGMA locking_mode=EXCLUSIVE"), TStatement::Prepare::Own, fileName_).execute();
+        TStatement(*this, QByteArray("ATTACH DATABASE ? AS memory"), TStatement::Prepare::Own, QStringLiteral("memory"))
+            .bind(1, DbValue(memoryUri()))
+            .execute();
     } catch (...) {
+        finalizeStatements();
         sqlite3_close_v2(db_);
         db_ = nullptr;
         presencelock::release(lockFd_);
@@ -191,7 +194,7 @@ void TDatabase::registerDataSet(TDataSet *ds)
 
 void TDatabase::unregisterDataSet(TDataSet *ds) { dataSets_.removeAll(ds); }
 
-sqlite3_stmt *TDatabase::cachedStatement(const QByteArray &sql)
+sqlite3_stmt *TDatabase::cachedStatement(const QByteArray &sql, const QString &context)
 {
     if (!db_)
         throw EDatabaseError(dbeOther, QStringLiteral("A base de dados não está ligada."));
@@ -208,7 +211,7 @@ sqlite3_stmt *TDatabase::cachedStatement(const QByteArray &sql)
     if (rc != SQLITE_OK) {
         if (copies.isEmpty())
             stmts_->map.remove(sql);
-        raise(rc);
+        checkResult(*this, rc, SQLITE_OK, SQLITE_OK, [&] { return context.isEmpty() ? QString::fromUtf8(sql).trimmed().left(200) : context; });
     }
     copies.append(st);
     return st;
@@ -225,21 +228,22 @@ void TDatabase::startTransaction()
         throw EDatabaseError(dbeOther, QStringLiteral("A base de dados não está ligada."));
     if (inTransaction())
         throw EDatabaseError(dbeOther, QStringLiteral("Já existe uma transacção activa nesta base de dados."));
-    execPlain(db_, "BEGIN IMMEDIATE", *this);
+    execPlain(*this, "BEGIN IMMEDIATE");
     ++txnSerial_;
+    savepoints_ = 0;
 }
 
 void TDatabase::commit()
 {
     if (!db_ || !inTransaction())
         throw EDatabaseError(dbeOther, QStringLiteral("Não existe uma transacção activa."));
-    execPlain(db_, "COMMIT", *this);
+    execPlain(*this, "COMMIT");
 }
 
 void TDatabase::rollback()
 {
     if (db_ && inTransaction())
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        execPlain(*this, "ROLLBACK");
 }
 
 bool TDatabase::inTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
@@ -248,39 +252,20 @@ int64_t TDatabase::totalChanges() const { return db_ ? sqlite3_total_changes64(d
 
 namespace {
 
-// Runs every statement of a script with a prepare/step loop over its tail; bind(st) binds
-// each statement's parameters. Returns the rows changed by the last statement.
+// Runs every statement of a script, one after the other over its tail; bind(st) binds each
+// statement's parameters. Returns the rows changed by the last statement.
 template <class Bind>
-int runScript(const TDatabase &owner, const QString &sql, Bind &&bind)
+int runScript(TDatabase &owner, const QString &sql, Bind &&bind)
 {
-    sqlite3 *db = owner.handle();
-    if (!db)
-        throw EDatabaseError(dbeOther, QStringLiteral("A base de dados não está ligada."));
     const QByteArray text = sql.toUtf8();
-    const char *p = text.constData();
-    const char *end = p + text.size();
+    QByteArrayView rest(text);
     int changed = 0;
-    while (p < end) {
-        sqlite3_stmt *st = nullptr;
-        const char *tail = nullptr;
-        int rc = sqlite3_prepare_v2(db, p, int(end - p), &st, &tail);
-        if (rc != SQLITE_OK)
-            owner.raise(rc, QString::fromUtf8(p, int(end - p)).trimmed().left(200));
-        if (!st) {   // only blanks or comments left
-            p = tail;
+    while (!rest.isEmpty()) {
+        TStatement st(owner, rest, &rest);
+        if (!st.valid())   // only blanks or comments left
             continue;
-        }
         bind(st);
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        }
-        if (rc != SQLITE_DONE) {
-            const QString stmtText = QString::fromUtf8(p, int(tail - p)).trimmed().left(200);
-            sqlite3_finalize(st);
-            owner.raise(rc, stmtText);
-        }
-        changed = sqlite3_changes(db);
-        sqlite3_finalize(st);
-        p = tail;
+        changed = st.execute();
     }
     return changed;
 }
@@ -289,66 +274,25 @@ int runScript(const TDatabase &owner, const QString &sql, Bind &&bind)
 
 int TDatabase::execSQL(const QString &sql, const QMap<QString, DbValue> &params)
 {
-    QHash<QString, DbValue> byName;
-    for (auto it = params.begin(); it != params.end(); ++it) {
-        QString k = it.key();
-        if (k.startsWith(QLatin1Char(':')) || k.startsWith(QLatin1Char('@')) || k.startsWith(QLatin1Char('$')))
-            k.remove(0, 1);
-        byName.insert(k.toLower(), it.value());
-    }
-    return runScript(*this, sql, [&](sqlite3_stmt *st) {
-        const int n = sqlite3_bind_parameter_count(st);
-        for (int i = 1; i <= n; ++i) {
-            const char *pn = sqlite3_bind_parameter_name(st, i);
-            if (!pn)
-                continue;
-            auto it = byName.constFind(QString::fromUtf8(pn + 1).toLower());
-            if (it != byName.constEnd())
-                bindValue(st, i, it.value());
-        }
-    });
-}
-
-sqlite3_stmt *TDatabase::prepareBound(const QString &sql, const DbValues &positional)
-{
-    if (!db_)
-        throw EDatabaseError(dbeOther, QStringLiteral("A base de dados não está ligada."));
-    sqlite3_stmt *st = nullptr;
-    const QByteArray text = sql.toUtf8();
-    const int rc = sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &st, nullptr);
-    if (rc != SQLITE_OK)
-        raise(rc, sql.left(200));
-    for (int i = 0; st && i < positional.size(); ++i)
-        bindValue(st, i + 1, positional[i]);
-    return st;   // nullptr for a text of blanks and comments only
+    QMap<QString, DbValue> byKey;
+    for (auto it = params.begin(); it != params.end(); ++it)
+        byKey.insert(TStatement::parameterKey(it.key()), it.value());
+    return runScript(*this, sql, [&](TStatement &st) { st.bindByName(byKey); });
 }
 
 int TDatabase::execSQL(const QString &sql, const DbValues &positional)
 {
     int next = 0;
-    return runScript(*this, sql, [&](sqlite3_stmt *st) {
-        const int n = sqlite3_bind_parameter_count(st);
-        for (int i = 1; i <= n && next < positional.size(); ++i)
-            bindValue(st, i, positional[next++]);
-    });
+    return runScript(*this, sql, [&](TStatement &st) { next += st.bindInOrder(positional, next); });
 }
 
 DbValue TDatabase::selectValue(const QString &sql, const DbValues &positional)
 {
-    sqlite3_stmt *st = prepareBound(sql, positional);
-    if (!st)
+    TStatement st(*this, sql.toUtf8(), TStatement::Prepare::Own);
+    if (!st.valid())
         return {};
-    const int rc = sqlite3_step(st);
-    DbValue v;
-    if (rc == SQLITE_ROW) {
-        RecordBuffer b;
-        b.load(st, 0, 1);
-        v = b.value(0);
-    }
-    sqlite3_finalize(st);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        raise(rc, sql.left(200));
-    return v;
+    st.bindInOrder(positional);
+    return st.step() ? st.value(0) : DbValue();
 }
 
 bool TDatabase::resolveTable(const QString &table, QString *storedName, QString *schema) const
@@ -357,26 +301,20 @@ bool TDatabase::resolveTable(const QString &table, QString *storedName, QString 
         return false;
     QString wanted;
     const QString bare = baseName(table, &wanted);
+    auto *self = const_cast<TDatabase *>(this);
     for (const char *s : {"main", "memory"}) {
         if (!wanted.isEmpty() && wanted != QLatin1String(s))
             continue;
-        sqlite3_stmt *st = nullptr;
-        const QByteArray sql = QByteArray("SELECT name FROM ") + s
-                               + ".sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE";
-        if (sqlite3_prepare_v2(db_, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
-            continue;
-        const QByteArray u = bare.toUtf8();
-        sqlite3_bind_text(st, 1, u.constData(), int(u.size()), SQLITE_STATIC);
-        const bool found = sqlite3_step(st) == SQLITE_ROW;
-        if (found) {
+        TStatement st(*self, QByteArray("SELECT name FROM ") + s + ".sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE",
+                      TStatement::Prepare::Cached, table);
+        st.bind(1, DbValue(bare));
+        if (st.step()) {
             if (storedName)
-                *storedName = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+                *storedName = st.toText(0);
             if (schema)
                 *schema = QString::fromLatin1(s);
-        }
-        sqlite3_finalize(st);
-        if (found)
             return true;
+        }
     }
     return false;
 }
@@ -388,12 +326,11 @@ QStringList TDatabase::tableNames() const
     QStringList names;
     if (!db_)
         return names;
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db_, "SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name",
-                       -1, &st, nullptr);
-    while (st && sqlite3_step(st) == SQLITE_ROW)
-        names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-    sqlite3_finalize(st);
+    TStatement st(*const_cast<TDatabase *>(this),
+                  QByteArray("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"),
+                  TStatement::Prepare::Own, fileName_);
+    while (st.step())
+        names << st.toText(0);
     return names;
 }
 
@@ -415,42 +352,35 @@ struct IndexDef {
     QStringList columns;   // each "col COLLATE x DESC" ready for DDL
 };
 
-QList<IndexDef> indexesOf(sqlite3 *db, const QString &schema, const QString &table)
+QList<IndexDef> indexesOf(TDatabase &db, const QString &schema, const QString &table)
 {
     QList<IndexDef> out;
-    sqlite3_stmt *st = nullptr;
-    const QByteArray sql = QStringLiteral("SELECT name, sql FROM %1.sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL ORDER BY rowid")
-                               .arg(quoteId(schema)).toUtf8();
-    sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
-    const QByteArray t = table.toUtf8();
-    sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_STATIC);
-    QStringList names;
-    QList<bool> uniques;
-    while (st && sqlite3_step(st) == SQLITE_ROW) {
-        names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-        const QString ddl = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
-        uniques << ddl.simplified().startsWith(QLatin1String("CREATE UNIQUE"), Qt::CaseInsensitive);
+    {
+        TStatement st(db, QStringLiteral("SELECT name, sql FROM %1.sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL ORDER BY rowid")
+                              .arg(quoteId(schema)).toUtf8(),
+                      TStatement::Prepare::Own, table);
+        st.bind(1, DbValue(table));
+        while (st.step()) {
+            IndexDef d;
+            d.name = st.toText(0);
+            d.unique = st.toText(1).simplified().startsWith(QLatin1String("CREATE UNIQUE"), Qt::CaseInsensitive);
+            out << d;
+        }
     }
-    sqlite3_finalize(st);
-    for (int k = 0; k < names.size(); ++k) {
-        IndexDef d;
-        d.name = names[k];
-        d.unique = uniques[k];
-        const QByteArray q = QStringLiteral("PRAGMA %1.index_xinfo(%2)").arg(quoteId(schema), quoteId(names[k])).toUtf8();
-        sqlite3_prepare_v2(db, q.constData(), -1, &st, nullptr);
-        while (st && sqlite3_step(st) == SQLITE_ROW) {
-            if (sqlite3_column_int(st, 5) == 0)   // not a key column (the row id)
+    for (IndexDef &d : out) {
+        TStatement st(db, QStringLiteral("PRAGMA %1.index_xinfo(%2)").arg(quoteId(schema), quoteId(d.name)).toUtf8(),
+                      TStatement::Prepare::Own, table);
+        while (st.step()) {
+            if (st.toInt64(5) == 0)   // not a key column (the row id)
                 continue;
-            QString c = quoteId(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 2))));
-            const char *coll = reinterpret_cast<const char *>(sqlite3_column_text(st, 4));
-            if (coll && qstricmp(coll, "BINARY") != 0)
-                c += QStringLiteral(" COLLATE ") + QString::fromUtf8(coll);
-            if (sqlite3_column_int(st, 3))
+            QString c = quoteId(st.toText(2));
+            const QString coll = st.toText(4);
+            if (!coll.isEmpty() && coll.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) != 0)
+                c += QStringLiteral(" COLLATE ") + coll;
+            if (st.toInt64(3))
                 c += QStringLiteral(" DESC");
             d.columns << c;
         }
-        sqlite3_finalize(st);
-        out << d;
     }
     return out;
 }
@@ -492,22 +422,17 @@ void TDatabase::renameTable(const QString &from, const QString &to)
     const QString name = requireTable(*this, from, &schema);
     if (tableExists(to))
         throw EDatabaseError(dbeOther, QStringLiteral("A tabela %1 já existe.").arg(to));
-    execPlain(db_, "SAVEPOINT calv_rename", *this);
-    try {
-        const QList<IndexDef> idx = indexesOf(db_, schema, name);
-        execSQL(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(qualified(schema, name), quoteId(to)), DbValues{});
-        for (const IndexDef &d : idx) {
-            const QString logical = logicalIndexName(d.name, name);
-            if (logical == d.name)
-                continue;
-            execSQL(QStringLiteral("DROP INDEX ") + qualified(schema, d.name), DbValues{});
-            execSQL(indexDdl(d, schema, to + QLatin1Char('_') + logical, to), DbValues{});
-        }
-        execPlain(db_, "RELEASE calv_rename", *this);
-    } catch (...) {
-        sqlite3_exec(db_, "ROLLBACK TO calv_rename; RELEASE calv_rename", nullptr, nullptr, nullptr);
-        throw;
+    TTransaction t = TTransaction::savepoint(*this);
+    const QList<IndexDef> idx = indexesOf(*this, schema, name);
+    execSQL(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(qualified(schema, name), quoteId(to)), DbValues{});
+    for (const IndexDef &d : idx) {
+        const QString logical = logicalIndexName(d.name, name);
+        if (logical == d.name)
+            continue;
+        execSQL(QStringLiteral("DROP INDEX ") + qualified(schema, d.name), DbValues{});
+        execSQL(indexDdl(d, schema, to + QLatin1Char('_') + logical, to), DbValues{});
     }
+    t.commit();
 }
 
 void TDatabase::copyTable(TDatabase &from, const QString &table, TDatabase &to, const QString &newName)
@@ -529,53 +454,104 @@ void TDatabase::copyTable(TDatabase &from, const QString &table, TDatabase &to, 
     if (!m.hasMatch())
         throw EDatabaseError(dbeOther, QStringLiteral("Não foi possível copiar a tabela %1.").arg(src));
     createSql = QStringLiteral("CREATE TABLE ") + qualified(dstSchema, dst) + QStringLiteral(" (") + createSql.mid(m.capturedEnd());
-    const QList<IndexDef> idx = indexesOf(from.db_, srcSchema, src);
+    const QList<IndexDef> idx = indexesOf(from, srcSchema, src);
 
-    execPlain(to.db_, "SAVEPOINT calv_copy", to);
-    try {
-        to.execSQL(createSql, DbValues{});
-        for (const IndexDef &d : idx)
-            to.execSQL(indexDdl(d, dstSchema, dst + QLatin1Char('_') + logicalIndexName(d.name, src), dst), DbValues{});
+    TTransaction t = TTransaction::savepoint(to);
+    to.execSQL(createSql, DbValues{});
+    for (const IndexDef &d : idx)
+        to.execSQL(indexDdl(d, dstSchema, dst + QLatin1Char('_') + logicalIndexName(d.name, src), dst), DbValues{});
 
-        sqlite3_stmt *rd = nullptr;
-        const QByteArray sel = (QStringLiteral("SELECT * FROM ") + qualified(srcSchema, src)).toUtf8();
-        int rc = sqlite3_prepare_v2(from.db_, sel.constData(), -1, &rd, nullptr);
-        if (rc != SQLITE_OK)
-            from.raise(rc);
-        const int n = sqlite3_column_count(rd);
-        QString ins = QStringLiteral("INSERT INTO ") + qualified(dstSchema, dst) + QStringLiteral(" VALUES (");
+    RecordBuffer row;   // before the statements: the writer's bindings point into it
+    TStatement rd(from, (QStringLiteral("SELECT * FROM ") + qualified(srcSchema, src)).toUtf8(), TStatement::Prepare::Own, src);
+    const int n = rd.columnCount();
+    QString ins = QStringLiteral("INSERT INTO ") + qualified(dstSchema, dst) + QStringLiteral(" VALUES (");
+    for (int i = 0; i < n; ++i)
+        ins += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    ins += QLatin1Char(')');
+    TStatement wr(to, ins.toUtf8(), TStatement::Prepare::Own, dst);
+    row.resize(n);
+    while (rd.step()) {
+        rd.load(row, 0, n);
         for (int i = 0; i < n; ++i)
-            ins += i ? QStringLiteral(", ?") : QStringLiteral("?");
-        ins += QLatin1Char(')');
-        sqlite3_stmt *wr = nullptr;
-        const QByteArray insU = ins.toUtf8();
-        rc = sqlite3_prepare_v2(to.db_, insU.constData(), -1, &wr, nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_finalize(rd);
-            to.raise(rc);
-        }
-        RecordBuffer row;
-        row.resize(n);
-        while ((rc = sqlite3_step(rd)) == SQLITE_ROW) {
-            row.load(rd, 0, n);
-            for (int i = 0; i < n; ++i)
-                row.bind(wr, i + 1, i);
-            const int wrc = sqlite3_step(wr);
-            sqlite3_reset(wr);
-            sqlite3_clear_bindings(wr);
-            if (wrc != SQLITE_DONE) {
-                sqlite3_finalize(rd);
-                sqlite3_finalize(wr);
-                to.raise(wrc, dst);
-            }
-        }
-        sqlite3_finalize(rd);
-        sqlite3_finalize(wr);
-        if (rc != SQLITE_DONE)
-            from.raise(rc, src);
-        execPlain(to.db_, "RELEASE calv_copy", to);
-    } catch (...) {
-        sqlite3_exec(to.db_, "ROLLBACK TO calv_copy; RELEASE calv_copy", nullptr, nullptr, nullptr);
-        throw;
+            wr.check(row.bind(wr.handle(), i + 1, i), SQLITE_OK);
+        wr.execute();
     }
+    t.commit();
+}
+
+void TDatabase::backupTo(const QString &path, std::function<void(qint64, qint64)> progress)
+{
+    if (!db_)
+        throw EDatabaseError(dbeOther, QStringLiteral("A base de dados não está ligada."));
+    const qint64 pageSize = selectValue(QStringLiteral("PRAGMA main.page_size")).toInt64();
+    const QString tmp = path + QStringLiteral(".copia-tmp");
+    // Whatever way this ends before the rename, the copy's handles close and its file goes.
+    struct Target {
+        QString file;
+        sqlite3 *db = nullptr;
+        sqlite3_backup *backup = nullptr;
+        ~Target()
+        {
+            close();
+            if (!file.isEmpty())
+                QFile::remove(file);
+        }
+        int close()
+        {
+            int rc = SQLITE_OK;
+            if (backup)
+                rc = sqlite3_backup_finish(backup);
+            backup = nullptr;
+            if (db)
+                sqlite3_close_v2(db);
+            db = nullptr;
+            return rc;
+        }
+    } target{tmp};
+    QFile::remove(tmp);
+    const auto failure = [&](int rc, const QString &what) {
+        const QString engine = target.db ? QString::fromUtf8(sqlite3_errmsg(target.db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        return EDatabaseError(nativeFor(rc), what.arg(path) + QStringLiteral(": ") + engine, rc);
+    };
+    int rc = sqlite3_open_v2(QFile::encodeName(tmp).constData(), &target.db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK)
+        throw failure(rc, QStringLiteral("Não foi possível criar o ficheiro %1"));
+    target.backup = sqlite3_backup_init(target.db, "main", db_, "main");
+    if (!target.backup)
+        throw failure(sqlite3_errcode(target.db), QStringLiteral("Não foi possível copiar a base de dados para %1"));
+    int waited = 0;
+    for (;;) {
+        rc = sqlite3_backup_step(target.backup, 64);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            // Another connection writes: wait for it as long as any statement would.
+            if (waited >= busyTimeout_)
+                throw EDatabaseError(dbeFileLocked, messageFor(db_, rc, path), rc);
+            sqlite3_sleep(20);
+            waited += 20;
+            continue;
+        }
+        if (rc != SQLITE_OK)
+            throw failure(rc, QStringLiteral("Erro de escrita no ficheiro %1"));
+        waited = 0;
+        if (progress) {
+            const qint64 pages = sqlite3_backup_pagecount(target.backup);
+            progress((pages - sqlite3_backup_remaining(target.backup)) * pageSize, pages * pageSize);
+        }
+    }
+    if (progress) {
+        const qint64 pages = sqlite3_backup_pagecount(target.backup);
+        progress(pages * pageSize, pages * pageSize);
+    }
+    rc = target.close();
+    if (rc != SQLITE_OK)
+        throw failure(rc, QStringLiteral("Erro de escrita no ficheiro %1"));
+    // The rename is the commit, and it replaces an older target in one step: at no moment is
+    // there a partial target or none at all.
+    if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0)
+        throw EDatabaseError(dbeOther, QStringLiteral("Não foi possível gravar o ficheiro %1: %2")
+                                           .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    target.file.clear();
 }

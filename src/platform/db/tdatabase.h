@@ -14,16 +14,23 @@
 // - Index names inside a file are "<table>_<index>" (one namespace per file); the layer finds
 //   index "ixPlaCon" of PLA_GER as PLA_GER_ixPlaCon (or a bare "ixPlaCon").
 // - All cursors of one TDatabase share its connection and see each other's uncommitted writes.
+// - Threads: one connection, one thread. A TDatabase, its cursors and its statements are used
+//   only by the thread that opened it (the connection is opened without SQLite's mutexes); a
+//   worker thread opens a TDatabase of its own on the same file.
+// - No failure of the engine passes unseen: a read that meets another connection's lock
+//   (schema look-ups included) raises -13, never answers "no such table".
 #include "platform/db/dberror.h"
 #include "platform/db/dbvalue.h"
 #include <QString>
 #include <QMap>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
 class TDataSet;
+class TTransaction;
 
 class TDatabase {
 public:
@@ -48,7 +55,8 @@ public:
 
     // Opens the file (which must exist unless createIfMissing). Throws EDatabaseError:
     // -13 when the presence lock is refused (exclusive use by another, or exclusive wanted while
-    // others have the file open).
+    // others have the file open). A file of 0 bytes is refused unless createIfMissing: SQLite
+    // would take it for an empty database and the first write would make it one.
     void open(bool createIfMissing = false);
     // Closes every cursor of this database first (they become inactive), then the connection.
     void close();
@@ -56,6 +64,7 @@ public:
 
     // Transactions (BEGIN IMMEDIATE: -13 when another connection is writing). A COMMIT the file
     // refuses (-13 while others still read it) leaves the transaction open: retry or roll back.
+    // TTransaction pairs them for a scope (and nests as savepoints).
     void startTransaction();
     void commit();
     void rollback();                 // no-op when no transaction is active
@@ -81,6 +90,12 @@ public:
     // Throws when the target table exists.
     static void copyTable(TDatabase &from, const QString &table, TDatabase &to, const QString &newName = {});
 
+    // A consistent copy of the open database (SQLite's backup interface, pages read while others
+    // may write) into a temporary file beside `path`, renamed over `path` only when complete.
+    // `progress` receives the bytes copied and the total after each step; whatever it throws
+    // ends the copy like a failure: the temporary file goes, `path` stays as it was.
+    void backupTo(const QString &path, std::function<void(qint64 done, qint64 total)> progress = {});
+
     // Resolves the stored name of a table ("pla_ger" -> "PLA_GER") and its schema ("main" or "memory").
     bool resolveTable(const QString &table, QString *storedName, QString *schema) const;
 
@@ -92,9 +107,10 @@ public:
 
     sqlite3 *handle() const { return db_; }
     // A statement prepared once per connection and kept (reset before it is returned; the
-    // caller resets it and clears its bindings when done). One still stepping is never handed
-    // out again: a nested use of the same text gets a copy of its own.
-    sqlite3_stmt *cachedStatement(const QByteArray &sql);
+    // caller resets it and clears its bindings when done: TStatement does). One still stepping
+    // is never handed out again: a nested use of the same text gets a copy of its own. A
+    // failure to prepare raises naming context, else the start of the SQL.
+    sqlite3_stmt *cachedStatement(const QByteArray &sql, const QString &context = {});
     // Throws the EDatabaseError for an SQLite result code on this connection.
     [[noreturn]] void raise(int rc, const QString &context = {}) const;
 
@@ -104,10 +120,10 @@ public:
 
 private:
     friend class TDataSet;
+    friend class TTransaction;
     void registerDataSet(TDataSet *ds);
     void unregisterDataSet(TDataSet *ds);
     void finalizeStatements();
-    sqlite3_stmt *prepareBound(const QString &sql, const DbValues &positional);   // caller finalizes
 
     QString alias_;
     QString fileName_;
@@ -116,6 +132,7 @@ private:
     sqlite3 *db_ = nullptr;
     int lockFd_ = -1;
     uint64_t txnSerial_ = 0;
+    int savepoints_ = 0;   // TTransaction savepoints open inside the transaction
     struct StatementCache;
     std::unique_ptr<StatementCache> stmts_;
     QList<TDataSet *> dataSets_;

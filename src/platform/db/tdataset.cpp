@@ -27,10 +27,16 @@ void TDataSet::setDatabase(TDatabase *db)
         db_->registerDataSet(this);
 }
 
+QString TDataSet::displayName() const
+{
+    const QString n = objectName();
+    return n.isEmpty() ? describe() : n;
+}
+
 void TDataSet::checkActive() const
 {
     if (!active())
-        throw EDatabaseError(dbeOther, QStringLiteral("O conjunto de dados %1 não está aberto.").arg(objectName()));
+        throw EDatabaseError(dbeOther, QStringLiteral("O conjunto de dados %1 não está aberto.").arg(displayName()));
 }
 
 void TDataSet::checkBrowse() const
@@ -59,7 +65,7 @@ void TDataSet::open()
     if (active())
         return;
     if (!db_ || !db_->connected())
-        throw EDatabaseError(dbeOther, QStringLiteral("A base de dados de %1 não está ligada.").arg(objectName()));
+        throw EDatabaseError(dbeOther, QStringLiteral("A base de dados de %1 não está ligada.").arg(displayName()));
     doOpen();
     cur_.resize(fieldCount());
     orig_.resize(fieldCount());
@@ -148,7 +154,7 @@ TField &TDataSet::fieldByName(const QString &name)
 {
     if (TField *f = findField(name))
         return *f;
-    throw EDatabaseError(dbeOther, QStringLiteral("%1: campo '%2' não encontrado.").arg(objectName(), name));
+    throw EDatabaseError(dbeOther, QStringLiteral("%1: campo '%2' não encontrado.").arg(displayName(), name));
 }
 
 QStringList TDataSet::fieldNames() const
@@ -555,7 +561,7 @@ void TDataSet::reopenRows()
 
 void TDataSet::insert()
 {
-    throw EDatabaseError(dbeOther, QStringLiteral("O conjunto de dados %1 é só de leitura.").arg(objectName()));
+    throw EDatabaseError(dbeOther, QStringLiteral("O conjunto de dados %1 é só de leitura.").arg(displayName()));
 }
 void TDataSet::edit() { insert(); }
 void TDataSet::post()

@@ -2,7 +2,9 @@
 // A cursor over rows: the common part of TTable (a table in an index order, editable) and
 // TQuery (the result of a SELECT, read-only).
 //
-// Navigation is Delphi-like: first/next/prior/last with eof/bof; recNo is 1-based (0 when empty).
+// Navigation moves one current row: first/next/prior/last, with eof() true after next() found
+// no further row (or the cursor is empty) and bof() true after prior() found none before it (or
+// right after first()); recNo is the current row's 1-based place in the order (0 when empty).
 // Rows are read from the file when the cursor moves onto them, so a row changed by another
 // connection shows its new values; a row deleted meanwhile is skipped.
 //
@@ -36,6 +38,8 @@ public:
     ~TDataSet() override;
 
     TDatabase *database() const { return db_; }
+    // The cursor as messages name it: its object name, else its table, else the start of its SQL.
+    QString displayName() const;
     void setDatabase(TDatabase *db);   // while closed
     int tag() const { return tag_; }
     void setTag(int t) { tag_ = t; }
@@ -134,6 +138,8 @@ signals:
 
 protected:
     // --- for TTable and TQuery
+    // What names the cursor when it has no object name (its table, the start of its SQL).
+    virtual QString describe() const { return QString(); }
     // Builds fields_ (data fields first, calculated after) and loads the ordered rows.
     virtual void doOpen() = 0;
     virtual void doClose() = 0;

@@ -71,6 +71,10 @@ QDate textToDate(const QString &s)
     return d;
 }
 
+// Whether a double of money fits a Montante: beyond a 64-bit count of 1/10000 the conversion
+// would wrap.
+bool fitsMontante(double v) { return std::isfinite(v) && std::fabs(v) < 9.2e14; }
+
 [[noreturn]] void badValue(const QString &value, const QString &field)
 {
     throw EDatabaseError(dbeOther, QStringLiteral("'%1' não é um valor válido para o campo %2.").arg(value, field));
@@ -125,9 +129,22 @@ Montante TField::asCurrency() const
         return {};
     switch (b.kind(index_)) {
     case DbValue::Kind::Integer: return Montante::fromUnidades(b.integer(index_));
-    case DbValue::Kind::Float: return Montante::fromDouble(b.real(index_));
+    case DbValue::Kind::Float: {
+        const double v = b.real(index_);
+        if (!fitsMontante(v))
+            throw EDatabaseError(dbeOther, QStringLiteral("O valor %1 do campo %2 está fora dos limites de um montante.")
+                                               .arg(QString::number(v, 'g', 17), name_));
+        return Montante::fromDouble(v);
+    }
     default: return Montante::parse(b.text(index_)).value_or(Montante());
     }
+}
+
+Montante TField::asMontante() const
+{
+    if (type_ != TFieldType::Currency)
+        throw EDatabaseError(dbeOther, QStringLiteral("O campo %1 não é um campo monetário.").arg(name_));
+    return asCurrency();
 }
 
 double TField::asFloat() const
@@ -234,8 +251,7 @@ DbValue TField::toStored(const DbValue &value, bool truncate) const
             } else if (v.kind() == DbValue::Kind::Float) {
                 if (!std::isfinite(v.toDouble()))
                     badValue(v.toString(), name_);
-                // Beyond a 64-bit count of 1/10000 the conversion would wrap.
-                if (std::fabs(v.toDouble()) >= 9.2e14)
+                if (!fitsMontante(v.toDouble()))
                     throw EDatabaseError(dbeOther, QStringLiteral("O valor %1 está fora dos limites do campo %2.").arg(v.toString(), name_));
                 v = DbValue(Montante::fromDouble(v.toDouble()));
             } else if (v.kind() == DbValue::Kind::Blob) {

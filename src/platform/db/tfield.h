@@ -39,7 +39,12 @@ public:
     QString asString() const;     // Currency exact with "." ("1234.5", "0.0001"), Date ISO, Boolean "True"/"False"
     int asInteger() const;
     qint64 asLargeInt() const;
-    Montante asCurrency() const;  // Currency: the stored count; other numbers: as units (x 10000)
+    // Currency: the stored count; other numbers: as units (x 10000). A value no Montante can
+    // hold (a REAL written by another program) is refused, never wrapped.
+    Montante asCurrency() const;
+    // Money as stored: a Currency field only (any other field is refused), NULL as zero. The read
+    // for sums and comparisons; asFloat of money is for display.
+    Montante asMontante() const;
     double asFloat() const;       // Currency divided by 10000 (display only, never for sums)
     bool asBoolean() const;
     QDate asDate() const;

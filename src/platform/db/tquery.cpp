@@ -1,6 +1,7 @@
 #include "platform/db/tquery.h"
 #include "platform/db/dbinternal.h"
 #include "platform/db/tdatabase.h"
+#include "platform/db/tstatement.h"
 #include <QFile>
 #include <cstring>
 #include <string>
@@ -49,12 +50,28 @@ void appendValue(std::string &out, sqlite3_stmt *st, int c)
     }
 }
 
-QString paramKey(const QString &name)
+// Whether the text holds nothing but blanks, ";" and comments.
+bool onlyBlanks(QByteArrayView text)
 {
-    QString k = name;
-    if (k.startsWith(QLatin1Char(':')) || k.startsWith(QLatin1Char('@')) || k.startsWith(QLatin1Char('$')))
-        k.remove(0, 1);
-    return k.toLower();
+    const char *p = text.data();
+    const char *end = p + text.size();
+    while (p < end) {
+        const char c = *p;
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == ';') {
+            ++p;
+        } else if (c == '-' && p + 1 < end && p[1] == '-') {
+            while (p < end && *p != '\n')
+                ++p;
+        } else if (c == '/' && p + 1 < end && p[1] == '*') {
+            p += 2;
+            while (p + 1 < end && !(p[0] == '*' && p[1] == '/'))
+                ++p;
+            p = p + 1 < end ? p + 2 : end;
+        } else {
+            return false;
+        }
+    }
+    return true;
 }
 } // namespace
 
@@ -82,7 +99,7 @@ void TQuery::loadSQLFromFile(const QString &path)
 
 DbValue &TQuery::paramByName(const QString &name)
 {
-    return params_[paramKey(name)];
+    return params_[TStatement::parameterKey(name)];
 }
 
 void TQuery::setFieldType(const QString &column, TFieldType type) { typeHints_[column.toLower()] = type; }
@@ -90,7 +107,7 @@ void TQuery::setFieldType(const QString &column, TFieldType type) { typeHints_[c
 int TQuery::execSQL()
 {
     if (!db_ || !db_->connected())
-        throw EDatabaseError(dbeOther, QStringLiteral("A base de dados de %1 não está ligada.").arg(objectName()));
+        throw EDatabaseError(dbeOther, QStringLiteral("A base de dados de %1 não está ligada.").arg(displayName()));
     if (active())
         close();
     rowsAffected_ = db_->execSQL(sql_, params_);
@@ -103,6 +120,8 @@ void TQuery::doOpen()
     reload();
 }
 
+QString TQuery::describe() const { return sql_.trimmed().left(200); }
+
 void TQuery::reload()
 {
     d->data.clear();
@@ -113,107 +132,64 @@ void TQuery::reload()
     DbValues mv;
     if (master_ && masterValues(&mv))
         for (int i = 0; i < mv.size(); ++i)
-            values[paramKey(masterFieldList_[i])] = mv[i];
+            values[TStatement::parameterKey(masterFieldList_[i])] = mv[i];
 
+    const QString name = displayName();
     const QByteArray text = sql_.toUtf8();
-    const char *p = text.constData();
-    const char *end = p + text.size();
-    sqlite3 *h = db_->handle();
-    sqlite3_stmt *st = nullptr;
-    auto bindNamed = [&](sqlite3_stmt *s, const DbValues &positional) {
-        int next = 0;
-        const int n = sqlite3_bind_parameter_count(s);
-        for (int i = 1; i <= n; ++i) {
-            const char *pn = sqlite3_bind_parameter_name(s, i);
-            if (!pn) {
-                if (next < positional.size())
-                    bindValue(s, i, positional[next++]);
-                continue;
-            }
-            const auto it = values.constFind(QString::fromUtf8(pn + 1).toLower());
-            if (it != values.constEnd())
-                bindValue(s, i, it.value());
-        }
-    };
+    QByteArrayView rest(text);
     // Every statement but the last runs as it is; the last gives the rows.
+    TStatement st(*db_, rest, &rest, name);
     for (;;) {
-        const char *tail = nullptr;
-        int rc = sqlite3_prepare_v2(h, p, int(end - p), &st, &tail);
-        if (rc != SQLITE_OK)
-            db_->raise(rc, objectName());
-        if (!st) {
-            if (tail >= end || tail == p)
-                throw EDatabaseError(dbeOther, QStringLiteral("A consulta %1 não tem instrução SQL.").arg(objectName()));
-            p = tail;
+        if (!st.valid()) {
+            if (onlyBlanks(rest))
+                throw EDatabaseError(dbeOther, QStringLiteral("A consulta %1 não tem instrução SQL.").arg(name));
+            st = TStatement(*db_, rest, &rest, name);
             continue;
         }
-        // Is anything but blanks and comments left after this statement?
-        bool last = true;
-        if (tail < end) {
-            sqlite3_stmt *probe = nullptr;
-            const char *t2 = nullptr;
-            if (sqlite3_prepare_v2(h, tail, int(end - tail), &probe, &t2) == SQLITE_OK && !probe) {
-                last = true;
-            } else {
-                last = false;
-            }
-            sqlite3_finalize(probe);
-        }
-        if (last) {
+        if (onlyBlanks(rest)) {
             if (filtered_ && !filter_.trimmed().isEmpty()) {
-                QString one = QString::fromUtf8(p, int(tail - p)).trimmed();
+                QString one = st.sql().trimmed();
                 while (one.endsWith(QLatin1Char(';')))
                     one.chop(1);
                 // Line breaks, so that a comment ending either text does not swallow the rest.
                 const QByteArray wrapped = (QStringLiteral("SELECT * FROM (") + one + QStringLiteral("\n) WHERE (") + filter_
                                             + QStringLiteral("\n)")).toUtf8();
-                sqlite3_finalize(st);
-                st = nullptr;
-                rc = sqlite3_prepare_v2(h, wrapped.constData(), int(wrapped.size()), &st, nullptr);
-                if (rc != SQLITE_OK)
-                    db_->raise(rc, objectName());
+                st = TStatement(*db_, wrapped, TStatement::Prepare::Own, name);
             }
             break;
         }
-        bindNamed(st, {});
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        }
-        sqlite3_finalize(st);
-        st = nullptr;
-        if (rc != SQLITE_DONE)
-            db_->raise(rc, objectName());
-        p = tail;
+        // Prepared only now: it may use what this one creates.
+        st.bindByName(values);
+        st.execute();
+        st = TStatement(*db_, rest, &rest, name);
     }
 
-    const int ncol = sqlite3_column_count(st);
-    if (ncol == 0) {
-        sqlite3_finalize(st);
-        throw EDatabaseError(dbeOther, QStringLiteral("A instrução SQL de %1 não devolve registos.").arg(objectName()));
-    }
-    bindNamed(st, filterParams_);
-    int rc;
+    const int ncol = st.columnCount();
+    if (ncol == 0)
+        throw EDatabaseError(dbeOther, QStringLiteral("A instrução SQL de %1 não devolve registos.").arg(name));
+    st.bindByName(values, filterParams_);
+    sqlite3_stmt *h = st.handle();
     QList<int> firstKind(ncol, SQLITE_NULL);
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        d->offsets.push_back(d->data.size());
-        for (int c = 0; c < ncol; ++c) {
-            if (firstKind[c] == SQLITE_NULL)
-                firstKind[c] = sqlite3_column_type(st, c);
-            appendValue(d->data, st, c);
+    try {
+        while (st.step()) {
+            d->offsets.push_back(d->data.size());
+            for (int c = 0; c < ncol; ++c) {
+                if (firstKind[c] == SQLITE_NULL)
+                    firstKind[c] = sqlite3_column_type(h, c);
+                appendValue(d->data, h, c);
+            }
         }
-    }
-    if (rc != SQLITE_DONE) {
-        sqlite3_finalize(st);
+    } catch (...) {
         d->data.clear();
         d->offsets.clear();
-        db_->raise(rc, objectName());
+        throw;
     }
     if (d->columns != ncol || dataFieldCount() != ncol) {
         clearFields();
         for (int c = 0; c < ncol; ++c) {
-            const QString name = QString::fromUtf8(sqlite3_column_name(st, c));
-            const char *decl = sqlite3_column_decltype(st, c);
+            const QString colName = st.columnName(c);
             int size = 0;
-            TFieldType type = decl ? fieldTypeFromDeclared(QString::fromUtf8(decl), &size) : TFieldType::Unknown;
+            TFieldType type = fieldTypeFromDeclared(st.columnDeclaredType(c), &size);
             if (type == TFieldType::Unknown) {
                 switch (firstKind[c]) {
                 case SQLITE_INTEGER: type = TFieldType::Largeint; break;
@@ -222,10 +198,10 @@ void TQuery::reload()
                 default: type = TFieldType::Memo; break;
                 }
             }
-            const auto hint = typeHints_.constFind(name.toLower());
+            const auto hint = typeHints_.constFind(colName.toLower());
             if (hint != typeHints_.constEnd())
                 type = hint.value();
-            addDataField(name, type, size);
+            addDataField(colName, type, size);
         }
         finishFields();
         d->columns = ncol;
@@ -234,7 +210,6 @@ void TQuery::reload()
         scratch_.resize(fieldCount());
         changed_.assign(size_t(fieldCount()), false);
     }
-    sqlite3_finalize(st);
     d->data.shrink_to_fit();
 }
 

@@ -35,6 +35,7 @@ public:
     int rowsAffected() const { return rowsAffected_; }
 
 protected:
+    QString describe() const override;
     void doOpen() override;
     void doClose() override;
     int rowCount() override;

@@ -1,6 +1,7 @@
 #include "platform/db/ttable.h"
 #include "platform/db/dbinternal.h"
 #include "platform/db/tdatabase.h"
+#include "platform/db/tstatement.h"
 #include <algorithm>
 #include <string>
 #include <unordered_map>
@@ -16,15 +17,10 @@ struct KeyCol {
     bool desc = false;
 };
 
-QString colText(sqlite3_stmt *st, int c)
-{
-    const unsigned char *p = sqlite3_column_text(st, c);
-    return p ? QString::fromUtf8(reinterpret_cast<const char *>(p)) : QString();
-}
-
 } // namespace
 
 struct TTable::Impl {
+    QString name;         // as errors name the cursor
     QString schema;
     QString stored;
     QString qtable;
@@ -162,10 +158,10 @@ QString afterRow(const QList<KeyCol> &key, const DbValues &values, int64_t rowId
            + afterRow(key, values, rowId, i + 1, params) + QStringLiteral("))");
 }
 
-void bindAll(sqlite3_stmt *st, const DbValues &params, int first = 1)
+void bindAll(TStatement &st, const DbValues &params, int first = 1)
 {
     for (int i = 0; i < params.size(); ++i)
-        bindValue(st, first + i, params[i]);
+        st.bind(first + i, params[i]);
 }
 
 } // namespace
@@ -173,6 +169,7 @@ void bindAll(sqlite3_stmt *st, const DbValues &params, int first = 1)
 void TTable::doOpen()
 {
     QString stored, schema;
+    d->name = displayName();
     if (!db_->resolveTable(tableName_, &stored, &schema))
         throw EDatabaseError(dbeOther, QStringLiteral("A tabela %1 não existe.").arg(tableName_));
     d->clearStatements();
@@ -183,21 +180,19 @@ void TTable::doOpen()
     clearFields();
     d->columns.clear();
     d->defaults.clear();
-    sqlite3_stmt *st = nullptr;
-    const QByteArray info = QStringLiteral("PRAGMA %1.table_xinfo(%2)").arg(quoteId(schema), quoteId(stored)).toUtf8();
-    int rc = sqlite3_prepare_v2(db_->handle(), info.constData(), -1, &st, nullptr);
-    if (rc != SQLITE_OK)
-        db_->raise(rc, tableName_);
-    struct Col { QString name, type, dflt; int pk; int hidden; };
+    struct Col { QString name, type, dflt; qint64 pk; qint64 hidden; };
     QList<Col> cols;
     int pkCount = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        Col c{colText(st, 1), colText(st, 2), colText(st, 4), sqlite3_column_int(st, 5), sqlite3_column_int(st, 6)};
-        if (c.pk)
-            ++pkCount;
-        cols << c;
+    {
+        TStatement st(*db_, QStringLiteral("PRAGMA %1.table_xinfo(%2)").arg(quoteId(schema), quoteId(stored)).toUtf8(),
+                      TStatement::Prepare::Own, d->name);
+        while (st.step()) {
+            Col c{st.toText(1), st.toText(2), st.toText(4), st.toInt64(5), st.toInt64(6)};
+            if (c.pk)
+                ++pkCount;
+            cols << c;
+        }
     }
-    sqlite3_finalize(st);
     QString select = QStringLiteral("rowid");
     for (const Col &c : cols) {
         if (c.hidden)
@@ -214,28 +209,22 @@ void TTable::doOpen()
     finishFields();
     d->identity.clear();
     {
-        const QByteArray list = QStringLiteral("SELECT ii.name FROM pragma_index_list(?1, ?2) AS il, pragma_index_info(il.name, ?2) AS ii "
-                                               "WHERE il.\"unique\" AND ii.name IS NOT NULL").toUtf8();
-        sqlite3_stmt *ix = nullptr;
-        rc = sqlite3_prepare_v2(db_->handle(), list.constData(), -1, &ix, nullptr);
-        if (rc != SQLITE_OK)
-            db_->raise(rc, tableName_);
-        const QByteArray t = stored.toUtf8(), sc = schema.toUtf8();
-        sqlite3_bind_text(ix, 1, t.constData(), int(t.size()), SQLITE_STATIC);
-        sqlite3_bind_text(ix, 2, sc.constData(), int(sc.size()), SQLITE_STATIC);
-        while (sqlite3_step(ix) == SQLITE_ROW) {
-            const TField *f = findField(colText(ix, 0));
+        TStatement ix(*db_, QByteArray("SELECT ii.name FROM pragma_index_list(?1, ?2) AS il, pragma_index_info(il.name, ?2) AS ii "
+                                       "WHERE il.\"unique\" AND ii.name IS NOT NULL"),
+                      TStatement::Prepare::Cached, d->name);
+        ix.bind(1, DbValue(stored)).bind(2, DbValue(schema));
+        while (ix.step()) {
+            const TField *f = findField(ix.toText(0));
             if (f && std::find(d->identity.begin(), d->identity.end(), f->index()) == d->identity.end())
                 d->identity.push_back(f->index());
         }
-        sqlite3_finalize(ix);
     }
     if (d->identity.empty())   // no key: only the whole row tells the row
         for (int i = 0; i < dataFieldCount(); ++i)
             d->identity.push_back(i);
     d->selectCols = select;
     d->fetch = db_->cachedStatement((QStringLiteral("SELECT ") + select + QStringLiteral(" FROM ") + d->qtable
-                                     + QStringLiteral(" WHERE rowid = ?")).toUtf8());
+                                     + QStringLiteral(" WHERE rowid = ?")).toUtf8(), d->name);
     // A detail table must know its key before its first load.
     setIndexName(indexName_);
     reload();
@@ -270,38 +259,33 @@ void TTable::setIndexName(const QString &indexName)
 
     QList<KeyCol> key;
     indexUnique_ = false;
-    sqlite3 *h = db_->handle();
     auto indexColumns = [&](const QString &ix) {
         QList<KeyCol> out;
-        sqlite3_stmt *st = nullptr;
-        const QByteArray q = QStringLiteral("PRAGMA %1.index_xinfo(%2)").arg(quoteId(d->schema), quoteId(ix)).toUtf8();
-        sqlite3_prepare_v2(h, q.constData(), -1, &st, nullptr);
-        while (st && sqlite3_step(st) == SQLITE_ROW) {
-            if (!sqlite3_column_int(st, 5) || sqlite3_column_int(st, 1) < 0)
+        TStatement st(*db_, QStringLiteral("PRAGMA %1.index_xinfo(%2)").arg(quoteId(d->schema), quoteId(ix)).toUtf8(),
+                      TStatement::Prepare::Cached, d->name);
+        while (st.step()) {
+            if (!st.toInt64(5) || st.toInt64(1) < 0)
                 continue;
             KeyCol k;
-            const QString name = colText(st, 2);
+            const QString name = st.toText(2);
             TField *f = findField(name);
             k.field = f ? f->index() : -1;
             k.column = quoteId(name);
-            const QString coll = colText(st, 4);
+            const QString coll = st.toText(4);
             if (!coll.isEmpty() && coll.compare(QLatin1String("BINARY"), Qt::CaseInsensitive) != 0)
                 k.collate = QStringLiteral(" COLLATE ") + coll;
-            k.desc = sqlite3_column_int(st, 3) != 0;
+            k.desc = st.toInt64(3) != 0;
             out << k;
         }
-        sqlite3_finalize(st);
         return out;
     };
     // Indexes of the table: (name, unique)
     QList<QPair<QString, bool>> indexes;
     {
-        sqlite3_stmt *st = nullptr;
-        const QByteArray q = QStringLiteral("PRAGMA %1.index_list(%2)").arg(quoteId(d->schema), quoteId(d->stored)).toUtf8();
-        sqlite3_prepare_v2(h, q.constData(), -1, &st, nullptr);
-        while (st && sqlite3_step(st) == SQLITE_ROW)
-            indexes << qMakePair(colText(st, 1), sqlite3_column_int(st, 2) != 0);
-        sqlite3_finalize(st);
+        TStatement st(*db_, QStringLiteral("PRAGMA %1.index_list(%2)").arg(quoteId(d->schema), quoteId(d->stored)).toUtf8(),
+                      TStatement::Prepare::Cached, d->name);
+        while (st.step())
+            indexes << qMakePair(st.toText(1), st.toInt64(2) != 0);
     }
     if (!indexName_.isEmpty()) {
         const QString full = d->stored + QLatin1Char('_') + indexName_;
@@ -438,14 +422,10 @@ void TTable::reload()
     d->rows.reserve(previous);
     const QString sql = QStringLiteral("SELECT rowid FROM ") + d->qtable
                         + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) + d->orderBy;
-    sqlite3_stmt *st = db_->cachedStatement(sql.toUtf8());
-    StmtScope scope(st);
+    TStatement st(*db_, sql.toUtf8(), TStatement::Prepare::Cached, d->name);
     bindAll(st, params);
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-        d->rows.push_back(sqlite3_column_int64(st, 0));
-    if (rc != SQLITE_DONE)
-        db_->raise(rc, d->stored);
+    while (st.step())
+        d->rows.push_back(st.toInt64(0));
 }
 
 void TTable::setRowsPerFetch(int rows)
@@ -485,17 +465,13 @@ void TTable::loadMore()
     // Appends up to `limit` row ids; returns how many came.
     auto run = [&](const QString &sql, DbValues params, int limit) {
         params << DbValue(limit);
-        sqlite3_stmt *st = db_->cachedStatement(sql.toUtf8());
-        StmtScope scope(st);
+        TStatement st(*db_, sql.toUtf8(), TStatement::Prepare::Cached, d->name);
         bindAll(st, params);
-        int rc;
         int n = 0;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            d->rows.push_back(sqlite3_column_int64(st, 0));
+        while (st.step()) {
+            d->rows.push_back(st.toInt64(0));
             ++n;
         }
-        if (rc != SQLITE_DONE)
-            db_->raise(rc, d->stored);
         return n;
     };
     bool anyNull = false;
@@ -550,17 +526,16 @@ void TTable::loadMore()
         d->lastKey.clear();
         RecordBuffer keyRow;
         keyRow.resize(dataFieldCount());
-        sqlite3_stmt *f = d->fetch;
-        StmtScope scope(f);
-        sqlite3_bind_int64(f, 1, d->lastRowId);
-        if (sqlite3_step(f) != SQLITE_ROW) {   // gone meanwhile: read them all again, at once
+        TStatement f(*db_, d->fetch, d->name);
+        f.bind(1, DbValue(static_cast<long long>(d->lastRowId)));
+        if (!f.step()) {   // gone meanwhile: read them all again, at once
             d->nextChunk = 1 << 30;
             d->started = false;
             d->rows.clear();
             pos_ = -1;
             return;
         }
-        keyRow.load(f, 1, dataFieldCount());
+        f.load(keyRow, 1, dataFieldCount());
         for (const KeyCol &k : d->key)
             d->lastKey << keyRow.value(k.field);
     }
@@ -600,18 +575,14 @@ void TTable::placePending()
                 // Only rows that meet the cursor's conditions join it.
                 const QString member = QStringLiteral("SELECT ") + d->selectCols + QStringLiteral(" FROM ") + d->qtable
                                        + QStringLiteral(" WHERE rowid = ?") + (d->where.isEmpty() ? QString() : QStringLiteral(" AND ") + d->where);
-                sqlite3_stmt *st = db_->cachedStatement(member.toUtf8());
                 bool isMember = false;
                 {
-                    StmtScope scope(st);
-                    sqlite3_bind_int64(st, 1, id);
+                    TStatement st(*db_, member.toUtf8(), TStatement::Prepare::Cached, d->name);
+                    st.bind(1, DbValue(static_cast<long long>(id)));
                     bindAll(st, d->whereParams, 2);
-                    const int rc = sqlite3_step(st);
-                    if (rc == SQLITE_ROW) {
-                        row.load(st, 1, dataFieldCount());
+                    if (st.step()) {
+                        st.load(row, 1, dataFieldCount());
                         isMember = true;
-                    } else if (rc != SQLITE_DONE) {
-                        db_->raise(rc, d->stored);
                     }
                 }
                 if (!isMember)
@@ -636,19 +607,15 @@ void TTable::placePending()
                     const QString sql = QStringLiteral("SELECT ") + d->selectCols + QStringLiteral(" FROM ") + d->qtable + QStringLiteral(" WHERE ")
                                         + (d->where.isEmpty() ? QString() : d->where + QStringLiteral(" AND ")) + cond
                                         + d->orderBy + QStringLiteral(" LIMIT 1");
-                    sqlite3_stmt *nx = db_->cachedStatement(sql.toUtf8());
-                    StmtScope scope(nx);
+                    TStatement nx(*db_, sql.toUtf8(), TStatement::Prepare::Cached, d->name);
                     bindAll(nx, params);
-                    const int rc = sqlite3_step(nx);
-                    if (rc == SQLITE_DONE)
+                    if (!nx.step())
                         break;
-                    if (rc != SQLITE_ROW)
-                        db_->raise(rc, d->stored);
-                    after = sqlite3_column_int64(nx, 0);
+                    after = nx.toInt64(0);
                     at = std::find(d->rows.begin(), d->rows.end(), after);
                     if (at != d->rows.end())
                         break;
-                    row.load(nx, 1, dataFieldCount());
+                    nx.load(row, 1, dataFieldCount());
                     if (hops == 63) {   // too many strangers: read the order afresh
                         reload();
                         return;
@@ -665,13 +632,11 @@ bool TTable::readRow(int pos, RecordBuffer &buf)
 {
     if (!rowExistsAt(pos))
         return false;
-    sqlite3_stmt *st = d->fetch;
-    StmtScope scope(st);
-    sqlite3_bind_int64(st, 1, d->rows[size_t(pos)]);
-    const int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW) {
-        buf.load(st, 1, dataFieldCount());
-        buf.rowId = sqlite3_column_int64(st, 0);
+    TStatement st(*db_, d->fetch, d->name);
+    st.bind(1, DbValue(static_cast<long long>(d->rows[size_t(pos)])));
+    if (st.step()) {
+        st.load(buf, 1, dataFieldCount());
+        buf.rowId = st.toInt64(0);
         if (&buf == &cur_) {
             d->readChanges = db_->totalChanges();
             d->readTxn = db_->transactionSerial();
@@ -679,8 +644,6 @@ bool TTable::readRow(int pos, RecordBuffer &buf)
         }
         return true;
     }
-    if (rc != SQLITE_DONE)
-        db_->raise(rc, d->stored);
     return false;
 }
 
@@ -762,19 +725,19 @@ bool TTable::findKeyValues(const DbValue *key, int count)
         QStringList conds;
         for (int i = 0; i < count; ++i)
             conds << sameExpr(d->key[i], values[i], dummy);
-        st = db_->cachedStatement(selectWhere(conds.join(QStringLiteral(" AND "))).toUtf8());
+        st = db_->cachedStatement(selectWhere(conds.join(QStringLiteral(" AND "))).toUtf8(), d->name);
         d->findStmts.emplace(cacheKey, st);
     } else {
         st = it->second;
     }
     {
-        StmtScope scope(st);   // reset before handlers run: they may use the same statement
-        bindAll(st, d->whereParams);
+        TStatement found(*db_, st, d->name);   // reset before handlers run: they may use the same statement
+        bindAll(found, d->whereParams);
         int p = d->whereParams.size() + 1;
         for (int i = 0; i < count; ++i)
             if (!values[i].isNull())
-                bindValue(st, p++, values[i]);
-        if (!takeFound(st))
+                found.bind(p++, values[i]);
+        if (!takeFound(found))
             return false;
     }
     setCurrentUnplaced();
@@ -788,15 +751,12 @@ QString TTable::selectWhere(const QString &conditions) const
            + (d->where.isEmpty() ? QString() : d->where + QStringLiteral(" AND ")) + conditions + d->orderBy + QStringLiteral(" LIMIT 1");
 }
 
-bool TTable::takeFound(sqlite3_stmt *st)
+bool TTable::takeFound(TStatement &st)
 {
-    const int rc = sqlite3_step(st);
-    if (rc == SQLITE_DONE)
+    if (!st.step())
         return false;
-    if (rc != SQLITE_ROW)
-        db_->raise(rc, d->stored);
-    cur_.load(st, 1, dataFieldCount());
-    cur_.rowId = sqlite3_column_int64(st, 0);
+    st.load(cur_, 1, dataFieldCount());
+    cur_.rowId = st.toInt64(0);
     noteRead(db_, d->readChanges, d->readTxn, d->readInTxn);
     return true;
 }
@@ -811,10 +771,9 @@ void TTable::findNearest(const DbValues &key)
         values << fields_[size_t(d->key[i].field)]->toStored(key[i], false);
     DbValues params = d->whereParams;
     const QString ge = chain(d->key, values, 0, Cmp::GreaterEqual, params);
-    sqlite3_stmt *st = db_->cachedStatement(selectWhere(ge).toUtf8());
     bool found = false;
     {
-        StmtScope scope(st);
+        TStatement st(*db_, selectWhere(ge).toUtf8(), TStatement::Prepare::Cached, d->name);
         bindAll(st, params);
         found = takeFound(st);
     }
@@ -844,16 +803,17 @@ bool TTable::doLocate(const QList<int> &fields, const DbValues &values, TLocateO
         const bool isText = v.kind() == DbValue::Kind::Text;
         const QString coll = isText && options.caseInsensitive ? QStringLiteral(" COLLATE UNOCASE") : QString();
         if (isText && options.partialKey) {
-            conds << QStringLiteral("substr(") + col + QStringLiteral(", 1, ?) = ?") + coll;
-            params << DbValue(int(v.text().size())) << v;
+            // The same test as a query cursor's (a character count would differ for an emoji,
+            // and SQLite's substr stops at a NUL).
+            conds << QStringLiteral("calv_startswith(") + col + (options.caseInsensitive ? QStringLiteral(", ?, 1)") : QStringLiteral(", ?, 0)"));
+            params << v;
         } else {
             conds << col + QStringLiteral(" = ?") + coll;
             params << v;
         }
     }
-    sqlite3_stmt *st = db_->cachedStatement(selectWhere(conds.join(QStringLiteral(" AND "))).toUtf8());
     {
-        StmtScope scope(st);
+        TStatement st(*db_, selectWhere(conds.join(QStringLiteral(" AND "))).toUtf8(), TStatement::Prepare::Cached, d->name);
         bindAll(st, params);
         if (!takeFound(st))
             return false;
@@ -920,16 +880,12 @@ bool sameIdentity(const std::vector<int> &identity, const RecordBuffer &a, const
 bool TTable::refetch(RecordBuffer *into)
 {
     const int64_t id = cur_.rowId;
-    sqlite3_stmt *st = d->fetch;
-    StmtScope scope(st);
-    sqlite3_bind_int64(st, 1, id);
-    const int rc = sqlite3_step(st);
-    if (rc == SQLITE_DONE)
+    TStatement st(*db_, d->fetch, d->name);
+    st.bind(1, DbValue(static_cast<long long>(id)));
+    if (!st.step())
         return false;
-    if (rc != SQLITE_ROW)
-        db_->raise(rc, d->stored);
     if (into) {
-        into->load(st, 1, dataFieldCount());
+        st.load(*into, 1, dataFieldCount());
         into->rowId = id;
         if (into == &cur_)
             noteRead(db_, d->readChanges, d->readTxn, d->readInTxn);
@@ -1019,16 +975,13 @@ void TTable::post()
                 for (int i = 0; i < n; ++i)
                     sql += i ? QStringLiteral(", ?") : QStringLiteral("?");
                 sql += QLatin1Char(')');
-                d->insertStmt = db_->cachedStatement(sql.toUtf8());
+                d->insertStmt = db_->cachedStatement(sql.toUtf8(), d->name);
             }
-            sqlite3_stmt *st = d->insertStmt;
-            StmtScope scope(st);
+            TStatement st(*db_, d->insertStmt, d->name);
             for (int i = 0; i < n; ++i)
-                cur_.bind(st, i + 1, i);
-            const int rc = sqlite3_step(st);
-            if (rc != SQLITE_DONE)
-                db_->raise(rc, d->stored);
-            cur_.rowId = sqlite3_last_insert_rowid(db_->handle());
+                st.bind(i + 1, cur_, i);
+            st.step();
+            cur_.rowId = st.lastInsertRowId();
             d->pending.push_back(cur_.rowId);
             pos_ = -1;
             orderChanged = true;
@@ -1067,31 +1020,31 @@ void TTable::post()
                     checks << d->columns[i] + QStringLiteral(" IS ?");
             const QString sql = QStringLiteral("UPDATE ") + d->qtable + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
                                 + QStringLiteral(" WHERE rowid = ? AND ") + checks.join(QStringLiteral(" AND "));
-            st = db_->cachedStatement(sql.toUtf8());
+            st = db_->cachedStatement(sql.toUtf8(), d->name);
             d->updateStmts.emplace(mask, st);
         } else {
             st = it->second;
         }
         d->lastMask = mask;
         d->lastUpdate = st;
+        int changed = 0;
         {
-            StmtScope scope(st);
+            TStatement upd(*db_, st, d->name);
             int p = 1;
             for (int i = 0; i < n; ++i)
                 if (mask[size_t(i)] == '1')
-                    cur_.bind(st, p++, i);
-            sqlite3_bind_int64(st, p++, cur_.rowId);
+                    upd.bind(p++, cur_, i);
+            upd.bind(p++, DbValue(static_cast<long long>(cur_.rowId)));
             for (int i = 0; i < n; ++i)
                 if (mask[size_t(i)] == '1')
-                    orig_.bind(st, p++, i);
+                    upd.bind(p++, orig_, i);
             for (int i : d->identity)
                 if (mask[size_t(i)] != '1')
-                    orig_.bind(st, p++, i);
-            const int rc = sqlite3_step(st);
-            if (rc != SQLITE_DONE)
-                db_->raise(rc, d->stored);
+                    upd.bind(p++, orig_, i);
+            upd.step();
+            changed = upd.changes();
         }
-        if (sqlite3_changes(db_->handle()) == 0) {
+        if (changed == 0) {
             scratchPos_ = -1;
             if (!refetch(&scratch_) || !sameIdentity(d->identity, orig_, scratch_))
                 throw EDatabaseError(dbeEditDeleted, QStringLiteral("O registo que está a tentar gravar foi apagado por outro utilizador."));
@@ -1155,19 +1108,18 @@ void TTable::deleteRecord()
             QString sql = QStringLiteral("DELETE FROM ") + d->qtable + QStringLiteral(" WHERE rowid = ?");
             for (int i = 0; i < n; ++i)
                 sql += QStringLiteral(" AND ") + d->columns[i] + QStringLiteral(" IS ?");
-            d->deleteStmt = db_->cachedStatement(sql.toUtf8());
+            d->deleteStmt = db_->cachedStatement(sql.toUtf8(), d->name);
         }
-        sqlite3_stmt *st = d->deleteStmt;
+        int changed = 0;
         {
-            StmtScope scope(st);
-            sqlite3_bind_int64(st, 1, cur_.rowId);
+            TStatement st(*db_, d->deleteStmt, d->name);
+            st.bind(1, DbValue(static_cast<long long>(cur_.rowId)));
             for (int i = 0; i < n; ++i)
-                cur_.bind(st, i + 2, i);
-            const int rc = sqlite3_step(st);
-            if (rc != SQLITE_DONE)
-                db_->raise(rc, d->stored);
+                st.bind(i + 2, cur_, i);
+            st.step();
+            changed = st.changes();
         }
-        if (sqlite3_changes(db_->handle()) == 0) {
+        if (changed == 0) {
             scratchPos_ = -1;
             if (!refetch(&scratch_) || !sameIdentity(d->identity, cur_, scratch_))
                 concurrencyError(dbeDeleteDeleted);

@@ -62,6 +62,7 @@ public:
     void deleteRecord() override;
 
 protected:
+    QString describe() const override { return tableName_; }
     void doOpen() override;
     void doClose() override;
     int rowCount() override;
@@ -80,7 +81,7 @@ private:
     QString afterLastLoaded(DbValues &params) const;
     bool findKeyValues(const DbValue *key, int count);
     QString selectWhere(const QString &conditions) const;   // first row in order meeting them
-    bool takeFound(struct sqlite3_stmt *st);                 // steps; the row found becomes cur_
+    bool takeFound(class TStatement &st);                    // steps; the row found becomes cur_
     bool refetch(RecordBuffer *into);                        // the current row id read afresh; false when gone
     struct Impl;
     std::unique_ptr<Impl> d;

@@ -23,10 +23,11 @@ CREATE TABLE Anos (Num SMALLINT, Ano SMALLINT);
 CREATE UNIQUE INDEX Anos_ixNumAno ON Anos (Num, Ano DESC);
 )";
 
-// Runs fn in a child process that keeps the database open until the parent says so.
+// A child process that keeps the database open until the parent says so; with thenRun, it runs
+// that SQL first (say, a transaction that holds the file's write lock).
 class HolderProcess {
 public:
-    HolderProcess(const QString &file, bool exclusive)
+    HolderProcess(const QString &file, bool exclusive, const char *thenRun = nullptr)
     {
         int up[2], down[2];
         if (pipe(up) != 0 || pipe(down) != 0)
@@ -40,6 +41,8 @@ public:
                 TDatabase db(file);
                 db.setExclusive(exclusive);
                 db.open();
+                if (thenRun)
+                    db.execSQL(QString::fromUtf8(thenRun), DbValues{});
                 ok = 'Y';
                 (void)!write(up[1], &ok, 1);
                 char c;
@@ -81,6 +84,37 @@ int nativeOf(const std::function<void()> &op)
         return e.nativeError();
     }
     return 1;   // no error
+}
+
+QString messageOf(const std::function<void()> &op)
+{
+    try {
+        op();
+    } catch (const EDatabaseError &e) {
+        return e.message();
+    }
+    return QString();
+}
+
+// Statements of the connection: all of them, and those in the middle of their rows.
+QPair<int, int> statements(TDatabase &db)
+{
+    int all = 0, busy = 0;
+    for (sqlite3_stmt *st = sqlite3_next_stmt(db.handle(), nullptr); st; st = sqlite3_next_stmt(db.handle(), st)) {
+        ++all;
+        busy += sqlite3_stmt_busy(st) ? 1 : 0;
+    }
+    return {all, busy};
+}
+
+// Descriptors of this process open on files under dir.
+int openFilesUnder(const QString &dir)
+{
+    int n = 0;
+    const QString canonical = QFileInfo(dir).canonicalFilePath();
+    for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+        n += fd.symLinkTarget().startsWith(canonical + QLatin1Char('/')) ? 1 : 0;
+    return n;
 }
 
 } // namespace
@@ -1118,6 +1152,358 @@ private slots:
         QCOMPARE(model.rowCount(), 4);
         QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("05"));
         QCOMPARE(model.currentRow(), 0);
+    }
+
+    // Another workstation holds the file's write lock: a schema read, an open, a copy say -13
+    // (never "no such table", never an empty list), and work again once it lets go.
+    void schemaReadsUnderLock_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::newRow("tableExists") << "exists";
+        QTest::newRow("tableNames") << "names";
+        QTest::newRow("open a table") << "open";
+        QTest::newRow("copy a table") << "copy";
+    }
+    void schemaReadsUnderLock()
+    {
+        QFETCH(QString, op);
+        TDatabase mine(file_);
+        mine.open();
+        mine.setBusyTimeout(50);
+        TDatabase other(folder_->filePath(QStringLiteral("outro.abs")));
+        other.open(true);
+        TTable t(&mine, QStringLiteral("Contas"));
+        const auto run = [&] {
+            if (op == QLatin1String("exists"))
+                QVERIFY(mine.tableExists(QStringLiteral("Contas")));
+            else if (op == QLatin1String("names"))
+                QVERIFY(mine.tableNames().contains(QStringLiteral("Contas")));
+            else if (op == QLatin1String("open"))
+                t.open();
+            else
+                TDatabase::copyTable(mine, QStringLiteral("Contas"), other);
+        };
+        {
+            HolderProcess writer(file_, false, "BEGIN EXCLUSIVE");
+            QVERIFY(writer.opened());
+            QString message;
+            try {
+                run();
+                QFAIL("no error under another's write lock");
+            } catch (const EDatabaseError &e) {
+                QCOMPARE(e.nativeError(), int(dbeFileLocked));
+                message = e.message();
+            }
+            QVERIFY2(message.contains(QStringLiteral("bloqueado")), qPrintable(message));
+            QVERIFY(!t.active());
+        }
+        run();
+        if (op == QLatin1String("copy"))   // the indexes came along
+            QCOMPARE(other.selectValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Contas'")).toInt64(), 2);
+    }
+
+    // An error of a cursor without an object name names its table or its SQL.
+    void errorsNameTheirCursor_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("unnamed query, engine error") << "query-sql" << "" << "SELECT Nada FROM Contas";
+        QTest::newRow("named query, engine error") << "query-sql" << "qContas" << "qContas";
+        QTest::newRow("unnamed query, missing field") << "query-field" << "" << "SELECT Codigo FROM Contas";
+        QTest::newRow("unnamed query, column dropped") << "query-reload" << "" << "SELECT Nome FROM Contas";
+        QTest::newRow("unnamed table, missing field") << "table-field" << "" << "Contas";
+        QTest::newRow("named table, missing field") << "table-field" << "tContas" << "tContas";
+    }
+    void errorsNameTheirCursor()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        TQuery q(a_.get());
+        q.setObjectName(name);
+        TTable t(a_.get(), QStringLiteral("Contas"));
+        t.setObjectName(name);
+        QString message;
+        if (kind == QLatin1String("query-sql")) {
+            q.setSQL(QStringLiteral("SELECT Nada FROM Contas"));
+            message = messageOf([&] { q.open(); });
+        } else if (kind == QLatin1String("query-field")) {
+            q.setSQL(QStringLiteral("SELECT Codigo FROM Contas"));
+            q.open();
+            message = messageOf([&] { q.fieldByName(QStringLiteral("Nome")); });
+        } else if (kind == QLatin1String("query-reload")) {
+            q.setSQL(QStringLiteral("SELECT Nome FROM Contas"));
+            q.open();
+            a_->execSQL(QStringLiteral("DROP INDEX Contas_ixNome; ALTER TABLE Contas DROP COLUMN Nome"), DbValues{});
+            message = messageOf([&] { q.refresh(); });
+        } else {
+            t.open();
+            message = messageOf([&] { t.fieldByName(QStringLiteral("Nada")); });
+        }
+        QVERIFY2(message.startsWith(expected + QLatin1Char(':')), qPrintable(message));
+    }
+
+    // The transaction guard: undone on an exception, inner guards as savepoints.
+    void transactionGuardNests_data()
+    {
+        QTest::addColumn<bool>("innerJoins");
+        QTest::addColumn<bool>("innerCommits");
+        QTest::addColumn<bool>("innerThrows");
+        QTest::addColumn<bool>("outerCommits");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("both commit") << false << true << false << true << "10,20,30,41,42,43";
+        QTest::newRow("inner left without commit") << false << false << false << true << "10,20,30,41,43";
+        QTest::newRow("inner throws, outer goes on") << false << false << true << true << "10,20,30,41,43";
+        QTest::newRow("inner commits, outer undone") << false << true << false << false << "10,20,30";
+        QTest::newRow("joined inner stands with the outer") << true << false << true << true << "10,20,30,41,42,43";
+        QTest::newRow("joined inner falls with the outer") << true << true << false << false << "10,20,30";
+    }
+    void transactionGuardNests()
+    {
+        QFETCH(bool, innerJoins);
+        QFETCH(bool, innerCommits);
+        QFETCH(bool, innerThrows);
+        QFETCH(bool, outerCommits);
+        QFETCH(QString, expected);
+        const auto add = [&](const char *code) {
+            a_->execSQL(QStringLiteral("INSERT INTO Contas (Codigo) VALUES (?)"), DbValues{QString::fromLatin1(code)});
+        };
+        {
+            TTransaction outer(*a_);
+            QVERIFY(!outer.nested());
+            add("41");
+            try {
+                TTransaction inner(*a_, innerJoins ? TTransaction::Inside::JoinCaller : TTransaction::Inside::Savepoint);
+                QVERIFY(inner.nested() != innerJoins);
+                if (innerJoins)   // its work is the caller's to undo
+                    QCOMPARE(nativeOf([&] { inner.rollback(); }), int(dbeOther));
+                add("42");
+                if (innerThrows)
+                    add("41");   // duplicate key
+                if (innerCommits)
+                    inner.commit();
+            } catch (const EDatabaseError &e) {
+                QCOMPARE(e.nativeError(), int(dbeDuplicateKey));
+            }
+            QVERIFY(a_->inTransaction());
+            add("43");
+            if (outerCommits)
+                outer.commit();
+        }
+        QVERIFY(!a_->inTransaction());
+        QCOMPARE(b_->selectValue(QStringLiteral("SELECT group_concat(Codigo) FROM (SELECT Codigo FROM Contas ORDER BY Codigo)")).toString(),
+                 expected);
+    }
+
+    void transactionGuardUndoesOnException()
+    {
+        try {
+            TTransaction t(*a_);
+            a_->execSQL(QStringLiteral("INSERT INTO Contas (Codigo) VALUES ('50')"), DbValues{});
+            throw std::runtime_error("a meio");
+        } catch (const std::runtime_error &) {
+        }
+        QVERIFY(!a_->inTransaction());
+        QCOMPARE(a_->selectValue(QStringLiteral("SELECT count(*) FROM Contas WHERE Codigo = '50'")).toInt64(), 0);
+        QCOMPARE(a_->selectValue(QStringLiteral("SELECT count(*) FROM Contas")).toInt64(), 3);   // the rest untouched
+    }
+
+    // A commit the file refuses (another connection in the middle of reading) undoes the work
+    // and leaves nothing open.
+    void refusedCommitLeavesNothingOpen()
+    {
+        a_->setBusyTimeout(50);
+        TStatement reading(*b_, QByteArray("SELECT Codigo FROM Contas ORDER BY Codigo"));
+        QVERIFY(reading.step());
+        TTransaction t(*a_);
+        a_->execSQL(QStringLiteral("INSERT INTO Contas (Codigo) VALUES ('60')"), DbValues{});
+        QCOMPARE(nativeOf([&] { t.commit(); }), int(dbeFileLocked));
+        QVERIFY(!t.active());
+        QVERIFY(!a_->inTransaction());
+        reading.reset();
+        QCOMPARE(b_->selectValue(QStringLiteral("SELECT count(*) FROM Contas WHERE Codigo = '60'")).toInt64(), 0);
+        TTransaction again(*a_);   // and the connection writes again
+        a_->execSQL(QStringLiteral("INSERT INTO Contas (Codigo) VALUES ('61')"), DbValues{});
+        again.commit();
+        QCOMPARE(b_->selectValue(QStringLiteral("SELECT count(*) FROM Contas WHERE Codigo = '61'")).toInt64(), 1);
+    }
+
+    // The statement type: bound by position or by name, and never left busy or unfinalized when
+    // its scope ends on an exception.
+    void statementBindsAndCleansUp_data()
+    {
+        QTest::addColumn<bool>("cached");
+        QTest::addColumn<QString>("fault");
+        for (bool cached : {true, false}) {
+            const char *how = cached ? "cached" : "own";
+            QTest::addRow("%s, exception while reading rows", how) << cached << "throw";
+            QTest::addRow("%s, engine error on step", how) << cached << "engine";
+        }
+    }
+    void statementBindsAndCleansUp()
+    {
+        QFETCH(bool, cached);
+        QFETCH(QString, fault);
+        const auto how = cached ? TStatement::Prepare::Cached : TStatement::Prepare::Own;
+        {
+            TStatement byName(*a_, QByteArray("SELECT count(*) FROM Contas WHERE Codigo > :Desde AND Codigo < ?2"), how);
+            byName.bind(QStringLiteral(":desde"), DbValue(QStringLiteral("10"))).bind(2, DbValue(QStringLiteral("30")));
+            QVERIFY(byName.step());
+            QCOMPARE(byName.toInt64(0), 1);
+        }
+        const QPair<int, int> before = statements(*a_);
+        QCOMPARE(before.second, 0);
+        try {
+            if (fault == QLatin1String("throw")) {
+                TStatement st(*a_, QByteArray("SELECT Codigo FROM Contas ORDER BY Codigo"), how);
+                QVERIFY(st.step());
+                throw std::runtime_error("a meio");
+            }
+            TStatement st(*a_, QByteArray("INSERT INTO Contas (Codigo) VALUES (?)"), how);
+            st.bind(1, DbValue(QStringLiteral("10"))).execute();   // a duplicate key
+            QFAIL("no error");
+        } catch (const std::exception &) {
+        }
+        const QPair<int, int> after = statements(*a_);
+        QCOMPARE(after.second, 0);
+        QCOMPARE(after.first, before.first + (cached && fault == QLatin1String("engine") ? 1 : 0) + (cached && fault == QLatin1String("throw") ? 1 : 0));
+        a_->close();
+        QVERIFY(!a_->connected());
+        a_->open();
+    }
+
+    // A copy of an open database: whole on success; a failure halfway (here the progress
+    // callback throwing) leaves the target as it was, no temporary file and no open handle.
+    void backupCopiesOrLeavesNothing_data()
+    {
+        QTest::addColumn<int>("failAtCall");   // 0: no failure
+        QTest::newRow("complete") << 0;
+        QTest::newRow("fails halfway") << 2;
+    }
+    void backupCopiesOrLeavesNothing()
+    {
+        QFETCH(int, failAtCall);
+        a_->execSQL(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                                   "INSERT INTO Linhas SELECT 'g' || (i % 50), i, printf('%020d', i) FROM n"),
+                    DbValues{});
+        const QString outDir = folder_->filePath(QStringLiteral("copias"));
+        QVERIFY(QDir().mkpath(outDir));
+        const QString target = outDir + QStringLiteral("/copia.abs");
+        {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("anterior");
+        }
+        const int filesOpen = openFilesUnder(outDir);
+        int calls = 0;
+        qint64 lastDone = -1, lastTotal = -1;
+        const auto progress = [&](qint64 done, qint64 total) {
+            if (++calls == failAtCall)
+                throw EDatabaseError(dbeOther, QStringLiteral("sem espaço"));
+            lastDone = done;
+            lastTotal = total;
+        };
+        if (failAtCall) {
+            QCOMPARE(messageOf([&] { a_->backupTo(target, progress); }), QStringLiteral("sem espaço"));
+            QCOMPARE(QDir(outDir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("copia.abs")});
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), QByteArray("anterior"));
+        } else {
+            a_->backupTo(target, progress);
+            QVERIFY(calls > 2);   // several steps, as a progress bar needs
+            QCOMPARE(lastDone, lastTotal);
+            QCOMPARE(QDir(outDir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("copia.abs")});
+            TDatabase copy(target);
+            copy.open();
+            QCOMPARE(copy.selectValue(QStringLiteral("SELECT count(*) FROM Linhas")).toInt64(), 20000);
+            QCOMPARE(copy.selectValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+            copy.close();
+            QFile::remove(target + QStringLiteral(".lck"));
+        }
+        QCOMPARE(openFilesUnder(outDir), filesOpen);
+        QVERIFY(!a_->inTransaction());
+    }
+
+    // A file of 0 bytes is no database: refused, and left as it is, unless creating was asked for.
+    void emptyFileRefused()
+    {
+        const QString empty = folder_->filePath(QStringLiteral("vazio.abs"));
+        QVERIFY(QFile(empty).open(QIODevice::WriteOnly));
+        TDatabase db(empty);
+        const QString message = messageOf([&] { db.open(); });
+        QVERIFY2(message.contains(QStringLiteral("vazio")), qPrintable(message));
+        QVERIFY(!db.connected());
+        QCOMPARE(QFileInfo(empty).size(), 0);
+        db.open(true);
+        db.execSQL(QStringLiteral("CREATE TABLE T (A INTEGER)"));
+        QVERIFY(db.tableExists(QStringLiteral("T")));
+    }
+
+    // Money written by another program as a REAL: read exactly where it fits, refused where no
+    // Montante can hold it.
+    void moneyReadOfForeignReal_data()
+    {
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<qlonglong>("units");   // -1: refused
+        QTest::newRow("fits") << 12.5 << 125000LL;
+        QTest::newRow("1e20") << 1e20 << -1LL;
+        QTest::newRow("-1e20") << -1e20 << -1LL;
+        QTest::newRow("just past the range") << 930000000000000.5 << -1LL;
+    }
+    void moneyReadOfForeignReal()
+    {
+        QFETCH(double, stored);
+        QFETCH(qlonglong, units);
+        a_->execSQL(QStringLiteral("UPDATE Contas SET Valor = ?, Qtd = 3 WHERE Codigo = '10'"), DbValues{stored});
+        auto t = contas(a_.get());
+        QVERIFY(t->findKey(QStringLiteral("10")));
+        TField &valor = t->fieldByName(QStringLiteral("Valor"));
+        if (units < 0) {
+            QCOMPARE(nativeOf([&] { valor.asCurrency(); }), int(dbeOther));
+            QCOMPARE(nativeOf([&] { valor.asMontante(); }), int(dbeOther));
+        } else {
+            QCOMPARE(valor.asCurrency().unidades(), units);
+            QCOMPARE(valor.asMontante().unidades(), units);
+        }
+        // Only a money field reads as money.
+        QCOMPARE(nativeOf([&] { t->fieldByName(QStringLiteral("Qtd")).asMontante(); }), int(dbeOther));
+    }
+
+    // A partial Locate on a table finds what a query cursor finds: emoji and NUL included.
+    void partialLocateAsQuery_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("sought");
+        QTest::addColumn<bool>("caseInsensitive");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("emoji in the prefix") << QString::fromUtf8("Ana 😀 Silva") << QString::fromUtf8("Ana 😀") << false << true;
+        QTest::newRow("emoji only") << QString::fromUtf8("😀😀x") << QString::fromUtf8("😀😀") << false << true;
+        QTest::newRow("emoji, case-insensitive") << QString::fromUtf8("ÉVORA 😀 sul") << QString::fromUtf8("évora 😀") << true << true;
+        QTest::newRow("NUL in the text") << QStringLiteral("ab") + QChar(0) + QStringLiteral("cd") << QStringLiteral("ab") + QChar(0) + QStringLiteral("c") << false << true;
+        QTest::newRow("emoji, not a prefix") << QString::fromUtf8("Ana 😀 Silva") << QString::fromUtf8("Ana 😁") << false << false;
+    }
+    void partialLocateAsQuery()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, sought);
+        QFETCH(bool, caseInsensitive);
+        QFETCH(bool, found);
+        a_->execSQL(QStringLiteral("INSERT INTO Contas (Codigo, Nome) VALUES ('50', ?)"), DbValues{stored});
+        TLocateOptions o;
+        o.partialKey = true;
+        o.caseInsensitive = caseInsensitive;
+        auto t = contas(a_.get());
+        QCOMPARE(t->locate(QStringLiteral("Nome"), {sought}, o), found);
+        TQuery q(a_.get());
+        q.setSQL(QStringLiteral("SELECT Codigo, Nome FROM Contas ORDER BY Codigo"));
+        q.open();
+        QCOMPARE(q.locate(QStringLiteral("Nome"), {sought}, o), found);
+        if (found) {
+            QCOMPARE(t->fieldByName(QStringLiteral("Codigo")).asString(), QStringLiteral("50"));
+            QCOMPARE(t->fieldByName(QStringLiteral("Nome")).asString(), stored);
+        }
     }
 };
 
