@@ -59,8 +59,8 @@ public:
     const std::vector<LinhaComErro> &linhasComErro() const { return erros_; }
 
 private:
-    struct Chave;
     struct Estado;
+    struct Marca;
     struct PorPlano;
 
     int registarSuspeita(const LinhaJornal &l);
