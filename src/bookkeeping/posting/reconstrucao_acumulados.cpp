@@ -189,13 +189,12 @@ ResultadoReconstrucao ReconstrucaoAcumulados::porConjuntos()
     }
 
     for (Plano p : TodosPlanos) {
-        const QByteArray sql = sqlEscreverTotais(p);
+        Instrucao q(db_, sqlEscreverTotais(p));
         const QHash<QString, TotaisConta> totais = calculo.totais(p);
         for (auto it = totais.cbegin(); it != totais.cend(); ++it) {
             const TotaisConta &t = it.value();
             if (std::all_of(t.begin(), t.end(), [](qint64 v) { return v == 0; }))
                 continue;
-            Instrucao q(db_, sql);
             for (int i = 0; i < 2 * NumPeriodos; ++i)
                 q.ligar(i + 1, t[size_t(i)]);
             q.ligar(2 * NumPeriodos + 1, it.key());
