@@ -10,18 +10,17 @@ namespace {
 const QString kTipoMovimento = QStringLiteral("M");
 const QString kTipoResumo = QStringLiteral("R");
 
-// The one checked addition of totals: false when the sum leaves 64 bits.
-bool somar(qint64 &destino, qint64 valor)
+// The one checked addition of totals: std::range_error when the sum would leave 64 bits.
+void somar(qint64 &destino, qint64 valor)
 {
-    return !__builtin_add_overflow(destino, valor, &destino);
+    if (__builtin_add_overflow(destino, valor, &destino))
+        throw std::range_error("Total acumulado fora dos limites");
 }
 
-bool somar(TotaisConta &destino, const TotaisConta &valores)
+void somar(TotaisConta &destino, const TotaisConta &valores)
 {
-    bool dentro = true;
     for (size_t i = 0; i < destino.size(); ++i)
-        dentro &= somar(destino[i], valores[i]);
-    return dentro;
+        somar(destino[i], valores[i]);
 }
 
 const QString &codigoDoPlano(const LinhaMovimento &l, Plano p)
@@ -141,8 +140,7 @@ struct CalculoAcumulados::PorPlano {
     void acumular(int i, const TotaisConta &valores)
     {
         recebe[size_t(i)] = true;
-        if (!somar(totais[size_t(i)], valores))
-            throw std::overflow_error("Total acumulado fora dos limites");
+        somar(totais[size_t(i)], valores);
     }
 };
 
@@ -207,8 +205,11 @@ void CalculoAcumulados::tocar(PorPlano &pp, const QString &codigo, int slot, qin
         m.directo = true;
         // Lines refused by their account's kind add nothing in the engine, so a sum out of
         // range here is not yet an error.
-        if (!somar(pp.somas[size_t(i)][size_t(slot)], valor))
+        try {
+            somar(pp.somas[size_t(i)][size_t(slot)], valor);
+        } catch (const std::range_error &) {
             m.excesso = true;
+        }
         if (m.simples)
             return;
     }
@@ -270,7 +271,7 @@ void CalculoAcumulados::resolver(PorPlano &pp)
         if (!pp.marcas[i].directo || e.tipo != kTipoMovimento)
             continue;
         if (pp.marcas[i].excesso)
-            throw std::overflow_error("Total acumulado fora dos limites");
+            throw std::range_error("Total acumulado fora dos limites");
         pp.acumular(int(i), pp.somas[i]);
         for (QString a = GetContaPai(e.codigo, maxIntermedias_); !a.isEmpty();
              a = GetContaPai(a, maxIntermedias_)) {

@@ -47,7 +47,7 @@ public:
     void definirPlano(Plano plano, const QList<Conta> &contas);
     // Every journal line once, in any order.
     void acrescentar(const LinhaJornal &linha);
-    // Throws std::overflow_error when a total that is written would leave 64 bits.
+    // Throws std::range_error when a total that is written would leave 64 bits.
     void concluir();
 
     qint64 linhas() const { return linhas_; }

@@ -166,7 +166,7 @@ ResultadoReconstrucao ReconstrucaoAcumulados::porConjuntos()
             progresso.avancar();
         }
         calculo.concluir();
-    } catch (const std::overflow_error &) {
+    } catch (const std::range_error &) {
         // The same error the engine raises for a slot that leaves 64 bits.
         throw EDatabaseError(dbeOther, textoTotalForaDosLimites());
     }
