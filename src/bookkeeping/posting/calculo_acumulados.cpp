@@ -1,6 +1,7 @@
 #include "bookkeeping/posting/calculo_acumulados.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <stdexcept>
 
@@ -9,10 +10,11 @@ namespace {
 const QString kTipoMovimento = QStringLiteral("M");
 const QString kTipoResumo = QStringLiteral("R");
 
+// The one checked addition of totals: std::range_error when the sum would leave 64 bits.
 void somar(qint64 &destino, qint64 valor)
 {
     if (__builtin_add_overflow(destino, valor, &destino))
-        throw std::overflow_error("Total acumulado fora dos limites");
+        throw std::range_error("Total acumulado fora dos limites");
 }
 
 void somar(TotaisConta &destino, const TotaisConta &valores)
@@ -31,6 +33,11 @@ const QString &codigoDoPlano(const LinhaMovimento &l, Plano p)
     return l.movCon;
 }
 
+size_t espalhar(QStringView c)
+{
+    return qHash(c, QHashSeed::globalSeed());
+}
+
 } // namespace
 
 struct CalculoAcumulados::Estado {
@@ -38,9 +45,6 @@ struct CalculoAcumulados::Estado {
     QString tipo;               // kind before the rebuild, then the kind it ends with
     bool existe = false;        // in the chart before the rebuild
     bool prefixoFalta = false;  // longer than 2 characters and its 2-character prefix is missing
-    bool directo = false;       // some line names it
-    TotaisConta somas{};
-    bool excesso = false;       // some sum left 64 bits: an error only if the sums are carried
     int primeiraDirecta = -1;   // first line naming it (tracked while missing)
     int primeiraPrefixo = -1;   // first line reaching it as a missing 2-character prefix
     bool aberta = false;
@@ -48,32 +52,95 @@ struct CalculoAcumulados::Estado {
     int abertura = -1;
 };
 
+// What every line reads and writes of its account, apart from the rest so that it stays in cache.
+struct CalculoAcumulados::Marca {
+    bool simples = false;  // an existing movement account whose prefix exists: no event possible
+    bool directo = false;  // some line names it
+    bool excesso = false;  // some sum left 64 bits: an error only if the sums are carried
+};
+
 struct CalculoAcumulados::PorPlano {
     Plano plano;
-    QHash<QString, int> indice;
+    // By state number:
     std::vector<Estado> estados;
-    QHash<QString, TotaisConta> totais;
+    std::vector<Marca> marcas;
+    std::vector<TotaisConta> somas;  // what the lines naming it add
+    std::vector<TotaisConta> totais; // with what its descendants carry up, after resolver()
+    std::vector<bool> recebe;        // totais[i] was written to
+    // Open addressing from codes to state numbers. A place holds the first units of its code, so
+    // that a look-up reads one place and no state (but for codes longer than those units).
+    static constexpr qsizetype kUnidadesNoLugar = 13;
+    struct Lugar {
+        qint32 numero = -1;  // < 0: free
+        quint16 tamanho = 0; // capped: past kUnidadesNoLugar units the code itself decides
+        char16_t inicio[kUnidadesNoLugar] = {};
+    };
+    std::vector<Lugar> lugares;
 
-    int procurar(const QString &c) const { return indice.value(c, -1); }
+    static quint16 tamanhoNoLugar(QStringView c) { return quint16(std::min<qsizetype>(c.size(), 0xFFFF)); }
+    int procurar(QStringView c, size_t h) const
+    {
+        if (lugares.empty())
+            return -1;
+        const size_t mascara = lugares.size() - 1;
+        const quint16 tamanho = tamanhoNoLugar(c);
+        const size_t bytes = sizeof(char16_t) * size_t(std::min(c.size(), kUnidadesNoLugar));
+        for (size_t k = h & mascara;; k = (k + 1) & mascara) {
+            const Lugar &l = lugares[k];
+            if (l.numero < 0)
+                return -1;
+            if (l.tamanho == tamanho && (bytes == 0 || std::memcmp(l.inicio, c.utf16(), bytes) == 0)
+                && (c.size() <= kUnidadesNoLugar || QStringView(estados[size_t(l.numero)].codigo) == c))
+                return l.numero;
+        }
+    }
+    int procurar(QStringView c) const { return procurar(c, espalhar(c)); }
+    void arrumar(int numero)
+    {
+        const QString &c = estados[size_t(numero)].codigo;
+        const size_t mascara = lugares.size() - 1;
+        size_t k = espalhar(c) & mascara;
+        while (lugares[k].numero >= 0)
+            k = (k + 1) & mascara;
+        Lugar &l = lugares[k];
+        l.numero = numero;
+        l.tamanho = tamanhoNoLugar(c);
+        std::copy_n(c.utf16(), std::min(c.size(), kUnidadesNoLugar), l.inicio);
+    }
+    int criar(const QString &c)
+    {
+        const int i = int(estados.size());
+        Estado e;
+        e.codigo = c;
+        estados.push_back(std::move(e));
+        marcas.emplace_back();
+        somas.emplace_back();
+        if (estados.size() * 2 > lugares.size()) {
+            // Half full at most, so that probes stay short.
+            lugares.assign(std::max<size_t>(64, lugares.size() * 2), Lugar{});
+            for (int j = 0; j < i; ++j)
+                arrumar(j);
+        }
+        arrumar(i);
+        return i;
+    }
     int obter(const QString &c)
     {
-        int i = procurar(c);
-        if (i < 0) {
-            i = int(estados.size());
-            Estado e;
-            e.codigo = c;
-            estados.push_back(std::move(e));
-            indice.insert(c, i);
-        }
-        return i;
+        const int i = procurar(c);
+        return i >= 0 ? i : criar(c);
     }
     bool existeNoFim(int i) const { return i >= 0 && (estados[i].existe || estados[i].aberta); }
     bool prefixoFaltaInicial(const QString &c) const
     {
         if (c.size() <= 2)
             return false;
-        const int i = procurar(c.left(2));
+        const int i = procurar(QStringView(c).left(2));
         return i < 0 || !estados[i].existe;
+    }
+    void acumular(int i, const TotaisConta &valores)
+    {
+        recebe[size_t(i)] = true;
+        somar(totais[size_t(i)], valores);
     }
 };
 
@@ -99,8 +166,11 @@ void CalculoAcumulados::definirPlano(Plano plano, const QList<Conta> &contas)
         e.existe = true;
         e.tipo = c.tipo;
     }
-    for (Estado &e : pp.estados)
+    for (size_t i = 0; i < pp.estados.size(); ++i) {
+        Estado &e = pp.estados[i];
         e.prefixoFalta = pp.prefixoFaltaInicial(e.codigo);
+        pp.marcas[i].simples = e.existe && e.tipo == kTipoMovimento && !e.prefixoFalta;
+    }
 }
 
 int CalculoAcumulados::registarSuspeita(const LinhaJornal &l)
@@ -127,17 +197,20 @@ void CalculoAcumulados::tocar(PorPlano &pp, const QString &codigo, int slot, qin
 {
     int i = pp.procurar(codigo);
     if (i < 0) {
-        i = pp.obter(codigo);
+        i = pp.criar(codigo);
         pp.estados[i].prefixoFalta = pp.prefixoFaltaInicial(codigo);
     }
     {
-        Estado &e = pp.estados[i];
-        e.directo = true;
+        Marca &m = pp.marcas[size_t(i)];
+        m.directo = true;
         // Lines refused by their account's kind add nothing in the engine, so a sum out of
         // range here is not yet an error.
-        if (__builtin_add_overflow(e.somas[slot], valor, &e.somas[slot]))
-            e.excesso = true;
-        if (e.existe && e.tipo == kTipoMovimento && !e.prefixoFalta)
+        try {
+            somar(pp.somas[size_t(i)][size_t(slot)], valor);
+        } catch (const std::range_error &) {
+            m.excesso = true;
+        }
+        if (m.simples)
             return;
     }
     if (suspeita < 0)
@@ -191,17 +264,20 @@ void CalculoAcumulados::resolver(PorPlano &pp)
     }
     // Kinds are final now, and every 2-character prefix a posting reaches was opened before
     // that posting, so the carry to the ancestors no longer depends on the order of the lines.
-    for (const Estado &e : pp.estados) {
-        if (!e.directo || e.tipo != kTipoMovimento)
+    pp.totais.assign(pp.estados.size(), TotaisConta{});
+    pp.recebe.assign(pp.estados.size(), false);
+    for (size_t i = 0; i < pp.estados.size(); ++i) {
+        const Estado &e = pp.estados[i];
+        if (!pp.marcas[i].directo || e.tipo != kTipoMovimento)
             continue;
-        if (e.excesso)
-            throw std::overflow_error("Total acumulado fora dos limites");
-        somar(pp.totais[e.codigo], e.somas);
+        if (pp.marcas[i].excesso)
+            throw std::range_error("Total acumulado fora dos limites");
+        pp.acumular(int(i), pp.somas[i]);
         for (QString a = GetContaPai(e.codigo, maxIntermedias_); !a.isEmpty();
              a = GetContaPai(a, maxIntermedias_)) {
             const int ia = pp.procurar(a);
             if (pp.existeNoFim(ia) && pp.estados[ia].tipo != kTipoMovimento)
-                somar(pp.totais[a], e.somas);
+                pp.acumular(ia, pp.somas[i]);
         }
     }
 }
@@ -266,5 +342,10 @@ void CalculoAcumulados::concluir()
 
 QHash<QString, TotaisConta> CalculoAcumulados::totais(Plano plano) const
 {
-    return planos_[int(plano) - 1].totais;
+    const PorPlano &pp = planos_[int(plano) - 1];
+    QHash<QString, TotaisConta> r;
+    for (size_t i = 0; i < pp.recebe.size(); ++i)
+        if (pp.recebe[i])
+            r.insert(pp.estados[i].codigo, pp.totais[i]);
+    return r;
 }

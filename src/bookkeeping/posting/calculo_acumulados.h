@@ -47,7 +47,7 @@ public:
     void definirPlano(Plano plano, const QList<Conta> &contas);
     // Every journal line once, in any order.
     void acrescentar(const LinhaJornal &linha);
-    // Throws std::overflow_error when a total that is written would leave 64 bits.
+    // Throws std::range_error when a total that is written would leave 64 bits.
     void concluir();
 
     qint64 linhas() const { return linhas_; }
@@ -59,8 +59,8 @@ public:
     const std::vector<LinhaComErro> &linhasComErro() const { return erros_; }
 
 private:
-    struct Chave;
     struct Estado;
+    struct Marca;
     struct PorPlano;
 
     int registarSuspeita(const LinhaJornal &l);

@@ -145,7 +145,7 @@ ResultadoReconstrucao ReconstrucaoAcumulados::porConjuntos()
             progresso.avancar();
         }
         calculo.concluir();
-    } catch (const std::overflow_error &) {
+    } catch (const std::range_error &) {
         // The same error the engine raises for a slot that leaves 64 bits.
         throw EDatabaseError(dbeOther, textoTotalForaDosLimites());
     }
@@ -168,13 +168,12 @@ ResultadoReconstrucao ReconstrucaoAcumulados::porConjuntos()
     }
 
     for (Plano p : TodosPlanos) {
-        const QByteArray sql = sqlEscreverTotais(p);
+        TStatement q(db_, sqlEscreverTotais(p));
         const QHash<QString, TotaisConta> totais = calculo.totais(p);
         for (auto it = totais.cbegin(); it != totais.cend(); ++it) {
             const TotaisConta &t = it.value();
             if (std::all_of(t.begin(), t.end(), [](qint64 v) { return v == 0; }))
                 continue;
-            TStatement q(db_, sql);
             for (int i = 0; i < 2 * NumPeriodos; ++i)
                 q.bind(i + 1, t[size_t(i)]);
             q.bind(2 * NumPeriodos + 1, it.key());

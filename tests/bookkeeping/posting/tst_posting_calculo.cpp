@@ -30,6 +30,34 @@ QString texto(const TotaisConta &t)
     return s.join(',');
 }
 
+// Totals, opened accounts and logged lines as the naive model has them.
+void comoOModelo(const modelo::Resultado &inicial, const std::vector<modelo::Linha> &jornal, int maxInt)
+{
+    const modelo::Resultado esperado = modelo::reconstruir(inicial, jornal, maxInt);
+    const CalculoAcumulados c = calcular(inicial, jornal, maxInt);
+
+    for (int p = 0; p < 3; ++p) {
+        const QHash<QString, TotaisConta> obtidos = c.totais(Plano(p + 1));
+        for (const auto &[codigo, conta] : esperado.planos[p])
+            QCOMPARE(texto(obtidos.value(codigo)), texto(conta.totais));
+        for (auto it = obtidos.begin(); it != obtidos.end(); ++it)
+            QVERIFY2(esperado.planos[p].count(it.key()), qPrintable(it.key()));
+    }
+    QCOMPARE(c.contasAbertas().size(), esperado.abertas.size());
+    for (size_t i = 0; i < esperado.abertas.size(); ++i) {
+        QCOMPARE(int(c.contasAbertas()[i].plano), esperado.abertas[i].first);
+        QCOMPARE(c.contasAbertas()[i].codigo, esperado.abertas[i].second);
+        const auto &pl = esperado.planos[esperado.abertas[i].first - 1];
+        QCOMPARE(c.contasAbertas()[i].tipo, pl.at(esperado.abertas[i].second).tipo);
+    }
+    QCOMPARE(c.linhasComErro().size(), esperado.erros.size());
+    for (size_t i = 0; i < esperado.erros.size(); ++i) {
+        QCOMPARE(c.linhasComErro()[i].movId, esperado.erros[i].first);
+        QCOMPARE(c.linhasComErro()[i].eventos, esperado.erros[i].second);
+    }
+    QCOMPARE(c.linhas(), qint64(jornal.size()));
+}
+
 } // namespace
 
 class TstPostingCalculo : public QObject {
@@ -53,29 +81,44 @@ private slots:
         modelo::Gerador g(semente);
         const modelo::Resultado inicial = g.plano(contas);
         const std::vector<modelo::Linha> jornal = g.jornal(inicial, linhas);
-        const modelo::Resultado esperado = modelo::reconstruir(inicial, jornal, maxInt);
-        const CalculoAcumulados c = calcular(inicial, jornal, maxInt);
+        comoOModelo(inicial, jornal, maxInt);
+    }
 
-        for (int p = 0; p < 3; ++p) {
-            const QHash<QString, TotaisConta> obtidos = c.totais(Plano(p + 1));
-            for (const auto &[codigo, conta] : esperado.planos[p])
-                QCOMPARE(texto(obtidos.value(codigo)), texto(conta.totais));
-            for (auto it = obtidos.begin(); it != obtidos.end(); ++it)
-                QVERIFY2(esperado.planos[p].count(it.key()), qPrintable(it.key()));
+    // Codes that share a long start and part only further on, or only in length, stay apart, in
+    // a chart of any size; half of them exist (movement accounts), half are opened by the lines.
+    void codigosParecidos_data()
+    {
+        QTest::addColumn<QStringList>("codigos");
+        const QString treze = QStringLiteral("2111111111111");
+        QTest::newRow("partem depois do 13.º") << QStringList{treze + "1", treze + "2", treze + "21", treze + "22"};
+        QTest::newRow("partem no 13.º") << QStringList{treze.left(12) + "2", treze, treze.left(12) + "3"};
+        QTest::newRow("só no tamanho") << QStringList{treze.left(11), treze.left(12), treze, treze + "1", treze + "11"};
+        QTest::newRow("não ASCII") << QStringList{"2ç", "2ç1", "2c1", "2ç" + treze, "2c" + treze};
+        QStringList muitas;
+        for (int i = 0; i < 5000; ++i)
+            muitas << QStringLiteral("21%1").arg(i * 7919 % 100000, i % 3 ? 5 : 14, 10, QLatin1Char('0'));
+        QTest::newRow("milhares") << muitas;
+    }
+    void codigosParecidos()
+    {
+        QFETCH(QStringList, codigos);
+        modelo::Resultado inicial;
+        inicial.planos[0]["2"].tipo = "C";
+        inicial.planos[0]["21"].tipo = "R";
+        inicial.planos[1]["9"].tipo = "C";
+        std::vector<modelo::Linha> jornal;
+        for (qsizetype i = 0; i < codigos.size(); ++i) {
+            if (i % 2 == 0)
+                inicial.planos[0][codigos[i]].tipo = "M";
+            for (int vez = 0; vez < 2; ++vez) {
+                modelo::Linha l;
+                l.id = qint64(jornal.size()) + 1;
+                l.m = {codigos[i], "9" + codigos[i].mid(1), "", int(i % 16), vez == 0,
+                       Montante::fromUnidades(1000 * l.id + 3)};
+                jornal.push_back(l);
+            }
         }
-        QCOMPARE(c.contasAbertas().size(), esperado.abertas.size());
-        for (size_t i = 0; i < esperado.abertas.size(); ++i) {
-            QCOMPARE(int(c.contasAbertas()[i].plano), esperado.abertas[i].first);
-            QCOMPARE(c.contasAbertas()[i].codigo, esperado.abertas[i].second);
-            const auto &pl = esperado.planos[esperado.abertas[i].first - 1];
-            QCOMPARE(c.contasAbertas()[i].tipo, pl.at(esperado.abertas[i].second).tipo);
-        }
-        QCOMPARE(c.linhasComErro().size(), esperado.erros.size());
-        for (size_t i = 0; i < esperado.erros.size(); ++i) {
-            QCOMPARE(c.linhasComErro()[i].movId, esperado.erros[i].first);
-            QCOMPARE(c.linhasComErro()[i].eventos, esperado.erros[i].second);
-        }
-        QCOMPARE(c.linhas(), qint64(linhas));
+        comoOModelo(inicial, jornal, 10);
     }
 
     // A missing 2-character analytic code named by one line and reached as a prefix by another:
