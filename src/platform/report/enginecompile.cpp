@@ -75,17 +75,7 @@ private:
             *error = msg;
         return false;
     }
-    QString where() const
-    {
-        QString w;
-        if (page_)
-            w = QStringLiteral("Página %1").arg(page_->src->name);
-        if (band_)
-            w += QStringLiteral(", banda %1").arg(band_->src->name);
-        if (!what_.isEmpty())
-            w += QStringLiteral(", ") + what_;
-        return w.isEmpty() ? QString() : w + QStringLiteral(": ");
-    }
+    QString where() const { return placeOf(page_, band_, what_); }
     bool expr(const QString &text, Expression &into, const QString &what, QString *error)
     {
         what_ = what;
@@ -479,6 +469,18 @@ bool Compiler::run(QString *error)
 }
 
 } // namespace
+
+QString placeOf(const CPage *page, const CBand *band, const QString &what)
+{
+    QStringList parts;
+    if (page)
+        parts << QStringLiteral("Página %1").arg(page->src->name);
+    if (band)
+        parts << QStringLiteral("banda %1").arg(band->src->name);
+    if (!what.isEmpty())
+        parts << what;
+    return parts.isEmpty() ? QString() : parts.join(QStringLiteral(", ")) + QStringLiteral(": ");
+}
 
 bool compile(const Report &report, Compiled &c, PreparedReport &out, QString *error)
 {

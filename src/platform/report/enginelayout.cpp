@@ -459,13 +459,9 @@ bool Layout::run(QString *err)
             break;
     }
     if (failed()) {
-        QString where;
-        if (renderingBand_)
-            where = QStringLiteral("Banda %1").arg(renderingBand_->src->name);
-        if (renderingObject_)
-            where += QStringLiteral(", objecto %1").arg(renderingObject_->src->name);
+        const QString what = renderingObject_ ? QStringLiteral("objecto %1").arg(renderingObject_->src->name) : QString();
         if (err)
-            *err = where.isEmpty() ? error : where + QStringLiteral(": ") + error;
+            *err = placeOf(page_, renderingBand_, what) + error;
         return false;
     }
     return true;
