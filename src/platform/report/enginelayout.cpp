@@ -33,7 +33,8 @@ public:
     bool run(QString *error);
     int pageCount() const { return pageNo_; }
 
-    Value variable(int index) override;
+    // Compiling refused variables that read themselves, so this ends.
+    Value variable(int index) override { return c_.variables[size_t(index)].evaluate(*this); }
     Value field(int dataset, int field) override
     {
         const std::vector<Value> *row = active_[size_t(dataset)];
@@ -111,7 +112,6 @@ private:
 
     std::vector<const std::vector<Value> *> active_; // by dataset: the row fields are read from
     bool withPending_ = false;
-    int variableDepth_ = 0;
     qint64 line_ = 0;
 
     CPage *page_ = nullptr;
@@ -124,18 +124,6 @@ private:
     const CBand *renderingBand_ = nullptr;
     const CObject *renderingObject_ = nullptr;
 };
-
-Value Layout::variable(int index)
-{
-    if (variableDepth_ > 32) {
-        fail(QStringLiteral("Variável \"%1\" definida a partir de si mesma").arg(r_.variables.entries()[index].name));
-        return {};
-    }
-    ++variableDepth_;
-    const Value v = c_.variables[size_t(index)].evaluate(*this);
-    --variableDepth_;
-    return v;
-}
 
 Value Layout::system(SystemField which)
 {

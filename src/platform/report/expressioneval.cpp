@@ -245,4 +245,21 @@ bool Expression::usesAggregateMode(const QString &mode) const
     });
 }
 
+std::vector<int> Expression::variablesRead() const
+{
+    std::vector<int> out;
+    std::vector<const ExprNode *> todo{root_.get()};
+    while (!todo.empty()) {
+        const ExprNode *n = todo.back();
+        todo.pop_back();
+        if (!n)
+            continue;
+        if (n->kind == ExprNode::Kind::Variable)
+            out.push_back(n->index);
+        for (const auto &a : n->args)
+            todo.push_back(a.get());
+    }
+    return out;
+}
+
 } // namespace report

@@ -197,6 +197,37 @@ private slots:
         QVERIFY2(error.contains(QStringLiteral("si mesma")), qPrintable(error));
     }
 
+    // Each of these never ends if evaluated; preparing refuses it at once and names the variable.
+    void variableDefinedThroughItself_data()
+    {
+        QTest::addColumn<QStringList>("definitions"); // name, expression, name, expression...
+        QTest::addColumn<QString>("named");
+        QTest::newRow("inside IIF") << QStringList{"Saldo", "IIF(Saldo < 0, -Saldo, Saldo)"} << "Saldo";
+        QTest::newRow("through another") << QStringList{"Ciclo", "Outro * 2", "Outro", "IIF(true, 1, Ciclo)"} << "Ciclo";
+        QTest::newRow("long way round") << QStringList{"A", "B", "B", "C + Ano", "C", "Length(Copy(A, 1, 2))"} << "A";
+    }
+    void variableDefinedThroughItself()
+    {
+        QFETCH(QStringList, definitions);
+        QFETCH(QString, named);
+        Report r = oneLiner(QStringLiteral("[") + definitions.first() + QStringLiteral("]"));
+        for (qsizetype i = 0; i + 1 < definitions.size(); i += 2)
+            r.variables.set(definitions[i], definitions[i + 1]);
+        QString error;
+        QCOMPARE(render(r, &error), QStringLiteral("<erro>"));
+        QVERIFY2(error.contains(QStringLiteral("Variável \"%1\" definida a partir de si mesma").arg(named)), qPrintable(error));
+    }
+
+    void variablesSharingAnotherAreNoLoop()
+    {
+        Report r = oneLiner(QStringLiteral("[Quadruplo] [Total]"));
+        r.variables.set(QStringLiteral("Quadruplo"), QStringLiteral("Dobro + Dobro"));
+        r.variables.set(QStringLiteral("Total"), QStringLiteral("Quadruplo + Dobro + Saldo"));
+        QString error;
+        QCOMPARE(render(r, &error), QStringLiteral("8096 13.378,57"));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
     void numberFormats_data()
     {
         QTest::addColumn<QString>("pattern");
