@@ -487,24 +487,28 @@ bool prepareReport(const Report &report, PreparedReport &out, QString *error)
     if (report.twoPasses || c.needsTwoPasses) {
         // A band shown only before the last page ("Page < TotalPages") changes the count it
         // depends on: measure again with the count found until it holds.
-        for (int measure = 0; measure < 4; ++measure) {
+        constexpr int kMeasures = 4;
+        bool settled = false;
+        for (int measure = 0; measure < kMeasures && !settled; ++measure) {
             Layout first(report, c, out, false, totalPages, now);
             if (!first.run(error)) {
                 out.clear();
                 return false;
             }
-            QString e;
             for (Slot &s : c.totals) {
                 if (s.reset == Slot::Reset::All && !s.hasFirstPass) {
-                    s.fromFirstPass = s.value(false, &e);
+                    s.fromFirstPass = s.value(false, nullptr);
                     s.hasFirstPass = true;
                 }
             }
             resetState(c);
-            if (first.pageCount() == totalPages)
-                break;
+            settled = first.pageCount() == totalPages;
             totalPages = first.pageCount();
         }
+        if (!settled)
+            out.warnings << QStringLiteral("O número de páginas não estabilizou em %1 medições: o total de páginas "
+                                           "impresso pode estar errado.")
+                                .arg(kMeasures);
     }
     Layout last(report, c, out, true, totalPages, now);
     if (!last.run(error)) {

@@ -229,6 +229,38 @@ private slots:
         QCOMPARE(rows, 40);
     }
 
+    // A summary that moves to a page of its own only when the report has one page: the count
+    // flips between one and two however often it is measured, and the result says so.
+    void pageCountThatNeverSettlesIsReported_data()
+    {
+        QTest::addColumn<QString>("summaryVisible");
+        QTest::addColumn<bool>("settles");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("flips") << "TotalPages &lt; 2" << false << 2;
+        QTest::newRow("stays on one page") << "TotalPages &gt; 1" << true << 1;
+        QTest::newRow("count not read") << "Page = 1" << true << 2;
+    }
+    void pageCountThatNeverSettlesIsReported()
+    {
+        QFETCH(QString, summaryVisible);
+        QFETCH(bool, settles);
+        QFETCH(int, pages);
+        const Report r = fromXml(QStringLiteral(R"~(<report><page name="Page1" width="100" height="50">
+  <band type="PageHeader" name="PH" height="5"><text name="P" width="80">Página [Page] de [TotalPages]</text></band>
+  <band type="MasterData" name="D" height="5" rowCount="4"><text name="L" width="30">linha [Line]</text></band>
+  <band type="Summary" name="S" height="20" visible="%1"><text name="T" width="30">fim</text></band>
+ </page></report>)~").arg(summaryVisible).toUtf8());
+        const PreparedReport out = prepared(r);
+        QCOMPARE(out.pageCount(), pages);
+        if (settles) {
+            QVERIFY2(out.warnings.isEmpty(), qPrintable(out.warnings.join('|')));
+            QCOMPARE(out.pageTexts(0).first(), QStringLiteral("Página 1 de %1").arg(pages));
+        } else {
+            QCOMPARE(out.warnings.size(), 1);
+            QVERIFY2(out.warnings.first().contains(QStringLiteral("número de páginas")), qPrintable(out.warnings.first()));
+        }
+    }
+
     void totalPagesAndWholeDatasetTotalsOnPageOne_data()
     {
         QTest::addColumn<bool>("twoPasses");
