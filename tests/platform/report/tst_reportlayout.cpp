@@ -37,6 +37,27 @@ Montante amountAfter(const QString &text, const QString &prefix)
     return *m;
 }
 
+// Empty when page `p` of kGroupedListing (70 mm high, 10 mm margins) has its page header's text
+// first at the top margin and its footer's two texts last, in the footer's place above the bottom
+// margin, each once; else what is wrong.
+QString pageFrameFault(const PreparedReport &out, int p)
+{
+    const std::vector<const PageItem *> items = out.readingOrder(p);
+    const QStringList texts = out.pageTexts(p);
+    const QString where = QStringLiteral("página %1: %2").arg(p + 1).arg(texts.join('|'));
+    const std::pair<const char *, double> frame[] = {{"Transporte ", 10.0}, {"Página ", 50.0}, {"A transportar ", 55.0}};
+    for (const auto &[prefix, top] : frame) {
+        const auto matches = [prefix = prefix](const PageItem *it) { return it->text.startsWith(QString::fromUtf8(prefix)); };
+        if (std::count_if(items.cbegin(), items.cend(), matches) != 1)
+            return QStringLiteral("\"%1\" não aparece uma vez, %2").arg(QString::fromUtf8(prefix), where);
+        if (std::abs((*std::find_if(items.cbegin(), items.cend(), matches))->rect.top() - top) > 1e-6)
+            return QStringLiteral("\"%1\" fora do sítio, %2").arg(QString::fromUtf8(prefix), where);
+    }
+    if (!items.front()->text.startsWith(QStringLiteral("Transporte ")) || !items.back()->text.startsWith(QStringLiteral("A transportar ")))
+        return QStringLiteral("cabeçalho ou rodapé fora de ordem, ") + where;
+    return {};
+}
+
 PreparedReport prepared(const Report &r)
 {
     PreparedReport out;
@@ -101,6 +122,8 @@ private slots:
         for (int p = 0; p < out.pageCount(); ++p) {
             Montante pageSum;
             const Montante before = cumulative;
+            const QString frameFault = pageFrameFault(out, p);
+            QVERIFY2(frameFault.isEmpty(), qPrintable(frameFault));
             for (const PageItem *it : out.readingOrder(p)) {
                 QVERIFY(it->rect.bottom() <= 70 - 10 + 1e-6);
                 const QString t = it->text;
@@ -158,8 +181,11 @@ private slots:
         r.datasets.add(QStringLiteral("frxMapas"), journal());
         const PreparedReport out = prepared(r);
         Montante groupSum;
+        QVERIFY(out.pageCount() > 5);
         for (int p = 0; p < out.pageCount(); ++p) {
             const Montante before = groupSum;
+            const QString frameFault = pageFrameFault(out, p);
+            QVERIFY2(frameFault.isEmpty(), qPrintable(frameFault));
             for (const PageItem *it : out.readingOrder(p)) {
                 const QString t = it->text;
                 if (t.startsWith(QStringLiteral("Transporte ")))
