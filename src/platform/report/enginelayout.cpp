@@ -360,9 +360,9 @@ void Layout::runDetail(CBand &d)
     const std::vector<Value> *saved = active_[size_t(d.dataset)];
     RowSource *src = r_.datasets.source(d.dataset);
     for (bool has = src->first(); has && !failed(); has = src->next()) {
+        renderingBand_ = &d;
         capture(d, d.current);
         activate(d, d.current);
-        renderingBand_ = &d;
         if (!d.filter.isEmpty() && !d.filter.evaluate(*this).toBool())
             continue;
         ++line_;
@@ -381,11 +381,11 @@ void Layout::runSection(CSection &s)
     int rowsLeft = m.src->rowCount;
     bool has = src ? src->first() : rowsLeft-- > 0;
     while (has && !failed()) {
+        renderingBand_ = &m;
         if (src) {
             capture(m, m.next);
             activate(m, m.next);
         }
-        renderingBand_ = &m;
         if (!m.filter.isEmpty() && !m.filter.evaluate(*this).toBool()) {
             if (src)
                 activate(m, m.current);
@@ -442,7 +442,11 @@ void Layout::runPage(CPage &p)
 bool Layout::run(QString *err)
 {
     for (auto &p : c_.pages) {
-        runPage(*p);
+        try {
+            runPage(*p);
+        } catch (const MontanteForaDoIntervalo &e) {
+            fail(QString::fromUtf8(e.what())); // a money field's value past the range, read from a row
+        }
         if (failed())
             break;
     }

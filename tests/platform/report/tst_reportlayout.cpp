@@ -558,6 +558,38 @@ private slots:
         QVERIFY2(error.contains(fragment), qPrintable(error));
         QCOMPARE(out.pageCount(), 0);
     }
+
+    // Amounts past the 64-bit range, from the data or from adding it up, stop the preparing with
+    // a message saying where, and no wrong figure is printed.
+    void amountsPastTheRange_data()
+    {
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("place");
+        const QVariant half = QVariant::fromValue(Montante::fromUnidades(std::numeric_limits<qint64>::max() / 2 + 1));
+        QTest::newRow("money field holding a huge float") << QVariantList{1.5, 1e300} << "[Valor]" << "banda D";
+        QTest::newRow("money field holding not a number") << QVariantList{qQNaN()} << "[Valor]" << "banda D";
+        QTest::newRow("sum past the range") << QVariantList{half, half} << "[Valor] [SUM(Valor)]" << "banda D, objecto T";
+    }
+    void amountsPastTheRange()
+    {
+        QFETCH(QVariantList, values);
+        QFETCH(QString, text);
+        QFETCH(QString, place);
+        Report r = fromXml(QStringLiteral(R"~(<report><page name="Page1">
+  <band type="MasterData" name="D" height="5" dataset="frxMapas"><text name="T" width="80">%1</text></band>
+ </page></report>)~").arg(text).toUtf8());
+        auto ds = std::make_shared<MemoryRowSource>(QStringList{QStringLiteral("Valor")}, QList<FieldType>{FieldType::Money});
+        for (const QVariant &v : values)
+            ds->addRow({v});
+        r.datasets.add(QStringLiteral("frxMapas"), ds);
+        PreparedReport out;
+        QString error;
+        QVERIFY(!prepareReport(r, out, &error));
+        QVERIFY2(error.startsWith(QStringLiteral("Página Page1, ") + place) && error.endsWith(QStringLiteral("Número fora do intervalo")),
+                 qPrintable(error));
+        QCOMPARE(out.pageCount(), 0);
+    }
 };
 
 QTEST_MAIN(TstReportLayout)
