@@ -9,6 +9,14 @@
 
 #include <algorithm>
 
+namespace {
+
+// A settings file holds a few hundred lines; one far bigger is damaged or not one, and reading it
+// whole would take many times its size in memory.
+constexpr qint64 kLargestFile = 4 * 1024 * 1024;
+
+} // namespace
+
 OrvaneIni::OrvaneIni(const QString &fileName) : fileName_(fileName) {}
 
 QString OrvaneIni::PadKey(const QString &key)
@@ -53,6 +61,11 @@ void OrvaneIni::load() const
     if (!f.open(QIODevice::ReadOnly)) {
         // A missing file is an empty one; one that is there but unreadable is not.
         unreadable_ = QFileInfo::exists(fileName_);
+        return;
+    }
+    if (f.size() > kLargestFile) {
+        qWarning().noquote() << QStringLiteral("O ficheiro \"%1\" é demasiado grande para ser de configuração.").arg(fileName_);
+        unreadable_ = true;
         return;
     }
     QByteArray bytes = f.readAll();

@@ -6,7 +6,8 @@
 // file, so "Tema activo" and "Tema activo.................." name the same key. Values are text:
 // integers in decimal, booleans "1"/"0" (any non-zero integer reads true), dates "dd/MM/yyyy".
 // A missing or unreadable value gives the caller's default. The file is UTF-8; a file that is not
-// valid UTF-8 is read as Windows-1252. Saves replace the file atomically.
+// valid UTF-8 is read as Windows-1252. Saves replace the file atomically. A file that cannot be
+// read, or one over 4 MB, reads as empty and is never saved over.
 #include <QDate>
 #include <QList>
 #include <QString>

@@ -98,6 +98,9 @@ struct Compiled {
     bool needsTwoPasses = false;
 };
 
+// "Página P, banda B, objecto O: " for a message about that place; parts not known are left out.
+QString placeOf(const CPage *page, const CBand *band, const QString &what);
+
 // Builds the compiled form; styles of the objects go into `out`.
 bool compile(const Report &report, Compiled &c, PreparedReport &out, QString *error);
 

@@ -75,17 +75,7 @@ private:
             *error = msg;
         return false;
     }
-    QString where() const
-    {
-        QString w;
-        if (page_)
-            w = QStringLiteral("Página %1").arg(page_->src->name);
-        if (band_)
-            w += QStringLiteral(", banda %1").arg(band_->src->name);
-        if (!what_.isEmpty())
-            w += QStringLiteral(", ") + what_;
-        return w.isEmpty() ? QString() : w + QStringLiteral(": ");
-    }
+    QString where() const { return placeOf(page_, band_, what_); }
     bool expr(const QString &text, Expression &into, const QString &what, QString *error)
     {
         what_ = what;
@@ -100,6 +90,7 @@ private:
     bool buildPage(const ReportPage &p, QString *error);
     bool compileBand(CBand &b, QString *error);
     bool compileVariables(QString *error);
+    bool refuseVariableLoops(QString *error);
     void useField(int ds, int f)
     {
         auto &v = c_.usedFields[size_t(ds)];
@@ -431,6 +422,40 @@ bool Compiler::compileVariables(QString *error)
             c_.variables[size_t(i)] = Expression::fromNode(n);
         }
     }
+    return refuseVariableLoops(error);
+}
+
+// A variable read while it is being worked out would never end. Depth first, without recursion:
+// a damaged template may chain any number of variables.
+bool Compiler::refuseVariableLoops(QString *error)
+{
+    enum class Mark { New, Open, Done };
+    std::vector<Mark> mark(c_.variables.size(), Mark::New);
+    std::vector<std::vector<int>> reads(c_.variables.size());
+    for (size_t v = 0; v < c_.variables.size(); ++v)
+        reads[v] = c_.variables[v].variablesRead();
+    for (size_t root = 0; root < c_.variables.size(); ++root) {
+        if (mark[root] != Mark::New)
+            continue;
+        mark[root] = Mark::Open;
+        std::vector<std::pair<size_t, size_t>> path{{root, 0}}; // variable, next of its reads
+        while (!path.empty()) {
+            auto &[v, next] = path.back();
+            if (next == reads[v].size()) {
+                mark[v] = Mark::Done;
+                path.pop_back();
+                continue;
+            }
+            const size_t w = size_t(reads[v][next++]);
+            if (mark[w] == Mark::Open)
+                return fail(error, QStringLiteral("Variável \"%1\" definida a partir de si mesma")
+                                       .arg(r_.variables.entries()[qsizetype(w)].name));
+            if (mark[w] == Mark::New) {
+                mark[w] = Mark::Open;
+                path.push_back({w, 0});
+            }
+        }
+    }
     return true;
 }
 
@@ -479,6 +504,18 @@ bool Compiler::run(QString *error)
 }
 
 } // namespace
+
+QString placeOf(const CPage *page, const CBand *band, const QString &what)
+{
+    QStringList parts;
+    if (page)
+        parts << QStringLiteral("Página %1").arg(page->src->name);
+    if (band)
+        parts << QStringLiteral("banda %1").arg(band->src->name);
+    if (!what.isEmpty())
+        parts << what;
+    return parts.isEmpty() ? QString() : parts.join(QStringLiteral(", ")) + QStringLiteral(": ");
+}
 
 bool compile(const Report &report, Compiled &c, PreparedReport &out, QString *error)
 {

@@ -33,7 +33,8 @@ public:
     bool run(QString *error);
     int pageCount() const { return pageNo_; }
 
-    Value variable(int index) override;
+    // Compiling refused variables that read themselves, so this ends.
+    Value variable(int index) override { return c_.variables[size_t(index)].evaluate(*this); }
     Value field(int dataset, int field) override
     {
         const std::vector<Value> *row = active_[size_t(dataset)];
@@ -111,7 +112,6 @@ private:
 
     std::vector<const std::vector<Value> *> active_; // by dataset: the row fields are read from
     bool withPending_ = false;
-    int variableDepth_ = 0;
     qint64 line_ = 0;
 
     CPage *page_ = nullptr;
@@ -124,18 +124,6 @@ private:
     const CBand *renderingBand_ = nullptr;
     const CObject *renderingObject_ = nullptr;
 };
-
-Value Layout::variable(int index)
-{
-    if (variableDepth_ > 32) {
-        fail(QStringLiteral("Variável \"%1\" definida a partir de si mesma").arg(r_.variables.entries()[index].name));
-        return {};
-    }
-    ++variableDepth_;
-    const Value v = c_.variables[size_t(index)].evaluate(*this);
-    --variableDepth_;
-    return v;
-}
 
 Value Layout::system(SystemField which)
 {
@@ -372,9 +360,9 @@ void Layout::runDetail(CBand &d)
     const std::vector<Value> *saved = active_[size_t(d.dataset)];
     RowSource *src = r_.datasets.source(d.dataset);
     for (bool has = src->first(); has && !failed(); has = src->next()) {
+        renderingBand_ = &d;
         capture(d, d.current);
         activate(d, d.current);
-        renderingBand_ = &d;
         if (!d.filter.isEmpty() && !d.filter.evaluate(*this).toBool())
             continue;
         ++line_;
@@ -393,11 +381,11 @@ void Layout::runSection(CSection &s)
     int rowsLeft = m.src->rowCount;
     bool has = src ? src->first() : rowsLeft-- > 0;
     while (has && !failed()) {
+        renderingBand_ = &m;
         if (src) {
             capture(m, m.next);
             activate(m, m.next);
         }
-        renderingBand_ = &m;
         if (!m.filter.isEmpty() && !m.filter.evaluate(*this).toBool()) {
             if (src)
                 activate(m, m.current);
@@ -454,18 +442,18 @@ void Layout::runPage(CPage &p)
 bool Layout::run(QString *err)
 {
     for (auto &p : c_.pages) {
-        runPage(*p);
+        try {
+            runPage(*p);
+        } catch (const MontanteForaDoIntervalo &e) {
+            fail(QString::fromUtf8(e.what())); // a money field's value past the range, read from a row
+        }
         if (failed())
             break;
     }
     if (failed()) {
-        QString where;
-        if (renderingBand_)
-            where = QStringLiteral("Banda %1").arg(renderingBand_->src->name);
-        if (renderingObject_)
-            where += QStringLiteral(", objecto %1").arg(renderingObject_->src->name);
+        const QString what = renderingObject_ ? QStringLiteral("objecto %1").arg(renderingObject_->src->name) : QString();
         if (err)
-            *err = where.isEmpty() ? error : where + QStringLiteral(": ") + error;
+            *err = placeOf(page_, renderingBand_, what) + error;
         return false;
     }
     return true;
@@ -503,24 +491,28 @@ bool prepareReport(const Report &report, PreparedReport &out, QString *error)
     if (report.twoPasses || c.needsTwoPasses) {
         // A band shown only before the last page ("Page < TotalPages") changes the count it
         // depends on: measure again with the count found until it holds.
-        for (int measure = 0; measure < 4; ++measure) {
+        constexpr int kMeasures = 4;
+        bool settled = false;
+        for (int measure = 0; measure < kMeasures && !settled; ++measure) {
             Layout first(report, c, out, false, totalPages, now);
             if (!first.run(error)) {
                 out.clear();
                 return false;
             }
-            QString e;
             for (Slot &s : c.totals) {
                 if (s.reset == Slot::Reset::All && !s.hasFirstPass) {
-                    s.fromFirstPass = s.value(false, &e);
+                    s.fromFirstPass = s.value(false, nullptr);
                     s.hasFirstPass = true;
                 }
             }
             resetState(c);
-            if (first.pageCount() == totalPages)
-                break;
+            settled = first.pageCount() == totalPages;
             totalPages = first.pageCount();
         }
+        if (!settled)
+            out.warnings << QStringLiteral("O número de páginas não estabilizou em %1 medições: o total de páginas "
+                                           "impresso pode estar errado.")
+                                .arg(kMeasures);
     }
     Layout last(report, c, out, true, totalPages, now);
     if (!last.run(error)) {

@@ -82,6 +82,9 @@ public:
     bool usesSystem(SystemField which) const;
     bool usesAggregate() const;
     bool usesAggregateMode(const QString &mode) const;
+    // The variables (by index) a resolved expression reads when evaluated; those read only by
+    // the rows an aggregate adds up are not among them.
+    std::vector<int> variablesRead() const;
 
 private:
     std::shared_ptr<ExprNode> root_;

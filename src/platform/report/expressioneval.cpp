@@ -48,6 +48,36 @@ bool anyNode(const ExprNode *n, const std::function<bool(const ExprNode &)> &pre
 
 Value eval(const ExprNode &n, EvalContext &ctx);
 
+// A float as a whole number, truncated or rounded half away from zero; past the 64-bit range
+// (or NaN) is an error, not a wrong figure.
+qint64 wholeOf(double d, bool rounded)
+{
+    if (!(d >= -0x1p63 && d < 0x1p63))
+        throw MontanteForaDoIntervalo();
+    return rounded ? qint64(std::llround(d)) : qint64(d);
+}
+
+qint64 wholeArgument(const Value &v)
+{
+    return v.kind() == Value::Kind::Int ? v.asInt() : wholeOf(v.toDouble(), false);
+}
+
+double roundFloat(double x, qint64 decimals)
+{
+    if (!std::isfinite(x))
+        throw MontanteForaDoIntervalo();
+    if (const auto exact = Montante::fromDecimal(x, int(std::clamp<qint64>(decimals, -1, 5))))
+        return exact->toDouble();
+    const double f = std::pow(10.0, double(decimals));
+    if (f == 0)
+        return 0; // every double is closer to zero than half of 10^-decimals
+    // From 2^53 up every double is whole: nothing left to round.
+    const double scaled = x * f;
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= 0x1p53)
+        return x;
+    return std::round(scaled) / f;
+}
+
 Value roundValue(const Value &v, qint64 decimals, EvalContext &ctx)
 {
     switch (v.kind()) {
@@ -59,12 +89,7 @@ Value roundValue(const Value &v, qint64 decimals, EvalContext &ctx)
             return {};
         }
         return v.asMoney().arredondado(int(decimals));
-    case Value::Kind::Float: {
-        if (const auto exact = Montante::fromDecimal(v.asFloat(), int(std::clamp<qint64>(decimals, -1, 5))))
-            return exact->toDouble();
-        const double f = std::pow(10.0, double(decimals));
-        return std::round(v.asFloat() * f) / f;
-    }
+    case Value::Kind::Float: return roundFloat(v.asFloat(), decimals);
     default:
         ctx.fail(QStringLiteral("Round: o argumento não é um número"));
         return {};
@@ -85,8 +110,14 @@ Value callBuiltin(const ExprNode &n, EvalContext &ctx)
     case Builtin::FormatDateTime: return formatDateTime(a[0].toText(), a[1].toDateTime());
     case Builtin::Abs:
         switch (a[0].kind()) {
-        case Value::Kind::Int: return a[0].asInt() < 0 ? -a[0].asInt() : a[0].asInt();
-        case Value::Kind::Money: return a[0].asMoney().abs();
+        case Value::Kind::Int:
+        case Value::Kind::Money: {
+            QString err;
+            const Value v = a[0].isNegative() ? negate(a[0], &err) : a[0];
+            if (!err.isEmpty())
+                ctx.fail(err);
+            return v;
+        }
         case Value::Kind::Float: return std::fabs(a[0].asFloat());
         case Value::Kind::Null: return {};
         default: ctx.fail(QStringLiteral("Abs: o argumento não é um número")); return {};
@@ -99,17 +130,16 @@ Value callBuiltin(const ExprNode &n, EvalContext &ctx)
             if (a[0].kind() == Value::Kind::Float) {
                 if (const auto exact = Montante::fromDecimal(a[0].asFloat(), 0))
                     return qint64(exact->unidades() / Montante::Escala);
-                return qint64(std::llround(a[0].asFloat()));
+                return wholeOf(a[0].asFloat(), true);
             }
             return roundValue(a[0], 0, ctx);
         }
-        return roundValue(a[0], a[1].kind() == Value::Kind::Int ? a[1].asInt() : qint64(a[1].toDouble()), ctx);
+        return roundValue(a[0], wholeArgument(a[1]), ctx);
     }
     case Builtin::Copy: {
         const QString s = a[0].toText();
-        const qint64 start = a[1].kind() == Value::Kind::Int ? a[1].asInt() : qint64(a[1].toDouble());
-        const qint64 count = a.size() > 2 ? (a[2].kind() == Value::Kind::Int ? a[2].asInt() : qint64(a[2].toDouble()))
-                                          : qint64(s.size());
+        const qint64 start = wholeArgument(a[1]);
+        const qint64 count = a.size() > 2 ? wholeArgument(a[2]) : qint64(s.size());
         if (start < 1 || start > s.size() || count <= 0)
             return QString();
         return s.mid(int(start - 1), int(std::min<qint64>(count, s.size())));
@@ -180,7 +210,14 @@ bool Expression::resolve(NameResolver &resolver, QString *error)
 
 Value Expression::evaluate(EvalContext &ctx) const
 {
-    return root_ ? eval(*root_, ctx) : Value();
+    if (!root_)
+        return {};
+    try {
+        return eval(*root_, ctx);
+    } catch (const MontanteForaDoIntervalo &e) {
+        ctx.fail(QString::fromUtf8(e.what()));
+        return {};
+    }
 }
 
 bool Expression::usesSystem(SystemField which) const
@@ -206,6 +243,23 @@ bool Expression::usesAggregateMode(const QString &mode) const
     return anyNode(root_.get(), [&mode](const ExprNode &n) {
         return n.kind == ExprNode::Kind::Aggregate && n.aggregate.mode == mode;
     });
+}
+
+std::vector<int> Expression::variablesRead() const
+{
+    std::vector<int> out;
+    std::vector<const ExprNode *> todo{root_.get()};
+    while (!todo.empty()) {
+        const ExprNode *n = todo.back();
+        todo.pop_back();
+        if (!n)
+            continue;
+        if (n->kind == ExprNode::Kind::Variable)
+            out.push_back(n->index);
+        for (const auto &a : n->args)
+            todo.push_back(a.get());
+    }
+    return out;
 }
 
 } // namespace report

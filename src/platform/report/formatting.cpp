@@ -72,17 +72,12 @@ void digitsOf(const Value &v, int decimals, QString &integer, QString &fraction)
     }
     std::optional<Montante> exact;
     if (v.kind() == Value::Kind::Money || v.isNull())
-        exact = v.toMoney().abs().arredondado(std::min(decimals, 4));
+        exact = v.toMoney();
     else if (v.kind() == Value::Kind::Float && decimals <= 4)
         exact = Montante::fromDecimal(std::fabs(v.asFloat()), decimals); // 2.675 shows as 2,68, as written
-    if (exact) {
-        const Montante m = *exact;
-        integer = QString::number(m.unidades() / Montante::Escala);
-        QString f = QString::number(m.unidades() % Montante::Escala).rightJustified(4, '0');
-        fraction = decimals <= 4 ? f.left(decimals) : f + QString(decimals - 4, '0');
-        return;
-    }
-    const QString s = QString::number(std::fabs(v.toDouble()), 'f', decimals);
+    QString s = exact ? exact->toPlainString(decimals) : QString::number(std::fabs(v.toDouble()), 'f', decimals);
+    if (s.startsWith('-'))
+        s.remove(0, 1);
     const int dot = s.indexOf('.');
     integer = dot < 0 ? s : s.left(dot);
     fraction = dot < 0 ? QString() : s.mid(dot + 1);

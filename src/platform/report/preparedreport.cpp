@@ -26,6 +26,7 @@ void PreparedReport::clear()
     title.clear();
     pages.clear();
     outline.clear();
+    warnings.clear();
     styles_.clear();
     styleIndex_.clear();
 }

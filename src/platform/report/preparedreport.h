@@ -61,6 +61,8 @@ public:
     QString title;
     std::vector<PreparedPage> pages;
     QList<OutlineEntry> outline;
+    // What the reader should know of a report that was still made (in Portuguese, for the user).
+    QStringList warnings;
 
     void clear();
     int pageCount() const { return int(pages.size()); }

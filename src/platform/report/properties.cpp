@@ -236,8 +236,8 @@ const QList<Prop<Band>> &bandProps()
     static const QList<Prop<Band>> l = [] {
         QList<Prop<Band>> l;
         QStringList types;
-        for (int i = 0; i <= int(BandType::Child); ++i)
-            types << bandTypeName(BandType(i));
+        for (const BandKind &k : bandKinds())
+            types << bandTypeName(k.type);
         l << make<Band>("type", PropertyType::Choice, [](const Band &b) { return bandTypeName(b.type); },
                         [](Band &b, const QString &v) { return bandTypeFromName(v, &b.type); }, types);
         l << textProp<Band>("name", &Band::name);

@@ -22,23 +22,6 @@ namespace report {
 
 namespace {
 
-QString bandCaption(BandType t)
-{
-    switch (t) {
-    case BandType::ReportTitle: return QStringLiteral("Título do mapa");
-    case BandType::PageHeader: return QStringLiteral("Cabeçalho de página");
-    case BandType::ColumnHeader: return QStringLiteral("Cabeçalho de colunas");
-    case BandType::GroupHeader: return QStringLiteral("Cabeçalho de grupo");
-    case BandType::MasterData: return QStringLiteral("Dados principais");
-    case BandType::DetailData: return QStringLiteral("Dados de detalhe");
-    case BandType::GroupFooter: return QStringLiteral("Rodapé de grupo");
-    case BandType::PageFooter: return QStringLiteral("Rodapé de página");
-    case BandType::Summary: return QStringLiteral("Sumário");
-    case BandType::Child: return QStringLiteral("Banda filha");
-    }
-    return {};
-}
-
 QVariant encode(const NodeRef &n) { return QVariantList{int(n.kind), n.style, n.page, n.band, n.object}; }
 
 NodeRef decode(const QVariant &v)
@@ -69,9 +52,9 @@ ReportDesigner::ReportDesigner(Report &report, const QString &path, QWidget *par
     bandButton->setText(QStringLiteral("Banda"));
     bandButton->setPopupMode(QToolButton::InstantPopup);
     auto *bandMenu = new QMenu(bandButton);
-    for (int t = 0; t <= int(BandType::Child); ++t)
-        connect(bandMenu->addAction(bandCaption(BandType(t))), &QAction::triggered, this,
-                [this, t] { structureChanged(editor_.addBand(selected_, BandType(t))); });
+    for (const BandKind &k : bandKinds())
+        connect(bandMenu->addAction(bandTypeCaption(k.type)), &QAction::triggered, this,
+                [this, t = k.type] { structureChanged(editor_.addBand(selected_, t)); });
     bandButton->setMenu(bandMenu);
     bar->addWidget(bandButton);
     const std::pair<const char *, ObjectKind> objects[] = {

@@ -9,7 +9,7 @@ namespace report {
 // when it asks for two passes, and also whenever something needs the page count ("TotalPages")
 // or a whole-dataset total (mode 'all'), so those are right from the first page.
 // A template fault (unknown name, bad expression, band out of place) or an evaluation error
-// gives false and a message naming the band and object; `out` is then empty.
+// gives false and a message naming the page, band and object; `out` is then empty.
 bool prepareReport(const Report &report, PreparedReport &out, QString *error);
 
 // Text padding inside a text object's rectangle, in millimetres; the painter and the measuring

@@ -50,19 +50,52 @@ bool Report::loadStyleSheet(const QString &path, QString *error)
     return true;
 }
 
-static const char *const kBandTypeNames[] = {"ReportTitle", "PageHeader", "ColumnHeader", "GroupHeader", "MasterData",
-                                             "DetailData", "GroupFooter", "PageFooter", "Summary", "Child"};
+namespace {
+
+constexpr BandKind kBandKinds[] = {
+    {BandType::ReportTitle, "ReportTitle", "Título do mapa"},
+    {BandType::PageHeader, "PageHeader", "Cabeçalho de página"},
+    {BandType::ColumnHeader, "ColumnHeader", "Cabeçalho de colunas"},
+    {BandType::GroupHeader, "GroupHeader", "Cabeçalho de grupo"},
+    {BandType::MasterData, "MasterData", "Dados principais"},
+    {BandType::DetailData, "DetailData", "Dados de detalhe"},
+    {BandType::GroupFooter, "GroupFooter", "Rodapé de grupo"},
+    {BandType::PageFooter, "PageFooter", "Rodapé de página"},
+    {BandType::Summary, "Summary", "Sumário"},
+    {BandType::Child, "Child", "Banda filha"},
+};
+
+constexpr bool inEnumOrder()
+{
+    for (size_t i = 0; i < std::size(kBandKinds); ++i)
+        if (kBandKinds[i].type != BandType(i))
+            return false;
+    return true;
+}
+static_assert(inEnumOrder(), "kBandKinds is indexed by BandType");
+
+} // namespace
+
+std::span<const BandKind> bandKinds()
+{
+    return kBandKinds;
+}
 
 QString bandTypeName(BandType t)
 {
-    return QLatin1String(kBandTypeNames[int(t)]);
+    return QLatin1String(kBandKinds[int(t)].name);
+}
+
+QString bandTypeCaption(BandType t)
+{
+    return QString::fromUtf8(kBandKinds[int(t)].caption);
 }
 
 bool bandTypeFromName(const QString &name, BandType *out)
 {
-    for (int i = 0; i < int(std::size(kBandTypeNames)); ++i)
-        if (name.compare(QLatin1String(kBandTypeNames[i]), Qt::CaseInsensitive) == 0) {
-            *out = BandType(i);
+    for (const BandKind &k : kBandKinds)
+        if (name.compare(QLatin1String(k.name), Qt::CaseInsensitive) == 0) {
+            *out = k.type;
             return true;
         }
     return false;

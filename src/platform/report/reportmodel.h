@@ -10,6 +10,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <span>
+
 namespace report {
 
 struct FontSpec {
@@ -71,6 +73,15 @@ enum class BandType {
     ReportTitle, PageHeader, ColumnHeader, GroupHeader, MasterData, DetailData, GroupFooter, PageFooter, Summary, Child
 };
 
+// Every kind of band, in the order of BandType, with its name in template files and its caption in
+// the designer. Whatever goes over all kinds goes over this table.
+struct BandKind {
+    BandType type;
+    const char *name;    // template files
+    const char *caption; // the designer, UTF-8
+};
+std::span<const BandKind> bandKinds();
+
 struct Band {
     BandType type = BandType::MasterData;
     QString name;
@@ -130,6 +141,7 @@ public:
 };
 
 QString bandTypeName(BandType t);
+QString bandTypeCaption(BandType t);
 bool bandTypeFromName(const QString &name, BandType *out);
 
 } // namespace report

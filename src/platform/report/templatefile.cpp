@@ -75,12 +75,8 @@ bool readVariables(QXmlStreamReader &x, ReportVariables &vars)
 {
     while (x.readNextStartElement()) {
         const QString name = x.attributes().value(QLatin1String("name")).toString();
-        if (x.name() == QLatin1String("category")) {
-            vars.addCategory(name);
-            x.skipCurrentElement();
-        } else if (x.name() == QLatin1String("variable")) {
-            vars.set(name, x.readElementText());
-        } else {
+        const bool category = x.name() == QLatin1String("category");
+        if (!category && x.name() != QLatin1String("variable")) {
             x.raiseError(QStringLiteral("Elemento inesperado <%1> (%2)").arg(x.name().toString(), where(x)));
             return false;
         }
@@ -88,8 +84,35 @@ bool readVariables(QXmlStreamReader &x, ReportVariables &vars)
             x.raiseError(QStringLiteral("Variável sem nome (%1)").arg(where(x)));
             return false;
         }
+        // A leading blank is what makes a category: a variable named so would silently become one.
+        if (!category && name.front().isSpace()) {
+            x.raiseError(QStringLiteral("Nome de variável começado por um espaço: \"%1\" (%2)").arg(name, where(x)));
+            return false;
+        }
+        if (category) {
+            vars.addCategory(name);
+            x.skipCurrentElement();
+        } else {
+            vars.set(name, x.readElementText());
+        }
     }
     return !x.hasError();
+}
+
+// After the root element only blanks, comments and processing instructions may follow: anything
+// else is a damaged or doctored file, not one to read half of.
+bool nothingAfterRoot(QXmlStreamReader &x)
+{
+    const QString root = x.name().toString();
+    while (!x.atEnd()) {
+        const QXmlStreamReader::TokenType t = x.readNext();
+        if (t == QXmlStreamReader::Comment || t == QXmlStreamReader::ProcessingInstruction
+            || t == QXmlStreamReader::EndDocument || (t == QXmlStreamReader::Characters && x.isWhitespace()))
+            continue;
+        x.raiseError(QStringLiteral("Conteúdo depois de </%1> (%2)").arg(root, where(x)));
+        return false;
+    }
+    return true;
 }
 
 bool readObject(QXmlStreamReader &x, Band &band)
@@ -176,7 +199,7 @@ bool readReport(QXmlStreamReader &x, Report &r)
         if (!ok || x.hasError())
             return false;
     }
-    return !x.hasError();
+    return !x.hasError() && nothingAfterRoot(x);
 }
 
 // Only what differs from a fresh part is written.
@@ -340,8 +363,8 @@ bool StyleSheet::load(const QString &path, QString *error)
     if (!x.readNextStartElement() || x.name() != QLatin1String("styles")) {
         if (!x.hasError())
             x.raiseError(QStringLiteral("não é uma folha de estilos (falta <styles>)"));
-    } else {
-        readStyles(x, sheet);
+    } else if (readStyles(x, sheet)) {
+        nothingAfterRoot(x);
     }
     if (x.hasError())
         return fail(error, QStringLiteral("Folha de estilos inválida %1: %2").arg(path, x.errorString()));

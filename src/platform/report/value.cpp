@@ -209,11 +209,11 @@ Value typeError(const char *op, const Value &a, const Value &b, QString *error)
 Value rangeError(QString *error)
 {
     if (error)
-        *error = QStringLiteral("Número fora do intervalo");
+        *error = QString::fromUtf8(MontanteForaDoIntervalo().what());
     return {};
 }
 
-// Whole numbers and amounts that would wrap around are an error, not a wrong figure.
+// Whole numbers that would wrap around are an error, not a wrong figure.
 template <typename Op>
 Value checkedInt(qint64 x, qint64 y, Op op, QString *error)
 {
@@ -222,53 +222,20 @@ Value checkedInt(qint64 x, qint64 y, Op op, QString *error)
         return rangeError(error);
     return qint64(r);
 }
-template <typename Op>
-Value checkedMoney(Montante x, Montante y, Op op, QString *error)
-{
-    int64_t r = 0;
-    if (op(x.unidades(), y.unidades(), &r))
-        return rangeError(error);
-    return Montante::fromUnidades(r);
-}
 bool addOverflows(int64_t x, int64_t y, int64_t *r) { return __builtin_add_overflow(x, y, r); }
 bool subOverflows(int64_t x, int64_t y, int64_t *r) { return __builtin_sub_overflow(x, y, r); }
 bool mulOverflows(int64_t x, int64_t y, int64_t *r) { return __builtin_mul_overflow(x, y, r); }
 
-// A number as an amount; false past the money range (a whole number of more than 14 digits).
-bool amountOf(const Value &v, Montante *out)
+// Money arithmetic throws past the range (so does a number too big to be an amount); here that
+// is an evaluation error like any other.
+template <typename F>
+Value inRange(F f, QString *error)
 {
-    switch (v.kind()) {
-    case Value::Kind::Int: {
-        int64_t u = 0;
-        if (__builtin_mul_overflow(v.asInt(), Montante::Escala, &u))
-            return false;
-        *out = Montante::fromUnidades(u);
-        return true;
-    }
-    case Value::Kind::Float: {
-        const double d = v.asFloat();
-        if (const auto m = Montante::fromDecimal(d)) {
-            *out = *m;
-            return true;
-        }
-        if (!(std::fabs(d) < 9e14))
-            return false;
-        *out = Montante::fromDouble(d);
-        return true;
-    }
-    default:
-        *out = v.toMoney();
-        return true;
-    }
-}
-
-Value moneyOp(const Value &a, const Value &b, QString *error,
-              bool (*op)(int64_t, int64_t, int64_t *))
-{
-    Montante x, y;
-    if (!amountOf(a, &x) || !amountOf(b, &y))
+    try {
+        return f();
+    } catch (const MontanteForaDoIntervalo &) {
         return rangeError(error);
-    return checkedMoney(x, y, op, error);
+    }
 }
 
 Value zeroError(QString *error)
@@ -278,23 +245,33 @@ Value zeroError(QString *error)
     return {};
 }
 
-// Money * Money and Money / Money stay within 64 bits thanks to a 128-bit intermediate.
-std::optional<Montante> scaledProduct(Montante a, Montante b)
+// A 128-bit intermediate result back to an amount.
+Montante fromWide(__int128 q)
 {
-    const __int128 p = __int128(a.unidades()) * b.unidades();
-    __int128 q = p / Montante::Escala;
-    const __int128 r = p % Montante::Escala;
-    if (r * 2 >= Montante::Escala)
-        ++q;
-    else if (r * 2 <= -Montante::Escala)
-        --q;
     if (q > std::numeric_limits<int64_t>::max() || q < std::numeric_limits<int64_t>::min())
-        return std::nullopt;
+        throw MontanteForaDoIntervalo();
     return Montante::fromUnidades(int64_t(q));
 }
 
+// num / den, half away from zero.
+Montante roundedQuotient(__int128 num, __int128 den)
+{
+    __int128 q = num / den;
+    const __int128 r = num % den;
+    if ((r < 0 ? -r : r) * 2 >= (den < 0 ? -den : den))
+        q += (num < 0) != (den < 0) ? -1 : 1;
+    return fromWide(q);
+}
+
+// Money * Money stays within 64 bits thanks to a 128-bit intermediate.
+Montante scaledProduct(Montante a, Montante b)
+{
+    return roundedQuotient(__int128(a.unidades()) * b.unidades(), Montante::Escala);
+}
+
 // Money times (or divided by) a float taken as the decimal it was written as: 1.0009 * 0.5 is
-// 0.50045 and rounds to 0.5005, which the product of two doubles misses.
+// 0.50045 and rounds to 0.5005, which the product of two doubles misses. None when the float
+// has more digits than that can carry.
 std::optional<Montante> scaledByDecimal(Montante m, double f, bool dividing)
 {
     if (!std::isfinite(f))
@@ -318,27 +295,38 @@ std::optional<Montante> scaledByDecimal(Montante m, double f, bool dividing)
     if (dividing && mant == 0)
         return std::nullopt;
     __int128 num = __int128(m.unidades()) * (dividing ? tenPower : mant);
-    __int128 den = dividing ? mant : tenPower;
     if (negative)
         num = -num;
-    __int128 q = num / den;
-    const __int128 r = num % den;
-    if ((r < 0 ? -r : r) * 2 >= den)
-        q += num < 0 ? -1 : 1;
-    if (q > std::numeric_limits<int64_t>::max() || q < std::numeric_limits<int64_t>::min())
-        return std::nullopt;
-    return Montante::fromUnidades(int64_t(q));
+    return roundedQuotient(num, dividing ? mant : tenPower);
 }
 
-Montante roundedQuotient(int64_t num, int64_t den)
+Montante moneyProduct(const Value &a, const Value &b)
 {
-    int64_t q = num / den;
-    const int64_t r = num % den;
-    const bool negative = (num < 0) != (den < 0);
-    const int64_t ar = r < 0 ? -r : r, ad = den < 0 ? -den : den;
-    if (ar * 2 >= ad)
-        q += negative ? -1 : 1;
-    return Montante::fromUnidades(q);
+    if (a.kind() == Value::Kind::Money && b.kind() == Value::Kind::Int)
+        return a.asMoney() * b.asInt();
+    if (a.kind() == Value::Kind::Int && b.kind() == Value::Kind::Money)
+        return b.asMoney() * a.asInt();
+    if (a.kind() != Value::Kind::Float && b.kind() != Value::Kind::Float)
+        return scaledProduct(a.toMoney(), b.toMoney());
+    const bool floatFirst = a.kind() == Value::Kind::Float;
+    if (const auto exact = scaledByDecimal((floatFirst ? b : a).toMoney(), (floatFirst ? a : b).asFloat(), false))
+        return *exact;
+    return Montante::fromDouble(a.toDouble() * b.toDouble());
+}
+
+// Divisions with an amount on either side; the divisor is not zero.
+Value moneyQuotient(const Value &a, const Value &b)
+{
+    if (a.kind() == Value::Kind::Money && b.kind() == Value::Kind::Int)
+        return roundedQuotient(a.asMoney().unidades(), b.asInt());
+    if (a.kind() == Value::Kind::Money && b.kind() == Value::Kind::Float) {
+        if (const auto exact = scaledByDecimal(a.asMoney(), b.asFloat(), true))
+            return *exact;
+        return Montante::fromDouble(a.toDouble() / b.asFloat());
+    }
+    if (a.kind() == Value::Kind::Money && b.kind() == Value::Kind::Money)
+        return double(a.asMoney().unidades()) / double(b.asMoney().unidades());
+    return Montante::fromDouble(a.toDouble() / b.toDouble());
 }
 
 } // namespace
@@ -355,7 +343,7 @@ Value add(const Value &a, const Value &b, QString *error)
         return typeError("+", a, b, error);
     switch (rankOf(a, b)) {
     case Rank::Int: return checkedInt(intOf(a), intOf(b), addOverflows, error);
-    case Rank::Money: return moneyOp(a, b, error, addOverflows);
+    case Rank::Money: return inRange([&] { return Value(a.toMoney() + b.toMoney()); }, error);
     case Rank::Float: return a.toDouble() + b.toDouble();
     }
     return {};
@@ -373,7 +361,7 @@ Value subtract(const Value &a, const Value &b, QString *error)
         return typeError("-", a, b, error);
     switch (rankOf(a, b)) {
     case Rank::Int: return checkedInt(intOf(a), intOf(b), subOverflows, error);
-    case Rank::Money: return moneyOp(a, b, error, subOverflows);
+    case Rank::Money: return inRange([&] { return Value(a.toMoney() - b.toMoney()); }, error);
     case Rank::Float: return a.toDouble() - b.toDouble();
     }
     return {};
@@ -387,22 +375,7 @@ Value multiply(const Value &a, const Value &b, QString *error)
         return typeError("*", a, b, error);
     switch (rankOf(a, b)) {
     case Rank::Int: return checkedInt(intOf(a), intOf(b), mulOverflows, error);
-    case Rank::Money:
-        if (a.kind() == Value::Kind::Float || b.kind() == Value::Kind::Float) {
-            const bool floatFirst = a.kind() == Value::Kind::Float;
-            const Value &f = floatFirst ? a : b;
-            if (const auto exact = scaledByDecimal((floatFirst ? b : a).toMoney(), f.asFloat(), false))
-                return *exact;
-            const double p = a.toDouble() * b.toDouble();
-            return std::fabs(p) < 9e14 ? Value(Montante::fromDouble(p)) : rangeError(error);
-        }
-        {
-            Montante x, y;
-            if (amountOf(a, &x) && amountOf(b, &y))
-                if (const auto p = scaledProduct(x, y))
-                    return *p;
-        }
-        return rangeError(error);
+    case Rank::Money: return inRange([&] { return Value(moneyProduct(a, b)); }, error);
     case Rank::Float: return a.toDouble() * b.toDouble();
     }
     return {};
@@ -416,17 +389,8 @@ Value divide(const Value &a, const Value &b, QString *error)
         return zeroError(error);
     if (a.isNull())
         return {};
-    if (a.kind() == Value::Kind::Money && b.kind() == Value::Kind::Int)
-        return roundedQuotient(a.asMoney().unidades(), b.asInt());
-    if (a.kind() == Value::Kind::Money && b.kind() == Value::Kind::Float) {
-        if (const auto exact = scaledByDecimal(a.asMoney(), b.asFloat(), true))
-            return *exact;
-        return Montante::fromDouble(a.toDouble() / b.asFloat());
-    }
-    if (a.kind() == Value::Kind::Money && b.kind() == Value::Kind::Money)
-        return double(a.asMoney().unidades()) / double(b.asMoney().unidades());
-    if (b.kind() == Value::Kind::Money)
-        return Montante::fromDouble(a.toDouble() / b.toDouble());
+    if (a.kind() == Value::Kind::Money || b.kind() == Value::Kind::Money)
+        return inRange([&] { return moneyQuotient(a, b); }, error);
     return a.toDouble() / b.toDouble();
 }
 
@@ -457,7 +421,7 @@ Value negate(const Value &a, QString *error)
     switch (a.kind()) {
     case Value::Kind::Null: return {};
     case Value::Kind::Int: return checkedInt(0, a.asInt(), subOverflows, error);
-    case Value::Kind::Money: return checkedMoney(Montante(), a.asMoney(), subOverflows, error);
+    case Value::Kind::Money: return inRange([&] { return Value(-a.asMoney()); }, error);
     case Value::Kind::Float: return -a.asFloat();
     default: return typeError("-", a, a, error);
     }
@@ -489,11 +453,10 @@ int compare(const Value &a, const Value &b, QString *error)
     case Rank::Money:
         if (a.kind() == Value::Kind::Float || b.kind() == Value::Kind::Float)
             return sign(a.toDouble(), b.toDouble());
-        {
-            Montante x, y;
-            if (!amountOf(a, &x) || !amountOf(b, &y))
-                return sign(a.toDouble(), b.toDouble());
-            return sign(x.unidades(), y.unidades());
+        try {
+            return sign(a.toMoney(), b.toMoney());
+        } catch (const MontanteForaDoIntervalo &) {
+            return sign(a.toDouble(), b.toDouble()); // a whole number past the money range
         }
     case Rank::Float: return sign(a.toDouble(), b.toDouble());
     }

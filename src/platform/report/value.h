@@ -48,7 +48,9 @@ public:
     // Loose conversions: Null gives 0, false, "" or an invalid date.
     bool toBool() const;
     double toDouble() const;
-    Montante toMoney() const; // floats round to the nearest 1/10000
+    // Floats round to the nearest 1/10000; a number past the money range throws
+    // MontanteForaDoIntervalo.
+    Montante toMoney() const;
     QDateTime toDateTime() const;
     QDate toDate() const;
 

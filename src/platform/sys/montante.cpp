@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 std::optional<Montante> Montante::parse(const QString &texto)
@@ -72,42 +73,58 @@ Montante Montante::fromDouble(double valor)
 {
     if (const auto m = fromDecimal(valor))
         return *m;
-    return fromUnidades(static_cast<int64_t>(std::llround(valor * double(Escala))));
+    // Past 2^63 units llround has no answer; NaN fails both tests.
+    const double u = valor * double(Escala);
+    if (!(u > -0x1p63 && u < 0x1p63))
+        throw MontanteForaDoIntervalo();
+    return fromUnidades(static_cast<int64_t>(std::llround(u)));
 }
 
-Montante Montante::arredondado(int casas) const
+namespace {
+
+// The magnitude of `v` rounded half away from zero to `casas` decimals, in unsigned arithmetic:
+// the smallest value and rounding up next to the largest both fit there.
+uint64_t magnitudeArredondada(int64_t v, int casas)
 {
-    if (casas >= 4)
-        return *this;
-    if (casas < 0)
-        casas = 0;
-    int64_t passo = 1;
-    for (int i = casas; i < 4; ++i)
+    uint64_t a = v < 0 ? 0 - uint64_t(v) : uint64_t(v);
+    uint64_t passo = 1;
+    for (int i = std::clamp(casas, 0, 4); i < 4; ++i)
         passo *= 10;
-    const int64_t a = v_ < 0 ? -v_ : v_;
-    int64_t r = (a / passo) * passo;
-    if ((a % passo) * 2 >= passo)
-        r += passo;
-    return fromUnidades(v_ < 0 ? -r : r);
+    const uint64_t resto = a % passo;
+    a -= resto;
+    if (resto * 2 >= passo)
+        a += passo;
+    return a;
 }
 
-static QString formatar(int64_t v, int casas, QChar decimal, QChar grupo)
+QString formatar(int64_t v, int casas, QChar decimal, QChar grupo)
 {
-    const Montante m = Montante::fromUnidades(v).arredondado(casas);
-    int64_t a = m.unidades() < 0 ? -m.unidades() : m.unidades();
-    const int64_t inteira = a / Montante::Escala;
-    int64_t frac = a % Montante::Escala;
-    for (int i = casas; i < 4; ++i)
+    const uint64_t a = magnitudeArredondada(v, casas);
+    const int mostradas = std::clamp(casas, 0, 4);
+    uint64_t frac = a % uint64_t(Montante::Escala);
+    for (int i = mostradas; i < 4; ++i)
         frac /= 10;
-    QString s = QString::number(inteira);
+    QString s = QString::number(a / uint64_t(Montante::Escala));
     if (!grupo.isNull())
         for (int i = s.size() - 3; i > 0; i -= 3)
             s.insert(i, grupo);
     if (casas > 0)
-        s += decimal + QString::number(frac).rightJustified(casas, '0');
-    if (m.unidades() < 0)
+        s += decimal + QString::number(frac).rightJustified(mostradas, '0')
+             + QString(casas - mostradas, QLatin1Char('0'));
+    if (v < 0 && a != 0)
         s.prepend('-');
     return s;
+}
+
+} // namespace
+
+Montante Montante::arredondado(int casas) const
+{
+    const uint64_t a = magnitudeArredondada(v_, casas);
+    const uint64_t limite = v_ < 0 ? uint64_t(INT64_MAX) + 1 : uint64_t(INT64_MAX);
+    if (a > limite)
+        throw MontanteForaDoIntervalo();
+    return fromUnidades(v_ < 0 ? int64_t(0 - a) : int64_t(a));
 }
 
 QString Montante::toPlainString(int casas) const

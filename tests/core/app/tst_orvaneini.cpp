@@ -185,6 +185,25 @@ private slots:
         QCOMPARE(onDisk(), QByteArray("[Mapas]\nMargem superior nos mapas....=25\n"));
     }
 
+    // A damaged file of many megabytes (one endless line, say) is not read into memory, and is
+    // kept as it is like any file that cannot be read.
+    void oversizedFileIsTreatedAsUnreadable()
+    {
+        const QByteArray head("[Mapas]\nMargem superior nos mapas....=25\n");
+        put(head);
+        {
+            QFile f(path());
+            QVERIFY(f.resize(qint64(20) * 1024 * 1024)); // sparse: costs no disk
+        }
+        OrvaneIni ini(path());
+        QCOMPARE(ini.ReadInteger("Mapas", "Margem superior nos mapas", 10), 10);
+        QVERIFY(ini.ReadSections().isEmpty());
+        QVERIFY(!ini.WriteInteger("Mapas", "Margem inferior nos mapas", 12));
+        QVERIFY(!ini.LastError().isEmpty());
+        QCOMPARE(QFileInfo(path()).size(), qint64(20) * 1024 * 1024);
+        QVERIFY(onDisk().startsWith(head));
+    }
+
     void updateScopeSavesOnce()
     {
         OrvaneIni ini(path());

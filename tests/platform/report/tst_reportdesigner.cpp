@@ -6,10 +6,12 @@
 #include "platform/sys/modalseam.h"
 
 #include <QFile>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using namespace report;
@@ -110,6 +112,45 @@ private slots:
         for (int row = 0; row < d.propertyTable()->rowCount(); ++row)
             hasCondition = hasCondition || d.propertyTable()->item(row, 0)->text() == QLatin1String("condition");
         QVERIFY(hasCondition);
+    }
+
+    // Each kind of band is offered once by the designer, adds a band of that kind, and is a
+    // choice of the band's "type" property that names it back.
+    void offersEveryKindOfBand()
+    {
+        Report r;
+        ReportDesigner d(r, QString());
+        d.select(d.editor().addPage());
+        QToolButton *button = nullptr;
+        for (QToolButton *b : d.findChildren<QToolButton *>())
+            if (b->text() == QLatin1String("Banda"))
+                button = b;
+        QVERIFY(button && button->menu());
+        const QList<QAction *> actions = button->menu()->actions();
+        QCOMPARE(actions.size(), qsizetype(bandKinds().size()));
+        Band band;
+        QCOMPARE(propertyList(band).first().name, QStringLiteral("type"));
+        const QStringList choices = propertyList(band).first().choices;
+        QCOMPARE(choices.size(), qsizetype(bandKinds().size()));
+        for (const BandKind &k : bandKinds()) {
+            const QString caption = bandTypeCaption(k.type);
+            QAction *offered = nullptr;
+            for (QAction *a : actions)
+                if (a->text() == caption)
+                    offered = a;
+            QVERIFY2(offered, qPrintable(caption));
+            const qsizetype before = r.pages[0].bands.size();
+            offered->trigger();
+            QCOMPARE(r.pages[0].bands.size(), before + 1);
+            QVERIFY2(std::any_of(r.pages[0].bands.cbegin(), r.pages[0].bands.cend(),
+                                 [&](const Band &b) { return b.type == k.type && b.name.startsWith(QLatin1String(k.name)); }),
+                     qPrintable(caption));
+            QVERIFY(choices.contains(QLatin1String(k.name)));
+            QString e;
+            QVERIFY2(setPropertyValue(band, QStringLiteral("type"), QLatin1String(k.name), &e), qPrintable(e));
+            QCOMPARE(band.type, k.type);
+            QCOMPARE(propertyValue(band, QStringLiteral("type")), QLatin1String(k.name));
+        }
     }
 
     void savesToTheTemplatePath()

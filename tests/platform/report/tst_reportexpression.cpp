@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace report;
 
 namespace {
@@ -21,6 +23,7 @@ Report oneLiner(const QString &text, const QString &format = {}, bool blankZero 
     r.variables.set(QStringLiteral("Saldo"), QVariant::fromValue(Montante::fromUnidades(12345678)));
     r.variables.set(QStringLiteral("Dobro"), QStringLiteral("Ano * 2"));
     r.variables.set(QStringLiteral("Meio"), QVariant::fromValue(Montante::fromUnidades(10009)));
+    r.variables.set(QStringLiteral("Menor"), QVariant::fromValue(Montante::fromUnidades(std::numeric_limits<qint64>::min())));
     auto ds = std::make_shared<MemoryRowSource>(QStringList{QStringLiteral("Conta"), QStringLiteral("Descrição"),
                                                             QStringLiteral("Valor"), QStringLiteral("Conta")});
     ds->addRow({QStringLiteral("6221"), QStringLiteral("Subcontratos"), QVariant::fromValue(Montante::parse("1234.5").value()),
@@ -54,6 +57,9 @@ QString render(const Report &r, QString *error = nullptr)
     const QStringList t = out.pageTexts(0);
     return t.isEmpty() ? QString() : t.first();
 }
+
+// 1 followed by 300 zeros: a float far past any amount.
+const QString kHuge = QStringLiteral("1") + QString(300, QLatin1Char('0')) + QStringLiteral(".0");
 
 } // namespace
 
@@ -108,6 +114,12 @@ private slots:
                                            << "sábado, 9 de março de 2024";
         QTest::newRow("minutes after hours") << "[FormatDateTime('hh:mm', Time)]" << "14:05";
         QTest::newRow("date arithmetic") << "[Date - Date] [FormatDateTime('dd/mm', Date + 30)]" << "0 08/04";
+        QTest::newRow("round to very many or very few places") << "[Round(2.5, 400)] [Round(1234.5, -2)] [Round(2.5, -400)]"
+                                                               << "2,5 1200 0";
+        QTest::newRow("money divided by the smallest whole number") << "[Saldo / (-9223372036854775807 - 1)]" << "0,00";
+        QTest::newRow("smallest amount shown and formatted")
+            << "[Menor] [FormatFloat('#,##0', Menor)] [FormatFloat('0.000000', Menor)]"
+            << "-922.337.203.685.477,58 -922.337.203.685.478 -922337203685477,580800";
     }
     void evaluates()
     {
@@ -143,6 +155,19 @@ private slots:
         QTest::newRow("money overflow") << "[Saldo * 1000000000000]" << "fora do intervalo";
         QTest::newRow("whole number past the money range") << "[Saldo + 922337203685478]" << "fora do intervalo";
         QTest::newRow("money times float past the range") << "[Saldo * 10000000000000000.0]" << "fora do intervalo";
+        QTest::newRow("abs of the smallest amount") << "[Abs(Menor)]" << "fora do intervalo";
+        QTest::newRow("abs of the smallest whole number") << "[Abs(-9223372036854775807 - 1)]" << "fora do intervalo";
+        QTest::newRow("smallest amount divided by -1") << "[Menor / -1]" << "fora do intervalo";
+        QTest::newRow("huge float divided by an amount") << "[" + kHuge + " / Saldo]" << "fora do intervalo";
+        QTest::newRow("huge whole number divided by an amount") << "[9223372036854775807 / Meio]" << "fora do intervalo";
+        QTest::newRow("round past the whole numbers") << "[Round(10000000000000000000.0)]" << "fora do intervalo";
+        QTest::newRow("round of a huge float") << "[Round(" + kHuge + ")]" << "fora do intervalo";
+        QTest::newRow("round of not a number") << "[Round(" + kHuge + " * " + kHuge + " - " + kHuge + " * " + kHuge + ")]"
+                                               << "fora do intervalo";
+        QTest::newRow("round to places past the whole numbers") << "[Round(2.5, " + kHuge + ")]" << "fora do intervalo";
+        QTest::newRow("round of the largest amount") << "[Round(-Menor - 1)]" << "fora do intervalo";
+        QTest::newRow("copy from a huge position") << "[Copy('abc', " + kHuge + ")]" << "fora do intervalo";
+        QTest::newRow("copy a huge count") << "[Copy('abc', 1, -" + kHuge + ")]" << "fora do intervalo";
         QTest::newRow("bad aggregate mode") << "[SUM(1, '', true, 'weekly')]" << "modo de SUM";
     }
     void errorsAreReported()
@@ -155,6 +180,14 @@ private slots:
         QVERIFY2(error.contains(QStringLiteral("Memo1")) || error.contains(QStringLiteral("Titulo")), qPrintable(error));
     }
 
+    // An error while preparing says where: page, band and object.
+    void evaluationErrorNamesItsPlace()
+    {
+        QString error;
+        QCOMPARE(render(oneLiner(QStringLiteral("[Abs(Menor)]")), &error), QStringLiteral("<erro>"));
+        QCOMPARE(error, QStringLiteral("Página Page1, banda Titulo, objecto Memo1: Número fora do intervalo"));
+    }
+
     void selfReferencingVariableFails()
     {
         Report r = oneLiner(QStringLiteral("[Ciclo]"));
@@ -162,6 +195,37 @@ private slots:
         QString error;
         QCOMPARE(render(r, &error), QStringLiteral("<erro>"));
         QVERIFY2(error.contains(QStringLiteral("si mesma")), qPrintable(error));
+    }
+
+    // Each of these never ends if evaluated; preparing refuses it at once and names the variable.
+    void variableDefinedThroughItself_data()
+    {
+        QTest::addColumn<QStringList>("definitions"); // name, expression, name, expression...
+        QTest::addColumn<QString>("named");
+        QTest::newRow("inside IIF") << QStringList{"Saldo", "IIF(Saldo < 0, -Saldo, Saldo)"} << "Saldo";
+        QTest::newRow("through another") << QStringList{"Ciclo", "Outro * 2", "Outro", "IIF(true, 1, Ciclo)"} << "Ciclo";
+        QTest::newRow("long way round") << QStringList{"A", "B", "B", "C + Ano", "C", "Length(Copy(A, 1, 2))"} << "A";
+    }
+    void variableDefinedThroughItself()
+    {
+        QFETCH(QStringList, definitions);
+        QFETCH(QString, named);
+        Report r = oneLiner(QStringLiteral("[") + definitions.first() + QStringLiteral("]"));
+        for (qsizetype i = 0; i + 1 < definitions.size(); i += 2)
+            r.variables.set(definitions[i], definitions[i + 1]);
+        QString error;
+        QCOMPARE(render(r, &error), QStringLiteral("<erro>"));
+        QVERIFY2(error.contains(QStringLiteral("Variável \"%1\" definida a partir de si mesma").arg(named)), qPrintable(error));
+    }
+
+    void variablesSharingAnotherAreNoLoop()
+    {
+        Report r = oneLiner(QStringLiteral("[Quadruplo] [Total]"));
+        r.variables.set(QStringLiteral("Quadruplo"), QStringLiteral("Dobro + Dobro"));
+        r.variables.set(QStringLiteral("Total"), QStringLiteral("Quadruplo + Dobro + Saldo"));
+        QString error;
+        QCOMPARE(render(r, &error), QStringLiteral("8096 13.378,57"));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
     void numberFormats_data()

@@ -37,6 +37,27 @@ Montante amountAfter(const QString &text, const QString &prefix)
     return *m;
 }
 
+// Empty when page `p` of kGroupedListing (70 mm high, 10 mm margins) has its page header's text
+// first at the top margin and its footer's two texts last, in the footer's place above the bottom
+// margin, each once; else what is wrong.
+QString pageFrameFault(const PreparedReport &out, int p)
+{
+    const std::vector<const PageItem *> items = out.readingOrder(p);
+    const QStringList texts = out.pageTexts(p);
+    const QString where = QStringLiteral("página %1: %2").arg(p + 1).arg(texts.join('|'));
+    const std::pair<const char *, double> frame[] = {{"Transporte ", 10.0}, {"Página ", 50.0}, {"A transportar ", 55.0}};
+    for (const auto &[prefix, top] : frame) {
+        const auto matches = [prefix = prefix](const PageItem *it) { return it->text.startsWith(QString::fromUtf8(prefix)); };
+        if (std::count_if(items.cbegin(), items.cend(), matches) != 1)
+            return QStringLiteral("\"%1\" não aparece uma vez, %2").arg(QString::fromUtf8(prefix), where);
+        if (std::abs((*std::find_if(items.cbegin(), items.cend(), matches))->rect.top() - top) > 1e-6)
+            return QStringLiteral("\"%1\" fora do sítio, %2").arg(QString::fromUtf8(prefix), where);
+    }
+    if (!items.front()->text.startsWith(QStringLiteral("Transporte ")) || !items.back()->text.startsWith(QStringLiteral("A transportar ")))
+        return QStringLiteral("cabeçalho ou rodapé fora de ordem, ") + where;
+    return {};
+}
+
 PreparedReport prepared(const Report &r)
 {
     PreparedReport out;
@@ -101,6 +122,8 @@ private slots:
         for (int p = 0; p < out.pageCount(); ++p) {
             Montante pageSum;
             const Montante before = cumulative;
+            const QString frameFault = pageFrameFault(out, p);
+            QVERIFY2(frameFault.isEmpty(), qPrintable(frameFault));
             for (const PageItem *it : out.readingOrder(p)) {
                 QVERIFY(it->rect.bottom() <= 70 - 10 + 1e-6);
                 const QString t = it->text;
@@ -158,8 +181,11 @@ private slots:
         r.datasets.add(QStringLiteral("frxMapas"), journal());
         const PreparedReport out = prepared(r);
         Montante groupSum;
+        QVERIFY(out.pageCount() > 5);
         for (int p = 0; p < out.pageCount(); ++p) {
             const Montante before = groupSum;
+            const QString frameFault = pageFrameFault(out, p);
+            QVERIFY2(frameFault.isEmpty(), qPrintable(frameFault));
             for (const PageItem *it : out.readingOrder(p)) {
                 const QString t = it->text;
                 if (t.startsWith(QStringLiteral("Transporte ")))
@@ -227,6 +253,38 @@ private slots:
             QCOMPARE(carried, p + 1 < out.pageCount());
         }
         QCOMPARE(rows, 40);
+    }
+
+    // A summary that moves to a page of its own only when the report has one page: the count
+    // flips between one and two however often it is measured, and the result says so.
+    void pageCountThatNeverSettlesIsReported_data()
+    {
+        QTest::addColumn<QString>("summaryVisible");
+        QTest::addColumn<bool>("settles");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("flips") << "TotalPages &lt; 2" << false << 2;
+        QTest::newRow("stays on one page") << "TotalPages &gt; 1" << true << 1;
+        QTest::newRow("count not read") << "Page = 1" << true << 2;
+    }
+    void pageCountThatNeverSettlesIsReported()
+    {
+        QFETCH(QString, summaryVisible);
+        QFETCH(bool, settles);
+        QFETCH(int, pages);
+        const Report r = fromXml(QStringLiteral(R"~(<report><page name="Page1" width="100" height="50">
+  <band type="PageHeader" name="PH" height="5"><text name="P" width="80">Página [Page] de [TotalPages]</text></band>
+  <band type="MasterData" name="D" height="5" rowCount="4"><text name="L" width="30">linha [Line]</text></band>
+  <band type="Summary" name="S" height="20" visible="%1"><text name="T" width="30">fim</text></band>
+ </page></report>)~").arg(summaryVisible).toUtf8());
+        const PreparedReport out = prepared(r);
+        QCOMPARE(out.pageCount(), pages);
+        if (settles) {
+            QVERIFY2(out.warnings.isEmpty(), qPrintable(out.warnings.join('|')));
+            QCOMPARE(out.pageTexts(0).first(), QStringLiteral("Página 1 de %1").arg(pages));
+        } else {
+            QCOMPARE(out.warnings.size(), 1);
+            QVERIFY2(out.warnings.first().contains(QStringLiteral("número de páginas")), qPrintable(out.warnings.first()));
+        }
     }
 
     void totalPagesAndWholeDatasetTotalsOnPageOne_data()
@@ -498,6 +556,38 @@ private slots:
         QString error;
         QVERIFY(!prepareReport(r, out, &error));
         QVERIFY2(error.contains(fragment), qPrintable(error));
+        QCOMPARE(out.pageCount(), 0);
+    }
+
+    // Amounts past the 64-bit range, from the data or from adding it up, stop the preparing with
+    // a message saying where, and no wrong figure is printed.
+    void amountsPastTheRange_data()
+    {
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("place");
+        const QVariant half = QVariant::fromValue(Montante::fromUnidades(std::numeric_limits<qint64>::max() / 2 + 1));
+        QTest::newRow("money field holding a huge float") << QVariantList{1.5, 1e300} << "[Valor]" << "banda D";
+        QTest::newRow("money field holding not a number") << QVariantList{qQNaN()} << "[Valor]" << "banda D";
+        QTest::newRow("sum past the range") << QVariantList{half, half} << "[Valor] [SUM(Valor)]" << "banda D, objecto T";
+    }
+    void amountsPastTheRange()
+    {
+        QFETCH(QVariantList, values);
+        QFETCH(QString, text);
+        QFETCH(QString, place);
+        Report r = fromXml(QStringLiteral(R"~(<report><page name="Page1">
+  <band type="MasterData" name="D" height="5" dataset="frxMapas"><text name="T" width="80">%1</text></band>
+ </page></report>)~").arg(text).toUtf8());
+        auto ds = std::make_shared<MemoryRowSource>(QStringList{QStringLiteral("Valor")}, QList<FieldType>{FieldType::Money});
+        for (const QVariant &v : values)
+            ds->addRow({v});
+        r.datasets.add(QStringLiteral("frxMapas"), ds);
+        PreparedReport out;
+        QString error;
+        QVERIFY(!prepareReport(r, out, &error));
+        QVERIFY2(error.startsWith(QStringLiteral("Página Page1, ") + place) && error.endsWith(QStringLiteral("Número fora do intervalo")),
+                 qPrintable(error));
         QCOMPARE(out.pageCount(), 0);
     }
 };

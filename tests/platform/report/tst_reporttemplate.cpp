@@ -137,6 +137,11 @@ private slots:
         QTest::newRow("huge row count") << QByteArray("<report><page><band type=\"MasterData\" rowCount=\"2000000000\"/></page></report>") << "rowCount";
         QTest::newRow("bad band type") << QByteArray("<report><page><band type=\"Nada\"/></page></report>") << "tipo desconhecido";
         QTest::newRow("truncated") << QByteArray("<report><page name=\"Page1\"><band type=\"Summary\">") << "linha";
+        QTest::newRow("text after the report") << QByteArray("<report><page name=\"Page1\"/></report>\nlixo") << "depois de </report>";
+        QTest::newRow("element after the report") << QByteArray("<report/><page name=\"Page2\"/>") << "depois de </report>";
+        QTest::newRow("variable named with a leading blank")
+            << QByteArray("<report><variables><variable name=\" Ano\">2024</variable></variables></report>")
+            << "Nome de variável começado por um espaço: \" Ano\"";
     }
     void faultsGiveFalseAndAMessage()
     {
@@ -172,6 +177,17 @@ private slots:
         QVERIFY(!r.loadStyleSheet(folha, &error));
         QVERIFY2(error.contains(QStringLiteral("demasiado grande")), qPrintable(error));
         QCOMPARE(r.styles.styles.size(), 1);
+    }
+
+    // Blanks, comments and processing instructions after the root are not content.
+    void blanksAndCommentsMayFollowTheReport()
+    {
+        Report r;
+        QString error;
+        QVERIFY2(r.loadFromData("<report><variables><category name=\" Firma\"/></variables></report>\n<!-- fim -->\n<?x y?>\n\n",
+                                &error),
+                 qPrintable(error));
+        QVERIFY(r.variables.entries().first().isCategory());
     }
 
     void missingTemplateAndMissingPage()
@@ -226,6 +242,7 @@ private slots:
         QTest::newRow("not a sheet") << QByteArray("<report/>");
         QTest::newRow("bad colour") << QByteArray("<styles><style name=\"Titulo\" color=\"azulado\"/></styles>");
         QTest::newRow("nameless") << QByteArray("<styles><style color=\"#000000\"/></styles>");
+        QTest::newRow("content after the sheet") << QByteArray("<styles><style name=\"Titulo\"/></styles><styles/>");
     }
     void unreadableStyleSheetLeavesStylesAlone()
     {
