@@ -1,4 +1,5 @@
 #include "bookkeeping/posting/calculo_acumulados.h"
+#include "platform/sys/montante.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,11 +11,10 @@ namespace {
 const QString kTipoMovimento = QStringLiteral("M");
 const QString kTipoResumo = QStringLiteral("R");
 
-// The one checked addition of totals: std::range_error when the sum would leave 64 bits.
+// Totals are added as money, whose arithmetic raises a std::range_error past 64 bits.
 void somar(qint64 &destino, qint64 valor)
 {
-    if (__builtin_add_overflow(destino, valor, &destino))
-        throw std::range_error("Total acumulado fora dos limites");
+    destino = (Montante::fromUnidades(destino) + Montante::fromUnidades(valor)).unidades();
 }
 
 void somar(TotaisConta &destino, const TotaisConta &valores)
