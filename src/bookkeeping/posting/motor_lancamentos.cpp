@@ -191,7 +191,7 @@ void MotorLancamentos::LimparAcumuladosConta(Plano plano, qint64 rowId)
     TStatement(db_, sql(plano).limparConta).bind(1, rowId).execute();
 }
 
-bool MotorLancamentos::LimparAcumulados(ProgressoAcumulados *barra)
+bool MotorLancamentos::LimparAcumulados(Progresso *barra)
 {
     qint64 total = 0;
     for (Plano p : TodosPlanos) {

@@ -6,7 +6,7 @@
 // on the returned message); a call made outside a transaction runs in one of its own.
 #include "bookkeeping/posting/linha_movimento.h"
 #include "bookkeeping/posting/planos.h"
-#include "bookkeeping/posting/progresso_acumulados.h"
+#include "platform/sys/progresso.h"
 
 #include <QStringList>
 
@@ -32,7 +32,7 @@ public:
     // Zeroes the 32 slots of one account row.
     void LimparAcumuladosConta(Plano plano, qint64 rowId);
     // Zeroes every slot of the three charts; the bar is sized by their row counts.
-    bool LimparAcumulados(ProgressoAcumulados *barra = nullptr);
+    bool LimparAcumulados(Progresso *barra = nullptr);
 
 private:
     struct Conta {

@@ -12,7 +12,7 @@
 // - LinhaALinha: the engine itself on every line (what the sums are checked against).
 #include "bookkeeping/posting/linha_movimento.h"
 #include "bookkeeping/posting/planos.h"
-#include "bookkeeping/posting/progresso_acumulados.h"
+#include "platform/sys/progresso.h"
 
 #include <QStringList>
 
@@ -40,8 +40,8 @@ public:
     explicit ReconstrucaoAcumulados(TDatabase &db, int maxIntermedias = MaxIntermediasPadrao);
 
     // The clearing and the integration may share one bar or use two.
-    void setProgressoLimpeza(ProgressoAcumulados *barra) { limpeza_ = barra; }
-    void setProgressoIntegracao(ProgressoAcumulados *barra) { integracao_ = barra; }
+    void setProgressoLimpeza(Progresso *barra) { limpeza_ = barra; }
+    void setProgressoIntegracao(Progresso *barra) { integracao_ = barra; }
     void setRegisto(RegistoReconstrucao *registo) { registo_ = registo; }
 
     // Throws the database's error after rolling back.
@@ -54,7 +54,7 @@ private:
 
     TDatabase &db_;
     int maxIntermedias_;
-    ProgressoAcumulados *limpeza_ = nullptr;
-    ProgressoAcumulados *integracao_ = nullptr;
+    Progresso *limpeza_ = nullptr;
+    Progresso *integracao_ = nullptr;
     RegistoReconstrucao *registo_ = nullptr;
 };

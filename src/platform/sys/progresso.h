@@ -41,3 +41,33 @@ public:
 private:
     Progresso *p_;
 };
+
+// Moves a job's bar about a hundred times over `maximo` steps (every maximo / 100 steps, at
+// least 1), for loops too long to redraw at every step. The job itself is the caller's.
+class PassoProgresso {
+public:
+    PassoProgresso(Progresso *barra, qint64 maximo)
+        : barra_(barra), maximo_(maximo), passo_(qMax<qint64>(1, maximo / 100))
+    {
+        if (barra_)
+            barra_->iniciar(QString(), maximo_);
+    }
+    void avancar(qint64 n = 1)
+    {
+        const qint64 antes = contagem_;
+        contagem_ += n;
+        if (barra_ && contagem_ / passo_ != antes / passo_)
+            barra_->posicionar(qMin(contagem_, maximo_));
+    }
+    void concluir()
+    {
+        if (barra_)
+            barra_->posicionar(maximo_);
+    }
+
+private:
+    Progresso *barra_;
+    qint64 maximo_;
+    qint64 passo_;
+    qint64 contagem_ = 0;
+};

@@ -314,11 +314,12 @@ private slots:
 
     void limparAcumulados()
     {
-        struct Barra : ProgressoAcumulados {
+        struct Barra : Progresso {
             qint64 maximo = -1;
             QList<qint64> posicoes;
-            void iniciar(qint64 m) override { maximo = m; }
+            void iniciar(const QString &, qint64 m) override { maximo = m; }
             void posicionar(qint64 p) override { posicoes << p; }
+            void terminar() override {}
         } barra;
         BaseDados b;
         b.contas("G 2 C; G 22 R; G 221 M; A 9 C; A 911 M; C 0 C");

@@ -22,11 +22,12 @@ struct Registo : RegistoReconstrucao {
     }
 };
 
-struct Barra : ProgressoAcumulados {
+struct Barra : Progresso {
     qint64 maximo = -1;
     QList<qint64> posicoes;
-    void iniciar(qint64 m) override { maximo = m; posicoes.clear(); }
+    void iniciar(const QString &, qint64 m) override { maximo = m; posicoes.clear(); }
     void posicionar(qint64 p) override { posicoes << p; }
+    void terminar() override {}
 };
 
 // A random chart and journal laid out in a database; the model keeps the same data.
