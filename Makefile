@@ -38,9 +38,12 @@ bench: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
 	@bash scripts/run-benchmarks.sh $(BUILD_DIR)
 
+# -O1 -g1 (here and for the fuzzers): half the compile time of -O2 -g, and line numbers are all a
+# report's stack needs.
 test-sanitize: deps
 	@if [ ! -f $(SANITIZE_DIR)/build.ninja ]; then \
-	  cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCALV_SANITIZE=address,undefined; \
+	  cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCALV_SANITIZE=address,undefined \
+	    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"; \
 	fi
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
@@ -49,7 +52,8 @@ test-sanitize: deps
 # fuzz/corpus/ are only read.
 fuzz: deps
 	@if [ ! -f $(FUZZ_DIR)/build.ninja ]; then \
-	  CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCALV_FUZZ=ON; \
+	  CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCALV_FUZZ=ON \
+	    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"; \
 	fi
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
 	@mkdir -p $(FUZZ_DIR)/crashes
@@ -60,7 +64,7 @@ fuzz: deps
 	       > $(FUZZ_DIR)/fuzz_$$f.log 2>&1; then \
 	    echo "fuzz_$$f: sem falhas em $(FUZZ_TIME) s ($$(grep -o '^Done [0-9]* runs' $(FUZZ_DIR)/fuzz_$$f.log | cut -d' ' -f2) entradas)"; \
 	  else \
-	    status=1; echo "fuzz_$$f: FALHOU, ver $(FUZZ_DIR)/fuzz_$$f.log e $(FUZZ_DIR)/crashes/"; \
+	    status=1; echo "fuzz_$$f: FALHOU ($$(grep -m1 -o 'SUMMARY: .*' $(FUZZ_DIR)/fuzz_$$f.log)), ver $(FUZZ_DIR)/fuzz_$$f.log e $(FUZZ_DIR)/crashes/"; \
 	  fi; \
 	done; exit $$status
 
