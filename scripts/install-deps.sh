@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the benchmarks need.
+# Installs every Debian package the build, the tests, the benchmarks and the fuzzers need.
 # Quiet and quick when everything is already there.
 set -euo pipefail
 
@@ -15,7 +15,7 @@ PACKAGES=(
   poppler-utils
   fonts-dejavu-core fonts-dejavu-extra
   alsa-utils xdg-utils
-  tango-icon-theme
+  clang libclang-rt-14-dev
 )
 
 missing=()
