@@ -252,6 +252,20 @@ constexpr qint64 kLargestFile = 64 * 1024 * 1024;
 
 } // namespace
 
+namespace {
+
+// Text the XML writer cannot express (a lone surrogate decoded from UTF-7 or UTF-16 input) comes
+// out as a broken file without an error from the writer: what is written is read back first.
+bool wellFormed(const QByteArray &xml)
+{
+    QXmlStreamReader x(xml);
+    while (!x.atEnd())
+        x.readNext();
+    return !x.hasError();
+}
+
+} // namespace
+
 bool Report::loadFromData(const QByteArray &xml, QString *error)
 {
     clear();
@@ -262,6 +276,11 @@ bool Report::loadFromData(const QByteArray &xml, QString *error)
             msg += QStringLiteral(" (%1)").arg(where(x));
         clear();
         return fail(error, QStringLiteral("Modelo de mapa inválido: %1").arg(msg));
+    }
+    // A template that could not be saved again would be lost at the designer's first save.
+    if (!wellFormed(toData())) {
+        clear();
+        return fail(error, QStringLiteral("Modelo de mapa inválido: contém caracteres que não podem ser gravados"));
     }
     return true;
 }
@@ -345,8 +364,10 @@ bool Report::save(const QString &path, QString *error) const
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return fail(error, QStringLiteral("Não foi possível gravar o modelo do mapa %1: %2").arg(path, f.errorString()));
-    f.write(toData());
-    if (!f.commit())
+    const QByteArray data = toData();
+    if (!wellFormed(data))
+        return fail(error, QStringLiteral("Não foi possível gravar o modelo do mapa %1: contém caracteres que não podem ser gravados").arg(path));
+    if (f.write(data) != data.size() || !f.commit())
         return fail(error, QStringLiteral("Não foi possível gravar o modelo do mapa %1: %2").arg(path, f.errorString()));
     return true;
 }

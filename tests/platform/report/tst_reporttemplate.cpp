@@ -142,6 +142,11 @@ private slots:
         QTest::newRow("variable named with a leading blank")
             << QByteArray("<report><variables><variable name=\" Ano\">2024</variable></variables></report>")
             << "Nome de variável começado por um espaço: \" Ano\"";
+        // UTF-7 "+44444t4p" decodes to a lone surrogate, which the writer cannot put back.
+        QTest::newRow("text that cannot be saved again")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF7\"?><report><page><band type=\"ReportTitle\">"
+                          "<text>+44444t4p</text></band></page></report>")
+            << "não podem ser gravados";
     }
     void faultsGiveFalseAndAMessage()
     {
@@ -156,6 +161,27 @@ private slots:
         QVERIFY(!r.load(path, &error));
         QVERIFY2(error.contains(fragment) && error.contains(path), qPrintable(error));
         QVERIFY(r.pages.isEmpty());
+    }
+
+    // Saving never reports success over a file that would not load again.
+    void unsavableTextIsNotSaved()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Modelo.fr3"));
+        QVERIFY(writeFile(path, QByteArray("<report/>")));
+        Report r;
+        ReportPage page;
+        Band band;
+        ReportObject text;
+        text.text = QString(QChar(0xDE29));
+        band.objects << text;
+        page.bands << band;
+        r.pages << page;
+        QString error;
+        QVERIFY(!r.save(path, &error));
+        QVERIFY2(error.contains(QStringLiteral("não podem ser gravados")), qPrintable(error));
+        Report back;
+        QVERIFY(back.load(path, &error));
     }
 
     // A damaged or wrong file of many megabytes is refused before it is read into memory.
