@@ -33,8 +33,24 @@ public:
     bool run(QString *error);
     int pageCount() const { return pageNo_; }
 
-    // Compiling refused variables that read themselves, so this ends.
-    Value variable(int index) override { return c_.variables[size_t(index)].evaluate(*this); }
+    // Compiling refused variables that read themselves, so this ends. Within one outermost read
+    // each variable is worked out once: nothing it reads changes meanwhile, and a chain of
+    // variables each using the one before twice would otherwise double the work at every link.
+    Value variable(int index) override
+    {
+        if (variableDepth_ == 0) {
+            ++variableRead_;
+            if (variableMemo_.size() != c_.variables.size())
+                variableMemo_.assign(c_.variables.size(), {0, Value()});
+        }
+        auto &memo = variableMemo_[size_t(index)];
+        if (memo.first == variableRead_)
+            return memo.second;
+        ++variableDepth_;
+        struct Leave { int &d; ~Leave() { --d; } } leave{variableDepth_};
+        memo = {variableRead_, c_.variables[size_t(index)].evaluate(*this)};
+        return memo.second;
+    }
     Value field(int dataset, int field) override
     {
         const std::vector<Value> *row = active_[size_t(dataset)];
@@ -51,6 +67,10 @@ public:
     }
 
 private:
+    int variableDepth_ = 0;
+    quint64 variableRead_ = 0;
+    std::vector<std::pair<quint64, Value>> variableMemo_;
+
     bool failed() const { return !error.isEmpty(); }
     bool isVisible(const Expression &e) { return e.isEmpty() || e.evaluate(*this).toBool(); }
 

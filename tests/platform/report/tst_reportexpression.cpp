@@ -218,6 +218,18 @@ private slots:
         QVERIFY2(error.contains(QStringLiteral("Variável \"%1\" definida a partir de si mesma").arg(named)), qPrintable(error));
     }
 
+    // No loop, but each link reads the one before twice: 2^40 reads unless each is worked out once.
+    void longChainOfDoublingVariables()
+    {
+        Report r = oneLiner(QStringLiteral("[V40]"));
+        r.variables.set(QStringLiteral("V0"), QStringLiteral("1"));
+        for (int i = 1; i <= 40; ++i)
+            r.variables.set(QStringLiteral("V%1").arg(i), QStringLiteral("V%1 + V%1").arg(i - 1));
+        QString error;
+        QCOMPARE(render(r, &error), QString::number(1LL << 40));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
     void variablesSharingAnotherAreNoLoop()
     {
         Report r = oneLiner(QStringLiteral("[Quadruplo] [Total]"));
