@@ -13,6 +13,7 @@
 #include "platform/ui/datacheckbox.h"
 #include "platform/ui/dataedit.h"
 #include "platform/ui/datagrid.h"
+#include "platform/sys/desktopseam.h"
 #include "platform/ui/dateedit.h"
 
 #include "core/data/dmfixture.h"
@@ -298,6 +299,37 @@ private slots:
         QCOMPARE(Form1->PaginaActual(), int(TForm1::PagFirmas));
         QVERIFY(Form1->MAIN_TOOLBAR->isHidden());
         QCOMPARE(gFirmas, QStringList{"supervisor 1"});
+    }
+
+    // The frame's own menu: help topics, and the view options put back to their defaults.
+    void opcoesDoMenu()
+    {
+        QList<desktopseam::Request> pedidos;
+        desktopseam::setHandler([&pedidos](const desktopseam::Request &r) {
+            pedidos << r;
+            return true;
+        });
+        frame()->SeleccionarOpcao(91);
+        frame()->SeleccionarOpcao(92);
+        desktopseam::setHandler({});
+        QCOMPARE(pedidos.size(), 2);
+        QCOMPARE(pedidos[0].topic, QString("Apresentacao"));
+        QCOMPARE(pedidos[1].topic, QString("Entrar_no_programa"));
+
+        AppID->ShowSideMenu = AppID->ShowToolbar = AppID->ShowTabs = false;
+        Form1->MAIN_TOOLBAR->show();
+        frame()->SeleccionarOpcao(901);
+        QVERIFY(AppID->ShowSideMenu && AppID->ShowToolbar && AppID->ShowTabs);
+        OrvaneIni ini(amb_->ficheiro("Calvinor.ini"));
+        for (const char *k : {"Mostrar menu lateral.........", "Mostrar barra de ferramentas.", "Mostrar abas nas janelas....."})
+            QCOMPARE(ini.ReadString("Sistema e Interface", k, "?"), QString("1"));
+        QVERIFY(Form1->MAIN_TOOLBAR->isHidden());
+        QVERIFY(Form1->MAIN_DockPanel->isHidden());
+
+        frame()->SeleccionarOpcao(999);
+        QCOMPARE(AppID->Tema, 99);
+        frame()->SeleccionarOpcao(913);
+        QCOMPARE(AppID->Tema, 13);
     }
 
     void chaveEmMaiusculasAoEscrever()
