@@ -14,6 +14,8 @@
 #include "core/dialogs/formapagaritemseguro.h"
 #include "core/dialogs/formaprocessar.h"
 #include "core/dialogs/formavisored.h"
+#include "core/login/tformtabusers.h"
+#include "core/login/tframelogin.h"
 #include "platform/sys/guardedapplication.h"
 #include "reports/kit/contextomapas.h"
 #include "reports/kit/formmapasmargenslib.h"
@@ -34,6 +36,8 @@ void RegistarInstancias()
     r.RegistarInterruptor(QStringLiteral("MostrarResultados"),
                           {[] { return InterruptoresMapas.MostrarResultados(); },
                            [](bool v) { InterruptoresMapas.SetMostrarResultados(v); }});
+    r.RegistarFrame(QStringLiteral("FrameLogin"), [](QWidget *pai) { return new TFrameLogin(pai); });
+    r.RegistarJanela(QStringLiteral("FormTabUsers"), [] { return FormTabUsers->exec(); });
     r.RegistarValor(QStringLiteral("MaxIntermedias"), [] { return lerMaxIntermedias(*AppID->Ini); });
 }
 
@@ -98,6 +102,7 @@ QList<CreationEntry> CreationTable()
         MakeCreationEntry("FormAvisoRed", FormAvisoRed),
         MakeCreationEntry("FormApagarItem", FormApagarItem),
         MakeCreationEntry("FormApagarItemSeguro", FormApagarItemSeguro),
+        MakeCreationEntry("FormTabUsers", FormTabUsers),
     };
 }
 

@@ -6,10 +6,14 @@
 #include "core/data/tdm.h"
 #include "core/dialogs/formacalcular.h"
 #include "core/dialogs/formaprocessar.h"
+#include "core/login/tframelogin.h"
+#include "core/mainwindow/tform1.h"
+#include "platform/sys/modalseam.h"
 #include "support/startupfixture.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QToolButton>
 #include <QtTest>
 
 class TstCreationTable : public QObject {
@@ -73,6 +77,27 @@ private slots:
 
         run.ShutDown();
         QVERIFY(!MostradoresDados.espera && !MostradoresDados.processo && !MostradoresDados.segundaBarra);
+    }
+
+    // A fresh program folder: the login page logs the supervisor in, the users command reaches
+    // its window.
+    void theLoginAndUsersAreWired()
+    {
+        ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
+        QVERIFY(run.Start());
+        modalseam::reset();
+        auto *login = dynamic_cast<TFrameLogin *>(Form1->FrameLogin);
+        QVERIFY(login);
+        QCOMPARE(login->Entrar("SUPERVISOR", "SUPERVISOR"), TResultadoLogin::Entrou);
+        QCOMPARE(Form1->PaginaActual(), int(TForm1::PagFirmas));
+        QCOMPARE(Form1->SpStatusUser->text(), QString("U:2 P:1 *"));
+
+        modalseam::scriptAnswer(2);
+        Form1->ExecutarOpcao(97);
+        QCOMPARE(modalseam::asked().size(), 1);
+        QCOMPARE(modalseam::asked().first().question.kind, QString("FormTabUsers"));
+        run.ShutDown();
+        modalseam::reset();
     }
 };
 

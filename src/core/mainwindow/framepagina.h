@@ -41,6 +41,8 @@ public:
 
     // Companies frame.
     virtual void MudarMes(int tag) {}
+    // The period-lock boxes follow the logged-in user's supervisor right.
+    virtual void SetDireitosSupervisor(bool supervisor) {}
     // Journal frame: the search for unbalanced documents.
     virtual void LocalizarErros() {}
     // Tables frame.
