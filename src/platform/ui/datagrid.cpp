@@ -363,6 +363,11 @@ DataGrid::~DataGrid()
 {
     for (const auto &c : std::as_const(modelConns_))
         disconnect(c);
+    // The children outlive this body: hiding them as the widget goes emits header and scroll
+    // signals whose handlers would reach into the grid already half destroyed.
+    header_->disconnect(this);
+    view_->horizontalScrollBar()->disconnect(this);
+    view_->disconnect(this);
 }
 
 QTableView *DataGrid::view() const { return view_; }
