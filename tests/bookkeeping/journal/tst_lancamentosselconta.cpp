@@ -19,6 +19,8 @@ namespace {
 int mostrar(TFormLancamentosSelConta &p, const std::function<void()> &accao, bool *ficouAberto = nullptr)
 {
     QTimer::singleShot(0, &p, [&p, accao, ficouAberto] {
+        p.activateWindow();
+        (void)QTest::qWaitForWindowActive(&p, 2000);
         accao();
         if (ficouAberto)
             *ficouAberto = p.isVisible();
@@ -76,9 +78,10 @@ private slots:
     {
         p_->SetPagina(1);
         p_->Codigo.clear();
+        // Enter on the grid chooses.
         mostrar(*p_, [] {
             irPara(DM->tbSelPlaGer, "6241");
-            FormLancamentosSelConta->btnSeleccionarClick();
+            QTest::keyClick(FormLancamentosSelConta->DBGridEh_SelPlaGer->view(), Qt::Key_Return);
         });
         QCOMPARE(p_->Codigo, QString("6241"));
         QCOMPARE(p_->ContaAna, QString("923"));
@@ -105,7 +108,13 @@ private slots:
         p_->Codigo = "111";
         p_->ContaAna = "921";
         p_->ContaCus = "013";
-        mostrar(*p_, [] {});
+        bool aberto = true;
+        // Escape from the grid cancels.
+        mostrar(*p_, [] {
+            irPara(DM->tbSelPlaGer, "6241");
+            QTest::keyClick(FormLancamentosSelConta->DBGridEh_SelPlaGer->view(), Qt::Key_Escape);
+        }, &aberto);
+        QVERIFY(!aberto);
         QVERIFY(p_->ContaAna.isEmpty());
         QVERIFY(p_->ContaCus.isEmpty());
         QCOMPARE(p_->Codigo, QString("111"));
