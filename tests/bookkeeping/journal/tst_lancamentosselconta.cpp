@@ -301,61 +301,52 @@ private slots:
         QVERIFY(!p_->PedidoNovaConta.activo);
     }
 
-    void coresDosPlanos_data()
+    // Every colour rule of the two kinds of grid: a chart row by its kind, an entry-type cell by
+    // its field and the code's settings.
+    void cores_data()
     {
-        QTest::addColumn<QString>("tipo");
-        QTest::addColumn<QColor>("fundo");
-        QTest::addColumn<bool>("italico");
-        QTest::newRow("R") << "R" << QColor(255, 244, 244) << true;
-        QTest::newRow("I") << "I" << QColor(244, 255, 244) << true;
-        QTest::newRow("M") << "M" << QColor() << false;
-        QTest::newRow("C") << "C" << QColor() << false;
-    }
-    void coresDosPlanos()
-    {
-        QFETCH(QString, tipo);
-        QFETCH(QColor, fundo);
-        QFETCH(bool, italico);
-        DataGridStyle s;
-        TFormLancamentosSelConta::DBGridEh_SelPla_GetCellParams(tipo, s);
-        QCOMPARE(s.background, fundo);
-        QCOMPARE(s.font.has_value() && s.font->italic(), italico);
-        if (italico) {
-            QCOMPARE(s.font->pointSize(), 7);
-            QCOMPARE(s.foreground, QColor(Qt::gray));
-        }
-    }
-
-    void coresDosTiposDeDoc_data()
-    {
-        QTest::addColumn<QString>("campo");
+        QTest::addColumn<bool>("plano");
+        QTest::addColumn<QString>("tipoOuCampo");
         QTest::addColumn<bool>("automatico");
         QTest::addColumn<int>("taxa");
         QTest::addColumn<bool>("iva50");
         QTest::addColumn<QColor>("fundo");
         QTest::addColumn<QColor>("texto");
-        const QColor fixa(10, 20, 30), janela(Qt::white), cinza(Qt::gray), vermelho(Qt::red);
-        QTest::newRow("normal descricao") << "LanComent" << false << 0 << false << QColor() << cinza;
-        QTest::newRow("auto descricao") << "LanComent" << true << 23 << false << QColor() << QColor();
-        QTest::newRow("auto conta") << "LanConta1" << true << 0 << false << janela << QColor();
-        QTest::newRow("normal conta") << "LanConta1" << false << 0 << false << fixa << cinza;
-        QTest::newRow("com taxa") << "LanPerIva1" << true << 23 << false << janela << QColor();
-        QTest::newRow("sem taxa") << "LanContaIva1" << true << 0 << false << fixa << QColor();
-        QTest::newRow("iva a 50") << "LanPerIva1" << true << 23 << true << janela << vermelho;
-        QTest::newRow("iva a 50 conta") << "LanContaIva1" << true << 23 << true << janela << QColor();
+        QTest::addColumn<bool>("italico");
+        const QColor fixa(10, 20, 30), janela(Qt::white), cinza(Qt::gray), vermelho(Qt::red), nenhuma;
+        QTest::newRow("plano R") << true << "R" << false << 0 << false << QColor(255, 244, 244) << cinza << true;
+        QTest::newRow("plano I") << true << "I" << false << 0 << false << QColor(244, 255, 244) << cinza << true;
+        QTest::newRow("plano M") << true << "M" << false << 0 << false << nenhuma << nenhuma << false;
+        QTest::newRow("plano C") << true << "C" << false << 0 << false << nenhuma << nenhuma << false;
+        QTest::newRow("normal descricao") << false << "LanComent" << false << 0 << false << nenhuma << cinza << false;
+        QTest::newRow("auto descricao") << false << "LanComent" << true << 23 << false << nenhuma << nenhuma << false;
+        QTest::newRow("auto conta") << false << "LanConta1" << true << 0 << false << janela << nenhuma << false;
+        QTest::newRow("normal conta") << false << "LanConta1" << false << 0 << false << fixa << cinza << false;
+        QTest::newRow("com taxa") << false << "LanPerIva1" << true << 23 << false << janela << nenhuma << false;
+        QTest::newRow("sem taxa") << false << "LanContaIva1" << true << 0 << false << fixa << nenhuma << false;
+        QTest::newRow("iva a 50") << false << "LanPerIva1" << true << 23 << true << janela << vermelho << false;
+        QTest::newRow("iva a 50 conta") << false << "LanContaIva1" << true << 23 << true << janela << nenhuma << false;
     }
-    void coresDosTiposDeDoc()
+    void cores()
     {
-        QFETCH(QString, campo);
+        QFETCH(bool, plano);
+        QFETCH(QString, tipoOuCampo);
         QFETCH(bool, automatico);
         QFETCH(int, taxa);
         QFETCH(bool, iva50);
         QFETCH(QColor, fundo);
         QFETCH(QColor, texto);
+        QFETCH(bool, italico);
         DataGridStyle s;
-        TFormLancamentosSelConta::DBGridEh_SelTabLanColumnsGetCellParams(campo, automatico, taxa, iva50, QColor(10, 20, 30), s);
+        if (plano)
+            TFormLancamentosSelConta::DBGridEh_SelPla_GetCellParams(tipoOuCampo, s);
+        else
+            TFormLancamentosSelConta::DBGridEh_SelTabLanColumnsGetCellParams(tipoOuCampo, automatico, taxa, iva50, QColor(10, 20, 30), s);
         QCOMPARE(s.background, fundo);
         QCOMPARE(s.foreground, texto);
+        QCOMPARE(s.font.has_value() && s.font->italic(), italico);
+        if (italico)
+            QCOMPARE(s.font->pointSize(), 7);
     }
 
     void trocaDescricoes()
