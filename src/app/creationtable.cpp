@@ -1,6 +1,11 @@
 #include "app/creationtable.h"
 
 #include "app/mostradores.h"
+#include "bookkeeping/journal/lancamentosfiltrar.h"
+#include "bookkeeping/journal/lancamentosopcoes.h"
+#include "bookkeeping/journal/lancamentosselconta.h"
+#include "bookkeeping/journal/lancamentossemcontrib.h"
+#include "bookkeeping/journal/tabpaises.h"
 #include "bookkeeping/posting/definicoes_lancamento.h"
 #include "core/app/registo.h"
 #include "core/app/tapp.h"
@@ -97,6 +102,11 @@ QList<CreationEntry> CreationTable()
          }},
         MakeCreationEntry("Form1", Form1),
         MakeCreationEntry("FormMapasMargensLIB", FormMapasMargensLIB),
+        MakeCreationEntry("FormLancamentosSemContrib", FormLancamentosSemContrib),
+        MakeCreationEntry("FormLancamentosSelConta", FormLancamentosSelConta),
+        MakeCreationEntry("FormTabPaises", FormTabPaises),
+        MakeCreationEntry("FormLancamentosOpcoes", FormLancamentosOpcoes),
+        MakeCreationEntry("FormLancamentosFiltrar", FormLancamentosFiltrar),
         MostradorEntry("FormACalcular", FormACalcular),
         MostradorEntry("FormAProcessar", FormAProcessar),
         MakeCreationEntry("FormAvisoRed", FormAvisoRed),

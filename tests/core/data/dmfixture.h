@@ -2,6 +2,7 @@
 // A program folder with System/ from the build, AppID pointing at it and the data module made
 // the way start-up makes it. Modal questions are answered through the seam.
 #include "core/app/tid.h"
+#include "core/data/abertura.h"
 #include "core/data/mostradores.h"
 #include "core/data/tdm.h"
 #include "platform/db/db.h"
@@ -48,6 +49,16 @@ public:
     testsupport::TempProgramFolder pasta;
     QTemporaryDir local;
 };
+
+// The sample company 999, year 2019, of the folder opened as the current company-year (the
+// common tables too when asked).
+inline bool AbrirFirmaExemplo(const AmbienteDM &amb, bool comuns = false)
+{
+    DM->FirmaNumeroActual = [] { return 999; };
+    DM->AnoActual = [] { return 2019; };
+    DM->DatabaseFirma.setFileName(amb.ficheiro(TDM::NomeFicheiroFirma(999, 2019)));
+    return (!comuns || OpenComunTables()) && OpenFirmaTables(false);
+}
 
 // A display that writes down, in one log shared with others, what it is told ("nome iniciar
 // texto maximo", "nome terminar"); the positions go apart.

@@ -67,10 +67,7 @@ private slots:
     {
         amb_ = std::make_unique<AmbienteDM>();
         QVERIFY(DM);
-        DM->FirmaNumeroActual = [] { return 999; };
-        DM->AnoActual = [] { return 2019; };
-        DM->DatabaseFirma.setFileName(amb_->ficheiro(TDM::NomeFicheiroFirma(999, 2019)));
-        QVERIFY(OpenFirmaTables(false));
+        QVERIFY(AbrirFirmaExemplo(*amb_));
 
         // The previous year: an empty chart with a few hand-made totals.
         const QString anterior = amb_->ficheiro(TDM::NomeFicheiroFirma(999, 2018));

@@ -1,0 +1,454 @@
+#include "bookkeeping/journal/lancamentosselconta.h"
+
+#include "core/app/msgdlg.h"
+#include "core/app/registo.h"
+#include "core/app/sounds.h"
+#include "core/app/tid.h"
+#include "core/data/tdm.h"
+#include "platform/db/db.h"
+#include "platform/sys/modalseam.h"
+#include "platform/ui/datagrid.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+struct Plano {
+    const char *tipo, *conta, *descricao, *ixConta, *ixDescricao, *titulo, *editor;
+};
+// Pages 1 to 3 by page number - 1.
+const Plano Planos[3] = {
+    {"PlaTip", "PlaCon", "PlaDes", "ixPlaCon", "ixPlaDes", "Plano de Contas Geral", "FormPlanoGerInserir"},
+    {"AnaTip", "AnaCon", "AnaDes", "ixAnaCon", "ixAnaDes", "Plano de Contas Analítico", "FormPlanoAnaInserir"},
+    {"CusTip", "CusCon", "CusDes", "ixCusCon", "ixCusDes", "Centros de Custo", "FormPlanoCusInserir"},
+};
+
+const QString Seleccionar = QStringLiteral("&Seleccionar");
+
+QColor corFixa()
+{
+    return AppID && AppID->ColorGridFixed.isValid() ? AppID->ColorGridFixed : QColor(0xd8, 0xe4, 0xf0);
+}
+
+} // namespace
+
+TFormLancamentosSelConta::TFormLancamentosSelConta(QWidget *parent)
+    : TJanelaModal(parent, mrCancel)
+    , SpTBXTabControlLancaSelConta(new QTabWidget(this))
+    , SpTBXDockablePanel1(new QLabel(this))
+    , CheckBoxTrocaDescri(new QCheckBox(QStringLiteral("&Ver descrições no documento"), this))
+{
+    setObjectName(QStringLiteral("FormLancamentosSelConta"));
+    setWindowTitle(QStringLiteral(" Seleccionar"));
+    QFont titulo = SpTBXDockablePanel1->font();
+    titulo.setBold(true);
+    SpTBXDockablePanel1->setFont(titulo);
+    SpTBXDockablePanel1->setMargin(4);
+
+    SpTBXTabControlLancaSelConta->addTab(new QWidget, QString());
+    SpTBXTabControlLancaSelConta->addTab(paginaPlano(PagGeral, DBGridEh_SelPlaGer, btnSelGeral, btnNovaContaGer, RadioGroupGerConta,
+                                                     RadioGroupGerDescricao, QStringLiteral("&Nova Conta")),
+                                         QStringLiteral("Geral"));
+    SpTBXTabControlLancaSelConta->addTab(paginaPlano(PagAnalitico, DBGridEh_SelPlaAna, btnSelAna, btnNovaContaAna, RadioGroupAnaConta,
+                                                     RadioGroupAnaDescricao, QStringLiteral("&Nova Conta")),
+                                         QStringLiteral("Analítico"));
+    SpTBXTabControlLancaSelConta->addTab(paginaPlano(PagCusto, DBGridEh_SelPlaCus, btnSelCus, btnNovoCentroCusto, RadioGroupCusConta,
+                                                     RadioGroupCusDescricao, QStringLiteral("&Novo C. Custo")),
+                                         QStringLiteral("C Custo"));
+    SpTBXTabControlLancaSelConta->addTab(paginaTipoDoc(), QStringLiteral("Tipo de Doc"));
+    SpTBXTabControlLancaSelConta->tabBar()->hide();
+    SpTBXTabControlLancaSelConta->setDocumentMode(true);
+    btnNovaContaGer->setProperty("tag", 1);
+    btnNovaContaAna->setProperty("tag", 2);
+    btnNovoCentroCusto->setProperty("tag", 3);
+
+    auto *principal = new QVBoxLayout(this);
+    principal->setContentsMargins(4, 4, 4, 4);
+    principal->addWidget(SpTBXDockablePanel1);
+    principal->addWidget(SpTBXTabControlLancaSelConta, 1);
+
+    // FormCreate
+    resize(560, 500);
+    Ordem = 1;
+}
+
+QWidget *TFormLancamentosSelConta::paginaPlano(int pagina, DataGrid *&grid, QPushButton *&sel, QPushButton *&nova,
+                                               QRadioButton *&conta, QRadioButton *&descricao, const QString &novaTexto)
+{
+    const Plano &p = Planos[pagina - 1];
+    auto *w = new QWidget;
+    grid = new DataGrid(w);
+    grid->setDataSet(cursor(pagina), {TGridColumn::of(QString::fromLatin1(p.tipo), QStringLiteral("T"), {}, 2),
+                                      TGridColumn::of(QString::fromLatin1(p.conta), QStringLiteral("Conta"), {}, 15),
+                                      TGridColumn::of(QString::fromLatin1(p.descricao), QStringLiteral("Descrição"), {}, 50)});
+    grid->setRowStyler([grid, campo = QString::fromLatin1(p.tipo)](int row, DataGridStyle &s) {
+        DBGridEh_SelPla_GetCellParams(grid->storedValue(row, campo).toString(), s);
+    });
+    ligarGrelha(grid);
+    sel = new QPushButton(pagina == PagGeral ? Seleccionar : QStringLiteral("Seleccionar"), w);
+    nova = new QPushButton(novaTexto, w);
+    connect(nova, &QPushButton::clicked, this, [this, nova] { NovaConta(nova->property("tag").toInt()); });
+
+    auto *ordem = new QGroupBox(QStringLiteral(" Ordenar por "), w);
+    ordem->setObjectName(pagina == PagGeral ? QStringLiteral("RadioGroupGer")
+                                            : pagina == PagAnalitico ? QStringLiteral("RadioGroupAna") : QStringLiteral("RadioGroupCus"));
+    conta = new QRadioButton(QStringLiteral("&Conta"), ordem);
+    descricao = new QRadioButton(QStringLiteral("&Descrição"), ordem);
+    conta->setChecked(true);
+    auto *ol = new QHBoxLayout(ordem);
+    ol->addWidget(conta);
+    ol->addWidget(descricao);
+    connect(conta, &QRadioButton::clicked, this, [this, pagina] { ordenar(pagina, 0); });
+    connect(descricao, &QRadioButton::clicked, this, [this, pagina] { ordenar(pagina, 1); });
+
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(grid, 1);
+    l->addWidget(rodape(grid, sel, {ordem, nova}));
+    return w;
+}
+
+QWidget *TFormLancamentosSelConta::paginaTipoDoc()
+{
+    auto *w = new QWidget;
+    DBGridEh_SelTabLan = new DataGrid(w);
+    TGridColumn comentario = TGridColumn::of(QStringLiteral("LanComent"), QStringLiteral("Descrição"), {}, 30);
+    TGridColumn descricao = TGridColumn::of(QStringLiteral("LanDescri"), QStringLiteral("Descrição (documento)"), {}, 30);
+    descricao.visible = false;
+    DBGridEh_SelTabLan->setDataSet(DM ? DM->tbSelTabLan : nullptr,
+                                   {TGridColumn::of(QStringLiteral("LanCodigo"), QStringLiteral("Código"), {}, 6), comentario,
+                                    descricao, TGridColumn::of(QStringLiteral("LanAuto"), QStringLiteral("Tipo"), QStringLiteral("Auto;Normal"), 7),
+                                    TGridColumn::of(QStringLiteral("LanConta1"), QStringLiteral("Conta"), {}, 12),
+                                    TGridColumn::of(QStringLiteral("LanPerIva1"), QStringLiteral("% IVA"), {}, 5),
+                                    TGridColumn::of(QStringLiteral("LanContaIva1"), QStringLiteral("Conta IVA"), {}, 12)});
+    DataGrid *g = DBGridEh_SelTabLan;
+    g->setCellStyler([g](int row, int column, DataGridStyle &s) {
+        TDataSetModel *m = g->dataSetModel();
+        if (!m || column < 0 || column >= m->columnCount())
+            return;
+        DBGridEh_SelTabLanColumnsGetCellParams(m->column(column).field, g->storedValue(row, QStringLiteral("LanAuto")).toInt64() != 0,
+                                               int(g->storedValue(row, QStringLiteral("LanPerIva1")).toInt64()),
+                                               g->storedValue(row, QStringLiteral("LanIva50")).toInt64() != 0, corFixa(), s);
+    });
+    ligarGrelha(g);
+    btnSelTabLan = new QPushButton(QStringLiteral("&Seleccionar"), w);
+    connect(CheckBoxTrocaDescri, &QCheckBox::clicked, this, [this] { CheckBoxTrocaDescriClick(); });
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(g, 1);
+    l->addWidget(rodape(g, btnSelTabLan, {CheckBoxTrocaDescri}));
+    return w;
+}
+
+QWidget *TFormLancamentosSelConta::rodape(DataGrid *grid, QPushButton *sel, QList<QWidget *> extra)
+{
+    auto *w = new QWidget;
+    auto *l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 4, 0, 0);
+    auto *primeiro = new QPushButton(QStringLiteral("|<"), w);
+    auto *ultimo = new QPushButton(QStringLiteral(">|"), w);
+    for (QPushButton *b : {primeiro, ultimo}) {
+        b->setFixedWidth(32);
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+    connect(primeiro, &QPushButton::clicked, grid, [grid] {
+        if (TDataSet *ds = grid->dataSet(); ds && ds->active())
+            ds->first();
+    });
+    connect(ultimo, &QPushButton::clicked, grid, [grid] {
+        if (TDataSet *ds = grid->dataSet(); ds && ds->active())
+            ds->last();
+    });
+    l->addWidget(primeiro);
+    l->addWidget(ultimo);
+    for (QWidget *e : extra)
+        l->addWidget(e);
+    l->addStretch(1);
+    auto *cancelar = new QPushButton(QStringLiteral("Cancelar"), w);
+    for (QPushButton *b : {sel, cancelar})
+        b->setAutoDefault(false);
+    connect(sel, &QPushButton::clicked, this, [this] { btnSeleccionarClick(); });
+    connect(cancelar, &QPushButton::clicked, this, [this] { SpTBXButtonCancelClick(); });
+    l->addWidget(sel);
+    l->addWidget(cancelar);
+    return w;
+}
+
+void TFormLancamentosSelConta::ligarGrelha(DataGrid *grid)
+{
+    grid->setHeaderColor(corFixa());
+    connect(grid, &DataGrid::enterPressed, this, [this] { btnSeleccionarClick(); });
+    connect(grid, &DataGrid::rowDoubleClicked, this, [this] { btnSeleccionarClick(); });
+}
+
+TTable *TFormLancamentosSelConta::cursor(int pagina) const
+{
+    if (!DM)
+        return nullptr;
+    switch (pagina) {
+    case PagGeral: return DM->tbSelPlaGer;
+    case PagAnalitico: return DM->tbSelPlaAna;
+    case PagCusto: return DM->tbSelPlaCus;
+    case PagTipoDoc: return DM->tbSelTabLan;
+    default: return nullptr;
+    }
+}
+
+DataGrid *TFormLancamentosSelConta::grelha(int pagina) const
+{
+    switch (pagina) {
+    case PagGeral: return DBGridEh_SelPlaGer;
+    case PagAnalitico: return DBGridEh_SelPlaAna;
+    case PagCusto: return DBGridEh_SelPlaCus;
+    case PagTipoDoc: return DBGridEh_SelTabLan;
+    default: return nullptr;
+    }
+}
+
+QRadioButton *TFormLancamentosSelConta::itemConta(int pagina) const
+{
+    return pagina == PagGeral ? RadioGroupGerConta : pagina == PagAnalitico ? RadioGroupAnaConta : pagina == PagCusto ? RadioGroupCusConta : nullptr;
+}
+
+QRadioButton *TFormLancamentosSelConta::itemDescricao(int pagina) const
+{
+    return pagina == PagGeral     ? RadioGroupGerDescricao
+           : pagina == PagAnalitico ? RadioGroupAnaDescricao
+           : pagina == PagCusto   ? RadioGroupCusDescricao
+                                  : nullptr;
+}
+
+int TFormLancamentosSelConta::Pagina() const
+{
+    return SpTBXTabControlLancaSelConta->currentIndex();
+}
+
+void TFormLancamentosSelConta::SetPagina(int pagina)
+{
+    SpTBXTabControlLancaSelConta->setCurrentIndex(pagina);
+}
+
+int TFormLancamentosSelConta::exec()
+{
+    // Unattended, the picker is cancelled: the caller's text comes back unchanged.
+    Escolheu = false;
+    return TJanelaModal::exec();
+}
+
+void TFormLancamentosSelConta::descrever(modalseam::Question &q) const
+{
+    q.text = Codigo;
+    q.details.insert(QStringLiteral("pagina"), Pagina());
+}
+
+void TFormLancamentosSelConta::FormShow()
+{
+    ContaAna.clear();
+    ContaCus.clear();
+    Escolheu = false;
+    const int pagina = Pagina();
+    TTable *t = cursor(pagina);
+    DataGrid *g = grelha(pagina);
+    if (!t || !g)
+        return;
+    g->setHeaderColor(corFixa());
+    if (pagina == PagTipoDoc) {
+        CheckBoxTrocaDescri->setChecked(false);
+        CheckBoxTrocaDescriClick();
+        if (!t->active())
+            t->open();
+        bool numero = false;
+        const int codigo = Codigo.trimmed().toInt(&numero);
+        posicionar(pagina, numero ? codigo : 1);
+    } else {
+        if (!t->active())
+            t->open();
+        // Pages 2 and 3 open in code order; page 1 as the caller asked.
+        const int item = pagina == PagGeral && Ordem != 1 ? 1 : 0;
+        (item ? itemDescricao(pagina) : itemConta(pagina))->setChecked(true);
+        ordenar(pagina, item);
+        posicionar(pagina, Codigo);
+    }
+    SpTBXDockablePanel1->setText(pagina == PagTipoDoc ? QStringLiteral("Códigos de Lançamentos")
+                                                      : QString::fromUtf8(Planos[pagina - 1].titulo));
+    g->view()->setFocus();
+}
+
+void TFormLancamentosSelConta::posicionar(int pagina, const QVariant &chave)
+{
+    TTable *t = cursor(pagina);
+    if (!t || !t->active())
+        return;
+    try {
+        if (t->state() != TDataSetState::Browse)
+            return;
+        t->findNearest(DbValues{DbValue::fromVariant(chave)});
+    } catch (const EDatabaseError &) {
+        t->first();
+    }
+}
+
+void TFormLancamentosSelConta::ordenar(int pagina, int item)
+{
+    TTable *t = cursor(pagina);
+    DataGrid *g = grelha(pagina);
+    if (!t || pagina < PagGeral || pagina > PagCusto)
+        return;
+    const Plano &p = Planos[pagina - 1];
+    Ordem = item == 1 ? 2 : 1;
+    const QString indice = QString::fromLatin1(item == 1 ? p.ixDescricao : p.ixConta);
+    if (t->indexName().compare(indice, Qt::CaseInsensitive) != 0 && t->state() == TDataSetState::Browse)
+        t->setIndexName(indice);
+    if (g && g->dataSetModel()) {
+        const int coluna = g->dataSetModel()->columnOfField(QString::fromLatin1(item == 1 ? p.descricao : p.conta));
+        const int linha = g->currentRow();
+        if (coluna >= 0 && linha >= 0)
+            g->view()->setCurrentIndex(g->model()->index(linha, coluna));
+        g->view()->setFocus();
+    }
+}
+
+void TFormLancamentosSelConta::btnSeleccionarClick()
+{
+    const int pagina = Pagina();
+    TTable *t = cursor(pagina);
+    if (!t || !t->active() || t->isEmpty())
+        return;
+    if (pagina == PagTipoDoc) {
+        Codigo = t->fieldByName(QStringLiteral("LanDescri")).asString();
+        CodigoLan = t->fieldByName(QStringLiteral("LanCodigo")).asInteger();
+        Escolheu = true;
+        done(mrOk);
+        return;
+    }
+    const Plano &p = Planos[pagina - 1];
+    const bool qualquerTipo = pagina == PagGeral && btnSelGeral->text() != Seleccionar;
+    if (!qualquerTipo && t->fieldByName(QString::fromLatin1(p.tipo)).asString().compare(QLatin1String("M"), Qt::CaseInsensitive) != 0) {
+        PlaySoundErro();
+        if (DataGrid *g = grelha(pagina))
+            g->view()->setFocus();
+        return;
+    }
+    Codigo = t->fieldByName(QString::fromLatin1(p.conta)).asString();
+    if (pagina == PagGeral) {
+        ContaAna = t->fieldByName(QStringLiteral("PlaAna")).asString();
+        ContaCus = t->fieldByName(QStringLiteral("PlaCus")).asString();
+    }
+    Escolheu = true;
+    done(mrOk);
+}
+
+void TFormLancamentosSelConta::SpTBXButtonCancelClick()
+{
+    done(mrCancel);
+}
+
+void TFormLancamentosSelConta::FormClose()
+{
+    if (aFechar_)
+        return;
+    aFechar_ = true;
+    btnSelGeral->setText(Seleccionar);
+    const int pagina = Pagina();
+    if (pagina >= PagGeral && pagina <= PagCusto) {
+        itemConta(pagina)->setChecked(true);
+        ordenar(pagina, 0);
+    }
+    Ordem = 1;
+    aFechar_ = false;
+}
+
+void TFormLancamentosSelConta::NovaConta(int tag)
+{
+    if (tag < PagGeral || tag > PagCusto || !DM)
+        return;
+    const Plano &p = Planos[tag - 1];
+    const QString editor = QString::fromLatin1(p.editor);
+    if (!Registo().TemJanela(editor)) {
+        MsgDlg(QStringLiteral("Opção não disponível"), mtWarning, mbOK, QString(), this);
+        return;
+    }
+    TTable *sel = cursor(tag);
+    TTable *plano = tag == PagGeral ? DM->tbPlaGer : tag == PagAnalitico ? DM->tbPlaAna : DM->tbPlaCus;
+    const bool eraDescricao = itemDescricao(tag)->isChecked();
+    if (eraDescricao) {
+        itemConta(tag)->setChecked(true);
+        ordenar(tag, 0);
+    }
+    try {
+        if (!plano->active())
+            plano->open();
+        plano->insert();
+        plano->fieldByName(QString::fromLatin1(p.tipo)).setAsString(QStringLiteral("M"));
+        plano->fieldByName(QString::fromLatin1(eraDescricao ? p.descricao : p.conta)).setAsString(Codigo);
+    } catch (const EDatabaseError &e) {
+        if (plano->state() == TDataSetState::Insert)
+            plano->cancel();
+        MsgDlg(e.message(), mtError, mbOK, QString(), this);
+        return;
+    }
+    PedidoNovaConta = {true, tag, QStringLiteral(" Nova conta ..."), tag != PagCusto};
+    Registo().MostrarJanela(editor);
+    PedidoNovaConta = {};
+    if (plano->state() == TDataSetState::Insert || plano->state() == TDataSetState::Edit)
+        plano->cancel();
+    QString codigo;
+    if (plano->active() && !plano->isEmpty())
+        codigo = plano->fieldByName(QString::fromLatin1(p.conta)).asString();
+    if (sel && sel->active()) {
+        sel->refresh();
+        posicionar(tag, codigo);
+    }
+    if (DataGrid *g = grelha(tag))
+        g->view()->setFocus();
+}
+
+void TFormLancamentosSelConta::CheckBoxTrocaDescriClick()
+{
+    TDataSetModel *m = DBGridEh_SelTabLan->dataSetModel();
+    if (!m)
+        return;
+    const bool documento = CheckBoxTrocaDescri->isChecked();
+    m->setColumnVisible(QStringLiteral("LanComent"), !documento);
+    m->setColumnVisible(QStringLiteral("LanDescri"), documento);
+}
+
+void TFormLancamentosSelConta::DBGridEh_SelPla_GetCellParams(const QString &tipo, DataGridStyle &style)
+{
+    const bool r = tipo.compare(QLatin1String("R"), Qt::CaseInsensitive) == 0;
+    const bool i = tipo.compare(QLatin1String("I"), Qt::CaseInsensitive) == 0;
+    if (!r && !i)
+        return;
+    style.background = r ? QColor(255, 244, 244) : QColor(244, 255, 244);
+    style.foreground = QColor(Qt::gray);
+    QFont f;
+    f.setItalic(true);
+    f.setPointSize(7);
+    style.font = f;
+}
+
+void TFormLancamentosSelConta::DBGridEh_SelTabLanColumnsGetCellParams(const QString &campo, bool lanAuto, int taxa, bool iva50,
+                                                                      const QColor &fixa, DataGridStyle &style)
+{
+    if (!lanAuto)
+        style.foreground = QColor(Qt::gray);
+    const QColor janela = QColor(Qt::white);
+    if (campo.compare(QLatin1String("LanConta1"), Qt::CaseInsensitive) == 0)
+        style.background = lanAuto ? janela : fixa;
+    else if (campo.compare(QLatin1String("LanPerIva1"), Qt::CaseInsensitive) == 0
+             || campo.compare(QLatin1String("LanContaIva1"), Qt::CaseInsensitive) == 0) {
+        style.background = taxa != 0 ? janela : fixa;
+        if (iva50 && campo.compare(QLatin1String("LanPerIva1"), Qt::CaseInsensitive) == 0)
+            style.foreground = QColor(Qt::red);
+    }
+}
