@@ -225,6 +225,8 @@ qint64 TStatement::toInt64(int column) const
     return sqlite3_column_int64(st_, column);
 }
 
+qint64 TStatement::rowIdAt(int column) const { return sqlite3_column_int64(st_, column); }
+
 double TStatement::toDouble(int column) const { return sqlite3_column_double(st_, column); }
 
 QString TStatement::toText(int column) const

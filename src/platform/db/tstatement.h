@@ -71,6 +71,9 @@ public:
     DbValue::Kind columnKind(int column) const;
     bool isNull(int column) const;
     qint64 toInt64(int column) const;    // a real rounds, never truncates
+    // A column that holds an integer by construction (a row id, a count): read without asking its
+    // type, for loops over a million rows.
+    qint64 rowIdAt(int column) const;
     double toDouble(int column) const;
     QString toText(int column) const;    // NULL reads as a null QString
     DbValue value(int column) const;

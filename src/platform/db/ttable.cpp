@@ -425,7 +425,7 @@ void TTable::reload()
     TStatement st(*db_, sql.toUtf8(), TStatement::Prepare::Cached, d->name);
     bindAll(st, params);
     while (st.step())
-        d->rows.push_back(st.toInt64(0));
+        d->rows.push_back(st.rowIdAt(0));
 }
 
 void TTable::setRowsPerFetch(int rows)
@@ -469,7 +469,7 @@ void TTable::loadMore()
         bindAll(st, params);
         int n = 0;
         while (st.step()) {
-            d->rows.push_back(st.toInt64(0));
+            d->rows.push_back(st.rowIdAt(0));
             ++n;
         }
         return n;
@@ -611,7 +611,7 @@ void TTable::placePending()
                     bindAll(nx, params);
                     if (!nx.step())
                         break;
-                    after = nx.toInt64(0);
+                    after = nx.rowIdAt(0);
                     at = std::find(d->rows.begin(), d->rows.end(), after);
                     if (at != d->rows.end())
                         break;
@@ -636,7 +636,7 @@ bool TTable::readRow(int pos, RecordBuffer &buf)
     st.bind(1, DbValue(static_cast<long long>(d->rows[size_t(pos)])));
     if (st.step()) {
         st.load(buf, 1, dataFieldCount());
-        buf.rowId = st.toInt64(0);
+        buf.rowId = st.rowIdAt(0);
         if (&buf == &cur_) {
             d->readChanges = db_->totalChanges();
             d->readTxn = db_->transactionSerial();
@@ -756,7 +756,7 @@ bool TTable::takeFound(TStatement &st)
     if (!st.step())
         return false;
     st.load(cur_, 1, dataFieldCount());
-    cur_.rowId = st.toInt64(0);
+    cur_.rowId = st.rowIdAt(0);
     noteRead(db_, d->readChanges, d->readTxn, d->readInTxn);
     return true;
 }
