@@ -14,6 +14,7 @@
 #include "core/dialogs/formapagaritemseguro.h"
 #include "core/dialogs/formaprocessar.h"
 #include "core/dialogs/formavisored.h"
+#include "core/firmas/tframefirmas.h"
 #include "platform/sys/guardedapplication.h"
 #include "reports/kit/contextomapas.h"
 #include "reports/kit/formmapasmargenslib.h"
@@ -24,6 +25,7 @@ namespace {
 void RegistarInstancias()
 {
     TRegisto &r = Registo();
+    r.RegistarFrame(QStringLiteral("FrameFirmas"), [](QWidget *pai) { return new TFrameFirmas(pai); });
     r.RegistarJanela(QStringLiteral("FormMapasMargensLIB"), [] {
         modalseam::Question q;
         q.kind = QStringLiteral("FormMapasMargensLIB");

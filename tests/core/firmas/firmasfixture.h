@@ -11,17 +11,23 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
 #include <memory>
 
 class AmbienteFirmas {
 public:
-    AmbienteFirmas()
+    // `comum`: the common tables opened as a login leaves them. `frames`: registered before the
+    // main window makes its pages.
+    explicit AmbienteFirmas(bool comum = true, const std::function<void(TRegisto &)> &frames = {})
     {
         Registo().Limpar();
+        if (frames)
+            frames(Registo());
         APP = new TAPP();
         FormAvisoRed = new TFormAvisoRed();
         new TForm1();
-        ok = dm.pasta.isValid() && DM && OpenComunTables();
+        Form1->resize(1280, 800);
+        ok = dm.pasta.isValid() && DM && (!comum || OpenComunTables());
     }
     ~AmbienteFirmas()
     {
