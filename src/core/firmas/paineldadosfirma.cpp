@@ -57,6 +57,7 @@ TPainelDadosFirma::TPainelDadosFirma(bool notas, QWidget *parent) : QWidget(pare
         l->addWidget(a, 2);
         l->addWidget(new QLabel(rotulo, w));
         l->addWidget(b, 1);
+        w->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         return w;
     };
     form->addRow(QStringLiteral("Nome"), EditNome);

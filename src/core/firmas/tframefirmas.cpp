@@ -168,7 +168,7 @@ QWidget *TFrameFirmas::criarDados()
     auto *g = new QGridLayout(w);
     PainelDados = new TPainelDadosFirma(true, w);
     connect(PainelDados, &TPainelDadosFirma::alterado, this, &TFrameFirmas::ChangedRecord);
-    g->addWidget(PainelDados, 0, 0, 2, 1);
+    g->addWidget(PainelDados, 0, 0, 2, 1, Qt::AlignTop);
 
     auto *bloqueios = new QGroupBox(QStringLiteral("Meses Bloqueados e Status"), w);
     auto *bl = new QGridLayout(bloqueios);

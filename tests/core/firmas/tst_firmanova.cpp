@@ -152,6 +152,65 @@ private slots:
         }
     }
 
+    // The page and the window as a user sees them, left as PNG files.
+    void ecras()
+    {
+        QVERIFY(entrarComoSupervisorSemFrameDeLogin());
+        Form1->show();
+        Form1->SetPagina(TForm1::PagFirmas);
+        frame()->SetTab(1);
+        QVERIFY(DM->tbFirmas->findKey(DbValue(999)));
+        QVERIFY(frame()->SeleccionarFirma(false));
+        testsupport::TestOutputFolder saida;
+        QVERIFY(frame()->grab().save(saida.filePath(QStringLiteral("firmas_lista.png"))));
+        frame()->SetTab(2);
+        QCOMPARE(frame()->Tab(), 2);
+        frame()->Executar(22);
+        QVERIFY(frame()->grab().save(saida.filePath(QStringLiteral("firmas_dados.png"))));
+        frame()->SetTab(3);
+        QVERIFY(frame()->grab().save(saida.filePath(QStringLiteral("firmas_manutencao.png"))));
+
+        TFormFirmaNova w(Form1);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(w.grab().save(saida.filePath(QStringLiteral("firmanova_inicio.png"))));
+        numero(w.EditFirmaNum, 3);
+        QTest::keyClick(w.EditFirmaNum, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        numero(w.EditFirmaAno, 2025);
+        QTest::keyClick(w.EditFirmaAno, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        w.adjustSize();
+        QVERIFY(w.grab().save(saida.filePath(QStringLiteral("firmanova_detalhes.png"))));
+    }
+
+    // The data and maintenance tabs need the highlighted year open: a missing file brings the
+    // user back to the list.
+    void abaSemFicheiroVoltaALista_data()
+    {
+        QTest::addColumn<int>("aba");
+        QTest::newRow("dados") << 2;
+        QTest::newRow("manutencao") << 3;
+    }
+    void abaSemFicheiroVoltaALista()
+    {
+        QFETCH(int, aba);
+        QVERIFY(entrarComoSupervisorSemFrameDeLogin());
+        Form1->SetPagina(TForm1::PagFirmas);
+        amb_->registar(5, 2020);
+        QVERIFY(amb_->destacar(5, 2020));
+        modalseam::scriptAnswer(mrNo);
+        frame()->SetTab(aba);
+        QCOMPARE(frame()->Tab(), 1);
+        QCOMPARE(perguntas().size(), 1);
+        QVERIFY(!Form1->FirmaSeleccionada());
+        QVERIFY(amb_->destacar(999, 2019));
+        frame()->SetTab(aba);
+        QCOMPARE(frame()->Tab(), aba);
+        QVERIFY(Form1->FirmaSeleccionada());
+    }
+
     // Leaving the number with the pointer on "&Cancelar", or for it, checks nothing.
     void saidaParaCancelarNaoPergunta_data()
     {
