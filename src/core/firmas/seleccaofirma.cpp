@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QToolButton>
 
 namespace {
@@ -38,10 +39,11 @@ TSeleccaoFirma::TSeleccaoFirma(QObject *parent) : QObject(parent)
 
     // A lock saved on the data tab holds at once, not at the next selection.
     auto anterior = DM->tbFirCtr->afterPost;
-    DM->tbFirCtr->afterPost = [this, anterior](TDataSet &ds) {
+    DM->tbFirCtr->afterPost = [eu = QPointer<TSeleccaoFirma>(this), anterior](TDataSet &ds) {
         if (anterior)
             anterior(ds);
-        aposGravarControlo();
+        if (eu)
+            eu->aposGravarControlo();
     };
 }
 
