@@ -8,6 +8,8 @@
 #include "core/app/tid.h"
 #include "core/data/abertura.h"
 #include "core/data/tdm.h"
+#include "core/dialogs/dialogoslib.h"
+#include "core/dialogs/formacalcular.h"
 #include "core/firmas/paineldadosfirma.h"
 #include "core/firmas/tformfirmanova.h"
 #include "core/mainwindow/tform1.h"
@@ -417,12 +419,20 @@ void TFrameFirmas::Executar(int tag)
 {
     if (!SeleccionarFirma(false))
         return;
+    if (FormACalcular) {
+        FormACalcular->show();
+        dialogos::processarMensagens();
+    }
     DM->tbPlaMov->disableControls();
     try {
         seleccao_->Executar(tag);
     } catch (const EDatabaseError &e) {
+        if (FormACalcular && FormACalcular->isVisible())
+            FormACalcular->close();
         MsgDlg(e.message(), mtError, mbOK);
     }
+    if (FormACalcular && FormACalcular->isVisible())
+        FormACalcular->close();
     DM->tbPlaMov->enableControls();
     DBGridEhStatusMov->setDataSet(seleccao_->QueryStatus(),
                                   {TGridColumn::of(QStringLiteral("Mês"), QStringLiteral("Mês"), QStringLiteral("00"), 6),

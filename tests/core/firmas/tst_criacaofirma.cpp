@@ -208,6 +208,47 @@ private slots:
         }
     }
 
+    // The rows refused (another workstation writing the common file): a new file goes, a file
+    // that was there before stays as it was.
+    void linhasRecusadas_data()
+    {
+        QTest::addColumn<bool>("ficheiroAntes");
+        QTest::newRow("ficheiro novo") << false;
+        QTest::newRow("ficheiro aproveitado") << true;
+    }
+    void linhasRecusadas()
+    {
+        QFETCH(bool, ficheiroAntes);
+        const QString f = ficheiro(8, 2025);
+        QByteArray hashAntes;
+        if (ficheiroAntes)
+            hashAntes = hashFicheiro(amb_->criarFicheiro(8, 2025));
+        QVERIFY(!TCriacaoFirma::PrepararDetalhes(8));
+        DM->tbFirmas->fieldByName("FirNome").setAsString(QStringLiteral("Firma Oito"));
+        DM->DatabaseComum.setBusyTimeout(50);
+        TDatabase outro(amb_->dm.ficheiro(TDM::FicheiroComum));
+        outro.open();
+        outro.startTransaction();
+        outro.execSQL(QStringLiteral("UPDATE Firmas SET FirMesCorr = FirMesCorr WHERE FirNumero = 999"), DbValues{});
+        TDadosFirmaNova d;
+        d.numero = 8;
+        d.ano = 2025;
+        TCriacaoFirma c;
+        QCOMPARE(int(c.Gravar(d)), int(TCriacaoFirma::Falhou));
+        outro.rollback();
+        outro.close();
+        QCOMPARE(QFileInfo::exists(f), ficheiroAntes);
+        if (ficheiroAntes)
+            QCOMPARE(hashFicheiro(f), hashAntes);
+        QCOMPARE(linhas(QStringLiteral("SELECT COUNT(*) FROM Firmas WHERE FirNumero = 8")), 0);
+        QCOMPARE(linhas(QStringLiteral("SELECT COUNT(*) FROM FirmasControl WHERE FNumero = 8")), 0);
+        QVERIFY(DM->tbFirmas->state() == TDataSetState::Insert);
+        QCOMPARE(DM->tbFirmas->fieldByName("FirNome").asString(), QStringLiteral("Firma Oito"));
+        // What was typed is still there to try again.
+        QCOMPARE(int(c.Gravar(d)), int(TCriacaoFirma::Criada));
+        QCOMPARE(amb_->valor(QStringLiteral("SELECT FirNome FROM Firmas WHERE FirNumero = 8")).toString(), QStringLiteral("Firma Oito"));
+    }
+
     void saidas_data()
     {
         QTest::addColumn<int>("numero");
