@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPointer>
 #include <QToolButton>
 
@@ -237,7 +238,7 @@ void TSeleccaoFirma::aplicarContexto(int periodo)
     f.SpTBXSubmenuFirma->setText(QStringLiteral("Firma %1").arg(f.FirmaNumero, 3, 10, QLatin1Char('0')));
     f.SpTBXSubmenuAno->setText(QString::number(f.Ano));
     f.SpTBXSubmenuMes->setText(NomePeriodo.value(f.Mes));
-    f.SpTBXSubmenuFirma->setToolTip(f.FirmaNome);
+    f.SpTBXLabelFirma->setText(f.FirmaNome);
     for (int p = 0; p <= 14; ++p)
         for (QAction *a : f.Accoes(1000 + p)) {
             a->setCheckable(true);

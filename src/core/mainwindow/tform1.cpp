@@ -324,6 +324,10 @@ void TForm1::criarToolbar()
             SpTBXSubmenuMes->menu()->addSeparator();
         accao(SpTBXSubmenuMes->menu(), NomePeriodo[p], 1000 + p);
     }
+    SpTBXLabelFirma = new QLabel(SpTBXToolbarMainIcons);
+    SpTBXLabelFirma->setObjectName(QStringLiteral("SpTBXLabelFirma"));
+    SpTBXLabelFirma->setContentsMargins(6, 0, 6, 0);
+    SpTBXToolbarMainIcons->addWidget(SpTBXLabelFirma);
     SpTBXToolbarMainIcons->addSeparator();
     auto botao = [this](const QString &texto, int tag, const QString &icone, const QString &dica) {
         QAction *a = accao(nullptr, texto, tag, icone);

@@ -5,6 +5,7 @@
 #include "firmasfixture.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -86,6 +87,7 @@ private slots:
         QCOMPARE(Form1->SpTBXSubmenuFirma->text(), QStringLiteral("Firma 999"));
         QCOMPARE(Form1->SpTBXSubmenuAno->text(), QStringLiteral("2019"));
         QCOMPARE(Form1->SpTBXSubmenuMes->text(), QStringLiteral("Fevereiro"));
+        QCOMPARE(Form1->SpTBXLabelFirma->text(), QStringLiteral("Empresa de Demonstração, Lda"));
         QVERIFY(Form1->Accoes(1002).first()->isChecked());
         QVERIFY(!Form1->Accoes(1001).first()->isChecked());
         QCOMPARE(amb_->valor(QStringLiteral("SELECT FirMesCorr FROM Firmas WHERE FirNumero = 999")).toInt64(), 2);
@@ -286,6 +288,22 @@ private slots:
         QCOMPARE(Form1->FirmaNumero, 999);
         QCOMPARE(amb_->valor(QStringLiteral("SELECT FMes FROM FirmasControl WHERE FNumero = 999")).toInt64(), mes);
         QCOMPARE(QFileInfo(DM->DatabaseFirma.fileName()).fileName(), QStringLiteral("SNC_Firma999_2019.abs"));
+    }
+
+    // The years grid's colours: looked up once per list, again after the list changes.
+    void estadoDosFicheiros()
+    {
+        amb_->registar(5, 2020);
+        amb_->registar(5, 2021, true);
+        amb_->registar(5, 2022);
+        const QString f = amb_->criarFicheiro(5, 2020);
+        QCOMPARE(sel_->EstadoFicheiro(5, 2020, false), 0);
+        QCOMPARE(sel_->EstadoFicheiro(5, 2021, true), 1);
+        QCOMPARE(sel_->EstadoFicheiro(5, 2022, false), 2);
+        QVERIFY(QFile::remove(f));
+        QCOMPARE(sel_->EstadoFicheiro(5, 2020, false), 0);
+        DM->tbFirCtr->refresh();
+        QCOMPARE(sel_->EstadoFicheiro(5, 2020, false), 2);
     }
 
     void contagens()
