@@ -25,7 +25,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QMenu>
 #include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -56,6 +59,7 @@ TFrameFirmas::TFrameFirmas(QWidget *parent) : QWidget(parent), seleccao_(new TSe
     setObjectName(QStringLiteral("FrameFirmas"));
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(criarMenu());
     TabControlFirmas = new QTabWidget(this);
     TabControlFirmas->setObjectName(QStringLiteral("TabControlFirmas"));
     TabControlFirmas->addTab(criarLista(), TAPP::Icone(QStringLiteral("system-users")), QStringLiteral("Seleccionar Firma"));
@@ -70,6 +74,35 @@ TFrameFirmas::TFrameFirmas(QWidget *parent) : QWidget(parent), seleccao_(new TSe
     for (TDataSet *ds : {static_cast<TDataSet *>(DM->tbFirmas), static_cast<TDataSet *>(DM->tbFirCtr)})
         connect(ds, &TDataSet::stateChanged, this, &TFrameFirmas::ChangedRecord);
     connect(seleccao_, &TSeleccaoFirma::voltarAoInicio, this, [this] { SetTab(1); });
+}
+
+QWidget *TFrameFirmas::criarMenu()
+{
+    MenuFirmas = new QToolBar(this);
+    MenuFirmas->setObjectName(QStringLiteral("MenuFirmas"));
+    MenuFirmas->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    auto *programa = new QToolButton(MenuFirmas);
+    programa->setText(QStringLiteral("Programa"));
+    programa->setIcon(TAPP::Icone(QStringLiteral("applications-system")));
+    programa->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    programa->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(programa);
+    auto item = [this, menu](const QString &texto, int tag) {
+        menu->addAction(texto, this, [this, tag] { FirmasSelOpcaoClick(tag); });
+    };
+    item(QStringLiteral("Procurar Actualização"), 51);
+    item(QStringLiteral("Suporte remoto on-line"), 52);
+    item(QStringLiteral("Calculadora"), 98);
+    menu->addSeparator();
+    item(QStringLiteral("VISUALIZAR - Repor opções por defeito"), 901);
+    item(QStringLiteral("TEMAS - Fendrovalia (normal)"), 913);
+    item(QStringLiteral("TEMAS - Desactivar Temas"), 999);
+    menu->addSeparator();
+    item(QStringLiteral("&Sair do programa"), 99);
+    programa->setMenu(menu);
+    MenuFirmas->addWidget(programa);
+    MenuFirmas->addAction(TAPP::Icone(QStringLiteral("help-contents")), QStringLiteral("Ajuda"), this, [this] { Ajuda(Tab()); });
+    return MenuFirmas;
 }
 
 QWidget *TFrameFirmas::criarLista()
@@ -501,12 +534,26 @@ void TFrameFirmas::FirmasSelOpcaoClick(int tag)
 {
     if (!Form1)
         return;
-    if (tag == 51)
+    switch (tag) {
+    case 51:
         Form1->MenuAjuda(tag);
-    else if (tag == 52)
+        break;
+    case 52:
         Registo().MostrarJanela(QStringLiteral("AcessoRemoto"));
-    else
+        break;
+    case 901:
+        // The view options back to their defaults: the main window's own command.
+        Form1->ExecutarOpcao(944);
+        break;
+    case 913:
+        Form1->SetTema(13);
+        break;
+    case 999:
+        Form1->SetTema(99);
+        break;
+    default:
         Form1->ExecutarOpcao(tag);
+    }
 }
 
 void TFrameFirmas::Ajuda(int tag)

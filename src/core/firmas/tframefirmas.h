@@ -14,6 +14,7 @@ class DataGrid;
 class QLabel;
 class QPushButton;
 class QTabWidget;
+class QToolBar;
 class RadioMenu;
 class TPainelDadosFirma;
 
@@ -52,6 +53,7 @@ public:
     TSeleccaoFirma *Seleccao() const { return seleccao_; }
 
     // --- widgets
+    QToolBar *MenuFirmas;   // the frame menu: program commands, views, themes, help
     QTabWidget *TabControlFirmas;
     DataGrid *DBGridEhFirmas;
     DataGrid *DBGridEhFirmasAnos;
@@ -68,6 +70,7 @@ private:
     void ActualizarBotoesDados();
     void actualizarInformacao();
     void aplicarDireitos();
+    QWidget *criarMenu();
     QWidget *criarLista();
     QWidget *criarDados();
     QWidget *criarManutencao();

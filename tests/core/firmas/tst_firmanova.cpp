@@ -211,6 +211,19 @@ private slots:
         QVERIFY(Form1->FirmaSeleccionada());
     }
 
+    // The frame menu's own commands.
+    void menuDaPagina()
+    {
+        QVERIFY(entrarComoSupervisorSemFrameDeLogin());
+        AppID->ShowTabs = AppID->ShowToolbar = AppID->ShowSideMenu = false;
+        frame()->FirmasSelOpcaoClick(901);
+        QVERIFY(AppID->ShowTabs && AppID->ShowToolbar && AppID->ShowSideMenu);
+        frame()->FirmasSelOpcaoClick(999);
+        QCOMPARE(AppID->Tema, 99);
+        frame()->FirmasSelOpcaoClick(913);
+        QCOMPARE(AppID->Tema, 13);
+    }
+
     // Leaving the number with the pointer on "&Cancelar", or for it, checks nothing.
     void saidaParaCancelarNaoPergunta_data()
     {
