@@ -4,8 +4,12 @@
 #include "core/firmas/seleccaofirma.h"
 
 #include "core/data/copiaficheiro.h"
+#include "core/data/mostradores.h"
+#include "core/dialogs/formaprocessar.h"
 #include "firmasfixture.h"
 
+#include <QLabel>
+#include <QProgressBar>
 #include <QTest>
 
 namespace {
@@ -247,6 +251,43 @@ private slots:
         // What was typed is still there to try again.
         QCOMPARE(int(c.Gravar(d)), int(TCriacaoFirma::Criada));
         QCOMPARE(amb_->valor(QStringLiteral("SELECT FirNome FROM Firmas WHERE FirNumero = 8")).toString(), QStringLiteral("Firma Oito"));
+    }
+
+    // Option 1 on the two-bar progress window: job 1 counts the accounts examined, the
+    // compaction drives job 2 to its end; the window closes and the switch goes back.
+    void opcao1MostraOProgresso()
+    {
+        FormAProcessar = new TFormAProcessar();
+        FormAProcessar->Pausa = 0;
+        MostradoresDados.segundaBarra = FormAProcessar->Barra(2);
+        QStringList textos;
+        int maximo1 = 0;
+        QList<int> passos2;
+        connect(FormAProcessar->ProgressBar1, &QProgressBar::valueChanged, this, [&](int v) {
+            if (v > 0 && textos.isEmpty())
+                textos << FormAProcessar->LabelJob1->text() << FormAProcessar->LabelJob2->text();
+            maximo1 = FormAProcessar->ProgressBar1->maximum();
+        });
+        connect(FormAProcessar->ProgressBar2, &QProgressBar::valueChanged, this, [&](int v) { passos2 << v; });
+        QVERIFY(!TCriacaoFirma::PrepararDetalhes(9));
+        TDadosFirmaNova d;
+        d.numero = 9;
+        d.ano = 2025;
+        d.plano = 1;
+        TCriacaoFirma c;
+        const TCriacaoFirma::Resultado r = c.Gravar(d);
+        const bool visivel = FormAProcessar->isVisible();
+        MostradoresDados.segundaBarra = nullptr;
+        delete FormAProcessar;
+        FormAProcessar = nullptr;
+        QCOMPARE(int(r), int(TCriacaoFirma::Criada));
+        QCOMPARE(textos, (QStringList{QStringLiteral("Preparação do novo Plano de Contas - Passo 1"),
+                                      QStringLiteral("Preparação do novo Plano de Contas - Passo 2")}));
+        QCOMPARE(qint64(maximo1), contar(modelo(), QStringLiteral("SELECT COUNT(*) FROM PLA_GER")));
+        QVERIFY(!passos2.isEmpty());
+        QCOMPARE(passos2.last(), 100);
+        QVERIFY(!visivel);
+        QVERIFY(!DM->CompactToProcessar);
     }
 
     void saidas_data()
