@@ -6,7 +6,9 @@
 #include "core/firmas/tframefirmas.h"
 
 #include "firmasfixture.h"
+#include "platform/ui/datacheckbox.h"
 #include "platform/ui/dataedit.h"
+#include "platform/ui/radiomenu.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -209,6 +211,29 @@ private slots:
         frame()->SetTab(aba);
         QCOMPARE(frame()->Tab(), aba);
         QVERIFY(Form1->FirmaSeleccionada());
+    }
+
+    // A lock ticked and saved on the data tab holds for the open period at once.
+    void bloqueioGravadoNaAbaDeDados()
+    {
+        QVERIFY(entrarComoSupervisorSemFrameDeLogin());
+        Form1->show();
+        Form1->SetPagina(TForm1::PagFirmas);
+        QVERIFY(amb_->destacar(999, 2019));
+        frame()->SpTBXRadioGroupMeses->setItemIndex(2);
+        frame()->SetTab(2);
+        QCOMPARE(frame()->Tab(), 2);
+        QCOMPARE(Form1->Mes, 2);
+        QVERIFY(!frame()->Seleccao()->Bloqueado());
+        QVERIFY(!frame()->btnGravarDados->isEnabled());
+        DataCheckBox *fev = frame()->CaixasBloqueio.at(2);
+        QVERIFY(fev->isEnabled());
+        fev->click();
+        QVERIFY(frame()->btnGravarDados->isEnabled());
+        QTest::mouseClick(frame()->btnGravarDados, Qt::LeftButton);
+        QVERIFY(frame()->Seleccao()->Bloqueado());
+        QVERIFY(!frame()->btnGravarDados->isEnabled());
+        QCOMPARE(amb_->valor(QStringLiteral("SELECT FBL02 FROM FirmasControl WHERE FNumero = 999")).toInt64(), 1);
     }
 
     // The frame menu's own commands.
