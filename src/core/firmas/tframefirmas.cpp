@@ -74,6 +74,7 @@ TFrameFirmas::TFrameFirmas(QWidget *parent) : QWidget(parent), seleccao_(new TSe
     for (TDataSet *ds : {static_cast<TDataSet *>(DM->tbFirmas), static_cast<TDataSet *>(DM->tbFirCtr)})
         connect(ds, &TDataSet::stateChanged, this, &TFrameFirmas::ChangedRecord);
     connect(seleccao_, &TSeleccaoFirma::voltarAoInicio, this, [this] { SetTab(1); });
+    aplicarDireitos();
 }
 
 QWidget *TFrameFirmas::criarMenu()
