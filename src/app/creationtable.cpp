@@ -19,6 +19,7 @@
 #include "core/dialogs/formapagaritemseguro.h"
 #include "core/dialogs/formaprocessar.h"
 #include "core/dialogs/formavisored.h"
+#include "core/firmas/tframefirmas.h"
 #include "core/login/tformtabusers.h"
 #include "core/login/tframelogin.h"
 #include "platform/sys/guardedapplication.h"
@@ -31,6 +32,7 @@ namespace {
 void RegistarInstancias()
 {
     TRegisto &r = Registo();
+    r.RegistarFrame(QStringLiteral("FrameFirmas"), [](QWidget *pai) { return new TFrameFirmas(pai); });
     r.RegistarJanela(QStringLiteral("FormMapasMargensLIB"), [] {
         modalseam::Question q;
         q.kind = QStringLiteral("FormMapasMargensLIB");

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 // Portuguese tax number check (check digit modulo 11). Numbers of other countries pass unchecked.
 bool CheckNIF(const QString &nif, const QString &country);
@@ -35,3 +36,9 @@ QString BoolToText(bool value);
 QString GetComputerNameText();
 QString GetDateTimeISO();
 inline void DoNothing(int) {}
+
+// Display names of the periods 0..16 (15 and 16 name periods 13 and 14 in listing options).
+extern const QStringList NomePeriodo;
+// The day a period's date takes by default, and the highest day it accepts (February 29).
+int DiaPeriodo(int periodo);
+int UltimoDiaPeriodo(int periodo);

@@ -107,6 +107,7 @@ public:
     QToolButton *SpTBXSubmenuFirma;
     QToolButton *SpTBXSubmenuAno;
     QToolButton *SpTBXSubmenuMes;
+    QLabel *SpTBXLabelFirma;   // the current company's name
     QMenu *SpTBXSubmenuItemDEVELOP;
     QMenu *MenuTemas;
     QMenu *MenuConfigurarMapas;

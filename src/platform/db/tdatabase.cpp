@@ -435,6 +435,47 @@ void TDatabase::renameTable(const QString &from, const QString &to)
     t.commit();
 }
 
+void TDatabase::compact(const std::function<void(int percent)> &progress)
+{
+    if (!db_)
+        throw EDatabaseError(dbeOther, QStringLiteral("A base de dados %1 não está ligada.").arg(alias_));
+    if (inTransaction())
+        throw EDatabaseError(dbeOther, QStringLiteral("Não é possível compactar a base de dados durante uma transacção."));
+    struct Estado {
+        const std::function<void(int)> *progress;
+        qint64 chamadas = 0;
+        qint64 esperadas = 1;
+        int ultimo = -1;
+    } estado{&progress};
+    estado.esperadas = qMax<qint64>(1, selectValue(QStringLiteral("PRAGMA page_count")).toInt64() / 4);
+    if (progress)
+        progress(0);
+    if (progress)
+        sqlite3_progress_handler(
+            db_, 1000,
+            [](void *p) -> int {
+                auto *e = static_cast<Estado *>(p);
+                ++e->chamadas;
+                // Rises quickly at first and never reaches the end before the engine does.
+                const int pc = int(99 * e->chamadas / (e->chamadas + e->esperadas));
+                if (pc != e->ultimo) {
+                    e->ultimo = pc;
+                    (*e->progress)(pc);
+                }
+                return 0;
+            },
+            &estado);
+    try {
+        execSQL(QStringLiteral("VACUUM"), DbValues{});
+    } catch (...) {
+        sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+        throw;
+    }
+    sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    if (progress)
+        progress(100);
+}
+
 void TDatabase::copyTable(TDatabase &from, const QString &table, TDatabase &to, const QString &newName)
 {
     QString srcSchema;

@@ -96,6 +96,11 @@ public:
     // ends the copy like a failure: the temporary file goes, `path` stays as it was.
     void backupTo(const QString &path, std::function<void(qint64 done, qint64 total)> progress = {});
 
+    // Rebuilds the file without its free pages (VACUUM); outside a transaction. `progress`
+    // receives 0 to 100 as it goes: an estimate from the file's size, since the engine does not
+    // say how far it is; 100 comes once, at the end.
+    void compact(const std::function<void(int percent)> &progress = {});
+
     // Resolves the stored name of a table ("pla_ger" -> "PLA_GER") and its schema ("main" or "memory").
     bool resolveTable(const QString &table, QString *storedName, QString *schema) const;
 

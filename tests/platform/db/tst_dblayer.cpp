@@ -4,10 +4,12 @@
 #include "platform/db/tdatasetmodel.h"
 #include "support/holderprocess.h"
 #include "support/testsupport.h"
+#include <QFileInfo>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
+#include <algorithm>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1054,6 +1056,30 @@ private slots:
         a_->deleteTable(QStringLiteral("PLA_GER"));
         QVERIFY(!a_->tableExists(QStringLiteral("PLA_GER")));
         QCOMPARE(nativeOf([&] { TDatabase::copyTable(tpl, QStringLiteral("PLA_GER"), *a_, QStringLiteral("Contas")); }), int(dbeOther));
+    }
+
+    // Compaction gives the free pages back, keeps every row, reports a rising
+    // percentage that ends at 100 once, and is refused inside a transaction.
+    void compact()
+    {
+        TDatabase tpl(copyTemplate(QStringLiteral("Std_SNC_Firma000.abs")));
+        tpl.open();
+        const QString f = tpl.fileName();
+        tpl.execSQL(QStringLiteral("DELETE FROM PLA_GER WHERE PlaTip IN ('M', 'I')"), DbValues{});
+        const qint64 antes = QFileInfo(f).size();
+        const qint64 contas = tpl.selectValue(QStringLiteral("SELECT count(*) FROM PLA_GER")).toInt64();
+        QList<int> passos;
+        tpl.compact([&](int p) { passos << p; });
+        QVERIFY(QFileInfo(f).size() < antes);
+        QCOMPARE(tpl.selectValue(QStringLiteral("SELECT count(*) FROM PLA_GER")).toInt64(), contas);
+        QVERIFY(passos.size() >= 2);
+        QCOMPARE(passos.first(), 0);
+        QCOMPARE(passos.last(), 100);
+        QCOMPARE(passos.count(100), 1);
+        QVERIFY(std::is_sorted(passos.begin(), passos.end()));
+        tpl.startTransaction();
+        QCOMPARE(nativeOf([&] { tpl.compact(); }), int(dbeOther));
+        tpl.rollback();
     }
 
     void eventsAndCalculatedFields()

@@ -1,0 +1,332 @@
+#include "core/firmas/seleccaofirma.h"
+
+#include "core/app/msgdlg.h"
+#include "core/app/routines.h"
+#include "core/data/abertura.h"
+#include "core/data/tdm.h"
+#include "core/mainwindow/tform1.h"
+#include "platform/db/db.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPointer>
+#include <QToolButton>
+
+namespace {
+
+bool temLinha(TDataSet &ds)
+{
+    return ds.active() && ds.state() != TDataSetState::Insert && !ds.isEmpty();
+}
+
+void mostrarErro(const std::exception &e)
+{
+    const auto *db = dynamic_cast<const EDatabaseError *>(&e);
+    if (!dynamic_cast<const EAbort *>(&e))
+        MsgDlg(db ? db->message() : QString::fromUtf8(e.what()), mtError, mbOK);
+}
+
+} // namespace
+
+TSeleccaoFirma::TSeleccaoFirma(QObject *parent) : QObject(parent)
+{
+    // The status query lives with the data module's other cursors of the company-year file.
+    queryStatus_ = new TQuery(&DM->DatabaseFirma, DM);
+    queryStatus_->setReadOnly(true);
+    connect(DM, &TDM::fecharQueryEstadoFirma, this, [this] { queryStatus_->close(); });
+    connect(DM->tbFirCtr, &TDataSet::dataSetChanged, this, [this] { EsquecerFicheiros(); });
+
+    // A lock saved on the data tab holds at once, not at the next selection.
+    auto anterior = DM->tbFirCtr->afterPost;
+    DM->tbFirCtr->afterPost = [eu = QPointer<TSeleccaoFirma>(this), anterior](TDataSet &ds) {
+        if (anterior)
+            anterior(ds);
+        if (eu)
+            eu->aposGravarControlo();
+    };
+}
+
+bool TSeleccaoFirma::PeriodoBloqueado(TDataSet &controlo, int periodo)
+{
+    if (controlo.fieldByName(QStringLiteral("FBLANO")).asBoolean())
+        return true;
+    if (periodo < 0 || periodo > 14)
+        return false;
+    return controlo.fieldByName(QStringLiteral("FBL%1").arg(periodo, 2, 10, QLatin1Char('0'))).asBoolean();
+}
+
+QString TSeleccaoFirma::ContribFormatado(const QString &contrib)
+{
+    if (contrib.size() != 9)
+        return contrib;
+    return contrib.left(3) + QLatin1Char('.') + contrib.mid(3, 3) + QLatin1Char('.') + contrib.mid(6);
+}
+
+int TSeleccaoFirma::EstadoFicheiro(int firma, int ano, bool apagada)
+{
+    const QPair<int, int> chave(firma, ano);
+    auto it = ficheiros_.find(chave);
+    if (it == ficheiros_.end())
+        it = ficheiros_.insert(chave, QFileInfo::exists(DM->Caminho(TDM::NomeFicheiroFirma(firma, ano))));
+    if (*it)
+        return 0;
+    return apagada ? 1 : 2;
+}
+
+bool TSeleccaoFirma::SeleccionarFirma(int periodo, bool soPeriodo)
+{
+    TTable &fir = *DM->tbFirmas;
+    TTable &ctr = *DM->tbFirCtr;
+    if (!temLinha(fir) || !temLinha(ctr)) {
+        MsgDlg(QStringLiteral("Seleccione uma firma e um ano."), mtWarning, mbOK);
+        return false;
+    }
+    periodo = qBound(0, periodo, 14);
+    const int firma = fir.fieldByName(QStringLiteral("FirNumero")).asInteger();
+    const int ano = ctr.fieldByName(QStringLiteral("FAno")).asInteger();
+
+    TDatabase &db = DM->DatabaseFirma;
+    const QString anterior = db.fileName();
+    const bool anteriorAberto = db.connected() && Form1 && Form1->FirmaSeleccionada();
+    if (!soPeriodo && !abrirFicheiro(firma, ano))
+        return false;
+
+    try {
+        escreverEscolha(periodo, ano);
+    } catch (const std::exception &e) {
+        mostrarErro(e);
+        if (!soPeriodo) {
+            // The rows say nothing of the file just opened: the previous one comes back.
+            db.close();
+            db.setFileName(anterior);
+            if (!anteriorAberto || !OpenFirmaTables(false)) {
+                if (Form1)
+                    Form1->SetFirmaSeleccionada(false);
+            }
+        }
+        return false;
+    }
+    aplicarContexto(periodo);
+    if (!soPeriodo)
+        posicionarDiario(periodo);
+
+    TEfeitosSeleccao ef;
+    ef.periodo = periodo;
+    ef.ano = ano;
+    ef.labelData = QStringLiteral("/%1/%2").arg(periodo, 2, 10, QLatin1Char('0')).arg(ano);
+    ef.dia = DiaPeriodo(periodo);
+    ef.diaMaximo = UltimoDiaPeriodo(periodo);
+    if (periodo >= 1 && periodo <= 12)
+        ef.dataDocumento = QDate(ano, periodo, ef.dia);
+    ef.bloqueado = bloqueado_;
+    ef.ficheiroAberto = !soPeriodo;
+    try {
+        TQuery diarios(&DM->DatabaseComum);
+        diarios.setSQL(QStringLiteral("SELECT DiaCod, DiaDes FROM Tab_Diarios ORDER BY DiaCod"));
+        diarios.open();
+        for (diarios.first(); !diarios.eof(); diarios.next())
+            ef.diarios << qMakePair(diarios.field(0).asInteger(), diarios.field(1).asString());
+    } catch (const EDatabaseError &) {
+        // The journal lists stay empty; the selection stands.
+    }
+    emit seleccaoAplicada(ef);
+    return true;
+}
+
+bool TSeleccaoFirma::abrirFicheiro(int firma, int ano)
+{
+    const QString caminho = DM->Caminho(TDM::NomeFicheiroFirma(firma, ano));
+    if (!QFileInfo::exists(caminho))
+        return ficheiroEmFalta(firma, ano, caminho);
+
+    TDatabase &db = DM->DatabaseFirma;
+    const QString anterior = db.fileName();
+    const bool anteriorAberto = db.connected() && Form1 && Form1->FirmaSeleccionada();
+    if (db.connected())
+        db.close();
+    db.setFileName(caminho);
+    if (OpenFirmaTables(false))
+        return true;
+    // Already told why. The company-year that was open stays the current one.
+    db.close();
+    db.setFileName(anterior);
+    if (anteriorAberto) {
+        if (!OpenFirmaTables(false) && Form1)
+            Form1->SetFirmaSeleccionada(false);
+    }
+    return false;
+}
+
+bool TSeleccaoFirma::ficheiroEmFalta(int firma, int ano, const QString &ficheiro)
+{
+    Q_UNUSED(firma);
+    Q_UNUSED(ano);
+    TTable &fir = *DM->tbFirmas;
+    TTable &ctr = *DM->tbFirCtr;
+    if (ctr.fieldByName(QStringLiteral("FApagada")).asBoolean()) {
+        MsgDlg(QStringLiteral("Esse ano foi apagado pelo utilizador.\r\n\r\nEscolha outro ano ou outra firma."), mtWarning, mbOK);
+    } else if (MsgDlg(QStringLiteral("Não foi possível encontar a Base de Dados:\r\n   ") + QDir::toNativeSeparators(ficheiro)
+                          + QStringLiteral("\r\n\r\nDeseja apagar esta firma (ano) da lista ?"),
+                      mtError, mbYesNo)
+               == mrYes) {
+        try {
+            TTransaction t(DM->DatabaseComum);
+            ctr.deleteRecord();
+            if (ctr.isEmpty())
+                fir.deleteRecord();
+            t.commit();
+        } catch (const std::exception &e) {
+            fir.refresh();
+            mostrarErro(e);
+        }
+        EsquecerFicheiros();
+    }
+    emit voltarAoInicio();
+    return false;
+}
+
+void TSeleccaoFirma::escreverEscolha(int periodo, int ano)
+{
+    TTable &fir = *DM->tbFirmas;
+    TTable &ctr = *DM->tbFirCtr;
+    const int64_t linhaAno = ctr.rowId();
+    TTransaction t(DM->DatabaseComum);
+    try {
+        if (fir.fieldByName(QStringLiteral("FirMesCorr")).asInteger() != periodo
+            || fir.fieldByName(QStringLiteral("FirAnoCorr")).asInteger() != ano) {
+            fir.edit();
+            fir.fieldByName(QStringLiteral("FirMesCorr")).setAsInteger(periodo);
+            fir.fieldByName(QStringLiteral("FirAnoCorr")).setAsInteger(ano);
+            fir.post();
+        }
+        // The years list follows the company row; the year stays the one chosen.
+        if (ctr.rowId() != linhaAno)
+            ctr.gotoRowId(linhaAno);
+        if (ctr.fieldByName(QStringLiteral("FMes")).asInteger() != periodo) {
+            ctr.edit();
+            ctr.fieldByName(QStringLiteral("FMes")).setAsInteger(periodo);
+            ctr.post();
+        }
+        t.commit();
+    } catch (...) {
+        for (TTable *tb : {&ctr, &fir})
+            if (tb->state() == TDataSetState::Edit || tb->state() == TDataSetState::Insert)
+                tb->cancel();
+        throw;
+    }
+}
+
+void TSeleccaoFirma::aplicarContexto(int periodo)
+{
+    TTable &fir = *DM->tbFirmas;
+    TTable &ctr = *DM->tbFirCtr;
+    bloqueado_ = PeriodoBloqueado(ctr, periodo);
+    if (!Form1)
+        return;
+    TForm1 &f = *Form1;
+    f.FirmaNumero = fir.fieldByName(QStringLiteral("FirNumero")).asInteger();
+    f.FirmaNome = fir.fieldByName(QStringLiteral("FirNome")).asString();
+    f.Ano = fir.fieldByName(QStringLiteral("FirAnoCorr")).asInteger();
+    f.Mes = fir.fieldByName(QStringLiteral("FirMesCorr")).asInteger();
+    const QString taxo = fir.fieldByName(QStringLiteral("FirTaxoType")).asString();
+    f.TaxoType = (taxo == QLatin1String("S") || taxo == QLatin1String("N") || taxo == QLatin1String("O")) ? taxo
+                                                                                                       : QStringLiteral("M");
+    f.FirmaContrib = ContribFormatado(fir.fieldByName(QStringLiteral("FirContrib")).asString());
+
+    f.SpTBXSubmenuFirma->setText(QStringLiteral("Firma %1").arg(f.FirmaNumero, 3, 10, QLatin1Char('0')));
+    f.SpTBXSubmenuAno->setText(QString::number(f.Ano));
+    f.SpTBXSubmenuMes->setText(NomePeriodo.value(f.Mes));
+    f.SpTBXLabelFirma->setText(f.FirmaNome);
+    for (int p = 0; p <= 14; ++p)
+        for (QAction *a : f.Accoes(1000 + p)) {
+            a->setCheckable(true);
+            a->setChecked(p == f.Mes);
+        }
+    f.SetFirmaSeleccionada(true);
+}
+
+void TSeleccaoFirma::posicionarDiario(int periodo)
+{
+    TTable &mov = *DM->tbPlaMov;
+    if (!mov.active())
+        return;
+    // The last line of the period, or before it; the first line when every line is later.
+    const DbValue id = DM->DatabaseFirma.selectValue(
+        QStringLiteral("SELECT rowid FROM PLA_MOV WHERE MovMes <= ? ORDER BY MovMes DESC, MovNint DESC, rowid DESC LIMIT 1"),
+        DbValues{periodo});
+    if (id.isNull() || !mov.gotoRowId(id.toInt64()))
+        mov.first();
+}
+
+bool TSeleccaoFirma::MudarMes(int tag)
+{
+    if (tag < 1000 || tag > 1014 || !Form1)
+        return false;
+    TTable &fir = *DM->tbFirmas;
+    TTable &ctr = *DM->tbFirCtr;
+    if (!temLinha(fir) || !temLinha(ctr))
+        return false;
+    const TForm1 &f = *Form1;
+    if (fir.fieldByName(QStringLiteral("FirNumero")).asInteger() != f.FirmaNumero
+        || fir.fieldByName(QStringLiteral("FirAnoCorr")).asInteger() != f.Ano
+        || ctr.fieldByName(QStringLiteral("FNumero")).asInteger() != f.FirmaNumero
+        || ctr.fieldByName(QStringLiteral("FAno")).asInteger() != f.Ano)
+        return false;
+    return SeleccionarFirma(tag - 1000, true);
+}
+
+void TSeleccaoFirma::aposGravarControlo()
+{
+    if (!Form1 || !Form1->FirmaSeleccionada())
+        return;
+    TTable &ctr = *DM->tbFirCtr;
+    if (ctr.fieldByName(QStringLiteral("FNumero")).asInteger() != Form1->FirmaNumero
+        || ctr.fieldByName(QStringLiteral("FAno")).asInteger() != Form1->Ano)
+        return;
+    bloqueado_ = PeriodoBloqueado(ctr, Form1->Mes);
+    emit bloqueioMudou(bloqueado_);
+}
+
+QList<TContagemPeriodo> TSeleccaoFirma::Executar(int tag)
+{
+    QList<TContagemPeriodo> r;
+    TDatabase &db = DM->DatabaseFirma;
+    queryStatus_->close();
+    if (!db.connected())
+        return r;
+    if (tag == 22) {
+        // A document is one (period, journal, internal number).
+        db.execSQL(QStringLiteral("DROP TABLE IF EXISTS memory.NewTableStatus;\r\n"
+                                  "CREATE TABLE memory.NewTableStatus AS SELECT MovMes, MovDiario, MovNint, "
+                                  "COUNT(MovValor) AS cntMovValor FROM PLA_MOV GROUP BY MovMes, MovDiario, MovNint;"));
+        queryStatus_->setSQL(QStringLiteral("SELECT MovMes AS \"Mês\", COUNT(cntMovValor) AS Totais "
+                                            "FROM memory.NewTableStatus GROUP BY MovMes ORDER BY MovMes"));
+    } else {
+        queryStatus_->setSQL(QStringLiteral("SELECT MovMes AS \"Mês\", COUNT(MovNint) AS Totais FROM PLA_MOV "
+                                            "GROUP BY MovMes ORDER BY MovMes"));
+    }
+    queryStatus_->setFieldType(QStringLiteral("Totais"), TFieldType::Largeint);
+    queryStatus_->open();
+    for (queryStatus_->first(); !queryStatus_->eof(); queryStatus_->next())
+        r << qMakePair(queryStatus_->field(0).asInteger(), qint64(queryStatus_->field(1).asLargeInt()));
+    queryStatus_->first();
+    return r;
+}
+
+void TSeleccaoFirma::GravarDados(int tag)
+{
+    for (TTable *t : {DM->tbFirmas, DM->tbFirCtr}) {
+        if (t->state() != TDataSetState::Edit && t->state() != TDataSetState::Insert)
+            continue;
+        try {
+            if (tag == 1)
+                t->post();
+            else
+                t->cancel();
+        } catch (const std::exception &e) {
+            mostrarErro(e);
+        }
+    }
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The choice of company, year and period: what the companies page does without its widgets.
+// The rows highlighted in DM->tbFirmas and DM->tbFirCtr are the choice; the period comes with it.
+// The company-year file is opened first; the rows, the main window's context and captions and
+// the lock are written only once it is open, so a file that cannot be opened leaves the company-
+// year that was open before open and current.
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+class TDataSet;
+class TQuery;
+
+// What a selection means for the journal page and the IES A-04 window.
+struct TEfeitosSeleccao {
+    int periodo = 0;
+    int ano = 0;
+    QString labelData;            // "/02/2019"
+    int dia = 31;                 // the journal's day field and its maximum
+    int diaMaximo = 31;
+    QDate dataDocumento;          // invalid for periods 0, 13 and 14: the field keeps its date
+    bool bloqueado = false;
+    QList<QPair<int, QString>> diarios;   // Tab_Diarios in key order: code, description
+    bool ficheiroAberto = false;  // the company-year file was (re)opened: the journal's error
+                                  // buttons and view option, and the IES A-04 sign boxes, reset
+};
+
+// One row of the status counts: period and total.
+using TContagemPeriodo = QPair<int, qint64>;
+
+class TSeleccaoFirma : public QObject {
+    Q_OBJECT
+public:
+    explicit TSeleccaoFirma(QObject *parent = nullptr);
+
+    // Runs the choice. `periodo` 0..14; `soPeriodo` when only the period of the open company-
+    // year changes (the file is not reopened). False, after telling the user, when nothing changed.
+    bool SeleccionarFirma(int periodo, bool soPeriodo);
+    // The main window's period command (1000..1014): the period of the open company-year when
+    // it is the one highlighted; false when nothing was done.
+    bool MudarMes(int tag);
+
+    // The lock of period p on a FirmasControl row (FBLANO locks them all).
+    static bool PeriodoBloqueado(TDataSet &controlo, int periodo);
+    // The tax number as the context shows it: "999.999.990" when it has nine characters.
+    static QString ContribFormatado(const QString &contrib);
+
+    // The lock of the open period, as last applied.
+    bool Bloqueado() const { return bloqueado_; }
+
+    // Lines (21) or documents (22) per period of the open company-year; the query stays open
+    // on the rows ("Mês", "Totais") for the status grid.
+    QList<TContagemPeriodo> Executar(int tag);
+    TQuery *QueryStatus() const { return queryStatus_; }
+
+    // The data tab: 1 posts, 2 cancels, each of Firmas and FirmasControl in edit or insert.
+    void GravarDados(int tag);
+
+    // The file of the highlighted year row, looked up once per list change: 0 present, 1
+    // missing and deleted by the user, 2 missing.
+    int EstadoFicheiro(int firma, int ano, bool apagada);
+    void EsquecerFicheiros() { ficheiros_.clear(); }
+
+signals:
+    void seleccaoAplicada(const TEfeitosSeleccao &efeitos);
+    void bloqueioMudou(bool bloqueado);
+    // The frame goes back to its first tab (a missing file).
+    void voltarAoInicio();
+
+private:
+    bool abrirFicheiro(int firma, int ano);
+    bool ficheiroEmFalta(int firma, int ano, const QString &ficheiro);
+    void escreverEscolha(int periodo, int ano);
+    void aplicarContexto(int periodo);
+    void posicionarDiario(int periodo);
+    void aposGravarControlo();
+
+    bool bloqueado_ = false;
+    TQuery *queryStatus_;
+    QHash<QPair<int, int>, bool> ficheiros_;
+};

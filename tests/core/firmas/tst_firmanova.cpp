@@ -1,0 +1,291 @@
+// The creation window as a user drives it: a fresh program folder, the supervisor logged in, two
+// companies typed in and created, the first one opened from the companies page.
+#include "core/firmas/tformfirmanova.h"
+#include "core/firmas/criacaofirma.h"
+#include "core/firmas/paineldadosfirma.h"
+#include "core/firmas/tframefirmas.h"
+#include "core/login/tframelogin.h"
+
+#include "firmasfixture.h"
+#include "platform/ui/datacheckbox.h"
+#include "platform/ui/dataedit.h"
+#include "platform/ui/radiomenu.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+
+namespace {
+
+// Types text as keystrokes; characters outside ASCII go as key events carrying their text.
+void escrever(QWidget *w, const QString &texto)
+{
+    for (const QChar c : texto) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+void numero(QSpinBox *s, int valor)
+{
+    s->setFocus();
+    s->selectAll();
+    QTest::keyClicks(s, QString::number(valor));
+}
+
+} // namespace
+
+class TestFirmaNova : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AmbienteFirmas> amb_;
+
+    // Stands in for the login frame: what a successful login as SUPERVISOR sets. To be replaced
+    // by typing into the login frame.
+    // As a user logs in: name and key typed into the login frame, "&Continuar".
+    bool entrarComoSupervisor()
+    {
+        auto *login = dynamic_cast<TFrameLogin *>(Form1->FrameLogin);
+        return login && login->Entrar(QStringLiteral("SUPERVISOR"), QStringLiteral("SUPERVISOR")) == TResultadoLogin::Entrou
+               && AppID->IsSupervisor;
+    }
+
+    TFrameFirmas *frame() const { return dynamic_cast<TFrameFirmas *>(Form1->FrameFirmas); }
+
+    // One company through the window; true when the window closed with the company created.
+    bool criar(int firma, int ano, const QString &nome, const QString &contrib, const QString &pais, const QString &plano)
+    {
+        TFormFirmaNova w(Form1);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        if (!QTest::qWaitForWindowActive(&w))
+            return false;
+        numero(w.EditFirmaNum, firma);
+        QTest::keyClick(w.EditFirmaNum, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        if (w.EditFirmaNum->isEnabled() || !w.EditFirmaAno->hasFocus())
+            return false;
+        numero(w.EditFirmaAno, ano);
+        QTest::keyClick(w.EditFirmaAno, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        if (!w.NxPanelDetalhes->isVisible() || !w.PainelDados->EditNome->hasFocus())
+            return false;
+        escrever(w.PainelDados->EditNome, nome);
+        if (!contrib.isEmpty()) {
+            w.PainelDados->EditContrib->setFocus();
+            escrever(w.PainelDados->EditContrib, contrib);
+        }
+        w.ComboBoxPais->setFocus();
+        w.ComboBoxPais->setCurrentIndex(w.ComboBoxPais->findText(pais));
+        const int opcao = TCriacaoFirma::Planos.indexOf(plano);
+        QTest::mouseClick(w.RadioGroupPlano->button(opcao), Qt::LeftButton);
+        QTest::mouseClick(w.btnGravar, Qt::LeftButton);
+        return w.result() == 1 && !w.isVisible();
+    }
+
+private slots:
+    void init()
+    {
+        amb_ = std::make_unique<AmbienteFirmas>(false, [](TRegisto &r) {
+            r.RegistarFrame(QStringLiteral("FrameLogin"), [](QWidget *pai) { return new TFrameLogin(pai); });
+            r.RegistarFrame(QStringLiteral("FrameFirmas"), [](QWidget *pai) { return new TFrameFirmas(pai); });
+        });
+        QVERIFY(amb_->ok);
+    }
+    void cleanup()
+    {
+        amb_.reset();
+    }
+
+    void criarFirmasPelaJanela()
+    {
+        QVERIFY(entrarComoSupervisor());
+        Form1->show();
+        Form1->SetPagina(TForm1::PagFirmas);
+        QVERIFY(frame());
+
+        QVERIFY(criar(1, 2025, QStringLiteral("Empresa Nova, Lda"), QStringLiteral("500000000"), QStringLiteral("Portugal"),
+                      QStringLiteral("Plano de Contas normal")));
+        QVERIFY(criar(2, 2025, QStringLiteral("Sociedade Moçambicana, Lda"), QString(), QStringLiteral("Moçambique"),
+                      QStringLiteral("Plano de Contas vazio (só contas de razão)")));
+        QVERIFY2(perguntas().isEmpty(), qPrintable(perguntas().value(0).question.text));
+
+        TDatabase &c = DM->DatabaseComum;
+        QCOMPARE(c.selectValue(QStringLiteral("SELECT FirNome FROM Firmas WHERE FirNumero = 1")).toString(),
+                 QStringLiteral("Empresa Nova, Lda"));
+        QCOMPARE(c.selectValue(QStringLiteral("SELECT FirContrib FROM Firmas WHERE FirNumero = 1")).toInt64(), 500000000);
+        QCOMPARE(c.selectValue(QStringLiteral("SELECT FirNome FROM Firmas WHERE FirNumero = 2")).toString(),
+                 QStringLiteral("Sociedade Moçambicana, Lda"));
+        QCOMPARE(c.selectValue(QStringLiteral("SELECT COUNT(*) FROM FirmasControl WHERE FAno = 2025 AND FMes = 0")).toInt64(), 2);
+        const QString f2 = amb_->dm.ficheiro(TDM::NomeFicheiroFirma(2, 2025));
+        {
+            TDatabase db(f2);
+            db.open();
+            QVERIFY(db.tableExists(QStringLiteral("PLA_GER_PT")));
+            QCOMPARE(db.selectValue(QStringLiteral("SELECT COUNT(*) FROM PLA_GER WHERE PlaTip NOT IN ('C', 'R')")).toInt64(), 0);
+            QVERIFY(db.selectValue(QStringLiteral("SELECT COUNT(*) FROM PLA_GER")).toInt64() > 0);
+            db.close();
+        }
+
+        // Company 1 opens from the companies page.
+        QVERIFY(DM->tbFirmas->findKey(DbValue(1)));
+        frame()->BtnSeleccionarFirmaClick();
+        QCOMPARE(Form1->FirmaNumero, 1);
+        QCOMPARE(Form1->Ano, 2025);
+        QCOMPARE(Form1->FirmaContrib, QStringLiteral("500.000.000"));
+        QVERIFY(Form1->FirmaSeleccionada());
+        QCOMPARE(QFileInfo(DM->DatabaseFirma.fileName()).fileName(), QStringLiteral("SNC_Firma001_2025.abs"));
+        Form1->ExecutarOpcao(1003);
+        QCOMPARE(Form1->Mes, 3);
+
+        if (!qEnvironmentVariableIsEmpty("CALVINOR_TEST_OUT")) {
+            CloseAllTables();
+            testsupport::TestOutputFolder saida;
+            QDir(saida.filePath(QStringLiteral("UserDB"))).removeRecursively();
+            QVERIFY(testsupport::copyTree(amb_->dm.ficheiro(QStringLiteral("UserDB")), saida.filePath(QStringLiteral("UserDB"))));
+        }
+    }
+
+    // The page and the window as a user sees them, left as PNG files.
+    void ecras()
+    {
+        QVERIFY(entrarComoSupervisor());
+        Form1->show();
+        Form1->SetPagina(TForm1::PagFirmas);
+        frame()->SetTab(1);
+        QVERIFY(DM->tbFirmas->findKey(DbValue(999)));
+        QVERIFY(frame()->SeleccionarFirma(false));
+        testsupport::TestOutputFolder saida;
+        QVERIFY(frame()->grab().save(saida.filePath(QStringLiteral("firmas_lista.png"))));
+        frame()->SetTab(2);
+        QCOMPARE(frame()->Tab(), 2);
+        frame()->Executar(22);
+        QVERIFY(frame()->grab().save(saida.filePath(QStringLiteral("firmas_dados.png"))));
+        frame()->SetTab(3);
+        QVERIFY(frame()->grab().save(saida.filePath(QStringLiteral("firmas_manutencao.png"))));
+
+        TFormFirmaNova w(Form1);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(w.grab().save(saida.filePath(QStringLiteral("firmanova_inicio.png"))));
+        numero(w.EditFirmaNum, 3);
+        QTest::keyClick(w.EditFirmaNum, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        numero(w.EditFirmaAno, 2025);
+        QTest::keyClick(w.EditFirmaAno, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        w.adjustSize();
+        QVERIFY(w.grab().save(saida.filePath(QStringLiteral("firmanova_detalhes.png"))));
+    }
+
+    // The data and maintenance tabs need the highlighted year open: a missing file brings the
+    // user back to the list.
+    void abaSemFicheiroVoltaALista_data()
+    {
+        QTest::addColumn<int>("aba");
+        QTest::newRow("dados") << 2;
+        QTest::newRow("manutencao") << 3;
+    }
+    void abaSemFicheiroVoltaALista()
+    {
+        QFETCH(int, aba);
+        QVERIFY(entrarComoSupervisor());
+        Form1->SetPagina(TForm1::PagFirmas);
+        amb_->registar(5, 2020);
+        QVERIFY(amb_->destacar(5, 2020));
+        modalseam::scriptAnswer(mrNo);
+        frame()->SetTab(aba);
+        QCOMPARE(frame()->Tab(), 1);
+        QCOMPARE(perguntas().size(), 1);
+        QVERIFY(!Form1->FirmaSeleccionada());
+        QVERIFY(amb_->destacar(999, 2019));
+        frame()->SetTab(aba);
+        QCOMPARE(frame()->Tab(), aba);
+        QVERIFY(Form1->FirmaSeleccionada());
+    }
+
+    // A lock ticked and saved on the data tab holds for the open period at once.
+    void bloqueioGravadoNaAbaDeDados()
+    {
+        QVERIFY(entrarComoSupervisor());
+        Form1->show();
+        Form1->SetPagina(TForm1::PagFirmas);
+        QVERIFY(amb_->destacar(999, 2019));
+        frame()->SpTBXRadioGroupMeses->setItemIndex(2);
+        frame()->SetTab(2);
+        QCOMPARE(frame()->Tab(), 2);
+        QCOMPARE(Form1->Mes, 2);
+        QVERIFY(!frame()->Seleccao()->Bloqueado());
+        QVERIFY(!frame()->btnGravarDados->isEnabled());
+        DataCheckBox *fev = frame()->CaixasBloqueio.at(2);
+        QVERIFY(fev->isEnabled());
+        fev->click();
+        QVERIFY(frame()->btnGravarDados->isEnabled());
+        QTest::mouseClick(frame()->btnGravarDados, Qt::LeftButton);
+        QVERIFY(frame()->Seleccao()->Bloqueado());
+        QVERIFY(!frame()->btnGravarDados->isEnabled());
+        QCOMPARE(amb_->valor(QStringLiteral("SELECT FBL02 FROM FirmasControl WHERE FNumero = 999")).toInt64(), 1);
+    }
+
+    // The frame menu's own commands.
+    void menuDaPagina()
+    {
+        QVERIFY(entrarComoSupervisor());
+        AppID->ShowTabs = AppID->ShowToolbar = AppID->ShowSideMenu = false;
+        frame()->FirmasSelOpcaoClick(901);
+        QVERIFY(AppID->ShowTabs && AppID->ShowToolbar && AppID->ShowSideMenu);
+        frame()->FirmasSelOpcaoClick(999);
+        QCOMPARE(AppID->Tema, 99);
+        frame()->FirmasSelOpcaoClick(913);
+        QCOMPARE(AppID->Tema, 13);
+    }
+
+    // Leaving the number with the pointer on "&Cancelar", or for it, checks nothing.
+    void saidaParaCancelarNaoPergunta_data()
+    {
+        QTest::addColumn<bool>("rato");
+        QTest::newRow("rato sobre Cancelar") << true;
+        QTest::newRow("foco para Cancelar") << false;
+    }
+    void saidaParaCancelarNaoPergunta()
+    {
+        QFETCH(bool, rato);
+        QVERIFY(entrarComoSupervisor());
+        TFormFirmaNova w(Form1);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        numero(w.EditFirmaNum, 999);
+        if (rato) {
+            QEvent entrar(QEvent::Enter);
+            QApplication::sendEvent(w.btnSair, &entrar);
+            w.EditFirmaAno->setFocus(Qt::TabFocusReason);
+        } else {
+            w.btnSair->setFocus(Qt::TabFocusReason);
+        }
+        QVERIFY(perguntas().isEmpty());
+        QVERIFY(w.EditFirmaNum->isEnabled());
+        QVERIFY(w.isVisible());
+
+        // Away from "&Cancelar", the existing number is questioned.
+        QEvent sair(QEvent::Leave);
+        QApplication::sendEvent(w.btnSair, &sair);
+        modalseam::scriptAnswer(mrNo);
+        numero(w.EditFirmaNum, 999);
+        QTest::keyClick(w.EditFirmaNum, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QCOMPARE(perguntas().size(), 1);
+        QVERIFY(w.EditFirmaNum->hasFocus());
+    }
+};
+
+QTEST_MAIN(TestFirmaNova)
+#include "tst_firmanova.moc"
