@@ -370,7 +370,9 @@ void TFrameFirmas::BtnSeleccionarFirmaClick()
     if (SeleccionarFirma(false)) {
         if (Form1) {
             StopRedraw(Form1);
-            if (Form1->LastPage == TForm1::PagFirmas || Form1->LastPage < 0)
+            // The first login leaves the login page as the page to return to: a selection never
+            // goes back to it.
+            if (Form1->LastPage == TForm1::PagFirmas || Form1->LastPage == TForm1::PagLogin || Form1->LastPage < 0)
                 Form1->LastPage = TForm1::PagClean;
             Form1->RestoreMenuLateral();
             Form1->MAIN_TOOLBAR->show();

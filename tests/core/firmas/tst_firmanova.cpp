@@ -104,6 +104,18 @@ private slots:
         amb_.reset();
     }
 
+    // After the first login and a selection the user lands on the working pages, not back on the login.
+    void seleccaoDepoisDoPrimeiroLogin()
+    {
+        Form1->show();
+        QVERIFY(entrarComoSupervisor());
+        QCOMPARE(Form1->PaginaActual(), int(TForm1::PagFirmas));
+        frame()->BtnSeleccionarFirmaClick();
+        QVERIFY2(perguntas().isEmpty(), qPrintable(perguntas().value(0).question.text));
+        QCOMPARE(Form1->PaginaActual(), int(TForm1::PagClean));
+        QVERIFY(Form1->MAIN_TOOLBAR->isVisible());
+    }
+
     void criarFirmasPelaJanela()
     {
         QVERIFY(entrarComoSupervisor());
