@@ -17,6 +17,7 @@
 #include "platform/sys/guardedapplication.h"
 #include "reports/kit/contextomapas.h"
 #include "reports/kit/formmapasmargenslib.h"
+#include "reports/listagens/formmapabalancetes.h"
 
 namespace {
 
@@ -28,6 +29,11 @@ void RegistarInstancias()
         modalseam::Question q;
         q.kind = QStringLiteral("FormMapasMargensLIB");
         return dialogos::executarModal(FormMapasMargensLIB, q, mrCancel, {});
+    });
+    r.RegistarJanela(QStringLiteral("FormMapaBalancetes"), [] {
+        modalseam::Question q;
+        q.kind = QStringLiteral("FormMapaBalancetes");
+        return dialogos::executarModal(FormMapaBalancetes, q, mrCancel, {});
     });
     r.RegistarInterruptor(QStringLiteral("EditarMapa"),
                           {[] { return InterruptoresMapas.EditarMapa(); }, [](bool v) { InterruptoresMapas.SetEditarMapa(v); }});
@@ -98,6 +104,7 @@ QList<CreationEntry> CreationTable()
         MakeCreationEntry("FormAvisoRed", FormAvisoRed),
         MakeCreationEntry("FormApagarItem", FormApagarItem),
         MakeCreationEntry("FormApagarItemSeguro", FormApagarItemSeguro),
+        MakeCreationEntry("FormMapaBalancetes", FormMapaBalancetes),
     };
 }
 

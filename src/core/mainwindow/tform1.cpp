@@ -2,6 +2,7 @@
 
 #include "core/app/formutils.h"
 #include "core/app/msgdlg.h"
+#include "core/app/periodos.h"
 #include "core/app/registo.h"
 #include "core/app/sounds.h"
 #include "core/app/tapp.h"
@@ -46,12 +47,6 @@ const QString MsgSemFirma = QStringLiteral("Seleccione primeiro a firma e o ano 
 
 // The tag of each sheet of MAIN_PAGE, by index.
 constexpr int TagsFolhas[] = {10, 1, 2, 3, 4, 5, 6, 7, 99, 9};
-
-const QStringList NomesPeriodos{QStringLiteral("Abertura"), QStringLiteral("Janeiro"), QStringLiteral("Fevereiro"),
-                                QStringLiteral("Março"), QStringLiteral("Abril"), QStringLiteral("Maio"),
-                                QStringLiteral("Junho"), QStringLiteral("Julho"), QStringLiteral("Agosto"),
-                                QStringLiteral("Setembro"), QStringLiteral("Outubro"), QStringLiteral("Novembro"),
-                                QStringLiteral("Dezembro"), QStringLiteral("Regularizações"), QStringLiteral("Encerramento")};
 
 // The report windows of the reports menu, 5001 to 5014.
 const QStringList JanelasMapas{QStringLiteral("FormMapaBalancetes"), QStringLiteral("FormMapaExtractos"),
@@ -321,10 +316,10 @@ void TForm1::criarToolbar()
     connect(ano, &QAction::triggered, this, [this] { RzRadioGroupPrincipal4->setItemIndex(1); });
     SpTBXSubmenuAno->menu()->addAction(ano);
     SpTBXSubmenuMes = submenu(QStringLiteral("SpTBXSubmenuMes"), QStringLiteral("Período"), QStringLiteral("office-calendar"));
-    for (int p = 0; p < NomesPeriodos.size(); ++p) {
+    for (int p = 0; p <= 14; ++p) {
         if (p == 1 || p == 13)
             SpTBXSubmenuMes->menu()->addSeparator();
-        accao(SpTBXSubmenuMes->menu(), NomesPeriodos[p], 1000 + p);
+        accao(SpTBXSubmenuMes->menu(), NomePeriodo(p), 1000 + p);
     }
     SpTBXToolbarMainIcons->addSeparator();
     auto botao = [this](const QString &texto, int tag, const QString &icone, const QString &dica) {

@@ -1,0 +1,66 @@
+#include "reports/listagens/janelaslistagens.h"
+
+#include "core/app/tid.h"
+#include "core/dialogs/dialogoslib.h"
+#include "platform/ui/radiomenu.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace {
+
+class CopiaAoEntrar : public QObject {
+public:
+    CopiaAoEntrar(QLineEdit *primeiro, QLineEdit *ultimo) : QObject(ultimo), primeiro_(primeiro), ultimo_(ultimo) {}
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == ultimo_ && e->type() == QEvent::FocusIn) {
+            ultimo_->setText(primeiro_->text());
+            QTimer::singleShot(0, ultimo_, [u = ultimo_] { u->selectAll(); });
+        }
+        return false;
+    }
+
+private:
+    QLineEdit *primeiro_, *ultimo_;
+};
+
+} // namespace
+
+RadioMenu *GrupoOpcoes(QWidget *pai, const char *nome, const QString &titulo, const QStringList &itens)
+{
+    auto *g = new RadioMenu(titulo, pai);
+    g->setObjectName(QString::fromLatin1(nome));
+    g->addItems(itens);
+    g->setItemIndex(0);
+    return g;
+}
+
+QLineEdit *CampoConta(QWidget *pai, const char *nome)
+{
+    auto *e = new QLineEdit(pai);
+    e->setObjectName(QString::fromLatin1(nome));
+    e->setMaxLength(15);
+    return e;
+}
+
+void CopiarAoEntrar(QLineEdit *primeiro, QLineEdit *ultimo)
+{
+    ultimo->installEventFilter(new CopiaAoEntrar(primeiro, ultimo));
+}
+
+void PrepararJanelaListagem(QDialog *janela)
+{
+    dialogos::centrar(janela, dialogos::janelaPrincipal());
+    if (!AppID || !AppID->ColorPanel.isValid())
+        return;
+    for (QGroupBox *g : janela->findChildren<QGroupBox *>()) {
+        QPalette p = g->palette();
+        p.setColor(QPalette::Window, AppID->ColorPanel);
+        g->setPalette(p);
+        g->setAutoFillBackground(true);
+    }
+}

@@ -1,0 +1,491 @@
+// The listings from SQL files: options to files, parameters and variables; the trial balance's
+// SQL against sums taken straight from the journal; the print sequence's failures; the printed
+// and exported trial balance of the sample company.
+#include "bookkeeping/posting/base_dados_teste.h"
+#include "bookkeeping/posting/reconstrucao_acumulados.h"
+#include "core/dialogs/formacalcular.h"
+#include "reports/kit/kitfixture.h"
+#include "reports/listagens/formmapabalancetes.h"
+#include "reports/listagens/listagens.h"
+#include "platform/report/reportexport.h"
+#include "platform/ui/radiomenu.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <map>
+
+using teste::BaseDados;
+
+namespace {
+
+const QString Nove15 = QStringLiteral("999999999999999");
+
+// A random company-year: per chart a tree of classes, ledger, intermediate and movement accounts
+// (class 2 always with 21, 22 and 23), and balanced entries over periods 0 to 14. Codes whose
+// parent is missing are left for the posting engine to open.
+struct Diario {
+    std::array<QStringList, 3> movimento; // movement accounts per chart
+
+    Diario(BaseDados &b, quint32 semente, int lancamentos)
+    {
+        QRandomGenerator g(semente);
+        b.db->startTransaction();
+        for (int p = 0; p < 3; ++p) {
+            const Plano plano = Plano(p + 1);
+            QSet<QString> feitas;
+            const auto abrir = [&](const QString &codigo, const char *tipo) {
+                if (feitas.contains(codigo))
+                    return false;
+                feitas.insert(codigo);
+                b.conta(plano, codigo, QLatin1String(tipo));
+                return true;
+            };
+            for (char c = '1'; c <= '9'; ++c) {
+                const QString classe(QChar::fromLatin1(c));
+                if (c != '2' && g.bounded(3) == 0)
+                    continue;
+                abrir(classe, "C");
+                const int razoes = c == '2' ? 3 : 1 + int(g.bounded(3));
+                for (int r = 1; r <= razoes; ++r) {
+                    const QString razao = classe + QString::number(r);
+                    abrir(razao, "R");
+                    for (int i = 1; i <= 1 + int(g.bounded(3)); ++i) {
+                        QString pai = razao;
+                        if (g.bounded(2)) {
+                            pai = razao + QString::number(i);
+                            abrir(pai, "I");
+                        }
+                        for (int m = 1; m <= 1 + int(g.bounded(3)); ++m) {
+                            const QString conta = pai + QString::number(m) + (g.bounded(3) == 0 ? QStringLiteral("01") : QString());
+                            if (abrir(conta, "M"))
+                                movimento[size_t(p)] << conta;
+                        }
+                    }
+                }
+            }
+        }
+        qint64 id = 1;
+        for (int n = 1; n <= lancamentos; ++n) {
+            const int mes = int(g.bounded(15));
+            const int linhas = 2 + int(g.bounded(3));
+            qint64 saldo = 0;
+            for (int l = 0; l < linhas; ++l) {
+                const bool ultima = l == linhas - 1;
+                qint64 valor = ultima ? -saldo : (qint64(g.bounded(1, 5000000)) * 100) * (l % 2 ? -1 : 1);
+                if (ultima && valor == 0)
+                    valor = 100; // a line of a cent left unbalanced is not what the sums test
+                saldo += valor;
+                const auto escolher = [&](int p) {
+                    return g.bounded(4) == 0 && p > 0 ? QString()
+                                                      : movimento[size_t(p)].at(int(g.bounded(movimento[size_t(p)].size())));
+                };
+                b.db->execSQL(QStringLiteral("INSERT INTO PLA_MOV (MovId, MovCon, MovAna, MovCus, MovMes, MovDia, MovDiario, "
+                                             "MovNint, MovDeb, MovValor) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                              DbValues{id++, escolher(0), escolher(1), escolher(2), mes, 1 + int(g.bounded(28)),
+                                       1 + int(g.bounded(3)), n, valor > 0, Montante::fromUnidades(valor > 0 ? valor : -valor)});
+            }
+        }
+        b.db->commit();
+        ReconstrucaoAcumulados(*b.db).executar();
+    }
+};
+
+// Debits and credits of the journal lines of a chart's column, in the range by the listing's rule,
+// in the periods given.
+std::pair<qint64, qint64> somasDoDiario(TDatabase &db, int plano, const QString &ini, const QString &fim, int de, int ate)
+{
+    static const char *colunas[] = {"MovCon", "MovAna", "MovCus"};
+    const QString c = QLatin1String(colunas[plano]);
+    TQuery q(&db);
+    q.setSQL(QStringLiteral("SELECT IFNULL(SUM(CASE WHEN MovDeb THEN MovValor END), 0), "
+                            "IFNULL(SUM(CASE WHEN NOT MovDeb THEN MovValor END), 0) FROM PLA_MOV "
+                            "WHERE IFNULL(%1, '') <> '' AND MovMes BETWEEN :de AND :ate "
+                            "AND substr(%1, 1, length(:ini)) >= :ini AND substr(%1, 1, length(:fim)) <= :fim")
+                 .arg(c));
+    q.setParam(QStringLiteral("de"), de);
+    q.setParam(QStringLiteral("ate"), ate);
+    q.setParam(QStringLiteral("ini"), ini);
+    q.setParam(QStringLiteral("fim"), fim);
+    q.open();
+    return {q.field(0).asLargeInt(), q.field(1).asLargeInt()};
+}
+
+QString ficheiroSistema(const QString &rel)
+{
+    return QDir(testsupport::builtProgramDir()).filePath(rel);
+}
+
+struct TotaisBalancete {
+    qint64 debMes = 0, creMes = 0, debAcu = 0, creAcu = 0, saldoDev = 0, saldoCre = 0;
+    int linhas = 0;
+};
+
+// The trial balance's rows summed as its total line sums them.
+TotaisBalancete balancete(TDatabase &db, int plano, int tipos, int mes, const QString &ini, const QString &fim, bool razao)
+{
+    TQuery q(&db);
+    CarregarSQLListagem(q, ficheiroSistema(QStringLiteral("System/SQL/MapaBalancete%1.sql").arg(PlanoListagem(plano).sufixo)));
+    q.setParam(QStringLiteral("Par_CONTA_I"), ini);
+    q.setParam(QStringLiteral("Par_CONTA_F"), fim);
+    q.setParam(QStringLiteral("Par_TIPOS"), tipos);
+    q.setParam(QStringLiteral("Par_MES"), mes);
+    q.open();
+    TotaisBalancete t;
+    for (q.first(); !q.eof(); q.next()) {
+        ++t.linhas;
+        if (q.fieldByName(razao ? QStringLiteral("SomaRazao") : QStringLiteral("SomaClasse")).asInteger() != 1)
+            continue;
+        t.debMes += q.fieldByName(QStringLiteral("DebMes")).asCurrency().unidades();
+        t.creMes += q.fieldByName(QStringLiteral("CreMes")).asCurrency().unidades();
+        t.debAcu += q.fieldByName(QStringLiteral("DebAcu")).asCurrency().unidades();
+        t.creAcu += q.fieldByName(QStringLiteral("CreAcu")).asCurrency().unidades();
+        t.saldoDev += q.fieldByName(QStringLiteral("SaldoDevedor")).asCurrency().unidades();
+        t.saldoCre += q.fieldByName(QStringLiteral("SaldoCredor")).asCurrency().unidades();
+    }
+    return t;
+}
+
+QString textoDoPdf(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString lerFicheiro(const QString &caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+class TstListagens : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AmbienteKit> amb_;
+    TFormMapaBalancetes *janela_ = nullptr;
+    QList<report::PreparedReport> mostrados_;
+    QStringList variaveis_;
+
+    // The window over the sample company, its preview replaced by one that keeps the pages.
+    void abrirAmostra()
+    {
+        amb_ = std::make_unique<AmbienteKit>();
+        QVERIFY(amb_->abriu);
+        DM->FirmaNomeActual = [] { return QStringLiteral("Empresa de Exemplo, Lda."); };
+        DM->FirmaContribActual = [] { return QStringLiteral("999.999.990"); };
+        mostrados_.clear();
+        VisorMapas.preview = [this](report::Report &r, const report::PreparedReport &p, const TOpcoesVisor &) {
+            mostrados_ << p;
+            variaveis_.clear();
+            for (const auto &e : r.variables.entries())
+                variaveis_ << e.name + QLatin1Char('=') + e.value.toString();
+        };
+        janela_ = new TFormMapaBalancetes;
+    }
+
+    // The texts of the total line: the items beside "Totais", left to right.
+    QStringList linhaDeTotais() const
+    {
+        const report::PreparedReport &p = mostrados_.last();
+        const auto &itens = p.pages.back().items;
+        for (const auto &t : itens) {
+            if (t.text != QLatin1String("Totais"))
+                continue;
+            std::vector<const report::PageItem *> linha;
+            for (const auto &i : itens)
+                if (&i != &t && i.kind == report::PageItem::Kind::Text && qAbs(i.rect.top() - t.rect.top()) < 0.5)
+                    linha.push_back(&i);
+            std::sort(linha.begin(), linha.end(), [](auto *a, auto *b) { return a->rect.left() < b->rect.left(); });
+            QStringList textos;
+            for (auto *i : linha)
+                textos << i->text;
+            return textos;
+        }
+        return {};
+    }
+
+private slots:
+    void cleanup()
+    {
+        delete janela_;
+        janela_ = nullptr;
+        delete FormACalcular;
+        FormACalcular = nullptr;
+        amb_.reset();
+    }
+
+    // The window's options as the SQL file and the template receive them.
+    void opcoesBalancete_data()
+    {
+        QTest::addColumn<int>("plano");
+        QTest::addColumn<int>("nivel");
+        QTest::addColumn<int>("mesItem");
+        QTest::addColumn<int>("saldos");
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<QString>("fim");
+        QTest::addColumn<bool>("soma");
+        QTest::addColumn<QString>("ficheiros");
+        QTest::addColumn<QString>("parametros");
+        QTest::addColumn<QString>("titulos");
+        QTest::addColumn<QString>("numeros");
+        QTest::newRow("razão, geral, intervalo vazio")
+            << 0 << 0 << 3 << 0 << "" << "" << false << "MapaBalanceteGeral.sql MapaBalanceteGeral.fr3"
+            << "0 999999999999999 1 3" << "'Balancete do Razão - Contabilidade Geral' 'Março / 2023'" << "1 1 1";
+        QTest::newRow("1º nível, analítica, mensal, razão para soma")
+            << 1 << 1 << 14 << 1 << "21" << "22" << true << "MapaBalanceteAnalitico.sql MapaBalanceteAnalitico.fr3"
+            << "21 22 2 14" << "'Balancete Intermédio - Contabilidade Analítica' 'Encerramento / 2023'" << "2 2 2";
+        QTest::newRow("intermédio todos, custos, antes do fecho")
+            << 2 << 2 << 15 << 0 << "6" << "" << false << "MapaBalanceteCustos.sql MapaBalanceteCustos.fr3"
+            << "6 999999999999999 3 13" << "'Balancete Intermédio - Centros de Custo' 'Antes do Fecho / 2023'" << "3 1 1";
+        QTest::newRow("analítico, depois do fecho")
+            << 0 << 3 << 16 << 0 << "" << "7" << false << "MapaBalanceteGeral.sql MapaBalanceteGeral.fr3"
+            << "0 7 4 14" << "'Balancete Analítico - Contabilidade Geral' 'Depois do Fecho / 2023'" << "4 1 1";
+        QTest::newRow("abertura")
+            << 0 << 0 << 0 << 0 << "" << "" << false << "MapaBalanceteGeral.sql MapaBalanceteGeral.fr3"
+            << "0 999999999999999 1 0" << "'Balancete do Razão - Contabilidade Geral' 'Abertura / 2023'" << "1 1 1";
+    }
+    void opcoesBalancete()
+    {
+        QFETCH(int, plano);
+        QFETCH(int, nivel);
+        QFETCH(int, mesItem);
+        QFETCH(int, saldos);
+        QFETCH(QString, ini);
+        QFETCH(QString, fim);
+        QFETCH(bool, soma);
+        TOpcoesBalancete o;
+        o.plano = plano;
+        o.nivel = nivel;
+        o.mesItem = mesItem;
+        o.saldos = saldos;
+        o.contaIni = ini;
+        o.contaFim = fim;
+        o.somaRazao = soma;
+        o.ano = 2023;
+        const TPedidoListagem p = PedidoBalancete(o);
+        QTEST(QFileInfo(p.ficheiroSQL).fileName() + ' ' + QFileInfo(p.modelo).fileName(), "ficheiros");
+        QVERIFY(p.ficheiroSQL.startsWith("System/SQL/") && p.modelo.startsWith("System/Reports/"));
+        QStringList par;
+        for (const char *n : {"Par_CONTA_I", "Par_CONTA_F", "Par_TIPOS", "Par_MES"})
+            par << p.parametro(QLatin1String(n)).toString();
+        QTEST(par.join(' '), "parametros");
+        QCOMPARE(p.parametro("Par_TIPOS").kind(), DbValue::Kind::Integer);
+        QCOMPARE(p.parametro("Par_CONTA_I").kind(), DbValue::Kind::Text);
+        QTEST(p.variavel("Titulo do Mapa").toString() + ' ' + p.variavel("Mes do Mapa").toString(), "titulos");
+        const QStringList numeros{p.variavel("Nivel do Plano").toString(), p.variavel("Saldos Acumulados").toString(),
+                                  p.variavel("Usar Razão para soma").toString()};
+        QTEST(numeros.join(' '), "numeros");
+        QVERIFY(!p.duasPassagens);
+    }
+
+    // Over random journals on the three charts, the total line (classes, or ledger accounts) of
+    // every level, accumulated and monthly, is the journal's own sums; so is a range.
+    void somasDoBalancete_data()
+    {
+        QTest::addColumn<quint32>("semente");
+        for (quint32 s = 1; s <= 6; ++s)
+            QTest::addRow("diário %u", s) << s;
+    }
+    void somasDoBalancete()
+    {
+        QFETCH(quint32, semente);
+        BaseDados b;
+        const Diario d(b, semente, 30 + int(semente * 17 % 60));
+        for (int plano = 0; plano < 3; ++plano)
+            for (int mes : {0, 5, 12, 13, 14})
+                for (auto [ini, fim] : {std::pair{QStringLiteral("0"), Nove15}, std::pair{QStringLiteral("21"), QStringLiteral("22")}}) {
+                    const auto [debAcu, creAcu] = somasDoDiario(*b.db, plano, ini, fim, 0, mes);
+                    const auto [debMes, creMes] = somasDoDiario(*b.db, plano, ini, fim, mes, mes);
+                    for (int tipos = 1; tipos <= 4; ++tipos)
+                        for (bool razao : {false, true}) {
+                            const QString onde = QStringLiteral("plano %1 mês %2 %3-%4 tipos %5 razão %6")
+                                                     .arg(plano).arg(mes).arg(ini, fim).arg(tipos).arg(razao);
+                            const TotaisBalancete t = balancete(*b.db, plano, tipos, mes, ini, fim, razao);
+                            QVERIFY2(t.debAcu == debAcu && t.creAcu == creAcu, qPrintable(onde));
+                            QVERIFY2(t.debMes == debMes && t.creMes == creMes, qPrintable(onde));
+                            QVERIFY2(t.saldoDev - t.saldoCre == debAcu - creAcu, qPrintable(onde));
+                            if (ini == QLatin1String("0") && plano == 0) // entries balance on the general chart
+                                QVERIFY2(debAcu == creAcu && t.saldoDev == t.saldoCre && debAcu > 0, qPrintable(onde));
+                        }
+                }
+        // Deeper levels list more rows, never fewer.
+        for (int plano = 0; plano < 3; ++plano)
+            for (int tipos = 1; tipos < 4; ++tipos)
+                QVERIFY(balancete(*b.db, plano, tipos, 14, "0", Nove15, false).linhas
+                        <= balancete(*b.db, plano, tipos + 1, 14, "0", Nove15, false).linhas);
+    }
+
+    // Only accounts in the range by the cut-code rule, and none without movement or balance.
+    void intervaloDeContas()
+    {
+        BaseDados b;
+        b.contas("G 2 C; G 21 R; G 211 M; G 22 R; G 221 M; G 23 R; G 231 M; G 24 R; G 241 M; G 3 C; G 31 R; G 311 M");
+        b.db->execSQL("INSERT INTO PLA_MOV (MovId, MovCon, MovMes, MovDeb, MovValor) VALUES "
+                      "(1, '211', 1, 1, 10000), (2, '221', 1, 0, 10000), (3, '311', 2, 1, 5000), (4, '231', 2, 0, 5000)");
+        ReconstrucaoAcumulados(*b.db).executar();
+        TQuery q(b.db.get());
+        CarregarSQLListagem(q, ficheiroSistema("System/SQL/MapaBalanceteGeral.sql"));
+        q.setParam("Par_CONTA_I", "21");
+        q.setParam("Par_CONTA_F", "22");
+        q.setParam("Par_TIPOS", 4);
+        q.setParam("Par_MES", 1);
+        q.open();
+        QStringList contas;
+        for (q.first(); !q.eof(); q.next())
+            contas << q.fieldByName("Conta").asString() + ':' + q.fieldByName("SomaClasse").asString()
+                    + q.fieldByName("SomaRazao").asString();
+        QCOMPARE(contas.join(' '), QStringLiteral("21:11 211:00 22:11 221:00"));
+        q.close();
+        q.setParam("Par_CONTA_I", "0");
+        q.setParam("Par_CONTA_F", Nove15);
+        q.open();
+        contas.clear();
+        for (q.first(); !q.eof(); q.next())
+            contas << q.fieldByName("Conta").asString();
+        QCOMPARE(contas.join(' '), QStringLiteral("2 21 211 22 221")); // 23, 24 and class 3 have nothing to period 1
+    }
+
+    // The money columns are amounts, and the next file's hints replace the last one's.
+    void colunasDeMoeda()
+    {
+        QCOMPARE(ColunasMoeda("-- Colunas: A, B\n-- Moeda: DebMes, CreMes\n--   moeda :  Saldo \nSELECT 1"),
+                 QStringList({"DebMes", "CreMes", "Saldo"}));
+        BaseDados b;
+        QTemporaryDir dir;
+        const QString f1 = dir.filePath("a.sql"), f2 = dir.filePath("b.sql");
+        for (const auto &[f, t] : {std::pair{f1, QStringLiteral("-- Moeda: V\nSELECT 12345600 AS V, 7 AS W")},
+                                   std::pair{f2, QStringLiteral("-- Moeda: W\nSELECT 12345600 AS V, 70000 AS W")}}) {
+            QFile o(f);
+            QVERIFY(o.open(QIODevice::WriteOnly));
+            o.write(t.toUtf8());
+        }
+        TQuery q(b.db.get());
+        CarregarSQLListagem(q, f1);
+        q.open();
+        QCOMPARE(q.fieldByName("V").asCurrency(), Montante::fromUnidades(12345600));
+        QCOMPARE(q.fieldByName("W").dataType(), TFieldType::Largeint);
+        q.close();
+        CarregarSQLListagem(q, f2);
+        q.open();
+        QCOMPARE(q.fieldByName("V").dataType(), TFieldType::Largeint);
+        QCOMPARE(q.fieldByName("W").asCurrency(), Montante::fromInteiro(7));
+    }
+
+    // The sample company's trial balance to period 14, printed through the window: the total line
+    // in the program's number format, equal on both sides, whichever level sums.
+    void balanceteDaAmostra_data()
+    {
+        QTest::addColumn<int>("nivel");
+        QTest::addColumn<bool>("soma");
+        QTest::newRow("razão") << 0 << false;
+        QTest::newRow("analítico, soma pelo razão") << 3 << true;
+    }
+    void balanceteDaAmostra()
+    {
+        QFETCH(int, nivel);
+        QFETCH(bool, soma);
+        abrirAmostra();
+        janela_->RadioGroupNivel->setItemIndex(nivel);
+        janela_->ComboBoxMes->setCurrentIndex(14);
+        janela_->CheckBoxSoma->setChecked(soma);
+        janela_->BtnImprimirClick();
+        QCOMPARE(mostrados_.size(), 1);
+        const QStringList totais = linhaDeTotais();
+        QCOMPARE(totais.mid(0, 2), QStringList({"1.301.799,59", "1.301.799,59"}));
+        QCOMPARE(totais.at(2), totais.at(3));
+        QVERIFY(variaveis_.contains(" Opções deste mapa="));
+        QVERIFY(variaveis_.contains("Titulo do Mapa='Balancete do Razão - Contabilidade Geral'") || nivel != 0);
+        QVERIFY(variaveis_.contains("Mes do Mapa='Encerramento / 2019'"));
+        const QString texto = mostrados_.last().pageTexts(0).join('\n');
+        QVERIFY(texto.contains("Contabilidade Geral"));
+        QVERIFY(!texto.contains("13017995900"));
+    }
+
+    // A missing SQL file is named and nothing is printed over what the query held.
+    void ficheiroSQLEmFalta()
+    {
+        abrirAmostra();
+        QVERIFY(QFile::remove(amb_->ficheiro("System/SQL/MapaBalanceteGeral.sql")));
+        DM->QueryMapas->setDatabase(&DM->DatabaseFirma);
+        DM->QueryMapas->setSQL("SELECT 'outro mapa' AS Conta");
+        DM->QueryMapas->open();
+        janela_->BtnImprimirClick();
+        QVERIFY(mostrados_.isEmpty());
+        QCOMPARE(perguntas().size(), 1);
+        QVERIFY(perguntas().first().question.text.contains("MapaBalanceteGeral.sql"));
+    }
+
+    // An engine error in an SQL file: told in Portuguese with the file's name and the engine's
+    // text; no wait popup, detail link or open query is left.
+    void ficheiroSQLComErro_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("instrução errada") << "SELECT Conta FROM TabelaQueNaoExiste" << "TabelaQueNaoExiste";
+        QTest::newRow("coluna errada") << "SELECT PlaCon AS Conta, Nada FROM PLA_GER" << "Nada";
+    }
+    void ficheiroSQLComErro()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, engine);
+        abrirAmostra();
+        FormACalcular = new TFormACalcular;
+        {
+            QFile f(amb_->ficheiro("System/SQL/MapaPartido.sql"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(sql.toUtf8());
+        }
+        TPedidoListagem p = PedidoBalancete({});
+        p.ficheiroSQL = "System/SQL/MapaPartido.sql";
+        p.detalhe = DM->tbSelPlaGer;
+        p.esperar = true;
+        QVERIFY(!ImprimirListagem(p));
+        QVERIFY(mostrados_.isEmpty());
+        QCOMPARE(perguntas().size(), 1);
+        const QString texto = perguntas().first().question.text;
+        QVERIFY2(texto.contains("MapaPartido.sql") && texto.contains(engine) && texto.contains("Não foi possível"),
+                 qPrintable(texto));
+        QVERIFY(!FormACalcular->isVisible());
+        QVERIFY(!DM->QueryMapas->active());
+        QVERIFY(!DM->tbSelPlaGer->masterSource());
+    }
+
+    // The sample company's trial balance as a user keeps it, written to PDF and CSV and read back.
+    void imprimirAmostra()
+    {
+        abrirAmostra();
+        testsupport::TestOutputFolder saida;
+        QVERIFY(saida.isValid());
+        janela_->RadioGroupPlano->setItemIndex(0);
+        janela_->RadioGroupNivel->setItemIndex(0);
+        janela_->ComboBoxMes->setCurrentIndex(14);
+        janela_->RadioGroupSaldos->setItemIndex(0);
+        janela_->BtnImprimirClick();
+        QCOMPARE(mostrados_.size(), 1);
+        const QString pdf = saida.filePath("MapaBalanceteGeral.pdf"), csv = saida.filePath("MapaBalanceteGeral.csv");
+        QString erro;
+        QVERIFY2(report::exportReport(mostrados_.last(), report::ExportFormat::Pdf, pdf, {}, &erro), qPrintable(erro));
+        QVERIFY2(report::exportReport(mostrados_.last(), report::ExportFormat::Csv, csv, {}, &erro), qPrintable(erro));
+        const QString texto = textoDoPdf(pdf);
+        QVERIFY2(texto.contains("Balancete do Razão - Contabilidade Geral"), qPrintable(texto.left(400)));
+        QVERIFY(texto.contains("Encerramento / 2019"));
+        QVERIFY(texto.contains("Totais"));
+        QCOMPARE(texto.count("1.301.799,59"), 2);
+        const QString folha = lerFicheiro(csv);
+        QVERIFY(folha.contains("Totais"));
+        QVERIFY(folha.count("1.301.799,59") >= 2);
+    }
+};
+
+QTEST_MAIN(TstListagens)
+#include "tst_listagens.moc"
