@@ -18,6 +18,7 @@
 #include "reports/kit/contextomapas.h"
 #include "reports/kit/formmapasmargenslib.h"
 #include "reports/listagens/formmapabalancetes.h"
+#include "reports/listagens/formmapadiarios.h"
 
 namespace {
 
@@ -30,11 +31,15 @@ void RegistarInstancias()
         q.kind = QStringLiteral("FormMapasMargensLIB");
         return dialogos::executarModal(FormMapasMargensLIB, q, mrCancel, {});
     });
-    r.RegistarJanela(QStringLiteral("FormMapaBalancetes"), [] {
-        modalseam::Question q;
-        q.kind = QStringLiteral("FormMapaBalancetes");
-        return dialogos::executarModal(FormMapaBalancetes, q, mrCancel, {});
-    });
+    const auto modal = [&r](const QString &nome, auto *&janela) {
+        r.RegistarJanela(nome, [nome, &janela] {
+            modalseam::Question q;
+            q.kind = nome;
+            return dialogos::executarModal(janela, q, mrCancel, {});
+        });
+    };
+    modal(QStringLiteral("FormMapaBalancetes"), FormMapaBalancetes);
+    modal(QStringLiteral("FormMapaDiarios"), FormMapaDiarios);
     r.RegistarInterruptor(QStringLiteral("EditarMapa"),
                           {[] { return InterruptoresMapas.EditarMapa(); }, [](bool v) { InterruptoresMapas.SetEditarMapa(v); }});
     r.RegistarInterruptor(QStringLiteral("MostrarResultados"),
@@ -105,6 +110,7 @@ QList<CreationEntry> CreationTable()
         MakeCreationEntry("FormApagarItem", FormApagarItem),
         MakeCreationEntry("FormApagarItemSeguro", FormApagarItemSeguro),
         MakeCreationEntry("FormMapaBalancetes", FormMapaBalancetes),
+        MakeCreationEntry("FormMapaDiarios", FormMapaDiarios),
     };
 }
 

@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 TFormMapaBalancetes::TFormMapaBalancetes(QWidget *parent)
-    : QDialog(parent)
+    : TFormListagem("FormMapaBalancetes", QStringLiteral("Balancetes"), parent)
     , RadioGroupPlano(GrupoOpcoes(this, "RadioGroupPlano", QStringLiteral(" Plano de Contas "),
                                   {QStringLiteral("Contabilidade &Geral"), QStringLiteral("Contabilidade &Analítica"),
                                    QStringLiteral("Centros de &Custo")}))
@@ -33,24 +33,13 @@ TFormMapaBalancetes::TFormMapaBalancetes(QWidget *parent)
     , CheckBoxSoma(new QCheckBox(QStringLiteral("Usar as contas de razão para a soma dos totais"), this))
     , CheckBoxSmallFonts(new QCheckBox(QStringLiteral("Usar fontes mais pequenas nos valores"), this))
     , CheckBoxEndlessPage(new QCheckBox(QStringLiteral("Página infinita - Tudo numa página"), this))
-    , BtnImprimir(new QPushButton(QStringLiteral("&Imprimir"), this))
-    , BtnSair(new QPushButton(QStringLiteral("&Sair"), this))
 {
-    setObjectName(QStringLiteral("FormMapaBalancetes"));
-    setWindowTitle(QStringLiteral(" Imprimir ..."));
-    setModal(true);
     ComboBoxMes->setObjectName(QStringLiteral("ComboBoxMes"));
     ComboBoxMes->addItems(ItensMesBalancete());
     CheckBoxSoma->setObjectName(QStringLiteral("CheckBoxSoma"));
     CheckBoxSmallFonts->setObjectName(QStringLiteral("CheckBoxSmallFonts"));
     CheckBoxEndlessPage->setObjectName(QStringLiteral("CheckBoxEndlessPage"));
     CopiarAoEntrar(EditIni, EditFim);
-
-    auto *titulo = new QLabel(QStringLiteral("Balancetes"), this);
-    QFont f = titulo->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.4);
-    titulo->setFont(f);
 
     auto *mes = new QGroupBox(QStringLiteral(" Mês para o Mapa "), this);
     (new QVBoxLayout(mes))->addWidget(ComboBoxMes);
@@ -72,25 +61,7 @@ TFormMapaBalancetes::TFormMapaBalancetes(QWidget *parent)
     grelha->addWidget(contas, 2, 0);
     grelha->addWidget(opcoes, 2, 1);
 
-    auto *botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(BtnImprimir);
-    botoes->addWidget(BtnSair);
-    auto *tudo = new QVBoxLayout(this);
-    tudo->addWidget(titulo);
-    tudo->addLayout(grelha);
-    tudo->addLayout(botoes);
-
-    BtnImprimir->setAutoDefault(false);
-    BtnSair->setAutoDefault(false);
-    connect(BtnImprimir, &QPushButton::clicked, this, &TFormMapaBalancetes::BtnImprimirClick);
-    connect(BtnSair, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TFormMapaBalancetes::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    FormShow();
+    montar(grelha);
 }
 
 void TFormMapaBalancetes::FormShow()
@@ -128,13 +99,7 @@ void TFormMapaBalancetes::BtnImprimirClick()
 
 void TFormMapaBalancetes::FormClose()
 {
-    MapasOnClose();
+    TFormListagem::FormClose();
     RadioGroupPlano->setItemIndex(0);
     RadioGroupNivel->setItemIndex(0);
-}
-
-void TFormMapaBalancetes::done(int r)
-{
-    FormClose();
-    QDialog::done(r);
 }

@@ -3,15 +3,14 @@
 // Created once; the options stay between showings.
 #include "reports/listagens/mapabalancetes.h"
 
-#include <QDialog>
+#include "reports/listagens/janelaslistagens.h"
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QPushButton;
 class RadioMenu;
 
-class TFormMapaBalancetes : public QDialog {
+class TFormMapaBalancetes : public TFormListagem {
     Q_OBJECT
 public:
     explicit TFormMapaBalancetes(QWidget *parent = nullptr);
@@ -25,17 +24,12 @@ public:
     QCheckBox *CheckBoxSoma;
     QCheckBox *CheckBoxSmallFonts;
     QCheckBox *CheckBoxEndlessPage;
-    QPushButton *BtnImprimir;
-    QPushButton *BtnSair;
 
     TOpcoesBalancete Opcoes() const;
-    void FormShow();
-    void BtnImprimirClick();
-    void FormClose();
+    void FormShow() override;
+    void BtnImprimirClick() override;
+    void FormClose() override;
 
-protected:
-    void showEvent(QShowEvent *e) override;
-    void done(int r) override;
 };
 
 inline TFormMapaBalancetes *FormMapaBalancetes = nullptr;

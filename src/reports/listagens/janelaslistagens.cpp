@@ -3,10 +3,15 @@
 #include "core/app/tid.h"
 #include "core/dialogs/dialogoslib.h"
 #include "platform/ui/radiomenu.h"
+#include "reports/kit/mapaskit.h"
 
 #include <QDialog>
 #include <QEvent>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -63,4 +68,49 @@ void PrepararJanelaListagem(QDialog *janela)
         g->setPalette(p);
         g->setAutoFillBackground(true);
     }
+}
+
+TFormListagem::TFormListagem(const char *nome, const QString &titulo, QWidget *parent)
+    : QDialog(parent)
+    , LabelTitulo(new QLabel(titulo, this))
+    , BtnImprimir(new QPushButton(QStringLiteral("&Imprimir"), this))
+    , BtnSair(new QPushButton(QStringLiteral("&Sair"), this))
+{
+    setObjectName(QString::fromLatin1(nome));
+    setWindowTitle(QStringLiteral(" Imprimir ..."));
+    setModal(true);
+    QFont f = LabelTitulo->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.4);
+    LabelTitulo->setFont(f);
+    BtnImprimir->setAutoDefault(false);
+    BtnSair->setAutoDefault(false);
+    connect(BtnImprimir, &QPushButton::clicked, this, [this] { BtnImprimirClick(); });
+    connect(BtnSair, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFormListagem::montar(QLayout *opcoes)
+{
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(BtnImprimir);
+    botoes->addWidget(BtnSair);
+    auto *tudo = new QVBoxLayout(this);
+    tudo->addWidget(LabelTitulo);
+    tudo->addLayout(opcoes);
+    tudo->addLayout(botoes);
+}
+
+void TFormListagem::FormClose() { MapasOnClose(); }
+
+void TFormListagem::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    FormShow();
+}
+
+void TFormListagem::done(int r)
+{
+    FormClose();
+    QDialog::done(r);
 }

@@ -1,11 +1,35 @@
 #pragma once
 // Pieces of the listing windows' faces.
+#include <QDialog>
 #include <QString>
 
-class QDialog;
+class QLabel;
+class QLayout;
 class QLineEdit;
-class QWidget;
+class QPushButton;
 class RadioMenu;
+
+// A listing window: its title over the options, "&Imprimir" and "&Sair" under them; showing it
+// runs FormShow, closing it FormClose.
+class TFormListagem : public QDialog {
+    Q_OBJECT
+public:
+    TFormListagem(const char *nome, const QString &titulo, QWidget *parent);
+
+    QLabel *LabelTitulo;
+    QPushButton *BtnImprimir;
+    QPushButton *BtnSair;
+
+    virtual void FormShow() = 0;
+    virtual void BtnImprimirClick() = 0;
+    // Closes the map query and drops the work tables.
+    virtual void FormClose();
+
+protected:
+    void montar(QLayout *opcoes);
+    void showEvent(QShowEvent *e) override;
+    void done(int r) override;
+};
 
 RadioMenu *GrupoOpcoes(QWidget *pai, const char *nome, const QString &titulo, const QStringList &itens);
 QLineEdit *CampoConta(QWidget *pai, const char *nome);

@@ -131,6 +131,9 @@ bool ImprimirListagem(const TPedidoListagem &pedido)
         desligarDetalhe(pedido.detalhe);
         return false;
     }
+    if (pedido.variavel(QStringLiteral("Pagina infinita")).toBool())
+        for (report::ReportPage &pagina : frxReport1().pages)
+            pagina.endless = true;
     report::ReportVariables &v = frxReport1().variables;
     v.addCategory(CategoriaOpcoesMapa());
     for (const auto &[nome, valor] : pedido.variaveis)

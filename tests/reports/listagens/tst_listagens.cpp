@@ -6,6 +6,7 @@
 #include "core/dialogs/formacalcular.h"
 #include "reports/kit/kitfixture.h"
 #include "reports/listagens/formmapabalancetes.h"
+#include "reports/listagens/formmapadiarios.h"
 #include "reports/listagens/listagens.h"
 #include "platform/report/reportexport.h"
 #include "platform/ui/radiomenu.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
@@ -151,6 +153,33 @@ TotaisBalancete balancete(TDatabase &db, int plano, int tipos, int mes, const QS
     return t;
 }
 
+// The journal listing's rows: count, debits, credits, and whether each row passes `filtro`.
+struct LinhasDiario {
+    int linhas = 0;
+    qint64 debito = 0, credito = 0;
+    QStringList ordem; // "mes*100+dia/nint/conta" of each row
+};
+
+LinhasDiario diario(TDatabase &db, const TPedidoListagem &p)
+{
+    TQuery q(&db);
+    CarregarSQLListagem(q, ficheiroSistema(p.ficheiroSQL));
+    for (const auto &[n, v] : p.parametros)
+        q.setParam(n, v);
+    q.open();
+    LinhasDiario r;
+    for (q.first(); !q.eof(); q.next()) {
+        ++r.linhas;
+        r.debito += q.fieldByName("Debito").asCurrency().unidades();
+        r.credito += q.fieldByName("Credito").asCurrency().unidades();
+        r.ordem << QStringLiteral("%1/%2/%3")
+                       .arg(q.fieldByName("Mes").asInteger() * 100 + q.fieldByName("Dia").asInteger(), 4, 10, QLatin1Char('0'))
+                       .arg(q.fieldByName("Nint").asLargeInt(), 10, 10, QLatin1Char('0'))
+                       .arg(q.fieldByName("Conta").asString());
+    }
+    return r;
+}
+
 QString textoDoPdf(const QString &pdf)
 {
     QProcess p;
@@ -194,12 +223,14 @@ class TstListagens : public QObject {
     }
 
     // The texts of the total line: the items beside "Totais", left to right.
-    QStringList linhaDeTotais() const
+    QStringList linhaDeTotais() const { return totaisAoLado(mostrados_.last().pageCount() - 1, "Totais"); }
+
+    QStringList totaisAoLado(int pagina, const QString &rotulo) const
     {
         const report::PreparedReport &p = mostrados_.last();
-        const auto &itens = p.pages.back().items;
+        const auto &itens = p.pages[size_t(pagina)].items;
         for (const auto &t : itens) {
-            if (t.text != QLatin1String("Totais"))
+            if (t.text != rotulo)
                 continue;
             std::vector<const report::PageItem *> linha;
             for (const auto &i : itens)
@@ -323,6 +354,177 @@ private slots:
             for (int tipos = 1; tipos < 4; ++tipos)
                 QVERIFY(balancete(*b.db, plano, tipos, 14, "0", Nove15, false).linhas
                         <= balancete(*b.db, plano, tipos + 1, 14, "0", Nove15, false).linhas);
+    }
+
+    // The journal listing's options as its SQL file and template receive them.
+    void opcoesDiario_data()
+    {
+        QTest::addColumn<int>("plano");
+        QTest::addColumn<int>("ordem");
+        QTest::addColumn<int>("diario");
+        QTest::addColumn<QList<int>>("datas");
+        QTest::addColumn<QString>("contas");
+        QTest::addColumn<QString>("nints");
+        QTest::addColumn<QString>("parametros");
+        QTest::addColumn<QString>("titulos");
+        QTest::newRow("geral, todos, ano completo")
+            << 0 << 0 << 0 << QList<int>{1, 0, 31, 14} << "|" << "0|0"
+            << "MapaDiarioGeral.sql 0 9999 1 1431 0 999999999999999 0 9999999999 6"
+            << "'Diário de Movimentos - Contabilidade Geral' 'Diário GERAL de 01/00/2023 a 31/14/2023'";
+        QTest::newRow("analítica por data, um diário, fevereiro")
+            << 1 << 1 << 3 << QList<int>{1, 2, 29, 2} << "62|62" << "12|9999999998"
+            << "MapaDiarioAnalitico.sql 3 3 201 229 62 62 12 9999999998 4"
+            << "'Diário de Movimentos - Contabilidade Analítica' 'Diário de Vendas de 01/02/2023 a 29/02/2023'";
+        QTest::newRow("custos por número interno")
+            << 2 << 2 << 0 << QList<int>{5, 13, 31, 14} << "9|" << "100|0"
+            << "MapaDiarioCustos.sql 0 9999 1305 1431 9 999999999999999 100 9999999999 5"
+            << "'Diário de Movimentos - Centros de Custo' 'Diário GERAL de 05/13/2023 a 31/14/2023'";
+        QTest::newRow("custos por conta")
+            << 2 << 0 << 0 << QList<int>{1, 0, 31, 0} << "|" << "0|0"
+            << "MapaDiarioCustos.sql 0 9999 1 31 0 999999999999999 0 9999999999 8"
+            << "'Diário de Movimentos - Centros de Custo' 'Diário GERAL de 01/00/2023 a 31/00/2023'";
+    }
+    void opcoesDiario()
+    {
+        QFETCH(int, plano);
+        QFETCH(int, ordem);
+        QFETCH(int, diario);
+        QFETCH(QList<int>, datas);
+        QFETCH(QString, contas);
+        QFETCH(QString, nints);
+        TOpcoesDiario o;
+        o.plano = plano;
+        o.ordem = ordem;
+        o.diario = diario;
+        o.diarioNome = "Vendas";
+        o.diaIni = datas[0];
+        o.mesIni = datas[1];
+        o.diaFim = datas[2];
+        o.mesFim = datas[3];
+        o.contaIni = contas.section('|', 0, 0);
+        o.contaFim = contas.section('|', 1, 1);
+        o.nintIni = nints.section('|', 0, 0).toLongLong();
+        o.nintFim = nints.section('|', 1, 1).toLongLong();
+        o.ano = 2023;
+        const TPedidoListagem p = PedidoDiario(o);
+        QCOMPARE(p.modelo, QStringLiteral("System/Reports/MapaDiario.fr3"));
+        QVERIFY(p.duasPassagens);
+        QStringList par{QFileInfo(p.ficheiroSQL).fileName()};
+        for (const char *n : {"Par_DIARIO_I", "Par_DIARIO_F", "Par_MES_DIA_I", "Par_MES_DIA_F", "Par_CONTA_I", "Par_CONTA_F",
+                              "Par_NINT_I", "Par_NINT_F", "Par_ORDEM"})
+            par << p.parametro(QLatin1String(n)).toString();
+        QTEST(par.join(' '), "parametros");
+        QTEST(p.variavel("Titulo do Mapa 1").toString() + ' ' + p.variavel("Titulo do Mapa 2").toString(), "titulos");
+        QCOMPARE(p.variavel("Ordem").toLongLong(), p.parametro("Par_ORDEM").toInt64());
+    }
+
+    // The quick date selection: the current period to its last day, or the whole year.
+    void seleccaoRapida_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<int>("corrente");
+        QTest::addColumn<QList<int>>("datas");
+        QTest::newRow("fevereiro") << 0 << 2 << QList<int>{1, 2, 29, 2};
+        QTest::newRow("abertura") << 0 << 0 << QList<int>{1, 0, 31, 0};
+        QTest::newRow("abril") << 0 << 4 << QList<int>{1, 4, 30, 4};
+        QTest::newRow("encerramento") << 0 << 14 << QList<int>{1, 14, 31, 14};
+        QTest::newRow("ano completo") << 1 << 7 << QList<int>{1, 0, 31, 14};
+    }
+    void seleccaoRapida()
+    {
+        QFETCH(int, item);
+        QFETCH(int, corrente);
+        const TDatasDiario d = SeleccaoRapidaDiario(item, corrente);
+        QTEST((QList<int>{d.diaIni, d.mesIni, d.diaFim, d.mesFim}), "datas");
+    }
+
+    // Over random journals: the listing holds exactly the lines its options select, in the order
+    // asked, and over the whole year the general journal balances.
+    void linhasDoDiario_data()
+    {
+        QTest::addColumn<quint32>("semente");
+        for (quint32 s = 1; s <= 4; ++s)
+            QTest::addRow("diário %u", s) << s;
+    }
+    void linhasDoDiario()
+    {
+        QFETCH(quint32, semente);
+        BaseDados b;
+        const Diario d(b, semente, 40);
+        TOpcoesDiario o;
+        for (int plano = 0; plano < 3; ++plano) {
+            o = {};
+            o.plano = plano;
+            const LinhasDiario ano = diario(*b.db, PedidoDiario(o));
+            const auto [deb, cre] = somasDoDiario(*b.db, plano, "0", Nove15, 0, 14);
+            QCOMPARE(ano.debito, deb);
+            QCOMPARE(ano.credito, cre);
+            if (plano == 0)
+                QCOMPARE(ano.debito, ano.credito);
+            // A month, an account range and a journal.
+            o.mesIni = o.mesFim = 3;
+            o.diaIni = 5;
+            o.diaFim = 20;
+            o.contaIni = "21";
+            o.contaFim = "22";
+            o.diario = 2;
+            static const char *col[] = {"MovCon", "MovAna", "MovCus"};
+            const qint64 esperadas = b.db->selectValue(QStringLiteral("SELECT COUNT(*) FROM PLA_MOV WHERE MovMes = 3 AND MovDia BETWEEN 5 AND 20 "
+                                                                      "AND MovDiario = 2 AND substr(%1, 1, 2) BETWEEN '21' AND '22'")
+                                                           .arg(QLatin1String(col[plano])))
+                                           .toInt64();
+            QCOMPARE(qint64(diario(*b.db, PedidoDiario(o)).linhas), esperadas);
+        }
+        // The orders: by date, by internal number, by account.
+        o = {};
+        for (int ordem = 0; ordem < 3; ++ordem) {
+            o.ordem = ordem;
+            const QStringList linhas = diario(*b.db, PedidoDiario(o)).ordem;
+            QStringList chaves;
+            for (const QString &l : linhas) {
+                const QStringList c = l.split('/');
+                chaves << (ordem == 0 ? c[2] : ordem == 1 ? c[0] : c[1]);
+            }
+            QStringList ordenadas = chaves;
+            std::stable_sort(ordenadas.begin(), ordenadas.end());
+            QCOMPARE(chaves, ordenadas);
+        }
+        // Internal numbers: a ten-digit last number reaches the file whole.
+        o = {};
+        o.nintIni = 10;
+        o.nintFim = 20;
+        QCOMPARE(qint64(diario(*b.db, PedidoDiario(o)).linhas),
+                 b.db->selectValue("SELECT COUNT(*) FROM PLA_MOV WHERE MovNint BETWEEN 10 AND 20").toInt64());
+        b.db->execSQL("UPDATE PLA_MOV SET MovNint = 9999999998 WHERE MovNint = 1");
+        o.nintIni = 9999999998;
+        o.nintFim = 0;
+        QCOMPARE(qint64(diario(*b.db, PedidoDiario(o)).linhas),
+                 b.db->selectValue("SELECT COUNT(*) FROM PLA_MOV WHERE MovNint = 9999999998").toInt64());
+    }
+
+    // The sample company's journal for the whole year through the window: the grand total on each
+    // side, and every page's carried totals start where the page before left them.
+    void diarioDaAmostra()
+    {
+        abrirAmostra();
+        TFormMapaDiarios janela;
+        janela.AnoCompleto = true;
+        janela.FormShow();
+        QCOMPARE(janela.SpinEditMesIni->value(), 0);
+        QCOMPARE(janela.SpinEditMesFim->value(), 14);
+        QCOMPARE(janela.SpinEditDiaFim->value(), 31);
+        QCOMPARE(janela.RadioGroupSeleccao->itemIndex(), -1);
+        QCOMPARE(janela.ComboBoxDiario->itemText(0), QStringLiteral("GERAL (Todos)"));
+        janela.RadioGroupOrdem->setItemIndex(2);
+        janela.BtnImprimirClick();
+        QCOMPARE(mostrados_.size(), 1);
+        const report::PreparedReport &r = mostrados_.last();
+        QVERIFY(r.pageCount() > 2);
+        QCOMPARE(totaisAoLado(r.pageCount() - 1, "Total geral"), QStringList({"1.301.799,59", "1.301.799,59"}));
+        for (int pagina = 1; pagina < r.pageCount(); ++pagina)
+            QCOMPARE(totaisAoLado(pagina, "Transporte"), totaisAoLado(pagina - 1, "A transportar"));
+        QVERIFY(r.pageTexts(0).join(' ').contains("Diário GERAL de 01/00/2019 a 31/14/2019"));
+        QVERIFY(r.pageTexts(0).join(' ').contains(QStringLiteral("Página 1 de %1").arg(r.pageCount())));
     }
 
     // Only accounts in the range by the cut-code rule, and none without movement or balance.
@@ -460,29 +662,46 @@ private slots:
         QVERIFY(!DM->tbSelPlaGer->masterSource());
     }
 
-    // The sample company's trial balance as a user keeps it, written to PDF and CSV and read back.
+    // The sample company's listings as a user keeps them, written to PDF and CSV and read back.
     void imprimirAmostra()
     {
         abrirAmostra();
         testsupport::TestOutputFolder saida;
         QVERIFY(saida.isValid());
+        const auto exportar = [&](const QString &nome) {
+            QString erro;
+            const QString pdf = saida.filePath(nome + ".pdf"), csv = saida.filePath(nome + ".csv");
+            if (!report::exportReport(mostrados_.last(), report::ExportFormat::Pdf, pdf, {}, &erro)
+                || !report::exportReport(mostrados_.last(), report::ExportFormat::Csv, csv, {}, &erro))
+                qWarning("%s", qPrintable(erro));
+            return std::pair{textoDoPdf(pdf), lerFicheiro(csv)};
+        };
+
         janela_->RadioGroupPlano->setItemIndex(0);
         janela_->RadioGroupNivel->setItemIndex(0);
         janela_->ComboBoxMes->setCurrentIndex(14);
         janela_->RadioGroupSaldos->setItemIndex(0);
         janela_->BtnImprimirClick();
         QCOMPARE(mostrados_.size(), 1);
-        const QString pdf = saida.filePath("MapaBalanceteGeral.pdf"), csv = saida.filePath("MapaBalanceteGeral.csv");
-        QString erro;
-        QVERIFY2(report::exportReport(mostrados_.last(), report::ExportFormat::Pdf, pdf, {}, &erro), qPrintable(erro));
-        QVERIFY2(report::exportReport(mostrados_.last(), report::ExportFormat::Csv, csv, {}, &erro), qPrintable(erro));
-        const QString texto = textoDoPdf(pdf);
+        auto [texto, folha] = exportar("MapaBalanceteGeral");
         QVERIFY2(texto.contains("Balancete do Razão - Contabilidade Geral"), qPrintable(texto.left(400)));
         QVERIFY(texto.contains("Encerramento / 2019"));
         QVERIFY(texto.contains("Totais"));
         QCOMPARE(texto.count("1.301.799,59"), 2);
-        const QString folha = lerFicheiro(csv);
         QVERIFY(folha.contains("Totais"));
+        QVERIFY(folha.count("1.301.799,59") >= 2);
+
+        TFormMapaDiarios diarios;
+        diarios.FormShow();
+        diarios.ComboBoxDiario->setCurrentIndex(0);
+        diarios.RadioGroupSeleccao->setItemIndex(1);
+        diarios.RadioGroupOrdem->setItemIndex(2);
+        diarios.BtnImprimirClick();
+        QCOMPARE(mostrados_.size(), 2);
+        std::tie(texto, folha) = exportar("MapaDiario");
+        QVERIFY2(texto.contains("Diário GERAL de 01/00/2019 a 31/14/2019"), qPrintable(texto.left(400)));
+        QVERIFY(texto.contains("Total geral"));
+        QCOMPARE(texto.count("1.301.799,59"), 2);
         QVERIFY(folha.count("1.301.799,59") >= 2);
     }
 };
