@@ -26,6 +26,7 @@ WHERE IFNULL(m.MovAna, '') <> ''
   AND m.MovMes * 100 + m.MovDia BETWEEN :Par_MES_DIA_I AND :Par_MES_DIA_F
   AND substr(m.MovAna, 1, length(:Par_CONTA_I)) >= :Par_CONTA_I
   AND substr(m.MovAna, 1, length(:Par_CONTA_F)) <= :Par_CONTA_F
+  AND m.MovAna >= :Par_CONTA_I AND m.MovAna < :Par_CONTA_F || char(1114111) -- o mesmo intervalo, como o índice o lê
   AND m.MovNint BETWEEN :Par_NINT_I AND :Par_NINT_F
 ORDER BY CASE :Par_ORDEM WHEN 4 THEN m.MovMes * 100 + m.MovDia WHEN 5 THEN m.MovNint ELSE 0 END,
          CASE WHEN :Par_ORDEM >= 6 THEN m.MovAna ELSE '' END,

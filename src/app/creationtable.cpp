@@ -19,6 +19,7 @@
 #include "reports/kit/formmapasmargenslib.h"
 #include "reports/listagens/formmapabalancetes.h"
 #include "reports/listagens/formmapadiarios.h"
+#include "reports/listagens/formmapaextractos.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ void RegistarInstancias()
     };
     modal(QStringLiteral("FormMapaBalancetes"), FormMapaBalancetes);
     modal(QStringLiteral("FormMapaDiarios"), FormMapaDiarios);
+    modal(QStringLiteral("FormMapaExtractos"), FormMapaExtractos);
     r.RegistarInterruptor(QStringLiteral("EditarMapa"),
                           {[] { return InterruptoresMapas.EditarMapa(); }, [](bool v) { InterruptoresMapas.SetEditarMapa(v); }});
     r.RegistarInterruptor(QStringLiteral("MostrarResultados"),
@@ -110,6 +112,7 @@ QList<CreationEntry> CreationTable()
         MakeCreationEntry("FormApagarItem", FormApagarItem),
         MakeCreationEntry("FormApagarItemSeguro", FormApagarItemSeguro),
         MakeCreationEntry("FormMapaBalancetes", FormMapaBalancetes),
+        MakeCreationEntry("FormMapaExtractos", FormMapaExtractos),
         MakeCreationEntry("FormMapaDiarios", FormMapaDiarios),
     };
 }

@@ -134,6 +134,8 @@ bool ImprimirListagem(const TPedidoListagem &pedido)
     if (pedido.variavel(QStringLiteral("Pagina infinita")).toBool())
         for (report::ReportPage &pagina : frxReport1().pages)
             pagina.endless = true;
+    if (pedido.ajustarModelo)
+        pedido.ajustarModelo(frxReport1());
     report::ReportVariables &v = frxReport1().variables;
     v.addCategory(CategoriaOpcoesMapa());
     for (const auto &[nome, valor] : pedido.variaveis)

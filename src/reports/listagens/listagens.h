@@ -8,6 +8,10 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
+namespace report { class Report; }
+
 class TQuery;
 class TTable;
 
@@ -49,6 +53,7 @@ struct TPedidoListagem {
     QList<QPair<QString, QVariant>> variaveis;
     TTable *detalhe = nullptr; // bound to the rows on "Conta" while the report is shown
     bool esperar = false;      // the wait popup while the query runs
+    std::function<void(report::Report &)> ajustarModelo; // after the template is prepared
 
     DbValue parametro(const QString &nome) const;
     QVariant variavel(const QString &nome) const;

@@ -7,6 +7,7 @@
 #include "reports/kit/kitfixture.h"
 #include "reports/listagens/formmapabalancetes.h"
 #include "reports/listagens/formmapadiarios.h"
+#include "reports/listagens/formmapaextractos.h"
 #include "reports/listagens/listagens.h"
 #include "platform/report/reportexport.h"
 #include "platform/ui/radiomenu.h"
@@ -177,6 +178,48 @@ LinhasDiario diario(TDatabase &db, const TPedidoListagem &p)
                        .arg(q.fieldByName("Nint").asLargeInt(), 10, 10, QLatin1Char('0'))
                        .arg(q.fieldByName("Conta").asString());
     }
+    return r;
+}
+
+// Per account of a statement: brought-forward balance, closing balance, lines, and whether the
+// running balance of its last line is the closing one.
+struct ContaExtracto {
+    qint64 anterior = 0, final = 0, ultimoSaldo = 0;
+    int linhas = 0;
+};
+
+std::map<QString, ContaExtracto> extracto(TDatabase &db, const TPedidoListagem &p)
+{
+    TQuery q(&db);
+    CarregarSQLListagem(q, ficheiroSistema(p.ficheiroSQL));
+    for (const auto &[n, v] : p.parametros)
+        q.setParam(n, v);
+    q.open();
+    std::map<QString, ContaExtracto> r;
+    for (q.first(); !q.eof(); q.next()) {
+        ContaExtracto &c = r[q.fieldByName("Conta").asString()];
+        c.anterior = q.fieldByName("SaldoAnterior").asCurrency().unidades();
+        c.final = q.fieldByName("SaldoFinal").asCurrency().unidades();
+        c.ultimoSaldo = q.fieldByName("Saldo").asCurrency().unidades();
+        c.linhas += q.fieldByName("Linha").asInteger();
+    }
+    return r;
+}
+
+// Per account of the trial balance (every account): debits less credits to the period.
+std::map<QString, qint64> saldosDoBalancete(TDatabase &db, int plano, int mes)
+{
+    TQuery q(&db);
+    CarregarSQLListagem(q, ficheiroSistema(QStringLiteral("System/SQL/MapaBalancete%1.sql").arg(PlanoListagem(plano).sufixo)));
+    q.setParam("Par_CONTA_I", "0");
+    q.setParam("Par_CONTA_F", Nove15);
+    q.setParam("Par_TIPOS", 4);
+    q.setParam("Par_MES", mes);
+    q.open();
+    std::map<QString, qint64> r;
+    for (q.first(); !q.eof(); q.next())
+        r[q.fieldByName("Conta").asString()] =
+            q.fieldByName("DebAcu").asCurrency().unidades() - q.fieldByName("CreAcu").asCurrency().unidades();
     return r;
 }
 
@@ -527,6 +570,129 @@ private slots:
         QVERIFY(r.pageTexts(0).join(' ').contains(QStringLiteral("Página 1 de %1").arg(r.pageCount())));
     }
 
+    // The statements' options as their SQL file and template receive them.
+    void opcoesExtracto_data()
+    {
+        QTest::addColumn<int>("plano");
+        QTest::addColumn<int>("item");
+        QTest::addColumn<bool>("soMes");
+        QTest::addColumn<bool>("origem");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("anual") << 0 << 0 << false << false
+                               << "MapaExtractoGeral.sql MapaExtractoGeral.fr3 0 14 0 'ANUAL / 2023' 'Extractos de Conta - Contabilidade Geral'";
+        QTest::newRow("2º trimestre, todas") << 1 << 2 << true << true
+                               << "MapaExtractoAnaliticoTodos.sql MapaExtractoAnalitico.fr3 4 6 1 '2º Trimestre / 2023' 'Extractos de Conta - Contabilidade Analítica'";
+        QTest::newRow("4º trimestre") << 2 << 4 << false << false
+                               << "MapaExtractoCustos.sql MapaExtractoCustos.fr3 10 12 0 '4º Trimestre / 2023' 'Extractos de Conta - Centros de Custo'";
+        QTest::newRow("abertura") << 0 << 5 << false << false
+                               << "MapaExtractoGeral.sql MapaExtractoGeral.fr3 0 0 0 'Abertura / 2023' 'Extractos de Conta - Contabilidade Geral'";
+        QTest::newRow("encerramento") << 0 << 19 << false << false
+                               << "MapaExtractoGeral.sql MapaExtractoGeral.fr3 14 14 0 'Encerramento / 2023' 'Extractos de Conta - Contabilidade Geral'";
+        QTest::newRow("antes do fecho") << 0 << 20 << false << false
+                               << "MapaExtractoGeral.sql MapaExtractoGeral.fr3 13 13 0 'Antes do Fecho / 2023' 'Extractos de Conta - Contabilidade Geral'";
+        QTest::newRow("depois do fecho") << 0 << 21 << false << false
+                               << "MapaExtractoGeral.sql MapaExtractoGeral.fr3 14 14 0 'Depois do Fecho / 2023' 'Extractos de Conta - Contabilidade Geral'";
+    }
+    void opcoesExtracto()
+    {
+        QFETCH(int, plano);
+        QFETCH(int, item);
+        QFETCH(bool, soMes);
+        QFETCH(bool, origem);
+        TOpcoesExtracto o;
+        o.plano = plano;
+        o.mesItem = item;
+        o.soMes = soMes;
+        o.contaOrigem = origem;
+        o.ano = 2023;
+        const TPedidoListagem p = PedidoExtracto(o);
+        const QStringList r{QFileInfo(p.ficheiroSQL).fileName(), QFileInfo(p.modelo).fileName(),
+                            p.parametro("Par_MES_I").toString(), p.parametro("Par_MES_F").toString(),
+                            p.parametro("Par_CONTA_ORIGEM").toString(), p.variavel("Mes do Mapa").toString(),
+                            p.variavel("Titulo do Mapa").toString()};
+        QTEST(r.join(' '), "esperado");
+        QCOMPARE(p.parametro("Par_CONTA_I").toString() + ' ' + p.parametro("Par_CONTA_F").toString(), "0 " + Nove15);
+        QVERIFY(p.esperar && !p.duasPassagens);
+        QCOMPARE(ItensMesExtracto().size(), 22);
+        QCOMPARE(LegendaContaOrigem(plano), plano == 0 ? "Imprimir a conta Analítica e Custo" : "Imprimir a conta origem");
+    }
+
+    // Over random journals: each statement's closing balance is the trial balance's balance of its
+    // account to the last period, brought forward from the periods before; "Todos" lists every
+    // movement account of the range, the other file only those with lines.
+    void extractosDoDiario_data()
+    {
+        QTest::addColumn<quint32>("semente");
+        for (quint32 s = 1; s <= 4; ++s)
+            QTest::addRow("diário %u", s) << s;
+    }
+    void extractosDoDiario()
+    {
+        QFETCH(quint32, semente);
+        BaseDados b;
+        const Diario d(b, semente, 50);
+        for (int plano = 0; plano < 3; ++plano)
+            for (int item : {0, 2, 4, 5, 16, 19, 20}) {
+                const auto [primeiro, ultimo] = PeriodosDoItemExtracto(item);
+                const std::map<QString, qint64> fim = saldosDoBalancete(*b.db, plano, ultimo);
+                const std::map<QString, qint64> antes =
+                    primeiro > 0 ? saldosDoBalancete(*b.db, plano, primeiro - 1) : std::map<QString, qint64>{};
+                TOpcoesExtracto o;
+                o.plano = plano;
+                o.mesItem = item;
+                const auto comLinhas = extracto(*b.db, PedidoExtracto(o));
+                o.soMes = true;
+                const auto todas = extracto(*b.db, PedidoExtracto(o));
+                QCOMPARE(int(todas.size()), int(d.movimento[size_t(plano)].size()));
+                for (const auto &[conta, c] : todas) {
+                    const QString onde = QStringLiteral("plano %1 item %2 conta %3").arg(plano).arg(item).arg(conta);
+                    const auto f = fim.find(conta);
+                    const auto a = antes.find(conta);
+                    QVERIFY2(c.final == (f == fim.end() ? 0 : f->second), qPrintable(onde));
+                    QVERIFY2(c.anterior == (a == antes.end() ? 0 : a->second), qPrintable(onde));
+                    QVERIFY2(c.ultimoSaldo == c.final, qPrintable(onde));
+                    QVERIFY2((comLinhas.count(conta) == 1) == (c.linhas > 0), qPrintable(onde));
+                }
+            }
+        // A range: only its accounts.
+        TOpcoesExtracto o;
+        o.contaIni = "21";
+        o.contaFim = "22";
+        o.soMes = true;
+        for (const auto &[conta, c] : extracto(*b.db, PedidoExtracto(o)))
+            QVERIFY2(conta.startsWith("21") || conta.startsWith("22"), qPrintable(conta));
+    }
+
+    // Through the window on the sample company: while the report is shown the chart's second
+    // cursor follows the rows' account; afterwards no link, popup or open query is left.
+    void extractoDaAmostra()
+    {
+        abrirAmostra();
+        FormACalcular = new TFormACalcular;
+        TFormMapaExtractos janela;
+        janela.FormShow();
+        janela.ComboBoxMes->setCurrentIndex(0);
+        janela.RadioGroupPlano->setItemIndex(1);
+        QCOMPARE(janela.CheckBoxContaOrigem->text(), QStringLiteral("Imprimir a conta origem"));
+        janela.RadioGroupPlano->setItemIndex(0);
+        QCOMPARE(janela.CheckBoxContaOrigem->text(), QStringLiteral("Imprimir a conta Analítica e Custo"));
+        bool ligado = false;
+        VisorMapas.preview = [&](report::Report &, const report::PreparedReport &p, const TOpcoesVisor &) {
+            mostrados_ << p;
+            ligado = DM->tbSelPlaGer->masterSource() == DM->QueryMapas;
+        };
+        janela.BtnImprimirClick();
+        QCOMPARE(mostrados_.size(), 1);
+        QVERIFY(ligado);
+        QVERIFY(!DM->tbSelPlaGer->masterSource());
+        QVERIFY(!FormACalcular->isVisible());
+        const QString texto = mostrados_.last().pageTexts(0).join(' ');
+        QVERIFY(texto.contains("Extractos de Conta - Contabilidade Geral"));
+        QVERIFY(texto.contains("ANUAL / 2019"));
+        janela.FormClose();
+        QVERIFY(!DM->QueryMapas->active());
+    }
+
     // Only accounts in the range by the cut-code rule, and none without movement or balance.
     void intervaloDeContas()
     {
@@ -703,6 +869,16 @@ private slots:
         QVERIFY(texto.contains("Total geral"));
         QCOMPARE(texto.count("1.301.799,59"), 2);
         QVERIFY(folha.count("1.301.799,59") >= 2);
+
+        TFormMapaExtractos extractos;
+        extractos.FormShow();
+        extractos.ComboBoxMes->setCurrentIndex(0);
+        extractos.BtnImprimirClick();
+        QCOMPARE(mostrados_.size(), 3);
+        std::tie(texto, folha) = exportar("MapaExtractoGeral");
+        QVERIFY2(texto.contains("Extractos de Conta - Contabilidade Geral"), qPrintable(texto.left(400)));
+        QVERIFY(texto.contains("ANUAL / 2019"));
+        QVERIFY(texto.contains("Saldo anterior"));
     }
 };
 
