@@ -19,6 +19,7 @@
 #include "reports/kit/formmapasmargenslib.h"
 #include "reports/listagens/formmapabalancetes.h"
 #include "reports/listagens/formmapadiarios.h"
+#include "reports/listagens/formmapaexploracao.h"
 #include "reports/listagens/formmapaextractos.h"
 
 namespace {
@@ -42,6 +43,7 @@ void RegistarInstancias()
     modal(QStringLiteral("FormMapaBalancetes"), FormMapaBalancetes);
     modal(QStringLiteral("FormMapaDiarios"), FormMapaDiarios);
     modal(QStringLiteral("FormMapaExtractos"), FormMapaExtractos);
+    modal(QStringLiteral("FormMapaExploracao"), FormMapaExploracao);
     r.RegistarInterruptor(QStringLiteral("EditarMapa"),
                           {[] { return InterruptoresMapas.EditarMapa(); }, [](bool v) { InterruptoresMapas.SetEditarMapa(v); }});
     r.RegistarInterruptor(QStringLiteral("MostrarResultados"),
@@ -114,6 +116,7 @@ QList<CreationEntry> CreationTable()
         MakeCreationEntry("FormMapaBalancetes", FormMapaBalancetes),
         MakeCreationEntry("FormMapaExtractos", FormMapaExtractos),
         MakeCreationEntry("FormMapaDiarios", FormMapaDiarios),
+        MakeCreationEntry("FormMapaExploracao", FormMapaExploracao),
     };
 }
 

@@ -8,7 +8,9 @@
 #include "reports/listagens/formmapabalancetes.h"
 #include "reports/listagens/formmapadiarios.h"
 #include "reports/listagens/formmapaextractos.h"
+#include "reports/listagens/formmapaexploracao.h"
 #include "reports/listagens/listagens.h"
+#include "platform/report/formatting.h"
 #include "platform/report/reportexport.h"
 #include "platform/ui/radiomenu.h"
 
@@ -693,6 +695,160 @@ private slots:
         QVERIFY(!DM->QueryMapas->active());
     }
 
+    // 31 and 61 are alternatives, and 32 to 38 follow 31.
+    void contaAUsar_data()
+    {
+        QTest::addColumn<QList<int>>("cliques");
+        QTest::addColumn<QString>("marcadas");
+        QTest::newRow("de início") << QList<int>{} << "31 32 33 34 35 36 38";
+        QTest::newRow("sem 31") << QList<int>{31} << "61";
+        QTest::newRow("31 outra vez") << QList<int>{31, 31} << "31 32 33 34 35 36 38";
+        QTest::newRow("61") << QList<int>{61} << "61";
+        QTest::newRow("61 e sem 61") << QList<int>{61, 61} << "31 32 33 34 35 36 38";
+    }
+    void contaAUsar()
+    {
+        QFETCH(QList<int>, cliques);
+        TFormMapaExploracao janela;
+        janela.CheckBoxConta[2]->setChecked(false); // 33 alone, before the alternatives are touched
+        for (int conta : cliques)
+            janela.findChild<QCheckBox *>(QStringLiteral("CheckBoxConta%1").arg(conta))->click();
+        if (cliques.isEmpty())
+            janela.CheckBoxConta[2]->setChecked(true);
+        QStringList marcadas;
+        for (QCheckBox *c : janela.CheckBoxConta)
+            if (c->isChecked())
+                marcadas << c->property("Tag").toString();
+        QTEST(marcadas.join(' '), "marcadas");
+        const TOpcoesExploracao o = janela.Opcoes();
+        const TPedidoListagem p = PedidoExploracao(o);
+        for (size_t i = 0; i < ContasExploracao.size(); ++i)
+            QCOMPARE(p.variavel(QStringLiteral("Usar %1").arg(ContasExploracao[i])).toBool(), janela.CheckBoxConta[i]->isChecked());
+    }
+
+    // The month limit is always a month, whatever the current period.
+    void mesDaExploracao_data()
+    {
+        QTest::addColumn<int>("periodo");
+        QTest::addColumn<int>("mes");
+        QTest::newRow("abertura") << 0 << 1;
+        QTest::newRow("janeiro") << 1 << 1;
+        QTest::newRow("junho") << 6 << 6;
+        QTest::newRow("dezembro") << 12 << 12;
+        QTest::newRow("regularizações") << 13 << 12;
+        QTest::newRow("encerramento") << 14 << 12;
+    }
+    void mesDaExploracao()
+    {
+        QFETCH(int, periodo);
+        TOpcoesExploracao o;
+        o.mesItem = ItemMesExploracao(periodo);
+        o.milhares = periodo == 6;
+        o.ano = 2023;
+        const TPedidoListagem p = PedidoExploracao(o);
+        QTEST(int(p.parametro("Par_MesLim").toInt64()), "mes");
+        QCOMPARE(p.variavel("MesLimite").toInt(), int(p.parametro("Par_MesLim").toInt64()));
+        QCOMPARE(QFileInfo(p.ficheiroSQL).fileName(), o.milhares ? "MapaExploracaoMilhares.sql" : "MapaExploracao.sql");
+        QCOMPARE(p.modelo, QStringLiteral("System/Reports/MapaExploracao.fr3"));
+        QCOMPARE(p.variavel("Mes do Mapa").toString(), QStringLiteral("'2023'"));
+        QCOMPARE(p.variavel("Titulo do Mapa").toString(), QStringLiteral("'Mapa de Exploração'"));
+        QCOMPARE(p.variavel("Angola"), QVariant(false));
+    }
+
+    // Over random journals: each ledger account's month is its lines' movement, costs as debits
+    // and proceeds as credits; months after the limit are empty.
+    void exploracaoDoDiario()
+    {
+        BaseDados b;
+        const Diario d(b, 7, 120);
+        for (int limite : {1, 7, 12}) {
+            TOpcoesExploracao o;
+            o.mesItem = limite - 1;
+            const TPedidoListagem p = PedidoExploracao(o);
+            TQuery q(b.db.get());
+            CarregarSQLListagem(q, ficheiroSistema(p.ficheiroSQL));
+            q.setParam("Par_MesLim", limite);
+            q.open();
+            int contas = 0;
+            for (q.first(); !q.eof(); q.next(), ++contas) {
+                const QString conta = q.fieldByName("Conta").asString();
+                const int sinal = conta.startsWith('7') ? -1 : 1;
+                qint64 total = 0;
+                for (int m = 1; m <= 12; ++m) {
+                    const auto [deb, cre] = somasDoDiario(*b.db, 0, conta, conta, m, m);
+                    const qint64 esperado = m <= limite ? (deb - cre) * sinal : 0;
+                    QCOMPARE(q.fieldByName(QStringLiteral("V%1").arg(m)).asCurrency().unidades(), esperado);
+                    QCOMPARE(q.fieldByName(QStringLiteral("R%1").arg(m)).asCurrency().unidades(), conta.startsWith('7') ? esperado : -esperado);
+                    total += esperado;
+                }
+                QCOMPARE(q.fieldByName("VT").asCurrency().unidades(), total);
+                const int grupo = QStringList{"68", "78"}.contains(conta) ? 2 : QStringList{"69", "79"}.contains(conta) ? 3 : 1;
+                QCOMPARE(q.fieldByName("Grupo").asInteger(), grupo);
+            }
+            QVERIFY(contas > 0);
+        }
+    }
+
+    // Thousands: each month rounded to the thousand, halves away from zero.
+    void exploracaoEmMilhares_data()
+    {
+        QTest::addColumn<qint64>("euros100"); // cents
+        QTest::addColumn<qint64>("milhares");
+        QTest::newRow("499,99") << qint64(49999) << qint64(0);
+        QTest::newRow("500,00") << qint64(50000) << qint64(1);
+        QTest::newRow("1 499,99") << qint64(149999) << qint64(1);
+        QTest::newRow("1 500,00") << qint64(150000) << qint64(2);
+        QTest::newRow("crédito de 1 500,00") << qint64(-150000) << qint64(-2);
+        QTest::newRow("crédito de 1 499,99") << qint64(-149999) << qint64(-1);
+        QTest::newRow("2 345 678,90") << qint64(234567890) << qint64(2346);
+    }
+    void exploracaoEmMilhares()
+    {
+        QFETCH(qint64, euros100);
+        QFETCH(qint64, milhares);
+        BaseDados b;
+        b.contas("G 6 C; G 62 R; G 621 M");
+        b.db->execSQL(QStringLiteral("INSERT INTO PLA_MOV (MovId, MovCon, MovMes, MovDeb, MovValor) VALUES (1, '621', 3, ?, ?)"),
+                      DbValues{euros100 > 0, Montante::fromUnidades(qAbs(euros100) * 100)});
+        ReconstrucaoAcumulados(*b.db).executar();
+        TQuery q(b.db.get());
+        CarregarSQLListagem(q, ficheiroSistema("System/SQL/MapaExploracaoMilhares.sql"));
+        q.setParam("Par_MesLim", 12);
+        q.open();
+        QCOMPARE(q.fieldByName("Conta").asString(), QStringLiteral("62"));
+        QCOMPARE(q.fieldByName("V3").asCurrency(), Montante::fromInteiro(milhares));
+        QCOMPARE(q.fieldByName("VT").asCurrency(), Montante::fromInteiro(milhares));
+        QCOMPARE(q.fieldByName("RT").asCurrency(), Montante::fromInteiro(-milhares));
+    }
+
+    // The sample company's operating map through the window: the period's result is the journal's
+    // proceeds less costs of the accounts used, and "InverterSinal" turns it round.
+    void exploracaoDaAmostra_data()
+    {
+        QTest::addColumn<bool>("inverter");
+        QTest::newRow("resultado") << false;
+        QTest::newRow("sinal invertido") << true;
+    }
+    void exploracaoDaAmostra()
+    {
+        QFETCH(bool, inverter);
+        abrirAmostra();
+        TFormMapaExploracao janela;
+        janela.FormShow();
+        janela.ComboBoxMes->setCurrentIndex(11);
+        janela.CheckBoxInverter->setChecked(inverter);
+        janela.BtnImprimirClick();
+        QCOMPARE(mostrados_.size(), 1);
+        const qint64 resultado = DM->DatabaseFirma.selectValue(
+            "SELECT SUM(CASE WHEN MovDeb THEN -MovValor ELSE MovValor END) FROM PLA_MOV WHERE MovMes BETWEEN 1 AND 12 AND "
+            "(substr(MovCon, 1, 2) IN ('31', '32', '33', '34', '35', '36', '38') OR substr(MovCon, 1, 2) BETWEEN '62' AND '69' "
+            "OR substr(MovCon, 1, 2) BETWEEN '71' AND '79')").toInt64() * (inverter ? -1 : 1);
+        QVERIFY(resultado != 0);
+        const QStringList linha = totaisAoLado(mostrados_.last().pageCount() - 1, "Resultado do período");
+        QCOMPARE(linha.size(), 13);
+        QCOMPARE(linha.last(), report::formatNumber("#,##0.00;-#,##0.00", report::Value(Montante::fromUnidades(resultado))));
+    }
+
     // Only accounts in the range by the cut-code rule, and none without movement or balance.
     void intervaloDeContas()
     {
@@ -879,6 +1035,15 @@ private slots:
         QVERIFY2(texto.contains("Extractos de Conta - Contabilidade Geral"), qPrintable(texto.left(400)));
         QVERIFY(texto.contains("ANUAL / 2019"));
         QVERIFY(texto.contains("Saldo anterior"));
+
+        TFormMapaExploracao exploracao;
+        exploracao.FormShow();
+        exploracao.ComboBoxMes->setCurrentIndex(11);
+        exploracao.BtnImprimirClick();
+        QCOMPARE(mostrados_.size(), 4);
+        std::tie(texto, folha) = exportar("MapaExploracao");
+        QVERIFY2(texto.contains("Mapa de Exploração"), qPrintable(texto.left(400)));
+        QVERIFY(texto.contains("Resultados Operacionais"));
     }
 };
 
