@@ -21,6 +21,7 @@
 #include "reports/listagens/formmapadiarios.h"
 #include "reports/listagens/formmapaexploracao.h"
 #include "reports/listagens/formmapaextractos.h"
+#include "reports/listagens/formmapateste.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ void RegistarInstancias()
     modal(QStringLiteral("FormMapaDiarios"), FormMapaDiarios);
     modal(QStringLiteral("FormMapaExtractos"), FormMapaExtractos);
     modal(QStringLiteral("FormMapaExploracao"), FormMapaExploracao);
+    modal(QStringLiteral("FormMapaTeste"), FormMapaTeste);
     r.RegistarInterruptor(QStringLiteral("EditarMapa"),
                           {[] { return InterruptoresMapas.EditarMapa(); }, [](bool v) { InterruptoresMapas.SetEditarMapa(v); }});
     r.RegistarInterruptor(QStringLiteral("MostrarResultados"),
@@ -113,6 +115,7 @@ QList<CreationEntry> CreationTable()
         MakeCreationEntry("FormAvisoRed", FormAvisoRed),
         MakeCreationEntry("FormApagarItem", FormApagarItem),
         MakeCreationEntry("FormApagarItemSeguro", FormApagarItemSeguro),
+        MakeCreationEntry("FormMapaTeste", FormMapaTeste),
         MakeCreationEntry("FormMapaBalancetes", FormMapaBalancetes),
         MakeCreationEntry("FormMapaExtractos", FormMapaExtractos),
         MakeCreationEntry("FormMapaDiarios", FormMapaDiarios),

@@ -5,6 +5,7 @@
 #include "core/data/tdm.h"
 #include "core/dialogs/formacalcular.h"
 #include "platform/db/db.h"
+#include "platform/report/datasetrowsource.h"
 #include "reports/kit/mapaskit.h"
 
 #include <QApplication>
@@ -101,7 +102,7 @@ bool ImprimirListagem(const TPedidoListagem &pedido)
     if (!CheckFileExists(sql))
         return false;
 
-    TQuery *q = DM->QueryMapas;
+    TQuery *q = pedido.query ? pedido.query : DM->QueryMapas;
     if (pedido.esperar && FormACalcular) {
         FormACalcular->show();
         QApplication::processEvents();
@@ -134,10 +135,12 @@ bool ImprimirListagem(const TPedidoListagem &pedido)
     if (pedido.variavel(QStringLiteral("Pagina infinita")).toBool())
         for (report::ReportPage &pagina : frxReport1().pages)
             pagina.endless = true;
+    if (!pedido.conjunto.isEmpty())
+        frxReport1().datasets.add(pedido.conjunto, std::make_shared<report::DataSetRowSource>(q));
     if (pedido.ajustarModelo)
         pedido.ajustarModelo(frxReport1());
     report::ReportVariables &v = frxReport1().variables;
-    v.addCategory(CategoriaOpcoesMapa());
+    v.addCategory(pedido.categoria);
     for (const auto &[nome, valor] : pedido.variaveis)
         v.set(nome, valor);
     MostrarMapa(false);

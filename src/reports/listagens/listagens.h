@@ -54,12 +54,15 @@ struct TPedidoListagem {
     TTable *detalhe = nullptr; // bound to the rows on "Conta" while the report is shown
     bool esperar = false;      // the wait popup while the query runs
     std::function<void(report::Report &)> ajustarModelo; // after the template is prepared
+    TQuery *query = nullptr;  // a window's own query instead of DM->QueryMapas...
+    QString conjunto;         // ...given to the report under this name
+    QString categoria = CategoriaOpcoesMapa();
 
     DbValue parametro(const QString &nome) const;
     QVariant variavel(const QString &nome) const;
 };
 
-// The print sequence on DM->QueryMapas: template and SQL file checked (a missing one is named and
+// The print sequence on DM->QueryMapas (or the request's own query): template and SQL file checked (a missing one is named and
 // nothing is touched), the file loaded with its parameters and opened, the template prepared with
 // the window's variables and shown. An error of the database engine is told with the file's name
 // and leaves no popup, no detail link and no open query. False when nothing was shown.

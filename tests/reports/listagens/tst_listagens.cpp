@@ -9,9 +9,11 @@
 #include "reports/listagens/formmapadiarios.h"
 #include "reports/listagens/formmapaextractos.h"
 #include "reports/listagens/formmapaexploracao.h"
+#include "reports/listagens/formmapateste.h"
 #include "reports/listagens/listagens.h"
 #include "platform/report/formatting.h"
 #include "platform/report/reportexport.h"
+#include "platform/ui/dateedit.h"
 #include "platform/ui/radiomenu.h"
 
 #include <QCheckBox>
@@ -847,6 +849,27 @@ private slots:
         const QStringList linha = totaisAoLado(mostrados_.last().pageCount() - 1, "Resultado do período");
         QCOMPARE(linha.size(), 13);
         QCOMPARE(linha.last(), report::formatNumber("#,##0.00;-#,##0.00", report::Value(Montante::fromUnidades(resultado))));
+    }
+
+    // The example report runs on its own query and dataset, with the two dates as its variables.
+    void mapaDeExemplo()
+    {
+        abrirAmostra();
+        TFormMapaTeste janela;
+        janela.FormShow();
+        QCOMPARE(janela.DataIniEdit->date(), QDate(2019, 1, 1));
+        janela.DataFimEdit->setDate(QDate(2019, 6, 30));
+        janela.BtnImprimirClick();
+        QCOMPARE(mostrados_.size(), 1);
+        QVERIFY(!DM->QueryMapas->active());
+        QVERIFY(janela.QuerySample->active());
+        QVERIFY(variaveis_.contains(" Mapa Abonos Faltas="));
+        QVERIFY(variaveis_.contains("Data Inicio='01/01/2019'"));
+        QVERIFY(variaveis_.contains("Data Fim='30/06/2019'"));
+        QVERIFY(!variaveis_.contains(" Opções deste mapa="));
+        const QStringList totais = linhaDeTotais();
+        QCOMPARE(totais.mid(1), QStringList({"1.301.799,59", "1.301.799,59"}));
+        QCOMPARE(totais.first(), DM->DatabaseFirma.selectValue("SELECT COUNT(*) FROM PLA_MOV").toString());
     }
 
     // Only accounts in the range by the cut-code rule, and none without movement or balance.
