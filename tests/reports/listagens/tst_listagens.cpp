@@ -133,16 +133,26 @@ struct TotaisBalancete {
     int linhas = 0;
 };
 
+// A listing's SQL file opened on `db` with the request's parameters.
+void abrirPedido(TQuery &q, const TPedidoListagem &p)
+{
+    CarregarSQLListagem(q, ficheiroSistema(p.ficheiroSQL));
+    for (const auto &[n, v] : p.parametros)
+        q.setParam(n, v);
+    q.open();
+}
+
 // The trial balance's rows summed as its total line sums them.
 TotaisBalancete balancete(TDatabase &db, int plano, int tipos, int mes, const QString &ini, const QString &fim, bool razao)
 {
+    TOpcoesBalancete o;
+    o.plano = plano;
+    o.nivel = tipos - 1;
+    o.mesItem = mes;
+    o.contaIni = ini;
+    o.contaFim = fim;
     TQuery q(&db);
-    CarregarSQLListagem(q, ficheiroSistema(QStringLiteral("System/SQL/MapaBalancete%1.sql").arg(PlanoListagem(plano).sufixo)));
-    q.setParam(QStringLiteral("Par_CONTA_I"), ini);
-    q.setParam(QStringLiteral("Par_CONTA_F"), fim);
-    q.setParam(QStringLiteral("Par_TIPOS"), tipos);
-    q.setParam(QStringLiteral("Par_MES"), mes);
-    q.open();
+    abrirPedido(q, PedidoBalancete(o));
     TotaisBalancete t;
     for (q.first(); !q.eof(); q.next()) {
         ++t.linhas;
@@ -168,10 +178,7 @@ struct LinhasDiario {
 LinhasDiario diario(TDatabase &db, const TPedidoListagem &p)
 {
     TQuery q(&db);
-    CarregarSQLListagem(q, ficheiroSistema(p.ficheiroSQL));
-    for (const auto &[n, v] : p.parametros)
-        q.setParam(n, v);
-    q.open();
+    abrirPedido(q, p);
     LinhasDiario r;
     for (q.first(); !q.eof(); q.next()) {
         ++r.linhas;
@@ -195,10 +202,7 @@ struct ContaExtracto {
 std::map<QString, ContaExtracto> extracto(TDatabase &db, const TPedidoListagem &p)
 {
     TQuery q(&db);
-    CarregarSQLListagem(q, ficheiroSistema(p.ficheiroSQL));
-    for (const auto &[n, v] : p.parametros)
-        q.setParam(n, v);
-    q.open();
+    abrirPedido(q, p);
     std::map<QString, ContaExtracto> r;
     for (q.first(); !q.eof(); q.next()) {
         ContaExtracto &c = r[q.fieldByName("Conta").asString()];
@@ -213,13 +217,12 @@ std::map<QString, ContaExtracto> extracto(TDatabase &db, const TPedidoListagem &
 // Per account of the trial balance (every account): debits less credits to the period.
 std::map<QString, qint64> saldosDoBalancete(TDatabase &db, int plano, int mes)
 {
+    TOpcoesBalancete o;
+    o.plano = plano;
+    o.nivel = 3;
+    o.mesItem = mes;
     TQuery q(&db);
-    CarregarSQLListagem(q, ficheiroSistema(QStringLiteral("System/SQL/MapaBalancete%1.sql").arg(PlanoListagem(plano).sufixo)));
-    q.setParam("Par_CONTA_I", "0");
-    q.setParam("Par_CONTA_F", Nove15);
-    q.setParam("Par_TIPOS", 4);
-    q.setParam("Par_MES", mes);
-    q.open();
+    abrirPedido(q, PedidoBalancete(o));
     std::map<QString, qint64> r;
     for (q.first(); !q.eof(); q.next())
         r[q.fieldByName("Conta").asString()] =
@@ -656,6 +659,10 @@ private slots:
                     QVERIFY2(c.anterior == (a == antes.end() ? 0 : a->second), qPrintable(onde));
                     QVERIFY2(c.ultimoSaldo == c.final, qPrintable(onde));
                     QVERIFY2((comLinhas.count(conta) == 1) == (c.linhas > 0), qPrintable(onde));
+                    if (const auto l = comLinhas.find(conta); l != comLinhas.end())
+                        QVERIFY2(l->second.anterior == c.anterior && l->second.final == c.final
+                                     && l->second.ultimoSaldo == c.final && l->second.linhas == c.linhas,
+                                 qPrintable(onde));
                 }
             }
         // A range: only its accounts.
@@ -768,9 +775,7 @@ private slots:
             o.mesItem = limite - 1;
             const TPedidoListagem p = PedidoExploracao(o);
             TQuery q(b.db.get());
-            CarregarSQLListagem(q, ficheiroSistema(p.ficheiroSQL));
-            q.setParam("Par_MesLim", limite);
-            q.open();
+            abrirPedido(q, p);
             int contas = 0;
             for (q.first(); !q.eof(); q.next(), ++contas) {
                 const QString conta = q.fieldByName("Conta").asString();
