@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 TFormMapaBalancetes::TFormMapaBalancetes(QWidget *parent)
-    : TFormListagem("FormMapaBalancetes", QStringLiteral("Balancetes"), parent)
+    : TFormListagem("FormMapaBalancetes", QStringLiteral("Balancetes"), QStringLiteral("Mapas_Balancetes"), parent)
     , RadioGroupPlano(GrupoOpcoes(this, "RadioGroupPlano", QStringLiteral(" Plano de Contas "),
                                   {QStringLiteral("Contabilidade &Geral"), QStringLiteral("Contabilidade &Analítica"),
                                    QStringLiteral("Centros de &Custo")}))

@@ -46,7 +46,7 @@ int periodoCorrente() { return Form1 ? qBound(0, Form1->Mes, 14) : 0; }
 } // namespace
 
 TFormMapaDiarios::TFormMapaDiarios(QWidget *parent)
-    : TFormListagem("FormMapaDiarios", QStringLiteral("Diários de Movimentos"), parent)
+    : TFormListagem("FormMapaDiarios", QStringLiteral("Diários de Movimentos"), QStringLiteral("Mapas_Diarios"), parent)
     , RadioGroupPlano(GrupoOpcoes(this, "RadioGroupPlano", QStringLiteral(" Plano de Contas "),
                                   {QStringLiteral("Contabilidade &Geral"), QStringLiteral("Contabilidade &Analítica"),
                                    QStringLiteral("Centros de &Custo")}))

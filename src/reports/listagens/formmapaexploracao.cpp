@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 TFormMapaExploracao::TFormMapaExploracao(QWidget *parent)
-    : TFormListagem("FormMapaExploracao", QStringLiteral("Mapa de Exploração"), parent)
+    : TFormListagem("FormMapaExploracao", QStringLiteral("Mapa de Exploração"), QStringLiteral("Mapas"), parent)
     , ComboBoxMes(new QComboBox(this))
     , CheckBoxInverter(new QCheckBox(QStringLiteral("Inverter o sinal nos \"Resultados\""), this))
     , CheckBoxMilhares(new QCheckBox(QStringLiteral("Valores em milhares"), this))

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 TFormMapaExtractos::TFormMapaExtractos(QWidget *parent)
-    : TFormListagem("FormMapaExtractos", QStringLiteral("Extractos de Contas"), parent)
+    : TFormListagem("FormMapaExtractos", QStringLiteral("Extractos de Contas"), QStringLiteral("Mapas_Extractos"), parent)
     , RadioGroupPlano(GrupoOpcoes(this, "RadioGroupPlano", QStringLiteral(" Plano de Contas "),
                                   {QStringLiteral("Contabilidade &Geral"), QStringLiteral("Contabilidade &Analítica"),
                                    QStringLiteral("Centros de &Custo")}))

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 TFormMapaTeste::TFormMapaTeste(QWidget *parent)
-    : TFormListagem("FormMapaTeste", QStringLiteral("Mapa de Exemplo"), parent)
+    : TFormListagem("FormMapaTeste", QStringLiteral("Mapa de Exemplo"), QString(), parent)
     , QuerySample(new TQuery(DM ? &DM->DatabaseFirma : nullptr, this))
     , DataIniEdit(new DateEdit(this))
     , DataFimEdit(new DateEdit(this))

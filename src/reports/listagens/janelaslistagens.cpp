@@ -1,7 +1,9 @@
 #include "reports/listagens/janelaslistagens.h"
 
+#include "core/app/tapp.h"
 #include "core/app/tid.h"
 #include "core/dialogs/dialogoslib.h"
+#include "platform/sys/desktopseam.h"
 #include "platform/ui/radiomenu.h"
 #include "reports/kit/mapaskit.h"
 
@@ -14,6 +16,7 @@
 #include <QVBoxLayout>
 #include <QLineEdit>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -70,9 +73,11 @@ void PrepararJanelaListagem(QDialog *janela)
     }
 }
 
-TFormListagem::TFormListagem(const char *nome, const QString &titulo, QWidget *parent)
+TFormListagem::TFormListagem(const char *nome, const QString &titulo, const QString &topicoAjuda, QWidget *parent)
     : QDialog(parent)
     , LabelTitulo(new QLabel(titulo, this))
+    , BtnEstilo(new QToolButton(this))
+    , BtnAjuda(new QPushButton(QStringLiteral("Aj&uda"), this))
     , BtnImprimir(new QPushButton(QStringLiteral("&Imprimir"), this))
     , BtnSair(new QPushButton(QStringLiteral("&Sair"), this))
 {
@@ -85,6 +90,15 @@ TFormListagem::TFormListagem(const char *nome, const QString &titulo, QWidget *p
     LabelTitulo->setFont(f);
     BtnImprimir->setAutoDefault(false);
     BtnSair->setAutoDefault(false);
+    BtnAjuda->setAutoDefault(false);
+    if (APP && APP->ActionEscolherEstilo)
+        BtnEstilo->setDefaultAction(APP->ActionEscolherEstilo);
+    else
+        BtnEstilo->hide();
+    connect(BtnAjuda, &QPushButton::clicked, this, [topicoAjuda] {
+        if (!topicoAjuda.isEmpty() && AppID)
+            desktopseam::openHelp(AppID->HelpFile, topicoAjuda);
+    });
     connect(BtnImprimir, &QPushButton::clicked, this, [this] { BtnImprimirClick(); });
     connect(BtnSair, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -92,6 +106,8 @@ TFormListagem::TFormListagem(const char *nome, const QString &titulo, QWidget *p
 void TFormListagem::montar(QLayout *opcoes)
 {
     auto *botoes = new QHBoxLayout;
+    botoes->addWidget(BtnEstilo);
+    botoes->addWidget(BtnAjuda);
     botoes->addStretch();
     botoes->addWidget(BtnImprimir);
     botoes->addWidget(BtnSair);

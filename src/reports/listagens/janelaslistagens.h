@@ -7,16 +7,20 @@ class QLabel;
 class QLayout;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 class RadioMenu;
 
-// A listing window: its title over the options, "&Imprimir" and "&Sair" under them; showing it
-// runs FormShow, closing it FormClose.
+// A listing window: its title over the options; the report-style button, help, "&Imprimir" and
+// "&Sair" under them. Showing it runs FormShow, closing it FormClose.
 class TFormListagem : public QDialog {
     Q_OBJECT
 public:
-    TFormListagem(const char *nome, const QString &titulo, QWidget *parent);
+    // An empty help topic: the help button does nothing.
+    TFormListagem(const char *nome, const QString &titulo, const QString &topicoAjuda, QWidget *parent);
 
     QLabel *LabelTitulo;
+    QToolButton *BtnEstilo;
+    QPushButton *BtnAjuda;
     QPushButton *BtnImprimir;
     QPushButton *BtnSair;
 

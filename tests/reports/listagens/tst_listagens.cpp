@@ -12,6 +12,7 @@
 #include "reports/listagens/formmapateste.h"
 #include "reports/listagens/listagens.h"
 #include "platform/report/formatting.h"
+#include "platform/sys/desktopseam.h"
 #include "platform/report/reportexport.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/radiomenu.h"
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -875,6 +877,70 @@ private slots:
         const QStringList totais = linhaDeTotais();
         QCOMPARE(totais.mid(1), QStringList({"1.301.799,59", "1.301.799,59"}));
         QCOMPARE(totais.first(), DM->DatabaseFirma.selectValue("SELECT COUNT(*) FROM PLA_MOV").toString());
+    }
+
+    // Each window's help topic; the example window has none.
+    void ajuda_data()
+    {
+        QTest::addColumn<QString>("janela");
+        QTest::addColumn<QString>("topico");
+        QTest::newRow("balancetes") << "FormMapaBalancetes" << "Mapas_Balancetes";
+        QTest::newRow("diários") << "FormMapaDiarios" << "Mapas_Diarios";
+        QTest::newRow("extractos") << "FormMapaExtractos" << "Mapas_Extractos";
+        QTest::newRow("exploração") << "FormMapaExploracao" << "Mapas";
+        QTest::newRow("exemplo") << "FormMapaTeste" << "";
+    }
+    void ajuda()
+    {
+        QFETCH(QString, janela);
+        abrirAmostra();
+        QList<desktopseam::Request> pedidos;
+        desktopseam::setHandler([&](const desktopseam::Request &r) { pedidos << r; return true; });
+        std::unique_ptr<TFormListagem> w;
+        if (janela == "FormMapaBalancetes")
+            w = std::make_unique<TFormMapaBalancetes>();
+        else if (janela == "FormMapaDiarios")
+            w = std::make_unique<TFormMapaDiarios>();
+        else if (janela == "FormMapaExtractos")
+            w = std::make_unique<TFormMapaExtractos>();
+        else if (janela == "FormMapaExploracao")
+            w = std::make_unique<TFormMapaExploracao>();
+        else
+            w = std::make_unique<TFormMapaTeste>();
+        QCOMPARE(w->objectName(), janela);
+        w->BtnAjuda->click();
+        desktopseam::setHandler({});
+        QStringList topicos;
+        for (const auto &r : pedidos)
+            if (r.kind == desktopseam::Request::Help)
+                topicos << r.topic;
+        QTEST(topicos.join(' '), "topico");
+    }
+
+    // The quick date selection fills the dates, sounds the warning and leaves nothing ticked.
+    void seleccaoRapidaNaJanela()
+    {
+        abrirAmostra();
+        int beeps = 0;
+        desktopseam::setHandler([&](const desktopseam::Request &r) { beeps += r.kind == desktopseam::Request::Beep; return true; });
+        TFormMapaDiarios janela;
+        janela.FormShow();
+        QCOMPARE(beeps, 0);
+        janela.SpinEditMesIni->setValue(5);
+        janela.RadioGroupSeleccao->setItemIndex(1);
+        desktopseam::setHandler({});
+        QCOMPARE(beeps, 1);
+        QCOMPARE(janela.RadioGroupSeleccao->itemIndex(), -1);
+        const TOpcoesDiario o = janela.Opcoes();
+        QCOMPARE((QList<int>{o.diaIni, o.mesIni, o.diaFim, o.mesFim}), (QList<int>{1, 0, 31, 14}));
+        QCOMPARE(PedidoDiario(o).parametro("Par_MES_DIA_F").toInt64(), 1431);
+        // Closing clears the account range and the year flag, and goes back to the general chart.
+        janela.RadioGroupPlano->setItemIndex(2);
+        janela.EditContaIni->setText("21");
+        janela.AnoCompleto = true;
+        janela.FormClose();
+        QCOMPARE(janela.RadioGroupPlano->itemIndex(), 0);
+        QVERIFY(janela.EditContaIni->text().isEmpty() && !janela.AnoCompleto);
     }
 
     // Only accounts in the range by the cut-code rule, and none without movement or balance.
