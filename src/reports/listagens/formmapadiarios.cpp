@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -30,15 +29,6 @@ QSpinBox *campoNumero(QWidget *pai, const char *nome, int minimo, int maximo)
     s->setObjectName(QString::fromLatin1(nome));
     s->setRange(minimo, maximo);
     return s;
-}
-
-QLineEdit *campoNint(QWidget *pai, const char *nome)
-{
-    auto *e = new QLineEdit(pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), e));
-    e->setAlignment(Qt::AlignRight);
-    return e;
 }
 
 int periodoCorrente() { return Form1 ? qBound(0, Form1->Mes, 14) : 0; }
@@ -62,8 +52,8 @@ TFormMapaDiarios::TFormMapaDiarios(QWidget *parent)
                                      {QStringLiteral("Mês corrente"), QStringLiteral("Ano completo")}))
     , EditContaIni(CampoConta(this, "EditContaIni"))
     , EditContaFim(CampoConta(this, "EditContaFim"))
-    , EditNintIni(campoNint(this, "EditNintIni"))
-    , EditNintFim(campoNint(this, "EditNintFim"))
+    , EditNintIni(CampoNumeroInterno(this, "EditNintIni"))
+    , EditNintFim(CampoNumeroInterno(this, "EditNintFim"))
     , CheckBoxEndlessPage(new QCheckBox(QStringLiteral("Página infinita - Tudo numa página"), this))
 {
     ComboBoxDiario->setObjectName(QStringLiteral("ComboBoxDiario"));
@@ -167,8 +157,8 @@ TOpcoesDiario TFormMapaDiarios::Opcoes() const
     o.mesFim = SpinEditMesFim->value();
     o.contaIni = EditContaIni->text();
     o.contaFim = EditContaFim->text();
-    o.nintIni = EditNintIni->text().toLongLong();
-    o.nintFim = EditNintFim->text().toLongLong();
+    o.nintIni = NumeroInterno(EditNintIni);
+    o.nintFim = NumeroInterno(EditNintFim);
     o.paginaInfinita = CheckBoxEndlessPage->isChecked();
     o.ano = DM ? DM->AnoActual() : 0;
     return o;

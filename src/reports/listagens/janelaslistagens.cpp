@@ -3,6 +3,7 @@
 #include "core/app/tapp.h"
 #include "core/app/tid.h"
 #include "core/dialogs/dialogoslib.h"
+#include "platform/report/formatting.h"
 #include "platform/sys/desktopseam.h"
 #include "platform/ui/radiomenu.h"
 #include "reports/kit/mapaskit.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QToolButton>
 
@@ -53,6 +55,28 @@ QLineEdit *CampoConta(QWidget *pai, const char *nome)
     e->setObjectName(QString::fromLatin1(nome));
     e->setMaxLength(15);
     return e;
+}
+
+QLineEdit *CampoNumeroInterno(QWidget *pai, const char *nome)
+{
+    auto *e = new QLineEdit(pai);
+    e->setObjectName(QString::fromLatin1(nome));
+    e->setAlignment(Qt::AlignRight);
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]{0,13}")), e));
+    QObject::connect(e, &QLineEdit::editingFinished, e, [e] {
+        const qint64 n = NumeroInterno(e);
+        const QString texto = n == 0 ? QString() : report::formatNumber(QStringLiteral("#,##0"), report::Value(n));
+        if (e->text() != texto)
+            e->setText(texto);
+    });
+    return e;
+}
+
+qint64 NumeroInterno(const QLineEdit *campo)
+{
+    QString digitos = campo->text();
+    digitos.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    return digitos.left(10).toLongLong();
 }
 
 void CopiarAoEntrar(QLineEdit *primeiro, QLineEdit *ultimo)

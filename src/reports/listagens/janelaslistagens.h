@@ -37,6 +37,9 @@ protected:
 
 RadioMenu *GrupoOpcoes(QWidget *pai, const char *nome, const QString &titulo, const QStringList &itens);
 QLineEdit *CampoConta(QWidget *pai, const char *nome);
+// A whole number of up to ten digits, shown with thousands grouping and 0 as an empty field.
+QLineEdit *CampoNumeroInterno(QWidget *pai, const char *nome);
+qint64 NumeroInterno(const QLineEdit *campo);
 // Entering the last-code field copies the first code into it and selects it.
 void CopiarAoEntrar(QLineEdit *primeiro, QLineEdit *ultimo);
 // Centred over the main window, the option groups in the skin's panel colour.

@@ -943,6 +943,30 @@ private slots:
         QVERIFY(janela.EditContaIni->text().isEmpty() && !janela.AnoCompleto);
     }
 
+    // Internal numbers: grouped by thousands, 0 shown empty, ten digits reach the request whole.
+    void numeroInterno_data()
+    {
+        QTest::addColumn<QString>("escrito");
+        QTest::addColumn<QString>("mostrado");
+        QTest::addColumn<qint64>("valor");
+        QTest::newRow("vazio") << "" << "" << qint64(0);
+        QTest::newRow("zero") << "0" << "" << qint64(0);
+        QTest::newRow("milhares") << "1234567" << "1.234.567" << qint64(1234567);
+        QTest::newRow("dez dígitos") << "9999999998" << "9.999.999.998" << qint64(9999999998);
+    }
+    void numeroInterno()
+    {
+        QFETCH(QString, escrito);
+        TFormMapaDiarios janela;
+        janela.EditNintFim->setFocus();
+        QTest::keyClicks(janela.EditNintFim, escrito);
+        QTest::keyClick(janela.EditNintFim, Qt::Key_Return);
+        QTEST(janela.EditNintFim->text(), "mostrado");
+        QTEST(janela.Opcoes().nintFim, "valor");
+        const qint64 esperado = janela.Opcoes().nintFim == 0 ? qint64(9999999999) : janela.Opcoes().nintFim;
+        QCOMPARE(PedidoDiario(janela.Opcoes()).parametro("Par_NINT_F").toInt64(), esperado);
+    }
+
     // Only accounts in the range by the cut-code rule, and none without movement or balance.
     void intervaloDeContas()
     {
