@@ -1053,6 +1053,41 @@ private slots:
         QVERIFY(!texto.contains("13017995900"));
     }
 
+    // "Saldos Mensais" prints the month's debits and credits; the balances stay accumulated.
+    void balanceteMensal()
+    {
+        abrirAmostra();
+        janela_->ComboBoxMes->setCurrentIndex(3);
+        janela_->RadioGroupSaldos->setItemIndex(1);
+        janela_->BtnImprimirClick();
+        QCOMPARE(mostrados_.size(), 1);
+        const auto [deb, cre] = somasDoDiario(DM->DatabaseFirma, 0, "0", Nove15, 3, 3);
+        const auto formatar = [](qint64 v) { return report::formatNumber("#,##0.00", report::Value(Montante::fromUnidades(v))); };
+        QVERIFY(deb > 0);
+        QCOMPARE(linhaDeTotais().mid(0, 2), QStringList({formatar(deb), formatar(cre)}));
+        QVERIFY(mostrados_.last().pageTexts(0).join(' ').contains("Valores do mês"));
+        QVERIFY(variaveis_.contains("Mes do Mapa='Março / 2019'"));
+    }
+
+    // "Imprimir apenas uma conta por página": every account on a page of its own.
+    void extractoUmaContaPorPagina()
+    {
+        abrirAmostra();
+        TFormMapaExtractos janela;
+        janela.FormShow();
+        janela.ComboBoxMes->setCurrentIndex(0);
+        janela.EditIni->setText("2111");
+        janela.EditFim->setText("2111");
+        janela.BtnImprimirClick();
+        const int juntas = mostrados_.last().pageCount();
+        janela.CheckBoxUmaPagina->setChecked(true);
+        janela.BtnImprimirClick();
+        const int contas =
+            int(DM->DatabaseFirma.selectValue("SELECT COUNT(DISTINCT MovCon) FROM PLA_MOV WHERE MovCon LIKE '2111%'").toInt64());
+        QVERIFY(contas > juntas);
+        QCOMPARE(mostrados_.last().pageCount(), contas);
+    }
+
     // A missing SQL file is named and nothing is printed over what the query held.
     void ficheiroSQLEmFalta()
     {
