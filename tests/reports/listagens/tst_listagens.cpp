@@ -1088,18 +1088,27 @@ private slots:
         QCOMPARE(mostrados_.last().pageCount(), contas);
     }
 
-    // A missing SQL file is named and nothing is printed over what the query held.
-    void ficheiroSQLEmFalta()
+    // A missing SQL file is named, as a missing template is, and nothing is printed over what the
+    // query held.
+    void ficheiroEmFalta_data()
     {
+        QTest::addColumn<QString>("ficheiro");
+        QTest::newRow("SQL") << "System/SQL/MapaBalanceteGeral.sql";
+        QTest::newRow("modelo") << "System/Reports/MapaBalanceteGeral.fr3";
+    }
+    void ficheiroEmFalta()
+    {
+        QFETCH(QString, ficheiro);
         abrirAmostra();
-        QVERIFY(QFile::remove(amb_->ficheiro("System/SQL/MapaBalanceteGeral.sql")));
+        QVERIFY(QFile::remove(amb_->ficheiro(ficheiro)));
         DM->QueryMapas->setDatabase(&DM->DatabaseFirma);
         DM->QueryMapas->setSQL("SELECT 'outro mapa' AS Conta");
         DM->QueryMapas->open();
         janela_->BtnImprimirClick();
         QVERIFY(mostrados_.isEmpty());
         QCOMPARE(perguntas().size(), 1);
-        QVERIFY(perguntas().first().question.text.contains("MapaBalanceteGeral.sql"));
+        QVERIFY(perguntas().first().question.text.contains(QFileInfo(ficheiro).fileName()));
+        QCOMPARE(DM->QueryMapas->sql(), QStringLiteral("SELECT 'outro mapa' AS Conta"));
     }
 
     // An engine error in an SQL file: told in Portuguese with the file's name and the engine's
