@@ -2,6 +2,7 @@
 
 #include "core/app/tapp.h"
 #include "core/app/tid.h"
+#include "core/data/tdm.h"
 #include "core/dialogs/dialogoslib.h"
 #include "platform/report/formatting.h"
 #include "platform/sys/desktopseam.h"
@@ -141,7 +142,13 @@ void TFormListagem::montar(QLayout *opcoes)
     tudo->addLayout(botoes);
 }
 
-void TFormListagem::FormClose() { MapasOnClose(); }
+void TFormListagem::FormClose()
+{
+    MapasOnClose();
+    // Closed, the map query can let go of the chart it took parameters from.
+    if (DM)
+        DM->QueryMapas->setMasterSource(nullptr, QString());
+}
 
 void TFormListagem::showEvent(QShowEvent *e)
 {

@@ -26,7 +26,7 @@ public:
 
     virtual void FormShow() = 0;
     virtual void BtnImprimirClick() = 0;
-    // Closes the map query and drops the work tables.
+    // Closes the map query (unlinked from the chart) and drops the work tables.
     virtual void FormClose();
 
 protected:

@@ -29,6 +29,13 @@ TTable *CursorSelPlano(int item)
     return item == 1 ? DM->tbSelPlaAna : item == 2 ? DM->tbSelPlaCus : DM->tbSelPlaGer;
 }
 
+TTable *CursorPlano(int item)
+{
+    if (!DM)
+        return nullptr;
+    return item == 1 ? DM->tbPlaAna : item == 2 ? DM->tbPlaCus : DM->tbPlaGer;
+}
+
 QString ContaInicial(const QString &texto) { return texto.isEmpty() ? QStringLiteral("0") : texto; }
 
 QString ContaFinal(const QString &texto) { return texto.isEmpty() ? QStringLiteral("999999999999999") : texto; }
@@ -76,6 +83,37 @@ QString noPrograma(const QString &relativo)
     return AppID ? QDir(AppID->ProgramDir).filePath(relativo) : relativo;
 }
 
+// The parameters of the query's SQL that the request leaves unset and the master row has, as the
+// master's column names. A script whose later statements need the earlier ones run first cannot
+// be prepared ahead: it gets what could be read.
+QStringList parametrosDoMestre(TQuery &q, const TPedidoListagem &pedido)
+{
+    QStringList campos;
+    if (!pedido.mestre || !q.database())
+        return campos;
+    QStringList dados;
+    for (const auto &[nome, valor] : pedido.parametros)
+        dados << TStatement::parameterKey(nome);
+    const QByteArray texto = q.sql().toUtf8();
+    QByteArrayView resto(texto);
+    try {
+        while (!resto.isEmpty()) {
+            const qsizetype antes = resto.size();
+            TStatement st(*q.database(), resto, &resto);
+            for (int i = 1; st.valid() && i <= st.parameterCount(); ++i) {
+                const QString chave = st.parameterName(i);
+                TField *f = chave.isEmpty() || dados.contains(chave) ? nullptr : pedido.mestre->findField(chave);
+                if (f && !campos.contains(f->fieldName()))
+                    campos << f->fieldName();
+            }
+            if (!st.valid() || resto.size() >= antes)
+                break;
+        }
+    } catch (const EDatabaseError &) {
+    }
+    return campos;
+}
+
 void fecharEspera()
 {
     if (FormACalcular && FormACalcular->isVisible())
@@ -115,10 +153,13 @@ bool ImprimirListagem(const TPedidoListagem &pedido)
         CarregarSQLListagem(*q, sql);
         for (const auto &[nome, valor] : pedido.parametros)
             q->setParam(nome, valor);
+        const QStringList campos = parametrosDoMestre(*q, pedido);
+        q->setMasterSource(campos.isEmpty() ? nullptr : pedido.mestre, campos.join(QLatin1Char(';')));
         q->open();
     } catch (const EDatabaseError &e) {
         fecharEspera();
         q->close();
+        q->setMasterSource(nullptr, QString());
         MsgDlg(QStringLiteral("Não foi possível obter os dados do mapa do ficheiro \"%1\".\r\n\r\n%2")
                    .arg(QFileInfo(sql).fileName(), e.message()),
                mtError, mbOK);

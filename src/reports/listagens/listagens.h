@@ -23,6 +23,9 @@ struct TPlanoListagem {
 TPlanoListagem PlanoListagem(int item);
 // The chart's second browse cursor (tbSelPlaGer...), for a detail of the listing's rows.
 TTable *CursorSelPlano(int item);
+// The chart's browse cursor (tbPlaGer...): an SQL file's parameters that the window does not set
+// take the same-named columns of its current row.
+TTable *CursorPlano(int item);
 
 // The range fields as the SQL files receive them: an empty first code is "0", an empty last code
 // fifteen nines.
@@ -52,6 +55,7 @@ struct TPedidoListagem {
     QList<QPair<QString, DbValue>> parametros;
     QList<QPair<QString, QVariant>> variaveis;
     TTable *detalhe = nullptr; // bound to the rows on "Conta" while the report is shown
+    TTable *mestre = nullptr;   // gives the parameters the window leaves unset, while printing
     bool esperar = false;      // the wait popup while the query runs
     std::function<void(report::Report &)> ajustarModelo; // after the template is prepared
     TQuery *query = nullptr;  // a window's own query instead of DM->QueryMapas...

@@ -28,6 +28,7 @@ TPedidoListagem PedidoBalancete(const TOpcoesBalancete &o)
     TPedidoListagem p;
     p.ficheiroSQL = QStringLiteral("System/SQL/") + base + QStringLiteral(".sql");
     p.modelo = QStringLiteral("System/Reports/") + base + QStringLiteral(".fr3");
+    p.mestre = CursorPlano(o.plano);
     p.parametros = {{QStringLiteral("Par_CONTA_I"), ContaInicial(o.contaIni)},
                     {QStringLiteral("Par_CONTA_F"), ContaFinal(o.contaFim)},
                     {QStringLiteral("Par_TIPOS"), o.nivel + 1},

@@ -23,6 +23,7 @@ TPedidoListagem PedidoDiario(const TOpcoesDiario &o)
     p.ficheiroSQL = QStringLiteral("System/SQL/MapaDiario") + plano.sufixo + QStringLiteral(".sql");
     p.modelo = QStringLiteral("System/Reports/MapaDiario.fr3");
     p.duasPassagens = true;
+    p.mestre = CursorPlano(o.plano);
     p.parametros = {{QStringLiteral("Par_DIARIO_I"), todos ? 0 : o.diario},
                     {QStringLiteral("Par_DIARIO_F"), todos ? 9999 : o.diario},
                     {QStringLiteral("Par_MES_DIA_I"), o.mesIni * 100 + o.diaIni},

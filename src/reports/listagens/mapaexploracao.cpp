@@ -24,6 +24,7 @@ TPedidoListagem PedidoExploracao(const TOpcoesExploracao &o)
     p.ficheiroSQL = o.milhares ? QStringLiteral("System/SQL/MapaExploracaoMilhares.sql")
                                : QStringLiteral("System/SQL/MapaExploracao.sql");
     p.modelo = QStringLiteral("System/Reports/MapaExploracao.fr3");
+    p.mestre = CursorPlano(0);
     p.parametros = {{QStringLiteral("Par_MesLim"), mes}};
     p.variaveis = {{QStringLiteral("Titulo do Mapa"), quotedLiteral(QStringLiteral("Mapa de Exploração"))},
                    {QStringLiteral("Mes do Mapa"), quotedLiteral(QString::number(o.ano))},

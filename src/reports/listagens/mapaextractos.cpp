@@ -45,6 +45,7 @@ TPedidoListagem PedidoExtracto(const TOpcoesExtracto &o)
     p.modelo = QStringLiteral("System/Reports/") + base + QStringLiteral(".fr3");
     p.esperar = true;
     p.detalhe = CursorSelPlano(o.plano);
+    p.mestre = CursorPlano(o.plano);
     p.parametros = {{QStringLiteral("Par_CONTA_I"), ContaInicial(o.contaIni)},
                     {QStringLiteral("Par_CONTA_F"), ContaFinal(o.contaFim)},
                     {QStringLiteral("Par_MES_I"), primeiro},

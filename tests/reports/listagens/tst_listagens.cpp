@@ -1111,6 +1111,31 @@ private slots:
         QCOMPARE(DM->QueryMapas->sql(), QStringLiteral("SELECT 'outro mapa' AS Conta"));
     }
 
+    // A parameter the window does not set takes the same-named column of the chart cursor's row;
+    // a file without such parameters leaves the query unlinked.
+    void parametrosDoPlano()
+    {
+        abrirAmostra();
+        janela_->BtnImprimirClick();
+        QVERIFY(!DM->QueryMapas->masterSource());
+        {
+            QFile f(amb_->ficheiro("System/SQL/MapaBalanceteGeral.sql"));
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("SELECT PlaCon AS Conta, PlaDes AS Descricao, 0 AS DebMes, 0 AS CreMes, 0 AS DebAcu, 0 AS CreAcu,\n"
+                    "       0 AS SaldoDevedor, 0 AS SaldoCredor, 1 AS SomaClasse, 1 AS SomaRazao\n"
+                    "FROM PLA_GER WHERE PlaCon = :placon AND :Par_TIPOS = 1");
+        }
+        QVERIFY(DM->tbPlaGer->active());
+        QVERIFY(DM->tbPlaGer->locate("PlaCon", {QStringLiteral("111")}));
+        janela_->BtnImprimirClick();
+        QCOMPARE(mostrados_.size(), 2);
+        QCOMPARE(DM->QueryMapas->masterSource(), DM->tbPlaGer);
+        QCOMPARE(DM->QueryMapas->recordCount(), 1);
+        QCOMPARE(DM->QueryMapas->fieldByName("Conta").asString(), QStringLiteral("111"));
+        janela_->FormClose();
+        QVERIFY(!DM->QueryMapas->masterSource() && !DM->QueryMapas->active());
+    }
+
     // An engine error in an SQL file: told in Portuguese with the file's name and the engine's
     // text; no wait popup, detail link or open query is left.
     void ficheiroSQLComErro_data()
