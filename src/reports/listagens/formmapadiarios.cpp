@@ -125,9 +125,9 @@ void TFormMapaDiarios::FormShow()
     EditNintIni->clear();
     EditNintFim->clear();
     RadioGroupSeleccao->clearChoice();
-    ComboBoxDiario->setFocus();
     if (AnoCompleto)
         RadioGroupSeleccao->setItemIndex(1);
+    ComboBoxDiario->setFocus();
 }
 
 void TFormMapaDiarios::RadioGroupSeleccaoClick(int item)
