@@ -25,6 +25,11 @@
 #include "platform/sys/guardedapplication.h"
 #include "reports/kit/contextomapas.h"
 #include "reports/kit/formmapasmargenslib.h"
+#include "reports/listagens/formmapabalancetes.h"
+#include "reports/listagens/formmapadiarios.h"
+#include "reports/listagens/formmapaexploracao.h"
+#include "reports/listagens/formmapaextractos.h"
+#include "reports/listagens/formmapateste.h"
 
 namespace {
 
@@ -38,6 +43,18 @@ void RegistarInstancias()
         q.kind = QStringLiteral("FormMapasMargensLIB");
         return dialogos::executarModal(FormMapasMargensLIB, q, mrCancel, {});
     });
+    const auto modal = [&r](const QString &nome, auto *&janela) {
+        r.RegistarJanela(nome, [nome, &janela] {
+            modalseam::Question q;
+            q.kind = nome;
+            return dialogos::executarModal(janela, q, mrCancel, {});
+        });
+    };
+    modal(QStringLiteral("FormMapaBalancetes"), FormMapaBalancetes);
+    modal(QStringLiteral("FormMapaDiarios"), FormMapaDiarios);
+    modal(QStringLiteral("FormMapaExtractos"), FormMapaExtractos);
+    modal(QStringLiteral("FormMapaExploracao"), FormMapaExploracao);
+    modal(QStringLiteral("FormMapaTeste"), FormMapaTeste);
     r.RegistarInterruptor(QStringLiteral("EditarMapa"),
                           {[] { return InterruptoresMapas.EditarMapa(); }, [](bool v) { InterruptoresMapas.SetEditarMapa(v); }});
     r.RegistarInterruptor(QStringLiteral("MostrarResultados"),
@@ -115,6 +132,11 @@ QList<CreationEntry> CreationTable()
         MakeCreationEntry("FormApagarItem", FormApagarItem),
         MakeCreationEntry("FormApagarItemSeguro", FormApagarItemSeguro),
         MakeCreationEntry("FormTabUsers", FormTabUsers),
+        MakeCreationEntry("FormMapaTeste", FormMapaTeste),
+        MakeCreationEntry("FormMapaBalancetes", FormMapaBalancetes),
+        MakeCreationEntry("FormMapaExtractos", FormMapaExtractos),
+        MakeCreationEntry("FormMapaDiarios", FormMapaDiarios),
+        MakeCreationEntry("FormMapaExploracao", FormMapaExploracao),
     };
 }
 

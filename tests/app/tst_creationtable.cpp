@@ -1,6 +1,7 @@
 // The program's own creation table, run as start-up runs it.
 #include "app/creationtable.h"
 #include "app/mostradores.h"
+#include "core/app/registo.h"
 #include "core/app/startup.h"
 #include "core/data/mostradores.h"
 #include "core/data/tdm.h"
@@ -98,6 +99,26 @@ private slots:
         QCOMPARE(modalseam::asked().first().question.kind, QString("FormTabUsers"));
         run.ShutDown();
         modalseam::reset();
+    }
+
+    // The listings the main window opens by name (report tags 5001, 5002, 5003, 5009 and the
+    // developer's 87) are created once and shown modally through the registry.
+    void theListingsAreRegistered()
+    {
+        ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
+        QVERIFY(run.Start());
+        for (const char *nome : {"FormMapaBalancetes", "FormMapaExtractos", "FormMapaDiarios", "FormMapaExploracao",
+                                 "FormMapaTeste"}) {
+            const QString n = QLatin1String(nome);
+            QVERIFY2(run.Instance(n), nome);
+            QVERIFY2(Registo().TemJanela(n), nome);
+            modalseam::reset();
+            modalseam::scriptAnswer(int(mrCancel));
+            QCOMPARE(Registo().MostrarJanela(n), std::optional<int>(mrCancel));
+            QCOMPARE(modalseam::asked().size(), 1);
+            QCOMPARE(modalseam::asked().first().question.kind, n);
+        }
+        run.ShutDown();
     }
 };
 

@@ -169,20 +169,3 @@ QString GetDateTimeISO()
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
 }
 
-const QStringList NomePeriodo{QStringLiteral("Abertura"), QStringLiteral("Janeiro"), QStringLiteral("Fevereiro"),
-                              QStringLiteral("Março"), QStringLiteral("Abril"), QStringLiteral("Maio"),
-                              QStringLiteral("Junho"), QStringLiteral("Julho"), QStringLiteral("Agosto"),
-                              QStringLiteral("Setembro"), QStringLiteral("Outubro"), QStringLiteral("Novembro"),
-                              QStringLiteral("Dezembro"), QStringLiteral("Regularizações"), QStringLiteral("Encerramento"),
-                              QStringLiteral("Antes do Fecho"), QStringLiteral("Depois do Fecho")};
-
-int DiaPeriodo(int periodo)
-{
-    static constexpr int dias[] = {31, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31, 31, 31, 31, 31};
-    return periodo >= 0 && periodo <= 16 ? dias[periodo] : 31;
-}
-
-int UltimoDiaPeriodo(int periodo)
-{
-    return periodo == 2 ? 29 : DiaPeriodo(periodo);
-}

@@ -37,8 +37,3 @@ QString GetComputerNameText();
 QString GetDateTimeISO();
 inline void DoNothing(int) {}
 
-// Display names of the periods 0..16 (15 and 16 name periods 13 and 14 in listing options).
-extern const QStringList NomePeriodo;
-// The day a period's date takes by default, and the highest day it accepts (February 29).
-int DiaPeriodo(int periodo);
-int UltimoDiaPeriodo(int periodo);

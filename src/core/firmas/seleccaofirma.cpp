@@ -1,6 +1,7 @@
 #include "core/firmas/seleccaofirma.h"
 
 #include "core/app/msgdlg.h"
+#include "core/app/periodos.h"
 #include "core/app/routines.h"
 #include "core/data/abertura.h"
 #include "core/data/tdm.h"
@@ -237,7 +238,7 @@ void TSeleccaoFirma::aplicarContexto(int periodo)
 
     f.SpTBXSubmenuFirma->setText(QStringLiteral("Firma %1").arg(f.FirmaNumero, 3, 10, QLatin1Char('0')));
     f.SpTBXSubmenuAno->setText(QString::number(f.Ano));
-    f.SpTBXSubmenuMes->setText(NomePeriodo.value(f.Mes));
+    f.SpTBXSubmenuMes->setText(NomePeriodo(f.Mes));
     f.SpTBXLabelFirma->setText(f.FirmaNome);
     for (int p = 0; p <= 14; ++p)
         for (QAction *a : f.Accoes(1000 + p)) {

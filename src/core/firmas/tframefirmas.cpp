@@ -3,6 +3,7 @@
 #include "core/app/formutils.h"
 #include "core/app/msgdlg.h"
 #include "core/app/registo.h"
+#include "core/app/periodos.h"
 #include "core/app/routines.h"
 #include "core/app/tapp.h"
 #include "core/app/tid.h"
@@ -155,7 +156,7 @@ QWidget *TFrameFirmas::criarLista()
 
     SpTBXRadioGroupMeses = new RadioMenu(QStringLiteral(" Mês "), w);
     SpTBXRadioGroupMeses->setObjectName(QStringLiteral("SpTBXRadioGroupMeses"));
-    SpTBXRadioGroupMeses->addItems(NomePeriodo.mid(0, 15));
+    SpTBXRadioGroupMeses->addItems(NomesPeriodos(15));
     SpTBXRadioGroupMeses->setItemIndex(0);
 
     auto *info = new QGroupBox(QStringLiteral(" Informação "), w);
@@ -210,7 +211,7 @@ QWidget *TFrameFirmas::criarDados()
     auto *bl = new QGridLayout(bloqueios);
     for (int p = 0; p <= 15; ++p) {
         const bool ano = p == 15;
-        auto *c = new DataCheckBox(ano ? QStringLiteral("Ano completo") : NomePeriodo.value(p), bloqueios);
+        auto *c = new DataCheckBox(ano ? QStringLiteral("Ano completo") : NomePeriodo(p), bloqueios);
         const QString campo = ano ? QStringLiteral("FBLANO") : QStringLiteral("FBL%1").arg(p, 2, 10, QLatin1Char('0'));
         c->setObjectName(QStringLiteral("CheckBox") + campo);
         c->bind(DM->tbFirCtr, campo);

@@ -2,6 +2,7 @@
 
 #include "core/app/formutils.h"
 #include "core/app/msgdlg.h"
+#include "core/app/periodos.h"
 #include "core/app/registo.h"
 #include "core/app/routines.h"
 #include "core/app/sounds.h"
@@ -47,9 +48,6 @@ const QString MsgSemFirma = QStringLiteral("Seleccione primeiro a firma e o ano 
 
 // The tag of each sheet of MAIN_PAGE, by index.
 constexpr int TagsFolhas[] = {10, 1, 2, 3, 4, 5, 6, 7, 99, 9};
-
-// The period menu lists the fifteen periods of a year.
-constexpr int PeriodosDoMenu = 15;
 
 // The report windows of the reports menu, 5001 to 5014.
 const QStringList JanelasMapas{QStringLiteral("FormMapaBalancetes"), QStringLiteral("FormMapaExtractos"),
@@ -319,10 +317,10 @@ void TForm1::criarToolbar()
     connect(ano, &QAction::triggered, this, [this] { RzRadioGroupPrincipal4->setItemIndex(1); });
     SpTBXSubmenuAno->menu()->addAction(ano);
     SpTBXSubmenuMes = submenu(QStringLiteral("SpTBXSubmenuMes"), QStringLiteral("Período"), QStringLiteral("office-calendar"));
-    for (int p = 0; p < PeriodosDoMenu; ++p) {
+    for (int p = 0; p <= 14; ++p) {
         if (p == 1 || p == 13)
             SpTBXSubmenuMes->menu()->addSeparator();
-        accao(SpTBXSubmenuMes->menu(), NomePeriodo[p], 1000 + p);
+        accao(SpTBXSubmenuMes->menu(), NomePeriodo(p), 1000 + p);
     }
     SpTBXLabelFirma = new QLabel(SpTBXToolbarMainIcons);
     SpTBXLabelFirma->setObjectName(QStringLiteral("SpTBXLabelFirma"));

@@ -29,6 +29,7 @@ public:
     void clearParams() { params_.clear(); }
 
     void setFieldType(const QString &column, TFieldType type);
+    void clearFieldTypes() { typeHints_.clear(); }
 
     // Runs every statement; returns (and keeps) the rows changed by the last one.
     int execSQL();
