@@ -1,5 +1,8 @@
 #include "app/creationtable.h"
 
+#include <QApplication>
+#include <QDir>
+
 #include "app/mostradores.h"
 #include "bookkeeping/journal/lancamentosfiltrar.h"
 #include "bookkeeping/journal/lancamentosopcoes.h"
@@ -22,6 +25,9 @@
 #include "core/firmas/tframefirmas.h"
 #include "core/login/tformtabusers.h"
 #include "core/login/tframelogin.h"
+#include "core/web/acessoremoto.h"
+#include "core/web/actualizacao.h"
+#include "platform/net/dialogodescarga.h"
 #include "platform/sys/guardedapplication.h"
 #include "reports/kit/contextomapas.h"
 #include "reports/kit/formmapasmargenslib.h"
@@ -63,6 +69,24 @@ void RegistarInstancias()
     r.RegistarFrame(QStringLiteral("FrameLogin"), [](QWidget *pai) { return new TFrameLogin(pai); });
     r.RegistarJanela(QStringLiteral("FormTabUsers"), [] { return FormTabUsers->exec(); });
     r.RegistarValor(QStringLiteral("MaxIntermedias"), [] { return lerMaxIntermedias(*AppID->Ini); });
+    r.RegistarJanela(QStringLiteral("ProcurarActualizacao"), [] {
+        DialogoDescarga dialogo(QStringLiteral("iCalvinor"), QApplication::activeWindow());
+        descarga::Opcoes opcoes;
+        if (!modalseam::unattended())
+            opcoes.progresso = dialogo.progresso();
+        return ProcurarActualizacao(AppID->Ini->ReadString(IniSecPrograma, KeyEnderecoActualizacoes, QString()), AppID->Build,
+                                    AppID->Version, AppID->BuildDateText, QStringLiteral("iCalvinor"),
+                                    QDir(AppID->ProgramDir).filePath(QStringLiteral("System/Update")), true, opcoes);
+    });
+    r.RegistarJanela(QStringLiteral("AcessoRemoto"), [] {
+        TAcessoRemoto janela(QApplication::activeWindow());
+        AcessoRemoto = &janela;
+        modalseam::Question q;
+        q.kind = QStringLiteral("AcessoRemoto");
+        const int r = dialogos::executarModal(&janela, q, mrCancel, {});
+        AcessoRemoto = nullptr;
+        return r;
+    });
 }
 
 // A window that shows the data module's long operations: subscribed as it is made, forgotten as
