@@ -9,6 +9,9 @@
 #include "core/dialogs/formaprocessar.h"
 #include "core/login/tframelogin.h"
 #include "core/mainwindow/tform1.h"
+#include "core/app/tid.h"
+#include "core/web/acessoremoto.h"
+#include <QPushButton>
 #include "platform/sys/modalseam.h"
 #include "support/startupfixture.h"
 
@@ -119,6 +122,36 @@ private slots:
             QCOMPARE(modalseam::asked().first().question.kind, n);
         }
         run.ShutDown();
+    }
+
+    // The help menu's update and remote support reach their windows by name; unset, the update
+    // says so and the remote-support buttons warn.
+    void theUpdateAndRemoteSupportAreWired()
+    {
+        ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
+        QVERIFY(run.Start());
+        modalseam::reset();
+        Form1->MenuAjuda(51);
+        QCOMPARE(modalseam::asked().size(), 1);
+        QCOMPARE(modalseam::asked().first().question.text,
+                 QString("O endereço do servidor de actualizações não está configurado."));
+        QVERIFY(!QDir(QDir(AppID->ProgramDir).filePath("System/Update")).exists("iCalvinor.ini"));
+
+        modalseam::reset();
+        modalseam::setResponder([](const modalseam::Question &q) -> std::optional<QVariant> {
+            if (q.kind == QLatin1String("AcessoRemoto") && AcessoRemoto) {
+                AcessoRemoto->BtnAnyDesk->click();
+                return int(mrOk);
+            }
+            return std::nullopt;
+        });
+        Form1->MenuAjuda(52);
+        QCOMPARE(modalseam::asked().size(), 2);
+        QCOMPARE(modalseam::asked().at(0).question.kind, QString("MsgDlg"));
+        QVERIFY(modalseam::asked().at(0).question.text.contains("\"Programa de acesso remoto\""));
+        QCOMPARE(modalseam::asked().at(1).question.kind, QString("AcessoRemoto"));
+        run.ShutDown();
+        modalseam::reset();
     }
 };
 
