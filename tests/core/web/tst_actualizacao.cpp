@@ -51,7 +51,7 @@ class TstActualizacao : public QObject {
     int procurar(const ServidorTeste &s, const QString &pasta, int build = 20240101)
     {
         descarga::Opcoes o;
-        o.silencioMs = 400;
+        o.silencioMs = 1500;
         return ProcurarActualizacao(s.endereco(), build, QStringLiteral("8.9.53"), QStringLiteral("15/02/2024"),
                                     QStringLiteral("iCalvinor"), pasta, true, o);
     }

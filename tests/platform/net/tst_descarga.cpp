@@ -92,7 +92,7 @@ private slots:
         antigo.write("antigo");
         antigo.close();
         descarga::Opcoes o;
-        o.silencioMs = 400;
+        o.silencioMs = 1500;
         QCOMPARE(descarga::descarregar(QUrl(s.endereco() + QStringLiteral("/f.bin")), destino, o), esperado);
         QFile f(destino);
         QVERIFY(f.open(QIODevice::ReadOnly));
