@@ -19,6 +19,8 @@
 #include "core/dialogs/formapagaritemseguro.h"
 #include "core/dialogs/formaprocessar.h"
 #include "core/dialogs/formavisored.h"
+#include "core/develop/tformdevelop.h"
+#include "core/develop/tformtestgrid.h"
 #include "core/firmas/tframefirmas.h"
 #include "core/login/tformtabusers.h"
 #include "core/login/tframelogin.h"
@@ -63,6 +65,14 @@ void RegistarInstancias()
     r.RegistarFrame(QStringLiteral("FrameLogin"), [](QWidget *pai) { return new TFrameLogin(pai); });
     r.RegistarJanela(QStringLiteral("FormTabUsers"), [] { return FormTabUsers->exec(); });
     r.RegistarValor(QStringLiteral("MaxIntermedias"), [] { return lerMaxIntermedias(*AppID->Ini); });
+    // Absent outside developer mode: the command then does nothing.
+    r.RegistarJanela(QStringLiteral("FormDevelop"), [] {
+        if (FormDevelop) {
+            FormDevelop->show();
+            FormDevelop->raise();
+        }
+        return 0;
+    });
 }
 
 // A window that shows the data module's long operations: subscribed as it is made, forgotten as
@@ -142,6 +152,27 @@ QList<CreationEntry> CreationTable()
 
 QList<CreationEntry> DeveloperCreationTable()
 {
-    // FormDevelop, FormTestGrid.
-    return {};
+    return {
+        {"FormDevelop",
+         [] { return FormDevelop = new TFormDevelop(Form1); },
+         [] { FormDevelop = nullptr; }},
+        {"FormTestGrid",
+         [] {
+             FormTestGrid = new TFormTestGrid(Form1);
+             GrelhaTesteMapas.janela = FormTestGrid;
+             GrelhaTesteMapas.ligarGrelha = [](TDataSet *ds) {
+                 if (FormTestGrid)
+                     FormTestGrid->LigarGrelha(ds);
+             };
+             GrelhaTesteMapas.mostrarSQL = [](const QString &sql) {
+                 if (FormTestGrid)
+                     FormTestGrid->MostrarSQL(sql);
+             };
+             return FormTestGrid;
+         },
+         [] {
+             GrelhaTesteMapas = {};
+             FormTestGrid = nullptr;
+         }},
+    };
 }

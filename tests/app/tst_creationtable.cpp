@@ -5,15 +5,21 @@
 #include "core/app/startup.h"
 #include "core/data/mostradores.h"
 #include "core/data/tdm.h"
+#include "core/develop/tformdevelop.h"
+#include "core/develop/tformtestgrid.h"
+#include "core/app/orvaneini.h"
 #include "core/dialogs/formacalcular.h"
 #include "core/dialogs/formaprocessar.h"
 #include "core/login/tframelogin.h"
 #include "core/mainwindow/tform1.h"
 #include "platform/sys/modalseam.h"
+#include "platform/ui/notesmemo.h"
+#include "reports/kit/contextomapas.h"
 #include "support/startupfixture.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QToolButton>
 #include <QtTest>
 
@@ -55,6 +61,47 @@ private slots:
             QVERIFY(!run.MainWindow());
         }
         QCOMPARE(QDir::currentPath(), before);
+    }
+
+    // The developer windows exist, answer 89 and take the log only with the "Programa" key set.
+    void developerModeOnlyByItsKey_data()
+    {
+        QTest::addColumn<bool>("develop");
+        QTest::newRow("developer") << true;
+        QTest::newRow("user") << false;
+    }
+    void developerModeOnlyByItsKey()
+    {
+        QFETCH(bool, develop);
+        {
+            OrvaneIni ini(folders_->prog.filePath("Calvinor.ini"));
+            QVERIFY(ini.WriteBool(IniSecPrograma, TID::KeyDevelop, develop));
+        }
+        ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
+        QVERIFY(run.Start());
+        QCOMPARE(AppID->Develop, develop);
+        QCOMPARE(bool(run.Instance("FormDevelop")), develop);
+        QCOMPARE(bool(FormDevelop), develop);
+        QCOMPARE(bool(FormTestGrid), develop);
+        QCOMPARE(GrelhaTesteMapas.janela.data(), static_cast<QWidget *>(FormTestGrid));
+        QCOMPARE(bool(GrelhaTesteMapas.ligarGrelha), develop);
+
+        Form1->ExecutarOpcao(89);
+        if (develop) {
+            QVERIFY(FormDevelop->isVisible());
+            DM->DevelopLog(QStringLiteral("linha de teste"));
+            QVERIFY(FormDevelop->Memo->lines().contains("linha de teste"));
+            GrelhaTesteMapas.mostrarSQL(QStringLiteral("SELECT 1"));
+            QCOMPARE(FormTestGrid->MemoSQL->toPlainText(), QString("SELECT 1"));
+        } else {
+            QSignalSpy log(DM, &TDM::linhaDevelopLog);
+            DM->DevelopLog(QStringLiteral("linha de teste"));
+            QCOMPARE(log.size(), 0);
+            for (QWidget *w : QApplication::topLevelWidgets())
+                QVERIFY(!w->isVisible() || w->objectName() != "FormDevelop");
+        }
+        run.ShutDown();
+        QVERIFY(!FormDevelop && !FormTestGrid && !GrelhaTesteMapas.janela);
     }
 
     // The shared windows show the data module's long operations from their creation to their end.
