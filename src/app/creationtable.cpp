@@ -39,7 +39,12 @@ namespace {
 void RegistarInstancias()
 {
     TRegisto &r = Registo();
-    r.RegistarFrame(QStringLiteral("FrameFirmas"), [](QWidget *pai) { return new TFrameFirmas(pai); });
+    r.RegistarFrame(QStringLiteral("FrameFirmas"), [](QWidget *pai) {
+        auto *frame = new TFrameFirmas(pai);
+        if (FormDevelop)
+            FormDevelop->setQueryStatus(frame->Seleccao()->QueryStatus());
+        return frame;
+    });
     r.RegistarJanela(QStringLiteral("FormMapasMargensLIB"), [] {
         modalseam::Question q;
         q.kind = QStringLiteral("FormMapasMargensLIB");

@@ -3,6 +3,7 @@
 #include "app/mostradores.h"
 #include "core/app/registo.h"
 #include "core/app/startup.h"
+#include "core/data/abertura.h"
 #include "core/data/mostradores.h"
 #include "core/data/tdm.h"
 #include "core/develop/tformdevelop.h"
@@ -10,6 +11,7 @@
 #include "core/app/orvaneini.h"
 #include "core/dialogs/formacalcular.h"
 #include "core/dialogs/formaprocessar.h"
+#include "core/firmas/tframefirmas.h"
 #include "core/login/tframelogin.h"
 #include "core/mainwindow/tform1.h"
 #include "platform/sys/modalseam.h"
@@ -18,6 +20,7 @@
 #include "support/startupfixture.h"
 
 #include <QDir>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -91,6 +94,18 @@ private slots:
             QVERIFY(FormDevelop->isVisible());
             DM->DevelopLog(QStringLiteral("linha de teste"));
             QVERIFY(FormDevelop->Memo->lines().contains("linha de teste"));
+            // The companies frame's status query is watched with the others.
+            auto *firmas = dynamic_cast<TFrameFirmas *>(Registo().CriarFrame(QStringLiteral("FrameFirmas"), Form1));
+            QVERIFY(firmas);
+            QVERIFY(OpenComunTables());
+            firmas->Seleccao()->QueryStatus()->setSQL(QStringLiteral("SELECT 1 AS x"));
+            firmas->Seleccao()->QueryStatus()->setDatabase(&DM->DatabaseComum);
+            firmas->Seleccao()->QueryStatus()->open();
+            FormDevelop->MostrarEstadoDb();
+            QVERIFY(FormDevelop->Caixa("QueryStatus")->isChecked());
+            firmas->Seleccao()->QueryStatus()->close();
+            FormDevelop->MostrarEstadoDb();
+            QVERIFY(!FormDevelop->Caixa("QueryStatus")->isChecked());
             GrelhaTesteMapas.mostrarSQL(QStringLiteral("SELECT 1"));
             QCOMPARE(FormTestGrid->MemoSQL->toPlainText(), QString("SELECT 1"));
         } else {

@@ -2,13 +2,15 @@
 // The developer's side window: the state of both databases and of the main cursors, and the
 // developer log. Exists only in developer mode.
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
+
+#include "platform/db/tdataset.h"
 
 class NotesMemo;
 class QCheckBox;
 class QGroupBox;
 class QPushButton;
-class TDataSet;
 
 class TFormDevelop : public QWidget {
     Q_OBJECT
@@ -36,7 +38,7 @@ private:
     void CheckBoxControlClick();
     QHash<QString, QCheckBox *> caixas_;
     QHash<QString, QGroupBox *> grupos_;
-    TDataSet *queryStatus_ = nullptr;
+    QPointer<TDataSet> queryStatus_;
     bool aMostrar_ = false;
 };
 
