@@ -88,6 +88,15 @@ private slots:
         janela.btnOpenTables->click();
         QCOMPARE(janela.Memo->lines(), esperadas);
 
+        // "Querys" adds only the open ones.
+        QVERIFY(!DM->QueryFirmas->active());
+        DM->QueryMapas->setDatabase(&DM->DatabaseFirma);
+        DM->QueryMapas->setSQL(QStringLiteral("SELECT 1 AS x"));
+        DM->QueryMapas->open();
+        janela.btnOpenQuerys->click();
+        QCOMPARE(janela.Memo->lines().mid(esperadas.size()), QStringList({"- QueryMapas.Active"}));
+        DM->QueryMapas->close();
+
         // Exclusive use colours the company-year's title maroon.
         QVERIFY(OpenFirmaDatabase(true));
         QVERIFY(EstadoDevelop(*DM, nullptr)[2].exclusiva);
