@@ -104,6 +104,10 @@ private slots:
             FormDevelop->MostrarEstadoDb();
             QVERIFY(FormDevelop->Caixa("QueryStatus")->isChecked());
             firmas->Seleccao()->QueryStatus()->close();
+            // The companies page's own 89 reaches the same window.
+            FormDevelop->hide();
+            firmas->FirmasSelOpcaoClick(89);
+            QVERIFY(FormDevelop->isVisible());
             FormDevelop->MostrarEstadoDb();
             QVERIFY(!FormDevelop->Caixa("QueryStatus")->isChecked());
             GrelhaTesteMapas.mostrarSQL(QStringLiteral("SELECT 1"));
