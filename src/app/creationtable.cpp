@@ -22,6 +22,8 @@
 #include "core/dialogs/formapagaritemseguro.h"
 #include "core/dialogs/formaprocessar.h"
 #include "core/dialogs/formavisored.h"
+#include "core/develop/tformdevelop.h"
+#include "core/develop/tformtestgrid.h"
 #include "core/firmas/tframefirmas.h"
 #include "core/login/tformtabusers.h"
 #include "core/login/tframelogin.h"
@@ -43,7 +45,12 @@ namespace {
 void RegistarInstancias()
 {
     TRegisto &r = Registo();
-    r.RegistarFrame(QStringLiteral("FrameFirmas"), [](QWidget *pai) { return new TFrameFirmas(pai); });
+    r.RegistarFrame(QStringLiteral("FrameFirmas"), [](QWidget *pai) {
+        auto *frame = new TFrameFirmas(pai);
+        if (FormDevelop)
+            FormDevelop->setQueryStatus(frame->Seleccao()->QueryStatus());
+        return frame;
+    });
     r.RegistarJanela(QStringLiteral("FormMapasMargensLIB"), [] {
         modalseam::Question q;
         q.kind = QStringLiteral("FormMapasMargensLIB");
@@ -86,6 +93,14 @@ void RegistarInstancias()
         const int r = dialogos::executarModal(&janela, q, mrCancel, {});
         AcessoRemoto = nullptr;
         return r;
+    });
+    // Absent outside developer mode: the command then does nothing.
+    r.RegistarJanela(QStringLiteral("FormDevelop"), [] {
+        if (FormDevelop) {
+            FormDevelop->show();
+            FormDevelop->raise();
+        }
+        return 0;
     });
 }
 
@@ -166,6 +181,27 @@ QList<CreationEntry> CreationTable()
 
 QList<CreationEntry> DeveloperCreationTable()
 {
-    // FormDevelop, FormTestGrid.
-    return {};
+    return {
+        {"FormDevelop",
+         [] { return FormDevelop = new TFormDevelop(Form1); },
+         [] { FormDevelop = nullptr; }},
+        {"FormTestGrid",
+         [] {
+             FormTestGrid = new TFormTestGrid(Form1);
+             GrelhaTesteMapas.janela = FormTestGrid;
+             GrelhaTesteMapas.ligarGrelha = [](TDataSet *ds) {
+                 if (FormTestGrid)
+                     FormTestGrid->LigarGrelha(ds);
+             };
+             GrelhaTesteMapas.mostrarSQL = [](const QString &sql) {
+                 if (FormTestGrid)
+                     FormTestGrid->MostrarSQL(sql);
+             };
+             return FormTestGrid;
+         },
+         [] {
+             GrelhaTesteMapas = {};
+             FormTestGrid = nullptr;
+         }},
+    };
 }

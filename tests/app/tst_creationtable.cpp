@@ -3,20 +3,29 @@
 #include "app/mostradores.h"
 #include "core/app/registo.h"
 #include "core/app/startup.h"
+#include "core/data/abertura.h"
 #include "core/data/mostradores.h"
 #include "core/data/tdm.h"
+#include "core/develop/tformdevelop.h"
+#include "core/develop/tformtestgrid.h"
+#include "core/app/orvaneini.h"
 #include "core/dialogs/formacalcular.h"
 #include "core/dialogs/formaprocessar.h"
+#include "core/firmas/tframefirmas.h"
 #include "core/login/tframelogin.h"
 #include "core/mainwindow/tform1.h"
 #include "core/app/tid.h"
 #include "core/web/acessoremoto.h"
 #include <QPushButton>
 #include "platform/sys/modalseam.h"
+#include "platform/ui/notesmemo.h"
+#include "reports/kit/contextomapas.h"
 #include "support/startupfixture.h"
 
 #include <QDir>
+#include <QCheckBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QToolButton>
 #include <QtTest>
 
@@ -58,6 +67,63 @@ private slots:
             QVERIFY(!run.MainWindow());
         }
         QCOMPARE(QDir::currentPath(), before);
+    }
+
+    // The developer windows exist, answer 89 and take the log only with the "Programa" key set.
+    void developerModeOnlyByItsKey_data()
+    {
+        QTest::addColumn<bool>("develop");
+        QTest::newRow("developer") << true;
+        QTest::newRow("user") << false;
+    }
+    void developerModeOnlyByItsKey()
+    {
+        QFETCH(bool, develop);
+        {
+            OrvaneIni ini(folders_->prog.filePath("Calvinor.ini"));
+            QVERIFY(ini.WriteBool(IniSecPrograma, TID::KeyDevelop, develop));
+        }
+        ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
+        QVERIFY(run.Start());
+        QCOMPARE(AppID->Develop, develop);
+        QCOMPARE(bool(run.Instance("FormDevelop")), develop);
+        QCOMPARE(bool(FormDevelop), develop);
+        QCOMPARE(bool(FormTestGrid), develop);
+        QCOMPARE(GrelhaTesteMapas.janela.data(), static_cast<QWidget *>(FormTestGrid));
+        QCOMPARE(bool(GrelhaTesteMapas.ligarGrelha), develop);
+
+        Form1->ExecutarOpcao(89);
+        if (develop) {
+            QVERIFY(FormDevelop->isVisible());
+            DM->DevelopLog(QStringLiteral("linha de teste"));
+            QVERIFY(FormDevelop->Memo->lines().contains("linha de teste"));
+            // The companies frame's status query is watched with the others.
+            auto *firmas = dynamic_cast<TFrameFirmas *>(Registo().CriarFrame(QStringLiteral("FrameFirmas"), Form1));
+            QVERIFY(firmas);
+            QVERIFY(OpenComunTables());
+            firmas->Seleccao()->QueryStatus()->setSQL(QStringLiteral("SELECT 1 AS x"));
+            firmas->Seleccao()->QueryStatus()->setDatabase(&DM->DatabaseComum);
+            firmas->Seleccao()->QueryStatus()->open();
+            FormDevelop->MostrarEstadoDb();
+            QVERIFY(FormDevelop->Caixa("QueryStatus")->isChecked());
+            firmas->Seleccao()->QueryStatus()->close();
+            // The companies page's own 89 reaches the same window.
+            FormDevelop->hide();
+            firmas->FirmasSelOpcaoClick(89);
+            QVERIFY(FormDevelop->isVisible());
+            FormDevelop->MostrarEstadoDb();
+            QVERIFY(!FormDevelop->Caixa("QueryStatus")->isChecked());
+            GrelhaTesteMapas.mostrarSQL(QStringLiteral("SELECT 1"));
+            QCOMPARE(FormTestGrid->MemoSQL->toPlainText(), QString("SELECT 1"));
+        } else {
+            QSignalSpy log(DM, &TDM::linhaDevelopLog);
+            DM->DevelopLog(QStringLiteral("linha de teste"));
+            QCOMPARE(log.size(), 0);
+            for (QWidget *w : QApplication::topLevelWidgets())
+                QVERIFY(!w->isVisible() || w->objectName() != "FormDevelop");
+        }
+        run.ShutDown();
+        QVERIFY(!FormDevelop && !FormTestGrid && !GrelhaTesteMapas.janela);
     }
 
     // The shared windows show the data module's long operations from their creation to their end.
