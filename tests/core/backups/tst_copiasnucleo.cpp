@@ -1,0 +1,341 @@
+// Copies into a ZIP and restores from one, without the window: a damaged company-year comes back
+// whole, a copy that fails keeps the last good archive, and an archive that holds anything but
+// the expected sound file is refused with nothing written.
+#include "core/backups/copiasseguranca.h"
+#include "platform/db/tdatabase.h"
+#include "testsupport.h"
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTest>
+#include <sys/stat.h>
+#include <zip.h>
+
+namespace {
+
+const QString Ficheiro = QStringLiteral("SNC_Firma999_2019.abs");
+
+QString amostra999()
+{
+    return QDir(testsupport::builtProgramDir()).filePath(QStringLiteral("System/Data/Std_SNC_Firma999.abs"));
+}
+
+QByteArray ler(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool escrever(const QString &path, const QByteArray &dados)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(dados) == dados.size();
+}
+
+bool copiarAmostra(const QString &para)
+{
+    QDir().mkpath(QFileInfo(para).absolutePath());
+    return QFile::copy(amostra999(), para)
+           && QFile::setPermissions(para, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// Every table's row count and the journal's money and entry totals.
+QStringList conteudo(const QString &path)
+{
+    QStringList r;
+    TDatabase db(path);
+    db.open();
+    for (const QString &t : db.tableNames())
+        r << t + QLatin1Char('=') + db.selectValue(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(t)).toString();
+    r << QStringLiteral("valor=") + QString::number(db.selectValue(QStringLiteral("SELECT sum(MovValor) FROM PLA_MOV")).toInt64());
+    r << QStringLiteral("nint=") + QString::number(db.selectValue(QStringLiteral("SELECT sum(MovNint) FROM PLA_MOV")).toInt64());
+    db.close();
+    return r;
+}
+
+QStringList ficheirosEm(const QString &pasta)
+{
+    QStringList r;
+    QDirIterator it(pasta, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        r << QDir(pasta).relativeFilePath(it.next());
+    r.sort();
+    return r;
+}
+
+struct Entrada {
+    QByteArray nome;
+    QByteArray dados;
+    enum Tipo { Ficheiro, Pasta, Atalho, Cifrado } tipo = Ficheiro;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Entrada)
+
+namespace {
+
+bool fazerZip(const QString &path, const QList<Entrada> &entradas, bool guardado = false)
+{
+    int err = 0;
+    zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!za)
+        return false;
+    bool ok = true;
+    for (const Entrada &e : entradas) {
+        zip_int64_t idx;
+        if (e.tipo == Entrada::Pasta) {
+            idx = zip_dir_add(za, e.nome.constData(), ZIP_FL_ENC_RAW);
+        } else {
+            zip_source_t *s = zip_source_buffer(za, e.dados.constData(), zip_uint64_t(e.dados.size()), 0);
+            idx = zip_file_add(za, e.nome.constData(), s, ZIP_FL_ENC_RAW);
+            if (idx < 0)
+                zip_source_free(s);
+        }
+        ok = ok && idx >= 0;
+        if (idx < 0)
+            continue;
+        if (guardado)
+            zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_STORE, 0);
+        if (e.tipo == Entrada::Atalho)
+            ok = ok && zip_file_set_external_attributes(za, zip_uint64_t(idx), 0, ZIP_OPSYS_UNIX,
+                                                        zip_uint32_t(S_IFLNK | 0777) << 16) == 0;
+        if (e.tipo == Entrada::Cifrado)
+            ok = ok && zip_file_set_encryption(za, zip_uint64_t(idx), ZIP_EM_AES_256, "segredo") == 0;
+    }
+    if (zip_close(za) != 0) {
+        zip_discard(za);
+        return false;
+    }
+    return ok;
+}
+
+} // namespace
+
+class TstCopiasNucleo : public QObject {
+    Q_OBJECT
+
+private slots:
+    void nomes_data()
+    {
+        QTest::addColumn<int>("qual");
+        QTest::addColumn<int>("firma");
+        QTest::addColumn<int>("ano");
+        QTest::addColumn<QString>("raiz");
+        QTest::addColumn<QString>("arquivo");
+        QTest::addColumn<QString>("origem");
+        QTest::addColumn<QString>("datado");
+        const int firmaAno = int(CopiasSeguranca::Ficheiros::FirmaAno);
+        const int lista = int(CopiasSeguranca::Ficheiros::ListaFirmas);
+        QTest::newRow("firma 38/2008, disco local") << firmaAno << 38 << 2008 << QString()
+            << "Backups/038/SNC_Firma038_2008.zip" << "UserDB/038/SNC_Firma038_2008.abs"
+            << "Backups/038/Antigos/SNC_Firma038_2008-20230315.zip";
+        QTest::newRow("lista de firmas, unidade") << lista << 38 << 2008 << "/media/pen"
+            << "/media/pen/Orvane/Backups/SNC_DbFirmas.zip" << "UserDB/SNC_DbFirmas.abs"
+            << "Backups/000/Antigos/SNC_DbFirmas-20230315.zip";
+        QTest::newRow("firma 999/2019, unidade") << firmaAno << 999 << 2019 << "/mnt/x/"
+            << "/mnt/x/Orvane/Backups/SNC_Firma999_2019.zip" << "UserDB/999/SNC_Firma999_2019.abs"
+            << "Backups/999/Antigos/SNC_Firma999_2019-20230315.zip";
+    }
+    void nomes()
+    {
+        QFETCH(int, qual);
+        QFETCH(int, firma);
+        QFETCH(int, ano);
+        QFETCH(QString, raiz);
+        const CopiasSeguranca::Nomes n = CopiasSeguranca::nomes(CopiasSeguranca::Ficheiros(qual), firma, ano,
+                                                                QDate(2023, 3, 15), raiz);
+        QTEST(n.arquivo(), "arquivo");
+        QTEST(n.origem(), "origem");
+        QTEST(n.datado(), "datado");
+    }
+
+    // The archive holds one deflated entry under the bare name; a file cut to half its length
+    // comes back with every row.
+    void copiarDanificarRepor()
+    {
+        testsupport::TempProgramFolder prog(false);
+        testsupport::TestOutputFolder saida;
+        QVERIFY(prog.isValid() && saida.isValid());
+        const QString base = prog.filePath(QStringLiteral("UserDB/999/") + Ficheiro);
+        QVERIFY(copiarAmostra(base));
+        const QStringList antes = conteudo(base);
+        QVERIFY(antes.contains(QStringLiteral("PLA_MOV=855")));
+
+        const QString arquivo = prog.filePath(QStringLiteral("Backups/999/SNC_Firma999_2019.zip"));
+        int ultimo = -1;
+        bool crescente = true;
+        const auto r = CopiasSeguranca::copiar(base, arquivo, prog.filePath(QStringLiteral("Temp")), [&](int p) {
+            crescente = crescente && p >= ultimo;
+            ultimo = p;
+            return true;
+        });
+        QVERIFY2(r.ok, qPrintable(r.mensagem));
+        QVERIFY(crescente);
+        QCOMPARE(ultimo, 100);
+        QVERIFY(!QFileInfo::exists(arquivo + QStringLiteral(".tmp")));
+        QCOMPARE(ficheirosEm(prog.filePath(QStringLiteral("Temp"))), QStringList());
+        int indice = -1, metodo = -1;
+        const QByteArray entrada = testsupport::unzipEntry(arquivo, "SNC_Firma999_2019.abs", &indice, &metodo);
+        QCOMPARE(indice, 0);
+        QCOMPARE(metodo, int(ZIP_CM_DEFLATE));
+        QVERIFY(entrada.startsWith(QByteArray("SQLite format 3", 16)));
+        QVERIFY(QFileInfo(arquivo).size() < entrada.size() / 2);
+        QFile::remove(saida.filePath(QStringLiteral("SNC_Firma999_2019.zip")));
+        QFile::copy(arquivo, saida.filePath(QStringLiteral("SNC_Firma999_2019.zip")));
+
+        QFile f(base);
+        QVERIFY(f.resize(f.size() / 2));
+        bool abre = true;
+        try {
+            conteudo(base);
+        } catch (...) {
+            abre = false;
+        }
+        QVERIFY(!abre);
+        // A journal left by the damaged file belongs to it, never to the restored one.
+        QVERIFY(escrever(base + QStringLiteral("-journal"), QByteArray(4096, '\x17')));
+
+        const auto rr = CopiasSeguranca::repor(arquivo, base);
+        QVERIFY2(rr.ok, qPrintable(rr.mensagem));
+        QCOMPARE(conteudo(base), antes);
+        QCOMPARE(QCryptographicHash::hash(ler(base), QCryptographicHash::Sha256),
+                 QCryptographicHash::hash(entrada, QCryptographicHash::Sha256));
+        for (const char *resto : {".tmp", ".anterior", ".anterior-journal", "-journal"})
+            QVERIFY2(!QFileInfo::exists(base + QLatin1String(resto)), resto);
+    }
+
+    // A copy stopped while the archive is being written leaves the last good archive as it was.
+    void falhaAMeioGuardaArquivo_data()
+    {
+        QTest::addColumn<int>("paragem");
+        QTest::newRow("ao tirar a cópia") << 5;
+        QTest::newRow("a meio do arquivo") << 50;
+        QTest::newRow("no fim do arquivo") << 90;
+    }
+    void falhaAMeioGuardaArquivo()
+    {
+        QFETCH(int, paragem);
+        testsupport::TempProgramFolder prog(false);
+        const QString base = prog.filePath(QStringLiteral("UserDB/999/") + Ficheiro);
+        QVERIFY(copiarAmostra(base));
+        const QString arquivo = prog.filePath(QStringLiteral("Backups/999/SNC_Firma999_2019.zip"));
+        const QString temp = prog.filePath(QStringLiteral("Temp"));
+        QVERIFY(CopiasSeguranca::copiar(base, arquivo, temp).ok);
+        const QByteArray bom = ler(arquivo);
+        QVERIFY(!bom.isEmpty());
+
+        {
+            TDatabase db(base);
+            db.open();
+            db.execSQL(QStringLiteral("DELETE FROM PLA_MOV WHERE MovMes = 1"));
+            db.close();
+        }
+        bool parou = false;
+        const auto r = CopiasSeguranca::copiar(base, arquivo, temp, [&](int p) {
+            if (p >= paragem)
+                parou = true;
+            return !parou;
+        });
+        QVERIFY(parou);
+        QVERIFY(!r.ok);
+        QVERIFY(!r.mensagem.isEmpty());
+        QCOMPARE(ler(arquivo), bom);
+        QCOMPARE(ficheirosEm(QFileInfo(arquivo).absolutePath()), QStringList{QStringLiteral("SNC_Firma999_2019.zip")});
+        QCOMPARE(ficheirosEm(temp), QStringList());
+    }
+
+    void arquivoRecusado_data()
+    {
+        QTest::addColumn<QList<Entrada>>("entradas");
+        QTest::addColumn<bool>("guardado");
+        QTest::addColumn<int>("estragarCrc");
+        QTest::addColumn<QString>("razao");
+        const QByteArray db = ler(amostra999());
+        const QByteArray nome = Ficheiro.toLatin1();
+        QTest::newRow("duas entradas") << QList<Entrada>{{nome, db}, {"leia-me.txt", "x"}} << false << 0 << "2 ficheiros";
+        QTest::newRow("nome com ../") << QList<Entrada>{{"../" + nome, db}} << false << 0 << "../";
+        QTest::newRow("nome absoluto") << QList<Entrada>{{"/tmp/" + nome, db}} << false << 0 << "/tmp/";
+        QTest::newRow("nome com \\") << QList<Entrada>{{"999\\" + nome, db}} << false << 0 << "999\\";
+        QTest::newRow("pasta") << QList<Entrada>{{nome, {}, Entrada::Pasta}} << false << 0 << QString::fromLatin1(nome + "/");
+        QTest::newRow("atalho") << QList<Entrada>{{nome, "/etc/passwd", Entrada::Atalho}} << false << 0 << "comum";
+        QTest::newRow("cifrado") << QList<Entrada>{{nome, db, Entrada::Cifrado}} << false << 0 << "cifrado";
+        QTest::newRow("outro ficheiro") << QList<Entrada>{{"SNC_Firma998_2019.abs", db}} << false << 0 << "SNC_Firma998";
+        QTest::newRow("não é SQLite") << QList<Entrada>{{nome, QByteArray(8192, 'A')}} << false << 0 << "não é uma base";
+        QTest::newRow("CRC errado") << QList<Entrada>{{nome, db}} << true << 5000 << "danificado";
+    }
+    void arquivoRecusado()
+    {
+        QFETCH(QList<Entrada>, entradas);
+        QFETCH(bool, guardado);
+        QFETCH(int, estragarCrc);
+        QFETCH(QString, razao);
+        testsupport::TempProgramFolder prog(false);
+        const QString pasta = prog.filePath(QStringLiteral("UserDB/999"));
+        const QString base = pasta + QLatin1Char('/') + Ficheiro;
+        QVERIFY(copiarAmostra(base));
+        const QString arquivo = prog.filePath(QStringLiteral("Backups/escolhido.zip"));
+        QDir().mkpath(QFileInfo(arquivo).absolutePath());
+        QVERIFY(fazerZip(arquivo, entradas, guardado));
+        if (estragarCrc) {
+            QByteArray z = ler(arquivo);
+            const qsizetype dados = z.indexOf(QByteArray("SQLite format 3", 15));
+            QVERIFY(dados > 0 && dados + estragarCrc < z.size());
+            z[dados + estragarCrc] = char(z[dados + estragarCrc] ^ 0x5a);
+            QVERIFY(escrever(arquivo, z));
+        }
+        const QByteArray original = ler(base);
+        const QStringList antes = ficheirosEm(prog.path());
+
+        const auto r = CopiasSeguranca::repor(arquivo, base);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.mensagem.startsWith(QStringLiteral("A cópia de segurança não foi reposta.")), qPrintable(r.mensagem));
+        QVERIFY2(r.mensagem.contains(razao), qPrintable(r.mensagem));
+        QCOMPARE(ler(base), original);
+        QCOMPARE(ficheirosEm(prog.path()), antes);
+    }
+
+    // While another connection has the file open the restore is refused and changes nothing.
+    void reporComFicheiroEmUso()
+    {
+        testsupport::TempProgramFolder prog(false);
+        const QString base = prog.filePath(QStringLiteral("UserDB/999/") + Ficheiro);
+        QVERIFY(copiarAmostra(base));
+        const QString arquivo = prog.filePath(QStringLiteral("Backups/999/SNC_Firma999_2019.zip"));
+        QVERIFY(CopiasSeguranca::copiar(base, arquivo, prog.filePath(QStringLiteral("Temp"))).ok);
+        TDatabase outro(base);
+        outro.open();
+        outro.execSQL(QStringLiteral("DELETE FROM PLA_MOV WHERE MovMes = 1"));
+        const QByteArray actual = ler(base);
+        const QStringList antes = ficheirosEm(prog.path());
+        const auto r = CopiasSeguranca::repor(arquivo, base);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.mensagem.startsWith(CopiasSeguranca::naoReposta()) && r.mensagem.contains(QStringLiteral("usado")),
+                 qPrintable(r.mensagem));
+        QCOMPARE(ler(base), actual);
+        QCOMPARE(ficheirosEm(prog.path()), antes);
+        outro.close();
+        QVERIFY(CopiasSeguranca::repor(arquivo, base).ok);
+        QVERIFY(conteudo(base).contains(QStringLiteral("PLA_MOV=855")));
+    }
+
+    void arquivoQueNaoAbre()
+    {
+        testsupport::TempProgramFolder prog(false);
+        const QString base = prog.filePath(QStringLiteral("UserDB/999/") + Ficheiro);
+        QVERIFY(copiarAmostra(base));
+        const QString arquivo = prog.filePath(QStringLiteral("nada.zip"));
+        QVERIFY(escrever(arquivo, "isto não é um arquivo"));
+        const QByteArray original = ler(base);
+        const QStringList antes = ficheirosEm(prog.path());
+        const auto r = CopiasSeguranca::repor(arquivo, base);
+        QVERIFY(!r.ok);
+        QVERIFY(r.mensagem.startsWith(CopiasSeguranca::naoReposta()));
+        QCOMPARE(ler(base), original);
+        QCOMPARE(ficheirosEm(prog.path()), antes);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCopiasNucleo)
+#include "tst_copiasnucleo.moc"
