@@ -285,6 +285,18 @@ CopiasSeguranca::Resultado CopiasSeguranca::copiar(const QString &ficheiro, cons
     return {true, {}};
 }
 
+bool CopiasSeguranca::duplicar(const QString &arquivo, const QString &datado)
+{
+    const QString tmp = datado + QStringLiteral(".tmp");
+    QFile::remove(tmp);
+    if (!QDir().mkpath(QFileInfo(datado).absolutePath()) || !QFile::copy(arquivo, tmp) || !sincronizar(tmp)
+        || !renomearPorCima(tmp, datado)) {
+        QFile::remove(tmp);
+        return false;
+    }
+    return true;
+}
+
 CopiasSeguranca::Resultado CopiasSeguranca::repor(const QString &arquivo, const QString &ficheiro,
                                                   const Progresso &progresso)
 {

@@ -41,6 +41,11 @@ public:
     static Resultado copiar(const QString &ficheiro, const QString &arquivo, const QString &pastaTemp,
                             const Progresso &progresso = {});
 
+    // The dated duplicate of a written archive, replacing one of the same name (a second copy on
+    // one working date leaves one duplicate). False when it could not be written; nothing half
+    // written is left.
+    static bool duplicar(const QString &arquivo, const QString &datado);
+
     // Puts the file held in `arquivo` in place of `ficheiro`. Refused whole (nothing written)
     // unless the archive holds exactly that file, sound; any failure leaves `ficheiro` as it was.
     // The databases on `ficheiro` must be closed.

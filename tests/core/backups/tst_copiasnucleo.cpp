@@ -206,6 +206,39 @@ private slots:
             QVERIFY2(!QFileInfo::exists(base + QLatin1String(resto)), resto);
     }
 
+    // Two copies on one working date leave one dated duplicate, the later one; a duplicate that
+    // cannot be written leaves nothing behind.
+    void duplicadoDatado()
+    {
+        testsupport::TempProgramFolder prog(false);
+        const CopiasSeguranca::Nomes n = CopiasSeguranca::nomes(CopiasSeguranca::Ficheiros::FirmaAno, 999, 2019,
+                                                                QDate(2023, 3, 15));
+        const QString base = prog.filePath(n.origem());
+        QVERIFY(copiarAmostra(base));
+        const QString arquivo = prog.filePath(n.arquivo());
+        const QString datado = prog.filePath(n.datado());
+        for (int vez = 0; vez < 2; ++vez) {
+            if (vez == 1) {
+                TDatabase db(base);
+                db.open();
+                db.execSQL(QStringLiteral("DELETE FROM PLA_MOV WHERE MovMes = 1"));
+                db.close();
+            }
+            QVERIFY(CopiasSeguranca::copiar(base, arquivo, prog.filePath(QStringLiteral("Temp"))).ok);
+            QVERIFY(CopiasSeguranca::duplicar(arquivo, datado));
+        }
+        QCOMPARE(ficheirosEm(QFileInfo(datado).absolutePath()), QStringList{QFileInfo(datado).fileName()});
+        QCOMPARE(ler(datado), ler(arquivo));
+        QVERIFY(testsupport::unzipEntry(datado, "SNC_Firma999_2019.abs").size() > 0);
+
+        // A folder where the duplicate should go: written beside it, the last step fails.
+        const QString estorvo = prog.filePath(QStringLiteral("Backups/999/Antigos/estorvo.zip"));
+        QVERIFY(QDir().mkpath(estorvo + QStringLiteral("/dentro")));
+        const QStringList antes = ficheirosEm(prog.path());
+        QVERIFY(!CopiasSeguranca::duplicar(arquivo, estorvo));
+        QCOMPARE(ficheirosEm(prog.path()), antes);
+    }
+
     // A copy stopped while the archive is being written leaves the last good archive as it was.
     void falhaAMeioGuardaArquivo_data()
     {
