@@ -279,6 +279,28 @@ private slots:
         QCOMPARE(ficheirosEm(temp), QStringList());
     }
 
+    // A file another connection holds exclusively is not copied, and the archive stays.
+    void copiarFicheiroExclusivo()
+    {
+        testsupport::TempProgramFolder prog(false);
+        const QString base = prog.filePath(QStringLiteral("UserDB/999/") + Ficheiro);
+        QVERIFY(copiarAmostra(base));
+        const QString arquivo = prog.filePath(QStringLiteral("Backups/999/SNC_Firma999_2019.zip"));
+        const QString temp = prog.filePath(QStringLiteral("Temp"));
+        QVERIFY(CopiasSeguranca::copiar(base, arquivo, temp).ok);
+        const QByteArray bom = ler(arquivo);
+        TDatabase dono(base);
+        dono.setExclusive(true);
+        dono.open();
+        const auto r = CopiasSeguranca::copiar(base, arquivo, temp);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.mensagem.contains(base), qPrintable(r.mensagem));
+        QCOMPARE(ler(arquivo), bom);
+        QCOMPARE(ficheirosEm(QFileInfo(arquivo).absolutePath()), QStringList{QStringLiteral("SNC_Firma999_2019.zip")});
+        QCOMPARE(ficheirosEm(temp), QStringList());
+        dono.close();
+    }
+
     void arquivoRecusado_data()
     {
         QTest::addColumn<QList<Entrada>>("entradas");
