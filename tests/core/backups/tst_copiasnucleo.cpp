@@ -40,6 +40,17 @@ bool copiarAmostra(const QString &para)
            && QFile::setPermissions(para, QFile::ReadOwner | QFile::WriteOwner);
 }
 
+// A program folder with the sample company-year in place, and the names of its archive.
+struct Pasta999 {
+    testsupport::TempProgramFolder prog{false};
+    CopiasSeguranca::Nomes n = CopiasSeguranca::nomes(CopiasSeguranca::Ficheiros::FirmaAno, 999, 2019, QDate(2023, 3, 15));
+    QString base = prog.filePath(n.origem());
+    QString arquivo = prog.filePath(n.arquivo());
+    QString temp = prog.filePath(QStringLiteral("Temp"));
+    bool pronta = copiarAmostra(base);
+    bool copiar() { return CopiasSeguranca::copiar(base, arquivo, temp).ok; }
+};
+
 // Every table's row count and the journal's money and entry totals.
 QStringList conteudo(const QString &path)
 {
@@ -210,13 +221,11 @@ private slots:
     // cannot be written leaves nothing behind.
     void duplicadoDatado()
     {
-        testsupport::TempProgramFolder prog(false);
-        const CopiasSeguranca::Nomes n = CopiasSeguranca::nomes(CopiasSeguranca::Ficheiros::FirmaAno, 999, 2019,
-                                                                QDate(2023, 3, 15));
-        const QString base = prog.filePath(n.origem());
-        QVERIFY(copiarAmostra(base));
-        const QString arquivo = prog.filePath(n.arquivo());
-        const QString datado = prog.filePath(n.datado());
+        Pasta999 p;
+        QVERIFY(p.pronta);
+        const testsupport::TempProgramFolder &prog = p.prog;
+        const QString &base = p.base, &arquivo = p.arquivo;
+        const QString datado = prog.filePath(p.n.datado());
         for (int vez = 0; vez < 2; ++vez) {
             if (vez == 1) {
                 TDatabase db(base);
@@ -224,7 +233,7 @@ private slots:
                 db.execSQL(QStringLiteral("DELETE FROM PLA_MOV WHERE MovMes = 1"));
                 db.close();
             }
-            QVERIFY(CopiasSeguranca::copiar(base, arquivo, prog.filePath(QStringLiteral("Temp"))).ok);
+            QVERIFY(p.copiar());
             QVERIFY(CopiasSeguranca::duplicar(arquivo, datado));
         }
         QCOMPARE(ficheirosEm(QFileInfo(datado).absolutePath()), QStringList{QFileInfo(datado).fileName()});
@@ -250,12 +259,9 @@ private slots:
     void falhaAMeioGuardaArquivo()
     {
         QFETCH(int, paragem);
-        testsupport::TempProgramFolder prog(false);
-        const QString base = prog.filePath(QStringLiteral("UserDB/999/") + Ficheiro);
-        QVERIFY(copiarAmostra(base));
-        const QString arquivo = prog.filePath(QStringLiteral("Backups/999/SNC_Firma999_2019.zip"));
-        const QString temp = prog.filePath(QStringLiteral("Temp"));
-        QVERIFY(CopiasSeguranca::copiar(base, arquivo, temp).ok);
+        Pasta999 p;
+        QVERIFY(p.pronta && p.copiar());
+        const QString &base = p.base, &arquivo = p.arquivo, &temp = p.temp;
         const QByteArray bom = ler(arquivo);
         QVERIFY(!bom.isEmpty());
 
@@ -282,12 +288,9 @@ private slots:
     // A file another connection holds exclusively is not copied, and the archive stays.
     void copiarFicheiroExclusivo()
     {
-        testsupport::TempProgramFolder prog(false);
-        const QString base = prog.filePath(QStringLiteral("UserDB/999/") + Ficheiro);
-        QVERIFY(copiarAmostra(base));
-        const QString arquivo = prog.filePath(QStringLiteral("Backups/999/SNC_Firma999_2019.zip"));
-        const QString temp = prog.filePath(QStringLiteral("Temp"));
-        QVERIFY(CopiasSeguranca::copiar(base, arquivo, temp).ok);
+        Pasta999 p;
+        QVERIFY(p.pronta && p.copiar());
+        const QString &base = p.base, &arquivo = p.arquivo, &temp = p.temp;
         const QByteArray bom = ler(arquivo);
         TDatabase dono(base);
         dono.setExclusive(true);
@@ -326,10 +329,10 @@ private slots:
         QFETCH(bool, guardado);
         QFETCH(int, estragarCrc);
         QFETCH(QString, razao);
-        testsupport::TempProgramFolder prog(false);
-        const QString pasta = prog.filePath(QStringLiteral("UserDB/999"));
-        const QString base = pasta + QLatin1Char('/') + Ficheiro;
-        QVERIFY(copiarAmostra(base));
+        Pasta999 p;
+        QVERIFY(p.pronta);
+        const testsupport::TempProgramFolder &prog = p.prog;
+        const QString &base = p.base;
         const QString arquivo = prog.filePath(QStringLiteral("Backups/escolhido.zip"));
         QDir().mkpath(QFileInfo(arquivo).absolutePath());
         QVERIFY(fazerZip(arquivo, entradas, guardado));
@@ -354,11 +357,10 @@ private slots:
     // While another connection has the file open the restore is refused and changes nothing.
     void reporComFicheiroEmUso()
     {
-        testsupport::TempProgramFolder prog(false);
-        const QString base = prog.filePath(QStringLiteral("UserDB/999/") + Ficheiro);
-        QVERIFY(copiarAmostra(base));
-        const QString arquivo = prog.filePath(QStringLiteral("Backups/999/SNC_Firma999_2019.zip"));
-        QVERIFY(CopiasSeguranca::copiar(base, arquivo, prog.filePath(QStringLiteral("Temp"))).ok);
+        Pasta999 p;
+        QVERIFY(p.pronta && p.copiar());
+        const testsupport::TempProgramFolder &prog = p.prog;
+        const QString &base = p.base, &arquivo = p.arquivo;
         TDatabase outro(base);
         outro.open();
         outro.execSQL(QStringLiteral("DELETE FROM PLA_MOV WHERE MovMes = 1"));
@@ -377,9 +379,10 @@ private slots:
 
     void arquivoQueNaoAbre()
     {
-        testsupport::TempProgramFolder prog(false);
-        const QString base = prog.filePath(QStringLiteral("UserDB/999/") + Ficheiro);
-        QVERIFY(copiarAmostra(base));
+        Pasta999 p;
+        QVERIFY(p.pronta);
+        const testsupport::TempProgramFolder &prog = p.prog;
+        const QString &base = p.base;
         const QString arquivo = prog.filePath(QStringLiteral("nada.zip"));
         QVERIFY(escrever(arquivo, "isto não é um arquivo"));
         const QByteArray original = ler(base);
