@@ -20,25 +20,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include "bookkeeping/journal/mostrarjanela.h"
 #include <QTimer>
 
 namespace {
 
-// Shows `d` modally and runs `accao` inside once it is active; a dialog still open afterwards is
-// noted and closed.
-int mostrar(TJanelaModal &d, const std::function<void()> &accao, bool *ficouAberto = nullptr)
-{
-    QTimer::singleShot(0, &d, [&d, accao, ficouAberto] {
-        d.activateWindow();
-        (void)QTest::qWaitForWindowActive(&d, 2000);
-        accao();
-        if (ficouAberto)
-            *ficouAberto = d.isVisible();
-        if (d.isVisible())
-            d.done(mrCancel);
-    });
-    return d.exec();
-}
 
 // Row ids the journal cursor shows, in its order.
 QList<qint64> idsVisiveis()

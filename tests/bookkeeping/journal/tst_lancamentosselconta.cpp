@@ -10,25 +10,11 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include "bookkeeping/journal/mostrarjanela.h"
 #include <QTimer>
 
 namespace {
 
-// Shows the picker modally and runs `accao` inside; a picker still open afterwards is noted
-// and cancelled so the test goes on.
-int mostrar(TFormLancamentosSelConta &p, const std::function<void()> &accao, bool *ficouAberto = nullptr)
-{
-    QTimer::singleShot(0, &p, [&p, accao, ficouAberto] {
-        p.activateWindow();
-        (void)QTest::qWaitForWindowActive(&p, 2000);
-        accao();
-        if (ficouAberto)
-            *ficouAberto = p.isVisible();
-        if (p.isVisible())
-            p.SpTBXButtonCancelClick();
-    });
-    return p.exec();
-}
 
 QString contaActual() { return DM->tbSelPlaGer->fieldByName("PlaCon").asString(); }
 
