@@ -65,6 +65,8 @@ void TBarraAProcessar::iniciar(const QString &texto, qint64 maximo)
         if (!texto.isEmpty())
             j.Job2Texto = texto;
         j.Job2Max = max;
+        if (!j.isVisible())
+            j.job2Anunciado_ = true;
         if (j.isVisible()) {
             j.LabelJob2->setText(j.Job2Texto);
             j.ProgressBar2->setRange(0, max);
@@ -79,7 +81,10 @@ void TBarraAProcessar::iniciar(const QString &texto, qint64 maximo)
         return;
     }
     j.Job1Texto = texto;
-    j.Job2Texto.clear();
+    // A text left by an earlier window is no second job of this one; one announced for it is.
+    if (!j.job2Anunciado_)
+        j.Job2Texto.clear();
+    j.job2Anunciado_ = false;
     j.show();
     dialogos::processarMensagens();
 }

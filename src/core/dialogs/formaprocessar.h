@@ -59,7 +59,10 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    friend class TBarraAProcessar;
     void repor();
+    // Job 2 announced through its bar before job 1 opened the window: job 1 keeps its text.
+    bool job2Anunciado_ = false;
     TBarraAProcessar barra1_{this, 1};
     TBarraAProcessar barra2_{this, 2};
 };

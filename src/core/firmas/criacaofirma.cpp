@@ -3,8 +3,8 @@
 #include "core/app/msgdlg.h"
 #include "core/app/sounds.h"
 #include "core/data/copiaficheiro.h"
+#include "core/data/mostradores.h"
 #include "core/data/tdm.h"
-#include "core/dialogs/formaprocessar.h"
 #include "platform/db/db.h"
 
 #include <QDir>
@@ -207,24 +207,16 @@ void TCriacaoFirma::construirFicheiro(const TDadosFirmaNova &d, const QString &t
 
 void TCriacaoFirma::soContasDeRazao(TDatabase &nova)
 {
-    const bool janela = FormAProcessar != nullptr;
     const qint64 total = nova.selectValue(QStringLiteral("SELECT COUNT(*) FROM PLA_GER")).toInt64();
-    if (janela) {
-        FormAProcessar->Job1Texto = QStringLiteral("Preparação do novo Plano de Contas - Passo 1");
-        FormAProcessar->Job2Texto = QStringLiteral("Preparação do novo Plano de Contas - Passo 2");
-        FormAProcessar->Job1Max = int(qMax<qint64>(1, total));
-        FormAProcessar->Job2Max = 100;
-        FormAProcessar->show();
-    }
+    // Step 2 (the compaction) is announced first, so the window opens with both bars.
+    const bool duasBarras = MostradoresDados.processo && MostradoresDados.segundaBarra;
+    if (duasBarras)
+        MostradoresDados.segundaBarra->iniciar(QStringLiteral("Preparação do novo Plano de Contas - Passo 2"), 100);
+    TrabalhoMostrado passo1(MostradoresDados.processo, QStringLiteral("Preparação do novo Plano de Contas - Passo 1"),
+                            qMax<qint64>(1, total));
     struct Fim {
-        bool janela;
-        ~Fim()
-        {
-            DM->CompactToProcessar = false;
-            if (janela && FormAProcessar)
-                FormAProcessar->close();
-        }
-    } fim{janela};
+        ~Fim() { DM->CompactToProcessar = false; }
+    } fim;
 
     QList<qint64> apagar;
     {
@@ -237,8 +229,7 @@ void TCriacaoFirma::soContasDeRazao(TDatabase &nova)
             const QString tipo = contas.field(1).asString().toUpper();
             if (tipo == QLatin1String("M") || tipo == QLatin1String("I"))
                 apagar << contas.field(0).asLargeInt();
-            if (janela)
-                FormAProcessar->SetProgresso(++examinadas, 1);
+            passo1.posicionar(++examinadas);
         }
     }
     {
@@ -248,7 +239,7 @@ void TCriacaoFirma::soContasDeRazao(TDatabase &nova)
         t.commit();
     }
     // The deleted accounts leave free pages: the new file is compacted, its progress on job 2.
-    DM->CompactToProcessar = janela;
+    DM->CompactToProcessar = duasBarras;
     nova.compact([](int percentagem) { DM->ProgressoCompactacaoFirma(percentagem); });
 }
 

@@ -259,6 +259,8 @@ private slots:
     {
         FormAProcessar = new TFormAProcessar();
         FormAProcessar->Pausa = 0;
+        // Subscribed as the composition root subscribes it.
+        MostradoresDados.processo = FormAProcessar->Barra(1);
         MostradoresDados.segundaBarra = FormAProcessar->Barra(2);
         QStringList textos;
         int maximo1 = 0;
@@ -277,6 +279,7 @@ private slots:
         TCriacaoFirma c;
         const TCriacaoFirma::Resultado r = c.Gravar(d);
         const bool visivel = FormAProcessar->isVisible();
+        MostradoresDados.processo = nullptr;
         MostradoresDados.segundaBarra = nullptr;
         delete FormAProcessar;
         FormAProcessar = nullptr;
