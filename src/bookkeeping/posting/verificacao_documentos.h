@@ -1,0 +1,47 @@
+#pragma once
+// The document check of the journal: a document (one period, one internal number) is right when
+// its lines with an account share the journal, day and period of its first line and its debits
+// equal its credits. Its lines carry the verdict in MovErro.
+//
+// Every writer of journal lines (typing, amending, imports, maintenance) judges the documents it
+// touched through this one class, so the marks mean the same wherever they were set.
+#include "platform/sys/montante.h"
+
+#include <QList>
+#include <QString>
+
+class TDatabase;
+
+struct LinhaDocumento {
+    QString movCon;
+    int movMes = 0;
+    int movDia = 0;
+    int movDiario = 0;
+    bool movDeb = true;
+    Montante movValor;
+};
+
+// The verdict on the lines of one document in their journal order; no lines is right.
+bool documentoErrado(const QList<LinhaDocumento> &linhas);
+
+struct ChaveDocumento {
+    int mes = 0;
+    qint64 nint = 0;
+    bool operator==(const ChaveDocumento &o) const { return mes == o.mes && nint == o.nint; }
+};
+
+class VerificacaoDocumentos {
+public:
+    explicit VerificacaoDocumentos(TDatabase &db) : db_(db) {}
+
+    // Judges and marks the document, unfiltered; true when it is right or has no lines. Runs
+    // inside the caller's transaction when there is one.
+    bool verificarDocumento(int mes, qint64 nint);
+    // Each document once; returns the wrong ones in the order given.
+    QList<ChaveDocumento> verificarDocumentos(const QList<ChaveDocumento> &documentos);
+    // Every document of the file; returns the wrong ones by period and number.
+    QList<ChaveDocumento> verificarTodos();
+
+private:
+    TDatabase &db_;
+};

@@ -1,0 +1,166 @@
+// The document check: the verdict on a document's lines, and the marks it leaves in the file,
+// against a naive judge over random journals.
+#include "base_dados_teste.h"
+#include "bookkeeping/posting/verificacao_documentos.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+#include <map>
+
+using teste::BaseDados;
+
+namespace {
+
+LinhaDocumento L(const char *con, int mes, int dia, int diario, bool deb, qint64 centimos)
+{
+    return LinhaDocumento{QString::fromLatin1(con), mes, dia, diario, deb, Montante::fromUnidades(centimos * 100)};
+}
+
+struct LinhaFicheiro {
+    qint64 id;
+    qint64 nint;
+    LinhaDocumento l;
+    DbValue erro;   // as stored before the check: null, 0 or 1
+};
+
+void gravar(BaseDados &b, const QList<LinhaFicheiro> &linhas)
+{
+    for (const LinhaFicheiro &f : linhas)
+        b.db->execSQL(QStringLiteral("INSERT INTO PLA_MOV (MovId, MovCon, MovMes, MovDia, MovDiario, MovNint, MovDeb, "
+                                     "MovValor, MovErro) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      DbValues{f.id, f.l.movCon, f.l.movMes, f.l.movDia, f.l.movDiario, f.nint, f.l.movDeb,
+                               f.l.movValor, f.erro});
+}
+
+std::map<qint64, bool> marcas(BaseDados &b)
+{
+    std::map<qint64, bool> m;
+    TQuery q(b.db.get());
+    q.setSQL(QStringLiteral("SELECT MovId, COALESCE(MovErro, 0) AS E FROM PLA_MOV"));
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        m[q.fieldByName(QStringLiteral("MovId")).asInteger()] = q.fieldByName(QStringLiteral("E")).asInteger() != 0;
+    return m;
+}
+
+// Naive judge: group by (period, number) in id order; every account line must share the first
+// line's journal, day and period; debits sum to credits in cents.
+std::map<std::pair<int, qint64>, bool> juizIngenuo(const QList<LinhaFicheiro> &linhas)
+{
+    std::map<std::pair<int, qint64>, QList<LinhaFicheiro>> docs;
+    for (const LinhaFicheiro &f : linhas)
+        docs[{f.l.movMes, f.nint}] << f;
+    std::map<std::pair<int, qint64>, bool> r;
+    for (auto &[k, ls] : docs) {
+        std::sort(ls.begin(), ls.end(), [](const auto &a, const auto &b) { return a.id < b.id; });
+        qint64 saldo = 0;
+        bool misto = false;
+        for (const LinhaFicheiro &f : ls) {
+            if (f.l.movCon.isEmpty())
+                continue;
+            misto |= f.l.movDiario != ls.first().l.movDiario || f.l.movDia != ls.first().l.movDia;
+            saldo += (f.l.movDeb ? 1 : -1) * f.l.movValor.unidades();
+        }
+        r[k] = misto || saldo != 0;
+    }
+    return r;
+}
+
+} // namespace
+
+class TstPostingDocumentos : public QObject {
+    Q_OBJECT
+private slots:
+    void veredicto_data()
+    {
+        QTest::addColumn<QList<LinhaDocumento>>("linhas");
+        QTest::addColumn<bool>("errado");
+        QTest::newRow("sem linhas") << QList<LinhaDocumento>{} << false;
+        QTest::newRow("equilibrado") << QList{L("11", 1, 5, 1, true, 10000), L("21", 1, 5, 1, false, 6000),
+                                              L("22", 1, 5, 1, false, 4000)} << false;
+        QTest::newRow("desequilibrado num centimo")
+            << QList{L("11", 1, 5, 1, true, 10000), L("21", 1, 5, 1, false, 9999)} << true;
+        QTest::newRow("um so lado") << QList{L("11", 1, 5, 1, true, 100)} << true;
+        QTest::newRow("dia diferente") << QList{L("11", 1, 5, 1, true, 100), L("21", 1, 6, 1, false, 100)} << true;
+        QTest::newRow("diario diferente") << QList{L("11", 1, 5, 1, true, 100), L("21", 1, 5, 2, false, 100)} << true;
+        // A line without an account (a note) neither counts nor mixes, but sets the reference.
+        QTest::newRow("nota sem conta no meio")
+            << QList{L("11", 1, 5, 1, true, 100), L("", 1, 9, 7, true, 555), L("21", 1, 5, 1, false, 100)} << false;
+        QTest::newRow("nota sem conta primeiro, referencia dela")
+            << QList{L("", 1, 9, 7, true, 0), L("11", 1, 5, 1, true, 100), L("21", 1, 5, 1, false, 100)} << true;
+        QTest::newRow("so notas") << QList{L("", 1, 9, 7, true, 5)} << false;
+        QTest::newRow("valores nulos") << QList{L("11", 1, 5, 1, true, 0), L("21", 1, 5, 1, true, 0)} << false;
+    }
+    void veredicto()
+    {
+        QFETCH(QList<LinhaDocumento>, linhas);
+        QFETCH(bool, errado);
+        QCOMPARE(documentoErrado(linhas), errado);
+    }
+
+    // Random journals with stale marks (null, right, wrong): checking everything leaves each line
+    // marked as the naive judge says, and names exactly the wrong documents.
+    void todosContraJuizIngenuo()
+    {
+        for (quint32 semente = 1; semente <= 30; ++semente) {
+            QRandomGenerator g(semente);
+            QList<LinhaFicheiro> linhas;
+            const int n = 1 + g.bounded(60);
+            for (qint64 id = 1; id <= n; ++id) {
+                const int mes = g.bounded(3) * 7;                 // 0, 7, 14
+                const qint64 nint = g.bounded(5) - 1;             // -1 .. 3
+                const char *contas[] = {"11", "21", "", "6221"};
+                LinhaDocumento l = L(contas[g.bounded(4)], mes, 1 + g.bounded(2) * (g.bounded(8) == 0),
+                                     1 + (g.bounded(10) == 0), g.bounded(2) == 0, 100 * g.bounded(3));
+                const int e = g.bounded(3);
+                linhas << LinhaFicheiro{id * 3 % 101, nint, l, e == 0 ? DbValue() : DbValue(e == 2)};
+            }
+            BaseDados b;
+            gravar(b, linhas);
+            const auto esperado = juizIngenuo(linhas);
+            const QList<ChaveDocumento> errados = VerificacaoDocumentos(*b.db).verificarTodos();
+            QList<ChaveDocumento> errosEsperados;
+            for (const auto &[k, e] : esperado)
+                if (e)
+                    errosEsperados << ChaveDocumento{k.first, k.second};
+            QCOMPARE(errados, errosEsperados);
+            const auto m = marcas(b);
+            for (const LinhaFicheiro &f : linhas)
+                QVERIFY2(m.at(f.id) == esperado.at({f.l.movMes, f.nint}),
+                         qPrintable(QStringLiteral("semente %1, linha %2").arg(semente).arg(f.id)));
+        }
+    }
+
+    // One document checked: its lines marked both ways, the same number in another period and
+    // other documents untouched; an absent document is right and writes nothing.
+    void umDocumento()
+    {
+        BaseDados b;
+        gravar(b, {{1, 5, L("11", 2, 1, 1, true, 100), DbValue(false)},
+                   {2, 5, L("21", 2, 1, 1, false, 90), DbValue()},
+                   {3, 5, L("11", 3, 1, 1, true, 100), DbValue(false)},   // same number, period 3
+                   {4, 6, L("11", 2, 1, 1, true, 100), DbValue(false)}});
+        VerificacaoDocumentos v(*b.db);
+        QVERIFY(!v.verificarDocumento(2, 5));
+        auto m = marcas(b);
+        QVERIFY(m.at(1) && m.at(2));
+        QVERIFY(!m.at(3) && !m.at(4));
+
+        b.db->execSQL(QStringLiteral("UPDATE PLA_MOV SET MovValor = ? WHERE MovId = 2"), {Montante::fromUnidades(10000)});
+        QVERIFY(v.verificarDocumento(2, 5));
+        m = marcas(b);
+        QVERIFY(!m.at(1) && !m.at(2));
+
+        // Several documents, one repeated: each judged once, the wrong ones in the order given.
+        b.db->execSQL(QStringLiteral("UPDATE PLA_MOV SET MovDeb = 0 WHERE MovId IN (3, 4)"));
+        const QList<ChaveDocumento> errados = v.verificarDocumentos({{3, 5}, {2, 5}, {2, 6}, {3, 5}, {9, 9}});
+        QCOMPARE(errados, (QList<ChaveDocumento>{{3, 5}, {2, 6}}));
+
+        const qint64 antes = b.db->selectValue(QStringLiteral("SELECT total_changes()")).toInt64();
+        QVERIFY(v.verificarDocumento(11, 1));
+        QCOMPARE(b.db->selectValue(QStringLiteral("SELECT total_changes()")).toInt64(), antes);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstPostingDocumentos)
+#include "tst_posting_documentos.moc"
