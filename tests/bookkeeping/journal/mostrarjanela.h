@@ -12,7 +12,7 @@ inline int mostrar(TJanelaModal &d, const std::function<void()> &accao, bool *fi
 {
     QTimer::singleShot(0, &d, [&d, accao, ficouAberto] {
         d.activateWindow();
-        (void)QTest::qWaitForWindowActive(&d, 2000);
+        (void)QTest::qWaitForWindowActive(&d, 10000);
         accao();
         if (ficouAberto)
             *ficouAberto = d.isVisible();
