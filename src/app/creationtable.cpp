@@ -38,6 +38,7 @@
 #include "reports/listagens/formmapaexploracao.h"
 #include "reports/listagens/formmapaextractos.h"
 #include "reports/listagens/formmapateste.h"
+#include "reports/recapitulativo/formmaparecapitulativo.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ void RegistarInstancias()
     modal(QStringLiteral("FormMapaExtractos"), FormMapaExtractos);
     modal(QStringLiteral("FormMapaExploracao"), FormMapaExploracao);
     modal(QStringLiteral("FormMapaTeste"), FormMapaTeste);
+    modal(QStringLiteral("FormMapaRecapitulativo"), FormMapaRecapitulativo);
     r.RegistarInterruptor(QStringLiteral("EditarMapa"),
                           {[] { return InterruptoresMapas.EditarMapa(); }, [](bool v) { InterruptoresMapas.SetEditarMapa(v); }});
     r.RegistarInterruptor(QStringLiteral("MostrarResultados"),
@@ -176,6 +178,7 @@ QList<CreationEntry> CreationTable()
         MakeCreationEntry("FormMapaExtractos", FormMapaExtractos),
         MakeCreationEntry("FormMapaDiarios", FormMapaDiarios),
         MakeCreationEntry("FormMapaExploracao", FormMapaExploracao),
+        MakeCreationEntry("FormMapaRecapitulativo", FormMapaRecapitulativo),
     };
 }
 
