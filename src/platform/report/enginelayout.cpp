@@ -190,6 +190,9 @@ void Layout::render(CBand &b, Rendered &out)
                 o.text.isSingleExpression() ? &single : nullptr);
             if (o.text.isSingleExpression() && !(obj.blankZero && single.isZero()))
                 item.value = single;
+            // Memo fields end their lines with CR LF (or CR): one line break each on the page.
+            if (item.text.contains(QLatin1Char('\r')))
+                item.text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
             if (src.stretch && obj.wordWrap) {
                 const double h = measurer_.heightMm(item.text, out_.style(o.style), obj.width);
                 if (h > item.rect.height())

@@ -463,6 +463,24 @@ private slots:
         QVERIFY2(error.contains(QStringLiteral("totais das linhas do próprio grupo")), qPrintable(error));
     }
 
+    // A memo's CR LF and lone CR print as line breaks and grow a stretching band line by line.
+    void memoLineEndsBreakLines()
+    {
+        Report r = fromXml(R"~(<report><page name="Page1" width="100">
+  <band type="MasterData" name="Dados" height="4" dataset="d" stretch="true">
+   <text name="Lista" width="60" height="4" wordWrap="true">[Lista]</text>
+  </band></page></report>)~");
+        auto d = std::make_shared<MemoryRowSource>(QStringList{"Lista"});
+        d->addRow({QStringLiteral("211\r\n2111\r221")});
+        d->addRow({QStringLiteral("um")});
+        r.datasets.add(QStringLiteral("d"), d);
+        const PreparedReport out = prepared(r);
+        const auto items = out.readingOrder(0);
+        QCOMPARE(items.size(), size_t(2));
+        QCOMPARE(items[0]->text, QStringLiteral("211\n2111\n221"));
+        QVERIFY2(items[1]->rect.top() >= 10 + 3 * 3.0, qPrintable(QString::number(items[1]->rect.top())));
+    }
+
     void stretchingBandAndChild()
     {
         Report r = fromXml(R"~(<report>

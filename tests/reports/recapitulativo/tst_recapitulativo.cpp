@@ -6,9 +6,11 @@
 #include "platform/ui/radiomenu.h"
 #include "reports/kit/kitfixture.h"
 #include "reports/recapitulativo/formmaparecapitulativo.h"
+#include "reports/tabelas/imprimirtabela.h"
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>
@@ -320,6 +322,66 @@ private slots:
         QVERIFY(!texto.contains(QStringLiteral("Escola Profissional do Vale")));
         janela.reject();
         QCOMPARE(janela.RadioGroupTipo->itemIndex(), 0);
+    }
+
+    // The six program tables: each Tag its template and rows; the balance sheet without its "G"
+    // lines (and with those of no kind); the map query closed and back on the company-year file
+    // after a print, an unknown Tag, a missing template and an engine error.
+    void imprimirTabelas()
+    {
+        abrirAmostra();
+        testsupport::TestOutputFolder saida;
+        DM->DatabaseComum.execSQL(QStringLiteral(
+            "INSERT INTO TabBalCon (BC_Ordem, BC_Total, BC_Descritivo, BC_ContasSD) VALUES "
+            "(1, 'T', 'Activo fixo tangível', '43' || char(13, 10) || '453'), (2, 'G', 'Grupo escondido', ''), "
+            "(3, NULL, 'Sem tipo', '');"
+            "INSERT INTO TabIvaMes (Q6_Codigo, Q6_Descritivo, Q6_ContasD) VALUES (1, 'Base 23%', '2432');"
+            "INSERT INTO TabIvaAno (AL_Codigo, AL_Descritivo) VALUES ('1', 'Operações');"
+            "INSERT INTO Tab_AutoTit (AT_Codigo, AT_Descricao) VALUES (7, 'Renda mensal');"
+            "INSERT INTO Tab_AutoDet (AD_Codigo, AD_ContaD, AD_ContaC, AD_Descricao, AD_Valor) "
+            "VALUES (7, '6261', '12', 'Renda D''Ouro', 7500000)"));
+        const auto naFirma = [] { return !DM->QueryMapas->active() && DM->QueryMapas->database() == &DM->DatabaseFirma; };
+        const QList<QPair<int, QString>> esperado{{101, "Venda de mercadorias"}, {201, "Apuramento de Resultados (A)"},
+                                                  {301, "Renda D'Ouro"}, {401, "Base 23%"},
+                                                  {501, "Activo fixo tangível"}, {801, "Operações"}};
+        for (const auto &[tag, texto] : esperado) {
+            const int antes = int(mostrados_.size());
+            modalseam::reset();
+            const bool impresso = ImprimirTabela(tag);
+            QVERIFY2(impresso, qPrintable(QString::number(tag) + (modalseam::asked().isEmpty() ? QString() : modalseam::asked().first().question.text.simplified())));
+            QCOMPARE(mostrados_.size(), antes + 1);
+            QVERIFY(naFirma());
+            const QStringList linhas = linhasImpressas(mostrados_.last());
+            QVERIFY2(!linhas.filter(texto).isEmpty(), qPrintable(linhas.join('\n')));
+            const QString modelo = QFileInfo(QString::fromLatin1(TabelaDoTag(tag)->modelo)).completeBaseName();
+            QString erro;
+            QVERIFY2(report::exportReport(mostrados_.last(), report::ExportFormat::Pdf, saida.filePath(modelo + ".pdf"), {},
+                                          &erro),
+                     qPrintable(erro));
+            if (tag == 501) {
+                QVERIFY(linhas.filter(QStringLiteral("Grupo escondido")).isEmpty());
+                QVERIFY(!linhas.filter(QStringLiteral("Sem tipo")).isEmpty());
+                QVERIFY(!linhas.filter(QStringLiteral("43\n453")).isEmpty());
+            }
+        }
+
+        DM->QueryMapas->setDatabase(&DM->DatabaseComum);
+        QVERIFY(!ImprimirTabela(601));
+        QVERIFY(naFirma());
+
+        QFile::rename(amb_->ficheiro(QStringLiteral("System/Reports/TabDiarios.fr3")),
+                      amb_->ficheiro(QStringLiteral("System/Reports/TabDiarios.fr3.x")));
+        modalseam::reset();
+        QVERIFY(!ImprimirTabela(201));
+        QVERIFY(naFirma());
+        QCOMPARE(modalseam::asked().size(), 1);
+
+        modalseam::reset();
+        DM->DatabaseComum.execSQL(QStringLiteral("DROP TABLE TabIvaAno"));
+        QVERIFY(!ImprimirTabela(801));
+        QVERIFY(naFirma());
+        QCOMPARE(modalseam::asked().size(), 1);
+        QVERIFY(modalseam::asked().first().question.text.contains(QStringLiteral("TabIvaAno")));
     }
 
     // No settings row: empty lists, an empty map rather than a failure.
