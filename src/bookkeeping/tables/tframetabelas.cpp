@@ -206,6 +206,15 @@ TFrameTabelas::TFrameTabelas(QWidget *parent)
     ligarGrelhas();
 }
 
+TFrameTabelas::~TFrameTabelas()
+{
+    // The check of typed taxonomy codes lives with the page.
+    if (DM) {
+        DM->tbPlaTaxoM->beforePost = nullptr;
+        DM->tbPlaTaxoS->beforePost = nullptr;
+    }
+}
+
 QWidget *TFrameTabelas::criarTabela(int tabela, DataGrid *grelha, const QStringList &botoes, int ajuda)
 {
     auto *p = new QWidget;

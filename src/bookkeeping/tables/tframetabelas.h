@@ -24,6 +24,7 @@ public:
                AbaDemonstracoes, AbaIES, AbaTaxonomias, AbaM1, AbaM2 };
 
     explicit TFrameTabelas(QWidget *parent = nullptr);
+    ~TFrameTabelas() override;
 
     QWidget *Widget() override { return this; }
     void SetTab(int tab) override;

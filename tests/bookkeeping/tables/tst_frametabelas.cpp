@@ -1,6 +1,7 @@
 // The program-tables page and its editors offscreen, over copies of the common database and the
 // sample company, with the modal questions answered through the seam.
 #include "bookkeeping/journal/mostrarjanela.h"
+#include "bookkeeping/journal/lancamentosselconta.h"
 #include "bookkeeping/tables/tformtabdiainserir.h"
 #include "bookkeeping/tables/tformtablanautogrupo.h"
 #include "bookkeeping/tables/tformtablanautolinha.h"
@@ -13,6 +14,7 @@
 #include "core/dialogs/formavisored.h"
 #include "core/mainwindow/tform1.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/moneyedit.h"
 #include "platform/ui/radiomenu.h"
 
 #include <QCheckBox>
@@ -70,6 +72,7 @@ private slots:
         FormTabMovInserir = new TFormTabMovInserir();
         FormTabLanAutoGrupo = new TFormTabLanAutoGrupo();
         FormTabLanAutoLinha = new TFormTabLanAutoLinha();
+        FormLancamentosSelConta = new TFormLancamentosSelConta();
         f_ = dynamic_cast<TFrameTabelas *>(Form1->FrameTabelas);
         QVERIFY(f_);
         Form1->resize(1200, 760);
@@ -79,6 +82,8 @@ private slots:
     }
     void cleanupTestCase()
     {
+        delete FormLancamentosSelConta;
+        FormLancamentosSelConta = nullptr;
         delete FormTabLanAutoLinha;
         delete FormTabLanAutoGrupo;
         delete FormTabMovInserir;
@@ -253,6 +258,94 @@ private slots:
         QCOMPARE(contar("SELECT count(*) FROM Tab_Lanca WHERE LanCodigo = 95"), 0);
     }
 
+    // Enter in the entry-type editor: a code in use is told at once and keeps the focus; the
+    // document text fills an empty selection text; an account that is not a movement account
+    // opens the picker on its text (general page, without "new account").
+    void tipoTeclas()
+    {
+        f_->SetTab(1);
+        f_->TabControlTabelasEnter();
+        bool novaContaActiva = false;
+        modalseam::setResponder([&novaContaActiva](const modalseam::Question &q) -> std::optional<QVariant> {
+            if (q.kind == "FormLancamentosSelConta") {
+                novaContaActiva = FormLancamentosSelConta->btnNovaContaGer->isEnabled();
+                return int(mrCancel);
+            }
+            if (q.kind == "MsgDlg")
+                return int(mrOk);
+            return std::nullopt;
+        });
+        const auto enter = [](QWidget *w) {
+            w->setFocus();
+            QTest::keyClick(w, Qt::Key_Return);
+        };
+        mostrarPor(*FormTabMovInserir, [this] { f_->TabelaInsert(12); }, [&] {
+            TFormTabMovInserir *d = FormTabMovInserir;
+            d->EditCodigo->setValue(20);
+            enter(d->EditCodigo);
+            QCOMPARE(mensagens(), QStringList{"Já existe um registo com esse código."});
+            QCOMPARE(QApplication::focusWidget(), d->EditCodigo);
+            d->EditCodigo->setValue(96);
+            enter(d->EditCodigo);
+            QCOMPARE(mensagens().size(), 1);
+            QVERIFY(QApplication::focusWidget() != d->EditCodigo);
+
+            d->EditDescri->setText("Recebimento");
+            enter(d->EditDescri);
+            QCOMPARE(d->EditComent->text(), "Recebimento");
+            d->EditComent->setText("Outro texto");
+            enter(d->EditDescri);
+            QCOMPARE(d->EditComent->text(), "Outro texto");
+
+            d->CheckBoxAuto->click();
+            d->EditConta[0]->setText("211");
+            enter(d->EditConta[0]);
+            d->EditContaIva[0]->setText("2112");
+            enter(d->EditContaIva[0]);
+        });
+        QStringList pedidas;
+        for (const auto &a : modalseam::asked())
+            if (a.question.kind == "FormLancamentosSelConta") {
+                pedidas << a.question.text;
+                QCOMPARE(a.question.details.value("pagina").toInt(), 1);
+            }
+        QCOMPARE(pedidas, QStringList{"211"});   // a movement account opens nothing
+        QVERIFY(!novaContaActiva);
+        QVERIFY(FormLancamentosSelConta->btnNovaContaGer->isEnabled());
+    }
+
+    // A new line belongs to the group the list stands on; "Saldar a conta origem" turns the
+    // accounts into origin and destination and leaves the amount to the posting.
+    void linhaInserir()
+    {
+        DM->DatabaseComum.execSQL("INSERT INTO Tab_AutoTit (AT_Codigo, AT_Descricao, AT_SoFirmaX) VALUES (303, 'Com linhas', 0)");
+        f_->SetTab(3);
+        f_->TabControlTabelasEnter();
+        QVERIFY(DM->mQ_TabAutoTit->locate("AT_Codigo", {303}));
+        bool aberta = true;
+        mostrarPor(*FormTabLanAutoLinha, [this] { f_->TabelaInsert(42); }, [&] {
+            TFormTabLanAutoLinha *d = FormTabLanAutoLinha;
+            QVERIFY(d->LabelGrupo->text().startsWith("303"));
+            QCOMPARE(d->LabelContaD->text(), "Conta a Debito");
+            QVERIFY(d->EditValor->isEnabled());
+            d->CheckBoxSaldar->click();
+            QCOMPARE(d->LabelContaD->text(), "Conta Origem");
+            QCOMPARE(d->LabelContaC->text(), "Conta Destino");
+            QVERIFY(!d->EditValor->isEnabled());
+            d->EditDescricao->setText("Saldar caixa");
+            d->EditContaD->setText("111");
+            d->EditContaC->setText("2112");
+            d->btnGravar->click();
+        }, &aberta);
+        QVERIFY(!aberta);
+        QCOMPARE(DM->DatabaseComum
+                     .selectValue("SELECT AD_Descricao || '/' || AD_ContaD || '/' || AD_ContaC || '/' || AD_Saldar "
+                                  "FROM Tab_AutoDet WHERE AD_Codigo = 303")
+                     .toString(),
+                 "Saldar caixa/111/2112/1");
+        QCOMPARE(f_->DBGridAutoDet->model()->rowCount(), 1);
+    }
+
     // A group of company 3, amended while company 7 is open, keeps its binding.
     void grupoDeOutraFirma()
     {
@@ -349,6 +442,12 @@ private slots:
     // A code typed in the chart grid must be one of the page's table.
     void codigoTaxonomiaEscrito()
     {
+        // Only the code column takes typing.
+        TDataSetModel *m = f_->DBGridPlaTaxoM->dataSetModel();
+        for (const char *campo : {"PlaCon", "PlaDes", "PlaTip", "PlaTaxoType", "PlaTaxoCode"}) {
+            const QModelIndex i = m->index(0, m->columnOfField(campo));
+            QCOMPARE(bool(m->flags(i) & Qt::ItemIsEditable), QByteArray(campo) == "PlaTaxoCode");
+        }
         TTable *p = DM->tbPlaTaxoM;
         p->setFiltered(false);
         QVERIFY(p->findKey(DbValue(QStringLiteral("2112"))));
