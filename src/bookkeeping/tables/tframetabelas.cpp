@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -429,6 +430,13 @@ void TFrameTabelas::Focar(Foco foco)
 void TFrameTabelas::PaginaMostrada()
 {
     TabControlTabelasEnter();
+}
+
+void TFrameTabelas::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (!e->spontaneous())
+        TabControlTabelasEnter();
 }
 
 void TFrameTabelas::SetPaginaNotebook(Notebook notebook, int pagina)

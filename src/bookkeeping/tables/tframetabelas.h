@@ -65,6 +65,10 @@ public:
     void btnCalcTaxoMicro();
     void btnCalcTaxoS();
 
+protected:
+    // The page coming into view counts as entering it: its lists are opened and refreshed.
+    void showEvent(QShowEvent *e) override;
+
 private:
     QWidget *criarTabela(int tabela, DataGrid *grelha, const QStringList &botoes, int ajuda);
     QWidget *criarTaxonomias(const QString &tipo, DataGrid *taxonomias, DataGrid *plano, QPushButton *botao);
