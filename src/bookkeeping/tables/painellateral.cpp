@@ -29,6 +29,8 @@ TMarcas Marcas(int paginaPainel, int tab, int paginaInterna, bool tabelasComEsco
         m.marcar << qMakePair(MapasGerais, paginaInterna == 1 ? 4 : 3);
     else if (tab == 8)
         m.marcar << qMakePair(MapasIES, qBound(0, paginaInterna, 4));
+    else if (tab == 9)   // the group's own "Taxonomias" item, so a click on it stays marked
+        m.marcar << qMakePair(TabelasGenericas, 3);
     return m;
 }
 

@@ -77,7 +77,9 @@ private slots:
         QVERIFY(f_);
         Form1->resize(1200, 760);
         Form1->show();
-        Form1->SetPagina(TForm1::PagTabelas);
+        Form1->MAIN_DockPanel->show();
+        Form1->MAIN_OutlookSelect(TForm1::GrupoTabelas);
+        QCOMPARE(Form1->PaginaActual(), int(TForm1::PagTabelas));
         QVERIFY(saida_.isValid());
     }
     void cleanupTestCase()

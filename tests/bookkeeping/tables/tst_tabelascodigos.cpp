@@ -245,7 +245,7 @@ private slots:
         QTest::newRow("tabelas, naturezas") << 1 << 7 << 1 << false << tres << QList<int>{MapasGerais, 4};
         QTest::newRow("tabelas, funções") << 1 << 7 << 0 << false << tres << QList<int>{MapasGerais, 3};
         QTest::newRow("tabelas, IES recapitulativos") << 1 << 8 << 4 << false << tres << QList<int>{MapasIES, 4};
-        QTest::newRow("tabelas, taxonomias") << 1 << 9 << 0 << false << tres << QList<int>{};
+        QTest::newRow("tabelas, taxonomias") << 1 << 9 << 0 << false << tres << QList<int>{TabelasGenericas, 3};
         QTest::newRow("mapas") << 2 << 1 << 0 << true << QList<int>{} << QList<int>{};
     }
     void painel()
