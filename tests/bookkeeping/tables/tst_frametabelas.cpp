@@ -487,6 +487,18 @@ private slots:
         QCOMPARE(DM->DatabaseFirma.selectValue("SELECT PlaTaxoCode FROM PLA_GER WHERE PlaCon = '11'").toString(),
                  DM->DatabaseFirma.selectValue("SELECT Taxonomia FROM Taxonomias_S WHERE Conta = '11'").toString());
         QVERIFY(DM->TaxoSync);
+
+        // Stopped on the way: told, and the chart stays in framework S.
+        DM->DatabaseFirma.execSQL("CREATE TRIGGER falha BEFORE UPDATE ON PLA_GER WHEN NEW.PlaCon = '2112' "
+                                  "BEGIN SELECT RAISE(ABORT, 'falha simulada'); END");
+        modalseam::reset();
+        modalseam::setResponder([](const modalseam::Question &) -> std::optional<QVariant> { return int(mrYes); });
+        f_->btnCalcTaxoMicro();
+        DM->DatabaseFirma.execSQL("DROP TRIGGER falha");
+        QCOMPARE(DM->DatabaseFirma.selectValue("SELECT count(*) FROM PLA_GER WHERE PlaTaxoType <> 'S'").toInt64(), 0);
+        QCOMPARE(mensagens().size(), 2);
+        QVERIFY(mensagens().last().startsWith("Os códigos das taxonomias não foram atribuídos"));
+        QVERIFY(DM->TaxoSync);
     }
 };
 
