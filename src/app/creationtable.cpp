@@ -10,6 +10,11 @@
 #include "bookkeeping/journal/lancamentossemcontrib.h"
 #include "bookkeeping/journal/tabpaises.h"
 #include "bookkeeping/posting/definicoes_lancamento.h"
+#include "bookkeeping/tables/tformtabdiainserir.h"
+#include "bookkeeping/tables/tformtablanautogrupo.h"
+#include "bookkeeping/tables/tformtablanautolinha.h"
+#include "bookkeeping/tables/tformtabmovinserir.h"
+#include "bookkeeping/tables/tframetabelas.h"
 #include "core/app/registo.h"
 #include "core/app/tapp.h"
 #include "core/app/tid.h"
@@ -75,6 +80,7 @@ void RegistarInstancias()
     r.RegistarInterruptor(QStringLiteral("MostrarResultados"),
                           {[] { return InterruptoresMapas.MostrarResultados(); },
                            [](bool v) { InterruptoresMapas.SetMostrarResultados(v); }});
+    r.RegistarFrame(QStringLiteral("FrameTabelas"), [](QWidget *pai) { return new TFrameTabelas(pai); });
     r.RegistarFrame(QStringLiteral("FrameLogin"), [](QWidget *pai) { return new TFrameLogin(pai); });
     r.RegistarJanela(QStringLiteral("FormTabUsers"), [] { return FormTabUsers->exec(); });
     r.RegistarValor(QStringLiteral("MaxIntermedias"), [] { return lerMaxIntermedias(*AppID->Ini); });
@@ -164,7 +170,11 @@ QList<CreationEntry> CreationTable()
         MakeCreationEntry("FormMapasMargensLIB", FormMapasMargensLIB),
         MakeCreationEntry("FormLancamentosSemContrib", FormLancamentosSemContrib),
         MakeCreationEntry("FormLancamentosSelConta", FormLancamentosSelConta),
+        MakeCreationEntry("FormTabDiaInserir", FormTabDiaInserir),
+        MakeCreationEntry("FormTabMovInserir", FormTabMovInserir),
         MakeCreationEntry("FormTabPaises", FormTabPaises),
+        MakeCreationEntry("FormTabLanAutoGrupo", FormTabLanAutoGrupo),
+        MakeCreationEntry("FormTabLanAutoLinha", FormTabLanAutoLinha),
         MakeCreationEntry("FormLancamentosOpcoes", FormLancamentosOpcoes),
         MakeCreationEntry("FormLancamentosFiltrar", FormLancamentosFiltrar),
         MostradorEntry("FormACalcular", FormACalcular),
