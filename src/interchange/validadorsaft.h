@@ -1,0 +1,12 @@
+#pragma once
+// Reads a written SAF-T (PT) file once, as a stream: the schema's rules (its XSD 1.0 form, with
+// libxml2) and the two rules on accounts that only XSD 1.1 can state.
+#include <QString>
+#include <QStringList>
+
+namespace validadorsaft {
+
+// One text per rule broken, in Portuguese, with the file's line; empty when valid.
+QStringList validar(const QString &ficheiro, const QString &esquema);
+
+} // namespace validadorsaft
