@@ -29,6 +29,9 @@
 #include "core/login/tframelogin.h"
 #include "core/web/acessoremoto.h"
 #include "core/web/actualizacao.h"
+#include "interchange/formexportaratd.h"
+#include "interchange/formexportardefir.h"
+#include "interchange/formexportarsaft.h"
 #include "platform/net/dialogodescarga.h"
 #include "platform/sys/guardedapplication.h"
 #include "reports/kit/contextomapas.h"
@@ -68,6 +71,9 @@ void RegistarInstancias()
     modal(QStringLiteral("FormMapaExtractos"), FormMapaExtractos);
     modal(QStringLiteral("FormMapaExploracao"), FormMapaExploracao);
     modal(QStringLiteral("FormMapaTeste"), FormMapaTeste);
+    modal(QStringLiteral("FormExportarSaft"), FormExportarSaft);
+    modal(QStringLiteral("FormExportarDefir"), FormExportarDefir);
+    modal(QStringLiteral("FormExportarATD"), FormExportarATD);
     r.RegistarInterruptor(QStringLiteral("EditarMapa"),
                           {[] { return InterruptoresMapas.EditarMapa(); }, [](bool v) { InterruptoresMapas.SetEditarMapa(v); }});
     r.RegistarInterruptor(QStringLiteral("MostrarResultados"),
@@ -165,6 +171,7 @@ QList<CreationEntry> CreationTable()
         MakeCreationEntry("FormTabPaises", FormTabPaises),
         MakeCreationEntry("FormLancamentosOpcoes", FormLancamentosOpcoes),
         MakeCreationEntry("FormLancamentosFiltrar", FormLancamentosFiltrar),
+        MakeCreationEntry("FormExportarATD", FormExportarATD),
         MostradorEntry("FormACalcular", FormACalcular),
         MostradorEntry("FormAProcessar", FormAProcessar),
         MakeCreationEntry("FormAvisoRed", FormAvisoRed),
@@ -176,6 +183,8 @@ QList<CreationEntry> CreationTable()
         MakeCreationEntry("FormMapaExtractos", FormMapaExtractos),
         MakeCreationEntry("FormMapaDiarios", FormMapaDiarios),
         MakeCreationEntry("FormMapaExploracao", FormMapaExploracao),
+        MakeCreationEntry("FormExportarSaft", FormExportarSaft),
+        MakeCreationEntry("FormExportarDefir", FormExportarDefir),
     };
 }
 
