@@ -70,9 +70,17 @@ ExportacaoSaft::ExportacaoSaft(EmpresaExportacao empresa, std::vector<ContaExpor
         indice_.insert(plano_[size_t(i)].codigo, i);
 }
 
+void ExportacaoSaft::nota(const QString &texto)
+{
+    if (notas_.size() < MaximoNotas)
+        notas_ << texto;
+    else
+        ++omitidas_;
+}
+
 void ExportacaoSaft::erro(const QString &texto)
 {
-    notas_ << texto;
+    nota(texto);
     ++erros_;
 }
 
@@ -139,6 +147,7 @@ void ExportacaoSaft::percorrerTransacoes(const std::function<void(Transacao &)> 
 void ExportacaoSaft::Gravar(const QString &ficheiro, Progresso *progresso, qint64 linhasDiario)
 {
     notas_.clear();
+    omitidas_ = 0;
     erros_ = 0;
     itens_ = 0;
     grupoDiario_ = grupoMes_ = -1;
@@ -202,6 +211,8 @@ void ExportacaoSaft::Gravar(const QString &ficheiro, Progresso *progresso, qint6
         throw std::runtime_error(QStringLiteral("Não foi possível gravar o ficheiro %1: %2").arg(ficheiro, f.errorString()).toStdString());
     passo.concluir();
     validar(ficheiro);
+    if (omitidas_)
+        notas_ << QStringLiteral("... e mais %1 notas que não cabem nesta lista.").arg(omitidas_);
 }
 
 void ExportacaoSaft::gravarCabecalho(EscritorSaft &w)

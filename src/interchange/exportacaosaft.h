@@ -32,6 +32,9 @@ public:
     // write failure, leaving any older file as it was.
     void Gravar(const QString &ficheiro, Progresso *progresso = nullptr, qint64 linhasDiario = 0);
 
+    // At most MaximoNotas lines (a year of a million faulty lines must not fill the memory),
+    // then one line that counts the rest.
+    static constexpr int MaximoNotas = 2000;
     const QStringList &Notas() const { return notas_; }
     int Erros() const { return erros_; }
     qint64 Itens() const { return itens_; }
@@ -60,7 +63,7 @@ private:
     };
 
     void erro(const QString &texto);
-    void nota(const QString &texto) { notas_ << texto; }
+    void nota(const QString &texto);
     void percorrerTransacoes(const std::function<void(Transacao &)> &fazer);
     void gravarCabecalho(EscritorSaft &w);
     void gravarContas(EscritorSaft &w, const QSet<QString> &usadas);
@@ -85,6 +88,7 @@ private:
 
     QStringList notas_;
     int erros_ = 0;
+    qint64 omitidas_ = 0;   // notes past the memo's limit, counted only
     qint64 itens_ = 0;
     bool forcarViolacao_ = false;
     class PassoProgresso *passo_ = nullptr;

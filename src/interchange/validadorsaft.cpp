@@ -1,10 +1,14 @@
 #include "interchange/validadorsaft.h"
 
 #include <QFile>
+#include <QHash>
+#include <QSet>
 
 #include <libxml/xmlreader.h>
 #include <libxml/xmlschemas.h>
 
+#include <cstring>
+#include <functional>
 #include <memory>
 
 namespace validadorsaft {
@@ -56,15 +60,86 @@ struct Conta {
     }
 };
 
+// The schema without its identity constraints: libxml2 keeps every value they name until the
+// file ends, so a year of a million lines would cost its size in memory. The reading below
+// checks the same keys with the chart's memory only.
+xmlSchemaPtr esquemaSemChaves(const QString &esquema)
+{
+    const QByteArray caminho = QFile::encodeName(esquema);
+    xmlDocPtr doc = xmlReadFile(caminho.constData(), nullptr, XML_PARSE_NONET);
+    if (!doc)
+        return nullptr;
+    std::function<void(xmlNodePtr)> podar = [&](xmlNodePtr n) {
+        for (xmlNodePtr c = n->children; c;) {
+            xmlNodePtr seguinte = c->next;
+            if (c->type == XML_ELEMENT_NODE) {
+                const char *nome = reinterpret_cast<const char *>(c->name);
+                if (!strcmp(nome, "unique") || !strcmp(nome, "key") || !strcmp(nome, "keyref")) {
+                    xmlUnlinkNode(c);
+                    xmlFreeNode(c);
+                } else {
+                    podar(c);
+                }
+            }
+            c = seguinte;
+        }
+    };
+    podar(xmlDocGetRootElement(doc));
+    xmlSchemaParserCtxtPtr pc = xmlSchemaNewDocParserCtxt(doc);
+    xmlSchemaPtr schema = pc ? xmlSchemaParse(pc) : nullptr;
+    if (pc)
+        xmlSchemaFreeParserCtxt(pc);
+    xmlFreeDoc(doc);
+    return schema;
+}
+
+// The schema's keys of the accounting part: unique accounts, customers, suppliers, journals and
+// transactions; lines, groupings and transactions naming what exists. Transaction IDs are kept
+// per journal and month while the months of a journal only grow, as the export writes them.
+struct Chaves {
+    QSet<QString> contas, clientes, fornecedores, diarios, transacoes;
+    QList<QPair<int, QString>> agrupamentos;
+    QString mesTransacoes;
+    bool guardarTodas = false;
+
+    void unica(QSet<QString> &conjunto, const QString &v, const char *elemento, int linha, Recolha &r)
+    {
+        if (conjunto.contains(v))
+            r.juntar(QStringLiteral("Linha %1 do ficheiro: %2 %3 repetido.").arg(linha).arg(QLatin1String(elemento), v));
+        else
+            conjunto.insert(v);
+    }
+    void existe(const QSet<QString> &conjunto, const QString &v, const char *elemento, int linha, Recolha &r)
+    {
+        if (!conjunto.contains(v))
+            r.juntar(QStringLiteral("Linha %1 do ficheiro: %2 %3 não existe.").arg(linha).arg(QLatin1String(elemento), v));
+    }
+    void transacao(const QString &id, int linha, Recolha &r)
+    {
+        const QString mes = id.left(7);
+        if (!guardarTodas && mes != mesTransacoes) {
+            if (mes < mesTransacoes)
+                guardarTodas = true;
+            else
+                transacoes.clear();
+            mesTransacoes = mes;
+        }
+        unica(transacoes, id, "TransactionID", linha, r);
+    }
+    void novoDiario()
+    {
+        transacoes.clear();
+        mesTransacoes.clear();
+        guardarTodas = false;
+    }
+};
+
 } // namespace
 
 QStringList validar(const QString &ficheiro, const QString &esquema)
 {
     Recolha recolha;
-    const QByteArray caminhoEsquema = QFile::encodeName(esquema);
-    std::unique_ptr<xmlSchemaParserCtxt, decltype(&xmlSchemaFreeParserCtxt)> pc(
-        xmlSchemaNewParserCtxt(caminhoEsquema.constData()), xmlSchemaFreeParserCtxt);
-    xmlSchemaPtr schema = pc ? xmlSchemaParse(pc.get()) : nullptr;
+    xmlSchemaPtr schema = esquemaSemChaves(esquema);
     if (!schema)
         return {QStringLiteral("Não foi possível ler o esquema %1.").arg(esquema)};
     std::unique_ptr<xmlSchema, decltype(&xmlSchemaFree)> guardaEsquema(schema, xmlSchemaFree);
@@ -79,13 +154,21 @@ QStringList validar(const QString &ficheiro, const QString &esquema)
         return {QStringLiteral("Não foi possível aplicar o esquema %1.").arg(esquema)};
 
     Conta conta;
+    Chaves chaves;
     bool naConta = false;
     QString elemento;
+    QStringList abertos;   // the open elements
     int rc;
     while ((rc = xmlTextReaderRead(r.get())) == 1) {
         const int tipo = xmlTextReaderNodeType(r.get());
         if (tipo == XML_READER_TYPE_ELEMENT) {
             elemento = nome(r.get());
+            const int profundidade = xmlTextReaderDepth(r.get());
+            abertos.resize(profundidade);
+            if (!xmlTextReaderIsEmptyElement(r.get()))
+                abertos << elemento;
+            if (elemento == QLatin1String("Journal") && profundidade == 2)
+                chaves.novoDiario();
             if (elemento == QLatin1String("Account") && xmlTextReaderDepth(r.get()) == 3) {
                 conta = Conta{xmlTextReaderGetParserLineNumber(r.get()), {}, {}, false, false};
                 naConta = true;
@@ -94,17 +177,41 @@ QStringList validar(const QString &ficheiro, const QString &esquema)
             } else if (naConta && elemento == QLatin1String("TaxonomyCode")) {
                 conta.taxonomia = true;
             }
-        } else if (tipo == XML_READER_TYPE_TEXT && naConta) {
+        } else if (tipo == XML_READER_TYPE_TEXT && abertos.size() >= 2) {
             const QString valor = QString::fromUtf8(reinterpret_cast<const char *>(xmlTextReaderConstValue(r.get())));
-            if (elemento == QLatin1String("AccountID"))
+            const QString &pai = abertos[abertos.size() - 2];
+            const int linha = xmlTextReaderGetParserLineNumber(r.get());
+            if (naConta && elemento == QLatin1String("AccountID")) {
                 conta.id = valor;
-            else if (elemento == QLatin1String("GroupingCategory"))
+                chaves.unica(chaves.contas, valor, "AccountID", linha, recolha);
+            } else if (naConta && elemento == QLatin1String("GroupingCategory")) {
                 conta.categoria = valor;
+            } else if (naConta && elemento == QLatin1String("GroupingCode")) {
+                chaves.agrupamentos << qMakePair(linha, valor);
+            } else if (pai == QLatin1String("Customer") && elemento == QLatin1String("CustomerID")) {
+                chaves.unica(chaves.clientes, valor, "CustomerID", linha, recolha);
+            } else if (pai == QLatin1String("Supplier") && elemento == QLatin1String("SupplierID")) {
+                chaves.unica(chaves.fornecedores, valor, "SupplierID", linha, recolha);
+            } else if (pai == QLatin1String("Journal") && elemento == QLatin1String("JournalID")) {
+                chaves.unica(chaves.diarios, valor, "JournalID", linha, recolha);
+            } else if (pai == QLatin1String("Transaction")) {
+                if (elemento == QLatin1String("TransactionID"))
+                    chaves.transacao(valor, linha, recolha);
+                else if (elemento == QLatin1String("CustomerID"))
+                    chaves.existe(chaves.clientes, valor, "CustomerID", linha, recolha);
+                else if (elemento == QLatin1String("SupplierID"))
+                    chaves.existe(chaves.fornecedores, valor, "SupplierID", linha, recolha);
+            } else if ((pai == QLatin1String("DebitLine") || pai == QLatin1String("CreditLine"))
+                       && elemento == QLatin1String("AccountID")) {
+                chaves.existe(chaves.contas, valor, "AccountID", linha, recolha);
+            }
         } else if (tipo == XML_READER_TYPE_END_ELEMENT && naConta && nome(r.get()) == QLatin1String("Account")) {
             conta.verificar(recolha);
             naConta = false;
         }
     }
+    for (const auto &[linha, codigo] : std::as_const(chaves.agrupamentos))
+        chaves.existe(chaves.contas, codigo, "GroupingCode", linha, recolha);
     if (rc != 0 && recolha.problemas.isEmpty())
         recolha.juntar(QStringLiteral("O ficheiro %1 não é XML bem formado.").arg(ficheiro));
     if (rc == 0 && xmlTextReaderIsValid(r.get()) != 1 && recolha.problemas.isEmpty())

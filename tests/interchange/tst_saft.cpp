@@ -300,11 +300,20 @@ void TestSaft::violacaoForcadaReportada()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QByteArray b = f.readAll();
     f.close();
+    // A value the schema refuses, and the keys: a line on an unknown account, a customer that is
+    // none, a transaction ID twice.
     b.replace("<TaxAccountingBasis>C</TaxAccountingBasis>", "<TaxAccountingBasis>Z</TaxAccountingBasis>");
+    b.replace("<AccountID>622</AccountID>\r\n            <SystemEntryDate>", "<AccountID>623</AccountID>\r\n            <SystemEntryDate>");
+    b.replace("<CustomerID>2111</CustomerID>\r\n        <Lines>", "<CustomerID>2112</CustomerID>\r\n        <Lines>");
+    b.replace("<TransactionID>2023-04-30 4 11</TransactionID>", "<TransactionID>2023-04-02 4 9</TransactionID>");
     QVERIFY(atomicfile::write(ficheiro, b));
     const QStringList problemas = validadorsaft::validar(ficheiro, Esquema);
-    QCOMPARE(problemas.size(), 1);
-    QVERIFY(problemas[0].startsWith(QStringLiteral("Linha 7 do ficheiro:")));
+    QCOMPARE(problemas.size(), 5);
+    QVERIFY2(problemas[0].startsWith(QStringLiteral("Linha 7 do ficheiro: Element")), qPrintable(problemas.join('\n')));
+    const QStringList fins{QStringLiteral("CustomerID 2112 não existe."), QStringLiteral("AccountID 623 não existe."),
+                           QStringLiteral("CustomerID 2112 não existe."), QStringLiteral("TransactionID 2023-04-02 4 9 repetido.")};
+    for (int i = 0; i < fins.size(); ++i)
+        QVERIFY2(problemas[i + 1].endsWith(fins[i]), qPrintable(problemas.join(QLatin1Char('\n'))));
 }
 
 void TestSaft::anoSemMovimentos()
