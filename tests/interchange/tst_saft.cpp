@@ -187,6 +187,7 @@ private slots:
     void anoDificilValidoENotado();
     void violacaoForcadaReportada();
     void anoSemMovimentos();
+    void idRepetidoNomeiaOsDois();
     void falhaDeEscritaGuardaOAntigo();
     void bytes_data();
     void bytes();
@@ -328,6 +329,22 @@ void TestSaft::anoSemMovimentos()
     QVERIFY(bytes.contains("<NumberOfEntries>0</NumberOfEntries>\r\n    <TotalDebit>0.00</TotalDebit>\r\n"
                            "    <TotalCredit>0.00</TotalCredit>\r\n  </GeneralLedgerEntries>"));
     QVERIFY2(e.Erros() == 0, qPrintable(e.Notas().join(QLatin1Char('\n'))));
+}
+
+void TestSaft::idRepetidoNomeiaOsDois()
+{
+    // Document 20 has lines on the 28th and on the 29th of February 2023, document 21 comes
+    // between them; the 29th becomes the 28th, so the two runs of document 20 share an ID.
+    AnoDificil ano;
+    ano.linhas = {linha(6, 2, 28, 20, "111", QStringLiteral("A"), true, "1"), linha(6, 2, 28, 21, "711", QStringLiteral("B"), false, "1"),
+                  linha(6, 2, 29, 20, "711", QStringLiteral("A"), false, "1")};
+    QTemporaryDir pasta;
+    ExportacaoSaft e = ano.exportacao();
+    e.Gravar(pasta.filePath(QStringLiteral("repetido.xml")));
+    QVERIFY(temNota(e.Notas(), QStringLiteral("Os movimentos do diário 6, período 2, nº 20 (dia 28) e do diário 6, período 2, nº 20 "
+                                              "(dia 29) têm o mesmo TransactionID 2023-02-28 6 20.")));
+    QVERIFY(temNota(e.Notas(), QStringLiteral("TransactionID 2023-02-28 6 20 repetido.")));
+    QCOMPARE(e.Erros(), 2);
 }
 
 void TestSaft::falhaDeEscritaGuardaOAntigo()
