@@ -4,6 +4,7 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -41,7 +42,9 @@ void EscritorSaft::FecharTag(int nivel, const char *nome)
 
 void EscritorSaft::GravarElemento(int nivel, const char *nome, const QString &valor)
 {
-    QString texto = TextoSaft(valor);
+    // Transliterated first ("≤" gives "<="), so the markup rules see what will be written.
+    const bool ascii = std::all_of(valor.cbegin(), valor.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    QString texto = TextoSaft(ascii ? valor : codepage::decode(Bytes(valor), "WINDOWS-1252"));
     const int maximo = Comprimento(nome);
     if (maximo > 0 && texto.size() > maximo) {
         if (nota_)

@@ -377,6 +377,7 @@ void TestSaft::bytes_data()
     QTest::newRow("sinais de XML") << QStringLiteral("A&B<C>") << QByteArray("  <Description>AeB\xAB" "C\xBB</Description>\r\n");
     QTest::newRow("controlos") << QStringLiteral("\t a\tb\x01" "c\r\n") << QByteArray("  <Description>a b c</Description>\r\n");
     QTest::newRow("fora do 1252") << QStringLiteral("ő和") << QByteArray("  <Description>o?</Description>\r\n");
+    QTest::newRow("transliterado em sinais") << QStringLiteral("a≤b") << QByteArray("  <Description>a\xAB=b</Description>\r\n");
     QTest::newRow("vazio") << QString() << QByteArray("  <Description></Description>\r\n");
     QTest::newRow("longo") << QString(205, QLatin1Char('x')) << QByteArray("  <Description>") + QByteArray(200, 'x') + "</Description>\r\n";
 }
