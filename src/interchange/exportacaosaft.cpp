@@ -481,6 +481,8 @@ void ExportacaoSaft::validar(const QString &ficheiro)
 {
     if (opcoes_.esquema.isEmpty())
         return;
-    for (const QString &p : validadorsaft::validar(ficheiro, opcoes_.esquema))
-        erro(p);
+    int total = 0;
+    for (const QString &p : validadorsaft::validar(ficheiro, opcoes_.esquema, &total))
+        nota(p);
+    erros_ += total;
 }

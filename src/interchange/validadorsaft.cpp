@@ -136,8 +136,10 @@ struct Chaves {
 
 } // namespace
 
-QStringList validar(const QString &ficheiro, const QString &esquema)
+QStringList validar(const QString &ficheiro, const QString &esquema, int *total)
 {
+    if (total)
+        *total = 1;   // for the early returns: the file could not be checked
     Recolha recolha;
     xmlSchemaPtr schema = esquemaSemChaves(esquema);
     if (!schema)
@@ -216,6 +218,8 @@ QStringList validar(const QString &ficheiro, const QString &esquema)
         recolha.juntar(QStringLiteral("O ficheiro %1 não é XML bem formado.").arg(ficheiro));
     if (rc == 0 && xmlTextReaderIsValid(r.get()) != 1 && recolha.problemas.isEmpty())
         recolha.juntar(QStringLiteral("O ficheiro %1 não cumpre o esquema.").arg(ficheiro));
+    if (total)
+        *total = int(recolha.problemas.size()) + recolha.ignorados;
     if (recolha.ignorados)
         recolha.problemas << QStringLiteral("... e mais %1 problemas.").arg(recolha.ignorados);
     return recolha.problemas;

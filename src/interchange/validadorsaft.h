@@ -6,7 +6,8 @@
 
 namespace validadorsaft {
 
-// One text per rule broken, in Portuguese, with the file's line; empty when valid.
-QStringList validar(const QString &ficheiro, const QString &esquema);
+// One text per rule broken, in Portuguese, with the file's line; empty when valid. Past 200
+// texts the rest is one line that counts them; `total`, when given, gets every rule broken.
+QStringList validar(const QString &ficheiro, const QString &esquema, int *total = nullptr);
 
 } // namespace validadorsaft
