@@ -48,6 +48,7 @@ private slots:
 
     void saftExtensaoErradaNaoEscreve();
     void saftLeEGuardaOFicheiro();
+    void saftPastaInexistenteDizPorque();
     void defirExtensaoErradaNaoEscreve();
     void defirLeEGuardaAsChaves();
     void atdAbreOSaft();
@@ -99,6 +100,20 @@ void TestExportarJanelas::saftLeEGuardaOFicheiro()
 
     w.show();
     QVERIFY(w.grab().save(saida_.filePath(QStringLiteral("janela_saft.png"))));
+}
+
+void TestExportarJanelas::saftPastaInexistenteDizPorque()
+{
+    TFormExportarSaft w;
+    w.FormShow();
+    w.EditFileName->setText(saida_.filePath(QStringLiteral("nao-existe/SAF-T-PT.xml")));
+    modalseam::scriptAnswer(mrOk);
+    w.btnGravarClick();
+    QVERIFY2(ultimaPergunta().text.startsWith(QStringLiteral("Não foi possível exportar para o SAF-T PT\r\n\r\nMensagem de erro:\r\n\r\n"
+                                                             "Não foi possível criar o ficheiro ")),
+             qPrintable(ultimaPergunta().text));
+    QVERIFY(!AppID->Ini->ValueExists(IniSecSaft, KeyFicheiroSaft));
+    QVERIFY(w.btnGravar->isEnabled() && w.btnSair->isEnabled());
 }
 
 void TestExportarJanelas::defirExtensaoErradaNaoEscreve()
