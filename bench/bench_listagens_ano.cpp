@@ -2,7 +2,6 @@
 
 #include "bench_posting_gerador.h"
 
-#include "bookkeeping/posting/reconstrucao_acumulados.h"
 #include "platform/db/db.h"
 #include "platform/report/datasetrowsource.h"
 #include "platform/report/expression.h"
@@ -27,26 +26,8 @@ QString programa(const QString &rel) { return QDir(QStringLiteral(CALV_PROGRAM_D
 // The year, made and posted once per working folder (build/bench).
 TDatabase &anoListagens()
 {
-    static std::unique_ptr<TDatabase> db;
-    if (!db) {
-        const QString ficheiro = QDir::current().filePath(QStringLiteral("listagens_%1.abs").arg(LinhasListagens));
-        if (!QFile::exists(ficheiro)) {
-            QFile f(programa(QStringLiteral("System/Data/firma_schema.sql")));
-            if (!f.open(QIODevice::ReadOnly))
-                qFatal("firma_schema.sql em falta");
-            const QString tmp = ficheiro + QStringLiteral(".tmp");
-            QFile::remove(tmp);
-            criarBaseDados(tmp, QString::fromUtf8(f.readAll()), LinhasListagens);
-            {
-                TDatabase d(tmp);
-                d.open(true);
-                ReconstrucaoAcumulados(d).executar();
-            }
-            QFile::rename(tmp, ficheiro);
-        }
-        db = std::make_unique<TDatabase>(ficheiro);
-        db->open(true);
-    }
+    static const auto db = abrirAnoLancado(QDir::current().filePath(QStringLiteral("listagens_%1.abs").arg(LinhasListagens)),
+                                           programa(QStringLiteral("System/Data/firma_schema.sql")), LinhasListagens);
     return *db;
 }
 

@@ -34,6 +34,9 @@
 #include "core/login/tframelogin.h"
 #include "core/web/acessoremoto.h"
 #include "core/web/actualizacao.h"
+#include "interchange/formexportaratd.h"
+#include "interchange/formexportardefir.h"
+#include "interchange/formexportarsaft.h"
 #include "platform/net/dialogodescarga.h"
 #include "platform/sys/guardedapplication.h"
 #include "reports/kit/contextomapas.h"
@@ -75,6 +78,9 @@ void RegistarInstancias()
     modal(QStringLiteral("FormMapaExploracao"), FormMapaExploracao);
     modal(QStringLiteral("FormMapaTeste"), FormMapaTeste);
     modal(QStringLiteral("FormMapaRecapitulativo"), FormMapaRecapitulativo);
+    modal(QStringLiteral("FormExportarSaft"), FormExportarSaft);
+    modal(QStringLiteral("FormExportarDefir"), FormExportarDefir);
+    modal(QStringLiteral("FormExportarATD"), FormExportarATD);
     r.RegistarInterruptor(QStringLiteral("EditarMapa"),
                           {[] { return InterruptoresMapas.EditarMapa(); }, [](bool v) { InterruptoresMapas.SetEditarMapa(v); }});
     r.RegistarInterruptor(QStringLiteral("MostrarResultados"),
@@ -177,6 +183,7 @@ QList<CreationEntry> CreationTable()
         MakeCreationEntry("FormTabLanAutoLinha", FormTabLanAutoLinha),
         MakeCreationEntry("FormLancamentosOpcoes", FormLancamentosOpcoes),
         MakeCreationEntry("FormLancamentosFiltrar", FormLancamentosFiltrar),
+        MakeCreationEntry("FormExportarATD", FormExportarATD),
         MostradorEntry("FormACalcular", FormACalcular),
         MostradorEntry("FormAProcessar", FormAProcessar),
         MakeCreationEntry("FormAvisoRed", FormAvisoRed),
@@ -189,6 +196,8 @@ QList<CreationEntry> CreationTable()
         MakeCreationEntry("FormMapaDiarios", FormMapaDiarios),
         MakeCreationEntry("FormMapaExploracao", FormMapaExploracao),
         MakeCreationEntry("FormMapaRecapitulativo", FormMapaRecapitulativo),
+        MakeCreationEntry("FormExportarSaft", FormExportarSaft),
+        MakeCreationEntry("FormExportarDefir", FormExportarDefir),
     };
 }
 
