@@ -10,6 +10,9 @@
 #include "bookkeeping/journal/lancamentossemcontrib.h"
 #include "bookkeeping/journal/tabpaises.h"
 #include "bookkeeping/posting/definicoes_lancamento.h"
+#include "bookkeeping/yearend/tformfimdeanonovo.h"
+#include "bookkeeping/yearend/tformfimdeanosaldos.h"
+#include "bookkeeping/yearend/tformfimdeanotransferencias.h"
 #include "core/app/registo.h"
 #include "core/app/tapp.h"
 #include "core/app/tid.h"
@@ -68,6 +71,11 @@ void RegistarInstancias()
     modal(QStringLiteral("FormMapaExtractos"), FormMapaExtractos);
     modal(QStringLiteral("FormMapaExploracao"), FormMapaExploracao);
     modal(QStringLiteral("FormMapaTeste"), FormMapaTeste);
+    // The year-end windows ask the seam themselves.
+    r.RegistarJanela(QStringLiteral("FormFimDeAnoNovo"), [] { return FormFimDeAnoNovo->exec(); });
+    r.RegistarJanela(QStringLiteral("FormFimDeAnoSaldos"), [] { return FormFimDeAnoSaldos->exec(); });
+    r.RegistarJanela(QStringLiteral("FormFimDeAnoTransferencias811"), [] { return FormFimDeAnoTransferencias811->exec(); });
+    r.RegistarJanela(QStringLiteral("FormFimDeAnoTransferencias818"), [] { return FormFimDeAnoTransferencias818->exec(); });
     r.RegistarInterruptor(QStringLiteral("EditarMapa"),
                           {[] { return InterruptoresMapas.EditarMapa(); }, [](bool v) { InterruptoresMapas.SetEditarMapa(v); }});
     r.RegistarInterruptor(QStringLiteral("MostrarResultados"),
@@ -176,6 +184,10 @@ QList<CreationEntry> CreationTable()
         MakeCreationEntry("FormMapaExtractos", FormMapaExtractos),
         MakeCreationEntry("FormMapaDiarios", FormMapaDiarios),
         MakeCreationEntry("FormMapaExploracao", FormMapaExploracao),
+        MakeCreationEntry("FormFimDeAnoNovo", FormFimDeAnoNovo),
+        MakeCreationEntry("FormFimDeAnoSaldos", FormFimDeAnoSaldos),
+        MakeCreationEntry("FormFimDeAnoTransferencias811", FormFimDeAnoTransferencias811),
+        MakeCreationEntry("FormFimDeAnoTransferencias818", FormFimDeAnoTransferencias818),
     };
 }
 
