@@ -34,6 +34,7 @@ TJanelaFimDeAno::TJanelaFimDeAno(QWidget *parent, const QString &nome, const QSt
     f.setBold(true);
     LabelCabecalho->setFont(f);
     LabelCabecalho->setStyleSheet(QStringLiteral("QLabel { background: #1f4e79; color: white; padding: 8px; }"));
+    LabelCabecalho->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     auto *principal = new QVBoxLayout(this);
     principal->addWidget(LabelCabecalho);
@@ -45,11 +46,11 @@ TJanelaFimDeAno::TJanelaFimDeAno(QWidget *parent, const QString &nome, const QSt
         SpinEditNint = new QSpinBox(GroupBoxDados);
         SpinEditNint->setRange(1, 99999999);
         SpinEditNint->setValue(1);
-        auto *form = new QFormLayout;
-        form->addRow(QStringLiteral("Diário"), ComboBoxDiario);
-        form->addRow(QStringLiteral("Número Interno"), SpinEditNint);
-        LayoutDados = new QVBoxLayout(GroupBoxDados);
-        LayoutDados->addLayout(form);
+        SpinEditNint->setMaximumWidth(130);
+        FormDados = new QFormLayout(GroupBoxDados);
+        FormDados->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+        FormDados->addRow(QStringLiteral("Diário"), ComboBoxDiario);
+        FormDados->addRow(QStringLiteral("Número Interno"), SpinEditNint);
         principal->addWidget(GroupBoxDados);
 
         MemoNotas = new NotesMemo(this);
@@ -64,6 +65,8 @@ TJanelaFimDeAno::TJanelaFimDeAno(QWidget *parent, const QString &nome, const QSt
         principal->addLayout(linha);
         connect(btnImprimirNotas, &QPushButton::clicked, this, [this] { btnImprimirNotasClick(); });
     }
+    if (!comDados)
+        principal->addStretch(1);
     principal->addWidget(CheckBoxConfirmar);
     auto *botoes = new QHBoxLayout;
     botoes->addStretch(1);

@@ -13,7 +13,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
-class QVBoxLayout;
+class QFormLayout;
 
 class TJanelaFimDeAno : public TJanelaModal {
     Q_OBJECT
@@ -40,7 +40,7 @@ protected:
     // `comDados`: the journal, number, notes and bar of the windows that write lines.
     TJanelaFimDeAno(QWidget *parent, const QString &nome, const QString &cabecalho, const QString &accao, bool comDados);
     // Where the window puts its own rows of data (under the journal and number).
-    QVBoxLayout *LayoutDados = nullptr;
+    QFormLayout *FormDados = nullptr;
 
     // The common part of FormShow: buttons, confirmation, bar, notes and journal list.
     void PrepararMostrar();

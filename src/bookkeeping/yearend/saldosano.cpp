@@ -47,8 +47,8 @@ QString TransferenciaSaldos::jaTransferido(const Pedido &p)
     if (documentos.isEmpty())
         return {};
     return QStringLiteral("O período de abertura do ano %1 já tem movimentos de abertura (documentos %2).\r\n\r\n"
-                          "Os saldos não foram transferidos: para os transferir de novo apague primeiro esses "
-                          "documentos do período 0 do ano %1.")
+                          "Os saldos não foram transferidos. Para os transferir de novo,\r\n"
+                          "apague primeiro esses documentos do período 0 do ano %1.")
         .arg(p.anoNovo)
         .arg(documentos.join(QStringLiteral(", ")));
 }

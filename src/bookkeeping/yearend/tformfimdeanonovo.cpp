@@ -42,7 +42,7 @@ TFormFimDeAnoNovo::TFormFimDeAnoNovo(QWidget *parent)
         b->setTextVisible(true);
         b->setMinimumWidth(260);
     }
-    resize(560, 280);
+    resize(560, 230);
 }
 
 void TFormFimDeAnoNovo::descrever(modalseam::Question &q) const

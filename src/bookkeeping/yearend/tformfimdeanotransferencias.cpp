@@ -68,9 +68,8 @@ TFormFimDeAnoTransferencias::TFormFimDeAnoTransferencias(TransferenciasFimDeAno:
     grelha->setColumnStretch(0, 1);
     SpinEditMes->setRange(12, 14);
     SpinEditMes->setValue(14);
-    auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Mês para os movimentos"), SpinEditMes);
-    LayoutDados->addLayout(form);
+    SpinEditMes->setMaximumWidth(130);
+    FormDados->addRow(QStringLiteral("Mês para os movimentos"), SpinEditMes);
     resize(620, 600);
 }
 

@@ -1,6 +1,7 @@
 // Year end on the sample company: the closing transfers, the opening of the next year and the
 // carry-forward of balances, each checked against balances taken straight from the journal, run
 // twice (the second run adds nothing) and broken midway (both years stay as they were).
+#include "bookkeeping/journal/lancamentosselconta.h"
 #include "bookkeeping/posting/planos.h"
 #include "bookkeeping/posting/reconstrucao_acumulados.h"
 #include "bookkeeping/yearend/aberturaano.h"
@@ -696,6 +697,10 @@ private slots:
     // The year end as the user runs it on the sample 999/2019, through the main window's
     // commands and the windows with their defaults; then all four again.
     void fimDeAnoPelasJanelas();
+
+    // The transfer window: its defaults at each showing, the month kept between showings, the
+    // picker writing a changed code back, and the refusals that write nothing.
+    void janelaDeTransferencias();
 };
 
 namespace {
@@ -843,6 +848,97 @@ void TstFimDeAno::fimDeAnoPelasJanelas()
         QFile::remove(saida.filePath(nome));
         QVERIFY(QFile::copy(ficheiroAno(amb, ano), saida.filePath(nome)));
     }
+}
+
+void TstFimDeAno::janelaDeTransferencias()
+{
+    AmbienteFirmas ambiente(true);
+    QVERIFY(ambiente.ok);
+    abrirAno(ambiente.dm, 2019);
+    modalseam::setShowUnattended(true);
+    TFormFimDeAnoTransferencias811 janela;
+    FormLancamentosSelConta = new TFormLancamentosSelConta();
+    struct Fim {
+        ~Fim()
+        {
+            delete FormLancamentosSelConta;
+            FormLancamentosSelConta = nullptr;
+        }
+    } fim;
+    const qint64 linhas = firma().selectValue("SELECT COUNT(*) FROM PLA_MOV").toInt64();
+    const auto mostrarE = [&janela](const std::function<void()> &accao) {
+        QTimer::singleShot(0, &janela, [&janela, accao] {
+            janela.activateWindow();
+            (void)QTest::qWaitForWindowActive(&janela, 2000);
+            accao();
+            if (janela.isVisible())
+                janela.done(mrCancel);
+        });
+        janela.exec();
+    };
+
+    bool novaContaDesligada = false;
+    QString pedido;
+    modalseam::setResponder([&novaContaDesligada, &pedido](const modalseam::Question &q) -> std::optional<QVariant> {
+        if (q.kind == "FormLancamentosSelConta") {
+            novaContaDesligada = !FormLancamentosSelConta->btnNovaContaGer->isEnabled();
+            pedido = QStringLiteral("%1 %2").arg(FormLancamentosSelConta->Pagina()).arg(FormLancamentosSelConta->Codigo);
+            FormLancamentosSelConta->Codigo = QStringLiteral("81999");
+            return int(mrOk);
+        }
+        if (q.kind == "MsgDlg")
+            return int(mrOk);
+        return std::nullopt;
+    });
+    mostrarE([&janela] {
+        QCOMPARE(janela.SpinEditNint->value(), 990001);
+        QCOMPARE(janela.Diario(), 30);
+        QVERIFY(!janela.btnGravar->isEnabled());
+        janela.CheckBoxConfirmar->setChecked(true);
+        QVERIFY(janela.btnGravar->isEnabled());
+        janela.SpinEditMes->setValue(12);
+        janela.SeleccionarContaButton[1]->click();
+        QCOMPARE(janela.EditConta[1]->text(), QStringLiteral("81999"));
+        QCOMPARE(janela.EditConta[0]->text(), QStringLiteral("811"));
+        // Refused before anything is written: the box with the missing account takes the focus.
+        janela.btnGravar->click();
+        QVERIFY(janela.EditConta[1]->hasFocus());
+        QVERIFY(janela.MemoNotas->lines().isEmpty());
+        QVERIFY(janela.btnCancelar->isEnabled());
+    });
+    QVERIFY(novaContaDesligada);
+    QCOMPARE(pedido, QStringLiteral("1 811"));
+    QVERIFY(FormLancamentosSelConta->btnNovaContaGer->isEnabled());
+    bool recusou = false;
+    for (const auto &a : modalseam::asked())
+        recusou = recusou || a.question.text == u"A conta 81999 não existe";
+    QStringList perguntasFeitas;
+    for (const auto &a : modalseam::asked())
+        perguntasFeitas << a.question.kind + ": " + a.question.text;
+    QVERIFY2(recusou, qPrintable(perguntasFeitas.join('\n')));
+    QCOMPARE(firma().selectValue("SELECT COUNT(*) FROM PLA_MOV").toInt64(), linhas);
+
+    // Shown again: the month is kept, the confirmation is not; without journals nothing is written.
+    DM->DatabaseComum.execSQL("DELETE FROM Tab_Diarios");
+    modalseam::reset();
+    modalseam::setShowUnattended(true);
+    modalseam::setResponder([](const modalseam::Question &q) -> std::optional<QVariant> {
+        return q.kind == "MsgDlg" ? std::optional<QVariant>(int(mrOk)) : std::nullopt;
+    });
+    mostrarE([&janela] {
+        QCOMPARE(janela.SpinEditMes->value(), 12);
+        QVERIFY(!janela.CheckBoxConfirmar->isChecked());
+        QCOMPARE(janela.Diario(), -1);
+        QCOMPARE(janela.EditConta[1]->text(), QStringLiteral("81999"));
+        janela.EditConta[1]->setText(QStringLiteral("811"));
+        janela.CheckBoxConfirmar->setChecked(true);
+        janela.btnGravar->click();
+    });
+    bool semDiarios = false;
+    for (const auto &a : modalseam::asked())
+        semDiarios = semDiarios || (a.question.kind == u"MsgDlg" && a.question.text == SemDiariosTexto());
+    QVERIFY(semDiarios);
+    QCOMPARE(firma().selectValue("SELECT COUNT(*) FROM PLA_MOV").toInt64(), linhas);
 }
 
 QTEST_MAIN(TstFimDeAno)
