@@ -285,6 +285,9 @@ private slots:
                                       << "";
         QTest::newRow("saldo zero") << int(Janela::Para811) << "111" << d811 << "6211:M" << "6211,D,15.00;6211,C,15.00"
                                     << QStringList{} << "";
+        QTest::newRow("I e R com o saldo dos filhos ficam")
+            << int(Janela::Para811) << "111" << d811 << "62:R;629:I;6299:M" << "6299,D,9.00"
+            << QStringList{"6299 C 2 9.00 Transferência para a 811", "811 D 1 9.00 Transferência da 6299"} << "";
         QTest::newRow("periodo 15 nao conta") << int(Janela::Para811) << "111" << d811 << "6211:M" << "6211,D,15.00,15"
                                               << QStringList{} << "";
         QTest::newRow("periodo 14 conta") << int(Janela::Para811) << "111" << d811 << "6211:M" << "6211,D,15.00,14"
@@ -809,6 +812,21 @@ void TstFimDeAno::fimDeAnoPelasJanelas()
     QVERIFY2(FormFimDeAnoSaldos->MemoNotas->lines().contains(u"INTEGRAÇÃO DE MOVIMENTOS NO NOVO ANO ..."),
              qPrintable(FormFimDeAnoSaldos->MemoNotas->lines().join('\n').toUtf8().toHex(' ')));
     confereAnoSeguinte(amb, fecho);
+    {
+        // Every account of the general chart, summary ones included, opens on its closing balance.
+        TDatabase a(ficheiroAno(amb, 2019)), b(ficheiroAno(amb, 2020));
+        a.open();
+        b.open();
+        TStatement st(a, QByteArrayLiteral("SELECT PlaCon FROM PLA_GER"), TStatement::Prepare::Own);
+        int contas = 0;
+        while (st.step()) {
+            QCOMPARE(saldoNoPlano(b, Plano::Geral, st.toText(0), 0, 15), saldoNoPlano(a, Plano::Geral, st.toText(0), 0, 15));
+            ++contas;
+        }
+        QVERIFY(contas > 100);
+        a.close();
+        b.close();
+    }
     {
         // 2020's totals are what a rebuild of its lines gives.
         const QStringList tal = estado(ficheiroAno(amb, 2020));
