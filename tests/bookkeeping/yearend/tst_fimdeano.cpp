@@ -701,6 +701,10 @@ private slots:
     // commands and the windows with their defaults; then all four again.
     void fimDeAnoPelasJanelas();
 
+    // A failure inside the windows: told, this year still open and current, nothing of the
+    // next year left behind.
+    void falhasPelasJanelas();
+
     // The transfer window: its defaults at each showing, the month kept between showings, the
     // picker writing a changed code back, and the refusals that write nothing.
     void janelaDeTransferencias();
@@ -755,6 +759,7 @@ void TstFimDeAno::fimDeAnoPelasJanelas()
     });
     QVERIFY(ambiente.ok);
     const AmbienteDM &amb = ambiente.dm;
+    init();
     modalseam::setShowUnattended(true);
     FormFimDeAnoNovo = new TFormFimDeAnoNovo();
     FormFimDeAnoSaldos = new TFormFimDeAnoSaldos();
@@ -866,6 +871,66 @@ void TstFimDeAno::fimDeAnoPelasJanelas()
         QFile::remove(saida.filePath(nome));
         QVERIFY(QFile::copy(ficheiroAno(amb, ano), saida.filePath(nome)));
     }
+}
+
+void TstFimDeAno::falhasPelasJanelas()
+{
+    AmbienteFirmas ambiente(true, [](TRegisto &r) {
+        r.RegistarJanela("FormFimDeAnoNovo", [] { return FormFimDeAnoNovo->exec(); });
+        r.RegistarJanela("FormFimDeAnoSaldos", [] { return FormFimDeAnoSaldos->exec(); });
+    });
+    QVERIFY(ambiente.ok);
+    const AmbienteDM &amb = ambiente.dm;
+    init();
+    modalseam::setShowUnattended(true);
+    FormFimDeAnoNovo = new TFormFimDeAnoNovo();
+    FormFimDeAnoSaldos = new TFormFimDeAnoSaldos();
+    struct Fim {
+        ~Fim()
+        {
+            delete FormFimDeAnoNovo;
+            delete FormFimDeAnoSaldos;
+            FormFimDeAnoNovo = nullptr;
+            FormFimDeAnoSaldos = nullptr;
+        }
+    } fim;
+    abrirAno(amb, 2019);
+    const auto erros = [] {
+        QStringList r;
+        for (const auto &a : modalseam::asked())
+            if (a.question.kind == u"MsgDlg")
+                r << a.question.text;
+        return r;
+    };
+
+    firma().execSQL("CREATE TRIGGER avaria BEFORE DELETE ON PLA_MOV BEGIN SELECT RAISE(ABORT, 'disco avariado'); END");
+    QCOMPARE(executarComando(51), QStringLiteral("FormFimDeAnoNovo"));
+    QVERIFY(erros().join('\n').contains(u"disco avariado"));
+    QCOMPARE(Form1->Ano, 2019);
+    QCOMPARE(DM->DatabaseFirma.fileName(), ficheiroAno(amb, 2019));
+    QVERIFY(DM->DatabaseFirma.connected());
+    QVERIFY(!QFileInfo::exists(ficheiroAno(amb, 2020)));
+    firma().execSQL("DROP TRIGGER avaria");
+
+    QCOMPARE(executarComando(51), QStringLiteral("FormFimDeAnoNovo"));
+    QCOMPARE(Form1->Ano, 2020);
+    abrirAno(amb, 2019);
+    sqlNoFicheiro(ficheiroAno(amb, 2020),
+                  "CREATE TRIGGER avaria BEFORE INSERT ON PLA_MOV WHEN NEW.MovNint = 2 BEGIN SELECT RAISE(ABORT, 'disco cheio'); END");
+    const QStringList seguinte = estado(ficheiroAno(amb, 2020));
+    init();
+    modalseam::setShowUnattended(true);
+    QCOMPARE(executarComando(54), QStringLiteral("FormFimDeAnoSaldos"));
+    QVERIFY(erros().join('\n').contains(u"disco cheio"));
+    QVERIFY(FormFimDeAnoSaldos->MemoNotas->lines().join('\n').contains(u"disco cheio"));
+    QCOMPARE(Form1->Ano, 2019);
+    QVERIFY(DM->DatabaseFirma.connected());
+    QCOMPARE(estado(ficheiroAno(amb, 2020)), seguinte);
+
+    sqlNoFicheiro(ficheiroAno(amb, 2020), "DROP TRIGGER avaria");
+    QCOMPARE(executarComando(54), QStringLiteral("FormFimDeAnoSaldos"));
+    QCOMPARE(Form1->Ano, 2020);
+    QCOMPARE(Form1->Mes, 0);
 }
 
 void TstFimDeAno::janelaDeTransferencias()
