@@ -736,6 +736,36 @@ QString executarComando(int tag)
     return *visto;
 }
 
+// The four windows made and registered for the main window's commands, the seam answering
+// message boxes and showing the windows.
+struct JanelasFimDeAno {
+    explicit JanelasFimDeAno(TstFimDeAno *teste)
+    {
+        QMetaObject::invokeMethod(teste, "init");
+        modalseam::setShowUnattended(true);
+        FormFimDeAnoNovo = new TFormFimDeAnoNovo();
+        FormFimDeAnoSaldos = new TFormFimDeAnoSaldos();
+        FormFimDeAnoTransferencias811 = new TFormFimDeAnoTransferencias811();
+        FormFimDeAnoTransferencias818 = new TFormFimDeAnoTransferencias818();
+        TRegisto &r = Registo();
+        r.RegistarJanela("FormFimDeAnoNovo", [] { return FormFimDeAnoNovo->exec(); });
+        r.RegistarJanela("FormFimDeAnoSaldos", [] { return FormFimDeAnoSaldos->exec(); });
+        r.RegistarJanela("FormFimDeAnoTransferencias811", [] { return FormFimDeAnoTransferencias811->exec(); });
+        r.RegistarJanela("FormFimDeAnoTransferencias818", [] { return FormFimDeAnoTransferencias818->exec(); });
+    }
+    ~JanelasFimDeAno()
+    {
+        delete FormFimDeAnoNovo;
+        delete FormFimDeAnoSaldos;
+        delete FormFimDeAnoTransferencias811;
+        delete FormFimDeAnoTransferencias818;
+        FormFimDeAnoNovo = nullptr;
+        FormFimDeAnoSaldos = nullptr;
+        FormFimDeAnoTransferencias811 = nullptr;
+        FormFimDeAnoTransferencias818 = nullptr;
+    }
+};
+
 void abrirAno(const AmbienteDM &amb, int ano)
 {
     Form1->FirmaNumero = 999;
@@ -751,33 +781,10 @@ void abrirAno(const AmbienteDM &amb, int ano)
 
 void TstFimDeAno::fimDeAnoPelasJanelas()
 {
-    AmbienteFirmas ambiente(true, [](TRegisto &r) {
-        r.RegistarJanela("FormFimDeAnoNovo", [] { return FormFimDeAnoNovo->exec(); });
-        r.RegistarJanela("FormFimDeAnoSaldos", [] { return FormFimDeAnoSaldos->exec(); });
-        r.RegistarJanela("FormFimDeAnoTransferencias811", [] { return FormFimDeAnoTransferencias811->exec(); });
-        r.RegistarJanela("FormFimDeAnoTransferencias818", [] { return FormFimDeAnoTransferencias818->exec(); });
-    });
+    AmbienteFirmas ambiente(true);
     QVERIFY(ambiente.ok);
     const AmbienteDM &amb = ambiente.dm;
-    init();
-    modalseam::setShowUnattended(true);
-    FormFimDeAnoNovo = new TFormFimDeAnoNovo();
-    FormFimDeAnoSaldos = new TFormFimDeAnoSaldos();
-    FormFimDeAnoTransferencias811 = new TFormFimDeAnoTransferencias811();
-    FormFimDeAnoTransferencias818 = new TFormFimDeAnoTransferencias818();
-    struct Fim {
-        ~Fim()
-        {
-            delete FormFimDeAnoNovo;
-            delete FormFimDeAnoSaldos;
-            delete FormFimDeAnoTransferencias811;
-            delete FormFimDeAnoTransferencias818;
-            FormFimDeAnoNovo = nullptr;
-            FormFimDeAnoSaldos = nullptr;
-            FormFimDeAnoTransferencias811 = nullptr;
-            FormFimDeAnoTransferencias818 = nullptr;
-        }
-    } fim;
+    const JanelasFimDeAno janelas(this);
     abrirAno(amb, 2019);
     DM->DatabaseComum.execSQL("DELETE FROM FirmasControl WHERE FNumero = 999 AND FAno = 2020");
 
@@ -875,25 +882,10 @@ void TstFimDeAno::fimDeAnoPelasJanelas()
 
 void TstFimDeAno::falhasPelasJanelas()
 {
-    AmbienteFirmas ambiente(true, [](TRegisto &r) {
-        r.RegistarJanela("FormFimDeAnoNovo", [] { return FormFimDeAnoNovo->exec(); });
-        r.RegistarJanela("FormFimDeAnoSaldos", [] { return FormFimDeAnoSaldos->exec(); });
-    });
+    AmbienteFirmas ambiente(true);
     QVERIFY(ambiente.ok);
     const AmbienteDM &amb = ambiente.dm;
-    init();
-    modalseam::setShowUnattended(true);
-    FormFimDeAnoNovo = new TFormFimDeAnoNovo();
-    FormFimDeAnoSaldos = new TFormFimDeAnoSaldos();
-    struct Fim {
-        ~Fim()
-        {
-            delete FormFimDeAnoNovo;
-            delete FormFimDeAnoSaldos;
-            FormFimDeAnoNovo = nullptr;
-            FormFimDeAnoSaldos = nullptr;
-        }
-    } fim;
+    const JanelasFimDeAno janelas(this);
     abrirAno(amb, 2019);
     const auto erros = [] {
         QStringList r;
