@@ -126,8 +126,10 @@ void TFormFimDeAnoTransferencias::btnGravarClick()
         r.recusa = QString::fromUtf8(e.what());
     }
     EnableAllControls(true);
-    if (DM->tbPlaGer && DM->tbPlaGer->active())
-        DM->tbPlaGer->refresh();
+    // The journal and the chart on the pages show the new lines and totals.
+    for (TTable *t : {DM->tbPlaGer, DM->tbPlaMov})
+        if (t && t->active())
+            t->refresh();
     if (!r.recusa.isEmpty()) {
         MsgDlg(r.recusa, mtError, mbOK);
         btnCancelar->setEnabled(true);
