@@ -15,6 +15,9 @@
 #include "bookkeeping/tables/tformtablanautolinha.h"
 #include "bookkeeping/tables/tformtabmovinserir.h"
 #include "bookkeeping/tables/tframetabelas.h"
+#include "bookkeeping/yearend/tformfimdeanonovo.h"
+#include "bookkeeping/yearend/tformfimdeanosaldos.h"
+#include "bookkeeping/yearend/tformfimdeanotransferencias.h"
 #include "core/app/registo.h"
 #include "core/app/tapp.h"
 #include "core/app/tid.h"
@@ -81,6 +84,11 @@ void RegistarInstancias()
     modal(QStringLiteral("FormExportarSaft"), FormExportarSaft);
     modal(QStringLiteral("FormExportarDefir"), FormExportarDefir);
     modal(QStringLiteral("FormExportarATD"), FormExportarATD);
+    // The year-end windows ask the seam themselves.
+    r.RegistarJanela(QStringLiteral("FormFimDeAnoNovo"), [] { return FormFimDeAnoNovo->exec(); });
+    r.RegistarJanela(QStringLiteral("FormFimDeAnoSaldos"), [] { return FormFimDeAnoSaldos->exec(); });
+    r.RegistarJanela(QStringLiteral("FormFimDeAnoTransferencias811"), [] { return FormFimDeAnoTransferencias811->exec(); });
+    r.RegistarJanela(QStringLiteral("FormFimDeAnoTransferencias818"), [] { return FormFimDeAnoTransferencias818->exec(); });
     r.RegistarInterruptor(QStringLiteral("EditarMapa"),
                           {[] { return InterruptoresMapas.EditarMapa(); }, [](bool v) { InterruptoresMapas.SetEditarMapa(v); }});
     r.RegistarInterruptor(QStringLiteral("MostrarResultados"),
@@ -198,6 +206,10 @@ QList<CreationEntry> CreationTable()
         MakeCreationEntry("FormMapaRecapitulativo", FormMapaRecapitulativo),
         MakeCreationEntry("FormExportarSaft", FormExportarSaft),
         MakeCreationEntry("FormExportarDefir", FormExportarDefir),
+        MakeCreationEntry("FormFimDeAnoNovo", FormFimDeAnoNovo),
+        MakeCreationEntry("FormFimDeAnoSaldos", FormFimDeAnoSaldos),
+        MakeCreationEntry("FormFimDeAnoTransferencias811", FormFimDeAnoTransferencias811),
+        MakeCreationEntry("FormFimDeAnoTransferencias818", FormFimDeAnoTransferencias818),
     };
 }
 

@@ -1,0 +1,42 @@
+#pragma once
+// The next year of a company: a copy of this year's file with the same charts, no journal lines
+// and zero totals, then its FirmasControl row. The copy is built under a temporary name beside
+// the target, read through SQLite's backup interface (consistent while others work on the year),
+// and takes the target's name only when complete; an existing target is never overwritten. Any
+// failure leaves no next-year file and no row, and this year's file and connection untouched.
+#include <QString>
+
+class Progresso;
+class TDatabase;
+
+class AberturaAno {
+public:
+    struct Resultado {
+        bool aberto = false;
+        bool jaExistente = false;  // the target exists (made meanwhile elsewhere)
+        QString mensagem;          // why it failed
+    };
+
+    // `esteAno`: the connection open on this year's file; `comum`: the common database.
+    AberturaAno(TDatabase &esteAno, TDatabase &comum) : esteAno_(esteAno), comum_(comum) {}
+    void setProgressoCopia(Progresso *barra) { copia_ = barra; }
+    void setProgressoPlanos(Progresso *barra) { planos_ = barra; }
+
+    Resultado Executar(int firma, int ano, const QString &ficheiroNovo);
+
+    // The texts of the refusal when the next year exists.
+    static QString AnoJaExistenteTitulo() { return QStringLiteral("ANO JÁ EXISTENTE"); }
+    static QString AnoJaExistenteTexto(int anoNovo);
+
+    // FirmasControl of (firma, ano): an existing row gets FMes 0 and FApagada False only, a new
+    // one the company's tax number, FMes 0 and FAnoFiscal 1.
+    static void RegistarAno(TDatabase &comum, int firma, int ano);
+
+private:
+    void prepararCopia(const QString &temporario);
+
+    TDatabase &esteAno_;
+    TDatabase &comum_;
+    Progresso *copia_ = nullptr;
+    Progresso *planos_ = nullptr;
+};

@@ -1,0 +1,215 @@
+#include "bookkeeping/yearend/saldosano.h"
+
+#include "bookkeeping/posting/reconstrucao_acumulados.h"
+#include "bookkeeping/posting/somas_periodo.h"
+#include "core/app/routines.h"
+#include "platform/db/db.h"
+#include "platform/sys/progresso.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+
+namespace {
+
+QStringList colunas(TDatabase &db, const QString &tabela)
+{
+    QStringList r;
+    TStatement st(db, QByteArrayLiteral("SELECT name FROM pragma_table_info(?)"), TStatement::Prepare::Own);
+    st.bind(1, tabela);
+    while (st.step())
+        r << st.toText(0);
+    return r;
+}
+
+QString tipoDe(const QString &t) { return t.trimmed().toUpper(); }
+
+const char *titulo(Plano plano)
+{
+    switch (plano) {
+    case Plano::Geral: return "Verificação e actualização das contas do Plano Geral ...";
+    case Plano::Analitico: return "Verificação e actualização das contas do Plano Analítico ...";
+    case Plano::CentroCusto: break;
+    }
+    return "Verificação e actualização das contas dos Centros de Custo ...";
+}
+
+} // namespace
+
+QString TransferenciaSaldos::jaTransferido(const Pedido &p)
+{
+    TStatement st(novo_, QByteArrayLiteral("SELECT DISTINCT MovNint FROM PLA_MOV WHERE MovMes = 0 AND "
+                                           "(MovDes = ? OR MovNint BETWEEN ? AND ?) ORDER BY MovNint"));
+    st.bind(1, DescricaoAbertura()).bind(2, p.numero).bind(3, p.numero + 2);
+    QStringList documentos;
+    while (st.step())
+        documentos << QString::number(st.toInt64(0));
+    if (documentos.isEmpty())
+        return {};
+    return QStringLiteral("O período de abertura do ano %1 já tem movimentos de abertura (documentos %2).\r\n\r\n"
+                          "Os saldos não foram transferidos. Para os transferir de novo,\r\n"
+                          "apague primeiro esses documentos do período 0 do ano %1.")
+        .arg(p.anoNovo)
+        .arg(documentos.join(QStringLiteral(", ")));
+}
+
+void TransferenciaSaldos::plano(Plano plano, const Pedido &p, Resultado &r, Montante *debitos, Montante *creditos)
+{
+    const DescritorPlano &d = descritorPlano(plano);
+    const QString tabela = QString::fromLatin1(d.tabela);
+    const QString campoConta = QString::fromLatin1(d.campoConta);
+    const QString campoTipo = QString::fromLatin1(d.campoTipo);
+    nota(QString::fromUtf8(titulo(plano)));
+
+    QHash<QString, QString> tipos;  // the next year's chart, by code
+    {
+        TStatement st(novo_, QStringLiteral("SELECT %1, %2 FROM %3").arg(campoConta, campoTipo, tabela).toUtf8(),
+                      TStatement::Prepare::Own);
+        while (st.step())
+            tipos.insert(st.toText(0), tipoDe(st.toText(1)));
+    }
+    // An account missing next year gets every column both files have but the totals.
+    static const QRegularExpression total(QStringLiteral("^(PLA|ANA|CUS)(DEB|CRE)\\d+$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QStringList destino = colunas(novo_, tabela);
+    const QStringList origem = colunas(esteAno_, tabela);
+    QStringList copiar;
+    for (const QString &c : destino)
+        if (!total.match(c).hasMatch() && origem.contains(c, Qt::CaseInsensitive))
+            copiar << c;
+    QStringList marcas(copiar.size(), QStringLiteral("?"));
+    const QByteArray inserir = QStringLiteral("INSERT INTO %1 (\"%2\") VALUES (%3)")
+                                   .arg(tabela, copiar.join(QStringLiteral("\", \"")), marcas.join(QStringLiteral(", ")))
+                                   .toUtf8();
+
+    const bool marcado = plano == Plano::Geral ? p.geral : plano == Plano::Analitico ? p.analitico : p.custos;
+    const QString de = plano == Plano::Analitico ? p.anaDe : p.cusDe;
+    const QString ate = plano == Plano::Analitico ? p.anaAte : p.cusAte;
+    const QString agora = GetDateTimeISO();
+
+    TQuery q(&esteAno_);
+    q.setSQL(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(tabela, campoConta));
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+        if (barra_)
+            barra_->posicionar(++passos_);
+        const QString conta = q.fieldByName(campoConta).asString();
+        if (conta.isEmpty())
+            continue;
+        const QString tipo = tipoDe(q.fieldByName(campoTipo).asString());
+        const auto encontrada = tipos.constFind(conta);
+        if (encontrada == tipos.constEnd()) {
+            TStatement st(novo_, inserir, TStatement::Prepare::Cached, tabela);
+            for (int i = 0; i < copiar.size(); ++i)
+                st.bind(i + 1, q.fieldByName(copiar[i]).asDbValue());
+            st.execute();
+            tipos.insert(conta, tipo);
+            ++r.abertas;
+            nota(QStringLiteral(" - Conta aberta automaticamente: ") + conta);
+        } else if (*encontrada != tipo) {
+            ++r.conflitos;
+            nota(QStringLiteral(" * CONTA EM CONFLITO: Conta ") + conta + QStringLiteral(" -> Tipo ") + tipo
+                 + QStringLiteral(" <> ") + *encontrada);
+            continue;
+        }
+        if (!marcado || tipo != QLatin1String("M"))
+            continue;
+        if (plano != Plano::Geral && (conta < de || conta > ate))
+            continue;
+        const Montante deb = somaPeriodos(q, plano, true, 0, 15);
+        const Montante cre = somaPeriodos(q, plano, false, 0, 15);
+        if (deb == cre)
+            continue;
+        LinhaFimDeAno l;
+        (plano == Plano::Geral ? l.con : plano == Plano::Analitico ? l.ana : l.cus) = conta;
+        l.mes = 0;
+        l.dia = 1;
+        l.diario = p.diario;
+        l.nint = p.numero + (int(plano) - 1);
+        l.des = DescricaoAbertura();
+        l.valor = (deb - cre).abs();
+        l.deb = deb > cre;
+        l.dataLan = p.dataLan;
+        l.sysDate = agora;
+        GravarLinhaFimDeAno(novo_, l);
+        ++r.linhas;
+        if (plano == Plano::Geral)
+            *(l.deb ? debitos : creditos) += l.valor;
+    }
+}
+
+TransferenciaSaldos::Resultado TransferenciaSaldos::Executar(const Pedido &p)
+{
+    Resultado r;
+    if (!QFileInfo::exists(p.ficheiroNovo)) {
+        r.mensagem = QStringLiteral("O ano %1 desta firma ainda não foi aberto.\r\n\r\n"
+                                    "Para transferir os saldos é necessário fazer a Abertura do novo ano primeiro.")
+                         .arg(p.anoNovo);
+        return r;
+    }
+    if (p.diario < 0) {
+        r.mensagem = SemDiariosTexto();
+        return r;
+    }
+    passos_ = 0;
+    try {
+        if (novo_.connected())
+            novo_.close();
+        novo_.setFileName(p.ficheiroNovo);
+        novo_.open();
+        r.mensagem = jaTransferido(p);
+        if (!r.mensagem.isEmpty()) {
+            novo_.close();
+            return r;
+        }
+        TTransaction t(novo_);
+        qint64 contas = 0;
+        for (Plano pl : TodosPlanos)
+            contas += esteAno_.selectValue(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(descritorPlano(pl).tabela))
+                          .toInt64();
+        Montante debitos, creditos;
+        {
+            TrabalhoMostrado job(barra_, QString(), contas);
+            for (Plano pl : TodosPlanos)
+                plano(pl, p, r, &debitos, &creditos);
+        }
+        if (debitos != creditos) {
+            // Kept as written, but marked the way the document check marks a wrong document.
+            r.desequilibrado = true;
+            novo_.execSQL(QStringLiteral("UPDATE PLA_MOV SET MovErro = 1 WHERE MovMes = 0 AND MovNint = ? "
+                                         "AND COALESCE(MovCon, '') <> ''"),
+                          DbValues{p.numero});
+            nota(QString());
+            nota(QStringLiteral(" * O documento de abertura 0/%1 não está equilibrado: débitos %2, créditos %3, diferença %4.")
+                     .arg(p.numero)
+                     .arg(debitos.toDisplayString(), creditos.toDisplayString(), (debitos - creditos).toDisplayString()));
+        }
+        nota(QString());
+        nota(QStringLiteral("INTEGRAÇÃO DE MOVIMENTOS NO NOVO ANO ..."));
+        nota(QStringLiteral(" 1. Limpeza de acumulados ..."));
+        nota(QStringLiteral(" 2. Integração de movimentos ..."));
+        ReconstrucaoAcumulados reconstrucao(novo_, p.maxIntermedias);
+        reconstrucao.setProgressoLimpeza(barra_);
+        reconstrucao.setProgressoIntegracao(barra_);
+        r.linhasComErro = reconstrucao.executar().linhasComErro;
+        t.commit();
+    } catch (const std::exception &e) {
+        const auto *db = dynamic_cast<const EDatabaseError *>(&e);
+        r = Resultado();
+        r.mensagem = QStringLiteral("Não foi possível transferir os saldos para o ano %1: nada foi gravado.\r\n\r\nMensagem de erro:\r\n\r\n")
+                         .arg(p.anoNovo)
+            + (db ? db->message() : QString::fromUtf8(e.what()));
+        if (novo_.connected())
+            novo_.close();
+        return r;
+    }
+    novo_.close();
+    if (r.linhasComErro > 0) {
+        nota(QString());
+        nota(QStringLiteral("OCORRERAM ERROS DURANTE A INTEGRAÇÃO\r\n_________________________________________________\r\n\r\n"
+                            "Por favor use a \"Reintegração de Movimentos\"\r\nna opção \"Verificar Integridade da Firma\"\r\n"
+                            "para identificar os erros."));
+    }
+    r.ok = true;
+    return r;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The carry-forward of this year's closing balances into the next year's file: every account of
+// the three charts made to exist there (a missing one copied with all its columns but the
+// totals), one "Abertura - Saldo" line per movement account with a balance over periods 0 to 15
+// (documents (0, N), (0, N + 1), (0, N + 2) by chart), then the next year's totals rebuilt from
+// its journal. All of it is one transaction on the next year's connection: a failure writes
+// nothing there. A next year that already holds opening lines is refused, so balances are never
+// carried twice.
+#include "bookkeeping/yearend/linhasfimdeano.h"
+#include "bookkeeping/posting/planos.h"
+
+class Progresso;
+class TDatabase;
+
+class TransferenciaSaldos {
+public:
+    struct Pedido {
+        QString ficheiroNovo;
+        int anoNovo = 0;
+        bool geral = true, analitico = true, custos = true;
+        QString anaDe = QStringLiteral("91"), anaAte = QStringLiteral("99999999");
+        QString cusDe = QStringLiteral("01"), cusAte = QStringLiteral("09999999");
+        int diario = -1;
+        qint64 numero = 1;
+        QDate dataLan;
+        int maxIntermedias = MaxIntermediasPadrao;
+    };
+    struct Resultado {
+        bool ok = false;
+        QString mensagem;          // why nothing was written
+        int linhas = 0;            // opening lines written
+        int conflitos = 0;
+        int abertas = 0;           // accounts created in the next year
+        bool desequilibrado = false;
+        qint64 linhasComErro = 0;  // lines the rebuild reported
+    };
+
+    static QString DescricaoAbertura() { return QStringLiteral("Abertura - Saldo"); }
+
+    // `esteAno`: the open current year; `novoAno`: the connection pointed at the next year
+    // (DbNovoAno), closed again at the end.
+    TransferenciaSaldos(TDatabase &esteAno, TDatabase &novoAno) : esteAno_(esteAno), novo_(novoAno) {}
+    void setNotas(Notas notas) { notas_ = std::move(notas); }
+    void setProgresso(Progresso *barra) { barra_ = barra; }
+
+    Resultado Executar(const Pedido &p);
+
+private:
+    QString jaTransferido(const Pedido &p);
+    void plano(Plano plano, const Pedido &p, Resultado &r, Montante *debitos, Montante *creditos);
+    void nota(const QString &s) const
+    {
+        if (notas_)
+            notas_(s);
+    }
+
+    TDatabase &esteAno_;
+    TDatabase &novo_;
+    Notas notas_;
+    Progresso *barra_ = nullptr;
+    qint64 passos_ = 0;
+};

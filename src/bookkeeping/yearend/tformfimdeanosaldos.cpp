@@ -1,0 +1,129 @@
+#include "bookkeeping/yearend/tformfimdeanosaldos.h"
+
+#include "bookkeeping/yearend/saldosano.h"
+#include "core/app/msgdlg.h"
+#include "core/app/tid.h"
+#include "core/data/abertura.h"
+#include "core/data/tdm.h"
+#include "core/dialogs/barraprogresso.h"
+#include "core/mainwindow/tform1.h"
+#include "platform/db/db.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace {
+
+int firmaActual() { return Form1 ? Form1->FirmaNumero : DM->FirmaNumeroActual(); }
+int anoActual() { return Form1 ? Form1->Ano : DM->AnoActual(); }
+
+QLineEdit *conta(const QString &texto, QWidget *pai)
+{
+    auto *e = new QLineEdit(texto, pai);
+    e->setMaxLength(15);
+    e->setMaximumWidth(120);
+    return e;
+}
+
+} // namespace
+
+TFormFimDeAnoSaldos::TFormFimDeAnoSaldos(QWidget *parent)
+    : TJanelaFimDeAno(parent, QStringLiteral("FormFimDeAnoSaldos"), QStringLiteral("Transferência de saldos para o ano seguinte"),
+                      QStringLiteral("&Transferir"), true)
+    , CheckBoxGeral(new QCheckBox(QStringLiteral("Transferir saldos do Plano Geral"), GroupBoxOperacoes))
+    , CheckBoxAnalitico(new QCheckBox(QStringLiteral("Transferir saldos do Plano Analítico"), GroupBoxOperacoes))
+    , CheckBoxCustos(new QCheckBox(QStringLiteral("Transferir saldos dos Centros de Custo"), GroupBoxOperacoes))
+    , EditAnaDe(conta(QStringLiteral("91"), GroupBoxOperacoes))
+    , EditAnaAte(conta(QStringLiteral("99999999"), GroupBoxOperacoes))
+    , EditCusDe(conta(QStringLiteral("01"), GroupBoxOperacoes))
+    , EditCusAte(conta(QStringLiteral("09999999"), GroupBoxOperacoes))
+{
+    auto *g = new QGridLayout(GroupBoxOperacoes);
+    g->addWidget(CheckBoxGeral, 0, 0);
+    g->addWidget(new QLabel(QStringLiteral("todas as contas do plano geral são transferidas"), GroupBoxOperacoes), 0, 1, 1, 4);
+    g->addWidget(CheckBoxAnalitico, 1, 0);
+    g->addWidget(CheckBoxCustos, 2, 0);
+    for (int linha : {1, 2}) {
+        g->addWidget(new QLabel(QStringLiteral("da conta"), GroupBoxOperacoes), linha, 1);
+        g->addWidget(linha == 1 ? EditAnaDe : EditCusDe, linha, 2);
+        g->addWidget(new QLabel(QStringLiteral("até à"), GroupBoxOperacoes), linha, 3);
+        g->addWidget(linha == 1 ? EditAnaAte : EditCusAte, linha, 4);
+    }
+    g->setColumnStretch(5, 1);
+    CheckBoxGeral->setProperty("Tag", 1);
+    CheckBoxAnalitico->setProperty("Tag", 2);
+    CheckBoxCustos->setProperty("Tag", 3);
+    connect(CheckBoxAnalitico, &QCheckBox::toggled, this, [this] { CheckBoxClick(2); });
+    connect(CheckBoxCustos, &QCheckBox::toggled, this, [this] { CheckBoxClick(3); });
+    resize(640, 620);
+}
+
+void TFormFimDeAnoSaldos::FormShow()
+{
+    PrepararMostrar();
+    FicheiroEsteAno = DM->Caminho(TDM::NomeFicheiroFirma(firmaActual(), anoActual()));
+    FicheiroAnoSeguinte = DM->Caminho(TDM::NomeFicheiroFirma(firmaActual(), anoActual() + 1));
+    for (QCheckBox *c : {CheckBoxGeral, CheckBoxAnalitico, CheckBoxCustos})
+        c->setChecked(true);
+    CheckBoxClick(2);
+    CheckBoxClick(3);
+    btnCancelar->setFocus();
+}
+
+void TFormFimDeAnoSaldos::CheckBoxClick(int tag)
+{
+    const bool analitico = tag == 2;
+    const bool ligado = (analitico ? CheckBoxAnalitico : CheckBoxCustos)->isChecked();
+    (analitico ? EditAnaDe : EditCusDe)->setEnabled(ligado);
+    (analitico ? EditAnaAte : EditCusAte)->setEnabled(ligado);
+}
+
+void TFormFimDeAnoSaldos::btnGravarClick()
+{
+    InicioExecucao();
+    const int ano = anoActual();
+    TransferenciaSaldos::Pedido p;
+    p.ficheiroNovo = DM->Caminho(TDM::NomeFicheiroFirma(firmaActual(), ano + 1));
+    p.anoNovo = ano + 1;
+    p.geral = CheckBoxGeral->isChecked();
+    p.analitico = CheckBoxAnalitico->isChecked();
+    p.custos = CheckBoxCustos->isChecked();
+    p.anaDe = EditAnaDe->text().trimmed();
+    p.anaAte = EditAnaAte->text().trimmed();
+    p.cusDe = EditCusDe->text().trimmed();
+    p.cusAte = EditCusAte->text().trimmed();
+    p.diario = Diario();
+    p.numero = SpinEditNint->value();
+    p.dataLan = AppID ? AppID->DataTrabalho.date() : QDate::currentDate();
+    if (Form1)
+        p.maxIntermedias = Form1->MaxIntermedias;
+
+    TransferenciaSaldos t(DM->DatabaseFirma, DM->DbNovoAno);
+    t.setNotas(ParaNotas());
+    TBarraProgresso barra(ProgressBar);
+    t.setProgresso(&barra);
+    const TransferenciaSaldos::Resultado r = t.Executar(p);
+    if (!r.ok) {
+        Nota(QString());
+        Nota(r.mensagem);
+        MsgDlg(r.mensagem, mtError, mbOK);
+        FimExecucao(false);
+        return;
+    }
+    // The next year is current only once its lines and totals are committed.
+    if (Form1) {
+        Form1->Ano = ano + 1;
+        Form1->Mes = 0;
+    }
+    if (DM->DatabaseFirma.connected())
+        DM->DatabaseFirma.close();
+    DM->DatabaseFirma.setFileName(p.ficheiroNovo);
+    ProgressBar->setValue(ProgressBar->maximum());
+    FimExecucao(true);
+}

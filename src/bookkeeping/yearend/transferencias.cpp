@@ -1,0 +1,144 @@
+#include "bookkeeping/yearend/transferencias.h"
+
+#include "bookkeeping/posting/motor_lancamentos.h"
+#include "bookkeeping/posting/somas_periodo.h"
+#include "core/app/routines.h"
+#include "platform/db/db.h"
+#include "platform/sys/progresso.h"
+
+#include <vector>
+
+int TransferenciasFimDeAno::GrupoDaConta(Janela j, const QString &codigo)
+{
+    if (j == Para818) {
+        const QString p = codigo.left(3);
+        return p.size() == 3 && p >= QLatin1String("811") && p <= QLatin1String("817") ? 0 : -1;
+    }
+    const QString p = codigo.left(2);
+    if (p.size() < 2)
+        return -1;
+    if ((p >= QLatin1String("61") && p <= QLatin1String("67")) || (p >= QLatin1String("71") && p <= QLatin1String("77")))
+        return 0;
+    if (p == QLatin1String("68") || p == QLatin1String("78"))
+        return 1;
+    if (p == QLatin1String("69") || p == QLatin1String("79"))
+        return 2;
+    return -1;
+}
+
+QString TransferenciasFimDeAno::verificarDestinos(const Pedido &p, int *campo)
+{
+    for (int g = 0; g < NumeroGrupos(p.janela); ++g) {
+        if (!p.grupos.value(g))
+            continue;
+        *campo = g;
+        const QString conta = p.destinos.value(g).trimmed();
+        TStatement st(db_, QByteArrayLiteral("SELECT PlaTip FROM PLA_GER WHERE PlaCon = ?"));
+        st.bind(1, conta);
+        if (conta.isEmpty() || !st.step())
+            return QStringLiteral("A conta ") + conta + QStringLiteral(" não existe");
+        if (st.toText(0).toUpper() != QLatin1String("M"))
+            return QStringLiteral("A conta ") + conta + QStringLiteral(" não é de movimento");
+        // Posting into an account that is itself moved would leave a balance behind.
+        const int grupo = GrupoDaConta(p.janela, conta);
+        if (grupo >= 0 && p.grupos.value(grupo))
+            return QStringLiteral("A conta ") + conta + QStringLiteral(" é uma das contas a transferir e não pode receber as transferências");
+    }
+    *campo = -1;
+    if (p.diario < 0)
+        return SemDiariosTexto();
+    return {};
+}
+
+TransferenciasFimDeAno::Resultado TransferenciasFimDeAno::Executar(const Pedido &p)
+{
+    Resultado r;
+    r.recusa = verificarDestinos(p, &r.campo);
+    if (!r.recusa.isEmpty())
+        return r;
+
+    nota(p.janela == Para811 ? QStringLiteral("TRANSFERÊNCIA DE MOVIMENTOS PARA A CLASSE 8 ...")
+                             : QStringLiteral("TRANSFERÊNCIA DE MOVIMENTOS PARA A CONTA 818 ..."));
+    nota(QString());
+
+    struct Saldo {
+        QString conta;
+        int grupo;
+        Montante saldo;
+    };
+    std::vector<Saldo> saldos;
+    qint64 linhas = 0;
+    {
+        TQuery q(&db_);
+        q.setSQL(QStringLiteral("SELECT * FROM PLA_GER ORDER BY PlaCon"));
+        q.open();
+        for (q.first(); !q.eof(); q.next()) {
+            ++linhas;
+            if (q.fieldByName(QStringLiteral("PlaTip")).asString().toUpper() != QLatin1String("M"))
+                continue;
+            const QString conta = q.fieldByName(QStringLiteral("PlaCon")).asString();
+            const int grupo = GrupoDaConta(p.janela, conta);
+            if (grupo < 0 || !p.grupos.value(grupo))
+                continue;
+            const Montante s = GetDebitosGer(q, 0, 14) - GetCreditosGer(q, 0, 14);
+            if (!s.isZero())
+                saldos.push_back({conta, grupo, s});
+        }
+    }
+
+    TrabalhoMostrado barra(barra_, QString(), linhas);
+    MotorLancamentos motor(db_, p.maxIntermedias);
+    const QString agora = GetDateTimeISO();
+    int feitos = 0;
+    for (const Saldo &s : saldos) {
+        const QString destino = p.destinos.value(s.grupo).trimmed();
+        // Credits at least the debits: the source is debited to close it.
+        const bool debitaOrigem = s.saldo.unidades() < 0;
+        LinhaFimDeAno origem;
+        origem.con = s.conta;
+        origem.mes = p.mes;
+        origem.dia = 31;
+        origem.diario = p.diario;
+        origem.nint = p.numero;
+        origem.des = QStringLiteral("Transferência para a ") + destino;
+        origem.valor = s.saldo.abs();
+        origem.deb = debitaOrigem;
+        origem.dataLan = p.dataLan;
+        origem.sysDate = agora;
+        LinhaFimDeAno alvo = origem;
+        alvo.con = destino;
+        alvo.des = QStringLiteral("Transferência da ") + s.conta;
+        alvo.deb = !debitaOrigem;
+
+        QString erro;
+        try {
+            TTransaction t(db_);
+            for (const LinhaFimDeAno *l : {&origem, &alvo}) {
+                GravarLinhaFimDeAno(db_, *l);
+                const QString m = motor.IntegrarMovimento(l->paraMotor(), false, true, true, descricaoAbertaAutomaticamente());
+                if (!m.isEmpty())
+                    erro = erro.isEmpty() ? m : erro;
+            }
+            if (erro.isEmpty())
+                t.commit();
+        } catch (const EDatabaseError &e) {
+            erro = e.message();
+        } catch (const std::exception &e) {
+            erro = QString::fromUtf8(e.what());
+        }
+        if (erro.isEmpty()) {
+            ++r.pares;
+        } else {
+            ++r.falhados;
+            nota(QStringLiteral("  ERRO na transferência da conta ") + s.conta);
+            nota(QStringLiteral("     ") + erro);
+        }
+        barra.posicionar(++feitos);
+    }
+    barra.posicionar(linhas);
+    if (saldos.empty())
+        nota(QStringLiteral("Não há saldos a transferir: as contas escolhidas estão saldadas."));
+    else
+        nota(QStringLiteral("%1 conta(s) transferida(s), %2 com erro.").arg(r.pares).arg(r.falhados));
+    return r;
+}
