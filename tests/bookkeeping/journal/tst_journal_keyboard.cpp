@@ -81,6 +81,19 @@ QStringList linhas(qint64 nint, QString *comuns = nullptr)
     return r;
 }
 
+qint64 valorSql(const QString &sql) { return DM->DatabaseFirma.selectValue(sql).toInt64(); }
+
+// Documents out of balance: one D line each, as (period, number).
+void desequilibrados(const QList<QPair<int, qint64>> &docs)
+{
+    for (const auto &[mes, nint] : docs)
+        DM->DatabaseFirma.execSQL(QStringLiteral("INSERT INTO PLA_MOV (MovCon, MovMes, MovDia, MovDiario, MovNint, MovDeb, "
+                                                 "MovValor, MovErro) VALUES ('121', %1, 15, 30, %2, 1, 10000, 0)")
+                                      .arg(mes)
+                                      .arg(nint));
+    DM->tbPlaMov->refresh();
+}
+
 } // namespace
 
 class TstJournalKeyboard : public QObject {
@@ -135,7 +148,14 @@ private slots:
         frame_->Focar(TFramePagina::FocoDia);
         QTRY_COMPARE(foco(), frame_->EditDat);
     }
-    void cleanup() { frame_.reset(); }
+    void cleanup()
+    {
+        frame_.reset();
+        DM->tbPlaMov->setFiltered(false);
+        DM->DatabaseFirma.execSQL("DELETE FROM PLA_MOV WHERE MovNint = 0 OR MovNint >= 8000");
+        DM->DatabaseFirma.execSQL("UPDATE PLA_MOV SET MovErro = 0");
+        DM->tbPlaMov->refresh();
+    }
 
     void lancarPeloTeclado()
     {
@@ -168,6 +188,74 @@ private slots:
         QFile::remove(destino);
         QVERIFY(QFile::copy(principal_->amb->ficheiro(TDM::NomeFicheiroFirma(999, 2019)), destino));
         QVERIFY(AbrirFirmaExemplo(*principal_->amb, true));
+    }
+
+    // Wrong documents numbered 0 are marked and still no error is found.
+    void localizarSoComNumeroZero()
+    {
+        QVERIFY(frame_->Gravacao().VerificarTodos().isEmpty());
+        desequilibrados({{3, 0}});
+        QVERIFY(!frame_->Localizar());
+        QCOMPARE(valorSql("SELECT MovErro FROM PLA_MOV WHERE MovNint = 0"), 1);
+        QVERIFY(!frame_->SpeedButtonErroSeguinte->isEnabled());
+        QVERIFY(!frame_->SpeedButtonErroAnterior->isEnabled());
+    }
+
+    // The grid filtered on one number: every document is still judged and marked, and the grid
+    // goes to the first wrong one it shows.
+    void localizarJulgaOFicheiroInteiro()
+    {
+        desequilibrados({{3, 8001}, {4, 8002}});
+        frame_->EditTextToLocate->setText("8002");
+        frame_->SpTBXRadioGroupProcurarClick(1);
+        QVERIFY(frame_->Localizar());
+        QCOMPARE(valorSql("SELECT MIN(MovErro) FROM PLA_MOV WHERE MovNint IN (8001, 8002)"), 1);
+        QCOMPARE(DM->tbPlaMov->fieldByName("MovNint").asLargeInt(), 8002);
+        QVERIFY(frame_->SpeedButtonErroSeguinte->isEnabled());
+    }
+
+    // "Seguinte" from the last wrong document comes back to where it was; "Anterior" finds the
+    // first line of the previous one.
+    void irParaErroAlemDoUltimo()
+    {
+        desequilibrados({{3, 8001}, {3, 8001}, {4, 8002}});
+        QVERIFY(frame_->Localizar());
+        QVERIFY(DM->tbPlaMov->locate("MovMes;MovNint", {4, 8002}));
+        const qint64 aqui = DM->tbPlaMov->rowId();
+        frame_->IrParaErro(2);
+        QCOMPARE(DM->tbPlaMov->rowId(), aqui);
+        frame_->IrParaErro(1);
+        QCOMPARE(DM->tbPlaMov->fieldByName("MovNint").asLargeInt(), 8001);
+        QCOMPARE(DM->tbPlaMov->rowId(), valorSql("SELECT MIN(MovId) FROM PLA_MOV WHERE MovNint = 8001"));
+    }
+
+    // With the grid filtered on another number, a line that leaves its document unbalanced is
+    // judged on the whole file: the number stays and the line is marked.
+    void filtroDeNumeroNaoEquilibraODocumento()
+    {
+        frame_->EditTextToLocate->setText("5");
+        frame_->SpTBXRadioGroupProcurarClick(1);
+        QVERIFY(DM->tbPlaMov->filtered());
+        EntradaLancamentos &e = frame_->Entrada();
+        e.nint = 8003;
+        e.diario = 30;
+        e.ger = "121";
+        e.valor = Montante::fromInteiro(10);
+        e.des = "Depósito";
+        e.lado = EntradaLancamentos::Debito;
+        QVERIFY(e.Lancar());
+        QCOMPARE(e.nint, 8003);
+        QCOMPARE(valorSql("SELECT MovErro FROM PLA_MOV WHERE MovNint = 8003"), 1);
+    }
+
+    // The number search takes digits only, pasted text included.
+    void procuraSoDigitos()
+    {
+        frame_->EditTextToLocate->clear();
+        frame_->EditTextToLocate->insert("5 OR 1=1");
+        QCOMPARE(frame_->EditTextToLocate->text(), QString());
+        frame_->EditTextToLocate->insert("57");
+        QCOMPARE(frame_->EditTextToLocate->text(), "57");
     }
 
     // A locked period collapses the panel behind its notice and refuses amending.
