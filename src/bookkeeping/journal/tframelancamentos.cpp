@@ -4,6 +4,7 @@
 #include "bookkeeping/journal/lancamentosopcoes.h"
 #include "bookkeeping/journal/lancamentosselconta.h"
 #include "bookkeeping/journal/lancamentossemcontrib.h"
+#include "bookkeeping/journal/tabpaises.h"
 #include "core/app/formutils.h"
 #include "core/app/msgdlg.h"
 #include "core/app/registo.h"
@@ -191,8 +192,14 @@ QWidget *TFrameLancamentos::criarPainel()
     EditDocPais = new QLineEdit(PainelCampos);
     EditDocPais->setObjectName(QStringLiteral("EditDocPais"));
     EditDocPais->setMaxLength(2);
-    EditDocPais->setMaximumWidth(40);
+    EditDocPais->setMaximumWidth(64);
     EditDocPais->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z]{0,2}")), EditDocPais));
+    QAction *paises = EditDocPais->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+    paises->setToolTip(QStringLiteral("Tabela de países"));
+    connect(paises, &QAction::triggered, this, [] {
+        if (FormTabPaises)
+            FormTabPaises->exec();
+    });
     connect(EditDocPais, &QLineEdit::textEdited, this, [this](const QString &t) {
         if (t != t.toUpper())
             EditDocPais->setText(t.toUpper());
@@ -273,10 +280,13 @@ QWidget *TFrameLancamentos::criarGrelha()
                                                    TGridColumn::of(QStringLiteral("MovCus"), QStringLiteral("C. Custo"), {}, 9),
                                                    TGridColumn::of(QStringLiteral("MovDeb"), QStringLiteral("D/C"), QStringLiteral("D;C"), 4)});
     // The description takes the width left; the header has its columns once the journal is open.
-    connect(DBGridEhLancamentos->view()->horizontalHeader(), &QHeaderView::sectionCountChanged, this, [this](int, int n) {
-        if (n > 4)
-            DBGridEhLancamentos->view()->horizontalHeader()->setSectionResizeMode(4, QHeaderView::Stretch);
-    });
+    QHeaderView *cabecalho = DBGridEhLancamentos->view()->horizontalHeader();
+    const auto esticar = [cabecalho] {
+        if (cabecalho->count() > 4)
+            cabecalho->setSectionResizeMode(4, QHeaderView::Stretch);
+    };
+    esticar();
+    connect(cabecalho, &QHeaderView::sectionCountChanged, this, esticar);
     DBGridEhLancamentos->setRowStyler([this](int row, DataGridStyle &s) {
         const qint64 nint = DBGridEhLancamentos->storedValue(row, QStringLiteral("MovNint")).toInt64();
         const int mes = int(DBGridEhLancamentos->storedValue(row, QStringLiteral("MovMes")).toInt64());
@@ -352,7 +362,8 @@ QWidget *TFrameLancamentos::criarLateral()
     fi->addRow(QStringLiteral("Ct. Geral:"), LabelGer);
     fi->addRow(QStringLiteral(" Analítica:"), LabelAna);
     fi->addRow(QStringLiteral("C. Custo:"), LabelCus);
-    fi->addRow(LabelData, LabelDiario);
+    fi->addRow(LabelData);
+    fi->addRow(QStringLiteral("Diário:"), LabelDiario);
     fi->addRow(QStringLiteral("Documento:"), LabelDocumento);
     fi->addRow(QStringLiteral("Debitos do Doc:"), LabelTotDebitos);
     fi->addRow(QStringLiteral("Créditos do Doc:"), LabelTotCreditos);

@@ -414,6 +414,53 @@ private slots:
         QCOMPARE(int(e_->foco), int(EntradaLancamentos::EditGer));
     }
 
+    // A total the posting would carry past 64 bits raises inside the engine: the line is rolled
+    // back with the same box and kept in the panel.
+    void excepcaoNaGravacaoCancelaALinha()
+    {
+        DM->DatabaseFirma.execSQL("UPDATE PLA_GER SET PLADEB3 = 9223372036854770000 WHERE PlaCon = '12'");
+        const qint64 linhas = somaSql("SELECT COUNT(*) FROM PLA_MOV");
+        QVERIFY(!lancar("121", "100.00", EntradaLancamentos::Debito));
+        QCOMPARE(somaSql("SELECT COUNT(*) FROM PLA_MOV"), linhas);
+        QCOMPARE(somaSql("SELECT PLADEB3 FROM PLA_GER WHERE PlaCon = '121'"),
+                 somaSql("SELECT SUM(MovValor) FROM PLA_MOV WHERE MovCon = '121' AND MovMes = 3 AND MovDeb"));
+        const auto perguntas = modalseam::asked();
+        QCOMPARE(perguntas.size(), 1);
+        QVERIFY(perguntas.first().question.text.contains("Total acumulado fora dos limites"));
+        QVERIFY(perguntas.first().question.text.contains(">>>   A OPERAÇÃO FOI CANCELADA   <<<"));
+        QCOMPARE(e_->ger, "121");
+        QCOMPARE(e_->nint, 7001);
+    }
+
+    // Enter with or without the keypad; the keypad's three signs; the rest passes.
+    void classificarTecla_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("mods");
+        QTest::addColumn<int>("tecla");
+        using T = EntradaLancamentos::Tecla;
+        const int kp = int(Qt::KeypadModifier);
+        QTest::newRow("Return") << int(Qt::Key_Return) << 0 << int(T::Enter);
+        QTest::newRow("Enter do teclado") << int(Qt::Key_Enter) << kp << int(T::Enter);
+        QTest::newRow("+ do teclado") << int(Qt::Key_Plus) << kp << int(T::MaisTeclado);
+        QTest::newRow("- do teclado") << int(Qt::Key_Minus) << kp << int(T::MenosTeclado);
+        QTest::newRow("/ do teclado") << int(Qt::Key_Slash) << kp << int(T::DividirTeclado);
+        QTest::newRow("+ da linha") << int(Qt::Key_Plus) << 0 << int(T::Outra);
+        QTest::newRow("- da linha") << int(Qt::Key_Minus) << 0 << int(T::Outra);
+        QTest::newRow("/ da linha") << int(Qt::Key_Slash) << 0 << int(T::Outra);
+        QTest::newRow("Shift+Return") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << int(T::Outra);
+        QTest::newRow("Ctrl + do teclado") << int(Qt::Key_Plus) << (kp | int(Qt::ControlModifier)) << int(T::Outra);
+        QTest::newRow("* do teclado") << int(Qt::Key_Asterisk) << kp << int(T::Outra);
+        QTest::newRow("digito do teclado") << int(Qt::Key_5) << kp << int(T::Outra);
+    }
+    void classificarTecla()
+    {
+        QFETCH(int, key);
+        QFETCH(int, mods);
+        QFETCH(int, tecla);
+        QCOMPARE(int(EntradaLancamentos::ClassificarTecla(key, Qt::KeyboardModifiers(mods))), tecla);
+    }
+
     // A counterpart that fails leaves the typed line saved: it counts as saved.
     void contrapartidaFalhadaGuardaALinha()
     {
