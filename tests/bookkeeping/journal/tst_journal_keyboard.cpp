@@ -159,7 +159,18 @@ private slots:
 
     void lancarPeloTeclado()
     {
-        teclar({"15", "⏎", "O", "⏎", "5001", "⏎", "211111", "⏎", "1230.00", "⏎", "20", "⏎", "k+"});
+        teclar({"15", "⏎", "O", "⏎", "5001", "⏎", "211111", "⏎"});
+        // While the panel has the focus its labels describe the typed accounts.
+        QCOMPARE(frame_->LabelGer->text(), "Papelaria Central, Lda.");
+        QCOMPARE(frame_->EditDocContrib->text() + frame_->EditDocPais->text(), "509000010PT");
+        QCOMPARE(foco(), frame_->EditVal);
+        teclar({"1230.00", "⏎", "20", "⏎"});
+        QCOMPARE(frame_->EditDes->text(), "Venda de mercadorias ");
+        QCOMPARE(frame_->EditDes->cursorPosition(), frame_->EditDes->text().size());
+        QVERIFY(!frame_->EditDes->hasSelectedText());
+        teclar({"k+"});
+        QCOMPARE(frame_->EditInt->value(), 5002);
+        QCOMPARE(frame_->LabelGer->text(), "---");
         teclar({"221111", "⏎", "615.00", "⏎", "40", "⏎", "k-"});
         teclar({"221113", "⏎", "61.50", "⏎", "53", "⏎", "k-"});
         teclar({"121", "⏎", "⏎", "⏎", "100.00", "⏎", "Depósito", "k+", "111", "k/"});
@@ -181,6 +192,12 @@ private slots:
         QCOMPARE(frame_->EditInt->value(), 5005);
         QCOMPARE(foco(), frame_->EditGer);
         QVERIFY(modalseam::asked().isEmpty());
+        // The day's totals of the current line, all four documents balanced.
+        frame_->CalcularTotaisLancados();
+        const Montante debitos = Montante::fromUnidades(
+            valorSql("SELECT SUM(MovValor) FROM PLA_MOV WHERE MovMes = 3 AND MovDia = 15 AND MovDeb"));
+        QCOMPARE(frame_->LabelTotLanDebitos->text(), debitos.toDisplayString(2) + " €");
+        QCOMPARE(frame_->LabelTotLanCreditos->text(), debitos.toDisplayString(2) + " €");
 
         // The company file, as a user would open it.
         DM->DatabaseFirma.close();
