@@ -303,10 +303,10 @@ bool EntradaLancamentos::Lancar()
         antesDeLancar();
     if (!ValidarLinha(true))
         return false;
-    bool gravada = false;
+    GravacaoLancamentos::Resultado r;
     gravacao_.reflexoes = opcoes.reflexoes;
     try {
-        gravada = gravacao_.GravarLinha(Linha());
+        r = gravacao_.GravarLinha(Linha());
     } catch (...) {
         if (depoisDeLancar)
             depoisDeLancar();
@@ -314,12 +314,12 @@ bool EntradaLancamentos::Lancar()
     }
     if (depoisDeLancar)
         depoisDeLancar();
-    if (gravada) {
+    if (r.gravada) {
         codigoDescricao = 0;
         ana.clear();
         cus.clear();
         lado = SemLado;
-        if (VerificarDocumento(nint)) {
+        if (r.documentoCerto) {
             ++nint;
             if (opcoes.limparConta)
                 ger.clear();
@@ -335,7 +335,7 @@ bool EntradaLancamentos::Lancar()
     labelsVazias();
     foco = EditGer;
     cursorNoFim = false;
-    return gravada;
+    return r.gravada;
 }
 
 bool EntradaLancamentos::VerificarDocumento(qint64 n)

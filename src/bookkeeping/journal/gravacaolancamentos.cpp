@@ -97,35 +97,56 @@ QString inserirEIntegrar(TDatabase &db, int maxIntermedias, const LinhaLancament
 
 } // namespace
 
-bool GravacaoLancamentos::GravarLinha(const LinhaLancamento &linha)
+QString GravacaoLancamentos::gravar(const LinhaLancamento &l, bool *documentoCerto)
 {
-    QString erro;
-    {
-        TTransaction t(firma_);
-        erro = inserirEIntegrar(firma_, maxIntermedias, linha);
-        if (erro.isEmpty()) {
-            try {
-                t.commit();
-            } catch (const std::exception &e) {
-                erro = QString::fromUtf8(e.what());
-            }
-        }
+    TTransaction t(firma_);
+    QString erro = inserirEIntegrar(firma_, maxIntermedias, l);
+    if (!erro.isEmpty())
+        return erro;
+    try {
+        // The verdict goes with the document's last write: one commit less per posting.
+        if (documentoCerto)
+            *documentoCerto = VerificarDocumento(l.mes, l.nint);
+        t.commit();
+    } catch (const std::exception &e) {
+        erro = QString::fromUtf8(e.what());
     }
-    if (!erro.isEmpty()) {
-        MsgDlg(TextoLinhaCancelada(erro), mtError, mbOK);
-        return false;
-    }
-    contrapartida(linha);
-    return true;
+    return erro;
 }
 
-void GravacaoLancamentos::contrapartida(const LinhaLancamento &linha)
+GravacaoLancamentos::Resultado GravacaoLancamentos::GravarLinha(const LinhaLancamento &linha)
 {
+    Resultado r;
+    const Contrapartidas c = contrapartidas(linha);
+    const QString erro = gravar(linha, c.linhas.isEmpty() ? &r.documentoCerto : nullptr);
+    if (!erro.isEmpty()) {
+        MsgDlg(TextoLinhaCancelada(erro), mtError, mbOK);
+        return r;
+    }
+    r.gravada = true;
+    if (c.aviso)
+        MsgDlg(QStringLiteral("O movimento automático refere contas não\r\nexistentes ou que não são de movimento.\r\n\r\n"
+                              "Movimento automático sem efeito !"),
+               mtWarning, mbOK);
+    for (qsizetype i = 0; i < c.linhas.size(); ++i) {
+        const auto &[conta, valor] = c.linhas[i];
+        const bool ultima = i == c.linhas.size() - 1;
+        if (!GravarContrapartida(linha, conta, !linha.debito, valor, ultima ? &r.documentoCerto : nullptr)) {
+            r.documentoCerto = VerificarDocumento(linha.mes, linha.nint);
+            break;
+        }
+    }
+    return r;
+}
+
+GravacaoLancamentos::Contrapartidas GravacaoLancamentos::contrapartidas(const LinhaLancamento &linha)
+{
+    Contrapartidas r;
     if (linha.codigoDescricao <= 0)
-        return;
+        return r;
     const std::optional<CodigoLancamento> c = Codigo(linha.codigoDescricao);
     if (!c || !c->automatico)
-        return;
+        return r;
     const auto movimento = [this](const QString &conta) {
         const auto k = Conta(Carta::Geral, conta);
         return k && k->movimento();
@@ -133,27 +154,26 @@ void GravacaoLancamentos::contrapartida(const LinhaLancamento &linha)
     bool valido;
     if (c->taxa != 0) {
         if (c->conta.isEmpty() || c->contaIva.isEmpty())
-            return;
+            return r;
         valido = TaxaValida(c->taxa) && movimento(c->conta) && movimento(c->contaIva);
     } else {
         if (c->conta.isEmpty())
-            return;
+            return r;
         valido = movimento(c->conta);
     }
     if (!valido) {
-        MsgDlg(QStringLiteral("O movimento automático refere contas não\r\nexistentes ou que não são de movimento.\r\n\r\n"
-                              "Movimento automático sem efeito !"),
-               mtWarning, mbOK);
-        return;
+        r.aviso = true;
+        return r;
     }
     const DivisaoIva d = DividirIva(linha.valor, c->taxa, c->iva50);
-    if (!GravarContrapartida(linha, c->conta, !linha.debito, d.base) || c->taxa == 0)
-        return;
-    GravarContrapartida(linha, c->contaIva, !linha.debito, d.iva);
+    r.linhas << qMakePair(c->conta, d.base);
+    if (c->taxa != 0)
+        r.linhas << qMakePair(c->contaIva, d.iva);
+    return r;
 }
 
 bool GravacaoLancamentos::GravarContrapartida(const LinhaLancamento &linha, const QString &conta, bool debito,
-                                              Montante valor)
+                                              Montante valor, bool *documentoCerto)
 {
     LinhaLancamento l = linha;
     l.conta = conta;
@@ -167,23 +187,11 @@ bool GravacaoLancamentos::GravarContrapartida(const LinhaLancamento &linha, cons
             l.custo = k->custo;
         }
     }
-    QString erro;
-    {
-        TTransaction t(firma_);
-        erro = inserirEIntegrar(firma_, maxIntermedias, l);
-        if (!erro.isEmpty()) {
-            MsgDlg(QStringLiteral("Ocorreu o seguinte erro na integração do movimento:\r\n \r\n") + erro, mtError, mbOK,
-                   QStringLiteral(" Erro no lançamento"));
-        } else {
-            try {
-                t.commit();
-            } catch (const std::exception &e) {
-                erro = QString::fromUtf8(e.what());
-            }
-        }
-    }
+    const QString erro = gravar(l, documentoCerto);
     if (erro.isEmpty())
         return true;
+    MsgDlg(QStringLiteral("Ocorreu o seguinte erro na integração do movimento:\r\n \r\n") + erro, mtError, mbOK,
+           QStringLiteral(" Erro no lançamento"));
     MsgDlg(TextoContrapartidaCancelada(erro), mtError, mbOK);
     return false;
 }

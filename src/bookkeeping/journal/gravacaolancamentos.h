@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QPair>
 #include <QString>
 
 #include <optional>
@@ -70,11 +71,17 @@ public:
     bool reflexoes = true;   // counterparts take the account's analytic and cost-centre reflections
     int maxIntermedias;
 
-    // Writes and posts the line, then its automatic counterpart. False, after the user was told,
-    // when the line was rolled back; a failed counterpart leaves the line saved (true).
-    bool GravarLinha(const LinhaLancamento &linha);
+    struct Resultado {
+        bool gravada = false;        // false, after the user was told: the line was rolled back
+        bool documentoCerto = false; // the verdict on the line's document, once saved
+    };
+    // Writes and posts the line, then its automatic counterpart, and judges the document. A
+    // failed counterpart leaves the line saved.
+    Resultado GravarLinha(const LinhaLancamento &linha);
     // One counterpart of `linha` in its own transaction; false (told, rolled back) on failure.
-    bool GravarContrapartida(const LinhaLancamento &linha, const QString &conta, bool debito, Montante valor);
+    // With `documentoCerto`, the document is judged and marked in that transaction.
+    bool GravarContrapartida(const LinhaLancamento &linha, const QString &conta, bool debito, Montante valor,
+                             bool *documentoCerto = nullptr);
 
     // The document (period, number) judged and marked; true when it is right or absent.
     bool VerificarDocumento(int mes, qint64 nint);
@@ -87,7 +94,14 @@ public:
     std::optional<CodigoLancamento> Codigo(int codigo);
 
 private:
-    void contrapartida(const LinhaLancamento &linha);
+    struct Contrapartidas {
+        bool aviso = false;   // accounts missing or not movement accounts: nothing is posted
+        QList<QPair<QString, Montante>> linhas;
+    };
+    Contrapartidas contrapartidas(const LinhaLancamento &linha);
+    // The line and its engine updates in one transaction (judging its document before the
+    // commit when asked); the error's text, empty when it was committed.
+    QString gravar(const LinhaLancamento &linha, bool *documentoCerto);
 
     TDatabase &firma_;
     TDatabase &comum_;
