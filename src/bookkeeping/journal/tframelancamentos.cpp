@@ -945,7 +945,9 @@ void TFrameLancamentos::emendarOuApagar(int tag)
     if (bloqueado_) {
         MsgDlg(AvisoBloqueado, mtWarning, mbOK);
     } else if (t->active() && !t->isEmpty() && t->fieldByName(QStringLiteral("MovMes")).asInteger() == mesActual()) {
-        Registo().MostrarJanela(tag == 2 ? QStringLiteral("FormLancamentosEmendar") : QStringLiteral("FormLancamentosApagar"));
+        const QString janela = tag == 2 ? QStringLiteral("FormLancamentosEmendar") : QStringLiteral("FormLancamentosApagar");
+        if (!Registo().MostrarJanela(janela))
+            MsgDlg(QStringLiteral("Opção não disponível"), mtWarning, mbOK, QStringLiteral("Opcao: ") + janela);
     } else {
         MsgDlg(tag == 2 ? QStringLiteral("Só pode emendar movimentos dos mês corrente.")
                         : QStringLiteral("Só pode apagar movimentos dos mês corrente."),

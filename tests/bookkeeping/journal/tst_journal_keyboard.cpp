@@ -275,6 +275,26 @@ private slots:
         QCOMPARE(frame_->EditTextToLocate->text(), "57");
     }
 
+    // Amending and deleting take lines of the current period only.
+    void emendarEApagar_data()
+    {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<int>("mes");
+        QTest::addColumn<QString>("caixa");
+        QTest::newRow("emendar noutro periodo") << 2 << 1 << "Só pode emendar movimentos dos mês corrente.";
+        QTest::newRow("apagar noutro periodo") << 3 << 1 << "Só pode apagar movimentos dos mês corrente.";
+        QTest::newRow("emendar no periodo") << 2 << 3 << "Opção não disponível";
+    }
+    void emendarEApagar()
+    {
+        QFETCH(int, tag);
+        QFETCH(int, mes);
+        QVERIFY(DM->tbPlaMov->locate("MovMes", {mes}));
+        frame_->botoesDosLancamentos(tag);
+        QCOMPARE(modalseam::asked().size(), 1);
+        QTEST(modalseam::asked().first().question.text, "caixa");
+    }
+
     // A locked period collapses the panel behind its notice and refuses amending.
     void periodoBloqueado()
     {
