@@ -305,6 +305,8 @@ bool EntradaLancamentos::Lancar()
         return false;
     GravacaoLancamentos::Resultado r;
     gravacao_.reflexoes = opcoes.reflexoes;
+    if (antesDeGravar)
+        antesDeGravar();
     try {
         r = gravacao_.GravarLinha(Linha());
     } catch (...) {
@@ -314,6 +316,8 @@ bool EntradaLancamentos::Lancar()
     }
     if (depoisDeLancar)
         depoisDeLancar();
+    // Keys typed while the line was written are not meant for the next one.
+    servicos_.LimparTeclado();
     if (r.gravada) {
         codigoDescricao = 0;
         ana.clear();

@@ -85,9 +85,11 @@ public:
     Opcoes opcoes;
     QDate dataLancamento;
     bool modoEmenda = false;
-    // Run before a line is checked and posted (the grid returns to all its lines).
+    // Run before a line is checked (the grid returns to all its lines).
     std::function<void()> antesDeLancar;
-    // Run after a posting attempt, saved or not (the grid and the totals).
+    // Run around the writing of a checked line, saved or not (the grid's controls, its line and
+    // the totals).
+    std::function<void()> antesDeGravar;
     std::function<void()> depoisDeLancar;
 
     // --- what the screen does after a call

@@ -112,8 +112,8 @@ TFrameLancamentos::TFrameLancamentos(QWidget *parent) : QWidget(parent)
             DM->tbPlaMov->setFiltered(false);
             btnFiltrar->setChecked(false);
         }
-        DM->tbPlaMov->disableControls();
     };
+    entrada_->antesDeGravar = [] { DM->tbPlaMov->disableControls(); };
     entrada_->depoisDeLancar = [this] {
         DM->tbPlaMov->enableControls();
         posicionarNoDocumento(entrada_->mes, entrada_->nint);

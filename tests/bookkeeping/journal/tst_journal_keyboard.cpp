@@ -265,6 +265,21 @@ private slots:
         QCOMPARE(valorSql("SELECT MovErro FROM PLA_MOV WHERE MovNint = 8003"), 1);
     }
 
+    // A line the check refuses is not written and leaves the grid working, the focus on the
+    // field to correct.
+    void linhaRecusada()
+    {
+        frame_->EditGer->setFocus();
+        QTRY_COMPARE(foco(), frame_->EditGer);
+        teclar({"k+"});
+        QCOMPARE(foco(), frame_->EditInt);
+        QVERIFY(!DM->tbPlaMov->controlsDisabled());
+        teclar({"8004", "⏎", "k+"});
+        QCOMPARE(foco(), frame_->EditDia);
+        QVERIFY(!DM->tbPlaMov->controlsDisabled());
+        QCOMPARE(valorSql("SELECT COUNT(*) FROM PLA_MOV WHERE MovNint = 8004"), 0);
+    }
+
     // The number search takes digits only, pasted text included.
     void procuraSoDigitos()
     {
