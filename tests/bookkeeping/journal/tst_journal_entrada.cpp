@@ -272,6 +272,57 @@ private slots:
         QCOMPARE(e_->cursorNoFim, typed.size() == 2);
     }
 
+    // The document fields as they are left: the country follows the tax number, a number that
+    // fails its check is told and kept, the day gives the document date where the period has one.
+    void eventosDosCampos_data()
+    {
+        QTest::addColumn<QString>("evento");
+        QTest::addColumn<int>("mes");
+        QTest::addColumn<int>("dia");
+        QTest::addColumn<QString>("contrib");
+        QTest::addColumn<QString>("pais");
+        QTest::addColumn<QString>("paisDepois");
+        QTest::addColumn<QDate>("dataDepois");
+        QTest::addColumn<bool>("aviso");
+        const QDate antes(2019, 3, 15);
+        QTest::newRow("contribuinte sem pais") << "contrib" << 3 << 15 << "509000010" << "" << "PT" << antes << false;
+        QTest::newRow("pais sem contribuinte") << "contrib" << 3 << 15 << "" << "ES" << "" << antes << false;
+        QTest::newRow("pais estrangeiro mantem-se") << "contrib" << 3 << 15 << "B123" << "ES" << "ES" << antes << false;
+        QTest::newRow("NIF valido") << "pais" << 3 << 15 << "509000010" << "PT" << "PT" << antes << false;
+        QTest::newRow("NIF invalido") << "pais" << 3 << 15 << "509000011" << "PT" << "PT" << antes << true;
+        QTest::newRow("dia do periodo") << "dia" << 3 << 20 << "" << "" << "" << QDate(2019, 3, 20) << false;
+        QTest::newRow("dia impossivel") << "dia" << 2 << 30 << "" << "" << "" << antes << false;
+        QTest::newRow("periodo de abertura") << "dia" << 0 << 1 << "" << "" << "" << antes << false;
+    }
+    void eventosDosCampos()
+    {
+        QFETCH(QString, evento);
+        QFETCH(QString, pais);
+        QFETCH(bool, aviso);
+        QFETCH(int, mes);
+        QFETCH(int, dia);
+        QFETCH(QString, contrib);
+        e_->mes = mes;
+        e_->dia = dia;
+        e_->contrib = contrib;
+        e_->pais = pais;
+        e_->dataDocumento = QDate(2019, 3, 15);
+        if (evento == "contrib")
+            e_->SairDocContrib();
+        else if (evento == "pais")
+            QCOMPARE(e_->SairDocPais(), !aviso);
+        else
+            e_->DiaMudou();
+        QTEST(e_->pais, "paisDepois");
+        QTEST(e_->dataDocumento, "dataDepois");
+        QCOMPARE(e_->contrib, contrib);
+        QCOMPARE(modalseam::asked().size(), aviso ? 1 : 0);
+        if (aviso) {
+            QCOMPARE(modalseam::asked().first().question.text, "Esse numero de contribuinte parece inválido !");
+            QCOMPARE(int(e_->foco), int(EntradaLancamentos::EditDocContrib));
+        }
+    }
+
     // Keypad keys post only from the fields of Tag 4 to 9, and never in amend mode.
     void teclas_data()
     {
