@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 
 #include "app/mostradores.h"
 #include "bookkeeping/journal/lancamentosfiltrar.h"
@@ -9,6 +10,7 @@
 #include "bookkeeping/journal/lancamentosselconta.h"
 #include "bookkeeping/journal/lancamentossemcontrib.h"
 #include "bookkeeping/journal/tabpaises.h"
+#include "bookkeeping/journal/tframelancamentos.h"
 #include "bookkeeping/posting/definicoes_lancamento.h"
 #include "bookkeeping/tables/tformtabdiainserir.h"
 #include "bookkeeping/tables/tformtablanautogrupo.h"
@@ -32,6 +34,7 @@
 #include "core/dialogs/formavisored.h"
 #include "core/develop/tformdevelop.h"
 #include "core/develop/tformtestgrid.h"
+#include "core/firmas/seleccaofirma.h"
 #include "core/firmas/tframefirmas.h"
 #include "core/login/tformtabusers.h"
 #include "core/login/tframelogin.h"
@@ -57,10 +60,19 @@ namespace {
 void RegistarInstancias()
 {
     TRegisto &r = Registo();
+    // The journal page follows the selection made on the companies page, created before it.
+    static QPointer<TFrameFirmas> firmas;
     r.RegistarFrame(QStringLiteral("FrameFirmas"), [](QWidget *pai) {
         auto *frame = new TFrameFirmas(pai);
+        firmas = frame;
         if (FormDevelop)
             FormDevelop->setQueryStatus(frame->Seleccao()->QueryStatus());
+        return frame;
+    });
+    r.RegistarFrame(QStringLiteral("FrameLancamentos"), [](QWidget *pai) {
+        auto *frame = new TFrameLancamentos(pai);
+        if (firmas)
+            QObject::connect(firmas->Seleccao(), &TSeleccaoFirma::seleccaoAplicada, frame, &TFrameLancamentos::Repor);
         return frame;
     });
     r.RegistarJanela(QStringLiteral("FormMapasMargensLIB"), [] {

@@ -1,6 +1,7 @@
 // The program's own creation table, run as start-up runs it.
 #include "app/creationtable.h"
 #include "app/mostradores.h"
+#include "bookkeeping/journal/tframelancamentos.h"
 #include "core/app/registo.h"
 #include "core/app/startup.h"
 #include "core/data/abertura.h"
@@ -11,6 +12,7 @@
 #include "core/app/orvaneini.h"
 #include "core/dialogs/formacalcular.h"
 #include "core/dialogs/formaprocessar.h"
+#include "core/firmas/seleccaofirma.h"
 #include "core/firmas/tframefirmas.h"
 #include "core/login/tframelogin.h"
 #include "core/mainwindow/tform1.h"
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include "platform/sys/modalseam.h"
 #include "platform/ui/notesmemo.h"
+#include "platform/ui/radiomenu.h"
 #include "reports/kit/contextomapas.h"
 #include "support/startupfixture.h"
 
@@ -67,6 +70,39 @@ private slots:
             QVERIFY(!run.MainWindow());
         }
         QCOMPARE(QDir::currentPath(), before);
+    }
+
+    // The journal page holds the journal frame: it follows the companies page's selection, and
+    // the side panel's "Localizar Erros" reaches its whole-file check.
+    void journalPageFollowsTheSelectionAndFindsErrors()
+    {
+        ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
+        QVERIFY(run.Start());
+        auto *diario = dynamic_cast<TFrameLancamentos *>(Form1->FrameLancamentos);
+        QVERIFY(diario);
+        auto *firmas = dynamic_cast<TFrameFirmas *>(Form1->FrameFirmas);
+        QVERIFY(firmas);
+        TEfeitosSeleccao ef;
+        ef.periodo = 3;
+        ef.ano = 2019;
+        ef.labelData = QStringLiteral("/03/2019");
+        ef.bloqueado = true;
+        emit firmas->Seleccao()->seleccaoAplicada(ef);
+        QCOMPARE(diario->LabelDataLanca->text(), QString("/03/2019"));
+        QVERIFY(diario->PeriodoBloqueado());
+
+        DM->DatabaseFirma.setFileName(folders_->prog.filePath(TDM::NomeFicheiroFirma(999, 2019)));
+        QVERIFY(OpenComunTables());
+        QVERIFY(OpenFirmaTables(false));
+        DM->DatabaseFirma.execSQL(QStringLiteral("INSERT INTO PLA_MOV (MovCon, MovMes, MovDia, MovDiario, MovNint, MovDeb, "
+                                                 "MovValor, MovErro) VALUES ('121', 3, 15, 30, 8001, 1, 10000, 0)"));
+        Form1->Mes = 3;
+        Form1->SetFirmaSeleccionada(true);
+        Form1->RzRadioGroupPrincipal1->setItemIndex(1);
+        QCOMPARE(DM->DatabaseFirma.selectValue(QStringLiteral("SELECT MovErro FROM PLA_MOV WHERE MovNint = 8001")).toInt64(), 1);
+        QCOMPARE(Form1->PaginaActual(), int(TForm1::PagLancamentos));
+        QVERIFY(diario->SpeedButtonErroSeguinte->isEnabled());
+        run.ShutDown();
     }
 
     // The developer windows exist, answer 89 and take the log only with the "Programa" key set.

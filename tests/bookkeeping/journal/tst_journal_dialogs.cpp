@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include "bookkeeping/journal/janelaprincipalexemplo.h"
 #include "bookkeeping/journal/mostrarjanela.h"
 #include <QTimer>
 
@@ -76,21 +77,14 @@ QVariant naFicha(const QString &campo, const QString &conta)
 
 class TstJournalDialogs : public QObject {
     Q_OBJECT
-    std::unique_ptr<AmbienteDM> amb_;
+    std::unique_ptr<JanelaPrincipalExemplo> principal_;
     testsupport::TestOutputFolder saida_;
 
 private slots:
     void initTestCase()
     {
-        amb_ = std::make_unique<AmbienteDM>();
-        QVERIFY(DM);
-        Registo().Limpar();
-        APP = new TAPP();
-        FormAvisoRed = new TFormAvisoRed();
-        new TForm1();
-        Form1->FirmaNumero = 999;
-        Form1->Ano = 2019;
-        QVERIFY(AbrirFirmaExemplo(*amb_, true));
+        principal_ = std::make_unique<JanelaPrincipalExemplo>();
+        QVERIFY(principal_->abrir());
         // Descriptions that a pattern match would get wrong.
         DM->DatabaseFirma.execSQL("INSERT INTO PLA_MOV (MovCon, MovMes, MovDia, MovDiario, MovNint, MovDes, MovDeb, MovValor) VALUES "
                                   "('111', 12, 31, 1, 900001, 'Vinhos D''Ouro', 1, 10000), "
@@ -111,11 +105,7 @@ private slots:
         delete FormLancamentosSemContrib;
         delete FormLancamentosOpcoes;
         delete FormLancamentosFiltrar;
-        delete Form1;
-        delete FormAvisoRed;
-        delete APP;
-        APP = nullptr;
-        amb_.reset();
+        principal_.reset();
     }
     void init()
     {

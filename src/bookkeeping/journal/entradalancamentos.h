@@ -1,0 +1,133 @@
+#pragma once
+// Typing journal lines without a screen: the new-document panel's values, what each key does in
+// each field, the look-ups, the line check and the posting sequence. The journal frame copies
+// its widgets in before a key and back after it; the amend window reuses it in amend mode (Enter
+// only: no keypad posting, no counterpart).
+#include "bookkeeping/journal/gravacaolancamentos.h"
+#include "platform/sys/montante.h"
+
+#include <QDate>
+#include <QString>
+#include <QtCore/qnamespace.h>
+
+#include <functional>
+
+// What the typing asks of the screen: the account picker, the missing-tax-number window, the
+// sounds and the keyboard. A test answers them.
+class ServicosEntrada {
+public:
+    virtual ~ServicosEntrada() = default;
+    struct Escolha {
+        bool escolheu = false;   // the picker came back with another text (page 4: any choice)
+        QString codigo;          // the code, or on page 4 the code's description
+        QString analitica, custo;
+        int codigoLan = 0;
+    };
+    // Page 1 general, 2 analytic, 3 cost centres, 4 entry-type codes; order 2 is by description.
+    virtual Escolha Escolher(int pagina, int ordem, const QString &codigo) = 0;
+    virtual void SemContribuinte(const QString &conta) = 0;
+    virtual void SomErro() = 0;
+    virtual void SomOk() = 0;
+    virtual void LimparTeclado() = 0;
+};
+
+class EntradaLancamentos {
+public:
+    // The fields of the panel by their Tag; the untagged ones follow.
+    enum Campo {
+        Nenhum = 0,
+        EditDat = 1,
+        EditInt = 2,
+        EditDia = 3,
+        EditGer = 4,
+        EditVal = 5,
+        EditDes = 6,
+        EditAna = 7,
+        EditCus = 8,
+        EditDC = 9,
+        EditDocData = 10,
+        EditDocContrib = 11,
+        EditDocPais = 12,
+    };
+    enum class Tecla { Enter, MaisTeclado, MenosTeclado, DividirTeclado, Outra };
+    // Passar: the key goes on to the field (Enter then moves to the next field);
+    // Tratada: the key was used here and the focus goes where foco says.
+    enum class Efeito { Passar, Tratada };
+    enum Lado { SemLado = -1, Debito = 0, Credito = 1, Mais = 2, Menos = 3 };
+
+    struct Opcoes {
+        bool aceitaZero = true;
+        bool limparConta = false;
+        bool limparValor = false;
+        bool limparDescricao = false;
+        bool reflexoes = true;
+    };
+
+    EntradaLancamentos(GravacaoLancamentos &gravacao, ServicosEntrada &servicos);
+
+    // --- the panel
+    int dia = 1;
+    qint64 nint = 0;
+    int diario = 0;
+    QString ger;
+    Montante valor;
+    QString des;
+    QString ana, cus;
+    int lado = SemLado;
+    QDate dataDocumento;
+    QString contrib, pais;
+    int codigoDescricao = 0;   // the entry-type code of the line being typed, 0 for none
+    QString labelGer = QStringLiteral("---"), labelAna = QStringLiteral("---"), labelCus = QStringLiteral("---");
+
+    // --- context
+    int mes = 1;
+    int ano = 2000;
+    Opcoes opcoes;
+    QDate dataLancamento;
+    bool modoEmenda = false;
+    // Run before a line is checked (the grid returns to all its lines).
+    std::function<void()> antesDeLancar;
+    // Run around the writing of a checked line, saved or not (the grid's controls, its line and
+    // the totals).
+    std::function<void()> antesDeGravar;
+    std::function<void()> depoisDeLancar;
+
+    // --- what the screen does after a call
+    Campo foco = Nenhum;        // where the focus goes; Nenhum: where the key sends it
+    bool cursorNoFim = false;   // the caret after the field's text instead of all selected
+
+    // Enter (with or without the keypad) and the keypad's "+", "-" and "/"; other keys are Outra.
+    static Tecla ClassificarTecla(int key, Qt::KeyboardModifiers modificadores);
+    Efeito Premir(Campo campo, Tecla tecla);
+    // The button of EditGer, EditDes, EditAna, EditCus.
+    void BotaoConta(Campo campo);
+    bool ValidarLinha(bool mostrarErros);
+    // The posting sequence; true when the line was saved.
+    bool Lancar();
+    // The document of the current period with the panel's number, right or absent.
+    bool VerificarDocumento(qint64 n);
+
+    // --- field events
+    // Leaving EditGer with a code that is not a movement account: the focus must come back.
+    bool GerRecusada();
+    void DiaMudou();
+    void SairDocContrib();
+    // False (warning told, focus on the tax number) when the number does not look valid.
+    bool SairDocPais();
+    void DataDocumentoMudou();
+    // The panel after a company selection.
+    void Repor(int periodo, int anoFirma, int diaInicial, QDate documento);
+
+    // The line the panel holds now.
+    LinhaLancamento Linha() const;
+
+private:
+    Efeito enterGer();
+    Efeito enterDes();
+    Efeito enterConta(Carta carta);
+    Efeito teclado(Tecla tecla);
+    void labelsVazias();
+
+    GravacaoLancamentos &gravacao_;
+    ServicosEntrada &servicos_;
+};

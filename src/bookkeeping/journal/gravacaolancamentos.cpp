@@ -1,0 +1,259 @@
+#include "bookkeeping/journal/gravacaolancamentos.h"
+
+#include "bookkeeping/posting/motor_lancamentos.h"
+#include "core/app/msgdlg.h"
+#include "core/app/routines.h"
+#include "platform/db/tdatabase.h"
+#include "platform/db/tstatement.h"
+#include "platform/db/ttransaction.h"
+
+namespace {
+
+// a / b rounded half away from zero, without overflow for any amount.
+int64_t dividirArredondado(__int128 a, __int128 b)
+{
+    const __int128 q = a / b, r = a % b;
+    if (2 * (r < 0 ? -r : r) >= (b < 0 ? -b : b))
+        return int64_t(q + ((a < 0) == (b < 0) ? 1 : -1));
+    return int64_t(q);
+}
+
+Montante centimos(int64_t c) { return Montante::fromUnidades(c) * (Montante::Escala / 100); }
+
+const QString Linha57 = QString(57, QLatin1Char('_'));
+
+QString caixa(const QString &inicio, const QString &erro, const QString &cancelada, const QString &conselho)
+{
+    return inicio + QStringLiteral("\r\n\r\nERRO:\r\n") + erro + QStringLiteral("\r\n") + Linha57
+        + QStringLiteral("\r\n\r\n") + cancelada + QStringLiteral("\r\n\r\n") + conselho;
+}
+
+} // namespace
+
+DivisaoIva DividirIva(Montante valor, int taxa, bool iva50)
+{
+    if (taxa == 0 || !TaxaValida(taxa))
+        return {valor, Montante()};
+    // The base in cents is value / (100 + rate) of the value's units.
+    const Montante base = centimos(dividirArredondado(valor.unidades(), 100 + taxa));
+    Montante iva = valor - base;
+    if (!iva50)
+        return {base, iva};
+    iva = centimos(dividirArredondado(iva.unidades(), 2 * (Montante::Escala / 100)));
+    return {valor - iva, iva};
+}
+
+QString TextoLinhaCancelada(const QString &erro)
+{
+    return caixa(QStringLiteral("Ocorreu um erro durante a gravação do documento."), erro,
+                 QStringLiteral("      >>>   A OPERAÇÃO FOI CANCELADA   <<<"),
+                 QStringLiteral("          Por favor, tente novamente mais tarde."));
+}
+
+QString TextoContrapartidaCancelada(const QString &erro)
+{
+    return caixa(QStringLiteral("Ocorreu um erro durante a gravação da contrapartida automática do documento."), erro,
+                 QStringLiteral("    >>>   A CONTRAPARTIDA FOI CANCELADA   <<<"),
+                 QStringLiteral("       Por favor, lance a contrapartida manualmente."));
+}
+
+GravacaoLancamentos::GravacaoLancamentos(TDatabase &firma, TDatabase &comum, int maxIntermedias)
+    : maxIntermedias(maxIntermedias), firma_(firma), comum_(comum)
+{
+}
+
+namespace {
+
+// Inserts the row and posts it inside the caller's transaction; the engine's message, or the
+// text of what was raised on the way.
+QString inserirEIntegrar(TDatabase &db, int maxIntermedias, const LinhaLancamento &l)
+{
+    try {
+        TStatement ins(db, "INSERT INTO PLA_MOV (MovCon, MovAna, MovCus, MovMes, MovDia, MovDiario, MovNint, MovDes, "
+                           "MovDesCod, MovDeb, MovValor, MovTipo, MovErro, MovDataLan, MovSysDate, MovPais, MovContrib, "
+                           "MovFullNIF, MovDataDoc) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, 0, ?13, ?14, "
+                           "?15, ?16, ?17, ?18)");
+        ins.bind(1, l.conta).bind(2, l.analitica).bind(3, l.custo).bind(4, l.mes).bind(5, l.dia).bind(6, l.diario);
+        ins.bind(7, l.nint).bind(8, l.descricao).bind(9, l.codigoDescricao).bind(10, l.debito).bind(11, l.valor);
+        ins.bind(12, QString(l.debito ? QStringLiteral("1") : QStringLiteral("2")));
+        ins.bind(13, l.dataLancamento).bind(14, GetDateTimeISO()).bind(15, l.pais).bind(16, l.contrib);
+        ins.bind(17, QString(l.pais + UpperAlphaNum(l.contrib)));
+        ins.bind(18, l.dataDocumento.isValid() && l.dataDocumento.year() > 1999 ? DbValue(l.dataDocumento) : DbValue());
+        ins.execute();
+        LinhaMovimento m;
+        m.movCon = l.conta;
+        m.movAna = l.analitica;
+        m.movCus = l.custo;
+        m.movMes = l.mes;
+        m.movDeb = l.debito;
+        m.movValor = l.valor;
+        return MotorLancamentos(db, maxIntermedias)
+            .IntegrarMovimento(m, false, true, true, QStringLiteral("* ABERTO AUTOMATICAMENTE *"));
+    } catch (const std::exception &e) {
+        const QString texto = QString::fromUtf8(e.what());
+        return texto.isEmpty() ? QStringLiteral("Erro desconhecido") : texto;
+    }
+}
+
+} // namespace
+
+QString GravacaoLancamentos::gravar(const LinhaLancamento &l, bool *documentoCerto)
+{
+    TTransaction t(firma_);
+    QString erro = inserirEIntegrar(firma_, maxIntermedias, l);
+    if (!erro.isEmpty())
+        return erro;
+    try {
+        // The verdict goes with the document's last write: one commit less per posting.
+        if (documentoCerto)
+            *documentoCerto = VerificarDocumento(l.mes, l.nint);
+        t.commit();
+    } catch (const std::exception &e) {
+        erro = QString::fromUtf8(e.what());
+    }
+    return erro;
+}
+
+GravacaoLancamentos::Resultado GravacaoLancamentos::GravarLinha(const LinhaLancamento &linha)
+{
+    Resultado r;
+    const Contrapartidas c = contrapartidas(linha);
+    const QString erro = gravar(linha, c.linhas.isEmpty() ? &r.documentoCerto : nullptr);
+    if (!erro.isEmpty()) {
+        MsgDlg(TextoLinhaCancelada(erro), mtError, mbOK);
+        return r;
+    }
+    r.gravada = true;
+    if (c.aviso)
+        MsgDlg(QStringLiteral("O movimento automático refere contas não\r\nexistentes ou que não são de movimento.\r\n\r\n"
+                              "Movimento automático sem efeito !"),
+               mtWarning, mbOK);
+    for (qsizetype i = 0; i < c.linhas.size(); ++i) {
+        const auto &[conta, valor] = c.linhas[i];
+        const bool ultima = i == c.linhas.size() - 1;
+        if (!GravarContrapartida(linha, conta, !linha.debito, valor, ultima ? &r.documentoCerto : nullptr)) {
+            r.documentoCerto = VerificarDocumento(linha.mes, linha.nint);
+            break;
+        }
+    }
+    return r;
+}
+
+GravacaoLancamentos::Contrapartidas GravacaoLancamentos::contrapartidas(const LinhaLancamento &linha)
+{
+    Contrapartidas r;
+    if (linha.codigoDescricao <= 0)
+        return r;
+    const std::optional<CodigoLancamento> c = Codigo(linha.codigoDescricao);
+    if (!c || !c->automatico)
+        return r;
+    const auto movimento = [this](const QString &conta) {
+        const auto k = Conta(Carta::Geral, conta);
+        return k && k->movimento();
+    };
+    bool valido;
+    if (c->taxa != 0) {
+        if (c->conta.isEmpty() || c->contaIva.isEmpty())
+            return r;
+        valido = TaxaValida(c->taxa) && movimento(c->conta) && movimento(c->contaIva);
+    } else {
+        if (c->conta.isEmpty())
+            return r;
+        valido = movimento(c->conta);
+    }
+    if (!valido) {
+        r.aviso = true;
+        return r;
+    }
+    const DivisaoIva d = DividirIva(linha.valor, c->taxa, c->iva50);
+    r.linhas << qMakePair(c->conta, d.base);
+    if (c->taxa != 0)
+        r.linhas << qMakePair(c->contaIva, d.iva);
+    return r;
+}
+
+bool GravacaoLancamentos::GravarContrapartida(const LinhaLancamento &linha, const QString &conta, bool debito,
+                                              Montante valor, bool *documentoCerto)
+{
+    LinhaLancamento l = linha;
+    l.conta = conta;
+    l.analitica.clear();
+    l.custo.clear();
+    l.debito = debito;
+    l.valor = valor;
+    if (reflexoes) {
+        if (const auto k = Conta(Carta::Geral, conta)) {
+            l.analitica = k->analitica;
+            l.custo = k->custo;
+        }
+    }
+    const QString erro = gravar(l, documentoCerto);
+    if (erro.isEmpty())
+        return true;
+    MsgDlg(QStringLiteral("Ocorreu o seguinte erro na integração do movimento:\r\n \r\n") + erro, mtError, mbOK,
+           QStringLiteral(" Erro no lançamento"));
+    MsgDlg(TextoContrapartidaCancelada(erro), mtError, mbOK);
+    return false;
+}
+
+bool GravacaoLancamentos::VerificarDocumento(int mes, qint64 nint)
+{
+    return VerificacaoDocumentos(firma_).verificarDocumento(mes, nint);
+}
+
+QList<ChaveDocumento> GravacaoLancamentos::VerificarTodos()
+{
+    return VerificacaoDocumentos(firma_).verificarTodos();
+}
+
+Montante GravacaoLancamentos::PorLancar(int mes, qint64 nint)
+{
+    return Montante::fromUnidades(
+        firma_
+            .selectValue(QStringLiteral("SELECT COALESCE(SUM(CASE WHEN MovDeb THEN -MovValor ELSE MovValor END), 0) "
+                                        "FROM PLA_MOV WHERE MovMes = ? AND MovNint = ? AND COALESCE(MovCon, '') <> ''"),
+                         {mes, nint})
+            .toInt64());
+}
+
+std::optional<ContaLancamento> GravacaoLancamentos::Conta(Carta carta, const QString &codigo)
+{
+    if (codigo.isEmpty())
+        return std::nullopt;
+    static const QByteArray sql[] = {
+        "SELECT PlaTip, PlaDes, PlaAna, PlaCus, PlaPais, PlaContrib, NULL FROM PLA_GER WHERE PlaCon = ?",
+        "SELECT AnaTip, AnaDes, NULL, NULL, NULL, NULL, AnaGer FROM PLA_ANA WHERE AnaCon = ?",
+        "SELECT CusTip, CusDes, NULL, NULL, NULL, NULL, NULL FROM PLA_CUS WHERE CusCon = ?",
+    };
+    TStatement q(firma_, sql[int(carta)]);
+    q.bind(1, codigo);
+    if (!q.step())
+        return std::nullopt;
+    ContaLancamento c;
+    c.tipo = q.toText(0);
+    c.descricao = q.toText(1);
+    c.analitica = q.toText(2);
+    c.custo = q.toText(3);
+    c.pais = q.toText(4);
+    c.contrib = q.toText(5);
+    c.geral = q.toText(6);
+    return c;
+}
+
+std::optional<CodigoLancamento> GravacaoLancamentos::Codigo(int codigo)
+{
+    TStatement q(comum_, "SELECT LanDescri, LanAuto, LanConta1, LanPerIva1, LanContaIva1, LanIva50 FROM Tab_Lanca "
+                         "WHERE LanCodigo = ?");
+    q.bind(1, codigo);
+    if (!q.step())
+        return std::nullopt;
+    CodigoLancamento c;
+    c.codigo = codigo;
+    c.descricao = q.toText(0);
+    c.automatico = q.toInt64(1) != 0;
+    c.conta = q.toText(2);
+    c.taxa = int(q.toInt64(3));
+    c.contaIva = q.toText(4);
+    c.iva50 = q.toInt64(5) != 0;
+    return c;
+}

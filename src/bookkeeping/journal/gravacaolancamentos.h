@@ -1,0 +1,112 @@
+#pragma once
+// Writing typed journal lines: the line and its engine updates in one transaction, each automatic
+// counterpart in its own, the document check and the look-ups the typing needs. Everything reads
+// and writes the company-year connection, never a cursor a grid filters.
+#include "bookkeeping/posting/verificacao_documentos.h"
+#include "platform/sys/montante.h"
+
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <optional>
+
+class TDatabase;
+
+// A line as typed, with the context it is typed in.
+struct LinhaLancamento {
+    QString conta, analitica, custo;
+    int mes = 0;
+    int dia = 0;
+    int diario = 0;
+    qint64 nint = 0;
+    QString descricao;
+    int codigoDescricao = 0;
+    Montante valor;
+    bool debito = true;
+    QDate dataLancamento;
+    QString pais, contrib;
+    QDate dataDocumento;
+};
+
+// An entry-type code of Tab_Lanca, the columns the journal uses.
+struct CodigoLancamento {
+    int codigo = 0;
+    QString descricao;
+    bool automatico = false;
+    QString conta;
+    int taxa = 0;
+    QString contaIva;
+    bool iva50 = false;
+};
+
+// A movement account of one of the three charts, or its kind when it is not one.
+struct ContaLancamento {
+    QString tipo;
+    QString descricao;
+    QString analitica, custo;          // general chart: reflections
+    QString pais, contrib;             // general chart
+    QString geral;                     // analytic chart: the general reflection
+    bool movimento() const { return tipo == QLatin1String("M"); }
+};
+
+enum class Carta { Geral, Analitica, Custo };
+
+// The counterpart amounts of a typed value: the base to the code's account, the VAT to its VAT
+// account. Rates are whole percentages; the base is rounded half up to the cent, the VAT is the
+// rest. With half-deductible VAT the half rounds to the cent and the other half stays in the
+// base. A rate of 0 puts everything in the base.
+struct DivisaoIva {
+    Montante base, iva;
+};
+DivisaoIva DividirIva(Montante valor, int taxa, bool iva50);
+// Rates the split accepts.
+inline bool TaxaValida(int taxa) { return taxa >= 0 && taxa <= 100; }
+
+class GravacaoLancamentos {
+public:
+    GravacaoLancamentos(TDatabase &firma, TDatabase &comum, int maxIntermedias);
+
+    bool reflexoes = true;   // counterparts take the account's analytic and cost-centre reflections
+    int maxIntermedias;
+
+    struct Resultado {
+        bool gravada = false;        // false, after the user was told: the line was rolled back
+        bool documentoCerto = false; // the verdict on the line's document, once saved
+    };
+    // Writes and posts the line, then its automatic counterpart, and judges the document. A
+    // failed counterpart leaves the line saved.
+    Resultado GravarLinha(const LinhaLancamento &linha);
+    // One counterpart of `linha` in its own transaction; false (told, rolled back) on failure.
+    // With `documentoCerto`, the document is judged and marked in that transaction.
+    bool GravarContrapartida(const LinhaLancamento &linha, const QString &conta, bool debito, Montante valor,
+                             bool *documentoCerto = nullptr);
+
+    // The document (period, number) judged and marked; true when it is right or absent.
+    bool VerificarDocumento(int mes, qint64 nint);
+    // Every document of the file judged and marked; the wrong ones by period and number.
+    QList<ChaveDocumento> VerificarTodos();
+    // Credits minus debits of the document's lines with a general account.
+    Montante PorLancar(int mes, qint64 nint);
+
+    std::optional<ContaLancamento> Conta(Carta carta, const QString &codigo);
+    std::optional<CodigoLancamento> Codigo(int codigo);
+
+private:
+    struct Contrapartidas {
+        bool aviso = false;   // accounts missing or not movement accounts: nothing is posted
+        QList<QPair<QString, Montante>> linhas;
+    };
+    Contrapartidas contrapartidas(const LinhaLancamento &linha);
+    // The line and its engine updates in one transaction (judging its document before the
+    // commit when asked); the error's text, empty when it was committed.
+    QString gravar(const LinhaLancamento &linha, bool *documentoCerto);
+
+    TDatabase &firma_;
+    TDatabase &comum_;
+};
+
+// The boxes of a cancelled line and of a cancelled counterpart.
+QString TextoLinhaCancelada(const QString &erro);
+QString TextoContrapartidaCancelada(const QString &erro);

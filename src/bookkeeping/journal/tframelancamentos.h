@@ -1,0 +1,120 @@
+#pragma once
+// The journal page: the grid of journal lines with its views, number search, error navigation and
+// document totals, and the new-document panel where lines are typed. The typing itself is
+// EntradaLancamentos; this frame copies its widgets in and out around each key.
+#include "bookkeeping/journal/entradalancamentos.h"
+#include "core/mainwindow/framepagina.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class DataGrid;
+class DateEdit;
+class EnterNavigator;
+class MoneyEdit;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class QToolButton;
+class RadioMenu;
+struct TEfeitosSeleccao;
+struct TLancaLabels;
+class TQuery;
+
+class TFrameLancamentos : public QWidget, public TFramePagina, public ServicosEntrada {
+    Q_OBJECT
+public:
+    explicit TFrameLancamentos(QWidget *parent = nullptr);
+    ~TFrameLancamentos() override;
+
+    QWidget *Widget() override { return this; }
+    void SetTab(int tab) override;
+    int Tab() const override;
+    void Focar(Foco foco) override;
+    void PaginaMostrada() override { FrameEnter(); }
+    void LocalizarErros() override { Localizar(); }
+
+    // --- widgets
+    QTabWidget *TabControlLancamentos;
+    DataGrid *DBGridEhLancamentos;
+    QGroupBox *NxFlipPanelNovoDocumento;
+    QWidget *PainelCampos;   // what collapses with the panel
+    QLabel *LabelBloqueado;
+    QSpinBox *EditDat;
+    QLabel *LabelDataLanca;
+    QSpinBox *EditInt;
+    QComboBox *EditDia;
+    QLineEdit *EditGer;
+    MoneyEdit *EditVal;
+    QLineEdit *EditDes;
+    QLineEdit *EditAna;
+    QLineEdit *EditCus;
+    QComboBox *EditDC;
+    DateEdit *EditDocData;
+    QLineEdit *EditDocContrib;
+    QLineEdit *EditDocPais;
+    QLabel *LabelGer, *LabelAna, *LabelCus;
+    QLabel *LabelDocumento, *LabelDiario, *LabelData;
+    QLabel *LabelTotDebitos, *LabelTotCreditos, *LabelPorLancar;
+    QLabel *LabelTotLanDebitos, *LabelTotLanCreditos, *LabelTotLanPorLancar;
+    QPushButton *btnCalcular;
+    RadioMenu *SpTBXRadioGroupOpcoes;
+    RadioMenu *SpTBXRadioGroupProcurar;
+    QLineEdit *EditTextToLocate;
+    QPushButton *SpeedButtonErroAnterior, *SpeedButtonErroSeguinte, *SpeedButtonLocalizar;
+    QPushButton *btnFiltrar, *BtnEmendarDoc, *BtnApagarDoc, *btnOpcoes, *btnAjuda;
+    TQuery *QueryTotLan;
+
+    EntradaLancamentos &Entrada() { return *entrada_; }
+    GravacaoLancamentos &Gravacao() { return *gravacao_; }
+
+    void FrameEnter();
+    // The panel after a company selection.
+    void Repor(const TEfeitosSeleccao &efeitos);
+    bool Localizar();
+    void IrParaErro(int tag);   // 1 "Anterior", 2 "Seguinte", 0 "Localizar"
+    bool FocarGrelha();
+    void botoesDosLancamentos(int tag);
+    void SpTBXRadioGroupOpcoesClick(int item);
+    void SpTBXRadioGroupProcurarClick(int item);
+    void CalcularTotaisLancados();
+    bool PeriodoBloqueado() const { return bloqueado_; }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    // ServicosEntrada
+    Escolha Escolher(int pagina, int ordem, const QString &codigo) override;
+    void SemContribuinte(const QString &conta) override;
+    void SomErro() override;
+    void SomOk() override;
+    void LimparTeclado() override;
+
+    QWidget *criarPainel();
+    QWidget *criarGrelha();
+    QWidget *criarLateral();
+    QLineEdit *editComBotao(const QString &nome, int tag, int tamanho);
+    EntradaLancamentos::Campo campoDe(QObject *o) const;
+    void lerPainel();
+    void escreverPainel();
+    void aplicarFoco();
+    void lerOpcoes();
+    void mostrarEtiquetas(const TLancaLabels &l);
+    void etiquetasDoPainel(bool painel);
+    void posicionarNoDocumento(int mes, qint64 nint);
+    void filtrarVista(int item);
+    void emendarOuApagar(int tag);
+
+    std::unique_ptr<GravacaoLancamentos> gravacao_;
+    std::unique_ptr<EntradaLancamentos> entrada_;
+    EnterNavigator *navegador_ = nullptr;
+    bool bloqueado_ = false;
+    bool noPainel_ = false;
+    bool aEscrever_ = false;
+};

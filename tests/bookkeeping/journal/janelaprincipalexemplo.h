@@ -1,0 +1,38 @@
+#pragma once
+// Shared by the journal windows' tests: the main window of a run over a copy of the sample
+// company 999, year 2019, opened with the common tables.
+#include "core/app/registo.h"
+#include "core/app/tapp.h"
+#include "core/data/dmfixture.h"
+#include "core/dialogs/formavisored.h"
+#include "core/mainwindow/tform1.h"
+
+#include <memory>
+
+class JanelaPrincipalExemplo {
+public:
+    // False when the data module or the company could not be opened.
+    bool abrir()
+    {
+        amb = std::make_unique<AmbienteDM>();
+        if (!DM)
+            return false;
+        Registo().Limpar();
+        APP = new TAPP();
+        FormAvisoRed = new TFormAvisoRed();
+        new TForm1();
+        Form1->FirmaNumero = 999;
+        Form1->Ano = 2019;
+        return AbrirFirmaExemplo(*amb, true);
+    }
+    ~JanelaPrincipalExemplo()
+    {
+        delete Form1;
+        delete FormAvisoRed;
+        delete APP;
+        APP = nullptr;
+        amb.reset();
+    }
+
+    std::unique_ptr<AmbienteDM> amb;
+};

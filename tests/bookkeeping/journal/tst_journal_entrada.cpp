@@ -1,0 +1,579 @@
+// Typing journal lines without a screen, over a copy of the sample company 999/2019: the VAT
+// split, the line check, the look-ups of the key driver, the posting sequence with its
+// counterparts and document marks, and the faults of the posting path that the journal mends.
+#include "bookkeeping/journal/entradalancamentos.h"
+#include "bookkeeping/posting/planos.h"
+#include "core/data/dmfixture.h"
+
+#include <QTest>
+
+namespace {
+
+Montante M(const char *texto) { return *Montante::parse(QString::fromLatin1(texto)); }
+
+// The screen, answered by the test: picker answers queued, everything asked written down.
+struct ServicosTeste : ServicosEntrada {
+    QList<Escolha> respostas;
+    QStringList pedidos;   // "picker pagina ordem codigo", "semcontrib conta"
+    int sonsErro = 0;
+    Escolha Escolher(int pagina, int ordem, const QString &codigo) override
+    {
+        pedidos << QStringLiteral("picker %1 %2 %3").arg(pagina).arg(ordem).arg(codigo);
+        return respostas.isEmpty() ? Escolha{} : respostas.takeFirst();
+    }
+    void SemContribuinte(const QString &conta) override { pedidos << QStringLiteral("semcontrib ") + conta; }
+    void SomErro() override { ++sonsErro; }
+    void SomOk() override {}
+    void LimparTeclado() override {}
+};
+
+struct LinhaGravada {
+    QString conta, ana, cus;
+    bool debito;
+    qint64 valor;
+    bool erro;
+    QString des;
+    int cod;
+};
+
+QList<LinhaGravada> documento(int mes, qint64 nint)
+{
+    QList<LinhaGravada> r;
+    TQuery q(&DM->DatabaseFirma);
+    q.setSQL("SELECT IFNULL(MovCon, ''), IFNULL(MovAna, ''), IFNULL(MovCus, ''), MovDeb, MovValor, IFNULL(MovErro, 0), "
+             "MovDes, MovDesCod FROM PLA_MOV WHERE MovMes = :m AND MovNint = :n ORDER BY MovId");
+    q.setParam("m", mes);
+    q.setParam("n", nint);
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        r << LinhaGravada{q.field(0).asString(),         q.field(1).asString(),         q.field(2).asString(),
+                          q.field(3).asInteger() != 0,   q.field(4).asCurrency().unidades(),q.field(5).asInteger() != 0,
+                          q.field(6).asString(),         q.field(7).asInteger()};
+    return r;
+}
+
+qint64 somaSql(const QString &sql, const DbValues &p = {}) { return DM->DatabaseFirma.selectValue(sql, p).toInt64(); }
+
+// Every period total of the three charts in one number per column, to compare before and after.
+QString totais()
+{
+    QStringList r;
+    for (Plano p : TodosPlanos) {
+        const QString t = QString::fromLatin1(descritorPlano(p).tabela);
+        QStringList cols;
+        for (int i = 0; i < NumPeriodos; ++i)
+            cols << QStringLiteral("SUM(%1) || '/' || SUM(%2)").arg(nomeSlot(p, true, i), nomeSlot(p, false, i));
+        r << DM->DatabaseFirma.selectValue("SELECT " + cols.join(" || ';' || ") + " FROM " + t).toString();
+        r << DM->DatabaseFirma.selectValue(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)).toString();
+    }
+    return r.join('|');
+}
+
+} // namespace
+
+class TstJournalEntrada : public QObject {
+    Q_OBJECT
+    std::unique_ptr<AmbienteDM> amb_;
+    std::unique_ptr<GravacaoLancamentos> grav_;
+    ServicosTeste serv_;
+    std::unique_ptr<EntradaLancamentos> e_;
+
+    // A valid line of a new document in period 3: D 100,00 to the bank.
+    void linhaValida(qint64 nint = 7001)
+    {
+        e_->Repor(3, 2019, 15, QDate(2019, 3, 15));
+        e_->nint = nint;
+        e_->diario = 30;
+        e_->ger = "121";
+        e_->valor = M("100.00");
+        e_->des = "Depósito";
+        e_->lado = EntradaLancamentos::Debito;
+    }
+    bool lancar(const QString &conta, const char *valor, int lado, int codigo = 0)
+    {
+        e_->ger = conta;
+        e_->valor = M(valor);
+        e_->lado = lado;
+        e_->codigoDescricao = codigo;
+        return e_->Lancar();
+    }
+
+private slots:
+    void init()
+    {
+        amb_ = std::make_unique<AmbienteDM>();
+        QVERIFY(DM);
+        QVERIFY(AbrirFirmaExemplo(*amb_, true));
+        modalseam::reset();
+        modalseam::setResponder([](const modalseam::Question &) -> std::optional<QVariant> { return int(mrOk); });
+        grav_ = std::make_unique<GravacaoLancamentos>(DM->DatabaseFirma, DM->DatabaseComum, 10);
+        serv_ = ServicosTeste();
+        e_ = std::make_unique<EntradaLancamentos>(*grav_, serv_);
+        linhaValida();
+    }
+    void cleanup()
+    {
+        e_.reset();
+        grav_.reset();
+        amb_.reset();
+    }
+
+    void divisao_data()
+    {
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<int>("taxa");
+        QTest::addColumn<bool>("iva50");
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("iva");
+        QTest::newRow("23% de 10,00") << "10.00" << 23 << false << "8.13" << "1.87";
+        QTest::newRow("23% de 10,00, metade dedutivel") << "10.00" << 23 << true << "9.06" << "0.94";
+        QTest::newRow("23% exacto") << "123.00" << 23 << false << "100.00" << "23.00";
+        QTest::newRow("23% exacto, metade") << "123.00" << 23 << true << "111.50" << "11.50";
+        QTest::newRow("gasoleo") << "61.50" << 23 << true << "55.75" << "5.75";
+        QTest::newRow("6%") << "100.00" << 6 << false << "94.34" << "5.66";
+        QTest::newRow("13%") << "100.00" << 13 << false << "88.50" << "11.50";
+        QTest::newRow("meio centimo sobe") << "0.05" << 23 << false << "0.04" << "0.01";
+        QTest::newRow("um centimo") << "0.01" << 23 << false << "0.01" << "0.00";
+        QTest::newRow("sem taxa") << "1000.00" << 0 << false << "1000.00" << "0.00";
+        QTest::newRow("100%") << "1.01" << 100 << false << "0.51" << "0.50";
+        QTest::newRow("decimas de centimo") << "10.0050" << 23 << false << "8.13" << "1.8750";
+        QTest::newRow("grande") << "92233720368.5477" << 23 << false << "74986764527.27" << "17246955841.2777";
+        QTest::newRow("zero") << "0" << 23 << true << "0" << "0";
+    }
+    void divisao()
+    {
+        QFETCH(QString, valor);
+        QFETCH(int, taxa);
+        QFETCH(bool, iva50);
+        QFETCH(QString, base);
+        QFETCH(QString, iva);
+        const DivisaoIva d = DividirIva(*Montante::parse(valor), taxa, iva50);
+        QCOMPARE(d.base.toPlainString(), Montante::parse(base)->toPlainString());
+        QCOMPARE(d.iva.toPlainString(), Montante::parse(iva)->toPlainString());
+        QCOMPARE(d.base + d.iva, *Montante::parse(valor));
+    }
+
+    // Each check broken alone: refused, one error sound, the focus on the field named.
+    void validarLinha_data()
+    {
+        QTest::addColumn<QString>("quebra");
+        QTest::addColumn<bool>("aceitaZero");
+        QTest::addColumn<bool>("valida");
+        QTest::addColumn<int>("foco");
+        using E = EntradaLancamentos;
+        QTest::newRow("valida") << "" << true << true << int(E::Nenhum);
+        QTest::newRow("sem numero") << "nint" << true << false << int(E::EditInt);
+        QTest::newRow("sem diario") << "diario" << true << false << int(E::EditDia);
+        QTest::newRow("sem contas") << "contas" << true << false << int(E::EditGer);
+        QTest::newRow("zero aceite") << "zero" << true << true << int(E::Nenhum);
+        QTest::newRow("zero recusado") << "zero" << false << false << int(E::EditVal);
+        QTest::newRow("negativo") << "negativo" << true << false << int(E::EditVal);
+        QTest::newRow("sem descricao") << "des" << true << false << int(E::EditDes);
+        QTest::newRow("sem lado") << "lado" << true << false << int(E::EditDC);
+        QTest::newRow("geral nao de movimento") << "ger" << true << false << int(E::EditGer);
+        QTest::newRow("analitica inexistente") << "ana" << true << false << int(E::EditAna);
+        QTest::newRow("centro de resumo") << "cus" << true << false << int(E::EditCus);
+        QTest::newRow("so analitica") << "soana" << true << true << int(E::Nenhum);
+    }
+    void validarLinha()
+    {
+        QFETCH(QString, quebra);
+        QFETCH(bool, aceitaZero);
+        QFETCH(bool, valida);
+        QFETCH(int, foco);
+        e_->opcoes.aceitaZero = aceitaZero;
+        if (quebra == "nint") e_->nint = 0;
+        if (quebra == "diario") e_->diario = 0;
+        if (quebra == "contas") e_->ger.clear();
+        if (quebra == "zero") e_->valor = Montante();
+        if (quebra == "negativo") e_->valor = M("-1");
+        if (quebra == "des") e_->des.clear();
+        if (quebra == "lado") e_->lado = EntradaLancamentos::SemLado;
+        if (quebra == "ger") e_->ger = "12";
+        if (quebra == "ana") e_->ana = "999999";
+        if (quebra == "cus") e_->cus = "01";
+        if (quebra == "soana") { e_->ger.clear(); e_->ana = "911"; }
+        QCOMPARE(e_->ValidarLinha(true), valida);
+        QCOMPARE(int(e_->foco), foco);
+        QCOMPARE(serv_.sonsErro, valida ? 0 : 1);
+    }
+
+    // Enter in the general account field, by what was typed.
+    void enterGeral_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("passa");      // the key moves on
+        QTest::addColumn<QString>("ger");
+        QTest::addColumn<QString>("ana");
+        QTest::addColumn<QString>("cus");
+        QTest::addColumn<QString>("docs");    // pais + contrib
+        QTest::addColumn<QString>("pedidos");
+        QTest::addColumn<QString>("caixa");
+        QTest::newRow("vazio") << "" << true << "" << "" << "" << "" << "" << "";
+        QTest::newRow("analitica de movimento") << "911" << false << "" << "911" << "" << "" << "" << "";
+        QTest::newRow("analitica de resumo") << "91" << false << "91" << "" << "" << "" << "" << "Essa conta Analítica";
+        QTest::newRow("centro de movimento") << "012" << false << "" << "" << "012" << "" << "" << "";
+        QTest::newRow("centro inexistente") << "0999" << false << "0999" << "" << "" << "" << "" << "Esse Centro de Custo";
+        QTest::newRow("texto procura") << "Banco" << false << "Banco" << "" << "" << "" << "picker 1 2 Banco" << "";
+        QTest::newRow("codigo desconhecido") << "7999" << false << "7999" << "" << "" << "" << "picker 1 1 7999" << "";
+        QTest::newRow("com reflexos") << "71113" << true << "71113" << "911" << "012" << "" << "" << "";
+        QTest::newRow("cliente com contribuinte") << "211111" << false << "211111" << "" << "" << "PT509000010" << "" << "";
+        QTest::newRow("cliente sem contribuinte") << "2111999" << true << "2111999" << "" << "" << "" << "semcontrib 2111999" << "";
+    }
+    void enterGeral()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, passa);
+        DM->DatabaseFirma.execSQL("INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes) VALUES ('M', '2111999', 'Sem NIF')");
+        e_->ana.clear();
+        e_->cus.clear();
+        e_->pais = "ES";
+        e_->contrib = "X";
+        e_->ger = typed;
+        const auto r = e_->Premir(EntradaLancamentos::EditGer, EntradaLancamentos::Tecla::Enter);
+        QCOMPARE(r == EntradaLancamentos::Efeito::Passar, passa);
+        QTEST(e_->ger, "ger");
+        QTEST(e_->ana, "ana");
+        QTEST(e_->cus, "cus");
+        QTEST(e_->pais + e_->contrib, "docs");
+        QTEST(serv_.pedidos.join(','), "pedidos");
+        QFETCH(QString, caixa);
+        const auto perguntas = modalseam::asked();
+        QCOMPARE(perguntas.size(), caixa.isEmpty() ? 0 : 1);
+        if (!caixa.isEmpty())
+            QVERIFY(perguntas.first().question.text.startsWith(caixa));
+        if (typed == "211111")
+            QCOMPARE(int(e_->foco), int(EntradaLancamentos::EditVal));
+        if (typed == "911" || typed == "012")
+            QCOMPARE(int(e_->foco), int(EntradaLancamentos::EditGer));
+    }
+
+    // Two digits name an entry-type code; other texts are descriptions.
+    void enterDescricao_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("des");
+        QTest::addColumn<int>("codigo");
+        QTest::addColumn<QString>("pedidos");
+        QTest::newRow("07") << "07" << "Pagamento de salários " << 7 << "";
+        QTest::newRow("7") << "7" << "7" << 0 << "";
+        QTest::newRow("007") << "007" << "007" << 0 << "";
+        QTest::newRow("desconhecido, cancelado") << "99" << "99" << 0 << "picker 4 1 99";
+    }
+    void enterDescricao()
+    {
+        QFETCH(QString, typed);
+        e_->des = typed;
+        e_->codigoDescricao = 0;
+        e_->Premir(EntradaLancamentos::EditDes, EntradaLancamentos::Tecla::Enter);
+        QTEST(e_->des, "des");
+        QTEST(e_->codigoDescricao, "codigo");
+        QTEST(serv_.pedidos.join(','), "pedidos");
+        QCOMPARE(e_->cursorNoFim, typed.size() == 2);
+    }
+
+    // The document fields as they are left: the country follows the tax number, a number that
+    // fails its check is told and kept, the day gives the document date where the period has one.
+    void eventosDosCampos_data()
+    {
+        QTest::addColumn<QString>("evento");
+        QTest::addColumn<int>("mes");
+        QTest::addColumn<int>("dia");
+        QTest::addColumn<QString>("contrib");
+        QTest::addColumn<QString>("pais");
+        QTest::addColumn<QString>("paisDepois");
+        QTest::addColumn<QDate>("dataDepois");
+        QTest::addColumn<bool>("aviso");
+        const QDate antes(2019, 3, 15);
+        QTest::newRow("contribuinte sem pais") << "contrib" << 3 << 15 << "509000010" << "" << "PT" << antes << false;
+        QTest::newRow("pais sem contribuinte") << "contrib" << 3 << 15 << "" << "ES" << "" << antes << false;
+        QTest::newRow("pais estrangeiro mantem-se") << "contrib" << 3 << 15 << "B123" << "ES" << "ES" << antes << false;
+        QTest::newRow("NIF valido") << "pais" << 3 << 15 << "509000010" << "PT" << "PT" << antes << false;
+        QTest::newRow("NIF invalido") << "pais" << 3 << 15 << "509000011" << "PT" << "PT" << antes << true;
+        QTest::newRow("dia do periodo") << "dia" << 3 << 20 << "" << "" << "" << QDate(2019, 3, 20) << false;
+        QTest::newRow("dia impossivel") << "dia" << 2 << 30 << "" << "" << "" << antes << false;
+        QTest::newRow("periodo de abertura") << "dia" << 0 << 1 << "" << "" << "" << antes << false;
+    }
+    void eventosDosCampos()
+    {
+        QFETCH(QString, evento);
+        QFETCH(QString, pais);
+        QFETCH(bool, aviso);
+        QFETCH(int, mes);
+        QFETCH(int, dia);
+        QFETCH(QString, contrib);
+        e_->mes = mes;
+        e_->dia = dia;
+        e_->contrib = contrib;
+        e_->pais = pais;
+        e_->dataDocumento = QDate(2019, 3, 15);
+        if (evento == "contrib")
+            e_->SairDocContrib();
+        else if (evento == "pais")
+            QCOMPARE(e_->SairDocPais(), !aviso);
+        else
+            e_->DiaMudou();
+        QTEST(e_->pais, "paisDepois");
+        QTEST(e_->dataDocumento, "dataDepois");
+        QCOMPARE(e_->contrib, contrib);
+        QCOMPARE(modalseam::asked().size(), aviso ? 1 : 0);
+        if (aviso) {
+            QCOMPARE(modalseam::asked().first().question.text, "Esse numero de contribuinte parece inválido !");
+            QCOMPARE(int(e_->foco), int(EntradaLancamentos::EditDocContrib));
+        }
+    }
+
+    // Keypad keys post only from the fields of Tag 4 to 9, and never in amend mode.
+    void teclas_data()
+    {
+        QTest::addColumn<int>("campo");
+        QTest::addColumn<bool>("emenda");
+        QTest::addColumn<bool>("lanca");
+        QTest::newRow("dia") << int(EntradaLancamentos::EditDat) << false << false;
+        QTest::newRow("numero") << int(EntradaLancamentos::EditInt) << false << false;
+        QTest::newRow("diario") << int(EntradaLancamentos::EditDia) << false << false;
+        QTest::newRow("conta") << int(EntradaLancamentos::EditGer) << false << true;
+        QTest::newRow("valor") << int(EntradaLancamentos::EditVal) << false << true;
+        QTest::newRow("lado") << int(EntradaLancamentos::EditDC) << false << true;
+        QTest::newRow("data do documento") << int(EntradaLancamentos::EditDocData) << false << false;
+        QTest::newRow("valor, emenda") << int(EntradaLancamentos::EditVal) << true << false;
+    }
+    void teclas()
+    {
+        QFETCH(int, campo);
+        QFETCH(bool, emenda);
+        QFETCH(bool, lanca);
+        e_->modoEmenda = emenda;
+        e_->lado = EntradaLancamentos::SemLado;
+        const auto r = e_->Premir(EntradaLancamentos::Campo(campo), EntradaLancamentos::Tecla::MaisTeclado);
+        QCOMPARE(r == EntradaLancamentos::Efeito::Tratada, lanca);
+        QCOMPARE(documento(3, 7001).size(), lanca ? 1 : 0);
+        if (lanca)
+            QVERIFY(documento(3, 7001).first().debito);
+    }
+
+    // D 100 / C 60 / C 40: wrong after the second line with both marked, right after the third;
+    // the number moves on only then.
+    void documentoMarcado()
+    {
+        QVERIFY(lancar("121", "100.00", EntradaLancamentos::Debito));
+        QCOMPARE(e_->nint, 7001);
+        QVERIFY(lancar("111", "60.00", EntradaLancamentos::Credito));
+        QCOMPARE(e_->nint, 7001);
+        for (const LinhaGravada &l : documento(3, 7001))
+            QVERIFY(l.erro);
+        QVERIFY(lancar("111", "40.00", EntradaLancamentos::Credito));
+        QCOMPARE(e_->nint, 7002);
+        const auto d = documento(3, 7001);
+        QCOMPARE(d.size(), 3);
+        for (const LinhaGravada &l : d)
+            QVERIFY(!l.erro);
+    }
+
+    // A balanced document with one line on another day stays wrong and keeps its number.
+    void outroDia()
+    {
+        QVERIFY(lancar("121", "100.00", EntradaLancamentos::Debito));
+        e_->dia = 16;
+        QVERIFY(lancar("111", "100.00", EntradaLancamentos::Credito));
+        QCOMPARE(e_->nint, 7001);
+        QVERIFY(documento(3, 7001).first().erro);
+    }
+
+    // The same number in period 4 is another document.
+    void mesmoNumeroNoutroPeriodo()
+    {
+        DM->DatabaseFirma.execSQL("INSERT INTO PLA_MOV (MovCon, MovMes, MovDia, MovDiario, MovNint, MovDeb, MovValor) "
+                                  "VALUES ('111', 4, 15, 30, 7001, 1, 5000000)");
+        QVERIFY(lancar("121", "10.00", EntradaLancamentos::Debito));
+        QVERIFY(lancar("111", "10.00", EntradaLancamentos::Credito));
+        QCOMPARE(e_->nint, 7002);
+        QCOMPARE(somaSql("SELECT IFNULL(MovErro, 0) FROM PLA_MOV WHERE MovMes = 4 AND MovNint = 7001"), 0);
+    }
+
+    // Code 20 (23%) on a typed credit of 10,00: debit counterparts 8,13 with the account's
+    // reflections and 1,87; the document balances.
+    void contrapartidaAutomatica()
+    {
+        e_->des = "Venda de mercadorias ";
+        QVERIFY(lancar("211111", "10.00", EntradaLancamentos::Credito, 20));
+        const auto d = documento(3, 7001);
+        QCOMPARE(d.size(), 3);
+        QCOMPARE(d[1].conta, "71113");
+        QVERIFY(d[1].debito);
+        QCOMPARE(d[1].valor, 81300);
+        QCOMPARE(d[1].ana + "/" + d[1].cus, "911/012");
+        QCOMPARE(d[1].des, "Venda de mercadorias ");
+        QCOMPARE(d[1].cod, 20);
+        QCOMPARE(d[2].conta, "243313");
+        QCOMPARE(d[2].valor, 18700);
+        QCOMPARE(e_->nint, 7002);
+        QCOMPARE(e_->codigoDescricao, 0);
+    }
+
+    // Codes whose counterpart cannot be posted: none for a code without it, the warning for
+    // accounts that are not movement accounts or a rate outside 0-100.
+    void contrapartidaSemEfeito_data()
+    {
+        QTest::addColumn<QString>("alteracao");
+        QTest::addColumn<bool>("aviso");
+        QTest::newRow("sem automatico") << "LanAuto = 0" << false;
+        QTest::newRow("sem conta") << "LanConta1 = NULL" << false;
+        QTest::newRow("conta de resumo") << "LanConta1 = '71'" << true;
+        QTest::newRow("conta de IVA inexistente") << "LanContaIva1 = '2499999'" << true;
+        QTest::newRow("taxa -100") << "LanPerIva1 = -100" << true;
+        QTest::newRow("taxa 150") << "LanPerIva1 = 150" << true;
+    }
+    void contrapartidaSemEfeito()
+    {
+        QFETCH(QString, alteracao);
+        QFETCH(bool, aviso);
+        DM->DatabaseComum.execSQL("UPDATE Tab_Lanca SET " + alteracao + " WHERE LanCodigo = 20");
+        QVERIFY(lancar("211111", "10.00", EntradaLancamentos::Credito, 20));
+        QCOMPARE(documento(3, 7001).size(), 1);
+        const auto perguntas = modalseam::asked();
+        QCOMPARE(perguntas.size(), aviso ? 1 : 0);
+        if (aviso)
+            QVERIFY(perguntas.first().question.text.startsWith("O movimento automático refere contas não"));
+    }
+
+    // An account whose two-character root is missing: the engine opens it and reports it, so
+    // the line, the root and every total are rolled back; the panel keeps the line and its
+    // number to be tried again.
+    void raizEmFaltaCancelaALinha()
+    {
+        DM->DatabaseFirma.execSQL("DELETE FROM PLA_GER WHERE PlaCon = '71'");
+        QVERIFY(lancar("121", "10.00", EntradaLancamentos::Debito));
+        const QString antes = totais();
+        const qint64 linhas = somaSql("SELECT COUNT(*) FROM PLA_MOV");
+        e_->ana = "911";
+        QVERIFY(!lancar("71113", "10.00", EntradaLancamentos::Credito, 20));
+        QCOMPARE(totais(), antes);
+        QCOMPARE(somaSql("SELECT COUNT(*) FROM PLA_MOV"), linhas);
+        const auto perguntas = modalseam::asked();
+        QCOMPARE(perguntas.size(), 1);
+        QVERIFY(perguntas.first().question.text.startsWith("Ocorreu um erro durante a gravação do documento."));
+        QVERIFY(perguntas.first().question.text.contains("71 -> Conta aberta automaticamente"));
+        QVERIFY(perguntas.first().question.text.contains(">>>   A OPERAÇÃO FOI CANCELADA   <<<"));
+        // Nothing of the failed line is lost.
+        QCOMPARE(e_->nint, 7001);
+        QCOMPARE(e_->ger, "71113");
+        QCOMPARE(e_->ana, "911");
+        QCOMPARE(e_->valor, M("10.00"));
+        QCOMPARE(e_->codigoDescricao, 20);
+        QCOMPARE(e_->lado, int(EntradaLancamentos::Credito));
+        QCOMPARE(int(e_->foco), int(EntradaLancamentos::EditGer));
+    }
+
+    // A total the posting would carry past 64 bits raises inside the engine: the line is rolled
+    // back with the same box and kept in the panel.
+    void excepcaoNaGravacaoCancelaALinha()
+    {
+        DM->DatabaseFirma.execSQL("UPDATE PLA_GER SET PLADEB3 = 9223372036854770000 WHERE PlaCon = '12'");
+        const qint64 linhas = somaSql("SELECT COUNT(*) FROM PLA_MOV");
+        QVERIFY(!lancar("121", "100.00", EntradaLancamentos::Debito));
+        QCOMPARE(somaSql("SELECT COUNT(*) FROM PLA_MOV"), linhas);
+        QCOMPARE(somaSql("SELECT PLADEB3 FROM PLA_GER WHERE PlaCon = '121'"),
+                 somaSql("SELECT SUM(MovValor) FROM PLA_MOV WHERE MovCon = '121' AND MovMes = 3 AND MovDeb"));
+        const auto perguntas = modalseam::asked();
+        QCOMPARE(perguntas.size(), 1);
+        QVERIFY(perguntas.first().question.text.contains("Total acumulado fora dos limites"));
+        QVERIFY(perguntas.first().question.text.contains(">>>   A OPERAÇÃO FOI CANCELADA   <<<"));
+        QCOMPARE(e_->ger, "121");
+        QCOMPARE(e_->nint, 7001);
+    }
+
+    // Enter with or without the keypad; the keypad's three signs; the rest passes.
+    void classificarTecla_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("mods");
+        QTest::addColumn<int>("tecla");
+        using T = EntradaLancamentos::Tecla;
+        const int kp = int(Qt::KeypadModifier);
+        QTest::newRow("Return") << int(Qt::Key_Return) << 0 << int(T::Enter);
+        QTest::newRow("Enter do teclado") << int(Qt::Key_Enter) << kp << int(T::Enter);
+        QTest::newRow("+ do teclado") << int(Qt::Key_Plus) << kp << int(T::MaisTeclado);
+        QTest::newRow("- do teclado") << int(Qt::Key_Minus) << kp << int(T::MenosTeclado);
+        QTest::newRow("/ do teclado") << int(Qt::Key_Slash) << kp << int(T::DividirTeclado);
+        QTest::newRow("+ da linha") << int(Qt::Key_Plus) << 0 << int(T::Outra);
+        QTest::newRow("- da linha") << int(Qt::Key_Minus) << 0 << int(T::Outra);
+        QTest::newRow("/ da linha") << int(Qt::Key_Slash) << 0 << int(T::Outra);
+        QTest::newRow("Shift+Return") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << int(T::Outra);
+        QTest::newRow("Ctrl + do teclado") << int(Qt::Key_Plus) << (kp | int(Qt::ControlModifier)) << int(T::Outra);
+        QTest::newRow("* do teclado") << int(Qt::Key_Asterisk) << kp << int(T::Outra);
+        QTest::newRow("digito do teclado") << int(Qt::Key_5) << kp << int(T::Outra);
+    }
+    void classificarTecla()
+    {
+        QFETCH(int, key);
+        QFETCH(int, mods);
+        QFETCH(int, tecla);
+        QCOMPARE(int(EntradaLancamentos::ClassificarTecla(key, Qt::KeyboardModifiers(mods))), tecla);
+    }
+
+    // A counterpart that fails leaves the typed line saved: it counts as saved.
+    void contrapartidaFalhadaGuardaALinha()
+    {
+        DM->DatabaseFirma.execSQL("DELETE FROM PLA_GER WHERE PlaCon = '24'");
+        QVERIFY(lancar("211111", "10.00", EntradaLancamentos::Credito, 20));
+        const auto d = documento(3, 7001);
+        QCOMPARE(d.size(), 2);   // the line and the base; the VAT was cancelled
+        QCOMPARE(d[1].conta, "71113");
+        const auto perguntas = modalseam::asked();
+        QCOMPARE(perguntas.size(), 2);
+        QCOMPARE(perguntas[0].question.caption, " Erro no lançamento");
+        QVERIFY(perguntas[1].question.text.contains("A CONTRAPARTIDA FOI CANCELADA"));
+        QCOMPARE(e_->codigoDescricao, 0);
+        QCOMPARE(somaSql("SELECT COUNT(*) FROM PLA_GER WHERE PlaCon = '24'"), 0);
+    }
+
+    // Keypad "/" takes the difference of the document being typed, counting only lines with a
+    // general account, whatever else holds other numbers.
+    void dividirUsaODocumentoEmCurso()
+    {
+        DM->DatabaseFirma.execSQL("INSERT INTO PLA_MOV (MovCon, MovAna, MovMes, MovDia, MovDiario, MovNint, MovDeb, MovValor) "
+                                  "VALUES (NULL, '911', 3, 15, 30, 7001, 1, 990000), "
+                                  "('121', NULL, 3, 15, 30, 7000, 1, 120000)");
+        QVERIFY(lancar("121", "100.00", EntradaLancamentos::Debito));
+        QVERIFY(lancar("111", "60.00", EntradaLancamentos::Credito));
+        e_->ger = "111";
+        e_->Premir(EntradaLancamentos::EditGer, EntradaLancamentos::Tecla::DividirTeclado);
+        const auto d = documento(3, 7001);
+        QCOMPARE(d.last().valor, 400000);
+        QVERIFY(!d.last().debito);
+        QCOMPARE(e_->nint, 7002);
+        // Nothing left: an error sound and no line.
+        e_->nint = 7001;
+        e_->Premir(EntradaLancamentos::EditGer, EntradaLancamentos::Tecla::DividirTeclado);
+        QCOMPARE(serv_.sonsErro, 1);
+        QCOMPARE(documento(3, 7001).size(), d.size());
+    }
+
+    // After a run of lines, the totals of every account are what a re-sum of the journal gives.
+    void totaisIguaisAoDiario()
+    {
+        const auto saldo = [] {
+            return somaSql("SELECT SUM(PLADEB3) - SUM(PLACRE3) FROM PLA_GER WHERE PlaTip = 'M'");
+        };
+        const auto diario = [] {
+            return somaSql("SELECT SUM(CASE WHEN MovDeb THEN MovValor ELSE -MovValor END) FROM PLA_MOV WHERE MovMes = 3 "
+                           "AND IFNULL(MovCon, '') <> ''");
+        };
+        const qint64 creditos71 = somaSql("SELECT PLACRE3 FROM PLA_GER WHERE PlaCon = '71'");
+        QCOMPARE(saldo(), diario());
+        e_->des = "Venda";
+        QVERIFY(lancar("211111", "1230.00", EntradaLancamentos::Debito, 20));
+        QVERIFY(lancar("221111", "615.00", EntradaLancamentos::Credito, 40));
+        QVERIFY(lancar("221113", "61.50", EntradaLancamentos::Credito, 53));
+        QVERIFY(lancar("121", "33.33", EntradaLancamentos::Debito));
+        QVERIFY(lancar("111", "33.33", EntradaLancamentos::Credito));
+        QCOMPARE(saldo(), diario());
+        QCOMPARE(somaSql("SELECT PLACRE3 FROM PLA_GER WHERE PlaCon = '71'") - creditos71, 10000000);
+        QCOMPARE(somaSql("SELECT ANACRE3 FROM PLA_ANA WHERE AnaCon = '911'"),
+                 somaSql("SELECT SUM(MovValor) FROM PLA_MOV WHERE MovMes = 3 AND MovAna = '911' AND NOT MovDeb"));
+    }
+};
+
+QTEST_MAIN(TstJournalEntrada)
+#include "tst_journal_entrada.moc"

@@ -1,0 +1,329 @@
+// The journal frame offscreen over a copy of the sample company 999/2019, period 3: documents
+// typed key by key into the focused field, as an accountant types them.
+#include "bookkeeping/journal/tframelancamentos.h"
+#include "bookkeeping/journal/janelaprincipalexemplo.h"
+#include "core/firmas/seleccaofirma.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/moneyedit.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+namespace {
+
+QWidget *foco() { return QApplication::focusWidget(); }
+
+// Types text into the focused widget one key at a time, accented letters included.
+void escrever(const QString &texto)
+{
+    for (const QChar c : texto) {
+        int key = 0;
+        if (c.isDigit())
+            key = Qt::Key_0 + c.digitValue();
+        else if (c == QLatin1Char('.'))
+            key = Qt::Key_Period;
+        else if (c.unicode() < 128 && c.isLetter())
+            key = Qt::Key_A + (c.toUpper().unicode() - 'A');
+        QTest::sendKeyEvent(QTest::Click, foco(), Qt::Key(key), QString(c), Qt::NoModifier);
+    }
+}
+void enter() { QTest::keyClick(foco(), Qt::Key_Return); }
+void teclado(Qt::Key k) { QTest::keyClick(foco(), k, Qt::KeypadModifier); }
+
+// Runs a line of the script: "text" is typed, "⏎" is Enter, "k+", "k-", "k/" the keypad.
+void teclar(const QStringList &passos)
+{
+    for (const QString &p : passos) {
+        if (p == QStringLiteral("⏎"))
+            enter();
+        else if (p == QStringLiteral("k+"))
+            teclado(Qt::Key_Plus);
+        else if (p == QStringLiteral("k-"))
+            teclado(Qt::Key_Minus);
+        else if (p == QStringLiteral("k/"))
+            teclado(Qt::Key_Slash);
+        else
+            escrever(p);
+        QCoreApplication::processEvents();
+    }
+}
+
+// "D 1230,00 211111 911 012 Venda de mercadorias 20" per line of a document.
+QStringList linhas(qint64 nint, QString *comuns = nullptr)
+{
+    QStringList r;
+    TQuery q(&DM->DatabaseFirma);
+    q.setSQL("SELECT MovDeb, MovValor, MovCon, IFNULL(MovAna, ''), IFNULL(MovCus, ''), MovDes, MovDesCod, MovDia, "
+             "MovDiario, MovDataDoc, IFNULL(MovErro, 0) FROM PLA_MOV WHERE MovMes = 3 AND MovNint = :n ORDER BY MovId");
+    q.setParam("n", nint);
+    q.open();
+    QSet<QString> c;
+    for (q.first(); !q.eof(); q.next()) {
+        r << QStringLiteral("%1 %2 %3 %4 %5 %6|%7")
+                 .arg(q.field(0).asInteger() ? "D" : "C", q.field(1).asCurrency().toDisplayString(2),
+                      q.field(2).asString(), q.field(3).asString(), q.field(4).asString(), q.field(5).asString().trimmed())
+                 .arg(q.field(6).asInteger())
+                 .simplified();
+        c << QStringLiteral("dia %1 diario %2 data %3 erro %4")
+                 .arg(q.field(7).asInteger())
+                 .arg(q.field(8).asInteger())
+                 .arg(q.field(9).asString())
+                 .arg(q.field(10).asInteger());
+    }
+    if (comuns)
+        *comuns = QStringList(c.values()).join(',');
+    return r;
+}
+
+qint64 valorSql(const QString &sql) { return DM->DatabaseFirma.selectValue(sql).toInt64(); }
+
+// Documents out of balance: one D line each, as (period, number).
+void desequilibrados(const QList<QPair<int, qint64>> &docs)
+{
+    for (const auto &[mes, nint] : docs)
+        DM->DatabaseFirma.execSQL(QStringLiteral("INSERT INTO PLA_MOV (MovCon, MovMes, MovDia, MovDiario, MovNint, MovDeb, "
+                                                 "MovValor, MovErro) VALUES ('121', %1, 15, 30, %2, 1, 10000, 0)")
+                                      .arg(mes)
+                                      .arg(nint));
+    DM->tbPlaMov->refresh();
+}
+
+} // namespace
+
+class TstJournalKeyboard : public QObject {
+    Q_OBJECT
+    std::unique_ptr<JanelaPrincipalExemplo> principal_;
+    testsupport::TestOutputFolder saida_;
+    std::unique_ptr<TFrameLancamentos> frame_;
+
+    TEfeitosSeleccao efeitos(int periodo)
+    {
+        TEfeitosSeleccao ef;
+        ef.periodo = periodo;
+        ef.ano = 2019;
+        ef.labelData = QStringLiteral("/%1/2019").arg(periodo, 2, 10, QLatin1Char('0'));
+        ef.dia = 31;
+        ef.diaMaximo = 31;
+        ef.dataDocumento = QDate(2019, periodo, 31);
+        ef.ficheiroAberto = true;
+        TQuery d(&DM->DatabaseComum);
+        d.setSQL("SELECT DiaCod, DiaDes FROM Tab_Diarios ORDER BY DiaCod");
+        d.open();
+        for (d.first(); !d.eof(); d.next())
+            ef.diarios << qMakePair(d.field(0).asInteger(), d.field(1).asString());
+        return ef;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        principal_ = std::make_unique<JanelaPrincipalExemplo>();
+        QVERIFY(principal_->abrir());
+        Form1->Mes = 3;
+        QVERIFY(saida_.isValid());
+    }
+    void cleanupTestCase()
+    {
+        frame_.reset();
+        principal_.reset();
+    }
+    void init()
+    {
+        modalseam::reset();
+        modalseam::setResponder([](const modalseam::Question &) -> std::optional<QVariant> {
+            return int(mrOk);
+        });
+        frame_ = std::make_unique<TFrameLancamentos>();
+        frame_->resize(1280, 720);
+        frame_->Repor(efeitos(3));
+        frame_->show();
+        frame_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+        frame_->Focar(TFramePagina::FocoDia);
+        QTRY_COMPARE(foco(), frame_->EditDat);
+    }
+    void cleanup()
+    {
+        frame_.reset();
+        DM->tbPlaMov->setFiltered(false);
+        DM->DatabaseFirma.execSQL("DELETE FROM PLA_MOV WHERE MovNint = 0 OR MovNint >= 8000");
+        DM->DatabaseFirma.execSQL("UPDATE PLA_MOV SET MovErro = 0");
+        DM->tbPlaMov->refresh();
+    }
+
+    void lancarPeloTeclado()
+    {
+        teclar({"15", "⏎", "O", "⏎", "5001", "⏎", "211111", "⏎"});
+        // While the panel has the focus its labels describe the typed accounts.
+        QCOMPARE(frame_->LabelGer->text(), "Papelaria Central, Lda.");
+        QCOMPARE(frame_->EditDocContrib->text() + frame_->EditDocPais->text(), "509000010PT");
+        QCOMPARE(foco(), frame_->EditVal);
+        teclar({"1230.00", "⏎", "20", "⏎"});
+        QCOMPARE(frame_->EditDes->text(), "Venda de mercadorias ");
+        QCOMPARE(frame_->EditDes->cursorPosition(), frame_->EditDes->text().size());
+        QVERIFY(!frame_->EditDes->hasSelectedText());
+        teclar({"k+"});
+        QCOMPARE(frame_->EditInt->value(), 5002);
+        QCOMPARE(frame_->LabelGer->text(), "---");
+        teclar({"221111", "⏎", "615.00", "⏎", "40", "⏎", "k-"});
+        teclar({"221113", "⏎", "61.50", "⏎", "53", "⏎", "k-"});
+        teclar({"121", "⏎", "⏎", "⏎", "100.00", "⏎", "Depósito", "k+", "111", "k/"});
+
+        QString comuns;
+        QCOMPARE(linhas(5001, &comuns), (QStringList{"D 1.230,00 211111 Venda de mercadorias|20",
+                                                     "C 1.000,00 71113 911 012 Venda de mercadorias|20",
+                                                     "C 230,00 243313 Venda de mercadorias|20"}));
+        QCOMPARE(comuns, "dia 15 diario 30 data 2019-03-15 erro 0");
+        QCOMPARE(linhas(5002, &comuns), (QStringList{"C 615,00 221111 Compra de mercadorias|40",
+                                                     "D 500,00 31113 Compra de mercadorias|40",
+                                                     "D 115,00 243213 Compra de mercadorias|40"}));
+        QCOMPARE(comuns, "dia 15 diario 30 data 2019-03-15 erro 0");
+        QCOMPARE(linhas(5003, &comuns), (QStringList{"C 61,50 221113 Gasóleo|53", "D 55,75 6242 Gasóleo|53",
+                                                     "D 5,75 243233 Gasóleo|53"}));
+        QCOMPARE(comuns, "dia 15 diario 30 data 2019-03-15 erro 0");
+        QCOMPARE(linhas(5004, &comuns), (QStringList{"D 100,00 121 Depósito|0", "C 100,00 111 Depósito|0"}));
+        QCOMPARE(comuns, "dia 15 diario 30 data 2019-03-15 erro 0");
+        QCOMPARE(frame_->EditInt->value(), 5005);
+        QCOMPARE(foco(), frame_->EditGer);
+        QVERIFY(modalseam::asked().isEmpty());
+        // The day's totals of the current line, all four documents balanced.
+        frame_->CalcularTotaisLancados();
+        const Montante debitos = Montante::fromUnidades(
+            valorSql("SELECT SUM(MovValor) FROM PLA_MOV WHERE MovMes = 3 AND MovDia = 15 AND MovDeb"));
+        QCOMPARE(frame_->LabelTotLanDebitos->text(), debitos.toDisplayString(2) + " €");
+        QCOMPARE(frame_->LabelTotLanCreditos->text(), debitos.toDisplayString(2) + " €");
+
+        // The company file, as a user would open it.
+        DM->DatabaseFirma.close();
+        const QString destino = saida_.filePath(QStringLiteral("SNC_Firma999_2019.abs"));
+        QFile::remove(destino);
+        QVERIFY(QFile::copy(principal_->amb->ficheiro(TDM::NomeFicheiroFirma(999, 2019)), destino));
+        QVERIFY(AbrirFirmaExemplo(*principal_->amb, true));
+    }
+
+    // Wrong documents numbered 0 are marked and still no error is found.
+    void localizarSoComNumeroZero()
+    {
+        QVERIFY(frame_->Gravacao().VerificarTodos().isEmpty());
+        desequilibrados({{3, 0}});
+        QVERIFY(!frame_->Localizar());
+        QCOMPARE(valorSql("SELECT MovErro FROM PLA_MOV WHERE MovNint = 0"), 1);
+        QVERIFY(!frame_->SpeedButtonErroSeguinte->isEnabled());
+        QVERIFY(!frame_->SpeedButtonErroAnterior->isEnabled());
+    }
+
+    // The grid filtered on one number: every document is still judged and marked, and the grid
+    // goes to the first wrong one it shows.
+    void localizarJulgaOFicheiroInteiro()
+    {
+        desequilibrados({{3, 8001}, {4, 8002}});
+        frame_->EditTextToLocate->setText("8002");
+        frame_->SpTBXRadioGroupProcurarClick(1);
+        QVERIFY(frame_->Localizar());
+        QCOMPARE(valorSql("SELECT MIN(MovErro) FROM PLA_MOV WHERE MovNint IN (8001, 8002)"), 1);
+        QCOMPARE(DM->tbPlaMov->fieldByName("MovNint").asLargeInt(), 8002);
+        QVERIFY(frame_->SpeedButtonErroSeguinte->isEnabled());
+    }
+
+    // "Seguinte" from the last wrong document comes back to where it was; "Anterior" finds the
+    // first line of the previous one.
+    void irParaErroAlemDoUltimo()
+    {
+        desequilibrados({{3, 8001}, {3, 8001}, {4, 8002}});
+        QVERIFY(frame_->Localizar());
+        QVERIFY(DM->tbPlaMov->locate("MovMes;MovNint", {4, 8002}));
+        const qint64 aqui = DM->tbPlaMov->rowId();
+        frame_->IrParaErro(2);
+        QCOMPARE(DM->tbPlaMov->rowId(), aqui);
+        frame_->IrParaErro(1);
+        QCOMPARE(DM->tbPlaMov->fieldByName("MovNint").asLargeInt(), 8001);
+        QCOMPARE(DM->tbPlaMov->rowId(), valorSql("SELECT MIN(MovId) FROM PLA_MOV WHERE MovNint = 8001"));
+    }
+
+    // With the grid filtered on another number, a line that leaves its document unbalanced is
+    // judged on the whole file: the number stays and the line is marked.
+    void filtroDeNumeroNaoEquilibraODocumento()
+    {
+        frame_->EditTextToLocate->setText("5");
+        frame_->SpTBXRadioGroupProcurarClick(1);
+        QVERIFY(DM->tbPlaMov->filtered());
+        EntradaLancamentos &e = frame_->Entrada();
+        e.nint = 8003;
+        e.diario = 30;
+        e.ger = "121";
+        e.valor = Montante::fromInteiro(10);
+        e.des = "Depósito";
+        e.lado = EntradaLancamentos::Debito;
+        QVERIFY(e.Lancar());
+        QCOMPARE(e.nint, 8003);
+        QCOMPARE(valorSql("SELECT MovErro FROM PLA_MOV WHERE MovNint = 8003"), 1);
+    }
+
+    // A line the check refuses is not written and leaves the grid working, the focus on the
+    // field to correct.
+    void linhaRecusada()
+    {
+        frame_->EditGer->setFocus();
+        QTRY_COMPARE(foco(), frame_->EditGer);
+        teclar({"k+"});
+        QCOMPARE(foco(), frame_->EditInt);
+        QVERIFY(!DM->tbPlaMov->controlsDisabled());
+        teclar({"8004", "⏎", "k+"});
+        QCOMPARE(foco(), frame_->EditDia);
+        QVERIFY(!DM->tbPlaMov->controlsDisabled());
+        QCOMPARE(valorSql("SELECT COUNT(*) FROM PLA_MOV WHERE MovNint = 8004"), 0);
+    }
+
+    // The number search takes digits only, pasted text included.
+    void procuraSoDigitos()
+    {
+        frame_->EditTextToLocate->clear();
+        frame_->EditTextToLocate->insert("5 OR 1=1");
+        QCOMPARE(frame_->EditTextToLocate->text(), QString());
+        frame_->EditTextToLocate->insert("57");
+        QCOMPARE(frame_->EditTextToLocate->text(), "57");
+    }
+
+    // Amending and deleting take lines of the current period only.
+    void emendarEApagar_data()
+    {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<int>("mes");
+        QTest::addColumn<QString>("caixa");
+        QTest::newRow("emendar noutro periodo") << 2 << 1 << "Só pode emendar movimentos dos mês corrente.";
+        QTest::newRow("apagar noutro periodo") << 3 << 1 << "Só pode apagar movimentos dos mês corrente.";
+        QTest::newRow("emendar no periodo") << 2 << 3 << "Opção não disponível";
+    }
+    void emendarEApagar()
+    {
+        QFETCH(int, tag);
+        QFETCH(int, mes);
+        QVERIFY(DM->tbPlaMov->locate("MovMes", {mes}));
+        frame_->botoesDosLancamentos(tag);
+        QCOMPARE(modalseam::asked().size(), 1);
+        QTEST(modalseam::asked().first().question.text, "caixa");
+    }
+
+    // A locked period collapses the panel behind its notice and refuses amending.
+    void periodoBloqueado()
+    {
+        TEfeitosSeleccao ef = efeitos(3);
+        ef.bloqueado = true;
+        frame_->Repor(ef);
+        QVERIFY(!frame_->PainelCampos->isVisible());
+        QVERIFY(frame_->LabelBloqueado->isVisible());
+        QVERIFY(!frame_->BtnEmendarDoc->isEnabled());
+        frame_->botoesDosLancamentos(2);
+        QCOMPARE(modalseam::asked().size(), 1);
+        QVERIFY(modalseam::asked().first().question.text.startsWith("O Mês seleccionado está bloqueado."));
+    }
+};
+
+QTEST_MAIN(TstJournalKeyboard)
+#include "tst_journal_keyboard.moc"
