@@ -4,6 +4,12 @@
 #include <QDir>
 
 #include "app/mostradores.h"
+#include "bookkeeping/charts/formmapaplanos.h"
+#include "bookkeeping/charts/formplanoanainserir.h"
+#include "bookkeeping/charts/formplanocusinserir.h"
+#include "bookkeeping/charts/formplanogerinserir.h"
+#include "bookkeeping/charts/formplanossaldosevo.h"
+#include "bookkeeping/charts/tframeplanos.h"
 #include "bookkeeping/journal/lancamentosfiltrar.h"
 #include "bookkeeping/journal/lancamentosopcoes.h"
 #include "bookkeeping/journal/lancamentosselconta.h"
@@ -68,6 +74,12 @@ void RegistarInstancias()
     modal(QStringLiteral("FormMapaExtractos"), FormMapaExtractos);
     modal(QStringLiteral("FormMapaExploracao"), FormMapaExploracao);
     modal(QStringLiteral("FormMapaTeste"), FormMapaTeste);
+    modal(QStringLiteral("FormMapaPlanos"), FormMapaPlanos);
+    r.RegistarFrame(QStringLiteral("FramePlanos"), [](QWidget *pai) { return new TFramePlanos(pai); });
+    r.RegistarJanela(QStringLiteral("FormPlanoGerInserir"), [] { return FormPlanoGerInserir->exec(); });
+    r.RegistarJanela(QStringLiteral("FormPlanoAnaInserir"), [] { return FormPlanoAnaInserir->exec(); });
+    r.RegistarJanela(QStringLiteral("FormPlanoCusInserir"), [] { return FormPlanoCusInserir->exec(); });
+    r.RegistarJanela(QStringLiteral("FormPlanosSaldosEvo"), [] { return FormPlanosSaldosEvo->exec(); });
     r.RegistarInterruptor(QStringLiteral("EditarMapa"),
                           {[] { return InterruptoresMapas.EditarMapa(); }, [](bool v) { InterruptoresMapas.SetEditarMapa(v); }});
     r.RegistarInterruptor(QStringLiteral("MostrarResultados"),
@@ -161,6 +173,10 @@ QList<CreationEntry> CreationTable()
         MakeCreationEntry("Form1", Form1),
         MakeCreationEntry("FormMapasMargensLIB", FormMapasMargensLIB),
         MakeCreationEntry("FormLancamentosSemContrib", FormLancamentosSemContrib),
+        MakeCreationEntry("FormPlanoAnaInserir", FormPlanoAnaInserir),
+        MakeCreationEntry("FormPlanoCusInserir", FormPlanoCusInserir),
+        MakeCreationEntry("FormPlanoGerInserir", FormPlanoGerInserir),
+        MakeCreationEntry("FormPlanosSaldosEvo", FormPlanosSaldosEvo),
         MakeCreationEntry("FormLancamentosSelConta", FormLancamentosSelConta),
         MakeCreationEntry("FormTabPaises", FormTabPaises),
         MakeCreationEntry("FormLancamentosOpcoes", FormLancamentosOpcoes),
@@ -172,6 +188,7 @@ QList<CreationEntry> CreationTable()
         MakeCreationEntry("FormApagarItemSeguro", FormApagarItemSeguro),
         MakeCreationEntry("FormTabUsers", FormTabUsers),
         MakeCreationEntry("FormMapaTeste", FormMapaTeste),
+        MakeCreationEntry("FormMapaPlanos", FormMapaPlanos),
         MakeCreationEntry("FormMapaBalancetes", FormMapaBalancetes),
         MakeCreationEntry("FormMapaExtractos", FormMapaExtractos),
         MakeCreationEntry("FormMapaDiarios", FormMapaDiarios),

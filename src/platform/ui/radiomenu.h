@@ -26,6 +26,8 @@ public:
     void setItemIndex(int index);
     // Unmarks every item; no command runs.
     void clearChoice();
+    // Marks the item (or, outside the items, none) to show where the user is; no command runs.
+    void showChoice(int index) { mark(index); }
 
 signals:
     void chosen(int index);
