@@ -71,6 +71,8 @@ TFormPlanosSaldosEvo::TFormPlanosSaldosEvo(QWidget *parent)
         if (!m)
             return;
         const QString campo = m->column(column).field;
+        if (campo == QLatin1String("Mes"))
+            return;
         const DbValue v = DBGridEh_SalEvo->storedValue(row, campo);
         if (!v.isNull())
             s.foreground = CorCelula(campo, Montante::fromUnidades(v.toInt64()));
@@ -179,11 +181,11 @@ void TFormPlanosSaldosEvo::CalcularSaldosEvolutivos()
     }
     if (!DBGridEh_SalEvo->dataSetModel()) {
         DBGridEh_SalEvo->setDataSet(tbSaldosEvolutivos,
-                                    {TGridColumn::of(QStringLiteral("Mes"), QStringLiteral("Mês"), {}, 10),
-                                     TGridColumn::of(QStringLiteral("MesDeb"), QStringLiteral("Débitos"), QStringLiteral("#,##0.00"), 16),
-                                     TGridColumn::of(QStringLiteral("MesCre"), QStringLiteral("Créditos"), QStringLiteral("#,##0.00"), 16),
-                                     TGridColumn::of(QStringLiteral("SalMes"), QStringLiteral("Saldo Mensal"), QStringLiteral("#,##0.00"), 16),
-                                     TGridColumn::of(QStringLiteral("SalTot"), QStringLiteral("Saldo Total"), QStringLiteral("#,##0.00"), 16)});
+                                    {TGridColumn::of(QStringLiteral("Mes"), QStringLiteral("Mês"), {}, 12),
+                                     TGridColumn::of(QStringLiteral("MesDeb"), QStringLiteral("Débitos"), QStringLiteral("#,##0.00"), 17),
+                                     TGridColumn::of(QStringLiteral("MesCre"), QStringLiteral("Créditos"), QStringLiteral("#,##0.00"), 17),
+                                     TGridColumn::of(QStringLiteral("SalMes"), QStringLiteral("Saldo Mensal"), QStringLiteral("#,##0.00"), 17),
+                                     TGridColumn::of(QStringLiteral("SalTot"), QStringLiteral("Saldo Total"), QStringLiteral("#,##0.00"), 17)});
         DBGridEh_SalEvo->setFooterText(0, QStringLiteral("Total"));
         DBGridEh_SalEvo->setFooterSum(1);
         DBGridEh_SalEvo->setFooterSum(2);

@@ -8,6 +8,7 @@
 #include "bookkeeping/charts/formplanossaldosevo.h"
 #include "bookkeeping/charts/tframeplanos.h"
 #include "platform/sys/modalseam.h"
+#include "bookkeeping/journal/lancamentosselconta.h"
 #include "bookkeeping/journal/mostrarjanela.h"
 #include "core/app/registo.h"
 #include "core/dialogs/formapagaritem.h"
@@ -21,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,7 +57,13 @@ void escrever(QLineEdit *e, const QString &texto)
 {
     e->setFocus();
     e->selectAll();
-    QTest::keyClicks(e, texto);
+    // Characters outside ASCII go as key events carrying their text.
+    for (QChar c : texto) {
+        QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(e, &k);
+    }
+    if (texto.isEmpty())
+        QTest::keyClick(e, Qt::Key_Delete);
 }
 
 } // namespace
@@ -277,6 +285,38 @@ private slots:
         QCOMPARE(DM->tbSelPlaCus->fieldByName("CusTip").asString(), QStringLiteral("R"));
         QVERIFY(!DM->tbSelPlaCus->findKey(DbValue(QString("077"))));
         QCOMPARE(DM->tbPlaCus->fieldByName("CusCon").asString(), QStringLiteral("0771"));
+    }
+
+    // The picker creates an account on the spot through the editor: the picker's caption, the
+    // reflections hidden, the code handed in saved, and the picker then stands on it.
+    void contaNovaDoSeleccionador()
+    {
+        FormLancamentosSelConta = new TFormLancamentosSelConta;
+        TFormLancamentosSelConta *sel = FormLancamentosSelConta;
+        TFormPlanoAnaInserir *e = FormPlanoAnaInserir;
+        QString titulo;
+        bool reflexoes = true;
+        Registo().RegistarJanela("FormPlanoAnaInserir", [&] {
+            return mostrar(*e, [&] {
+                titulo = e->windowTitle();
+                reflexoes = e->GroupReflexoes->isVisible();
+                escrever(e->EditDescritivo, "Secção nova");
+                e->btnGravarClick();
+            });
+        });
+        sel->SetPagina(TFormLancamentosSelConta::PagAnalitico);
+        sel->Codigo = "9199";
+        mostrar(*sel, [&] {
+            sel->NovaConta(TFormLancamentosSelConta::PagAnalitico);
+            sel->btnSeleccionarClick();
+        });
+        delete sel;
+        FormLancamentosSelConta = nullptr;
+        QCOMPARE(titulo, QStringLiteral(" Nova conta ..."));
+        QVERIFY(!reflexoes);
+        QVERIFY(DM->tbSelPlaAna->findKey(DbValue(QString("9199"))));
+        QCOMPARE(DM->tbSelPlaAna->fieldByName("AnaTip").asString(), QStringLiteral("M"));
+        QCOMPARE(DM->tbSelPlaAna->fieldByName("AnaDes").asString(), QStringLiteral("Secção nova"));
     }
 
     // Deleting: a class is refused; a ledger with totals shows both warnings, then the confirmation.
@@ -543,6 +583,11 @@ private slots:
             img.save(pasta + "/tst_planosjanelas/planos.png");
             FormPlanoGerInserir->grab().save(pasta + "/tst_planosjanelas/editor_geral.png");
             FormMapaPlanos->grab().save(pasta + "/tst_planosjanelas/imprimir.png");
+            TFormPlanosSaldosEvo saldos;
+            saldos.Plano = 1;
+            DM->tbPlaGer->findKey(DbValue(QString("21")));
+            saldos.CalcularSaldosEvolutivos();
+            saldos.grab().save(pasta + "/tst_planosjanelas/saldos.png");
         }
     }
 };
