@@ -188,7 +188,9 @@ void TFormPlanosSaldosEvo::CalcularSaldosEvolutivos()
                                      TGridColumn::of(QStringLiteral("SalTot"), QStringLiteral("Saldo Total"), QStringLiteral("#,##0.00"), 17)});
         DBGridEh_SalEvo->setFooterText(0, QStringLiteral("Total"));
         DBGridEh_SalEvo->setFooterSum(1);
+        DBGridEh_SalEvo->setFooterColor(1, Verde);
         DBGridEh_SalEvo->setFooterSum(2);
+        DBGridEh_SalEvo->setFooterColor(2, Castanho);
         DBGridEh_SalEvo->setFooterSum(3);
     }
     tbSaldosEvolutivos->first();

@@ -408,6 +408,26 @@ private slots:
         QCOMPARE(janela.DBGridEh_SalEvo->footerSum(1), deb);
         QCOMPARE(janela.DBGridEh_SalEvo->footerSum(2), cre);
         QCOMPARE(janela.DBGridEh_SalEvo->footerText(0), QStringLiteral("Total"));
+        // The footer's debit total is drawn green, its credit total maroon.
+        janela.resize(640, 500);
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        const QImage img = janela.DBGridEh_SalEvo->grab().toImage();
+        QTableView *v = janela.DBGridEh_SalEvo->view();
+        const auto tinta = [&](int coluna) {
+            const int x0 = v->mapTo(janela.DBGridEh_SalEvo, QPoint(v->columnViewportPosition(coluna), 0)).x();
+            QColor achada;
+            for (int y = img.height() - 24; y < img.height(); ++y)
+                for (int x = x0; x < x0 + v->columnWidth(coluna); ++x) {
+                    const QColor c = img.pixelColor(x, y);
+                    if (c.lightness() < 140 && (c.green() > c.red() + 40 || c.red() > c.green() + 40))
+                        achada = c;
+                }
+            return achada;
+        };
+        QVERIFY(tinta(1).green() > tinta(1).red());
+        QVERIFY(tinta(2).red() > tinta(2).green());
+        janela.hide();
         DM->tbPlaGer->next();
         janela.CalcularSaldosEvolutivos();
         QCOMPARE(janela.Conta, DM->tbPlaGer->fieldByName("PlaCon").asString());
