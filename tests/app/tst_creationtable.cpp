@@ -1,6 +1,7 @@
 // The program's own creation table, run as start-up runs it.
 #include "app/creationtable.h"
 #include "app/mostradores.h"
+#include "bookkeeping/charts/tframeplanos.h"
 #include "core/app/registo.h"
 #include "core/app/startup.h"
 #include "core/data/abertura.h"
@@ -188,6 +189,27 @@ private slots:
             QCOMPARE(modalseam::asked().first().question.kind, n);
         }
         run.ShutDown();
+    }
+
+    // Page 3 holds the charts page; its editors, balance evolution and printing windows are created
+    // once and shown modally through the registry.
+    void theChartsPageIsWired()
+    {
+        ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
+        QVERIFY(run.Start());
+        QVERIFY(dynamic_cast<TFramePlanos *>(Form1->FramePlanos));
+        for (const char *nome : {"FormPlanoGerInserir", "FormPlanoAnaInserir", "FormPlanoCusInserir", "FormPlanosSaldosEvo",
+                                 "FormMapaPlanos"}) {
+            const QString n = QLatin1String(nome);
+            QVERIFY2(run.Instance(n), nome);
+            modalseam::reset();
+            modalseam::scriptAnswer(int(mrCancel));
+            QCOMPARE(Registo().MostrarJanela(n), std::optional<int>(mrCancel));
+            QCOMPARE(modalseam::asked().size(), 1);
+            QCOMPARE(modalseam::asked().first().question.kind, n);
+        }
+        run.ShutDown();
+        modalseam::reset();
     }
 
     // The help menu's update and remote support reach their windows by name; unset, the update
