@@ -20,11 +20,14 @@
 #include <QPushButton>
 #include "platform/sys/modalseam.h"
 #include "platform/ui/notesmemo.h"
+#include "platform/ui/radiomenu.h"
 #include "reports/kit/contextomapas.h"
 #include "support/startupfixture.h"
 
 #include <QDir>
 #include <QCheckBox>
+#include <QSignalSpy>
+#include <QTabWidget>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -208,6 +211,19 @@ private slots:
             QCOMPARE(modalseam::asked().size(), 1);
             QCOMPARE(modalseam::asked().first().question.kind, n);
         }
+
+        // Changing tabs marks where the user is in the side panel and runs none of its commands.
+        auto *planos = dynamic_cast<TFramePlanos *>(Form1->FramePlanos);
+        Form1->SetPagina(TForm1::PagPlanos);
+        QSignalSpy comandos(Form1->RzRadioGroupPrincipal2, &RadioMenu::chosen);
+        Form1->RzRadioGroupPrincipal1->showChoice(0);
+        for (int tab : {3, 2, 1}) {
+            planos->TabControlPlanos->setCurrentIndex(tab - 1);
+            QCOMPARE(Form1->RzRadioGroupPrincipal2->itemIndex(), tab - 1);
+            QCOMPARE(Form1->RzRadioGroupPrincipal1->itemIndex(), -1);
+        }
+        QCOMPARE(comandos.count(), 0);
+        QCOMPARE(Form1->PaginaActual(), int(TForm1::PagPlanos));
         run.ShutDown();
         modalseam::reset();
     }

@@ -422,10 +422,10 @@ void TFramePlanos::CheckBoxMostrarValoresGeralClick()
 void TFramePlanos::TabControlPlanosEnter()
 {
     RadioGroupGerConta->setChecked(true);
-    ordenarGer(false);
     for (TTable *t : {Cursor(1), Cursor(2), Cursor(3)})
         if (t && t->active() && t->state() == TDataSetState::Browse)
             t->refresh();
+    ordenarGer(false);
     if (DM)
         DM->DevelopLog(QStringLiteral("TabControlPlanosEnter ") + QString::number(Tab()));
 }

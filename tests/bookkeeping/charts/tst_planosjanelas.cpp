@@ -348,6 +348,29 @@ private slots:
             QCOMPARE(perguntas("MsgDlg"), QStringList{"Não pode apagar contas deste tipo"});
     }
 
+    // Ordering by description moves the cursor's index and the grid's column for typing; entering
+    // the page puts the code order back.
+    void ordenarPorDescricao()
+    {
+        TFramePlanos frame;
+        frame.resize(900, 500);
+        frame.PaginaMostrada();
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        frame.RadioGroupGerClick(1);
+        QCOMPARE(DM->tbPlaGer->indexName(), QStringLiteral("ixPlaDes"));
+        const TDataSetModel *m = frame.DBGridEhTabPlaGer->dataSetModel();
+        QCOMPARE(frame.DBGridEhTabPlaGer->view()->currentIndex().column(), m->columnOfField("PlaDes"));
+        DM->tbPlaGer->first();
+        const QString primeira = DM->tbPlaGer->fieldByName("PlaDes").asString();
+        DM->tbPlaGer->next();
+        QVERIFY(primeira.toCaseFolded() <= DM->tbPlaGer->fieldByName("PlaDes").asString().toCaseFolded());
+        frame.TabControlPlanosEnter();
+        QCOMPARE(DM->tbPlaGer->indexName(), QStringLiteral("ixPlaCon"));
+        QVERIFY(frame.RadioGroupGerConta->isChecked());
+        QCOMPARE(frame.DBGridEhTabPlaGer->view()->currentIndex().column(), m->columnOfField("PlaCon"));
+    }
+
     // The total columns take the place of the reflections and back.
     void mostrarValores()
     {
