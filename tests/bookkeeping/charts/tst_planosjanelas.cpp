@@ -631,6 +631,14 @@ private slots:
             DM->tbPlaGer->findKey(DbValue(QString("21")));
             saldos.CalcularSaldosEvolutivos();
             saldos.grab().save(pasta + "/tst_planosjanelas/saldos.png");
+            TFormPlanoGerInserir *e = FormPlanoGerInserir;
+            DM->tbPlaGer->insert();
+            DM->tbPlaGer->fieldByName("PlaTip").setAsString("M");
+            mostrarEditor(e, [&] {
+                escrever(e->EditConta, "7211");
+                e->PrepararAcumuladoras();
+                e->grab().save(pasta + "/tst_planosjanelas/editor_nova.png");
+            });
         }
     }
 };
