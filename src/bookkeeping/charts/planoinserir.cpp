@@ -10,6 +10,8 @@
 #include "platform/ui/dataedit.h"
 
 #include <QEvent>
+
+#include <algorithm>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -193,7 +195,7 @@ void TFormPlanoInserir::escolherTipo(const QString &tipo)
 bool TFormPlanoInserir::eventFilter(QObject *o, QEvent *e)
 {
     const bool sobreSair = o == btnSair;
-    const bool sobreTipo = o == RadioGroupTipo || ItensTipo.contains(static_cast<QRadioButton *>(o));
+    const bool sobreTipo = o == RadioGroupTipo || std::any_of(ItensTipo.cbegin(), ItensTipo.cend(), [o](QObject *b) { return b == o; });
     if ((sobreSair || sobreTipo) && (e->type() == QEvent::Enter || e->type() == QEvent::HoverEnter))
         semVerificacao_ = true;
     else if (sobreSair && (e->type() == QEvent::Leave || e->type() == QEvent::HoverLeave))
