@@ -5,6 +5,12 @@
 #include <QPointer>
 
 #include "app/mostradores.h"
+#include "bookkeeping/charts/formmapaplanos.h"
+#include "bookkeeping/charts/formplanoanainserir.h"
+#include "bookkeeping/charts/formplanocusinserir.h"
+#include "bookkeeping/charts/formplanogerinserir.h"
+#include "bookkeeping/charts/formplanossaldosevo.h"
+#include "bookkeeping/charts/tframeplanos.h"
 #include "bookkeeping/journal/lancamentosfiltrar.h"
 #include "bookkeeping/journal/lancamentosopcoes.h"
 #include "bookkeeping/journal/lancamentosselconta.h"
@@ -101,6 +107,12 @@ void RegistarInstancias()
     r.RegistarJanela(QStringLiteral("FormFimDeAnoSaldos"), [] { return FormFimDeAnoSaldos->exec(); });
     r.RegistarJanela(QStringLiteral("FormFimDeAnoTransferencias811"), [] { return FormFimDeAnoTransferencias811->exec(); });
     r.RegistarJanela(QStringLiteral("FormFimDeAnoTransferencias818"), [] { return FormFimDeAnoTransferencias818->exec(); });
+    modal(QStringLiteral("FormMapaPlanos"), FormMapaPlanos);
+    r.RegistarFrame(QStringLiteral("FramePlanos"), [](QWidget *pai) { return new TFramePlanos(pai); });
+    r.RegistarJanela(QStringLiteral("FormPlanoGerInserir"), [] { return FormPlanoGerInserir->exec(); });
+    r.RegistarJanela(QStringLiteral("FormPlanoAnaInserir"), [] { return FormPlanoAnaInserir->exec(); });
+    r.RegistarJanela(QStringLiteral("FormPlanoCusInserir"), [] { return FormPlanoCusInserir->exec(); });
+    r.RegistarJanela(QStringLiteral("FormPlanosSaldosEvo"), [] { return FormPlanosSaldosEvo->exec(); });
     r.RegistarInterruptor(QStringLiteral("EditarMapa"),
                           {[] { return InterruptoresMapas.EditarMapa(); }, [](bool v) { InterruptoresMapas.SetEditarMapa(v); }});
     r.RegistarInterruptor(QStringLiteral("MostrarResultados"),
@@ -195,6 +207,10 @@ QList<CreationEntry> CreationTable()
         MakeCreationEntry("Form1", Form1),
         MakeCreationEntry("FormMapasMargensLIB", FormMapasMargensLIB),
         MakeCreationEntry("FormLancamentosSemContrib", FormLancamentosSemContrib),
+        MakeCreationEntry("FormPlanoAnaInserir", FormPlanoAnaInserir),
+        MakeCreationEntry("FormPlanoCusInserir", FormPlanoCusInserir),
+        MakeCreationEntry("FormPlanoGerInserir", FormPlanoGerInserir),
+        MakeCreationEntry("FormPlanosSaldosEvo", FormPlanosSaldosEvo),
         MakeCreationEntry("FormLancamentosSelConta", FormLancamentosSelConta),
         MakeCreationEntry("FormTabDiaInserir", FormTabDiaInserir),
         MakeCreationEntry("FormTabMovInserir", FormTabMovInserir),
@@ -211,6 +227,7 @@ QList<CreationEntry> CreationTable()
         MakeCreationEntry("FormApagarItemSeguro", FormApagarItemSeguro),
         MakeCreationEntry("FormTabUsers", FormTabUsers),
         MakeCreationEntry("FormMapaTeste", FormMapaTeste),
+        MakeCreationEntry("FormMapaPlanos", FormMapaPlanos),
         MakeCreationEntry("FormMapaBalancetes", FormMapaBalancetes),
         MakeCreationEntry("FormMapaExtractos", FormMapaExtractos),
         MakeCreationEntry("FormMapaDiarios", FormMapaDiarios),

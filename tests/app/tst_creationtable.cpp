@@ -2,6 +2,7 @@
 #include "app/creationtable.h"
 #include "app/mostradores.h"
 #include "bookkeeping/journal/tframelancamentos.h"
+#include "bookkeeping/charts/tframeplanos.h"
 #include "core/app/registo.h"
 #include "core/app/startup.h"
 #include "core/data/abertura.h"
@@ -27,6 +28,8 @@
 
 #include <QDir>
 #include <QCheckBox>
+#include <QSignalSpy>
+#include <QTabWidget>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -224,6 +227,40 @@ private slots:
             QCOMPARE(modalseam::asked().first().question.kind, n);
         }
         run.ShutDown();
+    }
+
+    // Page 3 holds the charts page; its editors, balance evolution and printing windows are created
+    // once and shown modally through the registry.
+    void theChartsPageIsWired()
+    {
+        ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
+        QVERIFY(run.Start());
+        QVERIFY(dynamic_cast<TFramePlanos *>(Form1->FramePlanos));
+        for (const char *nome : {"FormPlanoGerInserir", "FormPlanoAnaInserir", "FormPlanoCusInserir", "FormPlanosSaldosEvo",
+                                 "FormMapaPlanos"}) {
+            const QString n = QLatin1String(nome);
+            QVERIFY2(run.Instance(n), nome);
+            modalseam::reset();
+            modalseam::scriptAnswer(int(mrCancel));
+            QCOMPARE(Registo().MostrarJanela(n), std::optional<int>(mrCancel));
+            QCOMPARE(modalseam::asked().size(), 1);
+            QCOMPARE(modalseam::asked().first().question.kind, n);
+        }
+
+        // Changing tabs marks where the user is in the side panel and runs none of its commands.
+        auto *planos = dynamic_cast<TFramePlanos *>(Form1->FramePlanos);
+        Form1->SetPagina(TForm1::PagPlanos);
+        QSignalSpy comandos(Form1->RzRadioGroupPrincipal2, &RadioMenu::chosen);
+        Form1->RzRadioGroupPrincipal1->showItem(0);
+        for (int tab : {3, 2, 1}) {
+            planos->TabControlPlanos->setCurrentIndex(tab - 1);
+            QCOMPARE(Form1->RzRadioGroupPrincipal2->itemIndex(), tab - 1);
+            QCOMPARE(Form1->RzRadioGroupPrincipal1->itemIndex(), -1);
+        }
+        QCOMPARE(comandos.count(), 0);
+        QCOMPARE(Form1->PaginaActual(), int(TForm1::PagPlanos));
+        run.ShutDown();
+        modalseam::reset();
     }
 
     // The help menu's update and remote support reach their windows by name; unset, the update

@@ -186,6 +186,52 @@ QString MotorLancamentos::IntegrarMovimento(const LinhaMovimento &linha, bool re
     return ev.isEmpty() ? QString() : ev.constLast();
 }
 
+void MotorLancamentos::AcumularDasContasMovimento(Plano plano, const QString &codigo)
+{
+    if (codigo.isEmpty())
+        return;
+    const DescritorPlano &d = descritorPlano(plano);
+    const QString tab = QLatin1String(d.tabela), con = QLatin1String(d.campoConta), tip = QLatin1String(d.campoTipo);
+    TStatement q(db_,
+                 QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = 'M' AND substr(%1, 1, ?2) = ?1 AND length(%1) > ?2")
+                     .arg(con, listaSlots(plano), tab, tip)
+                     .toUtf8(),
+                 TStatement::Prepare::Own);
+    q.bind(1, codigo);
+    q.bind(2, qint64(codigo.size()));
+    std::array<qint64, 2 * NumPeriodos> somas{};
+    bool algum = false;
+    while (q.step()) {
+        // Only the prefixes the walk visits receive a line: the cap on intermediates skips some.
+        bool alcanca = false;
+        for (QString c = GetContaPai(q.toText(0)); !c.isEmpty() && !alcanca; c = GetContaPai(c))
+            alcanca = c == codigo;
+        if (!alcanca)
+            continue;
+        algum = true;
+        for (int i = 0; i < 2 * NumPeriodos; ++i)
+            if (__builtin_add_overflow(somas[size_t(i)], q.toInt64(1 + i), &somas[size_t(i)]))
+                throw EDatabaseError(dbeOther, textoTotalForaDosLimites());
+    }
+    if (!algum)
+        return;
+    QStringList sets;
+    for (int p = 0; p < NumPeriodos; ++p)
+        for (bool deb : {true, false}) {
+            const QString s = nomeSlot(plano, deb, p);
+            sets << QStringLiteral("%1 = %1 + ?%2").arg(s).arg(indiceSlot(p, deb) + 2);
+        }
+    TStatement u(db_,
+                 QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?1 RETURNING typeof(%4)")
+                     .arg(tab, sets.join(QLatin1String(", ")), con, nomeSlot(plano, true, 0))
+                     .toUtf8(),
+                 TStatement::Prepare::Own);
+    u.bind(1, codigo);
+    for (int i = 0; i < 2 * NumPeriodos; ++i)
+        u.bind(2 + i, somas[size_t(i)]);
+    somarSemExcesso(u);
+}
+
 void MotorLancamentos::LimparAcumuladosConta(Plano plano, qint64 rowId)
 {
     TStatement(db_, sql(plano).limparConta).bind(1, rowId).execute();

@@ -29,6 +29,9 @@ public:
 
     // Adds `valor` to the debit or credit slot of `periodo` of the account row.
     void AcumularNoPeriodo(Plano plano, qint64 rowId, int periodo, bool debito, Montante valor);
+    // A summary account just made: its slots become the sums of the movement accounts whose
+    // ancestor walk reaches its code, which is what a rebuild would give it.
+    void AcumularDasContasMovimento(Plano plano, const QString &codigo);
     // Zeroes the 32 slots of one account row.
     void LimparAcumuladosConta(Plano plano, qint64 rowId);
     // Zeroes every slot of the three charts; the bar is sized by their row counts.

@@ -129,3 +129,14 @@ void TFormAvisoRed::repor()
     PedeConfirmacao = false;
     disporBotoes();
 }
+
+void MostrarAvisoRed(const QString &titulo, const QStringList &linhas)
+{
+    if (!FormAvisoRed)
+        return;
+    FormAvisoRed->LabelTitle2->setText(titulo);
+    FormAvisoRed->LabelTitle3->setText(QString());
+    for (const QString &l : linhas)
+        FormAvisoRed->LabelMemo.add(l);
+    FormAvisoRed->exec();
+}

@@ -54,3 +54,6 @@ private:
 };
 
 inline TFormAvisoRed *FormAvisoRed = nullptr;
+
+// FormAvisoRed with a title and its lines, acknowledged with "&Ok"; nothing when it does not exist.
+void MostrarAvisoRed(const QString &titulo, const QStringList &linhas);

@@ -1074,13 +1074,7 @@ bool TForm1::existeAnoSeguinte() const
 
 void TForm1::avisoAno(const QString &titulo, const QStringList &linhas)
 {
-    if (!FormAvisoRed)
-        return;
-    FormAvisoRed->LabelTitle2->setText(titulo);
-    FormAvisoRed->LabelTitle3->setText(QString());
-    for (const QString &l : linhas)
-        FormAvisoRed->LabelMemo.add(l);
-    FormAvisoRed->exec();
+    MostrarAvisoRed(titulo, linhas);
 }
 
 void TForm1::paraLogin(bool limpar)

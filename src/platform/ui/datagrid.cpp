@@ -289,7 +289,8 @@ void DataGridStrip::paintEvent(QPaintEvent *)
         const QVariant a = grid_->model()->data(grid_->model()->index(0, c), Qt::TextAlignmentRole);
         Qt::Alignment align = a.isValid() ? Qt::Alignment(a.toInt()) : Qt::AlignLeft;
         align = (align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
-        p.setPen(palette().color(QPalette::Text));
+        const QColor cor = grid_->footerColor(c);
+        p.setPen(cor.isValid() ? cor : palette().color(QPalette::Text));
         p.drawText(cell.adjusted(3, 0, -4, 0), int(align), text);
     }
     p.setPen(line);
@@ -688,20 +689,27 @@ bool DataGrid::reopen()
 
 void DataGrid::setFooterCount(int column, const QString &format)
 {
-    footers_[column] = Footer{Footer::Count, format};
+    footers_[column] = Footer{Footer::Count, format, footers_.value(column).color};
     footersDirty();
 }
 
 void DataGrid::setFooterSum(int column, const QString &format)
 {
-    footers_[column] = Footer{Footer::Sum, format};
+    footers_[column] = Footer{Footer::Sum, format, footers_.value(column).color};
     footersDirty();
 }
 
 void DataGrid::setFooterText(int column, const QString &text)
 {
-    footers_[column] = Footer{Footer::Text, text};
+    footers_[column] = Footer{Footer::Text, text, footers_.value(column).color};
     footersDirty();
+}
+
+void DataGrid::setFooterColor(int column, const QColor &color)
+{
+    footers_[column].color = color;
+    if (footer_)
+        footer_->update();
 }
 
 void DataGrid::setFooterSource(std::function<std::optional<Montante>(int)> source)

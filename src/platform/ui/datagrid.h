@@ -70,6 +70,9 @@ public:
     void setFooterCount(int column, const QString &format = QStringLiteral("#####0"));
     void setFooterSum(int column, const QString &format = {});
     void setFooterText(int column, const QString &text);
+    // The text colour of a column's footer (invalid: the grid's text colour).
+    void setFooterColor(int column, const QColor &color);
+    QColor footerColor(int column) const { return footers_.value(column).color; }
     // A caller that knows its totals (an SQL aggregate) gives them here: the value of a sum
     // column, asked each time the rows change; nullopt falls back to reading the rows.
     void setFooterSource(std::function<std::optional<Montante>(int column)> source);
@@ -162,6 +165,7 @@ private:
     struct Footer {
         enum Kind { None, Count, Sum, Text } kind = None;
         QString format;
+        QColor color;
     };
     QMap<int, Footer> footers_;
     std::function<std::optional<Montante>(int)> footerSource_;

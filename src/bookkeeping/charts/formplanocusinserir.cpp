@@ -1,0 +1,6 @@
+#include "bookkeeping/charts/formplanocusinserir.h"
+
+TFormPlanoCusInserir::TFormPlanoCusInserir(QWidget *parent)
+    : TFormPlanoInserir(::Plano::CentroCusto, "FormPlanoCusInserir", QStringLiteral("Centros de Custo"), parent)
+{
+}

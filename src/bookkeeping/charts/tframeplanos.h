@@ -1,0 +1,78 @@
+#pragma once
+// The charts-of-accounts page: a tab per chart with its grid, navigator and buttons. Every button
+// and grid carries its chart's number (1 general, 2 analytic, 3 cost centre) and one handler per
+// action serves the three.
+#include "core/mainwindow/framepagina.h"
+#include "platform/sys/montante.h"
+
+#include <QColor>
+#include <QWidget>
+
+class DataGrid;
+class DataNavigator;
+class QCheckBox;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class TFormPlanoInserir;
+class TTable;
+struct DataGridStyle;
+
+class TFramePlanos : public QWidget, public TFramePagina {
+    Q_OBJECT
+public:
+    explicit TFramePlanos(QWidget *parent = nullptr);
+    ~TFramePlanos() override;
+
+    // --- what the main window asks
+    QWidget *Widget() override { return this; }
+    void SetTab(int tab) override;
+    int Tab() const override;
+    void SetAbasVisiveis(bool visiveis) override;
+    bool AbasVisiveis() const override;
+    void AplicarTema(const QColor &corFixas, bool iconesAbas) override;
+    void Focar(Foco foco) override;
+    void PaginaMostrada() override;
+    void PaginaEscondida() override;
+
+    // --- the page's operations, by chart number
+    void InserirConta(int n);
+    void EmendarConta(int n);
+    void ApagarConta(int n);
+    void BtnImprimirClick(int n);
+    void btnSaldosEvolutivos(int n);
+    void DBGridEhTabPlaKeyPress(int n) { btnSaldosEvolutivos(n); }
+    void RadioGroupGerClick(int item);   // 0 code, 1 description
+    void CheckBoxMostrarValoresGeralClick();
+    void TabControlPlanosEnter();
+    void TabControlPlanosExit();
+    void TabControlPlanosActiveTabChange(int index);
+
+    // Row looks by kind; the general chart's class rows are the only ones in red.
+    static void EstiloLinha(const QString &tipo, DataGridStyle &style);
+    // The text colour of a total: positive the window text's, zero light grey, negative dark red,
+    // compared once rounded to whole units.
+    static QColor CorTotal(Montante valor, const QColor &texto);
+
+    TTable *Cursor(int n) const;
+    DataGrid *Grelha(int n) const { return grelhas_[qBound(1, n, 3) - 1]; }
+    TFormPlanoInserir *Editor(int n) const;
+
+    QTabWidget *TabControlPlanos;
+    DataGrid *DBGridEhTabPlaGer, *DBGridEhTabPlaAna, *DBGridEhTabPlaCus;
+    DataNavigator *NavegadorGer, *NavegadorAna, *NavegadorCus;
+    QRadioButton *RadioGroupGerConta, *RadioGroupGerDescricao;
+    QCheckBox *CheckBoxMostrarValoresGeral;
+
+private:
+    QWidget *criarAba(int n, DataGrid *&grelha, DataNavigator *&navegador);
+    void ligarGrelhas();
+    void ordenarGer(bool descricao);
+    void focarGrelha(int n);
+    void abrirEditor(int n, const QString &titulo);
+
+    DataGrid *grelhas_[3] = {};
+    bool dentro_ = false;
+    bool ligadas_ = false;
+    QMetaObject::Connection foco_;
+};
