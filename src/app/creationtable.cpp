@@ -38,6 +38,9 @@
 #include "reports/listagens/formmapaexploracao.h"
 #include "reports/listagens/formmapaextractos.h"
 #include "reports/listagens/formmapateste.h"
+#include "reports/mapas/formmapabalcon.h"
+#include "reports/mapas/formmapademfun.h"
+#include "reports/mapas/formmapademnat.h"
 
 namespace {
 
@@ -68,6 +71,9 @@ void RegistarInstancias()
     modal(QStringLiteral("FormMapaExtractos"), FormMapaExtractos);
     modal(QStringLiteral("FormMapaExploracao"), FormMapaExploracao);
     modal(QStringLiteral("FormMapaTeste"), FormMapaTeste);
+    modal(QStringLiteral("FormMapaBalCon"), FormMapaBalCon);
+    modal(QStringLiteral("FormMapaDemNat"), FormMapaDemNat);
+    modal(QStringLiteral("FormMapaDemFun"), FormMapaDemFun);
     r.RegistarInterruptor(QStringLiteral("EditarMapa"),
                           {[] { return InterruptoresMapas.EditarMapa(); }, [](bool v) { InterruptoresMapas.SetEditarMapa(v); }});
     r.RegistarInterruptor(QStringLiteral("MostrarResultados"),
@@ -175,6 +181,9 @@ QList<CreationEntry> CreationTable()
         MakeCreationEntry("FormMapaBalancetes", FormMapaBalancetes),
         MakeCreationEntry("FormMapaExtractos", FormMapaExtractos),
         MakeCreationEntry("FormMapaDiarios", FormMapaDiarios),
+        MakeCreationEntry("FormMapaBalCon", FormMapaBalCon),
+        MakeCreationEntry("FormMapaDemNat", FormMapaDemNat),
+        MakeCreationEntry("FormMapaDemFun", FormMapaDemFun),
         MakeCreationEntry("FormMapaExploracao", FormMapaExploracao),
     };
 }

@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -230,15 +229,6 @@ std::map<QString, qint64> saldosDoBalancete(TDatabase &db, int plano, int mes)
         r[q.fieldByName("Conta").asString()] =
             q.fieldByName("DebAcu").asCurrency().unidades() - q.fieldByName("CreAcu").asCurrency().unidades();
     return r;
-}
-
-QString textoDoPdf(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 QString lerFicheiro(const QString &caminho)
@@ -1183,7 +1173,7 @@ private slots:
             if (!report::exportReport(mostrados_.last(), report::ExportFormat::Pdf, pdf, {}, &erro)
                 || !report::exportReport(mostrados_.last(), report::ExportFormat::Csv, csv, {}, &erro))
                 qWarning("%s", qPrintable(erro));
-            return std::pair{textoDoPdf(pdf), lerFicheiro(csv)};
+            return std::pair{testsupport::pdfText(pdf), lerFicheiro(csv)};
         };
 
         janela_->RadioGroupPlano->setItemIndex(0);

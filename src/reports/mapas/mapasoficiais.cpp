@@ -1,0 +1,296 @@
+#include "reports/mapas/mapasoficiais.h"
+
+#include "core/app/periodos.h"
+#include "platform/db/db.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QStringList ListasSaldos{QStringLiteral("ContasSD"), QStringLiteral("ContasSC"), QStringLiteral("ContasMenosSD"),
+                               QStringLiteral("ContasMenosSC")};
+const QStringList ListasMovimentos{QStringLiteral("ContasD"), QStringLiteral("ContasC"), QStringLiteral("ContasMenosD"),
+                                   QStringLiteral("ContasMenosC")};
+const QStringList ListasA04{QStringLiteral("contasSD_AB"), QStringLiteral("contasSC_AB"), QStringLiteral("contasSD_AA"),
+                            QStringLiteral("contasSC_AA")};
+
+const QString NotasBalanco = QStringLiteral("Análise da Tabela do Balanço");
+const QString NotasFluxos = QStringLiteral("Análise da Tabela de Fluxos de Caixa");
+const QString NotasDemonstracao = QStringLiteral("Análise da Tabela de Demonstração");
+const QString NotasIvaPeriodico = QStringLiteral("Análise da Tabela de IVA Periódico");
+
+// The work table of each row statement: column and declared type, layout columns first.
+struct Coluna {
+    const char *nome;
+    const char *tipo;
+};
+QList<Coluna> colunasTrabalho(TMapaOficial m)
+{
+    switch (m) {
+    case TMapaOficial::BalCon:
+        return {{"Ordem", "SMALLINT"}, {"AouP", "VARCHAR(1)"}, {"NivelA", "VARCHAR(1)"}, {"NivelB", "VARCHAR(1)"},
+                {"Total", "VARCHAR(1)"}, {"Tipo", "VARCHAR(2)"}, {"Grupo", "VARCHAR(30)"}, {"Descritivo", "VARCHAR(70)"},
+                {"ValorAno", "CURRENCY"}, {"ValorAno_1", "CURRENCY"}};
+    case TMapaOficial::Fluxos:
+        return {{"Ordem", "SMALLINT"}, {"NivelA", "VARCHAR(1)"}, {"NivelB", "VARCHAR(1)"}, {"Total", "VARCHAR(1)"},
+                {"Tipo", "VARCHAR(7)"}, {"Descritivo", "VARCHAR(80)"}, {"ValorAno", "CURRENCY"}, {"ValorAno_1", "CURRENCY"}};
+    case TMapaOficial::DemFun:
+    case TMapaOficial::DemNat:
+        return {{"Ordem", "SMALLINT"}, {"Nivel", "VARCHAR(1)"}, {"Total", "VARCHAR(1)"}, {"Tipo", "VARCHAR(7)"},
+                {"Descritivo", "VARCHAR(80)"}, {"ValorAno", "CURRENCY"}, {"ValorAno_1", "CURRENCY"}};
+    case TMapaOficial::BalA04:
+        // The group keeps the definition's 40 characters.
+        return {{"Ordem", "SMALLINT"}, {"Quadro", "VARCHAR(5)"}, {"AouP", "VARCHAR(1)"}, {"NivelA", "VARCHAR(1)"},
+                {"NivelB", "VARCHAR(1)"}, {"Total", "VARCHAR(1)"}, {"Tipo", "VARCHAR(2)"}, {"Grupo", "VARCHAR(40)"},
+                {"Descritivo", "VARCHAR(70)"}, {"ValorAnoAB", "CURRENCY"}, {"ValorAnoAA", "CURRENCY"}};
+    default:
+        return {};
+    }
+}
+
+QString texto(const TLinhaDefinicao &l, const QString &coluna) { return l.value(coluna).toString(); }
+
+} // namespace
+
+const QList<TDefinicaoMapaOficial> &MapasOficiais()
+{
+    using M = TMapaOficial;
+    static const QList<TDefinicaoMapaOficial> mapas{
+        {M::IvaMes, QStringLiteral("FormMapaIvaMes"), QStringLiteral("Declaração Periódica de IVA - Quadro 06"),
+         QStringLiteral("TabIvaMes"), QStringLiteral("Q6"), 5004, QStringLiteral("Mapas_IVA"), 1080, -1,
+         QStringLiteral("Análise da Tabela Periódica do IVA"), NotasIvaPeriodico, 2004, QStringLiteral("MapaIvaMes"), false,
+         ListasMovimentos, QStringLiteral("Q6_Codigo"), QStringLiteral("Codigo"), 0, false},
+        {M::BalCon, QStringLiteral("FormMapaBalCon"), QStringLiteral("Balanço Individual ou Consolidado"),
+         QStringLiteral("TabBalCon"), QStringLiteral("BC"), 5005, QStringLiteral("Mapas_Balancos"), 2000, 14, NotasBalanco,
+         NotasBalanco, 2005, QStringLiteral("MapaBalCon"), false, ListasSaldos, QStringLiteral("BC_Ordem"),
+         QStringLiteral("Descritivo"), 0, false},
+        {M::Fluxos, QStringLiteral("FormMapaFluxos"), QStringLiteral("Demonstração de Fluxos de Caixa"),
+         QStringLiteral("TabFluxos"), QStringLiteral("FC"), 5006, QStringLiteral("Mapas_Fluxos"), 2020, 13, NotasFluxos,
+         NotasFluxos, 2006, QStringLiteral("MapaFluxos"), true, ListasSaldos, QStringLiteral("FC_Ordem"),
+         QStringLiteral("Descritivo"), 0, false},
+        {M::DemFun, QStringLiteral("FormMapaDemFun"), QStringLiteral("Demonstração de Resultados por Funções"),
+         QStringLiteral("TabDemFun"), QStringLiteral("DF"), 5007, QStringLiteral("Mapas_Demonstracoes"), 1110, 13,
+         NotasDemonstracao, NotasDemonstracao, 2007, QStringLiteral("MapaDemFun"), true, ListasSaldos,
+         QStringLiteral("DF_Ordem"), QStringLiteral("Descritivo"), 0, false},
+        {M::DemNat, QStringLiteral("FormMapaDemNat"), QStringLiteral("Demonstração de Resultados por Naturezas"),
+         QStringLiteral("TabDemNat"), QStringLiteral("DN"), 5008, QStringLiteral("Mapas_Demonstracoes"), 1110, 13,
+         NotasDemonstracao, NotasDemonstracao, 2008, QStringLiteral("MapaDemNat"), true, ListasSaldos,
+         QStringLiteral("DN_Ordem"), QStringLiteral("Descritivo"), 0, false},
+        {M::IvaAno, QStringLiteral("FormMapaIvaAno"), QStringLiteral("Declaração Anual de IVA - Anexo L"),
+         QStringLiteral("TabIvaAno"), QStringLiteral("AL"), 5010, QStringLiteral("Mapas_IVA"), 1080, -1,
+         QStringLiteral("Análise da Tabela Anual do IVA"), NotasIvaPeriodico, 2009, QStringLiteral("MapaIvaAno"), false,
+         ListasMovimentos, QStringLiteral("AL_Quadro, AL_Codigo"), QStringLiteral("Codigo"), 0, false},
+        {M::BalA04, QStringLiteral("FormMapaBalA04"), QStringLiteral("IES - Balanço - Anexo A - Quadro 04"),
+         QStringLiteral("TabBalA04"), QStringLiteral("A4"), 5011, QStringLiteral("Mapas_Balancos"), 2000, 14, NotasBalanco,
+         NotasBalanco, 2010, QStringLiteral("MapaBalA04"), false, ListasA04, QStringLiteral("A4_Ordem"),
+         QStringLiteral("Descritivo"), 3, false},
+        {M::DemA03, QStringLiteral("FormMapaDemA03"), QStringLiteral("IES - Demonstração - Anexo A - Quadro 04"),
+         QStringLiteral("TabDemA03"), QStringLiteral("A3"), 5012, QStringLiteral("Mapas_Demonstracoes"), 1110, 13,
+         NotasDemonstracao, NotasDemonstracao, 2011, QStringLiteral("MapaDemA03"), true, ListasSaldos,
+         QStringLiteral("A3_Ordem"), QStringLiteral("Descritivo"), 3, true},
+        {M::DemI05, QStringLiteral("FormMapaDemI05"), QStringLiteral("IES - Demonstração - Anexo I - Quadro 05"),
+         QStringLiteral("TabDemI05"), QStringLiteral("I5"), 5013, QStringLiteral("Mapas_Demonstracoes"), 1110, 13,
+         NotasDemonstracao, NotasDemonstracao, 2012, QStringLiteral("MapaDemI05"), true, ListasSaldos,
+         QStringLiteral("I5_Ordem"), QStringLiteral("Descricao"), 3, true},
+    };
+    return mapas;
+}
+
+const TDefinicaoMapaOficial &DefinicaoMapa(TMapaOficial mapa)
+{
+    for (const TDefinicaoMapaOficial &d : MapasOficiais())
+        if (d.mapa == mapa)
+            return d;
+    Q_UNREACHABLE();
+}
+
+QList<TLinhaDefinicao> LerDefinicao(TDatabase &comum, const TDefinicaoMapaOficial &d)
+{
+    // Names come from the fixed table above, never from the user.
+    TQuery q(&comum);
+    q.setSQL(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(d.tabela, d.ordem));
+    q.open();
+    QList<TLinhaDefinicao> linhas;
+    const int corte = d.prefixo.size() + 1;
+    for (q.first(); !q.eof(); q.next()) {
+        TLinhaDefinicao l;
+        for (int i = 0; i < q.fieldCount(); ++i) {
+            const TField &f = q.field(i);
+            l.insert(f.fieldName().mid(corte), f.isNull() ? QVariant() : f.value());
+        }
+        linhas << l;
+    }
+    q.close();
+    return linhas;
+}
+
+QStringList LinhasDaLista(const QVariant &lista) { return AvaliadorMapas::linhasDaLista(lista.toString()); }
+
+TVerificacaoMapa VerificarDefinicao(const TDefinicaoMapaOficial &d, const QList<TLinhaDefinicao> &linhas,
+                                    const std::function<bool(const QString &)> &contaExiste)
+{
+    TVerificacaoMapa r;
+    for (const TLinhaDefinicao &l : linhas) {
+        QStringList bloco;
+        for (const QString &coluna : d.listas)
+            for (const QString &linha : LinhasDaLista(l.value(coluna))) {
+                if (linha.isEmpty() || (d.saltaAsterisco && linha.startsWith(QLatin1Char('*'))))
+                    continue;
+                if (!contaExiste(linha))
+                    bloco << QStringLiteral("     ") + linha;
+            }
+        if (bloco.isEmpty())
+            continue;
+        const QString cabecalho = QStringLiteral("Contas não existentes no quadro ");
+        if (d.mapa == TMapaOficial::IvaMes || d.mapa == TMapaOficial::IvaAno) {
+            r.notas << cabecalho + texto(l, d.colunaTexto) + QLatin1Char(':');
+        } else {
+            QString t = texto(l, d.colunaTexto);
+            if (d.aparaTexto)
+                t.remove(QRegularExpression(QStringLiteral("^\\s+")));
+            r.notas << cabecalho << QString(d.recuoTexto, QLatin1Char(' ')) + t + QLatin1Char(':');
+        }
+        r.notas << bloco;
+        r.erro = true;
+    }
+    if (!r.erro)
+        r.notas << QStringLiteral("Não foram encontrados erros na tabela.");
+    return r;
+}
+
+Montante ValorDoMapa(Montante v) { return v.arredondado(2); }
+
+QString TituloMapaLinhas(const TDefinicaoMapaOficial &d, int ano, int mes)
+{
+    QString t = QStringLiteral("ANO DE ") + QStringLiteral("%1").arg(ano, 4, 10, QLatin1Char('0'));
+    if (d.mapa == TMapaOficial::BalCon || d.mapa == TMapaOficial::DemFun || d.mapa == TMapaOficial::DemNat)
+        t += QStringLiteral(" (") + NomePeriodo(mes) + QLatin1Char(')');
+    return t;
+}
+
+TMapaLinhas::TMapaLinhas(const TDefinicaoMapaOficial &d)
+    : d_(d)
+{
+    for (const Coluna &c : colunasTrabalho(d.mapa)) {
+        const QString nome = QString::fromLatin1(c.nome);
+        colunas_ << d.prefixo + QLatin1Char('_') + nome;
+        if (QByteArray(c.tipo).startsWith("VARCHAR"))
+            textos_ << nome;
+    }
+}
+
+QString TMapaLinhas::criarSQL() const
+{
+    QStringList cols;
+    const QList<Coluna> tipos = colunasTrabalho(d_.mapa);
+    for (int i = 0; i < tipos.size(); ++i)
+        cols << colunas_[i] + QLatin1Char(' ') + QString::fromLatin1(tipos[i].tipo)
+                    + (QByteArray(tipos[i].tipo) == "CURRENCY" ? QStringLiteral(" NOT NULL DEFAULT 0") : QString());
+    return QStringLiteral("CREATE TABLE memory.NewTable1 (%1, PRIMARY KEY (%2));").arg(cols.join(QStringLiteral(", ")), colunas_[0]);
+}
+
+QString TMapaLinhas::seleccionarSQL() const
+{
+    return QStringLiteral("SELECT * FROM memory.NewTable1 ORDER BY %1_Ordem ASC").arg(d_.prefixo);
+}
+
+bool TMapaLinhas::escreve(const QString &total) const
+{
+    switch (d_.mapa) {
+    case TMapaOficial::BalCon:
+    case TMapaOficial::BalA04:
+        return total == QLatin1String("T") || total == QLatin1String("C");
+    case TMapaOficial::DemFun:
+    case TMapaOficial::DemNat:
+        return total != QLatin1String("T");
+    default:
+        return true;
+    }
+}
+
+TMapaLinhas::Resultado TMapaLinhas::calcular(const QList<TLinhaDefinicao> &linhas, int mes, AvaliadorMapas &actual,
+                                             AvaliadorMapas *anterior, const TOpcoesA04 &a04,
+                                             const std::function<void()> &beep) const
+{
+    Resultado r;
+    const QString modo = d_.mapa == TMapaOficial::BalCon || d_.mapa == TMapaOficial::BalA04 ? QStringLiteral("R")
+                                                                                              : QStringLiteral("S");
+    const auto lista = [](const TLinhaDefinicao &l, const QString &c) { return l.value(c).toString(); };
+    for (const TLinhaDefinicao &l : linhas) {
+        const QString total = texto(l, QStringLiteral("Total"));
+        if (!escreve(total))
+            continue;
+        QList<DbValue> valores;
+        valores << DbValue(l.value(QStringLiteral("Ordem")).toLongLong());
+        for (const QString &c : textos_)
+            valores << DbValue(texto(l, c));
+        Montante n, n1;
+        if (total == QLatin1String("C") && d_.mapa == TMapaOficial::BalA04) {
+            const QString quadro = texto(l, QStringLiteral("Quadro"));
+            if (l.value(QStringLiteral("PedeAB")).toBool()) {
+                const bool tra = quadro == QLatin1String("A0288") && a04.transitadosNegativos;
+                const bool cor = quadro == QLatin1String("A0289") && a04.correntesNegativos;
+                const QString sd = lista(l, QStringLiteral("contasSD_AB")), sc = lista(l, QStringLiteral("contasSC_AB"));
+                if (tra || cor) {
+                    if (beep)
+                        beep();
+                    const bool inverter = tra ? a04.transitadosInverter : a04.correntesInverter;
+                    n = -actual.GetValores(modo, 0, mes, inverter ? sc : sd, inverter ? sd : sc, {}, {});
+                } else {
+                    n = actual.GetValores(modo, 0, mes, sd, sc, {}, {});
+                }
+            }
+            if (l.value(QStringLiteral("PedeAA")).toBool())
+                n1 = actual.GetValores(modo, 0, mes, lista(l, QStringLiteral("contasSD_AA")),
+                                       lista(l, QStringLiteral("contasSC_AA")), {}, {});
+        } else if (total == QLatin1String("C")) {
+            n = actual.GetValores(modo, 0, mes, lista(l, d_.listas[0]), lista(l, d_.listas[1]), lista(l, d_.listas[2]),
+                                  lista(l, d_.listas[3]));
+            if (anterior) {
+                const QString suf = l.value(QStringLiteral("Diferente_1")).toBool() ? QStringLiteral("_1") : QString();
+                try {
+                    n1 = anterior->GetValores(modo, 0, mes, lista(l, d_.listas[0] + suf), lista(l, d_.listas[1] + suf),
+                                              lista(l, d_.listas[2] + suf), lista(l, d_.listas[3] + suf));
+                } catch (const std::exception &e) {
+                    n1 = Montante();
+                    r.avisoAnterior = true;
+                    r.notas << QStringLiteral("Ano anterior, linha \"%1\": o valor não pôde ser calculado e sai a zero (%2).")
+                                   .arg(texto(l, QStringLiteral("Descritivo")), QString::fromUtf8(e.what()));
+                }
+            }
+        }
+        valores << DbValue(ValorDoMapa(n)) << DbValue(ValorDoMapa(n1));
+        r.linhas << valores;
+    }
+    return r;
+}
+
+QString TMapaLinhas::gravar(TDatabase &db, const Resultado &r) const
+{
+    QStringList marcas;
+    for (int i = 0; i < colunas_.size(); ++i)
+        marcas << QStringLiteral("?");
+    const QString inserir = QStringLiteral("INSERT INTO memory.NewTable1 VALUES (%1);").arg(marcas.join(QLatin1Char(',')));
+    QStringList script{QStringLiteral("DROP TABLE IF EXISTS memory.NewTable1;"), criarSQL()};
+    db.execSQL(script[0]);
+    db.execSQL(script[1]);
+    TTransaction t = TTransaction::savepoint(db);
+    const int montantes = colunas_.size() - 2;
+    for (const QList<DbValue> &linha : r.linhas) {
+        db.execSQL(inserir, linha);
+        QStringList v;
+        for (int i = 0; i < linha.size(); ++i) {
+            const DbValue &x = linha[i];
+            if (i >= montantes)
+                v << Montante::fromUnidades(x.toInt64()).toPlainString(2);
+            else if (x.kind() == DbValue::Kind::Text)
+                v << QLatin1Char('\'') + QString(x.text()).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+            else
+                v << x.toString();
+        }
+        script << QStringLiteral("INSERT INTO memory.NewTable1 VALUES (%1);").arg(v.join(QLatin1Char(',')));
+    }
+    t.commit();
+    script << QString() << seleccionarSQL() + QLatin1Char(';');
+    return script.join(QLatin1Char('\n'));
+}

@@ -1,0 +1,433 @@
+// The statutory statements: the shipped definitions over the sample company and over random
+// journals (the balance sheet balances, the income statements give the trial balance's result),
+// the row rules, the previous year's column, the definition check, and the windows printing.
+#include "core/data/abertura.h"
+#include "core/data/dmfixture.h"
+#include "platform/report/reportexport.h"
+#include "platform/ui/notesmemo.h"
+#include "reports/kit/contextomapas.h"
+#include "reports/kit/mapaskit.h"
+#include "reports/mapas/formmapabalcon.h"
+#include "reports/mapas/formmapademfun.h"
+#include "reports/mapas/formmapademnat.h"
+#include "reports/mapas/mapasoficiais.h"
+#include "reports/mapas/planomapastabela.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSpinBox>
+#include <QTest>
+
+#include <map>
+#include <stdexcept>
+
+namespace {
+
+const QString Cr = QStringLiteral("\r\n");
+
+// A chart in code order, as the evaluation walks it; an account named `falha` throws when read.
+class PlanoMemoria : public PlanoMapas {
+public:
+    struct Conta {
+        QString tipo = QStringLiteral("M");
+        std::array<qint64, 16> deb{}, cre{};
+    };
+    std::map<QString, Conta> contas;
+    std::map<QString, Conta>::const_iterator pos = contas.end();
+    QString falha;
+
+    bool findKey(const QString &c) override
+    {
+        if (!falha.isEmpty() && c == falha)
+            throw std::runtime_error("leitura falhada");
+        pos = contas.find(c);
+        return pos != contas.end();
+    }
+    bool next() override { if (pos != contas.end()) ++pos; return pos != contas.end(); }
+    QString conta() const override { return pos == contas.end() ? QString() : pos->first; }
+    QString tipo() const override { return pos->second.tipo; }
+    Montante debito(int n) const override { return Montante::fromUnidades(pos->second.deb[size_t(n)]); }
+    Montante credito(int n) const override { return Montante::fromUnidades(pos->second.cre[size_t(n)]); }
+    void saldo(const QString &c, qint64 debito, qint64 credito, int periodo = 1)
+    {
+        contas[c].deb[size_t(periodo)] += debito;
+        contas[c].cre[size_t(periodo)] += credito;
+    }
+};
+
+TLinhaDefinicao linha(int ordem, const QString &total, const QString &texto, const QString &sd = {},
+                      const QString &sc = {}, bool diferente = false, const QString &sd1 = {})
+{
+    return {{QStringLiteral("Ordem"), ordem},          {QStringLiteral("Total"), total},
+            {QStringLiteral("Descritivo"), texto},     {QStringLiteral("Tipo"), QStringLiteral("L")},
+            {QStringLiteral("ContasSD"), sd},          {QStringLiteral("ContasSC"), sc},
+            {QStringLiteral("Diferente_1"), diferente}, {QStringLiteral("ContasSD_1"), sd1}};
+}
+
+qint64 unidades(const DbValue &v) { return v.toInt64(); }
+
+// The row of a computed map whose description is `texto`: its N and N-1 amounts.
+std::pair<qint64, qint64> valores(const TMapaLinhas &m, const TMapaLinhas::Resultado &r, const QString &prefixo,
+                                  const QString &texto)
+{
+    const int d = m.colunas().indexOf(prefixo + QStringLiteral("_Descritivo"));
+    const int n = m.colunas().size() - 2;
+    std::pair<qint64, qint64> achado{-1, -1};
+    int vezes = 0;
+    for (const auto &l : r.linhas)
+        if (l[d].text() == texto) {
+            achado = {unidades(l[n]), unidades(l[n + 1])};
+            ++vezes;
+        }
+    return vezes == 1 ? achado : std::pair<qint64, qint64>{-999, -999};
+}
+
+qint64 euros(double v) { return qRound64(v * 10000); }
+
+// The three shipped statements computed over a chart file's totals up to `mes`.
+struct Demonstracoes {
+    qint64 activo = 0, capitalPassivo = 0, resultadoBalanco = 0, resultadoNat = 0, resultadoFun = 0;
+};
+Demonstracoes calcular(TDatabase &comum, TDatabase &firma, int mes)
+{
+    TTable plano(&firma, QStringLiteral("PLA_GER"));
+    plano.setIndexFieldNames(QStringLiteral("PlaCon"));
+    plano.open();
+    PlanoMapasTabela p(plano);
+    AvaliadorMapas a(p);
+    Demonstracoes r;
+    {
+        const TDefinicaoMapaOficial &d = DefinicaoMapa(TMapaOficial::BalCon);
+        TMapaLinhas ml(d);
+        const auto res = ml.calcular(LerDefinicao(comum, d), mes, a, nullptr);
+        r.activo = valores(ml, res, d.prefixo, QStringLiteral("Total do ativo")).first;
+        r.capitalPassivo = valores(ml, res, d.prefixo, QStringLiteral("Total do capital próprio e do passivo")).first;
+        r.resultadoBalanco = valores(ml, res, d.prefixo, QStringLiteral("Resultado líquido do período")).first;
+    }
+    for (TMapaOficial m : {TMapaOficial::DemNat, TMapaOficial::DemFun}) {
+        const TDefinicaoMapaOficial &d = DefinicaoMapa(m);
+        TMapaLinhas ml(d);
+        const auto res = ml.calcular(LerDefinicao(comum, d), mes, a, nullptr);
+        (m == TMapaOficial::DemNat ? r.resultadoNat : r.resultadoFun) =
+            valores(ml, res, d.prefixo, QStringLiteral("Resultado líquido do período")).first;
+    }
+    return r;
+}
+
+// Credits minus debits of classes 6 and 7 and of 812 over periods 0..mes, from the chart's totals.
+qint64 resultadoDoBalancete(TDatabase &firma, int mes)
+{
+    QStringList s;
+    for (int n = 0; n <= mes; ++n)
+        s << QStringLiteral("PLACRE%1 - PLADEB%1").arg(n);
+    return firma.selectValue(QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM PLA_GER WHERE PlaCon IN ('6', '7', '812')")
+                                 .arg(s.join(QStringLiteral(" + "))))
+        .toInt64();
+}
+
+} // namespace
+
+class TstMapasOficiais : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        VisorMapas = {};
+        frxReport1().clear();
+        frxReport1Preparado().clear();
+    }
+
+    // Which rows each statement writes, and with what amounts.
+    void linhasEscritas_data()
+    {
+        QTest::addColumn<int>("mapa");
+        QTest::addColumn<QStringList>("esperadas"); // description=N for each row written
+        QTest::newRow("balanço: títulos a zero, outros tipos fora")
+            << int(TMapaOficial::BalCon) << QStringList{QStringLiteral("Título=0"), QStringLiteral("Linha=5000000")};
+        QTest::newRow("naturezas: sem títulos, outros tipos a zero")
+            << int(TMapaOficial::DemNat) << QStringList{QStringLiteral("Linha=5000000"), QStringLiteral("Grupo=0")};
+        QTest::newRow("funções: sem títulos, outros tipos a zero")
+            << int(TMapaOficial::DemFun) << QStringList{QStringLiteral("Linha=5000000"), QStringLiteral("Grupo=0")};
+    }
+    void linhasEscritas()
+    {
+        QFETCH(int, mapa);
+        QFETCH(QStringList, esperadas);
+        PlanoMemoria p;
+        p.saldo(QStringLiteral("11"), euros(800), euros(300));
+        AvaliadorMapas a(p);
+        const QList<TLinhaDefinicao> def{linha(1, QStringLiteral("T"), QStringLiteral("Título"), QStringLiteral("11")),
+                                         linha(2, QStringLiteral("C"), QStringLiteral("Linha"), QStringLiteral("11")),
+                                         linha(3, QStringLiteral("G"), QStringLiteral("Grupo"), QStringLiteral("11"))};
+        const TDefinicaoMapaOficial &d = DefinicaoMapa(TMapaOficial(mapa));
+        TMapaLinhas m(d);
+        const auto r = m.calcular(def, 14, a, nullptr);
+        QStringList vistas;
+        const int desc = m.colunas().indexOf(d.prefixo + QStringLiteral("_Descritivo"));
+        for (const auto &l : r.linhas)
+            vistas << l[desc].text() + QLatin1Char('=') + QString::number(unidades(l[m.colunas().size() - 2]));
+        QCOMPARE(vistas, esperadas);
+    }
+
+    // The previous year's column: its own lists with Diferente_1, zeros without a file, and a
+    // value that fails is zero with a note and a warning.
+    void anoAnterior_data()
+    {
+        QTest::addColumn<bool>("diferente");
+        QTest::addColumn<bool>("temAnterior");
+        QTest::addColumn<bool>("falha");
+        QTest::addColumn<qint64>("n1");
+        QTest::addColumn<bool>("aviso");
+        QTest::newRow("listas do ano") << false << true << false << euros(40) << false;
+        QTest::newRow("listas _1") << true << true << false << euros(7) << false;
+        QTest::newRow("sem ficheiro") << false << false << false << qint64(0) << false;
+        QTest::newRow("valor falha") << false << true << true << qint64(0) << true;
+    }
+    void anoAnterior()
+    {
+        QFETCH(bool, diferente);
+        QFETCH(bool, temAnterior);
+        QFETCH(bool, falha);
+        QFETCH(qint64, n1);
+        QFETCH(bool, aviso);
+        PlanoMemoria actual, anterior;
+        actual.saldo(QStringLiteral("21"), euros(100), 0);
+        anterior.saldo(QStringLiteral("21"), euros(40), 0);
+        anterior.saldo(QStringLiteral("22"), euros(7), 0);
+        if (falha)
+            anterior.falha = QStringLiteral("21");
+        AvaliadorMapas a(actual), b(anterior);
+        const TDefinicaoMapaOficial &d = DefinicaoMapa(TMapaOficial::DemNat);
+        TMapaLinhas m(d);
+        const auto r = m.calcular({linha(1, QStringLiteral("C"), QStringLiteral("L"), QStringLiteral("21"), {}, diferente,
+                                         QStringLiteral("22"))},
+                                  13, a, temAnterior ? &b : nullptr);
+        QCOMPARE(r.linhas.size(), 1);
+        QCOMPARE(unidades(r.linhas[0][m.colunas().size() - 2]), euros(100));
+        QCOMPARE(unidades(r.linhas[0][m.colunas().size() - 1]), n1);
+        QCOMPARE(r.avisoAnterior, aviso);
+        QCOMPARE(r.notas.size(), aviso ? 1 : 0);
+    }
+
+    void arredondamento_data()
+    {
+        QTest::addColumn<qint64>("valor");
+        QTest::addColumn<qint64>("gravado");
+        QTest::newRow("-1234.5") << qint64(-12345000) << qint64(-12345000);
+        QTest::newRow("meio cêntimo sobe") << qint64(50) << qint64(100);
+        QTest::newRow("meio cêntimo negativo desce") << qint64(-50) << qint64(-100);
+        QTest::newRow("abaixo de meio") << qint64(49) << qint64(0);
+    }
+    void arredondamento()
+    {
+        QFETCH(qint64, valor);
+        QFETCH(qint64, gravado);
+        QCOMPARE(ValorDoMapa(Montante::fromUnidades(valor)).unidades(), gravado);
+    }
+
+    // The work table holds the rows with bound values: an apostrophe stays, amounts are exact.
+    void tabelaDeTrabalho()
+    {
+        AmbienteDM amb;
+        QVERIFY(AbrirFirmaExemplo(amb));
+        const TDefinicaoMapaOficial &d = DefinicaoMapa(TMapaOficial::BalCon);
+        TMapaLinhas m(d);
+        TMapaLinhas::Resultado r;
+        r.linhas << DbValues{20, QStringLiteral("A"), QString(), QString(), QStringLiteral("C"), QStringLiteral("L"),
+                             QStringLiteral("G"), QStringLiteral("D'Ouro; DROP"), Montante::fromUnidades(-12345000),
+                             Montante()}
+                 << DbValues{10, QStringLiteral("A"), QString(), QString(), QStringLiteral("T"), QStringLiteral("H1"),
+                             QString(), QStringLiteral("ATIVO"), Montante(), Montante()};
+        const QString script = m.gravar(DM->DatabaseFirma, r);
+        QVERIFY(script.contains(QStringLiteral("'D''Ouro; DROP'")));
+        QVERIFY(script.contains(QStringLiteral("-1234.50")));
+        TQuery q(&DM->DatabaseFirma);
+        q.setSQL(m.seleccionarSQL());
+        q.open();
+        QCOMPARE(q.recordCount(), 2);
+        QCOMPARE(q.fieldByName(QStringLiteral("BC_Descritivo")).asString(), QStringLiteral("ATIVO"));
+        q.next();
+        QCOMPARE(q.fieldByName(QStringLiteral("BC_Descritivo")).asString(), QStringLiteral("D'Ouro; DROP"));
+        QCOMPARE(q.fieldByName(QStringLiteral("BC_ValorAno")).asCurrency().unidades(), qint64(-12345000));
+        q.close();
+        MapasOnClose();
+    }
+
+    // The check: codes that name no account, by row; "*" lines skipped only where the map says.
+    void verificacao_data()
+    {
+        QTest::addColumn<int>("mapa");
+        QTest::addColumn<QString>("lista");
+        QTest::addColumn<QStringList>("notas");
+        const QString sem = QStringLiteral("Não foram encontrados erros na tabela.");
+        const QString cab = QStringLiteral("Contas não existentes no quadro ");
+        QTest::newRow("tudo existe, linhas vazias") << int(TMapaOficial::BalCon) << QStringLiteral("11\r\n\r\n12") << QStringList{sem};
+        QTest::newRow("balanço: * conta como falta")
+            << int(TMapaOficial::BalCon) << QStringLiteral("11\n* nota") << QStringList{cab, QStringLiteral("Caixa:"), QStringLiteral("     * nota")};
+        QTest::newRow("fluxos: * é comentário") << int(TMapaOficial::Fluxos) << QStringLiteral("11\r* nota") << QStringList{sem};
+        QTest::newRow("I05: texto recuado e aparado")
+            << int(TMapaOficial::DemI05) << QStringLiteral("99\r12")
+            << QStringList{cab, QStringLiteral("   Caixa:"), QStringLiteral("     99")};
+        QTest::newRow("IVA: o código do quadro")
+            << int(TMapaOficial::IvaMes) << QStringLiteral("2433\r\n99") << QStringList{cab + QStringLiteral("5:"), QStringLiteral("     2433"), QStringLiteral("     99")};
+    }
+    void verificacao()
+    {
+        QFETCH(int, mapa);
+        QFETCH(QString, lista);
+        QFETCH(QStringList, notas);
+        const TDefinicaoMapaOficial &d = DefinicaoMapa(TMapaOficial(mapa));
+        TLinhaDefinicao l{{QStringLiteral("Descritivo"), QStringLiteral("Caixa")},
+                          {QStringLiteral("Descricao"), QStringLiteral("  Caixa")},
+                          {QStringLiteral("Codigo"), 5},
+                          {d.listas[1], lista}};
+        const auto v = VerificarDefinicao(d, {l}, [](const QString &c) { return c == QLatin1String("11") || c == QLatin1String("12"); });
+        QCOMPARE(v.notas, notas);
+        QCOMPARE(v.erro, notas.size() > 1);
+    }
+
+    // The shipped definitions name only accounts of the template chart, in CR LF lists.
+    void definicoesEnviadas()
+    {
+        AmbienteDM amb;
+        QVERIFY(AbrirFirmaExemplo(amb, true));
+        for (TMapaOficial m : {TMapaOficial::BalCon, TMapaOficial::DemNat, TMapaOficial::DemFun}) {
+            const TDefinicaoMapaOficial &d = DefinicaoMapa(m);
+            const QList<TLinhaDefinicao> linhas = LerDefinicao(DM->DatabaseComum, d);
+            QVERIFY2(linhas.size() > 10, qPrintable(d.tabela));
+            const auto v = VerificarDefinicao(d, linhas, [](const QString &c) { return DM->tbSelPlaGer->findKey(DbValue(c)); });
+            QVERIFY2(!v.erro, qPrintable(v.notas.join(QLatin1Char('\n'))));
+            bool crlf = false;
+            for (const TLinhaDefinicao &l : linhas)
+                for (const QString &c : d.listas) {
+                    const QString t = l.value(c).toString();
+                    QVERIFY(!t.contains(QRegularExpression(QStringLiteral("[^\r]\n"))));
+                    crlf = crlf || t.contains(Cr);
+                }
+            QVERIFY(crlf);
+        }
+    }
+
+    // The sample company: the balance sheet balances at 13 and 14 and its result is that of
+    // both income statements and of the trial balance.
+    void amostra_data()
+    {
+        QTest::addColumn<int>("mes");
+        QTest::newRow("12") << 12;
+        QTest::newRow("13") << 13;
+        QTest::newRow("14") << 14;
+    }
+    void amostra()
+    {
+        QFETCH(int, mes);
+        AmbienteDM amb;
+        QVERIFY(AbrirFirmaExemplo(amb, true));
+        const Demonstracoes r = calcular(DM->DatabaseComum, DM->DatabaseFirma, mes);
+        QCOMPARE(r.activo, r.capitalPassivo);
+        QVERIFY(r.activo > 0);
+        if (mes == 14)
+            QCOMPARE(r.activo, euros(65352.00));
+        if (mes == 13) {
+            QCOMPARE(r.resultadoBalanco, euros(6122.77));
+            QCOMPARE(r.resultadoNat, euros(6122.77));
+            QCOMPARE(r.resultadoFun, euros(6122.77));
+        }
+    }
+
+    // A random balanced journal over every movement account of the template chart but 811 and
+    // 818: the balance sheet balances and every statement gives the trial balance's result.
+    void diarioAleatorio()
+    {
+        AmbienteDM amb;
+        QVERIFY(AbrirFirmaExemplo(amb, true));
+        const QString ficheiro = amb.ficheiro(QStringLiteral("UserDB/aleatorio.abs"));
+        QVERIFY(QFile::copy(amb.ficheiro(TDM::ModeloFirma), ficheiro));
+        QFile::setPermissions(ficheiro, QFile::ReadOwner | QFile::WriteOwner);
+        TDatabase db(ficheiro);
+        db.open();
+        QStringList contas;
+        {
+            TQuery q(&db);
+            q.setSQL(QStringLiteral("SELECT PlaCon FROM PLA_GER WHERE PlaTip = 'M' AND PlaCon NOT IN ('811', '818') ORDER BY PlaCon"));
+            q.open();
+            for (q.first(); !q.eof(); q.next())
+                contas << q.field(0).asString();
+        }
+        QVERIFY(contas.size() > 300);
+        for (int semente : {1, 2, 3}) {
+            QRandomGenerator g{quint32(semente)};
+            db.execSQL(QStringLiteral("BEGIN"));
+            for (const QString &c : contas) {
+                const QString outra = contas[int(g.bounded(contas.size()))];
+                const qint64 valor = qint64(g.bounded(1, 5000000)) * 100 + (g.bounded(2) ? 50 : 0);
+                const int periodo = int(g.bounded(15));
+                if (g.bounded(2)) {
+                    lancarNoPlano(db, c, periodo, valor, 0);
+                    lancarNoPlano(db, outra, periodo, 0, valor);
+                } else {
+                    lancarNoPlano(db, c, periodo, 0, valor);
+                    lancarNoPlano(db, outra, periodo, valor, 0);
+                }
+            }
+            db.execSQL(QStringLiteral("COMMIT"));
+            for (int mes : {12, 13, 14}) {
+                const Demonstracoes r = calcular(DM->DatabaseComum, db, mes);
+                const qint64 esperado = ValorDoMapa(Montante::fromUnidades(resultadoDoBalancete(db, mes))).unidades();
+                const QByteArray onde = QStringLiteral("semente %1, mês %2").arg(semente).arg(mes).toUtf8();
+                QVERIFY2(r.activo == r.capitalPassivo, onde);
+                QVERIFY2(r.resultadoBalanco == esperado, onde);
+                QVERIFY2(r.resultadoNat == esperado, onde);
+                QVERIFY2(r.resultadoFun == esperado, onde);
+            }
+        }
+    }
+
+    // The windows through the registry, with their defaults, into PDF and CSV: the figures of the
+    // sample company are in the files.
+    void imprimirAmostra()
+    {
+        AmbienteDM amb;
+        QVERIFY(AbrirFirmaExemplo(amb, true));
+        DM->FirmaNomeActual = [] { return QStringLiteral("Empresa de Exemplo, Lda."); };
+        DM->FirmaContribActual = [] { return QStringLiteral("999.999.990"); };
+        testsupport::TestOutputFolder saida;
+        QVERIFY(saida.isValid());
+        struct Caso {
+            QString modelo;
+            std::function<TFormMapaOficial *()> criar;
+            QStringList figuras;
+        };
+        const QList<Caso> casos{
+            {QStringLiteral("MapaBalCon"), [] { return new TFormMapaBalCon; },
+             {QStringLiteral("65.352,00"), QStringLiteral("6.122,77"), QStringLiteral("ANO DE 2019 (Encerramento)")}},
+            {QStringLiteral("MapaDemNat"), [] { return new TFormMapaDemNat; },
+             {QStringLiteral("6.122,77"), QStringLiteral("ANO DE 2019 (Regularizações)")}},
+            {QStringLiteral("MapaDemFun"), [] { return new TFormMapaDemFun; },
+             {QStringLiteral("6.122,77"), QStringLiteral("ANO DE 2019 (Regularizações)")}},
+        };
+        for (const Caso &c : casos) {
+            QList<report::PreparedReport> mostrados;
+            VisorMapas.preview = [&](report::Report &, const report::PreparedReport &p, const TOpcoesVisor &) { mostrados << p; };
+            std::unique_ptr<TFormMapaOficial> janela(c.criar());
+            janela->show();
+            QVERIFY(QTest::qWaitForWindowExposed(janela.get()));
+            QCOMPARE(janela->AdvMemo1->lines().join(QLatin1Char('\n')), QStringLiteral("Não foram encontrados erros na tabela."));
+            janela->BtnImprimir->click();
+            QCOMPARE(mostrados.size(), 1);
+            const QString pdf = saida.filePath(c.modelo + QStringLiteral(".pdf"));
+            const QString csv = saida.filePath(c.modelo + QStringLiteral(".csv"));
+            QString erro;
+            QVERIFY2(report::exportReport(mostrados[0], report::ExportFormat::Pdf, pdf, {}, &erro), qPrintable(erro));
+            QVERIFY2(report::exportReport(mostrados[0], report::ExportFormat::Csv, csv, {}, &erro), qPrintable(erro));
+            const QString texto = testsupport::pdfText(pdf);
+            for (const QString &f : c.figuras)
+                QVERIFY2(texto.contains(f), qPrintable(c.modelo + QStringLiteral(": ") + f + QStringLiteral("\n") + texto));
+            janela->reject();
+        }
+    }
+};
+
+QTEST_MAIN(TstMapasOficiais)
+#include "tst_mapasoficiais.moc"

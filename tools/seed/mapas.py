@@ -1,0 +1,194 @@
+"""The rows of the statutory-map definition tables, from the files in data/mapas.
+
+Each file lists a map's lines; totals name the lines they add and get the union of their lists.
+Before writing, the lists are checked against the template chart: every code exists, and every
+movement account counts exactly as the map needs (see data/mapas/LEIAME.md)."""
+import os
+
+from seedlib import DATA, insert
+
+PASTA = os.path.join(DATA, 'mapas')
+LISTAS = ('SD', 'SC', 'MSD', 'MSC')
+CRLF = object()  # joins list lines with CR LF inside the SQL literal
+
+
+class Linha:
+    def __init__(self, total, chave, estilo, texto, listas, soma=None, lado=''):
+        self.total, self.chave, self.estilo, self.texto = total, chave, estilo, texto
+        self.listas, self.soma, self.lado = listas, soma or [], lado
+
+
+def ler(nome):
+    linhas, lado = [], ''
+    with open(os.path.join(PASTA, nome), encoding='utf-8') as f:
+        for n, raw in enumerate(f, 1):
+            s = raw.rstrip('\n')
+            if not s.strip() or s.startswith('#'):
+                continue
+            if s.startswith('@'):
+                lado = s[1:]
+                continue
+            campos = s.split(';')
+            if campos[0] == 'T':
+                linhas.append(Linha('T', None, campos[1], campos[2], {k: [] for k in LISTAS}, lado=lado))
+            elif campos[0] == 'C':
+                listas = {k: [] for k in LISTAS}
+                for c in campos[4:]:
+                    k, _, contas = c.partition(':')
+                    if k.strip() not in listas:
+                        raise ValueError('%s:%d: lista %r' % (nome, n, k))
+                    listas[k.strip()] = contas.split()
+                linhas.append(Linha('C', campos[1], campos[2], campos[3], listas, lado=lado))
+            elif campos[0] == 'S':
+                linhas.append(Linha('C', campos[1], campos[2], campos[3], None, campos[4].split(), lado=lado))
+            else:
+                raise ValueError('%s:%d: %r' % (nome, n, s))
+    por_chave = {}
+    for l in linhas:
+        if l.chave in por_chave:
+            raise ValueError('%s: chave repetida %s' % (nome, l.chave))
+        if l.chave:
+            por_chave[l.chave] = l
+
+    def listas_de(l):
+        if l.listas is None:
+            l.listas = {k: [] for k in LISTAS}
+            for c in l.soma:
+                filho = listas_de(por_chave[c])
+                for k in LISTAS:
+                    l.listas[k] += [x for x in filho[k] if x not in l.listas[k]]
+        return l.listas
+    for l in linhas:
+        listas_de(l)
+    return linhas
+
+
+def movimento(kinds):
+    return sorted(c for c, k in kinds.items() if k == 'M')
+
+
+def contagens(linhas, contas, lado=None):
+    """Per movement account and list, how many detail lines of the side name it."""
+    r = {c: {(s, k): 0 for s in 'AP' for k in LISTAS} for c in contas}
+    for l in linhas:
+        if l.soma or l.total != 'C':
+            continue
+        for k in LISTAS:
+            for p in l.listas[k]:
+                for c in contas:
+                    if c.startswith(p):
+                        r[c][(l.lado or 'A', k)] += 1
+    return r
+
+
+def verificar_codigos(nome, linhas, kinds):
+    for l in linhas:
+        for k in LISTAS:
+            for p in l.listas[k]:
+                if p not in kinds:
+                    raise ValueError('%s: %s não existe no plano (%s)' % (nome, p, l.texto))
+
+
+def verificar_balanco(linhas, kinds):
+    contas = [c for c in movimento(kinds) if c[0] in '12345' or c.startswith('89') or c[0] in '67'
+              or c.startswith('81')]
+    erros = []
+    for c, n in contagens(linhas, contas).items():
+        if any(v > 1 for v in n.values()):
+            erros.append('%s contada mais de uma vez' % c)
+            continue
+        # weight of the account's debit and credit balances in assets minus the other side
+        psd = n[('A', 'SD')] - n[('A', 'MSD')] - n[('P', 'SD')] + n[('P', 'MSD')]
+        psc = n[('A', 'SC')] - n[('A', 'MSC')] - n[('P', 'SC')] + n[('P', 'MSC')]
+        if (psd, psc) != (1, -1):
+            erros.append('%s: saldo devedor %+d, credor %+d' % (c, psd, psc))
+    if erros:
+        raise ValueError('balanço: ' + '; '.join(erros))
+
+
+def verificar_resultados(nome, linhas, kinds):
+    contas = [c for c in movimento(kinds) if c[0] in '67' or c.startswith('812')]
+    erros = []
+    for c, n in contagens(linhas, movimento(kinds)).items():
+        usos = sum(n.values())
+        esperado = 1 if c in contas else 0
+        if usos != esperado or (esperado and n[('A', 'SC')] != 1):
+            erros.append('%s em %d linhas' % (c, usos))
+    if erros:
+        raise ValueError(nome + ': ' + '; '.join(erros))
+
+
+def lista_sql(contas):
+    if not contas:
+        return None
+    return CRLF, contas
+
+
+def valor(v):
+    if isinstance(v, tuple) and v and v[0] is CRLF:
+        return ' || char(13, 10) || '.join("'%s'" % c for c in v[1])
+    from seedlib import q
+    return q(v)
+
+
+def insert_listas(tabela, colunas, valores):
+    return 'INSERT INTO %s (%s) VALUES (%s);' % (tabela, ', '.join(colunas), ', '.join(valor(v) for v in valores))
+
+
+def niveis_balanco(estilo):
+    return {'H1': ('1', ''), 'H2': ('2', ''), 'L': ('3', '1'), 'S': ('3', '2'), 'TT': ('3', '3')}[estilo]
+
+
+def nivel_demonstracao(estilo):
+    return {'L': '1', 'S': '2', 'TT': '3'}[estilo]
+
+
+def sql_balanco(linhas):
+    cols = ['BC_Ordem', 'BC_AouP', 'BC_NivelA', 'BC_NivelB', 'BC_Total', 'BC_Tipo', 'BC_Grupo', 'BC_Descritivo',
+            'BC_ContasSD', 'BC_ContasSC', 'BC_ContasMenosSD', 'BC_ContasMenosSC', 'BC_Diferente_1']
+    out, grupo = [], ''
+    for i, l in enumerate(linhas, 1):
+        if l.estilo == 'H2':
+            grupo = l.texto
+        a, b = niveis_balanco(l.estilo)
+        out.append(insert_listas('TabBalCon', cols, [i * 10, l.lado, a, b, l.total, l.estilo, grupo[:30], l.texto]
+                                 + [lista_sql(l.listas[k]) for k in LISTAS] + [False]))
+    return out
+
+
+def sql_demonstracao(tabela, prefixo, linhas):
+    cols = [prefixo + c for c in ('Ordem', 'Total', 'Nivel', 'Tipo', 'Descritivo', 'ContasSD', 'ContasSC',
+                                  'ContasMenosSD', 'ContasMenosSC', 'Diferente_1')]
+    return [insert_listas(tabela, cols, [i * 10, l.total, nivel_demonstracao(l.estilo), l.estilo, l.texto]
+                          + [lista_sql(l.listas[k]) for k in LISTAS] + [False])
+            for i, l in enumerate(linhas, 1)]
+
+
+def gerar(kinds):
+    """The SQL lines of every map table, after the checks."""
+    bal = ler('balcon.txt')
+    verificar_codigos('balcon', bal, kinds)
+    verificar_balanco(bal, kinds)
+    out = ['BEGIN;', 'DELETE FROM TabBalCon;'] + sql_balanco(bal)
+    for ficheiro, tabela, prefixo in (('demnat.txt', 'TabDemNat', 'DN_'), ('demfun.txt', 'TabDemFun', 'DF_')):
+        linhas = ler(ficheiro)
+        verificar_codigos(ficheiro, linhas, kinds)
+        verificar_resultados(ficheiro, linhas, kinds)
+        out += ['DELETE FROM %s;' % tabela] + sql_demonstracao(tabela, prefixo, linhas)
+    return out + ['COMMIT;']
+
+
+CABECALHO = [
+    'Definições dos mapas oficiais (balanço e demonstrações dos resultados do modelo normal da',
+    'Portaria 220/2015) para o código de contas do SNC; listas em CR LF. Dados: tools/seed/data/mapas.']
+
+
+def escrever(kinds):
+    from seedlib import write_sql
+    return write_sql('comum_seed_40_mapas.sql', CABECALHO, gerar(kinds))
+
+
+if __name__ == '__main__':
+    # Only this file, without the taxonomies that the full generator reads.
+    from seedlib import chart_kinds, read_chart
+    escrever(chart_kinds(read_chart('snc_codigo_contas.txt')))
