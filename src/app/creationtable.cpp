@@ -39,7 +39,9 @@
 #include "reports/listagens/formmapaextractos.h"
 #include "reports/listagens/formmapateste.h"
 #include "reports/mapas/formmapabalcon.h"
+#include "reports/mapas/formmapadema03.h"
 #include "reports/mapas/formmapademfun.h"
+#include "reports/mapas/formmapademi05.h"
 #include "reports/mapas/formmapademnat.h"
 
 namespace {
@@ -74,6 +76,8 @@ void RegistarInstancias()
     modal(QStringLiteral("FormMapaBalCon"), FormMapaBalCon);
     modal(QStringLiteral("FormMapaDemNat"), FormMapaDemNat);
     modal(QStringLiteral("FormMapaDemFun"), FormMapaDemFun);
+    modal(QStringLiteral("FormMapaDemA03"), FormMapaDemA03);
+    modal(QStringLiteral("FormMapaDemI05"), FormMapaDemI05);
     r.RegistarInterruptor(QStringLiteral("EditarMapa"),
                           {[] { return InterruptoresMapas.EditarMapa(); }, [](bool v) { InterruptoresMapas.SetEditarMapa(v); }});
     r.RegistarInterruptor(QStringLiteral("MostrarResultados"),
@@ -184,6 +188,8 @@ QList<CreationEntry> CreationTable()
         MakeCreationEntry("FormMapaBalCon", FormMapaBalCon),
         MakeCreationEntry("FormMapaDemNat", FormMapaDemNat),
         MakeCreationEntry("FormMapaDemFun", FormMapaDemFun),
+        MakeCreationEntry("FormMapaDemA03", FormMapaDemA03),
+        MakeCreationEntry("FormMapaDemI05", FormMapaDemI05),
         MakeCreationEntry("FormMapaExploracao", FormMapaExploracao),
     };
 }

@@ -39,6 +39,13 @@ def ler(nome):
                         raise ValueError('%s:%d: lista %r' % (nome, n, k))
                     listas[k.strip()] = contas.split()
                 linhas.append(Linha('C', campos[1], campos[2], campos[3], listas, lado=lado))
+            elif campos[0] == 'B':
+                listas = {k: [] for k in LISTAS}
+                for c in campos[3:]:
+                    k, _, contas = c.partition(':')
+                    listas[k.strip()] = contas.split()
+                l = Linha('C', campos[1], 'L', campos[2], listas)
+                linhas.append(l)
             elif campos[0] == 'S':
                 linhas.append(Linha('C', campos[1], campos[2], campos[3], None, campos[4].split(), lado=lado))
             else:
@@ -118,6 +125,37 @@ def verificar_resultados(nome, linhas, kinds):
         raise ValueError(nome + ': ' + '; '.join(erros))
 
 
+def verificar_caixas(nome, linhas, kinds, ignorada):
+    """Every result account once: class 7 by its credit balance, class 6 and 812 by the debit one."""
+    contas = movimento(kinds)
+    erros = []
+    uteis = [l for l in linhas if l.chave != ignorada]
+    for c, n in contagens(uteis, contas).items():
+        usos = sum(n.values())
+        if c[0] == '7':
+            ok = usos == 1 and n[('A', 'SC')] == 1
+        elif c[0] == '6' or c.startswith('812'):
+            ok = usos == 1 and n[('A', 'SD')] == 1
+        else:
+            ok = usos == 0
+        if not ok:
+            erros.append('%s em %d caixas' % (c, usos))
+    if erros:
+        raise ValueError(nome + ': ' + '; '.join(erros))
+
+
+def sql_caixas(tabela, prefixo, colunas, linhas):
+    out = []
+    for i, l in enumerate(linhas, 1):
+        valores = {'Ordem': i * 10, 'Quadro': l.chave, 'Total': 'C', 'Descritivo': l.texto, 'Descricao': l.texto,
+                   'Nivel': '1', 'Tipo': 'L', 'Soma': ''}
+        cols = [prefixo + c for c in colunas] + [prefixo + c for c in ('ContasSD', 'ContasSC', 'ContasMenosSD',
+                                                                         'ContasMenosSC')]
+        out.append(insert_listas(tabela, cols, [valores[c] for c in colunas]
+                                 + [lista_sql(l.listas[k]) for k in LISTAS]))
+    return out
+
+
 def lista_sql(contas):
     if not contas:
         return None
@@ -175,12 +213,23 @@ def gerar(kinds):
         verificar_codigos(ficheiro, linhas, kinds)
         verificar_resultados(ficheiro, linhas, kinds)
         out += ['DELETE FROM %s;' % tabela] + sql_demonstracao(tabela, prefixo, linhas)
+    i05 = ler('demi05.txt')
+    verificar_codigos('demi05', i05, kinds)
+    verificar_caixas('demi05', i05, kinds, None)
+    out += ['DELETE FROM TabDemI05;'] + sql_caixas('TabDemI05', 'I5_', ['Ordem', 'Quadro', 'Total', 'Nivel',
+                                                                         'Descricao', 'Tipo'], i05)
+    a03 = ler('dema03.txt')
+    verificar_codigos('dema03', a03, kinds)
+    verificar_caixas('dema03', a03, kinds, 'A0122')
+    out += ['DELETE FROM TabDemA03;'] + sql_caixas('TabDemA03', 'A3_', ['Ordem', 'Quadro', 'Total', 'Soma', 'Tipo',
+                                                                         'Descritivo'], a03)
     return out + ['COMMIT;']
 
 
 CABECALHO = [
     'Definições dos mapas oficiais (balanço e demonstrações dos resultados do modelo normal da',
-    'Portaria 220/2015) para o código de contas do SNC; listas em CR LF. Dados: tools/seed/data/mapas.']
+    'Portaria 220/2015, anexos A e I da IES) para o código de contas do SNC; listas em CR LF.',
+    'Dados: tools/seed/data/mapas.']
 
 
 def escrever(kinds):

@@ -301,3 +301,36 @@ void TFormMapaComTipo::Variaveis(const QString &titulo)
           report::quotedLiteral(RadioGroupBalTipo->itemIndex() == 0 ? QStringLiteral("Individual") : consolidado_));
     v.set(QStringLiteral("Ano do Mapa"), DM ? DM->AnoActual() : 0);
 }
+
+void TFormMapaCaixasIES::BtnImprimirClick()
+{
+    if (!DM)
+        return;
+    const TDefinicaoMapaOficial &d = Definicao();
+    const int mes = SpinEditMesFim1->value();
+    TCaixasMapa caixas;
+    try {
+        PlanoMapasTabela plano(*DM->tbSelPlaGer);
+        AvaliadorMapas a(plano, [](const QString &t) { MsgDlg(t, mtError, mbOK); });
+        caixas = CalcularCaixasIES(d.mapa, LerDefinicao(DM->DatabaseComum, d), mes, a);
+    } catch (const std::exception &e) {
+        MsgDlg(QStringLiteral("Não foi possível calcular o mapa.\r\n\r\n%1").arg(QString::fromUtf8(e.what())), mtError, mbOK);
+        return;
+    }
+    for (const QString &n : caixas.notas)
+        AdvMemo1->addLine(n);
+    const QString modelo = QStringLiteral("System/Reports/") + d.modelo + QStringLiteral(".fr3");
+    if (!(AppID && AppID->Develop) && !CheckFileExists(DM->Caminho(modelo)))
+        return;
+    if (!PrepararMapa(modelo, false, true))
+        return;
+    report::ReportVariables &v = frxReport1().variables;
+    v.addCategory(CategoriaOpcoesMapa());
+    v.set(QStringLiteral("Titulo do Mapa"),
+          report::quotedLiteral(QStringLiteral("EXERCÍCIO DE %1").arg(DM->AnoActual(), 4, 10, QLatin1Char('0'))));
+    v.set(QStringLiteral("Ano do Mapa"), DM->AnoActual());
+    for (const auto &[nome, valor] : VariaveisCaixasIES(d.mapa, caixas))
+        v.set(nome, QVariant::fromValue(valor));
+    MostrarMapa(false);
+    BtnSair->setFocus();
+}

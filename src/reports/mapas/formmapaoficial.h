@@ -93,3 +93,11 @@ protected:
 private:
     QString consolidado_;
 };
+
+// The IES box statements: one amount per box, some boxes computed from others.
+class TFormMapaCaixasIES : public TFormMapaOficial {
+    Q_OBJECT
+public:
+    using TFormMapaOficial::TFormMapaOficial;
+    void BtnImprimirClick() override;
+};

@@ -294,3 +294,111 @@ QString TMapaLinhas::gravar(TDatabase &db, const Resultado &r) const
     script << QString() << seleccionarSQL() + QLatin1Char(';');
     return script.join(QLatin1Char('\n'));
 }
+
+int CaixaDaLinha(TMapaOficial mapa, const TLinhaDefinicao &l)
+{
+    QString digitos;
+    int maximo = 99;
+    switch (mapa) {
+    case TMapaOficial::DemI05: digitos = texto(l, QStringLiteral("Quadro")).mid(2, 2); break;
+    case TMapaOficial::DemA03: digitos = texto(l, QStringLiteral("Quadro")).mid(3, 2); break;
+    case TMapaOficial::IvaAno: digitos = texto(l, QStringLiteral("Codigo")).mid(1, 2); break;
+    case TMapaOficial::IvaMes:
+        digitos = texto(l, QStringLiteral("Codigo"));
+        maximo = 110;
+        break;
+    default: return 0;
+    }
+    static const QRegularExpression numero(QStringLiteral("^[0-9]+$"));
+    if (!numero.match(digitos).hasMatch())
+        return 0;
+    const int n = digitos.toInt();
+    return n >= 1 && n <= maximo ? n : 0;
+}
+
+TCaixasMapa CalcularCaixasIES(TMapaOficial mapa, const QList<TLinhaDefinicao> &linhas, int mes, AvaliadorMapas &a)
+{
+    const TDefinicaoMapaOficial &d = DefinicaoMapa(mapa);
+    TCaixasMapa r;
+    r.caixas = QList<Montante>(100);
+    for (const TLinhaDefinicao &l : linhas) {
+        const QString quadro = texto(l, QStringLiteral("Quadro"));
+        if (mapa == TMapaOficial::DemA03 && (quadro.isEmpty() || quadro == QLatin1String("A0122")))
+            continue;
+        const int caixa = CaixaDaLinha(mapa, l);
+        if (caixa == 0) {
+            r.notas << QStringLiteral("Linha \"%1\" ignorada: o quadro \"%2\" não é uma caixa de 1 a 99.")
+                           .arg(texto(l, d.colunaTexto).trimmed(), quadro);
+            continue;
+        }
+        r.caixas[caixa] += a.GetValores(QStringLiteral("S"), 0, mes, texto(l, d.listas[0]), texto(l, d.listas[1]),
+                                        texto(l, d.listas[2]), texto(l, d.listas[3]));
+    }
+    return r;
+}
+
+QList<QPair<QString, Montante>> VariaveisCaixasIES(TMapaOficial mapa, const TCaixasMapa &c)
+{
+    QList<Montante> b = c.caixas;
+    b.resize(100);
+    QList<QPair<QString, Montante>> v;
+    const auto soma = [&b](int de, int ate) {
+        Montante s;
+        for (int k = de; k <= ate; ++k)
+            s += b[k];
+        return s;
+    };
+    if (mapa == TMapaOficial::DemI05) {
+        const auto nome = [](int k) { return QStringLiteral("I1%1").arg(k, 2, 10, QLatin1Char('0')); };
+        const auto poe = [&](int k) { v << qMakePair(nome(k), b[k]); };
+        poe(1), poe(2), poe(3);
+        b[4] = b[1] + b[2] + b[3];
+        poe(4);
+        for (int k = 5; k <= 9; ++k)
+            poe(k);
+        poe(35), poe(10), poe(11);
+        b[12] = b[4] + soma(5, 9) + b[35] + b[10] + b[11];
+        poe(12);
+        for (int k = 13; k <= 21; ++k)
+            poe(k);
+        b[22] = soma(13, 21);
+        poe(22);
+        poe(23);
+        v << qMakePair(nome(24), b[12] - b[22] - b[23]);
+        return v;
+    }
+    const auto nome = [](int k) { return QStringLiteral("A01%1").arg(k, 2, 10, QLatin1Char('0')); };
+    const auto poe = [&](int k) { v << qMakePair(nome(k), b[k]); };
+    for (int k = 24; k <= 32; ++k)
+        poe(k);
+    b[33] = soma(24, 32);
+    poe(33);
+    for (int k = 34; k <= 39; ++k)
+        poe(k);
+    b[40] = b[33] + soma(34, 39);
+    poe(40);
+    poe(41);
+    b[42] = b[40] + b[41];
+    poe(42);
+    for (int k = 1; k <= 11; ++k)
+        poe(k);
+    b[12] = soma(1, 11);
+    poe(12);
+    for (int k = 13; k <= 16; ++k)
+        poe(k);
+    b[17] = b[12] + soma(13, 16);
+    poe(17);
+    poe(18);
+    b[19] = b[17] + b[18];
+    poe(19);
+    poe(20);
+    b[21] = b[19] + b[20];
+    poe(21);
+    b[22] = b[42] - b[21];
+    poe(22);
+    b[23] = b[21] + b[22];
+    poe(23);
+    v << qMakePair(nome(43), b[33] - b[12]) << qMakePair(nome(44), (b[40] - b[33]) - (b[17] - b[12]))
+      << qMakePair(nome(45), b[40] - b[17]) << qMakePair(nome(46), b[42] - b[19]) << qMakePair(nome(47), b[42] - b[21]);
+    return v;
+}

@@ -108,3 +108,21 @@ private:
 
 // "ANO DE 2019 (Encerramento)" or "ANO DE 2019".
 QString TituloMapaLinhas(const TDefinicaoMapaOficial &d, int ano, int mes);
+
+// The box statements (IES I-05 and A-03) and the VAT maps: each definition row adds into one
+// numbered box.
+struct TCaixasMapa {
+    QList<Montante> caixas; // index = box number; 0 unused
+    QStringList notas;      // rows skipped for a box code out of range
+    Montante caixa(int n) const { return n >= 0 && n < caixas.size() ? caixas[n] : Montante(); }
+};
+
+// The box of a definition row, or 0 when its code is not a number in the map's range (I-05 and
+// A-03 1..99, periodic VAT 1..110, annual VAT 1..99).
+int CaixaDaLinha(TMapaOficial mapa, const TLinhaDefinicao &l);
+
+// I-05 and A-03: every row by mode "S" over periods 0..mes into its box; A-03 passes over the row
+// "A0122" and rows without a box code.
+TCaixasMapa CalcularCaixasIES(TMapaOficial mapa, const QList<TLinhaDefinicao> &linhas, int mes, AvaliadorMapas &a);
+// The variables of I-05 or A-03 in their order, the computed boxes computed at their place.
+QList<QPair<QString, Montante>> VariaveisCaixasIES(TMapaOficial mapa, const TCaixasMapa &c);

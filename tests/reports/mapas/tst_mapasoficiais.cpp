@@ -8,7 +8,9 @@
 #include "reports/kit/contextomapas.h"
 #include "reports/kit/mapaskit.h"
 #include "reports/mapas/formmapabalcon.h"
+#include "reports/mapas/formmapadema03.h"
 #include "reports/mapas/formmapademfun.h"
+#include "reports/mapas/formmapademi05.h"
 #include "reports/mapas/formmapademnat.h"
 #include "reports/mapas/mapasoficiais.h"
 #include "reports/mapas/planomapastabela.h"
@@ -87,7 +89,7 @@ qint64 euros(double v) { return qRound64(v * 10000); }
 
 // The three shipped statements computed over a chart file's totals up to `mes`.
 struct Demonstracoes {
-    qint64 activo = 0, capitalPassivo = 0, resultadoBalanco = 0, resultadoNat = 0, resultadoFun = 0;
+    qint64 activo = 0, capitalPassivo = 0, resultadoBalanco = 0, resultadoNat = 0, resultadoFun = 0, i124 = 0, a0147 = 0;
 };
 Demonstracoes calcular(TDatabase &comum, TDatabase &firma, int mes)
 {
@@ -111,6 +113,10 @@ Demonstracoes calcular(TDatabase &comum, TDatabase &firma, int mes)
         const auto res = ml.calcular(LerDefinicao(comum, d), mes, a, nullptr);
         (m == TMapaOficial::DemNat ? r.resultadoNat : r.resultadoFun) =
             valores(ml, res, d.prefixo, QStringLiteral("Resultado líquido do período")).first;
+    }
+    for (TMapaOficial m : {TMapaOficial::DemI05, TMapaOficial::DemA03}) {
+        const auto v = VariaveisCaixasIES(m, CalcularCaixasIES(m, LerDefinicao(comum, DefinicaoMapa(m)), mes, a));
+        (m == TMapaOficial::DemI05 ? r.i124 : r.a0147) = ValorDoMapa(v.last().second).unidades();
     }
     return r;
 }
@@ -288,12 +294,54 @@ private slots:
         QCOMPARE(v.erro, notas.size() > 1);
     }
 
+    // Box statements: rows add into their box, computed boxes ignore rows, A0122 is never read,
+    // a code out of range is skipped with a note.
+    void caixasIES_data()
+    {
+        QTest::addColumn<int>("mapa");
+        QTest::addColumn<QStringList>("quadros");
+        QTest::addColumn<QString>("variavel");
+        QTest::addColumn<qint64>("valor");
+        QTest::addColumn<int>("notas");
+        const qint64 cem = euros(100);
+        QTest::newRow("duas linhas somam na I105") << int(TMapaOficial::DemI05) << QStringList{"I105", "I105"} << "I105" << 2 * cem << 0;
+        QTest::newRow("linha da I104 não conta") << int(TMapaOficial::DemI05) << QStringList{"I101", "I104"} << "I104" << cem << 0;
+        QTest::newRow("I124 = I112 - I122 - I123") << int(TMapaOficial::DemI05) << QStringList{"I101", "I113", "I123", "I124"} << "I124" << -cem << 0;
+        QTest::newRow("A0122 nunca avaliada") << int(TMapaOficial::DemA03) << QStringList{"A0124", "A0122"} << "A0122" << cem << 0;
+        QTest::newRow("A0123 = A0142") << int(TMapaOficial::DemA03) << QStringList{"A0124", "A0134", "A0101"} << "A0123" << 2 * cem << 0;
+        QTest::newRow("A0147 = A0142 - A0121") << int(TMapaOficial::DemA03) << QStringList{"A0124", "A0101", "A0120"} << "A0147" << -cem << 0;
+        QTest::newRow("caixa 00 ignorada") << int(TMapaOficial::DemI05) << QStringList{"I100", "I1XX", "", "I101"} << "I101" << cem << 3;
+        QTest::newRow("A03 sem código passa") << int(TMapaOficial::DemA03) << QStringList{"", "A0199"} << "A0147" << qint64(0) << 0;
+    }
+    void caixasIES()
+    {
+        QFETCH(int, mapa);
+        QFETCH(QStringList, quadros);
+        QFETCH(QString, variavel);
+        QFETCH(qint64, valor);
+        QFETCH(int, notas);
+        PlanoMemoria p;
+        p.saldo(QStringLiteral("7"), 0, euros(100));
+        AvaliadorMapas a(p);
+        QList<TLinhaDefinicao> def;
+        for (const QString &q : quadros)
+            def << TLinhaDefinicao{{QStringLiteral("Quadro"), q}, {QStringLiteral("ContasSC"), QStringLiteral("7")}};
+        const TCaixasMapa c = CalcularCaixasIES(TMapaOficial(mapa), def, 13, a);
+        QCOMPARE(c.notas.size(), notas);
+        const auto v = VariaveisCaixasIES(TMapaOficial(mapa), c);
+        QCOMPARE(v.size(), mapa == int(TMapaOficial::DemI05) ? 25 : 47);
+        for (const auto &[nome, montante] : v)
+            if (nome == variavel)
+                QCOMPARE(montante.unidades(), valor);
+    }
+
     // The shipped definitions name only accounts of the template chart, in CR LF lists.
     void definicoesEnviadas()
     {
         AmbienteDM amb;
         QVERIFY(AbrirFirmaExemplo(amb, true));
-        for (TMapaOficial m : {TMapaOficial::BalCon, TMapaOficial::DemNat, TMapaOficial::DemFun}) {
+        for (TMapaOficial m : {TMapaOficial::BalCon, TMapaOficial::DemNat, TMapaOficial::DemFun, TMapaOficial::DemI05,
+                               TMapaOficial::DemA03}) {
             const TDefinicaoMapaOficial &d = DefinicaoMapa(m);
             const QList<TLinhaDefinicao> linhas = LerDefinicao(DM->DatabaseComum, d);
             QVERIFY2(linhas.size() > 10, qPrintable(d.tabela));
@@ -333,6 +381,8 @@ private slots:
             QCOMPARE(r.resultadoBalanco, euros(6122.77));
             QCOMPARE(r.resultadoNat, euros(6122.77));
             QCOMPARE(r.resultadoFun, euros(6122.77));
+            QCOMPARE(r.i124, euros(6122.77));
+            QCOMPARE(r.a0147, euros(6122.77));
         }
     }
 
@@ -380,6 +430,8 @@ private slots:
                 QVERIFY2(r.resultadoBalanco == esperado, onde);
                 QVERIFY2(r.resultadoNat == esperado, onde);
                 QVERIFY2(r.resultadoFun == esperado, onde);
+                QVERIFY2(r.i124 == esperado, onde);
+                QVERIFY2(r.a0147 == esperado, onde);
             }
         }
     }
@@ -406,6 +458,10 @@ private slots:
              {QStringLiteral("6.122,77"), QStringLiteral("ANO DE 2019 (Regularizações)")}},
             {QStringLiteral("MapaDemFun"), [] { return new TFormMapaDemFun; },
              {QStringLiteral("6.122,77"), QStringLiteral("ANO DE 2019 (Regularizações)")}},
+            {QStringLiteral("MapaDemI05"), [] { return new TFormMapaDemI05; },
+             {QStringLiteral("6.122,77"), QStringLiteral("EXERCÍCIO DE 2019"), QStringLiteral("I124")}},
+            {QStringLiteral("MapaDemA03"), [] { return new TFormMapaDemA03; },
+             {QStringLiteral("6.122,77"), QStringLiteral("EXERCÍCIO DE 2019"), QStringLiteral("A0147")}},
         };
         for (const Caso &c : casos) {
             QList<report::PreparedReport> mostrados;
