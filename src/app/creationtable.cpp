@@ -42,6 +42,7 @@
 #include "reports/mapas/formmapadema03.h"
 #include "reports/mapas/formmapademfun.h"
 #include "reports/mapas/formmapademi05.h"
+#include "reports/mapas/formmapafluxos.h"
 #include "reports/mapas/formmapademnat.h"
 
 namespace {
@@ -78,6 +79,7 @@ void RegistarInstancias()
     modal(QStringLiteral("FormMapaDemFun"), FormMapaDemFun);
     modal(QStringLiteral("FormMapaDemA03"), FormMapaDemA03);
     modal(QStringLiteral("FormMapaDemI05"), FormMapaDemI05);
+    modal(QStringLiteral("FormMapaFluxos"), FormMapaFluxos);
     r.RegistarInterruptor(QStringLiteral("EditarMapa"),
                           {[] { return InterruptoresMapas.EditarMapa(); }, [](bool v) { InterruptoresMapas.SetEditarMapa(v); }});
     r.RegistarInterruptor(QStringLiteral("MostrarResultados"),
@@ -190,6 +192,7 @@ QList<CreationEntry> CreationTable()
         MakeCreationEntry("FormMapaDemFun", FormMapaDemFun),
         MakeCreationEntry("FormMapaDemA03", FormMapaDemA03),
         MakeCreationEntry("FormMapaDemI05", FormMapaDemI05),
+        MakeCreationEntry("FormMapaFluxos", FormMapaFluxos),
         MakeCreationEntry("FormMapaExploracao", FormMapaExploracao),
     };
 }

@@ -156,6 +156,36 @@ def sql_caixas(tabela, prefixo, colunas, linhas):
     return out
 
 
+def verificar_fluxos(linhas, kinds):
+    """Every movement account but cash once, by its credit balance, in a flow line; the last
+    line is the cash of 11, 12 and 13."""
+    fluxos = [l for l in linhas if l.chave != 'fim']
+    erros = []
+    for c, n in contagens(fluxos, movimento(kinds)).items():
+        caixa = c[:2] in ('11', '12', '13')
+        usos = sum(n.values())
+        if (caixa and usos) or (not caixa and (usos != 1 or n[('A', 'SC')] != 1)):
+            erros.append('%s em %d linhas' % (c, usos))
+    fim = [l for l in linhas if l.chave == 'fim']
+    if len(fim) != 1 or fim[0].listas['SD'] != ['11', '12', '13']:
+        erros.append('a caixa no fim do período não é 11, 12 e 13')
+    if erros:
+        raise ValueError('fluxos: ' + '; '.join(erros))
+
+
+def sql_fluxos(linhas):
+    cols = ['FC_Ordem', 'FC_Total', 'FC_NivelA', 'FC_NivelB', 'FC_Tipo', 'FC_Grupo', 'FC_Descritivo',
+            'FC_ContasSD', 'FC_ContasSC', 'FC_ContasMenosSD', 'FC_ContasMenosSC', 'FC_Diferente_1']
+    out, grupo = [], ''
+    for i, l in enumerate(linhas, 1):
+        if l.estilo == 'H1':
+            grupo = l.texto
+        a, b = niveis_balanco(l.estilo)
+        out.append(insert_listas('TabFluxos', cols, [i * 10, l.total, a, b, l.estilo, grupo[:50], l.texto]
+                                 + [lista_sql(l.listas[k]) for k in LISTAS] + [False]))
+    return out
+
+
 def lista_sql(contas):
     if not contas:
         return None
@@ -213,6 +243,10 @@ def gerar(kinds):
         verificar_codigos(ficheiro, linhas, kinds)
         verificar_resultados(ficheiro, linhas, kinds)
         out += ['DELETE FROM %s;' % tabela] + sql_demonstracao(tabela, prefixo, linhas)
+    flx = ler('fluxos.txt')
+    verificar_codigos('fluxos', flx, kinds)
+    verificar_fluxos(flx, kinds)
+    out += ['DELETE FROM TabFluxos;'] + sql_fluxos(flx)
     i05 = ler('demi05.txt')
     verificar_codigos('demi05', i05, kinds)
     verificar_caixas('demi05', i05, kinds, None)
@@ -228,7 +262,7 @@ def gerar(kinds):
 
 CABECALHO = [
     'Definições dos mapas oficiais (balanço e demonstrações dos resultados do modelo normal da',
-    'Portaria 220/2015, anexos A e I da IES) para o código de contas do SNC; listas em CR LF.',
+    'Portaria 220/2015, fluxos de caixa pelo método direto, anexos A e I da IES) para o código de contas do SNC; listas em CR LF.',
     'Dados: tools/seed/data/mapas.']
 
 

@@ -11,6 +11,7 @@
 #include "reports/mapas/formmapadema03.h"
 #include "reports/mapas/formmapademfun.h"
 #include "reports/mapas/formmapademi05.h"
+#include "reports/mapas/formmapafluxos.h"
 #include "reports/mapas/formmapademnat.h"
 #include "reports/mapas/mapasoficiais.h"
 #include "reports/mapas/planomapastabela.h"
@@ -89,7 +90,7 @@ qint64 euros(double v) { return qRound64(v * 10000); }
 
 // The three shipped statements computed over a chart file's totals up to `mes`.
 struct Demonstracoes {
-    qint64 activo = 0, capitalPassivo = 0, resultadoBalanco = 0, resultadoNat = 0, resultadoFun = 0, i124 = 0, a0147 = 0;
+    qint64 caixaFim = 0, variacaoCaixa = 0, activo = 0, capitalPassivo = 0, resultadoBalanco = 0, resultadoNat = 0, resultadoFun = 0, i124 = 0, a0147 = 0;
 };
 Demonstracoes calcular(TDatabase &comum, TDatabase &firma, int mes)
 {
@@ -114,11 +115,29 @@ Demonstracoes calcular(TDatabase &comum, TDatabase &firma, int mes)
         (m == TMapaOficial::DemNat ? r.resultadoNat : r.resultadoFun) =
             valores(ml, res, d.prefixo, QStringLiteral("Resultado líquido do período")).first;
     }
+    {
+        const TDefinicaoMapaOficial &d = DefinicaoMapa(TMapaOficial::Fluxos);
+        TMapaLinhas ml(d);
+        const auto res = ml.calcular(LerDefinicao(comum, d), mes, a, nullptr);
+        r.caixaFim = valores(ml, res, d.prefixo, QStringLiteral("Caixa e seus equivalentes no fim do período")).first;
+        r.variacaoCaixa = valores(ml, res, d.prefixo, QStringLiteral("Variação de caixa e seus equivalentes (1 + 2 + 3)")).first;
+    }
     for (TMapaOficial m : {TMapaOficial::DemI05, TMapaOficial::DemA03}) {
         const auto v = VariaveisCaixasIES(m, CalcularCaixasIES(m, LerDefinicao(comum, DefinicaoMapa(m)), mes, a));
         (m == TMapaOficial::DemI05 ? r.i124 : r.a0147) = ValorDoMapa(v.last().second).unidades();
     }
     return r;
+}
+
+// Debits minus credits of 11, 12 and 13 over periods 0..mes.
+qint64 caixaDoBalancete(TDatabase &firma, int mes)
+{
+    QStringList s;
+    for (int n = 0; n <= mes; ++n)
+        s << QStringLiteral("PLADEB%1 - PLACRE%1").arg(n);
+    return firma.selectValue(QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM PLA_GER WHERE PlaCon IN ('11', '12', '13')")
+                                 .arg(s.join(QStringLiteral(" + "))))
+        .toInt64();
 }
 
 // Credits minus debits of classes 6 and 7 and of 812 over periods 0..mes, from the chart's totals.
@@ -340,7 +359,7 @@ private slots:
     {
         AmbienteDM amb;
         QVERIFY(AbrirFirmaExemplo(amb, true));
-        for (TMapaOficial m : {TMapaOficial::BalCon, TMapaOficial::DemNat, TMapaOficial::DemFun, TMapaOficial::DemI05,
+        for (TMapaOficial m : {TMapaOficial::BalCon, TMapaOficial::DemNat, TMapaOficial::DemFun, TMapaOficial::Fluxos, TMapaOficial::DemI05,
                                TMapaOficial::DemA03}) {
             const TDefinicaoMapaOficial &d = DefinicaoMapa(m);
             const QList<TLinhaDefinicao> linhas = LerDefinicao(DM->DatabaseComum, d);
@@ -375,6 +394,8 @@ private slots:
         const Demonstracoes r = calcular(DM->DatabaseComum, DM->DatabaseFirma, mes);
         QCOMPARE(r.activo, r.capitalPassivo);
         QVERIFY(r.activo > 0);
+        QCOMPARE(r.caixaFim, ValorDoMapa(Montante::fromUnidades(caixaDoBalancete(DM->DatabaseFirma, mes))).unidades());
+        QCOMPARE(r.variacaoCaixa, r.caixaFim);
         if (mes == 14)
             QCOMPARE(r.activo, euros(65352.00));
         if (mes == 13) {
@@ -427,6 +448,8 @@ private slots:
                 const qint64 esperado = ValorDoMapa(Montante::fromUnidades(resultadoDoBalancete(db, mes))).unidades();
                 const QByteArray onde = QStringLiteral("semente %1, mês %2").arg(semente).arg(mes).toUtf8();
                 QVERIFY2(r.activo == r.capitalPassivo, onde);
+                QVERIFY2(r.variacaoCaixa == r.caixaFim, onde);
+                QVERIFY2(r.caixaFim == ValorDoMapa(Montante::fromUnidades(caixaDoBalancete(db, mes))).unidades(), onde);
                 QVERIFY2(r.resultadoBalanco == esperado, onde);
                 QVERIFY2(r.resultadoNat == esperado, onde);
                 QVERIFY2(r.resultadoFun == esperado, onde);
@@ -458,6 +481,7 @@ private slots:
              {QStringLiteral("6.122,77"), QStringLiteral("ANO DE 2019 (Regularizações)")}},
             {QStringLiteral("MapaDemFun"), [] { return new TFormMapaDemFun; },
              {QStringLiteral("6.122,77"), QStringLiteral("ANO DE 2019 (Regularizações)")}},
+            {QStringLiteral("MapaFluxos"), [] { return new TFormMapaFluxos; }, {QStringLiteral("20.931,66"), QStringLiteral("FLUXOS DE CAIXA")}},
             {QStringLiteral("MapaDemI05"), [] { return new TFormMapaDemI05; },
              {QStringLiteral("6.122,77"), QStringLiteral("EXERCÍCIO DE 2019"), QStringLiteral("I124")}},
             {QStringLiteral("MapaDemA03"), [] { return new TFormMapaDemA03; },
