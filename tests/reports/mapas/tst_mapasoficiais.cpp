@@ -129,27 +129,20 @@ Demonstracoes calcular(TDatabase &comum, TDatabase &firma, int mes)
     return r;
 }
 
-// Debits minus credits of 11, 12 and 13 over periods 0..mes.
-qint64 caixaDoBalancete(TDatabase &firma, int mes)
+// Credits minus debits (or the reverse) of chart rows over periods 0..mes, from their totals.
+qint64 saldoDoBalancete(TDatabase &firma, int mes, const QString &contas, bool credor)
 {
     QStringList s;
     for (int n = 0; n <= mes; ++n)
-        s << QStringLiteral("PLADEB%1 - PLACRE%1").arg(n);
-    return firma.selectValue(QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM PLA_GER WHERE PlaCon IN ('11', '12', '13')")
-                                 .arg(s.join(QStringLiteral(" + "))))
+        s << (credor ? QStringLiteral("PLACRE%1 - PLADEB%1") : QStringLiteral("PLADEB%1 - PLACRE%1")).arg(n);
+    return firma.selectValue(QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM PLA_GER WHERE PlaCon IN (%2)")
+                                 .arg(s.join(QStringLiteral(" + ")), contas))
         .toInt64();
 }
-
-// Credits minus debits of classes 6 and 7 and of 812 over periods 0..mes, from the chart's totals.
-qint64 resultadoDoBalancete(TDatabase &firma, int mes)
-{
-    QStringList s;
-    for (int n = 0; n <= mes; ++n)
-        s << QStringLiteral("PLACRE%1 - PLADEB%1").arg(n);
-    return firma.selectValue(QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM PLA_GER WHERE PlaCon IN ('6', '7', '812')")
-                                 .arg(s.join(QStringLiteral(" + "))))
-        .toInt64();
-}
+// The net result: credits minus debits of classes 6 and 7 and of 812.
+qint64 resultadoDoBalancete(TDatabase &firma, int mes) { return saldoDoBalancete(firma, mes, QStringLiteral("'6', '7', '812'"), true); }
+// The cash: debits minus credits of 11, 12 and 13.
+qint64 caixaDoBalancete(TDatabase &firma, int mes) { return saldoDoBalancete(firma, mes, QStringLiteral("'11', '12', '13'"), false); }
 
 } // namespace
 
