@@ -43,6 +43,8 @@
 #include "reports/mapas/formmapademfun.h"
 #include "reports/mapas/formmapademi05.h"
 #include "reports/mapas/formmapafluxos.h"
+#include "reports/mapas/formmapaivaano.h"
+#include "reports/mapas/formmapaivames.h"
 #include "reports/mapas/formmapademnat.h"
 
 namespace {
@@ -80,6 +82,8 @@ void RegistarInstancias()
     modal(QStringLiteral("FormMapaDemA03"), FormMapaDemA03);
     modal(QStringLiteral("FormMapaDemI05"), FormMapaDemI05);
     modal(QStringLiteral("FormMapaFluxos"), FormMapaFluxos);
+    modal(QStringLiteral("FormMapaIvaMes"), FormMapaIvaMes);
+    modal(QStringLiteral("FormMapaIvaAno"), FormMapaIvaAno);
     r.RegistarInterruptor(QStringLiteral("EditarMapa"),
                           {[] { return InterruptoresMapas.EditarMapa(); }, [](bool v) { InterruptoresMapas.SetEditarMapa(v); }});
     r.RegistarInterruptor(QStringLiteral("MostrarResultados"),
@@ -193,6 +197,8 @@ QList<CreationEntry> CreationTable()
         MakeCreationEntry("FormMapaDemA03", FormMapaDemA03),
         MakeCreationEntry("FormMapaDemI05", FormMapaDemI05),
         MakeCreationEntry("FormMapaFluxos", FormMapaFluxos),
+        MakeCreationEntry("FormMapaIvaMes", FormMapaIvaMes),
+        MakeCreationEntry("FormMapaIvaAno", FormMapaIvaAno),
         MakeCreationEntry("FormMapaExploracao", FormMapaExploracao),
     };
 }

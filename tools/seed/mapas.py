@@ -40,11 +40,13 @@ def ler(nome):
                     listas[k.strip()] = contas.split()
                 linhas.append(Linha('C', campos[1], campos[2], campos[3], listas, lado=lado))
             elif campos[0] == 'B':
+                # the annual VAT lines carry their table ("03") before the text
+                quadro = campos.pop(2) if len(campos) > 3 and campos[2].isdigit() else ''
                 listas = {k: [] for k in LISTAS}
                 for c in campos[3:]:
                     k, _, contas = c.partition(':')
                     listas[k.strip()] = contas.split()
-                l = Linha('C', campos[1], 'L', campos[2], listas)
+                l = Linha('C', campos[1], 'L', campos[2], listas, lado=quadro)
                 linhas.append(l)
             elif campos[0] == 'S':
                 linhas.append(Linha('C', campos[1], campos[2], campos[3], None, campos[4].split(), lado=lado))
@@ -186,6 +188,37 @@ def sql_fluxos(linhas):
     return out
 
 
+def verificar_iva(nome, linhas):
+    """Tax fields count one side only: credits of 2433 and 24342, debits of 2432 and 24341."""
+    erros = []
+    for l in linhas:
+        if len(l.texto) > 50:
+            erros.append('%s: texto com mais de 50 caracteres' % l.chave)
+        for k in LISTAS:
+            for p in l.listas[k]:
+                if (p.startswith('2433') or p.startswith('24342')) and k != 'SC':
+                    erros.append('%s: %s fora dos créditos' % (l.chave, p))
+                if (p.startswith('2432') or p.startswith('24341')) and k != 'SD':
+                    erros.append('%s: %s fora dos débitos' % (l.chave, p))
+    if erros:
+        raise ValueError(nome + ': ' + '; '.join(erros))
+
+
+def sql_iva(linhas, anual):
+    out = []
+    for l in linhas:
+        listas = [lista_sql(l.listas[k]) for k in LISTAS]
+        if anual:
+            out.append(insert_listas('TabIvaAno', ['AL_Codigo', 'AL_Quadro', 'AL_Descritivo', 'AL_Tipo', 'AL_ContasD',
+                                                   'AL_ContasC', 'AL_ContasMenosD', 'AL_ContasMenosC'],
+                                     [l.chave, l.lado, l.texto, ''] + listas))
+        else:
+            out.append(insert_listas('TabIvaMes', ['Q6_Codigo', 'Q6_Descritivo', 'Q6_Tipo', 'Q6_CONTA', 'Q6_ContasD',
+                                                   'Q6_ContasC', 'Q6_ContasMenosD', 'Q6_ContasMenosC'],
+                                     [int(l.chave), l.texto, '', ''] + listas))
+    return out
+
+
 def lista_sql(contas):
     if not contas:
         return None
@@ -257,12 +290,17 @@ def gerar(kinds):
     verificar_caixas('dema03', a03, kinds, 'A0122')
     out += ['DELETE FROM TabDemA03;'] + sql_caixas('TabDemA03', 'A3_', ['Ordem', 'Quadro', 'Total', 'Soma', 'Tipo',
                                                                          'Descritivo'], a03)
+    for ficheiro, anual in (('ivames.txt', False), ('ivaano.txt', True)):
+        linhas = ler(ficheiro)
+        verificar_codigos(ficheiro, linhas, kinds)
+        verificar_iva(ficheiro, linhas)
+        out += ['DELETE FROM %s;' % ('TabIvaAno' if anual else 'TabIvaMes')] + sql_iva(linhas, anual)
     return out + ['COMMIT;']
 
 
 CABECALHO = [
     'Definições dos mapas oficiais (balanço e demonstrações dos resultados do modelo normal da',
-    'Portaria 220/2015, fluxos de caixa pelo método direto, anexos A e I da IES) para o código de contas do SNC; listas em CR LF.',
+    'Portaria 220/2015, fluxos de caixa pelo método direto, anexos A e I da IES, IVA) para o código de contas do SNC; listas em CR LF.',
     'Dados: tools/seed/data/mapas.']
 
 

@@ -172,6 +172,37 @@ void TFormMapaOficial::btnAjudaClick()
         desktopseam::openHelp(AppID->HelpFile, def_.topicoAjuda);
 }
 
+bool TFormMapaOficial::CalcularCaixas(
+    const std::function<TCaixasMapa(AvaliadorMapas &, const QList<TLinhaDefinicao> &)> &calculo, TCaixasMapa &caixas)
+{
+    if (!DM)
+        return false;
+    try {
+        PlanoMapasTabela plano(*DM->tbSelPlaGer);
+        AvaliadorMapas a(plano, [](const QString &t) { MsgDlg(t, mtError, mbOK); });
+        caixas = calculo(a, LerDefinicao(DM->DatabaseComum, def_));
+    } catch (const std::exception &e) {
+        MsgDlg(QStringLiteral("Não foi possível calcular o mapa.\r\n\r\n%1").arg(QString::fromUtf8(e.what())), mtError, mbOK);
+        return false;
+    }
+    for (const QString &n : caixas.notas)
+        AdvMemo1->addLine(n);
+    return true;
+}
+
+bool TFormMapaOficial::PrepararImpressao(const QString &titulo)
+{
+    const QString modelo = QStringLiteral("System/Reports/") + def_.modelo + QStringLiteral(".fr3");
+    if (!(AppID && AppID->Develop) && !CheckFileExists(DM->Caminho(modelo)))
+        return false;
+    if (!PrepararMapa(modelo, false, true))
+        return false;
+    report::ReportVariables &v = frxReport1().variables;
+    v.addCategory(CategoriaOpcoesMapa());
+    v.set(QStringLiteral("Titulo do Mapa"), report::quotedLiteral(titulo));
+    return true;
+}
+
 bool TFormMapaOficial::event(QEvent *e)
 {
     const bool r = QDialog::event(e);
@@ -252,10 +283,9 @@ bool TFormMapaLinhas::CalcularMapa(int mes)
     return true;
 }
 
-void TFormMapaLinhas::Variaveis(const QString &titulo)
+void TFormMapaLinhas::Variaveis()
 {
     report::ReportVariables &v = frxReport1().variables;
-    v.set(QStringLiteral("Titulo do Mapa"), report::quotedLiteral(titulo));
     v.set(QStringLiteral("Ano do Mapa"), DM ? DM->AnoActual() : 0);
 }
 
@@ -264,17 +294,13 @@ void TFormMapaLinhas::BtnImprimirClick()
     const int mes = SpinEditMesFim1 ? SpinEditMesFim1->value() : 14;
     if (!CalcularMapa(mes))
         return;
-    const QString modelo = QStringLiteral("System/Reports/") + Definicao().modelo + QStringLiteral(".fr3");
-    if (!(AppID && AppID->Develop) && !CheckFileExists(DM->Caminho(modelo)))
-        return;
     if (avisoAnterior_)
         MsgDlg(QStringLiteral("Os valores do ano anterior não puderam ser todos calculados e saem a zero.\r\n"
                               "Veja as notas deste mapa."),
                mtWarning, mbOK);
-    if (!PrepararMapa(modelo, false, true))
+    if (!PrepararImpressao(TituloMapaLinhas(Definicao(), DM->AnoActual(), mes)))
         return;
-    frxReport1().variables.addCategory(CategoriaOpcoesMapa());
-    Variaveis(TituloMapaLinhas(Definicao(), DM->AnoActual(), mes));
+    Variaveis();
     MostrarMapa(false);
     BtnSair->setFocus();
 }
@@ -293,10 +319,9 @@ void TFormMapaComTipo::FormShow()
     TFormMapaLinhas::FormShow();
 }
 
-void TFormMapaComTipo::Variaveis(const QString &titulo)
+void TFormMapaComTipo::Variaveis()
 {
     report::ReportVariables &v = frxReport1().variables;
-    v.set(QStringLiteral("Titulo do Mapa"), report::quotedLiteral(titulo));
     v.set(QStringLiteral("Tipo do Mapa"),
           report::quotedLiteral(RadioGroupBalTipo->itemIndex() == 0 ? QStringLiteral("Individual") : consolidado_));
     v.set(QStringLiteral("Ano do Mapa"), DM ? DM->AnoActual() : 0);
@@ -304,30 +329,14 @@ void TFormMapaComTipo::Variaveis(const QString &titulo)
 
 void TFormMapaCaixasIES::BtnImprimirClick()
 {
-    if (!DM)
-        return;
     const TDefinicaoMapaOficial &d = Definicao();
     const int mes = SpinEditMesFim1->value();
     TCaixasMapa caixas;
-    try {
-        PlanoMapasTabela plano(*DM->tbSelPlaGer);
-        AvaliadorMapas a(plano, [](const QString &t) { MsgDlg(t, mtError, mbOK); });
-        caixas = CalcularCaixasIES(d.mapa, LerDefinicao(DM->DatabaseComum, d), mes, a);
-    } catch (const std::exception &e) {
-        MsgDlg(QStringLiteral("Não foi possível calcular o mapa.\r\n\r\n%1").arg(QString::fromUtf8(e.what())), mtError, mbOK);
-        return;
-    }
-    for (const QString &n : caixas.notas)
-        AdvMemo1->addLine(n);
-    const QString modelo = QStringLiteral("System/Reports/") + d.modelo + QStringLiteral(".fr3");
-    if (!(AppID && AppID->Develop) && !CheckFileExists(DM->Caminho(modelo)))
-        return;
-    if (!PrepararMapa(modelo, false, true))
+    if (!CalcularCaixas([&](AvaliadorMapas &a, const QList<TLinhaDefinicao> &l) { return CalcularCaixasIES(d.mapa, l, mes, a); },
+                        caixas)
+        || !PrepararImpressao(QStringLiteral("EXERCÍCIO DE %1").arg(DM->AnoActual(), 4, 10, QLatin1Char('0'))))
         return;
     report::ReportVariables &v = frxReport1().variables;
-    v.addCategory(CategoriaOpcoesMapa());
-    v.set(QStringLiteral("Titulo do Mapa"),
-          report::quotedLiteral(QStringLiteral("EXERCÍCIO DE %1").arg(DM->AnoActual(), 4, 10, QLatin1Char('0'))));
     v.set(QStringLiteral("Ano do Mapa"), DM->AnoActual());
     for (const auto &[nome, valor] : VariaveisCaixasIES(d.mapa, caixas))
         v.set(nome, QVariant::fromValue(valor));

@@ -48,6 +48,12 @@ public:
 protected:
     // The window's own options go into `opcoes`, between the period and the notes.
     QVBoxLayout *opcoes;
+    // Boxes over the current chart, the notes of skipped rows in the panel; false (told) on an error.
+    bool CalcularCaixas(const std::function<TCaixasMapa(AvaliadorMapas &, const QList<TLinhaDefinicao> &)> &calculo,
+                        TCaixasMapa &caixas);
+    // The template checked and prepared with the category " Opções deste mapa" and "Titulo do
+    // Mapa"; false when nothing is to be shown.
+    bool PrepararImpressao(const QString &titulo);
     bool event(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
     void done(int r) override;
@@ -70,7 +76,7 @@ public:
 protected:
     virtual TOpcoesA04 OpcoesA04() const { return {}; }
     // The window's own variables after "Titulo do Mapa".
-    virtual void Variaveis(const QString &titulo);
+    virtual void Variaveis();
     bool avisoAnterior_ = false;
 };
 
@@ -88,7 +94,7 @@ public:
     void FormShow() override;
 
 protected:
-    void Variaveis(const QString &titulo) override;
+    void Variaveis() override;
 
 private:
     QString consolidado_;

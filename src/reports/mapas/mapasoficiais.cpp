@@ -402,3 +402,97 @@ QList<QPair<QString, Montante>> VariaveisCaixasIES(TMapaOficial mapa, const TCai
       << qMakePair(nome(45), b[40] - b[17]) << qMakePair(nome(46), b[42] - b[19]) << qMakePair(nome(47), b[42] - b[21]);
     return v;
 }
+
+const QStringList &ItensIvaMes()
+{
+    static const QStringList itens{
+        QStringLiteral("1º Trimestre"), QStringLiteral("2º Trimestre"), QStringLiteral("3º Trimestre"),
+        QStringLiteral("4º Trimestre"), QStringLiteral("Janeiro"),      QStringLiteral("Fevereiro"),
+        QStringLiteral("Março"),        QStringLiteral("Abril"),        QStringLiteral("Maio"),
+        QStringLiteral("Junho"),        QStringLiteral("Julho"),        QStringLiteral("Agosto"),
+        QStringLiteral("Setembro"),     QStringLiteral("Outubro"),      QStringLiteral("Novembro"),
+        QStringLiteral("Dezembro")};
+    return itens;
+}
+
+TPeriodosIva PeriodosItemIvaMes(int item)
+{
+    if (item >= 0 && item <= 3)
+        return {item * 3 + 1, item * 3 + 3};
+    if (item >= 4 && item <= 15)
+        return {item - 3, item - 3};
+    return {};
+}
+
+int ItemIvaMesDoPeriodo(int periodo) { return periodo >= 1 && periodo <= 12 ? periodo + 3 : 3; }
+
+QString TituloIvaMes(int item, int ano)
+{
+    const QString texto = ItensIvaMes().value(item);
+    return (item <= 3 ? texto : QStringLiteral("Mês de ") + texto) + QStringLiteral(" de ")
+        + QStringLiteral("%1").arg(ano, 4, 10, QLatin1Char('0'));
+}
+
+int GamaIvaAno(int caixa)
+{
+    if ((caixa >= 14 && caixa <= 18) || caixa == 68)
+        return 2;
+    if ((caixa >= 32 && caixa <= 35) || (caixa >= 77 && caixa <= 79))
+        return 3;
+    return 1;
+}
+
+TCaixasMapa CalcularCaixasIva(TMapaOficial mapa, const QList<TLinhaDefinicao> &linhas, AvaliadorMapas &a,
+                              const std::function<TPeriodosIva(int caixa)> &periodos)
+{
+    const TDefinicaoMapaOficial &d = DefinicaoMapa(mapa);
+    TCaixasMapa r;
+    const int maximo = mapa == TMapaOficial::IvaMes ? 110 : 99;
+    r.caixas = QList<Montante>(maximo + 1);
+    for (const TLinhaDefinicao &l : linhas) {
+        const int caixa = CaixaDaLinha(mapa, l);
+        if (caixa == 0) {
+            r.notas << QStringLiteral("Linha \"%1\" ignorada: \"%2\" não é um campo de 1 a %3.")
+                           .arg(texto(l, QStringLiteral("Descritivo")), texto(l, QStringLiteral("Codigo")))
+                           .arg(maximo);
+            continue;
+        }
+        const TPeriodosIva p = periodos(caixa);
+        r.caixas[caixa] += a.GetValores(QStringLiteral("A"), p.primeiro, p.ultimo, texto(l, d.listas[0]),
+                                        texto(l, d.listas[1]), texto(l, d.listas[2]), texto(l, d.listas[3]));
+    }
+    return r;
+}
+
+QList<QPair<QString, Montante>> VariaveisIvaMes(const TCaixasMapa &c)
+{
+    QList<int> caixas;
+    for (int k = 1; k <= 9; ++k)
+        caixas << k;
+    for (int k = 12; k <= 17; ++k)
+        caixas << k;
+    for (int k = 20; k <= 24; ++k)
+        caixas << k;
+    caixas << 40 << 41 << 61 << 65 << 66 << 67 << 68 << 81;
+    for (int k = 97; k <= 104; ++k)
+        caixas << k;
+    QList<QPair<QString, Montante>> v;
+    for (int k : caixas)
+        v << qMakePair(QStringLiteral("Q%1").arg(k, 2, 10, QLatin1Char('0')), c.caixa(k));
+    return v;
+}
+
+QList<QPair<QString, QList<QPair<QString, Montante>>>> VariaveisIvaAno(const TCaixasMapa &c)
+{
+    const auto gamas = [&c](std::initializer_list<std::pair<int, int>> de) {
+        QList<QPair<QString, Montante>> v;
+        for (const auto &[a, b] : de)
+            for (int k = a; k <= b; ++k)
+                v << qMakePair(QStringLiteral("L%1").arg(k, 2, 10, QLatin1Char('0')), c.caixa(k));
+        return v;
+    };
+    return {{QStringLiteral(" Quadro 03"), gamas({{1, 5}, {7, 12}, {14, 18}, {64, 68}})},
+            {QStringLiteral(" Quadro 04"), gamas({{20, 22}, {24, 30}, {32, 35}, {69, 79}})},
+            {QStringLiteral(" Quadro 05"), gamas({{37, 44}})},
+            {QStringLiteral(" Quadro 06"), gamas({{45, 53}})}};
+}

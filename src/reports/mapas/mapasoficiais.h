@@ -126,3 +126,27 @@ int CaixaDaLinha(TMapaOficial mapa, const TLinhaDefinicao &l);
 TCaixasMapa CalcularCaixasIES(TMapaOficial mapa, const QList<TLinhaDefinicao> &linhas, int mes, AvaliadorMapas &a);
 // The variables of I-05 or A-03 in their order, the computed boxes computed at their place.
 QList<QPair<QString, Montante>> VariaveisCaixasIES(TMapaOficial mapa, const TCaixasMapa &c);
+
+// The VAT maps. Periodic map: the items "1º Trimestre".."4º Trimestre", "Janeiro".."Dezembro".
+struct TPeriodosIva {
+    int primeiro = 0;
+    int ultimo = -1;
+};
+const QStringList &ItensIvaMes();
+TPeriodosIva PeriodosItemIvaMes(int item);
+// The item shown for the current period: its month, "4º Trimestre" for the opening, adjustment
+// and closing periods.
+int ItemIvaMesDoPeriodo(int periodo);
+// "2º Trimestre de 2022", "Mês de Março de 2022".
+QString TituloIvaMes(int item, int ano);
+// Annual map: the range (1, 2 or 3) that serves a box.
+int GamaIvaAno(int caixa);
+
+// Every row by mode "A" over the periods of its box into the box; a box code out of range skips
+// the row with a note.
+TCaixasMapa CalcularCaixasIva(TMapaOficial mapa, const QList<TLinhaDefinicao> &linhas, AvaliadorMapas &a,
+                              const std::function<TPeriodosIva(int caixa)> &periodos);
+// The periodic map's box variables in their order ("Q01".."Q104").
+QList<QPair<QString, Montante>> VariaveisIvaMes(const TCaixasMapa &c);
+// The annual map's categories (" Quadro 03"...) each with its box variables ("L01"...).
+QList<QPair<QString, QList<QPair<QString, Montante>>>> VariaveisIvaAno(const TCaixasMapa &c);

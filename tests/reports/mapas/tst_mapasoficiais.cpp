@@ -12,6 +12,8 @@
 #include "reports/mapas/formmapademfun.h"
 #include "reports/mapas/formmapademi05.h"
 #include "reports/mapas/formmapafluxos.h"
+#include "reports/mapas/formmapaivaano.h"
+#include "reports/mapas/formmapaivames.h"
 #include "reports/mapas/formmapademnat.h"
 #include "reports/mapas/mapasoficiais.h"
 #include "reports/mapas/planomapastabela.h"
@@ -19,6 +21,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QComboBox>
 #include <QSpinBox>
 #include <QTest>
 
@@ -347,12 +350,88 @@ private slots:
                 QCOMPARE(montante.unidades(), valor);
     }
 
+    // The periodic VAT map's items, the item shown for a current period, the annual ranges.
+    void periodosIva_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<int>("primeiro");
+        QTest::addColumn<int>("ultimo");
+        QTest::addColumn<QString>("titulo");
+        QTest::newRow("1º trimestre") << 0 << 1 << 3 << "1º Trimestre de 2022";
+        QTest::newRow("2º trimestre") << 1 << 4 << 6 << "2º Trimestre de 2022";
+        QTest::newRow("4º trimestre") << 3 << 10 << 12 << "4º Trimestre de 2022";
+        QTest::newRow("março") << 6 << 3 << 3 << "Mês de Março de 2022";
+        QTest::newRow("dezembro") << 15 << 12 << 12 << "Mês de Dezembro de 2022";
+    }
+    void periodosIva()
+    {
+        QFETCH(int, item);
+        QFETCH(int, primeiro);
+        QFETCH(int, ultimo);
+        QFETCH(QString, titulo);
+        QCOMPARE(PeriodosItemIvaMes(item).primeiro, primeiro);
+        QCOMPARE(PeriodosItemIvaMes(item).ultimo, ultimo);
+        QCOMPARE(TituloIvaMes(item, 2022), titulo);
+    }
+    void itemIvaDoPeriodo()
+    {
+        const QList<QPair<int, QString>> casos{{0, "4º Trimestre"}, {1, "Janeiro"}, {5, "Maio"}, {12, "Dezembro"},
+                                               {13, "4º Trimestre"}, {14, "4º Trimestre"}};
+        for (const auto &[periodo, texto] : casos)
+            QCOMPARE(ItensIvaMes().value(ItemIvaMesDoPeriodo(periodo)), texto);
+        for (int caixa = 1; caixa <= 99; ++caixa) {
+            const int esperada = (caixa >= 14 && caixa <= 18) || caixa == 68 ? 2
+                : (caixa >= 32 && caixa <= 35) || (caixa >= 77 && caixa <= 79) ? 3 : 1;
+            QCOMPARE(GamaIvaAno(caixa), esperada);
+        }
+    }
+
+    // VAT boxes: lines of one box add up, each box over its own periods, bad codes skipped.
+    void caixasIva_data()
+    {
+        QTest::addColumn<int>("mapa");
+        QTest::addColumn<QVariantList>("codigos");
+        QTest::addColumn<int>("caixa");
+        QTest::addColumn<qint64>("valor");
+        QTest::addColumn<int>("notas");
+        QTest::newRow("duas linhas no campo 4") << int(TMapaOficial::IvaMes) << QVariantList{4, 4} << 4 << euros(60) << 0;
+        QTest::newRow("campo 0 e 111 fora") << int(TMapaOficial::IvaMes) << QVariantList{0, 111, 110} << 110 << euros(30) << 2;
+        QTest::newRow("anual: gama 1") << int(TMapaOficial::IvaAno) << QVariantList{"L20"} << 20 << euros(10) << 0;
+        QTest::newRow("anual: gama 3") << int(TMapaOficial::IvaAno) << QVariantList{"L33"} << 33 << euros(120) << 0;
+        QTest::newRow("anual: códigos maus") << int(TMapaOficial::IvaAno) << QVariantList{"LXX", "L00", "L2X"} << 20 << qint64(0) << 3;
+    }
+    void caixasIva()
+    {
+        QFETCH(int, mapa);
+        QFETCH(QVariantList, codigos);
+        QFETCH(int, caixa);
+        QFETCH(qint64, valor);
+        QFETCH(int, notas);
+        PlanoMemoria p;
+        p.saldo(QStringLiteral("2433"), 0, euros(10), 1);
+        p.saldo(QStringLiteral("2433"), 0, euros(20), 2);
+        p.saldo(QStringLiteral("2433"), 0, euros(100), 13);
+        AvaliadorMapas a(p);
+        QList<TLinhaDefinicao> def;
+        for (const QVariant &c : codigos)
+            def << TLinhaDefinicao{{QStringLiteral("Codigo"), c}, {QStringLiteral("ContasC"), QStringLiteral("2433")}};
+        const auto periodos = [mapa](int c) {
+            if (mapa == int(TMapaOficial::IvaMes))
+                return PeriodosItemIvaMes(0);
+            return GamaIvaAno(c) == 3 ? TPeriodosIva{2, 13} : TPeriodosIva{0, 1};
+        };
+        const TCaixasMapa r = CalcularCaixasIva(TMapaOficial(mapa), def, a, periodos);
+        QCOMPARE(r.caixa(caixa).unidades(), valor);
+        QCOMPARE(r.notas.size(), notas);
+    }
+
     // The shipped definitions name only accounts of the template chart, in CR LF lists.
     void definicoesEnviadas()
     {
         AmbienteDM amb;
         QVERIFY(AbrirFirmaExemplo(amb, true));
-        for (TMapaOficial m : {TMapaOficial::BalCon, TMapaOficial::DemNat, TMapaOficial::DemFun, TMapaOficial::Fluxos, TMapaOficial::DemI05,
+        for (TMapaOficial m : {TMapaOficial::BalCon, TMapaOficial::DemNat, TMapaOficial::DemFun, TMapaOficial::Fluxos,
+                               TMapaOficial::IvaMes, TMapaOficial::IvaAno, TMapaOficial::DemI05,
                                TMapaOficial::DemA03}) {
             const TDefinicaoMapaOficial &d = DefinicaoMapa(m);
             const QList<TLinhaDefinicao> linhas = LerDefinicao(DM->DatabaseComum, d);
@@ -398,6 +477,19 @@ private slots:
             QCOMPARE(r.i124, euros(6122.77));
             QCOMPARE(r.a0147, euros(6122.77));
         }
+    }
+
+    // The sample company's first quarter: the tax at the normal and reduced rates.
+    void amostraIva()
+    {
+        AmbienteDM amb;
+        QVERIFY(AbrirFirmaExemplo(amb, true));
+        PlanoMapasTabela p(*DM->tbSelPlaGer);
+        AvaliadorMapas a(p);
+        const auto def = LerDefinicao(DM->DatabaseComum, DefinicaoMapa(TMapaOficial::IvaMes));
+        const TCaixasMapa r = CalcularCaixasIva(TMapaOficial::IvaMes, def, a, [](int) { return PeriodosItemIvaMes(0); });
+        QCOMPARE(r.caixa(4).unidades(), euros(6431.66));
+        QCOMPARE(r.caixa(2).unidades(), euros(224.45));
     }
 
     // A random balanced journal over every movement account of the template chart but 811 and
@@ -475,6 +567,10 @@ private slots:
             {QStringLiteral("MapaDemFun"), [] { return new TFormMapaDemFun; },
              {QStringLiteral("6.122,77"), QStringLiteral("ANO DE 2019 (Regularizações)")}},
             {QStringLiteral("MapaFluxos"), [] { return new TFormMapaFluxos; }, {QStringLiteral("20.931,66"), QStringLiteral("FLUXOS DE CAIXA")}},
+            {QStringLiteral("MapaIvaMes"),
+             [] { return new TFormMapaIvaMes; },
+             {QStringLiteral("6.431,66"), QStringLiteral("224,45"), QStringLiteral("1º Trimestre de 2019")}},
+            {QStringLiteral("MapaIvaAno"), [] { return new TFormMapaIvaAno; }, {QStringLiteral("ANEXO L"), QStringLiteral("L22")}},
             {QStringLiteral("MapaDemI05"), [] { return new TFormMapaDemI05; },
              {QStringLiteral("6.122,77"), QStringLiteral("EXERCÍCIO DE 2019"), QStringLiteral("I124")}},
             {QStringLiteral("MapaDemA03"), [] { return new TFormMapaDemA03; },
@@ -487,6 +583,8 @@ private slots:
             janela->show();
             QVERIFY(QTest::qWaitForWindowExposed(janela.get()));
             QCOMPARE(janela->AdvMemo1->lines().join(QLatin1Char('\n')), QStringLiteral("Não foram encontrados erros na tabela."));
+            if (auto *iva = qobject_cast<TFormMapaIvaMes *>(janela.get()))
+                iva->ComboBoxMes->setCurrentIndex(0);
             janela->BtnImprimir->click();
             QCOMPARE(mostrados.size(), 1);
             const QString pdf = saida.filePath(c.modelo + QStringLiteral(".pdf"));
