@@ -38,6 +38,7 @@
 #include "reports/listagens/formmapaexploracao.h"
 #include "reports/listagens/formmapaextractos.h"
 #include "reports/listagens/formmapateste.h"
+#include "reports/mapas/formmapabala04.h"
 #include "reports/mapas/formmapabalcon.h"
 #include "reports/mapas/formmapadema03.h"
 #include "reports/mapas/formmapademfun.h"
@@ -77,6 +78,7 @@ void RegistarInstancias()
     modal(QStringLiteral("FormMapaExploracao"), FormMapaExploracao);
     modal(QStringLiteral("FormMapaTeste"), FormMapaTeste);
     modal(QStringLiteral("FormMapaBalCon"), FormMapaBalCon);
+    modal(QStringLiteral("FormMapaBalA04"), FormMapaBalA04);
     modal(QStringLiteral("FormMapaDemNat"), FormMapaDemNat);
     modal(QStringLiteral("FormMapaDemFun"), FormMapaDemFun);
     modal(QStringLiteral("FormMapaDemA03"), FormMapaDemA03);
@@ -192,6 +194,7 @@ QList<CreationEntry> CreationTable()
         MakeCreationEntry("FormMapaExtractos", FormMapaExtractos),
         MakeCreationEntry("FormMapaDiarios", FormMapaDiarios),
         MakeCreationEntry("FormMapaBalCon", FormMapaBalCon),
+        MakeCreationEntry("FormMapaBalA04", FormMapaBalA04),
         MakeCreationEntry("FormMapaDemNat", FormMapaDemNat),
         MakeCreationEntry("FormMapaDemFun", FormMapaDemFun),
         MakeCreationEntry("FormMapaDemA03", FormMapaDemA03),

@@ -219,6 +219,57 @@ def sql_iva(linhas, anual):
     return out
 
 
+def linhas_a04(balanco):
+    """The IES balance annex from the balance sheet's lines: assets by their gross debit balances
+    with their contra accounts as depreciation, the other side by the credit balances; the
+    retained earnings and the net result keep their annex codes; totals unite their lines."""
+    especiais = {'rt': ('A0288', ['56']), 'rlp': ('A0289', ['81'])}
+    por_chave = {l.chave: l for l in balanco if l.chave}
+    proprias = {}
+
+    def listas(l):
+        if l.chave in proprias:
+            return proprias[l.chave]
+        if l.chave in especiais:
+            r = ([], especiais[l.chave][1], [], [])
+        elif l.soma:
+            r = ([], [], [], [])
+            for c in l.soma:
+                for x, y in zip(r, listas(por_chave[c])):
+                    x += [v for v in y if v not in x]
+        elif l.lado == 'A':
+            r = (l.listas['SD'], [], [], l.listas['MSC'])
+        else:
+            r = ([], l.listas['SC'], [], [])
+        proprias[l.chave] = r
+        return r
+
+    out, n = [], 0
+    for l in balanco:
+        if l.chave in especiais:
+            quadro = especiais[l.chave][0]
+        else:
+            n += 1
+            quadro = 'A02%02d' % n
+        out.append((quadro, l) + (listas(l) if l.total == 'C' else ([], [], [], [])))
+    return out
+
+
+def sql_a04(linhas):
+    cols = ['A4_Ordem', 'A4_Quadro', 'A4_Total', 'A4_NivelA', 'A4_NivelB', 'A4_Tipo', 'A4_AouP', 'A4_Grupo',
+            'A4_Descritivo', 'A4_PedeAB', 'A4_PedeAA', 'A4_contasSD_AB', 'A4_contasSC_AB', 'A4_contasSD_AA',
+            'A4_contasSC_AA']
+    out, grupo = [], ''
+    for i, (quadro, l, sd_ab, sc_ab, sd_aa, sc_aa) in enumerate(linhas, 1):
+        if l.estilo == 'H2':
+            grupo = l.texto
+        a, b = niveis_balanco(l.estilo)
+        out.append(insert_listas('TabBalA04', cols, [i * 10, quadro, l.total, a, b, l.estilo, l.lado, grupo[:40],
+                                                     l.texto[:60], l.total == 'C', bool(sd_aa or sc_aa)]
+                                 + [lista_sql(x) for x in (sd_ab, sc_ab, sd_aa, sc_aa)]))
+    return out
+
+
 def lista_sql(contas):
     if not contas:
         return None
@@ -271,6 +322,7 @@ def gerar(kinds):
     verificar_codigos('balcon', bal, kinds)
     verificar_balanco(bal, kinds)
     out = ['BEGIN;', 'DELETE FROM TabBalCon;'] + sql_balanco(bal)
+    out += ['DELETE FROM TabBalA04;'] + sql_a04(linhas_a04(bal))
     for ficheiro, tabela, prefixo in (('demnat.txt', 'TabDemNat', 'DN_'), ('demfun.txt', 'TabDemFun', 'DF_')):
         linhas = ler(ficheiro)
         verificar_codigos(ficheiro, linhas, kinds)

@@ -7,6 +7,7 @@
 #include "platform/ui/notesmemo.h"
 #include "reports/kit/contextomapas.h"
 #include "reports/kit/mapaskit.h"
+#include "reports/mapas/formmapabala04.h"
 #include "reports/mapas/formmapabalcon.h"
 #include "reports/mapas/formmapadema03.h"
 #include "reports/mapas/formmapademfun.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QSpinBox>
 #include <QTest>
@@ -93,7 +95,7 @@ qint64 euros(double v) { return qRound64(v * 10000); }
 
 // The three shipped statements computed over a chart file's totals up to `mes`.
 struct Demonstracoes {
-    qint64 caixaFim = 0, variacaoCaixa = 0, activo = 0, capitalPassivo = 0, resultadoBalanco = 0, resultadoNat = 0, resultadoFun = 0, i124 = 0, a0147 = 0;
+    qint64 caixaFim = 0, variacaoCaixa = 0, activo = 0, capitalPassivo = 0, resultadoBalanco = 0, resultadoNat = 0, resultadoFun = 0, i124 = 0, a0147 = 0, a0289 = 0;
 };
 Demonstracoes calcular(TDatabase &comum, TDatabase &firma, int mes)
 {
@@ -124,6 +126,12 @@ Demonstracoes calcular(TDatabase &comum, TDatabase &firma, int mes)
         const auto res = ml.calcular(LerDefinicao(comum, d), mes, a, nullptr);
         r.caixaFim = valores(ml, res, d.prefixo, QStringLiteral("Caixa e seus equivalentes no fim do período")).first;
         r.variacaoCaixa = valores(ml, res, d.prefixo, QStringLiteral("Variação de caixa e seus equivalentes (1 + 2 + 3)")).first;
+    }
+    {
+        const TDefinicaoMapaOficial &d = DefinicaoMapa(TMapaOficial::BalA04);
+        TMapaLinhas ml(d);
+        const auto res = ml.calcular(LerDefinicao(comum, d), mes, a, nullptr);
+        r.a0289 = valores(ml, res, d.prefixo, QStringLiteral("Resultado líquido do período")).first;
     }
     for (TMapaOficial m : {TMapaOficial::DemI05, TMapaOficial::DemA03}) {
         const auto v = VariaveisCaixasIES(m, CalcularCaixasIES(m, LerDefinicao(comum, DefinicaoMapa(m)), mes, a));
@@ -309,6 +317,65 @@ private slots:
         QCOMPARE(v.erro, notas.size() > 1);
     }
 
+    // The IES balance annex: the sign options of A0288 and A0289, gross and depreciation columns.
+    void opcoesA04_data()
+    {
+        QTest::addColumn<bool>("negativos");
+        QTest::addColumn<bool>("inverter");
+        QTest::addColumn<qint64>("a0288");
+        QTest::addColumn<int>("avisos");
+        QTest::newRow("sem opções: só o saldo credor") << false << true << qint64(0) << 0;
+        QTest::newRow("negativos, contas invertidas") << true << true << -euros(300) << 1;
+        QTest::newRow("negativos sem inverter") << true << false << qint64(0) << 1;
+    }
+    void opcoesA04()
+    {
+        QFETCH(bool, negativos);
+        QFETCH(bool, inverter);
+        QFETCH(qint64, a0288);
+        QFETCH(int, avisos);
+        PlanoMemoria p;
+        p.saldo(QStringLiteral("56"), euros(300), 0);
+        p.saldo(QStringLiteral("43"), euros(1000), 0);
+        p.saldo(QStringLiteral("438"), 0, euros(250));
+        AvaliadorMapas a(p);
+        const auto l = [](const QString &quadro, bool ab, bool aa, const QString &sdab, const QString &scab, const QString &scaa) {
+            return TLinhaDefinicao{{QStringLiteral("Ordem"), 1},          {QStringLiteral("Quadro"), quadro},
+                                   {QStringLiteral("Total"), QStringLiteral("C")}, {QStringLiteral("Descritivo"), quadro},
+                                   {QStringLiteral("PedeAB"), ab},        {QStringLiteral("PedeAA"), aa},
+                                   {QStringLiteral("contasSD_AB"), sdab}, {QStringLiteral("contasSC_AB"), scab},
+                                   {QStringLiteral("contasSC_AA"), scaa}};
+        };
+        TOpcoesA04 o;
+        o.transitadosNegativos = negativos;
+        o.transitadosInverter = inverter;
+        int beeps = 0;
+        const TDefinicaoMapaOficial &d = DefinicaoMapa(TMapaOficial::BalA04);
+        TMapaLinhas m(d);
+        const auto r = m.calcular({l(QStringLiteral("A0288"), true, false, {}, QStringLiteral("56"), {}),
+                                   l(QStringLiteral("A0201"), true, true, QStringLiteral("43"), {}, QStringLiteral("438")),
+                                   l(QStringLiteral("A0202"), false, false, QStringLiteral("43"), {}, {})},
+                                  14, a, nullptr, o, [&beeps] { ++beeps; });
+        const int ab = m.colunas().size() - 2;
+        QCOMPARE(unidades(r.linhas[0][ab]), a0288);
+        QCOMPARE(unidades(r.linhas[1][ab]), euros(1000));
+        QCOMPARE(unidades(r.linhas[1][ab + 1]), euros(250));
+        QCOMPARE(unidades(r.linhas[2][ab]), qint64(0));
+        QCOMPARE(beeps, avisos);
+    }
+
+    void inverterA04()
+    {
+        TFormMapaBalA04 j;
+        QVERIFY(!j.CheckBoxResTraInverter->isEnabled());
+        QVERIFY(j.CheckBoxResTraInverter->isChecked());
+        j.CheckBoxResCorNegativos->click();
+        QVERIFY(j.CheckBoxResCorInverter->isEnabled());
+        QVERIFY(!j.CheckBoxResTraInverter->isEnabled());
+        j.CheckBoxResCorNegativos->click();
+        QVERIFY(!j.CheckBoxResCorInverter->isEnabled());
+    }
+
     // Box statements: rows add into their box, computed boxes ignore rows, A0122 is never read,
     // a code out of range is skipped with a note.
     void caixasIES_data()
@@ -430,7 +497,7 @@ private slots:
     {
         AmbienteDM amb;
         QVERIFY(AbrirFirmaExemplo(amb, true));
-        for (TMapaOficial m : {TMapaOficial::BalCon, TMapaOficial::DemNat, TMapaOficial::DemFun, TMapaOficial::Fluxos,
+        for (TMapaOficial m : {TMapaOficial::BalCon, TMapaOficial::BalA04, TMapaOficial::DemNat, TMapaOficial::DemFun, TMapaOficial::Fluxos,
                                TMapaOficial::IvaMes, TMapaOficial::IvaAno, TMapaOficial::DemI05,
                                TMapaOficial::DemA03}) {
             const TDefinicaoMapaOficial &d = DefinicaoMapa(m);
@@ -468,8 +535,10 @@ private slots:
         QVERIFY(r.activo > 0);
         QCOMPARE(r.caixaFim, ValorDoMapa(Montante::fromUnidades(caixaDoBalancete(DM->DatabaseFirma, mes))).unidades());
         QCOMPARE(r.variacaoCaixa, r.caixaFim);
-        if (mes == 14)
+        if (mes == 14) {
             QCOMPARE(r.activo, euros(65352.00));
+            QCOMPARE(r.a0289, euros(6122.77));
+        }
         if (mes == 13) {
             QCOMPARE(r.resultadoBalanco, euros(6122.77));
             QCOMPARE(r.resultadoNat, euros(6122.77));
@@ -566,6 +635,7 @@ private slots:
              {QStringLiteral("6.122,77"), QStringLiteral("ANO DE 2019 (Regularizações)")}},
             {QStringLiteral("MapaDemFun"), [] { return new TFormMapaDemFun; },
              {QStringLiteral("6.122,77"), QStringLiteral("ANO DE 2019 (Regularizações)")}},
+            {QStringLiteral("MapaBalA04"), [] { return new TFormMapaBalA04; }, {QStringLiteral("A0289"), QStringLiteral("6.122,77")}},
             {QStringLiteral("MapaFluxos"), [] { return new TFormMapaFluxos; }, {QStringLiteral("20.931,66"), QStringLiteral("FLUXOS DE CAIXA")}},
             {QStringLiteral("MapaIvaMes"),
              [] { return new TFormMapaIvaMes; },
