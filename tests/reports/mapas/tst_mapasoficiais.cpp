@@ -613,6 +613,35 @@ private slots:
         }
     }
 
+    // A previous year's file that exists but cannot be read: zeros, a note and a warning; a
+    // missing file: zeros without a word.
+    void anoAnteriorIlegivel()
+    {
+        AmbienteDM amb;
+        QVERIFY(AbrirFirmaExemplo(amb, true));
+        QList<report::PreparedReport> mostrados;
+        VisorMapas.preview = [&](report::Report &, const report::PreparedReport &p, const TOpcoesVisor &) { mostrados << p; };
+        for (bool existe : {false, true}) {
+            if (existe) {
+                QFile f(amb.ficheiro(TDM::NomeFicheiroFirma(999, 2018)));
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write(QByteArray(4096, 'x'));
+            }
+            modalseam::reset();
+            TFormMapaBalCon j;
+            j.show();
+            j.BtnImprimir->click();
+            const QString notas = j.AdvMemo1->lines().join(QLatin1Char('\n'));
+            QCOMPARE(notas.contains(QStringLiteral("SNC_Firma999_2018.abs")), existe);
+            int avisos = 0;
+            for (const auto &a : modalseam::asked())
+                avisos += a.question.text.contains(QStringLiteral("ano anterior")) ? 1 : 0;
+            QCOMPARE(avisos, existe ? 1 : 0);
+            j.reject();
+        }
+        QCOMPARE(mostrados.size(), 2);
+    }
+
     // The windows through the registry, with their defaults, into PDF and CSV: the figures of the
     // sample company are in the files.
     void imprimirAmostra()
@@ -655,6 +684,7 @@ private slots:
             QCOMPARE(janela->AdvMemo1->lines().join(QLatin1Char('\n')), QStringLiteral("Não foram encontrados erros na tabela."));
             if (auto *iva = qobject_cast<TFormMapaIvaMes *>(janela.get()))
                 iva->ComboBoxMes->setCurrentIndex(0);
+            QVERIFY(janela->grab().save(saida.filePath(c.modelo + QStringLiteral("-janela.png"))));
             janela->BtnImprimir->click();
             QCOMPARE(mostrados.size(), 1);
             const QString pdf = saida.filePath(c.modelo + QStringLiteral(".pdf"));
