@@ -692,9 +692,20 @@ private slots:
             QString erro;
             QVERIFY2(report::exportReport(mostrados[0], report::ExportFormat::Pdf, pdf, {}, &erro), qPrintable(erro));
             QVERIFY2(report::exportReport(mostrados[0], report::ExportFormat::Csv, csv, {}, &erro), qPrintable(erro));
+            const QString xlsx = saida.filePath(c.modelo + QStringLiteral(".xlsx"));
+            QVERIFY2(report::exportReport(mostrados[0], report::ExportFormat::Xlsx, xlsx, {}, &erro), qPrintable(erro));
             const QString texto = testsupport::pdfText(pdf);
-            for (const QString &f : c.figuras)
+            const QString folha = QString::fromUtf8(testsupport::unzipEntry(xlsx, "xl/worksheets/sheet1.xml"));
+            static const QRegularExpression montante(QStringLiteral("^[0-9.]+,[0-9]{2}$"));
+            for (const QString &f : c.figuras) {
                 QVERIFY2(texto.contains(f), qPrintable(c.modelo + QStringLiteral(": ") + f + QStringLiteral("\n") + texto));
+                if (!montante.match(f).hasMatch())
+                    continue;
+                // In the spreadsheet the amount is a number: "65.352,00" is <v>65352</v>.
+                QString numero = QString(f).remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
+                numero.remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+                QVERIFY2(folha.contains(QStringLiteral("<v>") + numero + QStringLiteral("</v>")), qPrintable(c.modelo + QLatin1Char(' ') + numero));
+            }
             janela->reject();
         }
     }
