@@ -2,7 +2,11 @@
 // journals (the balance sheet balances, the income statements give the trial balance's result),
 // the row rules, the previous year's column, the definition check, and the windows printing.
 #include "core/data/abertura.h"
+#include "core/app/tapp.h"
 #include "core/data/dmfixture.h"
+#include "core/dialogs/formavisored.h"
+#include "core/mainwindow/tform1.h"
+#include "platform/ui/radiomenu.h"
 #include "platform/report/reportexport.h"
 #include "platform/ui/notesmemo.h"
 #include "reports/kit/contextomapas.h"
@@ -640,6 +644,41 @@ private slots:
             j.reject();
         }
         QCOMPARE(mostrados.size(), 2);
+    }
+
+    // "&Configurar tabela" closes the window and selects the table's entry of the side panel.
+    void configurarTabela()
+    {
+        AmbienteDM amb;
+        QVERIFY(AbrirFirmaExemplo(amb, true));
+        APP = new TAPP();
+        FormAvisoRed = new TFormAvisoRed();
+        new TForm1();
+        Form1->SetFirmaSeleccionada(true);
+        const QList<std::tuple<std::function<TFormMapaOficial *()>, RadioMenu *, int>> casos{
+            {[] { return new TFormMapaIvaMes; }, Form1->RzRadioGroupTabelas2, 0},
+            {[] { return new TFormMapaBalCon; }, Form1->RzRadioGroupTabelas2, 1},
+            {[] { return new TFormMapaFluxos; }, Form1->RzRadioGroupTabelas2, 2},
+            {[] { return new TFormMapaDemFun; }, Form1->RzRadioGroupTabelas2, 3},
+            {[] { return new TFormMapaDemNat; }, Form1->RzRadioGroupTabelas2, 4},
+            {[] { return new TFormMapaIvaAno; }, Form1->RzRadioGroupTabelas3, 0},
+            {[] { return new TFormMapaBalA04; }, Form1->RzRadioGroupTabelas3, 1},
+            {[] { return new TFormMapaDemA03; }, Form1->RzRadioGroupTabelas3, 2},
+            {[] { return new TFormMapaDemI05; }, Form1->RzRadioGroupTabelas3, 3},
+        };
+        for (const auto &[criar, grupo, item] : casos) {
+            std::unique_ptr<TFormMapaOficial> j(criar());
+            j->show();
+            j->btnConfigurar->click();
+            QVERIFY(!j->isVisible());
+            QCOMPARE(grupo->itemIndex(), item);
+            QCOMPARE(Form1->PaginaActual(), int(TForm1::PagTabelas));
+        }
+        delete Form1;
+        delete FormAvisoRed;
+        FormAvisoRed = nullptr;
+        delete APP;
+        APP = nullptr;
     }
 
     // The windows through the registry, with their defaults, into PDF and CSV: the figures of the
