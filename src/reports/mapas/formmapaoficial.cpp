@@ -12,6 +12,7 @@
 #include "platform/sys/desktopseam.h"
 #include "platform/ui/notesmemo.h"
 #include "platform/ui/radiomenu.h"
+#include "reports/kit/contextomapas.h"
 #include "reports/kit/mapaskit.h"
 #include "reports/listagens/janelaslistagens.h"
 #include "reports/listagens/listagens.h"
@@ -271,10 +272,10 @@ bool TFormMapaLinhas::CalcularMapa(int mes)
         if (q->active())
             q->close();
         q->setDatabase(&DM->DatabaseFirma);
-        const QString script = mapa.gravar(DM->DatabaseFirma, r);
+        scriptMapa_ = mapa.gravar(DM->DatabaseFirma, r);
         q->setSQL(mapa.seleccionarSQL());
         q->open();
-        DevelopLog(script.left(2000));
+        DevelopLog(QStringLiteral("NewTable1: %1 linhas").arg(r.linhas.size()));
     } catch (const std::exception &e) {
         fecharAnterior();
         MsgDlg(QStringLiteral("Não foi possível calcular o mapa.\r\n\r\n%1").arg(QString::fromUtf8(e.what())), mtError, mbOK);
@@ -298,8 +299,12 @@ void TFormMapaLinhas::BtnImprimirClick()
         MsgDlg(QStringLiteral("Os valores do ano anterior não puderam ser todos calculados e saem a zero.\r\n"
                               "Veja as notas deste mapa."),
                mtWarning, mbOK);
-    if (!PrepararImpressao(TituloMapaLinhas(Definicao(), DM->AnoActual(), mes)))
+    if (!PrepararImpressao(TituloMapaLinhas(Definicao(), DM->AnoActual(), mes))) {
+        // The developer's grid shows the script that built the rows, values written out.
+        if (AppID && AppID->Develop && InterruptoresMapas.MostrarResultados() && GrelhaTesteMapas.mostrarSQL)
+            GrelhaTesteMapas.mostrarSQL(scriptMapa_);
         return;
+    }
     Variaveis();
     MostrarMapa(false);
     BtnSair->setFocus();

@@ -78,6 +78,7 @@ protected:
     // The window's own variables after "Titulo do Mapa".
     virtual void Variaveis();
     bool avisoAnterior_ = false;
+    QString scriptMapa_; // the work table's script, values written out, for the developer
 };
 
 // The choice "Individual" / "Consolidado" of the balance sheet and the income statements.

@@ -646,6 +646,33 @@ private slots:
         QCOMPARE(mostrados.size(), 2);
     }
 
+    // Developer mode's "Mostar Resultados": no report, the grid gets the rows and the script that
+    // wrote them.
+    void resultadosDoPrograma()
+    {
+        AmbienteDM amb;
+        QVERIFY(AbrirFirmaExemplo(amb, true));
+        AppID->Develop = true;
+        InterruptoresMapas.SetMostrarResultados(true);
+        QWidget grelha;
+        QString sql;
+        TDataSet *ligado = nullptr;
+        GrelhaTesteMapas.janela = &grelha;
+        GrelhaTesteMapas.ligarGrelha = [&ligado](TDataSet *ds) { ligado = ds; };
+        GrelhaTesteMapas.mostrarSQL = [&sql](const QString &t) { sql = t; };
+        int mostrados = 0;
+        VisorMapas.preview = [&](report::Report &, const report::PreparedReport &, const TOpcoesVisor &) { ++mostrados; };
+        TFormMapaBalCon j;
+        j.show();
+        j.BtnImprimir->click();
+        QCOMPARE(mostrados, 0);
+        QCOMPARE(ligado, static_cast<TDataSet *>(DM->QueryMapas));
+        QVERIFY2(sql.contains(QStringLiteral("'Total do ativo',65352.00,0.00);")), qPrintable(sql.left(3000)));
+        j.reject();
+        GrelhaTesteMapas = {};
+        InterruptoresMapas = {};
+    }
+
     // "&Configurar tabela" closes the window and selects the table's entry of the side panel.
     void configurarTabela()
     {
