@@ -1,13 +1,8 @@
 #include "reports/mapas/formmapaivaano.h"
 
 #include "core/app/msgdlg.h"
-#include "core/app/tid.h"
 #include "core/data/tdm.h"
-#include "platform/report/expression.h"
-#include "platform/ui/notesmemo.h"
 #include "reports/kit/mapaskit.h"
-#include "reports/listagens/listagens.h"
-#include "reports/mapas/planomapastabela.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,15 +1,9 @@
 #include "reports/mapas/formmapaivames.h"
 
 #include "core/app/msgdlg.h"
-#include "core/app/tid.h"
 #include "core/data/tdm.h"
 #include "core/mainwindow/tform1.h"
-#include "platform/report/expression.h"
-#include "platform/ui/notesmemo.h"
 #include "reports/kit/mapaskit.h"
-#include "reports/listagens/janelaslistagens.h"
-#include "reports/listagens/listagens.h"
-#include "reports/mapas/planomapastabela.h"
 
 #include <QCheckBox>
 #include <QComboBox>

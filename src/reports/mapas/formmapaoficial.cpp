@@ -319,11 +319,6 @@ TFormMapaComTipo::TFormMapaComTipo(TMapaOficial mapa, const QString &individual,
     opcoes->addWidget(RadioGroupBalTipo);
 }
 
-void TFormMapaComTipo::FormShow()
-{
-    TFormMapaLinhas::FormShow();
-}
-
 void TFormMapaComTipo::Variaveis()
 {
     report::ReportVariables &v = frxReport1().variables;

@@ -92,7 +92,6 @@ public:
                      const QString &valorConsolidado, QWidget *parent);
 
     RadioMenu *RadioGroupBalTipo;
-    void FormShow() override;
 
 protected:
     void Variaveis() override;
