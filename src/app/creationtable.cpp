@@ -59,6 +59,15 @@
 #include "reports/listagens/formmapaextractos.h"
 #include "reports/listagens/formmapateste.h"
 #include "reports/recapitulativo/formmaparecapitulativo.h"
+#include "reports/mapas/formmapabala04.h"
+#include "reports/mapas/formmapabalcon.h"
+#include "reports/mapas/formmapadema03.h"
+#include "reports/mapas/formmapademfun.h"
+#include "reports/mapas/formmapademi05.h"
+#include "reports/mapas/formmapafluxos.h"
+#include "reports/mapas/formmapaivaano.h"
+#include "reports/mapas/formmapaivames.h"
+#include "reports/mapas/formmapademnat.h"
 
 namespace {
 
@@ -113,6 +122,15 @@ void RegistarInstancias()
     r.RegistarJanela(QStringLiteral("FormPlanoAnaInserir"), [] { return FormPlanoAnaInserir->exec(); });
     r.RegistarJanela(QStringLiteral("FormPlanoCusInserir"), [] { return FormPlanoCusInserir->exec(); });
     r.RegistarJanela(QStringLiteral("FormPlanosSaldosEvo"), [] { return FormPlanosSaldosEvo->exec(); });
+    modal(QStringLiteral("FormMapaBalCon"), FormMapaBalCon);
+    modal(QStringLiteral("FormMapaBalA04"), FormMapaBalA04);
+    modal(QStringLiteral("FormMapaDemNat"), FormMapaDemNat);
+    modal(QStringLiteral("FormMapaDemFun"), FormMapaDemFun);
+    modal(QStringLiteral("FormMapaDemA03"), FormMapaDemA03);
+    modal(QStringLiteral("FormMapaDemI05"), FormMapaDemI05);
+    modal(QStringLiteral("FormMapaFluxos"), FormMapaFluxos);
+    modal(QStringLiteral("FormMapaIvaMes"), FormMapaIvaMes);
+    modal(QStringLiteral("FormMapaIvaAno"), FormMapaIvaAno);
     r.RegistarInterruptor(QStringLiteral("EditarMapa"),
                           {[] { return InterruptoresMapas.EditarMapa(); }, [](bool v) { InterruptoresMapas.SetEditarMapa(v); }});
     r.RegistarInterruptor(QStringLiteral("MostrarResultados"),
@@ -231,6 +249,15 @@ QList<CreationEntry> CreationTable()
         MakeCreationEntry("FormMapaBalancetes", FormMapaBalancetes),
         MakeCreationEntry("FormMapaExtractos", FormMapaExtractos),
         MakeCreationEntry("FormMapaDiarios", FormMapaDiarios),
+        MakeCreationEntry("FormMapaBalCon", FormMapaBalCon),
+        MakeCreationEntry("FormMapaBalA04", FormMapaBalA04),
+        MakeCreationEntry("FormMapaDemNat", FormMapaDemNat),
+        MakeCreationEntry("FormMapaDemFun", FormMapaDemFun),
+        MakeCreationEntry("FormMapaDemA03", FormMapaDemA03),
+        MakeCreationEntry("FormMapaDemI05", FormMapaDemI05),
+        MakeCreationEntry("FormMapaFluxos", FormMapaFluxos),
+        MakeCreationEntry("FormMapaIvaMes", FormMapaIvaMes),
+        MakeCreationEntry("FormMapaIvaAno", FormMapaIvaAno),
         MakeCreationEntry("FormMapaExploracao", FormMapaExploracao),
         MakeCreationEntry("FormMapaRecapitulativo", FormMapaRecapitulativo),
         MakeCreationEntry("FormExportarSaft", FormExportarSaft),

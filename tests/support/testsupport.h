@@ -44,4 +44,7 @@ private:
 // archive and compression method when asked.
 QByteArray unzipEntry(const QString &zipPath, const char *entry, int *index = nullptr, int *method = nullptr);
 
+// The text of a PDF file as pdftotext lays it out; empty when it cannot be read.
+QString pdfText(const QString &pdf);
+
 } // namespace testsupport

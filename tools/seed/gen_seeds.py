@@ -8,6 +8,7 @@ from tools/seed/data. The generated files are committed: the build runs the SQL 
 import csv
 import os
 
+import mapas
 import sample999
 import taxonomias
 from seedlib import DATA, OUT, chart_kinds, insert, q, read_chart, write_sql
@@ -79,6 +80,8 @@ def main():
 
     write_diarios()
     sample999.write(snc, tax['M'])
+
+    mapas.escrever(chart_kinds(snc))
 
 
 def recapitulativos_sql():

@@ -120,3 +120,12 @@ inline void reescreverEsquema(const QString &caminho, const QString &tabela, con
                         .arg(versao + 1).toUtf8().constData(), nullptr, nullptr, nullptr);
     db.close();
 }
+
+// Posts into a chart's account and every summary ancestor, as the posting engine keeps the totals.
+inline void lancarNoPlano(TDatabase &db, const QString &conta, int periodo, qint64 debito, qint64 credito)
+{
+    db.execSQL(QStringLiteral("UPDATE PLA_GER SET PLADEB%1 = PLADEB%1 + ?, PLACRE%1 = PLACRE%1 + ? "
+                              "WHERE PlaCon = ? OR (PlaTip <> 'M' AND PlaCon = substr(?, 1, length(PlaCon)))")
+                   .arg(periodo),
+               DbValues{debito, credito, conta, conta});
+}

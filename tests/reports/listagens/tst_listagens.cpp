@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -1166,7 +1165,7 @@ private slots:
             if (!report::exportReport(mostrados_.last(), report::ExportFormat::Pdf, pdf, {}, &erro)
                 || !report::exportReport(mostrados_.last(), report::ExportFormat::Csv, csv, {}, &erro))
                 qWarning("%s", qPrintable(erro));
-            return std::pair{textoDoPdf(pdf), lerFicheiro(csv)};
+            return std::pair{testsupport::pdfText(pdf), lerFicheiro(csv)};
         };
 
         janela_->RadioGroupPlano->setItemIndex(0);

@@ -12,15 +12,6 @@ namespace {
 
 qint64 euros(double v) { return qRound64(v * 10000); }
 
-// Posts into the account and every summary ancestor, as the posting engine keeps the totals.
-void lancar(TDatabase &db, const QString &conta, int periodo, qint64 debito, qint64 credito)
-{
-    db.execSQL(QStringLiteral("UPDATE PLA_GER SET PLADEB%1 = PLADEB%1 + ?, PLACRE%1 = PLACRE%1 + ? "
-                              "WHERE PlaCon = ? OR (PlaTip <> 'M' AND PlaCon = substr(?, 1, length(PlaCon)))")
-                   .arg(periodo),
-               DbValues{debito, credito, conta, conta});
-}
-
 // The journal's own answer for a list line of one code, computed without the chart's totals.
 qint64 doDiario(const QString &tipo, int lista, const QString &codigo, int de, int ate)
 {
@@ -75,12 +66,12 @@ private slots:
         QFile::setPermissions(anterior, QFile::ReadOwner | QFile::WriteOwner);
         TDatabase db(anterior);
         db.open();
-        lancar(db, QStringLiteral("2112"), 1, euros(100), euros(30));
-        lancar(db, QStringLiteral("2121"), 2, euros(50), 0);
-        lancar(db, QStringLiteral("2122"), 2, 0, euros(20));
-        lancar(db, QStringLiteral("2123"), 1, euros(80), 0);
-        lancar(db, QStringLiteral("2123"), 12, 0, euros(100));
-        lancar(db, QStringLiteral("2124"), 0, 0, 1);
+        lancarNoPlano(db, QStringLiteral("2112"), 1, euros(100), euros(30));
+        lancarNoPlano(db, QStringLiteral("2121"), 2, euros(50), 0);
+        lancarNoPlano(db, QStringLiteral("2122"), 2, 0, euros(20));
+        lancarNoPlano(db, QStringLiteral("2123"), 1, euros(80), 0);
+        lancarNoPlano(db, QStringLiteral("2123"), 12, 0, euros(100));
+        lancarNoPlano(db, QStringLiteral("2124"), 0, 0, 1);
         db.close();
         QVERIFY(OpenAnoAnterior());
     }

@@ -333,17 +333,17 @@ private slots:
         testsupport::TestOutputFolder saida;
         DM->DatabaseComum.execSQL(QStringLiteral(
             "INSERT INTO TabBalCon (BC_Ordem, BC_Total, BC_Descritivo, BC_ContasSD) VALUES "
-            "(1, 'T', 'Activo fixo tangível', '43' || char(13, 10) || '453'), (2, 'G', 'Grupo escondido', ''), "
-            "(3, NULL, 'Sem tipo', '');"
-            "INSERT INTO TabIvaMes (Q6_Codigo, Q6_Descritivo, Q6_ContasD) VALUES (1, 'Base 23%', '2432');"
-            "INSERT INTO TabIvaAno (AL_Codigo, AL_Descritivo) VALUES ('1', 'Operações');"
+            "(9001, 'T', 'Activo fixo tangível', '43' || char(13, 10) || '453'), (9002, 'G', 'Grupo escondido', ''), "
+            "(9003, NULL, 'Sem tipo', '');"
+            "INSERT INTO TabIvaMes (Q6_Codigo, Q6_Descritivo, Q6_ContasD) VALUES (990, 'Base 23%', '2432');"
+            "INSERT INTO TabIvaAno (AL_Codigo, AL_Descritivo) VALUES ('Z99', 'Operações de ensaio');"
             "INSERT INTO Tab_AutoTit (AT_Codigo, AT_Descricao) VALUES (7, 'Renda mensal');"
             "INSERT INTO Tab_AutoDet (AD_Codigo, AD_ContaD, AD_ContaC, AD_Descricao, AD_Valor) "
             "VALUES (7, '6261', '12', 'Renda D''Ouro', 7500000)"));
         const auto naFirma = [] { return !DM->QueryMapas->active() && DM->QueryMapas->database() == &DM->DatabaseFirma; };
         const QList<QPair<int, QString>> esperado{{101, "Venda de mercadorias"}, {201, "Apuramento de Resultados (A)"},
                                                   {301, "Renda D'Ouro"}, {401, "Base 23%"},
-                                                  {501, "Activo fixo tangível"}, {801, "Operações"}};
+                                                  {501, "Activo fixo tangível"}, {801, "Operações de ensaio"}};
         for (const auto &[tag, texto] : esperado) {
             const int antes = int(mostrados_.size());
             modalseam::reset();

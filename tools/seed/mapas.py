@@ -1,0 +1,367 @@
+"""The rows of the statutory-map definition tables, from the files in data/mapas.
+
+Each file lists a map's lines; totals name the lines they add and get the union of their lists.
+Before writing, the lists are checked against the template chart: every code exists, and every
+movement account counts exactly as the map needs (see data/mapas/LEIAME.md)."""
+import os
+
+from seedlib import DATA, insert
+
+PASTA = os.path.join(DATA, 'mapas')
+LISTAS = ('SD', 'SC', 'MSD', 'MSC')
+CRLF = object()  # joins list lines with CR LF inside the SQL literal
+
+
+class Linha:
+    def __init__(self, total, chave, estilo, texto, listas, soma=None, lado=''):
+        self.total, self.chave, self.estilo, self.texto = total, chave, estilo, texto
+        self.listas, self.soma, self.lado = listas, soma or [], lado
+
+
+def ler(nome):
+    linhas, lado = [], ''
+    with open(os.path.join(PASTA, nome), encoding='utf-8') as f:
+        for n, raw in enumerate(f, 1):
+            s = raw.rstrip('\n')
+            if not s.strip() or s.startswith('#'):
+                continue
+            if s.startswith('@'):
+                lado = s[1:]
+                continue
+            campos = s.split(';')
+            if campos[0] == 'T':
+                linhas.append(Linha('T', None, campos[1], campos[2], {k: [] for k in LISTAS}, lado=lado))
+            elif campos[0] == 'C':
+                listas = {k: [] for k in LISTAS}
+                for c in campos[4:]:
+                    k, _, contas = c.partition(':')
+                    if k.strip() not in listas:
+                        raise ValueError('%s:%d: lista %r' % (nome, n, k))
+                    listas[k.strip()] = contas.split()
+                linhas.append(Linha('C', campos[1], campos[2], campos[3], listas, lado=lado))
+            elif campos[0] == 'B':
+                # the annual VAT lines carry their table ("03") before the text
+                quadro = campos.pop(2) if len(campos) > 3 and campos[2].isdigit() else ''
+                listas = {k: [] for k in LISTAS}
+                for c in campos[3:]:
+                    k, _, contas = c.partition(':')
+                    listas[k.strip()] = contas.split()
+                l = Linha('C', campos[1], 'L', campos[2], listas, lado=quadro)
+                linhas.append(l)
+            elif campos[0] == 'S':
+                linhas.append(Linha('C', campos[1], campos[2], campos[3], None, campos[4].split(), lado=lado))
+            else:
+                raise ValueError('%s:%d: %r' % (nome, n, s))
+    por_chave = {}
+    for l in linhas:
+        if l.chave in por_chave:
+            raise ValueError('%s: chave repetida %s' % (nome, l.chave))
+        if l.chave:
+            por_chave[l.chave] = l
+
+    def listas_de(l):
+        if l.listas is None:
+            l.listas = {k: [] for k in LISTAS}
+            for c in l.soma:
+                filho = listas_de(por_chave[c])
+                for k in LISTAS:
+                    l.listas[k] += [x for x in filho[k] if x not in l.listas[k]]
+        return l.listas
+    for l in linhas:
+        listas_de(l)
+    return linhas
+
+
+def movimento(kinds):
+    return sorted(c for c, k in kinds.items() if k == 'M')
+
+
+def contagens(linhas, contas, lado=None):
+    """Per movement account and list, how many detail lines of the side name it."""
+    r = {c: {(s, k): 0 for s in 'AP' for k in LISTAS} for c in contas}
+    for l in linhas:
+        if l.soma or l.total != 'C':
+            continue
+        for k in LISTAS:
+            for p in l.listas[k]:
+                for c in contas:
+                    if c.startswith(p):
+                        r[c][(l.lado or 'A', k)] += 1
+    return r
+
+
+def verificar_codigos(nome, linhas, kinds):
+    for l in linhas:
+        for k in LISTAS:
+            for p in l.listas[k]:
+                if p not in kinds:
+                    raise ValueError('%s: %s não existe no plano (%s)' % (nome, p, l.texto))
+
+
+def verificar_balanco(linhas, kinds):
+    contas = [c for c in movimento(kinds) if c[0] in '12345' or c.startswith('89') or c[0] in '67'
+              or c.startswith('81')]
+    erros = []
+    for c, n in contagens(linhas, contas).items():
+        if any(v > 1 for v in n.values()):
+            erros.append('%s contada mais de uma vez' % c)
+            continue
+        # weight of the account's debit and credit balances in assets minus the other side
+        psd = n[('A', 'SD')] - n[('A', 'MSD')] - n[('P', 'SD')] + n[('P', 'MSD')]
+        psc = n[('A', 'SC')] - n[('A', 'MSC')] - n[('P', 'SC')] + n[('P', 'MSC')]
+        if (psd, psc) != (1, -1):
+            erros.append('%s: saldo devedor %+d, credor %+d' % (c, psd, psc))
+    if erros:
+        raise ValueError('balanço: ' + '; '.join(erros))
+
+
+def verificar_resultados(nome, linhas, kinds):
+    contas = [c for c in movimento(kinds) if c[0] in '67' or c.startswith('812')]
+    erros = []
+    for c, n in contagens(linhas, movimento(kinds)).items():
+        usos = sum(n.values())
+        esperado = 1 if c in contas else 0
+        if usos != esperado or (esperado and n[('A', 'SC')] != 1):
+            erros.append('%s em %d linhas' % (c, usos))
+    if erros:
+        raise ValueError(nome + ': ' + '; '.join(erros))
+
+
+def verificar_caixas(nome, linhas, kinds, ignorada):
+    """Every result account once: class 7 by its credit balance, class 6 and 812 by the debit one."""
+    contas = movimento(kinds)
+    erros = []
+    uteis = [l for l in linhas if l.chave != ignorada]
+    for c, n in contagens(uteis, contas).items():
+        usos = sum(n.values())
+        if c[0] == '7':
+            ok = usos == 1 and n[('A', 'SC')] == 1
+        elif c[0] == '6' or c.startswith('812'):
+            ok = usos == 1 and n[('A', 'SD')] == 1
+        else:
+            ok = usos == 0
+        if not ok:
+            erros.append('%s em %d caixas' % (c, usos))
+    if erros:
+        raise ValueError(nome + ': ' + '; '.join(erros))
+
+
+def sql_caixas(tabela, prefixo, colunas, linhas):
+    out = []
+    for i, l in enumerate(linhas, 1):
+        valores = {'Ordem': i * 10, 'Quadro': l.chave, 'Total': 'C', 'Descritivo': l.texto, 'Descricao': l.texto,
+                   'Nivel': '1', 'Tipo': 'L', 'Soma': ''}
+        cols = [prefixo + c for c in colunas] + [prefixo + c for c in ('ContasSD', 'ContasSC', 'ContasMenosSD',
+                                                                         'ContasMenosSC')]
+        out.append(insert_listas(tabela, cols, [valores[c] for c in colunas]
+                                 + [lista_sql(l.listas[k]) for k in LISTAS]))
+    return out
+
+
+def verificar_fluxos(linhas, kinds):
+    """Every movement account but cash once, by its credit balance, in a flow line; the last
+    line is the cash of 11, 12 and 13."""
+    fluxos = [l for l in linhas if l.chave != 'fim']
+    erros = []
+    for c, n in contagens(fluxos, movimento(kinds)).items():
+        caixa = c[:2] in ('11', '12', '13')
+        usos = sum(n.values())
+        if (caixa and usos) or (not caixa and (usos != 1 or n[('A', 'SC')] != 1)):
+            erros.append('%s em %d linhas' % (c, usos))
+    fim = [l for l in linhas if l.chave == 'fim']
+    if len(fim) != 1 or fim[0].listas['SD'] != ['11', '12', '13']:
+        erros.append('a caixa no fim do período não é 11, 12 e 13')
+    if erros:
+        raise ValueError('fluxos: ' + '; '.join(erros))
+
+
+def sql_fluxos(linhas):
+    cols = ['FC_Ordem', 'FC_Total', 'FC_NivelA', 'FC_NivelB', 'FC_Tipo', 'FC_Grupo', 'FC_Descritivo',
+            'FC_ContasSD', 'FC_ContasSC', 'FC_ContasMenosSD', 'FC_ContasMenosSC', 'FC_Diferente_1']
+    out, grupo = [], ''
+    for i, l in enumerate(linhas, 1):
+        if l.estilo == 'H1':
+            grupo = l.texto
+        a, b = niveis_balanco(l.estilo)
+        out.append(insert_listas('TabFluxos', cols, [i * 10, l.total, a, b, l.estilo, grupo[:50], l.texto]
+                                 + [lista_sql(l.listas[k]) for k in LISTAS] + [False]))
+    return out
+
+
+def verificar_iva(nome, linhas):
+    """Tax fields count one side only: credits of 2433 and 24342, debits of 2432 and 24341."""
+    erros = []
+    for l in linhas:
+        if len(l.texto) > 50:
+            erros.append('%s: texto com mais de 50 caracteres' % l.chave)
+        for k in LISTAS:
+            for p in l.listas[k]:
+                if (p.startswith('2433') or p.startswith('24342')) and k != 'SC':
+                    erros.append('%s: %s fora dos créditos' % (l.chave, p))
+                if (p.startswith('2432') or p.startswith('24341')) and k != 'SD':
+                    erros.append('%s: %s fora dos débitos' % (l.chave, p))
+    if erros:
+        raise ValueError(nome + ': ' + '; '.join(erros))
+
+
+def sql_iva(linhas, anual):
+    out = []
+    for l in linhas:
+        listas = [lista_sql(l.listas[k]) for k in LISTAS]
+        if anual:
+            out.append(insert_listas('TabIvaAno', ['AL_Codigo', 'AL_Quadro', 'AL_Descritivo', 'AL_Tipo', 'AL_ContasD',
+                                                   'AL_ContasC', 'AL_ContasMenosD', 'AL_ContasMenosC'],
+                                     [l.chave, l.lado, l.texto, ''] + listas))
+        else:
+            out.append(insert_listas('TabIvaMes', ['Q6_Codigo', 'Q6_Descritivo', 'Q6_Tipo', 'Q6_CONTA', 'Q6_ContasD',
+                                                   'Q6_ContasC', 'Q6_ContasMenosD', 'Q6_ContasMenosC'],
+                                     [int(l.chave), l.texto, '', ''] + listas))
+    return out
+
+
+def linhas_a04(balanco):
+    """The IES balance annex from the balance sheet's lines: assets by their gross debit balances
+    with their contra accounts as depreciation, the other side by the credit balances; the
+    retained earnings and the net result keep their annex codes; totals unite their lines."""
+    especiais = {'rt': ('A0288', ['56']), 'rlp': ('A0289', ['81'])}
+    por_chave = {l.chave: l for l in balanco if l.chave}
+    proprias = {}
+
+    def listas(l):
+        if l.chave in proprias:
+            return proprias[l.chave]
+        if l.chave in especiais:
+            r = ([], especiais[l.chave][1], [], [])
+        elif l.soma:
+            r = ([], [], [], [])
+            for c in l.soma:
+                for x, y in zip(r, listas(por_chave[c])):
+                    x += [v for v in y if v not in x]
+        elif l.lado == 'A':
+            r = (l.listas['SD'], [], [], l.listas['MSC'])
+        else:
+            r = ([], l.listas['SC'], [], [])
+        proprias[l.chave] = r
+        return r
+
+    out, n = [], 0
+    for l in balanco:
+        if l.chave in especiais:
+            quadro = especiais[l.chave][0]
+        else:
+            n += 1
+            quadro = 'A02%02d' % n
+        out.append((quadro, l) + (listas(l) if l.total == 'C' else ([], [], [], [])))
+    return out
+
+
+def sql_a04(linhas):
+    cols = ['A4_Ordem', 'A4_Quadro', 'A4_Total', 'A4_NivelA', 'A4_NivelB', 'A4_Tipo', 'A4_AouP', 'A4_Grupo',
+            'A4_Descritivo', 'A4_PedeAB', 'A4_PedeAA', 'A4_contasSD_AB', 'A4_contasSC_AB', 'A4_contasSD_AA',
+            'A4_contasSC_AA']
+    out, grupo = [], ''
+    for i, (quadro, l, sd_ab, sc_ab, sd_aa, sc_aa) in enumerate(linhas, 1):
+        if l.estilo == 'H2':
+            grupo = l.texto
+        a, b = niveis_balanco(l.estilo)
+        out.append(insert_listas('TabBalA04', cols, [i * 10, quadro, l.total, a, b, l.estilo, l.lado, grupo[:40],
+                                                     l.texto[:60], l.total == 'C', bool(sd_aa or sc_aa)]
+                                 + [lista_sql(x) for x in (sd_ab, sc_ab, sd_aa, sc_aa)]))
+    return out
+
+
+def lista_sql(contas):
+    if not contas:
+        return None
+    return CRLF, contas
+
+
+def valor(v):
+    if isinstance(v, tuple) and v and v[0] is CRLF:
+        return ' || char(13, 10) || '.join("'%s'" % c for c in v[1])
+    from seedlib import q
+    return q(v)
+
+
+def insert_listas(tabela, colunas, valores):
+    return 'INSERT INTO %s (%s) VALUES (%s);' % (tabela, ', '.join(colunas), ', '.join(valor(v) for v in valores))
+
+
+def niveis_balanco(estilo):
+    return {'H1': ('1', ''), 'H2': ('2', ''), 'L': ('3', '1'), 'S': ('3', '2'), 'TT': ('3', '3')}[estilo]
+
+
+def nivel_demonstracao(estilo):
+    return {'L': '1', 'S': '2', 'TT': '3'}[estilo]
+
+
+def sql_balanco(linhas):
+    cols = ['BC_Ordem', 'BC_AouP', 'BC_NivelA', 'BC_NivelB', 'BC_Total', 'BC_Tipo', 'BC_Grupo', 'BC_Descritivo',
+            'BC_ContasSD', 'BC_ContasSC', 'BC_ContasMenosSD', 'BC_ContasMenosSC', 'BC_Diferente_1']
+    out, grupo = [], ''
+    for i, l in enumerate(linhas, 1):
+        if l.estilo == 'H2':
+            grupo = l.texto
+        a, b = niveis_balanco(l.estilo)
+        out.append(insert_listas('TabBalCon', cols, [i * 10, l.lado, a, b, l.total, l.estilo, grupo[:30], l.texto]
+                                 + [lista_sql(l.listas[k]) for k in LISTAS] + [False]))
+    return out
+
+
+def sql_demonstracao(tabela, prefixo, linhas):
+    cols = [prefixo + c for c in ('Ordem', 'Total', 'Nivel', 'Tipo', 'Descritivo', 'ContasSD', 'ContasSC',
+                                  'ContasMenosSD', 'ContasMenosSC', 'Diferente_1')]
+    return [insert_listas(tabela, cols, [i * 10, l.total, nivel_demonstracao(l.estilo), l.estilo, l.texto]
+                          + [lista_sql(l.listas[k]) for k in LISTAS] + [False])
+            for i, l in enumerate(linhas, 1)]
+
+
+def gerar(kinds):
+    """The SQL lines of every map table, after the checks."""
+    bal = ler('balcon.txt')
+    verificar_codigos('balcon', bal, kinds)
+    verificar_balanco(bal, kinds)
+    out = ['BEGIN;', 'DELETE FROM TabBalCon;'] + sql_balanco(bal)
+    out += ['DELETE FROM TabBalA04;'] + sql_a04(linhas_a04(bal))
+    for ficheiro, tabela, prefixo in (('demnat.txt', 'TabDemNat', 'DN_'), ('demfun.txt', 'TabDemFun', 'DF_')):
+        linhas = ler(ficheiro)
+        verificar_codigos(ficheiro, linhas, kinds)
+        verificar_resultados(ficheiro, linhas, kinds)
+        out += ['DELETE FROM %s;' % tabela] + sql_demonstracao(tabela, prefixo, linhas)
+    flx = ler('fluxos.txt')
+    verificar_codigos('fluxos', flx, kinds)
+    verificar_fluxos(flx, kinds)
+    out += ['DELETE FROM TabFluxos;'] + sql_fluxos(flx)
+    i05 = ler('demi05.txt')
+    verificar_codigos('demi05', i05, kinds)
+    verificar_caixas('demi05', i05, kinds, None)
+    out += ['DELETE FROM TabDemI05;'] + sql_caixas('TabDemI05', 'I5_', ['Ordem', 'Quadro', 'Total', 'Nivel',
+                                                                         'Descricao', 'Tipo'], i05)
+    a03 = ler('dema03.txt')
+    verificar_codigos('dema03', a03, kinds)
+    verificar_caixas('dema03', a03, kinds, 'A0122')
+    out += ['DELETE FROM TabDemA03;'] + sql_caixas('TabDemA03', 'A3_', ['Ordem', 'Quadro', 'Total', 'Soma', 'Tipo',
+                                                                         'Descritivo'], a03)
+    for ficheiro, anual in (('ivames.txt', False), ('ivaano.txt', True)):
+        linhas = ler(ficheiro)
+        verificar_codigos(ficheiro, linhas, kinds)
+        verificar_iva(ficheiro, linhas)
+        out += ['DELETE FROM %s;' % ('TabIvaAno' if anual else 'TabIvaMes')] + sql_iva(linhas, anual)
+    return out + ['COMMIT;']
+
+
+CABECALHO = [
+    'Definições dos mapas oficiais (balanço e demonstrações dos resultados do modelo normal da',
+    'Portaria 220/2015, fluxos de caixa pelo método direto, anexos A e I da IES, IVA) para o código de contas do SNC; listas em CR LF.',
+    'Dados: tools/seed/data/mapas.']
+
+
+def escrever(kinds):
+    from seedlib import write_sql
+    return write_sql('comum_seed_40_mapas.sql', CABECALHO, gerar(kinds))
+
+
+if __name__ == '__main__':
+    # Only this file, without the taxonomies that the full generator reads.
+    from seedlib import chart_kinds, read_chart
+    escrever(chart_kinds(read_chart('snc_codigo_contas.txt')))
