@@ -31,6 +31,8 @@
 #include "core/web/actualizacao.h"
 #include "platform/net/dialogodescarga.h"
 #include "platform/sys/guardedapplication.h"
+#include "interchange/imports/formexportarmov.h"
+#include "interchange/imports/formimportarmov.h"
 #include "reports/kit/contextomapas.h"
 #include "reports/kit/formmapasmargenslib.h"
 #include "reports/listagens/formmapabalancetes.h"
@@ -75,6 +77,8 @@ void RegistarInstancias()
                            [](bool v) { InterruptoresMapas.SetMostrarResultados(v); }});
     r.RegistarFrame(QStringLiteral("FrameLogin"), [](QWidget *pai) { return new TFrameLogin(pai); });
     r.RegistarJanela(QStringLiteral("FormTabUsers"), [] { return FormTabUsers->exec(); });
+    r.RegistarJanela(QStringLiteral("FormExportarMov"), [] { return FormExportarMov->exec(); });
+    r.RegistarJanela(QStringLiteral("FormImportarMov"), [] { return FormImportarMov->exec(); });
     r.RegistarValor(QStringLiteral("MaxIntermedias"), [] { return lerMaxIntermedias(*AppID->Ini); });
     r.RegistarJanela(QStringLiteral("ProcurarActualizacao"), [] {
         DialogoDescarga dialogo(QStringLiteral("iCalvinor"), QApplication::activeWindow());
@@ -176,6 +180,8 @@ QList<CreationEntry> CreationTable()
         MakeCreationEntry("FormMapaExtractos", FormMapaExtractos),
         MakeCreationEntry("FormMapaDiarios", FormMapaDiarios),
         MakeCreationEntry("FormMapaExploracao", FormMapaExploracao),
+        MakeCreationEntry("FormImportarMov", FormImportarMov),
+        MakeCreationEntry("FormExportarMov", FormExportarMov),
     };
 }
 
