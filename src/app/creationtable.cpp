@@ -32,7 +32,9 @@
 #include "platform/net/dialogodescarga.h"
 #include "platform/sys/guardedapplication.h"
 #include "interchange/imports/formexportarmov.h"
+#include "interchange/imports/formimportarefatura.h"
 #include "interchange/imports/formimportarmov.h"
+#include "interchange/imports/formimportarmovap.h"
 #include "reports/kit/contextomapas.h"
 #include "reports/kit/formmapasmargenslib.h"
 #include "reports/listagens/formmapabalancetes.h"
@@ -79,6 +81,8 @@ void RegistarInstancias()
     r.RegistarJanela(QStringLiteral("FormTabUsers"), [] { return FormTabUsers->exec(); });
     r.RegistarJanela(QStringLiteral("FormExportarMov"), [] { return FormExportarMov->exec(); });
     r.RegistarJanela(QStringLiteral("FormImportarMov"), [] { return FormImportarMov->exec(); });
+    r.RegistarJanela(QStringLiteral("FormImportarMovAP"), [] { return FormImportarMovAP->exec(); });
+    r.RegistarJanela(QStringLiteral("FormImportarEFatura"), [] { return FormImportarEFatura->exec(); });
     r.RegistarValor(QStringLiteral("MaxIntermedias"), [] { return lerMaxIntermedias(*AppID->Ini); });
     r.RegistarJanela(QStringLiteral("ProcurarActualizacao"), [] {
         DialogoDescarga dialogo(QStringLiteral("iCalvinor"), QApplication::activeWindow());
@@ -180,7 +184,9 @@ QList<CreationEntry> CreationTable()
         MakeCreationEntry("FormMapaExtractos", FormMapaExtractos),
         MakeCreationEntry("FormMapaDiarios", FormMapaDiarios),
         MakeCreationEntry("FormMapaExploracao", FormMapaExploracao),
+        MakeCreationEntry("FormImportarEFatura", FormImportarEFatura),
         MakeCreationEntry("FormImportarMov", FormImportarMov),
+        MakeCreationEntry("FormImportarMovAP", FormImportarMovAP),
         MakeCreationEntry("FormExportarMov", FormExportarMov),
     };
 }

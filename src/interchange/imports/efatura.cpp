@@ -51,7 +51,7 @@ Montante valorDaLinha(const QString &texto, const char *nome, int linha)
 {
     const auto v = ValorEFatura(texto);
     if (!v)
-        RecusarLinha(linha, QStringLiteral("%1 \"%2\" não é um valor").arg(QLatin1String(nome), texto.trimmed()));
+        RecusarLinha(linha, QStringLiteral("%1 \"%2\" não é um valor").arg(QString::fromUtf8(nome), texto.trimmed()));
     return *v;
 }
 

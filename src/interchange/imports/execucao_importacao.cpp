@@ -36,7 +36,7 @@ void AvisoImportacao(const QString &texto, QWidget *dono)
 }
 
 std::optional<ResultadoImportacao> CorrerImportacao(const PlanoImportacao &plano, const ContextoJanela &janela,
-                                                    NotesMemo *notas, QWidget *dono)
+                                                    NotesMemo *notas, QWidget *dono, Progresso *barra)
 {
     TDatabase &db = DM->DatabaseFirma;
     if (const auto anterior = ImportacaoAnterior(db, plano.sha256, plano.tipo)) {
@@ -58,6 +58,7 @@ std::optional<ResultadoImportacao> CorrerImportacao(const PlanoImportacao &plano
     if (AppID && AppID->Ini)
         ctx.maxIntermedias = lerMaxIntermedias(*AppID->Ini);
     ctx.registar = registar;
+    ctx.progresso = barra;
     std::shared_ptr<TQuery> controlo;
     if (DM->DatabaseComum.connected()) {
         controlo = std::make_shared<TQuery>(&DM->DatabaseComum);

@@ -7,6 +7,7 @@
 #include <optional>
 
 class NotesMemo;
+class Progresso;
 class QWidget;
 
 namespace importacao {
@@ -24,7 +25,7 @@ ContextoJanela ContextoActual();
 // Runs the plan; the log is cleared first. Nothing when the user declined a repeat, the run was
 // refused or it failed (all said in a box).
 std::optional<ResultadoImportacao> CorrerImportacao(const PlanoImportacao &plano, const ContextoJanela &janela,
-                                                    NotesMemo *notas, QWidget *dono);
+                                                    NotesMemo *notas, QWidget *dono, Progresso *barra = nullptr);
 
 // A warning with the imports' caption.
 void AvisoImportacao(const QString &texto, QWidget *dono);

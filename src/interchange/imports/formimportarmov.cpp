@@ -29,25 +29,9 @@ TFormImportarMov::TFormImportarMov(QWidget *parent)
     setObjectName(QStringLiteral("FormImportarMov"));
     setWindowTitle(QStringLiteral(" Importação de ficheiros ..."));
     Ficheiro->formulario()->addRow(CheckBoxDuplicados);
-    AdvMemo1->setTitle(QStringLiteral("Notas sobre a importação de movimentos"));
-
-    auto *botoes = new QHBoxLayout;
-    botoes->addWidget(btnImprimir);
-    botoes->addStretch(1);
-    botoes->addWidget(btnGravar);
-    botoes->addWidget(btnSair);
-    auto *principal = new QVBoxLayout(this);
-    principal->addWidget(Cabecalho(QStringLiteral("Importação de Movimentos"), this));
-    principal->addWidget(Ficheiro);
-    principal->addWidget(new QLabel(QStringLiteral("Notas sobre a importação"), this));
-    principal->addWidget(AdvMemo1, 1);
-    principal->addLayout(botoes);
-    for (QPushButton *b : {btnGravar, btnImprimir, btnSair})
-        b->setAutoDefault(false);
+    MontarJanelaDeNotas(this, QStringLiteral("Importação de Movimentos"), {Ficheiro}, AdvMemo1, btnImprimir, btnGravar, btnSair);
     resize(640, 480);
     connect(btnGravar, &QPushButton::clicked, this, [this] { LerFicheiroMov(); });
-    connect(btnImprimir, &QPushButton::clicked, this, [this] { AdvMemo1->print(this); });
-    connect(btnSair, &QPushButton::clicked, this, [this] { done(mrCancel); });
 }
 
 void TFormImportarMov::FormShow()

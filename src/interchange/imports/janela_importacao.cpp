@@ -7,6 +7,7 @@
 #include "interchange/imports/ficheiro_movimentos.h"
 #include "platform/db/tstatement.h"
 #include "platform/sys/modalseam.h"
+#include "platform/ui/notesmemo.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QComboBox>
@@ -174,4 +176,26 @@ void GrupoFicheiroMov::gravar() const
 QString GrupoFicheiroMov::caminho() const
 {
     return QDir(EditPasta->text()).filePath(EditFicheiro->text());
+}
+
+void MontarJanelaDeNotas(TJanelaImportacao *janela, const QString &titulo, const QList<QWidget *> &partes, NotesMemo *notas,
+                         QPushButton *imprimir, QPushButton *correr, QPushButton *sair)
+{
+    notas->setTitle(QStringLiteral("Notas sobre a importação de movimentos"));
+    auto *botoes = new QHBoxLayout;
+    botoes->addWidget(imprimir);
+    botoes->addStretch(1);
+    botoes->addWidget(correr);
+    botoes->addWidget(sair);
+    auto *principal = new QVBoxLayout(janela);
+    principal->addWidget(Cabecalho(titulo, janela));
+    for (QWidget *p : partes)
+        principal->addWidget(p);
+    principal->addWidget(new QLabel(QStringLiteral("Notas sobre a importação"), janela));
+    principal->addWidget(notas, 1);
+    principal->addLayout(botoes);
+    for (QPushButton *b : {imprimir, correr, sair})
+        b->setAutoDefault(false);
+    QObject::connect(imprimir, &QPushButton::clicked, janela, [janela, notas] { notas->print(janela); });
+    QObject::connect(sair, &QPushButton::clicked, janela, [janela] { janela->done(mrCancel); });
 }

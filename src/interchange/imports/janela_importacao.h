@@ -75,3 +75,11 @@ private:
     QString chavePasta_;
     class QFormLayout *formulario_;
 };
+
+class NotesMemo;
+class QPushButton;
+
+// An import window laid out top to bottom: its title, the `partes` given, the notes log under
+// its caption, and the print, run and exit buttons (print and exit wired here).
+void MontarJanelaDeNotas(TJanelaImportacao *janela, const QString &titulo, const QList<QWidget *> &partes, NotesMemo *notas,
+                         QPushButton *imprimir, QPushButton *correr, QPushButton *sair);

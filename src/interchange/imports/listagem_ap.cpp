@@ -20,7 +20,7 @@ Montante valor(const QString &campo, const char *nome, int linha)
     if (forma.match(t).hasMatch())
         m = Montante::parse(t);
     if (!m)
-        RecusarLinha(linha, QStringLiteral("%1 \"%2\" não é um valor").arg(QLatin1String(nome), t));
+        RecusarLinha(linha, QStringLiteral("%1 \"%2\" não é um valor").arg(QString::fromUtf8(nome), t));
     return *m;
 }
 
