@@ -173,7 +173,7 @@ ExportacaoMov ExportarMovimentos(TDatabase &db, int mesIni, int diaIni, int mesF
                  "WHERE MovMes BETWEEN ?1 AND ?2 AND MovMes * 100 + MovDia BETWEEN ?3 AND ?4 ORDER BY MovMes, MovId",
                  TStatement::Prepare::Own);
     q.bind(1, mesIni).bind(2, mesFim).bind(3, mesIni * 100 + diaIni).bind(4, mesFim * 100 + diaFim);
-    QString texto;
+    QByteArray bytes;
     while (q.step()) {
         LinhaPlaneada l;
         l.conta = q.toText(0);
@@ -198,8 +198,12 @@ ExportacaoMov ExportarMovimentos(TDatabase &db, int mesIni, int diaIni, int mesF
             largas << QStringLiteral("Nº %1 (%2) conta %3: %4").arg(l.nint).arg(l.mes).arg(l.conta, coluna);
             continue;
         }
-        texto += *registo;
-        texto += QLatin1String("\r\n");
+        // Most records are plain ASCII, the same bytes in every code page.
+        bool ascii = true;
+        for (QChar c : *registo)
+            ascii = ascii && c.unicode() < 0x80;
+        bytes += ascii ? registo->toLatin1() : codepage::encode(*registo, CodePage, false, '?');
+        bytes += "\r\n";
         ++r.linhas;
     }
     if (!largas.isEmpty()) {
@@ -210,7 +214,7 @@ ExportacaoMov ExportarMovimentos(TDatabase &db, int mesIni, int diaIni, int mesF
                          .arg(total)
                          .arg(largas.join(QStringLiteral("\r\n"))));
     }
-    r.bytes = codepage::encode(texto, CodePage, false, '?');
+    r.bytes = bytes;
     return r;
 }
 
@@ -221,7 +225,7 @@ PlanoImportacao LerFicheiroMov(const QByteArray &bytes, int ano, bool incluirDup
     plano.sha256 = Sha256(bytes);
     plano.saltarDuplicados = !incluirDuplicados;
     plano.textoIgnoradas = QStringLiteral(" * * * IGNORADAS %1 LINHAS DE MOVIMENTOS * * *");
-    for (const LinhaDeTexto &lt : LinhasDoFicheiro(codepage::decode(bytes, CodePage))) {
+    for (const LinhaDeTexto &lt : LinhasDoFicheiro(TextoWindows1252(bytes))) {
         const QString &registo = lt.texto;
         const int linha = lt.numero;
         if (registo.size() != TamanhoRegistoMov)

@@ -48,7 +48,7 @@ PlanoImportacao LerFicheiroAP(const QByteArray &bytes, const OpcoesAP &opcoes)
             plano.documentos << doc;
         doc = DocumentoPlaneado();
     };
-    for (const LinhaDeTexto &lt : LinhasDoFicheiro(codepage::decode(bytes, "WINDOWS-1252"), 3)) {
+    for (const LinhaDeTexto &lt : LinhasDoFicheiro(TextoWindows1252(bytes), 3)) {
         const QString &s = lt.texto;
         const int linha = lt.numero;
         const QString textoDia = s.mid(1, 2).trimmed();

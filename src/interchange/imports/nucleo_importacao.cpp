@@ -7,6 +7,7 @@
 #include "platform/db/tdatabase.h"
 #include "platform/db/tstatement.h"
 #include "platform/db/ttransaction.h"
+#include "platform/sys/codepage.h"
 #include "platform/sys/progresso.h"
 
 #include <QCryptographicHash>
@@ -201,6 +202,24 @@ QList<LinhaDeTexto> LinhasDoFicheiro(const QString &texto, int cabecalho)
             s.chop(1);
         if (!s.trimmed().isEmpty())
             r << LinhaDeTexto{n + 1, s};
+    }
+    return r;
+}
+
+QString TextoWindows1252(const QByteArray &bytes)
+{
+    QString r;
+    r.reserve(bytes.size());
+    qsizetype inicio = 0;
+    while (inicio < bytes.size()) {
+        qsizetype fim = bytes.indexOf('\n', inicio);
+        fim = fim < 0 ? bytes.size() : fim + 1;
+        const QByteArray linha = bytes.mid(inicio, fim - inicio);
+        bool ascii = true;
+        for (char c : linha)
+            ascii = ascii && uchar(c) < 0x80;
+        r += ascii ? QString::fromLatin1(linha) : codepage::decode(linha, "WINDOWS-1252");
+        inicio = fim;
     }
     return r;
 }

@@ -117,6 +117,8 @@ struct LinhaDeTexto {
 };
 // The lines after the first `cabecalho`, blank ones left out.
 QList<LinhaDeTexto> LinhasDoFicheiro(const QString &texto, int cabecalho = 0);
+// A windows-1252 file's text; its plain ASCII lines are taken as they are, which is much faster.
+QString TextoWindows1252(const QByteArray &bytes);
 // A bad line refuses the whole file: "Linha n: " + what is wrong.
 [[noreturn]] void RecusarLinha(int linha, const QString &texto);
 
