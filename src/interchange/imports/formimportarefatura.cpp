@@ -4,6 +4,7 @@
 #include "core/app/tid.h"
 #include "core/dialogs/barraprogresso.h"
 #include "core/data/tdm.h"
+#include "core/mainwindow/tform1.h"
 #include "interchange/imports/execucao_importacao.h"
 #include "platform/sys/modalseam.h"
 #include "platform/ui/datagrid.h"
@@ -263,9 +264,11 @@ void TFormImportarEFatura::FormShow()
     ComboBoxDiario->setCurrentIndex(c.diario < ComboBoxDiario->count() ? c.diario : 0);
     ProgressBarIntegrar->setValue(0);
     esquecerFicheiro();
-    const QString contrib = DM ? DM->FirmaContribActual() : QString();
-    const QString nome = DM ? DM->FirmaNomeActual() : QString();
-    LabelFirma->setText(contrib + QStringLiteral(" - ") + nome);
+    const QString contrib = Form1 ? Form1->FirmaContrib : DM->FirmaContribActual();
+    const QString nome = Form1 ? Form1->FirmaNome : DM->FirmaNomeActual();
+    QStringList firma{contrib, nome};
+    firma.removeAll(QString());
+    LabelFirma->setText(firma.join(QStringLiteral(" - ")));
 }
 
 void TFormImportarEFatura::mostrarContas(const ContasEFatura &c)

@@ -57,7 +57,12 @@ void TstFormImportarEFatura::leMostraIntegraEBloqueia()
     QCOMPARE(DM->DatabaseFirma.selectValue(QStringLiteral("SELECT count(DISTINCT MovNint) FROM PLA_MOV WHERE MovNint BETWEEN 800 AND 899")).toInt64(), 5);
     QCOMPARE(DM->DatabaseFirma.selectValue(QStringLiteral("SELECT count(*) FROM PLA_MOV WHERE MovCon = '1119'")).toInt64(), 1);
     QVERIFY(janela.AdvMemo1->lines().contains(QStringLiteral("Importação concluída. Importadas 15 linhas de movimentos.")));
-    QCOMPARE(AppID->Ini->ReadString(SeccaoEFatura, QStringLiteral("Genérica - FS"), QString()), QStringLiteral("1119"));
+    QFile ini(AppID->Ini->FileName());
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QString settings = QString::fromUtf8(ini.readAll());
+    for (const char *chave : {"Genérica - FS ...............=1119", "Compras IVA geral ...........=31243",
+                              "Número mínimo de dígitos.....=8", "Diário para os movimentos....="})
+        QVERIFY2(settings.contains(QString::fromUtf8(chave)), chave);
     QVERIFY(!janela.btnIntegrar->isEnabled());
     QCOMPARE(janela.ProgressBarIntegrar->value(), janela.ProgressBarIntegrar->maximum());
 
