@@ -57,6 +57,7 @@ private slots:
     void ultimoDia();
     void intervaloDeDias();
     void valorLargoRecusaExportacao();
+    void registosAlterados();
 };
 
 void TstFicheiroMovimentos::valor_data()
@@ -224,6 +225,35 @@ void TstFicheiroMovimentos::valorLargoRecusaExportacao()
     } catch (const Recusa &r) {
         QVERIFY2(r.texto().contains(QStringLiteral("Nº 77 (5) conta 111: MovDiario")), qPrintable(r.texto()));
     }
+}
+
+// Any character of a record changed: the reader refuses it by its line or reads a line that
+// writes back to a record read the same way.
+void TstFicheiroMovimentos::registosAlterados()
+{
+    const QString bom = registoValido();
+    quint32 semente = 12345;
+    auto aleatorio = [&semente] { return semente = semente * 1664525u + 1013904223u; };
+    const QString caracteres = QStringLiteral(" 0123456789-,.TFé?/\t");
+    int aceites = 0;
+    for (int i = 0; i < 3000; ++i) {
+        QString r = bom;
+        for (int k = 0; k <= int(aleatorio() % 3); ++k)
+            r[int(aleatorio() % r.size())] = caracteres[int(aleatorio() % caracteres.size())];
+        LinhaPlaneada lida;
+        try {
+            lida = LerFicheiroMov(codepage::encode(r, "WINDOWS-1252"), 2019, false).documentos.first().linhas.first();
+        } catch (const Recusa &e) {
+            QVERIFY2(e.texto().startsWith(QStringLiteral("Linha 1: ")), qPrintable(e.texto()));
+            continue;
+        }
+        ++aceites;
+        const auto escrito = RegistoMov(lida);
+        QVERIFY2(escrito, qPrintable(r));
+        const LinhaPlaneada relida = LerFicheiroMov(codepage::encode(*escrito, "WINDOWS-1252"), 2019, false).documentos.first().linhas.first();
+        QCOMPARE(*RegistoMov(relida), *escrito);
+    }
+    QVERIFY(aceites > 100);
 }
 
 QTEST_MAIN(TstFicheiroMovimentos)
