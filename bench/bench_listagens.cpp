@@ -1,7 +1,7 @@
 // The listings on the posting benchmark's year of a million lines: the general trial balance of
 // every account to period 14 from the query to the written PDF, one customer's statement for the
 // year, and one month's journal (two passes) made and written.
-#include "bench_posting_gerador.h"
+#include "bench_listagens_ano.h"
 
 #include "bookkeeping/posting/reconstrucao_acumulados.h"
 #include "platform/db/db.h"
@@ -18,89 +18,18 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-constexpr qint64 Linhas = 1000000;
-
-QString programa(const QString &rel) { return QDir(QStringLiteral(CALV_PROGRAM_DIR)).filePath(rel); }
-
-// The year, made and posted once per working folder (build/bench).
-TDatabase &ano()
-{
-    static std::unique_ptr<TDatabase> db;
-    if (!db) {
-        const QString ficheiro = QDir::current().filePath(QStringLiteral("listagens_%1.abs").arg(Linhas));
-        if (!QFile::exists(ficheiro)) {
-            QFile f(programa(QStringLiteral("System/Data/firma_schema.sql")));
-            if (!f.open(QIODevice::ReadOnly))
-                qFatal("firma_schema.sql em falta");
-            const QString tmp = ficheiro + QStringLiteral(".tmp");
-            QFile::remove(tmp);
-            bench::criarBaseDados(tmp, QString::fromUtf8(f.readAll()), Linhas);
-            {
-                TDatabase d(tmp);
-                d.open(true);
-                ReconstrucaoAcumulados(d).executar();
-            }
-            QFile::rename(tmp, ficheiro);
-        }
-        db = std::make_unique<TDatabase>(ficheiro);
-        db->open(true);
-    }
-    return *db;
-}
-
-struct Tempos {
-    double gerar = 0, pdf = 0;
-    int paginas = 0;
-};
-
-// What the print sequence does, without a window: the SQL file's rows, the template prepared
-// with the request's variables, the PDF written.
-Tempos imprimir(const TPedidoListagem &p, bool escrever)
-{
-    QElapsedTimer t;
-    t.start();
-    TQuery q(&ano());
-    CarregarSQLListagem(q, programa(p.ficheiroSQL));
-    for (const auto &[n, v] : p.parametros)
-        q.setParam(n, v);
-    q.open();
-    report::Report r;
-    QString erro;
-    if (!r.load(programa(p.modelo), &erro) || !r.loadStyleSheet(programa(QStringLiteral("System/Reports/Styles/Estilo Azul.fs3")), &erro))
-        qFatal("%s", qPrintable(erro));
-    r.twoPasses = p.duasPassagens;
-    r.datasets.add(QStringLiteral("frxMapas"), std::make_shared<report::DataSetRowSource>(&q));
-    r.variables.set(QStringLiteral("FirmaNome"), report::quotedLiteral(QStringLiteral("Empresa do ensaio")));
-    r.variables.set(QStringLiteral("FirmaContrib"), report::quotedLiteral(QString()));
-    r.variables.addCategory(p.categoria);
-    for (const auto &[n, v] : p.variaveis)
-        r.variables.set(n, v);
-    report::PreparedReport out;
-    if (!report::prepareReport(r, out, &erro))
-        qFatal("%s", qPrintable(erro));
-    Tempos tempos;
-    tempos.gerar = t.nsecsElapsed() / 1e9;
-    tempos.paginas = out.pageCount();
-    if (escrever) {
-        t.restart();
-        if (!report::exportReport(out, report::ExportFormat::Pdf, QDir::current().filePath(QStringLiteral("listagem.pdf")), {}, &erro))
-            qFatal("%s", qPrintable(erro));
-        tempos.pdf = t.nsecsElapsed() / 1e9;
-    }
-    return tempos;
-}
+using bench::Tempos;
 
 void medir(benchmark::State &state, const TPedidoListagem &p, bool escrever)
 {
-    ano();
+    bench::anoListagens();
     Tempos t;
     for (auto _ : state)
-        t = imprimir(p, escrever);
+        t = bench::imprimirListagem(p, escrever);
     state.counters["gerar_s"] = t.gerar;
     state.counters["pdf_s"] = t.pdf;
     state.counters["paginas"] = t.paginas;
@@ -140,13 +69,4 @@ BENCHMARK(BM_BalanceteGeral)->Iterations(3)->UseRealTime()->Unit(benchmark::kMil
 BENCHMARK(BM_ExtractoCliente)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DiarioMes)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    // The PDF writer lays text out with the desktop's fonts.
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return bench::correrComPdf(argc, argv); }

@@ -1,5 +1,6 @@
 #include "bench_posting_gerador.h"
 
+#include "bookkeeping/posting/reconstrucao_acumulados.h"
 #include "platform/db/tdatabase.h"
 #include "platform/db/tstatement.h"
 
@@ -260,6 +261,27 @@ void escreverLedger(const QString &ficheiro, qint64 linhas)
         }
     });
     f.write(buf);
+}
+
+std::unique_ptr<TDatabase> abrirAnoLancado(const QString &ficheiro, const QString &esquema, qint64 linhas)
+{
+    if (!QFile::exists(ficheiro)) {
+        QFile f(esquema);
+        if (!f.open(QIODevice::ReadOnly))
+            qFatal("firma_schema.sql em falta");
+        const QString tmp = ficheiro + QStringLiteral(".tmp");
+        QFile::remove(tmp);
+        criarBaseDados(tmp, QString::fromUtf8(f.readAll()), linhas);
+        {
+            TDatabase d(tmp);
+            d.open(true);
+            ReconstrucaoAcumulados(d).executar();
+        }
+        QFile::rename(tmp, ficheiro);
+    }
+    auto db = std::make_unique<TDatabase>(ficheiro);
+    db->open(true);
+    return db;
 }
 
 } // namespace bench

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TDatabase;
@@ -53,6 +54,9 @@ private:
 
 // Creates the company-year file (schema, chart, journal) in one transaction. Returns the lines.
 qint64 criarBaseDados(const QString &ficheiro, const QString &esquema, qint64 linhas);
+// The posted year of `linhas` lines in `ficheiro` (made once, its totals rebuilt, kept for later
+// runs), opened exclusively. `esquema` is the company-year schema's SQL file.
+std::unique_ptr<TDatabase> abrirAnoLancado(const QString &ficheiro, const QString &esquema, qint64 linhas);
 // The same journal as a plain-text ledger: one transaction per document, accounts as the
 // "a:b:c" path of the code's existing ancestors, analytic and cost-centre lines as virtual
 // postings.

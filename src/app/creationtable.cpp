@@ -10,6 +10,11 @@
 #include "bookkeeping/journal/lancamentossemcontrib.h"
 #include "bookkeeping/journal/tabpaises.h"
 #include "bookkeeping/posting/definicoes_lancamento.h"
+#include "bookkeeping/tables/tformtabdiainserir.h"
+#include "bookkeeping/tables/tformtablanautogrupo.h"
+#include "bookkeeping/tables/tformtablanautolinha.h"
+#include "bookkeeping/tables/tformtabmovinserir.h"
+#include "bookkeeping/tables/tframetabelas.h"
 #include "core/app/registo.h"
 #include "core/app/tapp.h"
 #include "core/app/tid.h"
@@ -29,6 +34,9 @@
 #include "core/login/tframelogin.h"
 #include "core/web/acessoremoto.h"
 #include "core/web/actualizacao.h"
+#include "interchange/formexportaratd.h"
+#include "interchange/formexportardefir.h"
+#include "interchange/formexportarsaft.h"
 #include "platform/net/dialogodescarga.h"
 #include "platform/sys/guardedapplication.h"
 #include "interchange/imports/formexportarmov.h"
@@ -42,6 +50,7 @@
 #include "reports/listagens/formmapaexploracao.h"
 #include "reports/listagens/formmapaextractos.h"
 #include "reports/listagens/formmapateste.h"
+#include "reports/recapitulativo/formmaparecapitulativo.h"
 
 namespace {
 
@@ -72,11 +81,16 @@ void RegistarInstancias()
     modal(QStringLiteral("FormMapaExtractos"), FormMapaExtractos);
     modal(QStringLiteral("FormMapaExploracao"), FormMapaExploracao);
     modal(QStringLiteral("FormMapaTeste"), FormMapaTeste);
+    modal(QStringLiteral("FormMapaRecapitulativo"), FormMapaRecapitulativo);
+    modal(QStringLiteral("FormExportarSaft"), FormExportarSaft);
+    modal(QStringLiteral("FormExportarDefir"), FormExportarDefir);
+    modal(QStringLiteral("FormExportarATD"), FormExportarATD);
     r.RegistarInterruptor(QStringLiteral("EditarMapa"),
                           {[] { return InterruptoresMapas.EditarMapa(); }, [](bool v) { InterruptoresMapas.SetEditarMapa(v); }});
     r.RegistarInterruptor(QStringLiteral("MostrarResultados"),
                           {[] { return InterruptoresMapas.MostrarResultados(); },
                            [](bool v) { InterruptoresMapas.SetMostrarResultados(v); }});
+    r.RegistarFrame(QStringLiteral("FrameTabelas"), [](QWidget *pai) { return new TFrameTabelas(pai); });
     r.RegistarFrame(QStringLiteral("FrameLogin"), [](QWidget *pai) { return new TFrameLogin(pai); });
     r.RegistarJanela(QStringLiteral("FormTabUsers"), [] { return FormTabUsers->exec(); });
     r.RegistarJanela(QStringLiteral("FormExportarMov"), [] { return FormExportarMov->exec(); });
@@ -170,9 +184,14 @@ QList<CreationEntry> CreationTable()
         MakeCreationEntry("FormMapasMargensLIB", FormMapasMargensLIB),
         MakeCreationEntry("FormLancamentosSemContrib", FormLancamentosSemContrib),
         MakeCreationEntry("FormLancamentosSelConta", FormLancamentosSelConta),
+        MakeCreationEntry("FormTabDiaInserir", FormTabDiaInserir),
+        MakeCreationEntry("FormTabMovInserir", FormTabMovInserir),
         MakeCreationEntry("FormTabPaises", FormTabPaises),
+        MakeCreationEntry("FormTabLanAutoGrupo", FormTabLanAutoGrupo),
+        MakeCreationEntry("FormTabLanAutoLinha", FormTabLanAutoLinha),
         MakeCreationEntry("FormLancamentosOpcoes", FormLancamentosOpcoes),
         MakeCreationEntry("FormLancamentosFiltrar", FormLancamentosFiltrar),
+        MakeCreationEntry("FormExportarATD", FormExportarATD),
         MostradorEntry("FormACalcular", FormACalcular),
         MostradorEntry("FormAProcessar", FormAProcessar),
         MakeCreationEntry("FormAvisoRed", FormAvisoRed),
@@ -184,9 +203,12 @@ QList<CreationEntry> CreationTable()
         MakeCreationEntry("FormMapaExtractos", FormMapaExtractos),
         MakeCreationEntry("FormMapaDiarios", FormMapaDiarios),
         MakeCreationEntry("FormMapaExploracao", FormMapaExploracao),
+        MakeCreationEntry("FormMapaRecapitulativo", FormMapaRecapitulativo),
         MakeCreationEntry("FormImportarEFatura", FormImportarEFatura),
         MakeCreationEntry("FormImportarMov", FormImportarMov),
         MakeCreationEntry("FormImportarMovAP", FormImportarMovAP),
+        MakeCreationEntry("FormExportarSaft", FormExportarSaft),
+        MakeCreationEntry("FormExportarDefir", FormExportarDefir),
         MakeCreationEntry("FormExportarMov", FormExportarMov),
     };
 }

@@ -10,7 +10,7 @@ import os
 
 import sample999
 import taxonomias
-from seedlib import DATA, OUT, chart_kinds, insert, read_chart, write_sql
+from seedlib import DATA, OUT, chart_kinds, insert, q, read_chart, write_sql
 from tabelas import DIARIOS, LANCA, LANCA_COLUMNS, PLA_ANA, PLA_CUS
 
 
@@ -81,20 +81,31 @@ def main():
     sample999.write(snc, tax['M'])
 
 
+def recapitulativos_sql():
+    """The recapitulative settings row: any journal on both sides, and per side the descriptions
+    of the entry types that invoice it (sales and their returns for customers, purchases and
+    expenses for suppliers), upper case, each once, one per line (CR LF)."""
+    def lista(codigos):
+        vistos = []
+        for row in LANCA:
+            texto = row[1].upper()
+            if row[0] in codigos and texto not in vistos:
+                vistos.append(texto)
+        return " || char(13, 10) || ".join(q(t) for t in vistos)
+    clientes = lista(range(20, 34))
+    fornecedores = lista(range(40, 67))
+    return ('INSERT INTO TabRecOeP (OP_CliDescritivos, OP_CliDiariosTodos, OP_CliDiarios, '
+            'OP_ForDescritivos, OP_ForDiariosTodos, OP_ForDiarios) VALUES (%s, 1, \'\', %s, 1, \'\');'
+            % (clientes, fornecedores))
+
+
 def write_diarios():
-    """The journals replace the minimal list of the base seed; that file's other statements
-    (the recapitulative settings row) are kept as they are."""
-    path = os.path.join(OUT, 'comum_seed_20_diarios.sql')
-    if not os.path.exists(path):
-        return
-    with open(path, encoding='utf-8') as f:
-        texto = '\n'.join(l.rstrip('\n') for l in f if not l.lstrip().startswith('--'))
-    outros = [st.strip() + ';' for st in texto.split(';')
-              if st.strip() and not st.strip().lower().startswith('insert into tab_diarios')]
+    """The journals and the recapitulative settings row of the common database."""
     lines = [insert('Tab_Diarios', ['DiaCod', 'DiaDes'], [c, d]) for c, d in DIARIOS]
     write_sql('comum_seed_20_diarios.sql', [
-        'Diários usuais; 81 a 83 são os do apuramento, das regularizações e dos ajustamentos.'],
-        lines + outros)
+        'Diários usuais; 81 a 83 são os do apuramento, das regularizações e dos ajustamentos.',
+        'A linha de configuração dos mapas recapitulativos (anexos O e P).'],
+        lines + [recapitulativos_sql()])
 
 
 if __name__ == '__main__':

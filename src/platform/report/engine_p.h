@@ -50,6 +50,13 @@ struct CGroup {
     bool open = false;
     Value current;
     std::vector<int> resetTotals;
+    // Groups printed only under a condition: its totals, and the verdict on each of the group's
+    // runs in the order they come, worked out by a walk ahead of the printing.
+    Expression keepWhen;
+    std::vector<int> keepTotals;
+    std::vector<bool> kept;
+    size_t run = 0;
+    bool skipped = false; // the open run is left out
 };
 
 struct CSection {

@@ -378,6 +378,17 @@ bool Compiler::compileBand(CBand &b, QString *error)
         if (!expr(src.condition, g.condition, QStringLiteral("condição"), error)
             || !expr(src.outline, g.outline, QStringLiteral("índice"), error))
             return false;
+        const size_t before = c_.totals.size();
+        if (!expr(src.keepWhen, g.keepWhen, QStringLiteral("imprimir quando"), error))
+            return false;
+        for (size_t s = before; s < c_.totals.size(); ++s) {
+            // Only the group's own rows are walked ahead: other totals are not known yet.
+            const Slot &slot = c_.totals[s];
+            if (slot.band != g.section->master || slot.reset != Slot::Reset::Group || slot.group != b.group)
+                return fail(error, where() + QStringLiteral("a condição \"imprimir quando\" só pode usar totais das "
+                                                            "linhas do próprio grupo"));
+            g.keepTotals.push_back(int(s));
+        }
     }
     for (const ReportObject &o : src.objects) {
         CObject co;

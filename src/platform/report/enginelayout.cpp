@@ -105,8 +105,12 @@ private:
     void runPage(CPage &p);
     void runSection(CSection &s);
     void runDetail(CBand &d);
-    void openGroup(CGroup &g, const Value &v);
+    void openGroup(CGroup &g, const Value &v, bool enclosingSkipped);
     void closeGroup(CGroup &g);
+    size_t changedGroup(CSection &s, std::vector<Value> &values);
+    void walkSection(CSection &s, const std::function<void(CGroup &)> &close,
+                     const std::function<void(size_t, const Value &)> &open, const std::function<void()> &row);
+    void walkAhead(CSection &s);
 
     void capture(CBand &b, RowSnapshot &into)
     {
@@ -186,6 +190,9 @@ void Layout::render(CBand &b, Rendered &out)
                 o.text.isSingleExpression() ? &single : nullptr);
             if (o.text.isSingleExpression() && !(obj.blankZero && single.isZero()))
                 item.value = single;
+            // Memo fields end their lines with CR LF (or CR): one line break each on the page.
+            if (item.text.contains(QLatin1Char('\r')))
+                item.text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
             if (src.stretch && obj.wordWrap) {
                 const double h = measurer_.heightMm(item.text, out_.style(o.style), obj.width);
                 if (h > item.rect.height())
@@ -334,10 +341,17 @@ void Layout::finishPage()
         cur_->size.setHeight(y_ + p.bottomMargin);
 }
 
-void Layout::openGroup(CGroup &g, const Value &v)
+void Layout::openGroup(CGroup &g, const Value &v, bool enclosingSkipped)
 {
     g.current = v;
     g.open = true;
+    g.skipped = enclosingSkipped;
+    if (!g.keepWhen.isEmpty()) {
+        g.skipped = g.skipped || g.run >= g.kept.size() || !g.kept[g.run];
+        ++g.run;
+    }
+    if (g.skipped)
+        return;
     CBand &h = *g.header;
     renderingBand_ = &h;
     auto reset = [this, &g] {
@@ -358,7 +372,7 @@ void Layout::openGroup(CGroup &g, const Value &v)
 void Layout::closeGroup(CGroup &g)
 {
     g.open = false;
-    if (g.footer) {
+    if (g.footer && !g.skipped) {
         renderingBand_ = g.footer;
         if (isVisible(g.footer->visible))
             placeBody(*g.footer, false);
@@ -392,10 +406,29 @@ void Layout::runDetail(CBand &d)
     line_ = savedLine;
 }
 
-void Layout::runSection(CSection &s)
+// The groups' values for the master's row being read; the outermost group whose run ends
+// here (groups.size() when none does).
+size_t Layout::changedGroup(CSection &s, std::vector<Value> &values)
+{
+    size_t changed = s.groups.size();
+    for (size_t i = 0; i < s.groups.size(); ++i) {
+        CGroup &g = c_.groups[size_t(s.groups[i])];
+        renderingBand_ = g.header;
+        values[i] = g.condition.evaluate(*this);
+        if (changed == s.groups.size() && (!g.open || values[i] != g.current))
+            changed = i;
+    }
+    return changed;
+}
+
+// The master's rows that pass its filter, in order: the runs of groups ending before a row are
+// closed innermost first while the previous row is still current (footers see a run's last row),
+// the runs starting with it opened outermost first, then the row itself; at the end the runs
+// still open are closed.
+void Layout::walkSection(CSection &s, const std::function<void(CGroup &)> &close,
+                         const std::function<void(size_t, const Value &)> &open, const std::function<void()> &row)
 {
     CBand &m = *s.master;
-    line_ = 0;
     std::vector<Value> values(s.groups.size());
     RowSource *src = m.dataset >= 0 ? r_.datasets.source(m.dataset) : nullptr;
     int rowsLeft = m.src->rowCount;
@@ -412,34 +445,103 @@ void Layout::runSection(CSection &s)
             has = src ? src->next() : rowsLeft-- > 0;
             continue;
         }
-        size_t changed = s.groups.size();
-        for (size_t i = 0; i < s.groups.size(); ++i) {
-            CGroup &g = c_.groups[size_t(s.groups[i])];
-            renderingBand_ = g.header;
-            values[i] = g.condition.evaluate(*this);
-            if (changed == s.groups.size() && (!g.open || values[i] != g.current))
-                changed = i;
-        }
+        const size_t changed = changedGroup(s, values);
         if (src)
-            activate(m, m.current); // footers still see the group's last row
+            activate(m, m.current);
         for (size_t i = s.groups.size(); i-- > changed;)
             if (c_.groups[size_t(s.groups[i])].open)
-                closeGroup(c_.groups[size_t(s.groups[i])]);
+                close(c_.groups[size_t(s.groups[i])]);
         if (src) {
             std::swap(m.current, m.next);
             activate(m, m.current);
         }
         for (size_t i = changed; i < s.groups.size() && !failed(); ++i)
-            openGroup(c_.groups[size_t(s.groups[i])], values[i]);
-        ++line_;
-        placeData(m);
-        for (CBand *d : s.details)
-            runDetail(*d);
+            open(i, values[i]);
+        renderingBand_ = &m;
+        row();
         has = src ? src->next() : rowsLeft-- > 0;
     }
     for (size_t i = s.groups.size(); i-- > 0 && !failed();)
         if (c_.groups[size_t(s.groups[i])].open)
-            closeGroup(c_.groups[size_t(s.groups[i])]);
+            close(c_.groups[size_t(s.groups[i])]);
+}
+
+// Walks the master's rows once before printing to judge each run of the groups printed only
+// under a condition, with the totals of the run's own rows; then leaves the groups closed and
+// those totals empty for the printing walk.
+void Layout::walkAhead(CSection &s)
+{
+    bool any = false;
+    for (int gi : s.groups) {
+        CGroup &g = c_.groups[size_t(gi)];
+        g.kept.clear();
+        g.run = 0;
+        any = any || !g.keepWhen.isEmpty();
+    }
+    if (!any)
+        return;
+    auto forKeepTotals = [&](size_t from, const std::function<void(Slot &)> &f) {
+        for (size_t i = from; i < s.groups.size(); ++i)
+            for (int t : c_.groups[size_t(s.groups[i])].keepTotals)
+                f(c_.totals[size_t(t)]);
+    };
+    walkSection(
+        s,
+        [&](CGroup &g) {
+            g.open = false;
+            if (!g.keepWhen.isEmpty()) {
+                renderingBand_ = g.header;
+                g.kept.push_back(g.keepWhen.evaluate(*this).toBool());
+            }
+        },
+        [&](size_t i, const Value &v) {
+            CGroup &g = c_.groups[size_t(s.groups[i])];
+            g.open = true;
+            g.current = v;
+            for (int t : g.keepTotals)
+                c_.totals[size_t(t)].acc = Accumulator();
+        },
+        [&] {
+            if (!isVisible(s.master->visible))
+                return;
+            QString e;
+            forKeepTotals(0, [&](Slot &t) {
+                if (!t.condition.isEmpty() && !t.condition.evaluate(*this).toBool())
+                    return;
+                t.acc.add(t.argument.isEmpty() ? Value() : t.argument.evaluate(*this),
+                          t.function == AggregateCall::Function::Count, &e);
+            });
+            if (!e.isEmpty())
+                fail(e);
+        });
+    for (int gi : s.groups) {
+        CGroup &g = c_.groups[size_t(gi)];
+        g.open = false;
+        g.current = Value();
+    }
+    forKeepTotals(0, [](Slot &t) { t.acc = Accumulator(); });
+}
+
+void Layout::runSection(CSection &s)
+{
+    walkAhead(s);
+    if (failed())
+        return;
+    line_ = 0;
+    walkSection(
+        s, [&](CGroup &g) { closeGroup(g); },
+        [&](size_t i, const Value &v) {
+            openGroup(c_.groups[size_t(s.groups[i])], v, i > 0 && c_.groups[size_t(s.groups[i - 1])].skipped);
+        },
+        [&] {
+            // A row of a group left out prints nothing and counts nowhere.
+            if (!s.groups.empty() && c_.groups[size_t(s.groups.back())].skipped)
+                return;
+            ++line_;
+            placeData(*s.master);
+            for (CBand *d : s.details)
+                runDetail(*d);
+        });
 }
 
 void Layout::runPage(CPage &p)

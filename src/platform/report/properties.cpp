@@ -256,6 +256,7 @@ const QList<Prop<Band>> &bandProps()
         l << only(textProp<Band>("condition", &Band::condition, PropertyType::Expression), isGroupHeader);
         l << only(textProp<Band>("outline", &Band::outline, PropertyType::Expression), isGroupHeader);
         l << only(boolProp<Band>("startNewPage", &Band::startNewPage), isGroupHeader);
+        l << only(textProp<Band>("keepWhen", &Band::keepWhen, PropertyType::Expression), isGroupHeader);
         l << only(textProp<Band>("group", &Band::group), [](const Band &b) { return b.type == BandType::GroupFooter; });
         l << textProp<Band>("child", &Band::child);
         l << boolProp<Band>("stretch", &Band::stretch);

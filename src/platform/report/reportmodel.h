@@ -93,6 +93,9 @@ struct Band {
     QString condition;        // group header: a new group starts when its value changes
     QString outline;          // group header: text of the preview's outline entry
     bool startNewPage = false; // group header
+    // Group header: the group prints only when this holds. Its totals are those of the group's own
+    // rows, known before the header prints; a group left out counts in no other total.
+    QString keepWhen;
     QString group;            // group footer: name of its header (empty: matched by nesting)
     QString child;            // name of a Child band printed right after this one
     bool stretch = false;     // word-wrapped texts grow and the band with them

@@ -52,3 +52,8 @@ void RadioMenu::clearChoice()
 {
     mark(-1);
 }
+
+void RadioMenu::showItem(int index)
+{
+    mark(index);
+}

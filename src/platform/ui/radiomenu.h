@@ -26,6 +26,8 @@ public:
     void setItemIndex(int index);
     // Unmarks every item; no command runs.
     void clearChoice();
+    // Marks the item (or clears, outside the items) to show where the user is; no command runs.
+    void showItem(int index);
 
 signals:
     void chosen(int index);

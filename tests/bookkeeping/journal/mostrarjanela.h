@@ -1,23 +1,34 @@
 #pragma once
-// Shared by the journal dialogs' tests: a modal window driven from inside its own event loop.
+// Shared by the tests of modal windows: a modal window driven from inside its own event loop.
 #include "bookkeeping/journal/janelamodal.h"
+#include "platform/sys/modalseam.h"
 
 #include <QTest>
 #include <QTimer>
 #include <functional>
 
-// Shows `d` modally and runs `accao` inside once it is active; a window still open afterwards is
-// noted and cancelled so the test goes on.
-inline int mostrar(TJanelaModal &d, const std::function<void()> &accao, bool *ficouAberto = nullptr)
+// Runs `abrir`, which shows `d` modally (its exec() or a caller that opens it), and `accao`
+// inside once the window is active; a window still open afterwards is noted and cancelled so the
+// test goes on.
+inline void mostrarPor(QDialog &d, const std::function<void()> &abrir, const std::function<void()> &accao,
+                       bool *ficouAberto = nullptr)
 {
     QTimer::singleShot(0, &d, [&d, accao, ficouAberto] {
+        QTRY_VERIFY_WITH_TIMEOUT(d.isVisible(), 2000);
         d.activateWindow();
-        (void)QTest::qWaitForWindowActive(&d, 2000);
+        (void)QTest::qWaitForWindowActive(&d, 10000);
         accao();
         if (ficouAberto)
             *ficouAberto = d.isVisible();
         if (d.isVisible())
             d.done(mrCancel);
     });
-    return d.exec();
+    abrir();
+}
+
+inline int mostrar(TJanelaModal &d, const std::function<void()> &accao, bool *ficouAberto = nullptr)
+{
+    int r = mrNone;
+    mostrarPor(d, [&d, &r] { r = d.exec(); }, accao, ficouAberto);
+    return r;
 }

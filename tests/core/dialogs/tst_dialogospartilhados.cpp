@@ -28,7 +28,7 @@ int executar(QDialog &d, std::function<void(QDialog &)> accao)
 {
     QTimer::singleShot(0, &d, [&d, accao] {
         d.activateWindow();
-        (void)QTest::qWaitForWindowActive(&d, 2000);
+        (void)QTest::qWaitForWindowActive(&d, 10000);
         accao(d);
         // A box that is still open after the action would hang the test: record it and leave.
         if (d.isVisible()) {

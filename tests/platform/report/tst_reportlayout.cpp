@@ -396,6 +396,91 @@ private slots:
         QCOMPARE(out.outline[4].level, 1);
     }
 
+    // Groups printed only when their own total passes a limit: the limit is exact to the cent, a
+    // group left out prints nothing and counts in no page, enclosing or report total, kept groups
+    // go on across pages, and an enclosing group left out takes its inner groups with it.
+    void groupsKeptOnlyWhen()
+    {
+        Report r = fromXml(R"~(<report>
+ <page name="Page1" width="120" height="60">
+  <band type="PageFooter" name="PF" height="5"><text name="P" width="100">pág [Page]/[TotalPages] [SUM(Valor, Dados, true, 'page')]</text></band>
+  <band type="GroupHeader" name="Classe" height="5" condition="Classe" keepWhen="COUNT(Dados) &gt; 1">
+   <text name="H1" width="100">[Classe]</text>
+  </band>
+  <band type="GroupHeader" name="Parte" height="5" condition="Nome" keepWhen="SUM(Valor) &gt; 25000">
+   <text name="H2" width="100">[Nome] [SUM(Valor, Dados, true, 'all')]</text>
+  </band>
+  <band type="MasterData" name="Dados" height="5" dataset="d"><text name="V" width="100">- [Conta] [Valor] [Line]</text></band>
+  <band type="GroupFooter" name="F2" height="5"><text name="T2" width="100">parte [SUM(Valor)]</text></band>
+  <band type="GroupFooter" name="F1" height="5"><text name="T1" width="100">classe [SUM(Valor)] [COUNT(Dados)]</text></band>
+  <band type="Summary" name="S" height="5"><text name="T" width="100">total [SUM(Valor)] [COUNT(Dados)]</text></band>
+ </page>
+</report>)~");
+        auto d = std::make_shared<MemoryRowSource>(QStringList{"Classe", "Nome", "Conta", "Valor"});
+        auto row = [&](const char *classe, const char *nome, const char *conta, qint64 centimos) {
+            d->addRow({QString::fromUtf8(classe), QString::fromUtf8(nome), QString::fromUtf8(conta),
+                       QVariant::fromValue(Montante::fromUnidades(centimos * 100))});
+        };
+        row("Clientes", "A", "2111", 2000000);
+        row("Clientes", "A", "2112", 500000);   // A: 25 000,00 in two accounts: out
+        row("Clientes", "B", "2113", 2500001);  // B: 25 000,01: in
+        row("Clientes", "C", "2114", 3000000);
+        row("Clientes", "C", "2115", -100000);  // C: 29 000,00: in, its footer on the next page
+        row("Outros", "D", "2116", 9000000);    // only one row in its class: the class is left out
+        row("Fornecedores", "E", "2211", 1000000);
+        row("Fornecedores", "E", "2212", 1000000); // E: 20 000,00 out; the class stays, empty of parties
+        r.datasets.add(QStringLiteral("d"), d);
+        const PreparedReport out = prepared(r);
+        QStringList all;
+        for (int p = 0; p < out.pageCount(); ++p)
+            all += out.pageTexts(p);
+        QCOMPARE(all, QStringList({"Clientes", "B 54.000,01", "- 2113 25.000,01 1", "parte 25.000,01",
+                                   "C 54.000,01", "- 2114 30.000,00 2", "- 2115 -1.000,00 3", "pág 1/2 54.000,01",
+                                   "parte 29.000,00", "classe 54.000,01 3", "Fornecedores", "classe 0 0",
+                                   "total 54.000,01 3", "pág 2/2 0"}));
+    }
+
+    void keepConditionTotalsMustBeTheGroups_data()
+    {
+        QTest::addColumn<QString>("keepWhen");
+        QTest::newRow("whole report") << "SUM(Valor, Dados, true, 'all') > 0";
+        QTest::newRow("running") << "SUM(Valor, Dados, true, 'running') > 0";
+        QTest::newRow("page") << "SUM(Valor, Dados, true, 'page') > 0";
+        QTest::newRow("detail band") << "COUNT(Det) > 0";
+    }
+    void keepConditionTotalsMustBeTheGroups()
+    {
+        QFETCH(QString, keepWhen);
+        Report r = fromXml(QStringLiteral(R"~(<report><page name="Page1">
+  <band type="GroupHeader" name="G" condition="Conta" keepWhen="%1"/>
+  <band type="MasterData" name="Dados" dataset="frxMapas"/>
+  <band type="DetailData" name="Det" dataset="frxMapas"/>
+ </page></report>)~").arg(keepWhen.toHtmlEscaped()).toUtf8());
+        r.datasets.add(QStringLiteral("frxMapas"), journal(3));
+        PreparedReport out;
+        QString error;
+        QVERIFY(!prepareReport(r, out, &error));
+        QVERIFY2(error.contains(QStringLiteral("totais das linhas do próprio grupo")), qPrintable(error));
+    }
+
+    // A memo's CR LF and lone CR print as line breaks and grow a stretching band line by line.
+    void memoLineEndsBreakLines()
+    {
+        Report r = fromXml(R"~(<report><page name="Page1" width="100">
+  <band type="MasterData" name="Dados" height="4" dataset="d" stretch="true">
+   <text name="Lista" width="60" height="4" wordWrap="true">[Lista]</text>
+  </band></page></report>)~");
+        auto d = std::make_shared<MemoryRowSource>(QStringList{"Lista"});
+        d->addRow({QStringLiteral("211\r\n2111\r221")});
+        d->addRow({QStringLiteral("um")});
+        r.datasets.add(QStringLiteral("d"), d);
+        const PreparedReport out = prepared(r);
+        const auto items = out.readingOrder(0);
+        QCOMPARE(items.size(), size_t(2));
+        QCOMPARE(items[0]->text, QStringLiteral("211\n2111\n221"));
+        QVERIFY2(items[1]->rect.top() >= 10 + 3 * 3.0, qPrintable(QString::number(items[1]->rect.top())));
+    }
+
     void stretchingBandAndChild()
     {
         Report r = fromXml(R"~(<report>

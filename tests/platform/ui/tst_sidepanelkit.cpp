@@ -41,6 +41,27 @@ private slots:
         QVERIFY(!m.item(0)->isChecked());
     }
 
+    void radioMenuShowsWithoutRunning()
+    {
+        RadioMenu m("Tabelas");
+        m.addItems({"&1. Tipos de Movimentos", "&2. Tipos de Diários"});
+        QSignalSpy spy(&m, &RadioMenu::chosen);
+        m.showItem(1);
+        QCOMPARE(m.itemIndex(), 1);
+        QVERIFY(m.item(1)->isChecked());
+        m.showItem(0);
+        QVERIFY(!m.item(1)->isChecked());
+        m.showItem(5);
+        QCOMPARE(m.itemIndex(), -1);
+        QVERIFY(!m.item(0)->isChecked());
+        QCOMPARE(spy.count(), 0);
+        // A click on the item shown is still a command.
+        m.showItem(0);
+        m.show();
+        QTest::mouseClick(m.item(0), Qt::LeftButton);
+        QCOMPARE(spy.count(), 1);
+    }
+
     void outlookBarTellsOnlyClicks()
     {
         OutlookBar b;

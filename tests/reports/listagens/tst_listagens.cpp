@@ -232,15 +232,6 @@ std::map<QString, qint64> saldosDoBalancete(TDatabase &db, int plano, int mes)
     return r;
 }
 
-QString textoDoPdf(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 QString lerFicheiro(const QString &caminho)
 {
     QFile f(caminho);
@@ -262,15 +253,7 @@ class TstListagens : public QObject {
     {
         amb_ = std::make_unique<AmbienteKit>();
         QVERIFY(amb_->abriu);
-        DM->FirmaNomeActual = [] { return QStringLiteral("Empresa de Exemplo, Lda."); };
-        DM->FirmaContribActual = [] { return QStringLiteral("999.999.990"); };
-        mostrados_.clear();
-        VisorMapas.preview = [this](report::Report &r, const report::PreparedReport &p, const TOpcoesVisor &) {
-            mostrados_ << p;
-            variaveis_.clear();
-            for (const auto &e : r.variables.entries())
-                variaveis_ << e.name + QLatin1Char('=') + e.value.toString();
-        };
+        VisorQueGuarda(&mostrados_, &variaveis_);
         janela_ = new TFormMapaBalancetes;
     }
 

@@ -1,0 +1,103 @@
+// The SAF-T (PT) accounting export of the posting benchmark's years (100,000 and 1,000,000
+// journal lines): chart and journal read, file written and validated against the schema. The
+// peak memory growth shows whether writer and validator stream.
+#include "bench_posting_gerador.h"
+#include "residentmemory.h"
+
+#include "core/app/tid.h"
+#include "interchange/exportacaosaft.h"
+#include <QFileInfo>
+#include "platform/db/db.h"
+#include "platform/sys/progresso.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+namespace {
+
+QString programa(const QString &rel) { return QDir(QStringLiteral(CALV_PROGRAM_DIR)).filePath(rel); }
+
+// The year, made and posted once per working folder (build/bench).
+TDatabase &ano(qint64 linhas)
+{
+    static std::map<qint64, std::unique_ptr<TDatabase>> dbs;
+    auto &db = dbs[linhas];
+    if (!db)
+        db = bench::abrirAnoLancado(QDir::current().filePath(QStringLiteral("saft_%1.abs").arg(linhas)),
+                                    programa(QStringLiteral("System/Data/firma_schema.sql")), linhas);
+    return *db;
+}
+
+long picoKb()
+{
+    long kb = 0;
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (f.open(QIODevice::ReadOnly))
+        for (const QByteArray &l : f.readAll().split('\n'))
+            if (l.startsWith("VmHWM:"))
+                kb = l.mid(6).trimmed().split(' ').value(0).toLong();
+    return kb;
+}
+
+// Resident memory at every hundredth of the run.
+struct MemoriaAoLongo : Progresso {
+    QList<long> kb;
+    void iniciar(const QString &, qint64) override {}
+    void posicionar(qint64) override { kb << bench::residentKb(); }
+    void terminar() override {}
+};
+
+void BM_ExportarSaft(benchmark::State &state)
+{
+    const qint64 linhas = state.range(0);
+    TDatabase &db = ano(linhas);
+    EmpresaExportacao empresa;
+    empresa.nome = QStringLiteral("Empresa de teste, Lda");
+    empresa.morada = QStringLiteral("Rua 1");
+    empresa.local = QStringLiteral("Lisboa");
+    empresa.codPostal = QStringLiteral("1000-001");
+    empresa.contribuinte = QStringLiteral("999999990");
+    empresa.tipoTaxonomia = QStringLiteral("O");
+    OpcoesSaft o;
+    o.ano = 2026;
+    o.dataCriacao = QDate(2027, 1, 15);
+    o.versao = QStringLiteral("8.9.53");
+    o.paisesISO = PaisesISOList();
+    if (state.range(1))
+        o.esquema = programa(QStringLiteral("System/Schemas/SAFTPT1.04_01-xsd10-noassert.xsd"));
+    const QString ficheiro = QDir::current().filePath(QStringLiteral("saft_%1.xml").arg(linhas));
+    const long antes = picoKb();
+    int erros = 0;
+    MemoriaAoLongo memoria;
+    for (auto _ : state) {
+        ExportacaoSaft e(empresa, dadosexportacao::lerPlano(db), {}, dadosexportacao::fonteDiario(db), o);
+        e.Gravar(ficheiro, &memoria, dadosexportacao::contarLinhas(db));
+        erros = e.Erros();
+    }
+    state.counters["linhas"] = double(linhas);
+    state.counters["MB_ficheiro"] = double(QFileInfo(ficheiro).size()) / 1e6;
+    state.counters["erros"] = erros;   // the generated year names missing accounts on purpose
+    // Flat means the last tenth of the journal costs no more memory than the first.
+    if (memoria.kb.size() > 20)
+        state.counters["cresce_no_fim_MB"] = double(memoria.kb.last() - memoria.kb[memoria.kb.size() / 2]) / 1024;
+    state.counters["pico_MB"] = double(picoKb()) / 1024;
+    state.counters["pico_cresceu_MB"] = double(picoKb() - antes) / 1024;
+}
+
+} // namespace
+
+// The second argument: 1 validates the file written, 0 only writes it.
+BENCHMARK(BM_ExportarSaft)->Args({100000, 1})->Args({100000, 0})->Args({1000000, 1})->Args({1000000, 0})->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The program-tables page: entry types, journals and automated-entry groups with their lines
+// (insert, amend and delete by the Tag XY of the button or grid: X the table, Y 1 amend, 2 insert,
+// 3 delete), the pages of the map definitions (filled by their editors through PaginaMapa and
+// the inner notebooks) and the two taxonomy pages, from which the whole general chart can take
+// its taxonomy codes. The side panel follows the tab shown without running its commands.
+#include "core/mainwindow/framepagina.h"
+
+#include <QWidget>
+
+class DataGrid;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class TTable;
+
+class TFrameTabelas : public QWidget, public TFramePagina {
+    Q_OBJECT
+public:
+    // Tabs of TabControlTabelas, numbered from 1; M1 and M2 take no part.
+    enum Aba { AbaMovimentos = 1, AbaDiarios, AbaAutomaticos, AbaIvaPeriodico, AbaBalanco, AbaFluxos,
+               AbaDemonstracoes, AbaIES, AbaTaxonomias, AbaM1, AbaM2 };
+
+    explicit TFrameTabelas(QWidget *parent = nullptr);
+    ~TFrameTabelas() override;
+
+    QWidget *Widget() override { return this; }
+    void SetTab(int tab) override;
+    int Tab() const override;
+    void SetAbasVisiveis(bool visiveis) override;
+    bool AbasVisiveis() const override;
+    void AplicarTema(const QColor &corFixas, bool iconesAbas) override;
+    void Focar(Foco foco) override;
+    void PaginaMostrada() override;
+    void SetPaginaNotebook(Notebook notebook, int pagina) override;
+    void EsconderModelos() override;
+
+    QTabWidget *TabControlTabelas;
+    QTabWidget *NxPageControl_DEM;   // tab 7: two pages
+    QTabWidget *NxPageControl_IES;   // tab 8: five pages
+    QTabWidget *NxPageControlTaxo;   // tab 9: M and S
+    DataGrid *DBGridTabLan, *DBGridTabDia, *DBGridAutoTit, *DBGridAutoDet;
+    DataGrid *DBGridTaxoM, *DBGridTaxoS, *DBGridPlaTaxoM, *DBGridPlaTaxoS;
+    QLabel *LabelAutoDet;
+    QGroupBox *RadioGroupOrdemTabelas;   // hidden
+    QRadioButton *RadioOrdemCodigo, *RadioOrdemDescricao;
+    QPushButton *btnCalcTaxoMicroB, *btnCalcTaxoSB;
+
+    // The empty page of a map-definition tab (4 to 6), or of an inner page of tab 7 (0, 1) or
+    // tab 8 (0 to 4): their editors lay themselves out there.
+    QWidget *PaginaMapa(int tab, int paginaInterna = 0) const;
+    // The button of a Tag (11 ... 43).
+    QWidget *ControloDoTag(int tag) const;
+
+    void TabelaInsert(int tag);
+    void TabelaDelete(int tag);
+    void TabControlTabelasEnter();
+    void TabControlTabelasActiveTabChange();
+    void NxPageControl_DEMChange();
+    void NxPageControl_IESChange();
+    void Ajuda(int tag);
+    void RadioGroupOrdemTabelasClick();
+    void btnCalcTaxoMicro();
+    void btnCalcTaxoS();
+
+protected:
+    // The page coming into view counts as entering it: its lists are opened and refreshed.
+    void showEvent(QShowEvent *e) override;
+
+private:
+    QWidget *criarTabela(int tabela, DataGrid *grelha, const QStringList &botoes, int ajuda);
+    QWidget *criarTaxonomias(const QString &tipo, DataGrid *taxonomias, DataGrid *plano, QPushButton *botao);
+    void ligarGrelhas();
+    void atribuirTaxonomias(const QString &tipo);
+    void seguirPainel();
+    DataGrid *grelhaDaTabela(int tabela) const;
+
+    QHash<int, QWidget *> controlos_;
+    QHash<int, DataGrid *> grelhas_;   // by table, 1 to 4; their Tag is X1
+    QList<QWidget *> paginasMapa_;       // tabs 4, 5, 6
+    QList<QWidget *> paginasDEM_, paginasIES_;
+    QColor corFixas_;
+    bool ligado_ = false;
+};

@@ -1,0 +1,488 @@
+#include "interchange/exportacaosaft.h"
+
+#include "core/app/routines.h"
+#include "interchange/escritorsaft.h"
+#include "interchange/validadorsaft.h"
+#include "platform/sys/progresso.h"
+
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <stdexcept>
+
+namespace {
+
+// The producer: a valid tax number, an address and a site the schema accepts.
+const QString ProdutorNIF = QStringLiteral("599999993");
+const QString ProdutorEmail = QStringLiteral("suporte@fendrovalia.pt");
+const QString ProdutorSite = QStringLiteral("www.fendrovalia.pt");
+
+QString contaSemDescricao(const QString &codigo)
+{
+    return QStringLiteral("* Conta Nº ") + codigo + QStringLiteral(" *");
+}
+
+bool dataHoraValida(const QString &t)
+{
+    static const QRegularExpression re(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}$"));
+    return re.match(t).hasMatch() && QDateTime::fromString(t, Qt::ISODate).isValid();
+}
+
+// A debit and a credit that are never negative, the net kept: a negative side goes to the other.
+bool endireitar(Montante &debito, Montante &credito)
+{
+    bool virou = false;
+    if (debito < Montante()) {
+        credito -= debito;
+        debito = Montante();
+        virou = true;
+    }
+    if (credito < Montante()) {
+        debito -= credito;
+        credito = Montante();
+        virou = true;
+    }
+    return virou;
+}
+
+} // namespace
+
+QDate ExportacaoSaft::DataTransacao(int ano, int periodo, int dia, bool *corrigida)
+{
+    const int mes = qBound(1, periodo, 12);
+    const int d = qBound(1, dia, DiasNoMes(ano, mes));
+    if (corrigida)
+        *corrigida = d != dia;
+    return QDate(ano, mes, d);
+}
+
+QString ExportacaoSaft::NumeroArquivo(int periodo, qint64 nint)
+{
+    return periodo >= 13 ? QStringLiteral("%1-%2").arg(periodo).arg(nint) : QString::number(nint);
+}
+
+ExportacaoSaft::ExportacaoSaft(EmpresaExportacao empresa, std::vector<ContaExportacao> plano,
+                               QHash<int, QString> diarios, FonteDiario diario, OpcoesSaft opcoes)
+    : empresa_(std::move(empresa)), plano_(std::move(plano)), diarios_(std::move(diarios)), diario_(std::move(diario)),
+      opcoes_(std::move(opcoes))
+{
+    for (int i = 0; i < int(plano_.size()); ++i)
+        indice_.insert(plano_[size_t(i)].codigo, i);
+}
+
+void ExportacaoSaft::nota(const QString &texto)
+{
+    if (notas_.size() < MaximoNotas)
+        notas_ << texto;
+    else
+        ++omitidas_;
+}
+
+void ExportacaoSaft::erro(const QString &texto)
+{
+    nota(texto);
+    ++erros_;
+}
+
+void ExportacaoSaft::avancar()
+{
+    if (passo_)
+        passo_->avancar();
+}
+
+const ContaExportacao *ExportacaoSaft::conta(const QString &codigo) const
+{
+    const auto it = indice_.constFind(codigo);
+    return it == indice_.cend() ? nullptr : &plano_[size_t(*it)];
+}
+
+QString ExportacaoSaft::idTerceiro(const ContaExportacao &c)
+{
+    return c.numeroGestao > 0 ? QString::number(c.numeroGestao) : c.codigo;
+}
+
+QString ExportacaoSaft::terceiro(const QString &codigo, const char *prefixo) const
+{
+    const auto it = codigo.startsWith(QLatin1String(prefixo)) ? indice_.constFind(codigo) : indice_.cend();
+    if (it == indice_.cend() || !exportar_[size_t(*it)])
+        return QString();
+    const ContaExportacao &c = plano_[size_t(*it)];
+    return c.tipo == QLatin1String("M") ? idTerceiro(c) : QString();
+}
+
+void ExportacaoSaft::percorrerTransacoes(const std::function<void(Transacao &)> &fazer)
+{
+    Transacao t;
+    bool aberta = false;
+    diario_([&](const LinhaDiario &l) {
+        avancar();
+        if (aberta && (l.diario != t.diario || l.mes != t.mes || l.nint != t.nint)) {
+            fazer(t);
+            aberta = false;
+        }
+        if (!aberta) {
+            t.diario = l.diario;
+            t.mes = l.mes;
+            t.dia = l.dia;
+            t.nint = l.nint;
+            t.descricao = l.descricao.trimmed();
+            if (t.descricao.isEmpty())
+                t.descricao = QStringLiteral("* Movimento Nº %1 *").arg(l.nint);
+            t.dataSistema = l.dataSistema.trimmed();
+            t.linhas.clear();
+            aberta = true;
+        }
+        Linha linha{l.conta, l.descricao, l.debito, l.valor.arredondado(2), false};
+        if (linha.valor < Montante()) {
+            linha.valor = -linha.valor;
+            linha.debito = !linha.debito;
+            linha.virada = true;
+        }
+        t.linhas.push_back(std::move(linha));
+    });
+    if (aberta)
+        fazer(t);
+}
+
+void ExportacaoSaft::Gravar(const QString &ficheiro, Progresso *progresso, qint64 linhasDiario)
+{
+    notas_.clear();
+    omitidas_ = 0;
+    erros_ = 0;
+    itens_ = 0;
+    grupoDiario_ = grupoMes_ = -1;
+    ids_.clear();
+    PassoProgresso passo(progresso, 2 * qint64(plano_.size()) + 2 * linhasDiario);
+    passo_ = &passo;
+    struct Fim {
+        ExportacaoSaft *e;
+        ~Fim() { e->passo_ = nullptr; }
+    } fim{this};
+
+    // First pass: what the entries header says and which accounts the lines name.
+    qint64 transacoes = 0;
+    Montante totalDebito, totalCredito;
+    QSet<QString> usadas;
+    percorrerTransacoes([&](Transacao &t) {
+        ++transacoes;
+        for (const Linha &l : t.linhas) {
+            (l.debito ? totalDebito : totalCredito) += l.valor;
+            usadas.insert(l.conta);
+        }
+    });
+
+    QSaveFile f(ficheiro);
+    if (!f.open(QIODevice::WriteOnly))
+        throw std::runtime_error(QStringLiteral("Não foi possível criar o ficheiro %1: %2").arg(ficheiro, f.errorString()).toStdString());
+    EscritorSaft w(f, [this](const QString &n) { nota(n); });
+    w.AbrirAuditFile();
+    gravarCabecalho(w);
+    w.AbrirTag(1, "MasterFiles");
+    gravarContas(w, usadas);
+    gravarTerceiros(w, true);
+    gravarTerceiros(w, false);
+    gravarTaxas(w);
+    w.FecharTag(1, "MasterFiles");
+
+    w.AbrirTag(1, "GeneralLedgerEntries");
+    w.GravarElemento(2, "NumberOfEntries", QString::number(transacoes));
+    w.GravarElemento(2, "TotalDebit", EscritorSaft::ValorSaft(totalDebito));
+    w.GravarElemento(2, "TotalCredit", EscritorSaft::ValorSaft(totalCredito));
+    int diarioAberto = -1;
+    bool algum = false;
+    percorrerTransacoes([&](Transacao &t) {
+        if (!algum || t.diario != diarioAberto) {
+            if (algum)
+                w.FecharTag(2, "Journal");
+            w.AbrirTag(2, "Journal");
+            w.GravarElemento(3, "JournalID", QString::number(t.diario));
+            QString nome = diarios_.value(t.diario).trimmed();
+            w.GravarElemento(3, "Description", nome.isEmpty() ? QStringLiteral("Geral") : nome);
+            diarioAberto = t.diario;
+            algum = true;
+        }
+        gravarTransacao(w, t);
+    });
+    if (algum)
+        w.FecharTag(2, "Journal");
+    w.FecharTag(1, "GeneralLedgerEntries");
+    w.FecharAuditFile();
+    if (!f.commit())
+        throw std::runtime_error(QStringLiteral("Não foi possível gravar o ficheiro %1: %2").arg(ficheiro, f.errorString()).toStdString());
+    passo.concluir();
+    validar(ficheiro);
+    if (omitidas_)
+        notas_ << QStringLiteral("... e mais %1 notas que não cabem nesta lista.").arg(omitidas_);
+}
+
+void ExportacaoSaft::gravarCabecalho(EscritorSaft &w)
+{
+    const EmpresaExportacao &e = empresa_;
+    static const QRegularExpression padraoId(QStringLiteral("^(([0-9]{9})+|([^^]+ [0-9/]+))$"));
+    static const QRegularExpression noveAlgarismos(QStringLiteral("^[1-9][0-9]{8}$"));
+    const QString nif = e.contribuinte.trimmed();
+    QString companyId = nif;
+    if (!e.crcNumero.trimmed().isEmpty()) {
+        const QString crc = (e.crcLocal.trimmed() + QLatin1Char(' ') + e.crcNumero.trimmed()).trimmed();
+        if (padraoId.match(crc).hasMatch())
+            companyId = crc;
+        else
+            erro(QStringLiteral("O registo comercial da firma (%1) não serve de CompanyID: foi exportado o contribuinte.").arg(crc));
+    }
+    if (!noveAlgarismos.match(nif).hasMatch())
+        erro(QStringLiteral("O contribuinte da firma (%1) não tem nove algarismos.").arg(nif));
+    if (e.nome.trimmed().isEmpty())
+        erro(QStringLiteral("A firma não tem nome."));
+
+    w.AbrirTag(1, "Header");
+    w.GravarElemento(2, "AuditFileVersion", QStringLiteral("1.04_01"));
+    w.GravarElemento(2, "CompanyID", companyId);
+    w.GravarElemento(2, "TaxRegistrationNumber", nif);
+    w.GravarElemento(2, "TaxAccountingBasis", QStringLiteral("C"));
+    w.GravarElemento(2, "CompanyName", e.nome);
+    w.AbrirTag(2, "CompanyAddress");
+    w.GravarElemento(3, "AddressDetail", e.morada);
+    w.GravarElemento(3, "City", e.local);
+    w.GravarElemento(3, "PostalCode", e.codPostal);
+    w.GravarElemento(3, "Country", QStringLiteral("PT"));
+    w.FecharTag(2, "CompanyAddress");
+    const QString ano = QString::number(opcoes_.ano);
+    w.GravarElemento(2, "FiscalYear", ano);
+    w.GravarElemento(2, "StartDate", ano + QStringLiteral("-01-01"));
+    w.GravarElemento(2, "EndDate", ano + QStringLiteral("-12-31"));
+    w.GravarElemento(2, "CurrencyCode", QStringLiteral("EUR"));
+    w.GravarElemento(2, "DateCreated", EscritorSaft::DataSaft(opcoes_.dataCriacao));
+    w.GravarElemento(2, "TaxEntity", QStringLiteral("Sede"));
+    w.GravarElemento(2, "ProductCompanyTaxID", ProdutorNIF);
+    w.GravarElemento(2, "SoftwareCertificateNumber", QStringLiteral("0"));
+    w.GravarElemento(2, "ProductID", QStringLiteral("Calvinor/Fendrovalia Lda"));
+    w.GravarElemento(2, "ProductVersion", opcoes_.versao);
+    w.GravarElemento(2, "Email", ProdutorEmail);
+    w.GravarElemento(2, "Website", ProdutorSite);
+    w.FecharTag(1, "Header");
+    if (IsBlank(e.morada) || IsBlank(e.local) || IsBlank(e.codPostal)) {
+        erro(QStringLiteral("A morada da firma está incompleta"));
+        nota(QString());
+    }
+}
+
+void ExportacaoSaft::gravarContas(EscritorSaft &w, const QSet<QString> &usadas)
+{
+    const QString taxonomia = empresa_.tipoTaxonomia.trimmed();
+    w.AbrirTag(2, "GeneralLedgerAccounts");
+    static const QStringList referencias{QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("N"), QStringLiteral("O")};
+    if (!referencias.contains(taxonomia))
+        erro(QStringLiteral("O tipo de taxonomia da firma (%1) não é S, M, N ou O.").arg(taxonomia));
+    w.GravarElemento(3, "TaxonomyReference", taxonomia);
+
+    // The accounts with movements, those the lines name and, up the tree, those they group under.
+    std::vector<char> &exportar = exportar_;
+    exportar.assign(plano_.size(), 0);
+    for (size_t i = 0; i < plano_.size(); ++i) {
+        const ContaExportacao &c = plano_[i];
+        if (c.tipo == QLatin1String("C"))
+            continue;
+        exportar[i] = usadas.contains(c.codigo)
+            || (c.temMovimentos() && (c.tipo == QLatin1String("R") || !c.descricao.trimmed().isEmpty()));
+    }
+    for (size_t i = plano_.size(); i-- > 0;) {
+        if (!exportar[i] || plano_[i].agrupamento.size() < 2)
+            continue;
+        const auto it = indice_.constFind(plano_[i].agrupamento);
+        if (it != indice_.cend() && plano_[size_t(*it)].tipo != QLatin1String("C"))
+            exportar[size_t(*it)] = 1;
+    }
+
+    bool violacaoForcada = forcarViolacao_;
+    forcarViolacao_ = false;
+    for (size_t i = 0; i < plano_.size(); ++i) {
+        avancar();
+        ++itens_;
+        if (!exportar[i])
+            continue;
+        const ContaExportacao &c = plano_[i];
+        Montante abD = c.debitosAte[0], abC = c.creditosAte[0];
+        Montante feD = c.debitosAte[15], feC = c.creditosAte[15];
+        if (endireitar(abD, abC) | endireitar(feD, feC))
+            nota(QStringLiteral("A conta %1 tem saldos negativos: foram exportados no lado contrário.").arg(c.codigo));
+        const bool razao = c.tipo == QLatin1String("R");
+        const bool movimento = c.tipo == QLatin1String("M");
+        w.AbrirTag(3, "Account");
+        w.GravarElemento(4, "AccountID", c.codigo);
+        w.GravarElemento(4, "AccountDescription", c.descricao.trimmed().isEmpty() ? contaSemDescricao(c.codigo) : c.descricao);
+        w.GravarElemento(4, "OpeningDebitBalance", EscritorSaft::ValorSaft(abD));
+        w.GravarElemento(4, "OpeningCreditBalance", EscritorSaft::ValorSaft(abC));
+        w.GravarElemento(4, "ClosingDebitBalance", EscritorSaft::ValorSaft(feD));
+        w.GravarElemento(4, "ClosingCreditBalance", EscritorSaft::ValorSaft(feC));
+        w.GravarElemento(4, "GroupingCategory", razao ? QStringLiteral("GR") : movimento ? QStringLiteral("GM") : QStringLiteral("GA"));
+        if (!razao) {
+            if (c.agrupamento.size() >= 2)
+                w.GravarElemento(4, "GroupingCode", c.agrupamento);
+            else
+                erro(QStringLiteral("A conta %1 não tem conta de agrupamento.").arg(c.codigo));
+        } else if (violacaoForcada) {
+            w.GravarElemento(4, "GroupingCode", c.codigo);
+            violacaoForcada = false;
+        }
+        if (movimento) {
+            if (taxonomia == QLatin1String("O"))
+                w.GravarElemento(4, "TaxonomyCode", QStringLiteral("1"));
+            else if (c.codigoTaxonomia > 0)
+                w.GravarElemento(4, "TaxonomyCode", QString::number(c.codigoTaxonomia));
+            else
+                erro(QStringLiteral("A conta %1 não tem código de taxonomia válido").arg(c.codigo));
+        }
+        w.FecharTag(3, "Account");
+    }
+    w.FecharTag(2, "GeneralLedgerAccounts");
+}
+
+void ExportacaoSaft::gravarTerceiros(EscritorSaft &w, bool clientes)
+{
+    const QLatin1String prefixo(clientes ? "211" : "221");
+    const QString quem = clientes ? QStringLiteral("O cliente/conta ") : QStringLiteral("O fornecedor/conta ");
+    const char *elemento = clientes ? "Customer" : "Supplier";
+    // Only the accounts the ledger part holds: the chart's idle template accounts are nobody.
+    for (size_t i = 0; i < plano_.size(); ++i) {
+        const ContaExportacao &c = plano_[i];
+        if (!c.codigo.startsWith(prefixo) || c.tipo != QLatin1String("M") || !exportar_[i])
+            continue;
+        avancar();
+        ++itens_;
+        w.AbrirTag(2, elemento);
+        w.GravarElemento(3, clientes ? "CustomerID" : "SupplierID", idTerceiro(c));
+        w.GravarElemento(3, "AccountID", c.codigo);
+        QString nif = c.contribuinte;
+        if (clientes) {
+            if (nif.isEmpty()) {
+                nif = QStringLiteral("999999990");
+                nota(quem + c.codigo + QStringLiteral(" sem contribuinte. Exportado como consumidor final"));
+            } else if (!CheckNIF(nif, c.pais)) {
+                erro(quem + c.codigo + QStringLiteral(" tem um contribuinte inválido."));
+            }
+        } else {
+            if (nif.isEmpty())
+                erro(quem + c.codigo + QStringLiteral(" não tem o contribuinte preenchido"));
+            if (!CheckNIF(nif, c.pais))
+                erro(quem + c.codigo + QStringLiteral(" tem um contribuinte inválido."));
+        }
+        w.GravarElemento(3, clientes ? "CustomerTaxID" : "SupplierTaxID", nif);
+        w.GravarElemento(3, "CompanyName", c.descricao.trimmed().isEmpty() ? contaSemDescricao(c.codigo) : c.descricao);
+        // A code the schema does not know would void the file: both addresses then say "PT".
+        QString pais = c.pais.isEmpty() ? QStringLiteral("PT") : c.pais;
+        if (!opcoes_.paisesISO.contains(QLatin1Char('|') + pais + QLatin1Char('|'))) {
+            pais = QStringLiteral("PT");
+            erro(quem + c.codigo + QStringLiteral(" tem um código de país1 inválido."));
+        }
+        const auto morada = [&](const char *nome, const QString &p) {
+            w.AbrirTag(3, nome);
+            w.GravarElemento(4, "AddressDetail", QStringLiteral("Desconhecido"));
+            w.GravarElemento(4, "City", QStringLiteral("Desconhecido"));
+            w.GravarElemento(4, "PostalCode", QStringLiteral("Desconhecido"));
+            w.GravarElemento(4, "Country", p);
+            w.FecharTag(3, nome);
+        };
+        morada("BillingAddress", pais);
+        morada(clientes ? "ShipToAddress" : "ShipFromAddress", pais);
+        w.GravarElemento(3, "SelfBillingIndicator", QStringLiteral("0"));
+        w.FecharTag(2, elemento);
+    }
+}
+
+void ExportacaoSaft::gravarTaxas(EscritorSaft &w)
+{
+    const struct {
+        const char *codigo;
+        const char *descricao;
+        int taxa;
+    } taxas[] = {
+        {"NOR", "Normal", opcoes_.taxaNormal},
+        {"INT", "Intermedia", opcoes_.taxaIntermedia},
+        {"RED", "Reduzida", opcoes_.taxaReduzida},
+        {"ISE", "Isenta", 0},
+    };
+    w.AbrirTag(2, "TaxTable");
+    for (const auto &t : taxas) {
+        w.AbrirTag(3, "TaxTableEntry");
+        w.GravarElemento(4, "TaxType", QStringLiteral("IVA"));
+        w.GravarElemento(4, "TaxCountryRegion", opcoes_.regiao);
+        w.GravarElemento(4, "TaxCode", QLatin1String(t.codigo));
+        w.GravarElemento(4, "Description", QLatin1String(t.descricao));
+        w.GravarElemento(4, "TaxPercentage", QString::number(t.taxa));
+        w.FecharTag(3, "TaxTableEntry");
+    }
+    w.FecharTag(2, "TaxTable");
+}
+
+void ExportacaoSaft::gravarTransacao(EscritorSaft &w, Transacao &t)
+{
+    const QString documento = QStringLiteral("diário %1, período %2, nº %3 (dia %4)").arg(t.diario).arg(t.mes).arg(t.nint).arg(t.dia);
+    bool corrigida = false;
+    const QDate data = DataTransacao(opcoes_.ano, t.mes, t.dia, &corrigida);
+    const QString dataTexto = EscritorSaft::DataSaft(data);
+    if (corrigida)
+        nota(QStringLiteral("O movimento do %1 tem um dia que não existe: foi exportado com a data %2.").arg(documento, dataTexto));
+    const QString arquivo = NumeroArquivo(t.mes, t.nint);
+    const QString id = dataTexto + QLatin1Char(' ') + QString::number(t.diario) + QLatin1Char(' ') + arquivo;
+    if (t.diario != grupoDiario_ || t.mes != grupoMes_) {
+        ids_.clear();
+        grupoDiario_ = t.diario;
+        grupoMes_ = t.mes;
+    }
+    const auto repetido = ids_.constFind(id);
+    if (repetido != ids_.cend())
+        erro(QStringLiteral("Os movimentos do %1 e do %2 têm o mesmo TransactionID %3.").arg(*repetido, documento, id));
+    else
+        ids_.insert(id, documento);
+
+    w.AbrirTag(3, "Transaction");
+    w.GravarElemento(4, "TransactionID", id);
+    w.GravarElemento(4, "Period", QString::number(t.mes));
+    w.GravarElemento(4, "TransactionDate", dataTexto);
+    w.GravarElemento(4, "SourceID", QStringLiteral("Supervisor"));
+    w.GravarElemento(4, "Description", t.descricao);
+    w.GravarElemento(4, "DocArchivalNumber", arquivo);
+    const char *tipo = t.diario == 81 ? "A" : t.diario == 82 ? "R" : t.diario == 83 ? "J" : "N";
+    w.GravarElemento(4, "TransactionType", QLatin1String(tipo));
+    w.GravarElemento(4, "GLPostingDate", dataTexto);
+    const QString primeira = t.linhas.front().conta;
+    if (const QString cliente = terceiro(primeira, "211"); !cliente.isEmpty())
+        w.GravarElemento(4, "CustomerID", cliente);
+    else if (const QString fornecedor = terceiro(primeira, "221"); !fornecedor.isEmpty())
+        w.GravarElemento(4, "SupplierID", fornecedor);
+    if (!dataHoraValida(t.dataSistema) && !t.dataSistema.isEmpty())
+        nota(QStringLiteral("O movimento do %1 tem a data de sistema \"%2\", que não serve: foi exportado com a data do movimento.")
+                 .arg(documento, t.dataSistema));
+    const QString dataSistema = dataHoraValida(t.dataSistema) ? t.dataSistema : dataTexto + QStringLiteral("T10:00:00");
+    const QString nint = QString::number(t.nint);
+    w.AbrirTag(4, "Lines");
+    int n = 0;
+    for (const Linha &l : t.linhas) {
+        if (!conta(l.conta))
+            erro(QStringLiteral("Uma linha do movimento do %1 usa a conta %2, que não existe no plano.").arg(documento, l.conta));
+        if (l.virada)
+            nota(QStringLiteral("Uma linha do movimento do %1 na conta %2 tem um valor negativo: foi exportada no lado contrário.")
+                     .arg(documento, l.conta));
+        const char *elemento = l.debito ? "DebitLine" : "CreditLine";
+        w.AbrirTag(5, elemento);
+        w.GravarElemento(6, "RecordID", (nint + QString::number(++n)).right(10));
+        w.GravarElemento(6, "AccountID", l.conta);
+        w.GravarElemento(6, "SystemEntryDate", dataSistema);
+        w.GravarElemento(6, "Description", IsBlank(l.descricao) ? t.descricao : l.descricao);
+        w.GravarElemento(6, l.debito ? "DebitAmount" : "CreditAmount", EscritorSaft::ValorSaft(l.valor));
+        w.FecharTag(5, elemento);
+        ++itens_;
+    }
+    w.FecharTag(4, "Lines");
+    w.FecharTag(3, "Transaction");
+}
+
+void ExportacaoSaft::validar(const QString &ficheiro)
+{
+    if (opcoes_.esquema.isEmpty())
+        return;
+    int total = 0;
+    for (const QString &p : validadorsaft::validar(ficheiro, opcoes_.esquema, &total))
+        nota(p);
+    erros_ += total;
+}

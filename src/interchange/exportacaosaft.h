@@ -1,0 +1,99 @@
+#pragma once
+// The SAF-T (PT) accounting file of a company-year: header, general-ledger accounts, customers
+// (accounts under 211), suppliers (under 221), the VAT table and the journal of periods 1 to 15.
+// Problems go to a list of notes; those that make the file invalid are counted as errors. The
+// file is written whole or not at all, then validated against the schema.
+#include "interchange/dadosexportacao.h"
+
+#include <QDate>
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
+class Progresso;
+class EscritorSaft;
+
+struct OpcoesSaft {
+    int ano = 0;
+    QDate dataCriacao;
+    QString versao;
+    QString regiao = QStringLiteral("PT");   // "PT", "PT-MA", "PT-AC"
+    int taxaNormal = 23, taxaIntermedia = 13, taxaReduzida = 6;
+    QString paisesISO;                        // "|PT|ES|..."
+    QString esquema;                          // the XSD the file is validated against ("": not validated)
+};
+
+class ExportacaoSaft {
+public:
+    ExportacaoSaft(EmpresaExportacao empresa, std::vector<ContaExportacao> plano, QHash<int, QString> diarios,
+                   FonteDiario diario, OpcoesSaft opcoes);
+
+    // Writes the file (replacing an older one only once complete) and validates it. Throws on a
+    // write failure, leaving any older file as it was.
+    void Gravar(const QString &ficheiro, Progresso *progresso = nullptr, qint64 linhasDiario = 0);
+
+    // At most MaximoNotas lines (a year of a million faulty lines must not fill the memory),
+    // then one line that counts the rest.
+    static constexpr int MaximoNotas = 2000;
+    const QStringList &Notas() const { return notas_; }
+    int Erros() const { return erros_; }
+    qint64 Itens() const { return itens_; }
+
+    // The date of a document of a period (13 to 15 fall in December) and day; an impossible day
+    // becomes the month's last.
+    static QDate DataTransacao(int ano, int periodo, int dia, bool *corrigida = nullptr);
+    // The number a document is filed under: periods 13 to 15 share December with period 12.
+    static QString NumeroArquivo(int periodo, qint64 nint);
+
+    // Tests only: the next file gets one account with a GroupingCode it must not have.
+    void ForcarViolacaoParaTestes() { forcarViolacao_ = true; }
+
+private:
+    struct Linha {
+        QString conta, descricao;
+        bool debito;
+        Montante valor;   // rounded to the cent, never negative
+        bool virada;
+    };
+    struct Transacao {
+        int diario = 0, mes = 0, dia = 0;
+        qint64 nint = 0;
+        QString descricao, dataSistema;
+        std::vector<Linha> linhas;
+    };
+
+    void erro(const QString &texto);
+    void nota(const QString &texto);
+    void percorrerTransacoes(const std::function<void(Transacao &)> &fazer);
+    void gravarCabecalho(EscritorSaft &w);
+    void gravarContas(EscritorSaft &w, const QSet<QString> &usadas);
+    void gravarTerceiros(EscritorSaft &w, bool clientes);
+    void gravarTaxas(EscritorSaft &w);
+    void gravarTransacao(EscritorSaft &w, Transacao &t);
+    void validar(const QString &ficheiro);
+    void avancar();
+
+    const ContaExportacao *conta(const QString &codigo) const;
+    // The customer or supplier ID of a written customer or supplier account, else "".
+    QString terceiro(const QString &codigo, const char *prefixo) const;
+    static QString idTerceiro(const ContaExportacao &c);
+
+    EmpresaExportacao empresa_;
+    std::vector<ContaExportacao> plano_;
+    QHash<QString, int> indice_;
+    std::vector<char> exportar_;   // the chart rows that get an Account element
+    QHash<int, QString> diarios_;
+    FonteDiario diario_;
+    OpcoesSaft opcoes_;
+
+    QStringList notas_;
+    int erros_ = 0;
+    qint64 omitidas_ = 0;   // notes past the memo's limit, counted only
+    qint64 itens_ = 0;
+    bool forcarViolacao_ = false;
+    class PassoProgresso *passo_ = nullptr;
+
+    // Transaction IDs of the current journal and period, with the document that took each.
+    int grupoDiario_ = -1, grupoMes_ = -1;
+    QHash<QString, QString> ids_;
+};

@@ -1,0 +1,65 @@
+#include "interchange/janelasinterligacao.h"
+
+#include "core/app/msgdlg.h"
+#include "core/app/tid.h"
+#include "core/dialogs/dialogoslib.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QLabel>
+#include <QProgressBar>
+
+QLabel *TituloJanela(const QString &texto, QWidget *pai)
+{
+    auto *l = new QLabel(texto, pai);
+    QFont f = l->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.4);
+    l->setFont(f);
+    return l;
+}
+
+void BarraProgresso::iniciar(const QString &, qint64 maximo)
+{
+    // The bar counts in ints: a year of millions of steps is shown in thousandths.
+    maximo_ = qMax<qint64>(maximo, 1);
+    barra_->setRange(0, 1000);
+    barra_->setValue(0);
+}
+
+void BarraProgresso::posicionar(qint64 posicao)
+{
+    barra_->setValue(int(qBound(qint64(0), posicao * 1000 / maximo_, qint64(1000))));
+    dialogos::processarMensagens();
+}
+
+QString CaminhoNaPastaPrograma(const QString &nome)
+{
+    return QDir(AppID ? AppID->ProgramDir : QDir::currentPath()).absoluteFilePath(nome);
+}
+
+void CorrerExportacao(QPushButton *gravar, QPushButton *sair, const QString &destino, const std::function<void()> &correr,
+                      QWidget *janela)
+{
+    sair->setEnabled(false);
+    gravar->setEnabled(false);
+    try {
+        correr();
+    } catch (const std::exception &e) {
+        MsgDlg(QStringLiteral("Não foi possível exportar para o %1\r\n\r\nMensagem de erro:\r\n\r\n").arg(destino)
+                   + QString::fromUtf8(e.what()),
+               mtError, mbOK, QString(), janela);
+    }
+    sair->setEnabled(true);
+    gravar->setEnabled(true);
+}
+
+bool ExtensaoExportacao(const QString &nome, const QString &extensao, QWidget *janela)
+{
+    if (QFileInfo(nome).suffix().toUpper() == extensao.toUpper())
+        return true;
+    MsgDlg(QStringLiteral("O ficheiro a exportar tem de terminar em .") + extensao.toUpper(), mtWarning, mbOK,
+           QStringLiteral(" ATENÇÃO"), janela);
+    return false;
+}

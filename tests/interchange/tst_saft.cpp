@@ -1,0 +1,528 @@
+// The SAF-T (PT) accounting file: the sample company-year against the tax authority's schema,
+// a small year holding every awkward case, the bytes and the notes.
+#include "core/data/dmfixture.h"
+#include "tst_saft_verificar.h"
+
+#include "core/app/tid.h"
+#include "interchange/escritorsaft.h"
+#include "interchange/exportacoesfirma.h"
+#include "interchange/validadorsaft.h"
+#include "platform/db/tstatement.h"
+#include "platform/sys/atomicfile.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+const QString Esquema = QStringLiteral(CALV_SOURCE_DIR "/System/Schemas/SAFTPT1.04_01-xsd10-noassert.xsd");
+
+QByteArray lerFicheiro(const QString &caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+Montante euros(const char *t)
+{
+    return *Montante::parse(QLatin1String(t));
+}
+
+ContaExportacao conta(const char *tipo, const char *codigo, const QString &descricao, const char *agrupamento = "",
+                      int taxonomia = 0)
+{
+    ContaExportacao c;
+    c.tipo = QLatin1String(tipo);
+    c.codigo = QLatin1String(codigo);
+    c.descricao = descricao;
+    c.agrupamento = QLatin1String(agrupamento);
+    c.codigoTaxonomia = taxonomia;
+    c.pais = QStringLiteral("PT");
+    return c;
+}
+
+// Totals of one period, carried into the running sums of the later ones.
+void movimentar(ContaExportacao &c, int periodo, const char *debito, const char *credito)
+{
+    for (int p = periodo; p < 16; ++p) {
+        c.debitosAte[size_t(p)] += euros(debito);
+        c.creditosAte[size_t(p)] += euros(credito);
+    }
+}
+
+LinhaDiario linha(int diario, int mes, int dia, qint64 nint, const char *conta, const QString &descricao, bool debito,
+                  const char *valor, const char *sistema = "2023-01-01T09:00:00")
+{
+    LinhaDiario l;
+    l.diario = diario;
+    l.mes = mes;
+    l.dia = dia;
+    l.nint = nint;
+    l.conta = QLatin1String(conta);
+    l.descricao = descricao;
+    l.debito = debito;
+    l.valor = euros(valor);
+    l.dataSistema = QLatin1String(sistema);
+    return l;
+}
+
+FonteDiario fonte(std::vector<LinhaDiario> linhas)
+{
+    return [linhas = std::move(linhas)](const std::function<void(const LinhaDiario &)> &f) {
+        for (const LinhaDiario &l : linhas)
+            f(l);
+    };
+}
+
+EmpresaExportacao empresaValida()
+{
+    EmpresaExportacao e;
+    e.nome = QStringLiteral("Exemplo, Lda");
+    e.morada = QStringLiteral("Rua 1");
+    e.local = QStringLiteral("Lisboa");
+    e.codPostal = QStringLiteral("1000-001");
+    e.contribuinte = QStringLiteral("999999990");
+    e.tipoTaxonomia = QStringLiteral("S");
+    return e;
+}
+
+OpcoesSaft opcoes(const QString &esquema = Esquema)
+{
+    OpcoesSaft o;
+    o.ano = 2023;
+    o.dataCriacao = QDate(2024, 3, 1);
+    o.versao = QStringLiteral("8.9.53");
+    o.paisesISO = PaisesISOList();
+    o.esquema = esquema;
+    return o;
+}
+
+// A small year with every case the journal and the chart make awkward.
+struct AnoDificil {
+    EmpresaExportacao empresa = empresaValida();
+    std::vector<ContaExportacao> plano;
+    std::vector<LinhaDiario> linhas;
+
+    AnoDificil()
+    {
+        empresa.nome = QStringLiteral("A&B<C>\tServiços ő, Lda");
+        plano.push_back(conta("R", "11", QStringLiteral("Meios")));
+        plano.push_back(conta("M", "111", QStringLiteral("Caixa"), "11", 1));
+        plano.push_back(conta("R", "21", QStringLiteral("Clientes")));
+        plano.push_back(conta("I", "211", QStringLiteral("Clientes c/c"), "21"));
+        plano.push_back(conta("M", "2111", QStringLiteral("Cliente A&B<C>\tő"), "211", 10));
+        plano.back().contribuinte = QStringLiteral("999999990");
+        plano.push_back(conta("R", "22", QStringLiteral("Fornecedores")));
+        plano.push_back(conta("I", "221", QStringLiteral("Fornecedores c/c"), "22"));
+        plano.push_back(conta("M", "2211", QStringLiteral("Fornecedor"), "221", 37));
+        plano.back().contribuinte = QStringLiteral("999999990");
+        plano.back().numeroGestao = 77;
+        plano.push_back(conta("R", "62", QStringLiteral("Fornecimentos")));
+        plano.push_back(conta("M", "622", QString(), "62", 30));   // no description
+        plano.push_back(conta("R", "71", QStringLiteral("Vendas")));
+        plano.push_back(conta("M", "711", QStringLiteral("Mercadorias"), "71", 506));
+        plano.push_back(conta("R", "72", QStringLiteral("Serviços")));
+        plano.push_back(conta("M", "721", QStringLiteral("Serviços"), "72", 510));   // zero totals
+
+        const QString venda = QStringLiteral("Venda");
+        // Document 1 of journal 1 in two consecutive months.
+        linhas.push_back(linha(1, 1, 5, 1, "111", venda, true, "100"));
+        linhas.push_back(linha(1, 1, 5, 1, "711", venda, false, "100"));
+        linhas.push_back(linha(1, 2, 5, 1, "111", venda, true, "100"));
+        linhas.push_back(linha(1, 2, 5, 1, "711", venda, false, "100"));
+        // Periods 12 and 13 on day 31 under one number.
+        linhas.push_back(linha(2, 12, 31, 5, "111", venda, true, "50"));
+        linhas.push_back(linha(2, 12, 31, 5, "2111", venda, false, "50"));
+        linhas.push_back(linha(2, 13, 31, 5, "2111", venda, true, "50"));
+        linhas.push_back(linha(2, 13, 31, 5, "111", venda, false, "50"));
+        // A supplier with a management number; an account without description.
+        linhas.push_back(linha(3, 3, 10, 7, "2211", QStringLiteral("Compra"), false, "123"));
+        linhas.push_back(linha(3, 3, 10, 7, "622", QStringLiteral("Compra"), true, "123"));
+        // A zero line.
+        linhas.push_back(linha(3, 3, 11, 8, "721", QStringLiteral("Nada"), true, "0"));
+        linhas.push_back(linha(3, 3, 11, 8, "111", QStringLiteral("Nada"), false, "0"));
+        // A line without description; 31 April; a negative line.
+        linhas.push_back(linha(4, 4, 2, 9, "2111", venda, true, "10"));
+        linhas.push_back(linha(4, 4, 2, 9, "711", QString(), false, "10"));
+        linhas.push_back(linha(4, 4, 31, 11, "111", venda, true, "5"));
+        linhas.push_back(linha(4, 4, 31, 11, "711", venda, false, "5"));
+        linhas.push_back(linha(4, 5, 3, 10, "111", QStringLiteral("Estorno"), true, "-20"));
+        linhas.push_back(linha(4, 5, 3, 10, "711", QStringLiteral("Estorno"), false, "-20"));
+        // Amounts below the cent; a system date of another shape.
+        linhas.push_back(linha(5, 6, 1, 12, "111", QStringLiteral("Arredondar"), true, "1.0040"));
+        linhas.push_back(linha(5, 6, 1, 12, "111", QStringLiteral("Arredondar"), true, "1.0040"));
+        linhas.push_back(linha(5, 6, 1, 12, "711", QStringLiteral("Arredondar"), false, "2.0080"));
+        linhas.push_back(linha(5, 6, 2, 13, "111", QStringLiteral("Data"), true, "1", "02-06-2023 10:00"));
+        linhas.push_back(linha(5, 6, 2, 13, "711", QStringLiteral("Data"), false, "1", "02-06-2023 10:00"));
+
+        for (const LinhaDiario &l : linhas)
+            for (ContaExportacao &c : plano)
+                if (c.codigo == l.conta)
+                    movimentar(c, l.mes, l.debito ? l.valor.toPlainString().toLatin1().constData() : "0",
+                               l.debito ? "0" : l.valor.toPlainString().toLatin1().constData());
+    }
+
+    ExportacaoSaft exportacao(const QString &esquema = Esquema) const
+    {
+        return ExportacaoSaft(empresa, plano, {{1, QStringLiteral("Vendas")}}, fonte(linhas), opcoes(esquema));
+    }
+};
+
+bool temNota(const QStringList &notas, const QString &parte)
+{
+    for (const QString &n : notas)
+        if (n.contains(parte))
+            return true;
+    return false;
+}
+
+} // namespace
+
+class TestSaft : public QObject {
+    Q_OBJECT
+
+private slots:
+    void exportarAmostra();
+    void anoDificilValidoENotado();
+    void violacaoForcadaReportada();
+    void anoSemMovimentos();
+    void idRepetidoNomeiaOsDois();
+    void falhaDeEscritaGuardaOAntigo();
+    void bytes_data();
+    void bytes();
+    void datas_data();
+    void datas();
+    void notasDaFirmaETerceiros_data();
+    void notasDaFirmaETerceiros();
+};
+
+void TestSaft::exportarAmostra()
+{
+    AmbienteDM amb;
+    QVERIFY(DM);
+    QVERIFY(AbrirFirmaExemplo(amb, true));
+    testsupport::TestOutputFolder saida;
+    const QString saft = saida.filePath(QStringLiteral("SAF-T-PT.xml"));
+
+    ExportacaoSaft e = exportacoesfirma::Saft(QStringLiteral("PT"), 23, 13, 6);
+    e.Gravar(saft, nullptr, exportacoesfirma::LinhasDiario());
+    QVERIFY2(e.Erros() == 0, qPrintable(e.Notas().join(QLatin1Char('\n'))));
+    QCOMPARE(xmllint(saft, exportacoesfirma::EsquemaSaft()), QString());
+
+    const LeituraSaft r = lerSaft(lerFicheiro(saft));
+    QVERIFY2(r.falhas.isEmpty(), qPrintable(r.falhas.join(QLatin1Char('\n'))));
+    QVERIFY(r.transacoes > 10);
+    // The trial balance: the journal's own sums, and the movement of periods 1 to 15 of the
+    // movement accounts.
+    TStatement q(DM->DatabaseFirma, "SELECT sum(CASE WHEN MovDeb THEN MovValor ELSE 0 END), "
+                                    "sum(CASE WHEN MovDeb THEN 0 ELSE MovValor END), count(*) "
+                                    "FROM PLA_MOV WHERE MovMes > 0 AND trim(coalesce(MovCon, '')) <> ''",
+                 TStatement::Prepare::Own);
+    QVERIFY(q.step());
+    QCOMPARE(r.totalDebito, Montante::fromUnidades(q.toInt64(0)));
+    QCOMPARE(r.totalCredito, Montante::fromUnidades(q.toInt64(1)));
+    QCOMPARE(r.linhas, q.toInt64(2));
+    QCOMPARE(r.movimentoDebitoGM, r.totalDebito);
+    QCOMPARE(r.movimentoCreditoGM, r.totalCredito);
+    QCOMPARE(r.totalDebito, r.totalCredito);
+
+    // DEFIR with the window's default keys: its ledger lines balance.
+    const FicheiroDefir defir = exportacaodefir::GravarFicheiroDefir(exportacoesfirma::Plano(), OpcoesDefir());
+    QVERIFY(defir.itens > 5);
+    Montante d, c;
+    for (const QByteArray &l : defir.bytes.split('\n')) {
+        if (l.isEmpty())
+            continue;
+        QVERIFY(l.endsWith('\r'));
+        const QList<QByteArray> campos = l.chopped(1).split(';');
+        QCOMPARE(campos.size(), 4);
+        d += *Montante::parse(QString::fromLatin1(campos[2]));
+        c += *Montante::parse(QString::fromLatin1(campos[3]));
+    }
+    QVERIFY(!d.isZero());
+    QCOMPARE(d, c);
+    QVERIFY(atomicfile::write(saida.filePath(QStringLiteral("DEFIR_999_2019.asc")), defir.bytes));
+    DM->DatabaseFirma.close();
+    QFile::remove(saida.filePath(QStringLiteral("SNC_Firma999_2019.abs")));
+    QVERIFY(QFile::copy(amb.ficheiro(TDM::NomeFicheiroFirma(999, 2019)), saida.filePath(QStringLiteral("SNC_Firma999_2019.abs"))));
+}
+
+void TestSaft::anoDificilValidoENotado()
+{
+    const AnoDificil ano;
+    QTemporaryDir pasta;
+    const QString ficheiro = pasta.filePath(QStringLiteral("dificil.xml"));
+    ExportacaoSaft e = ano.exportacao();
+    e.Gravar(ficheiro);
+    QVERIFY2(e.Erros() == 0, qPrintable(e.Notas().join(QLatin1Char('\n'))));
+    QCOMPARE(xmllint(ficheiro, Esquema), QString());
+    const QByteArray bytes = lerFicheiro(ficheiro);
+    const LeituraSaft r = lerSaft(bytes);
+    QVERIFY2(r.falhas.isEmpty(), qPrintable(r.falhas.join(QLatin1Char('\n'))));
+
+    QCOMPARE(r.transacoes, qint64(11));   // document 1 twice, 5 twice, and 7 to 13
+    QCOMPARE(r.totalDebito, euros("461.00"));
+    QCOMPARE(r.totalCredito, euros("461.01"));
+    QVERIFY(r.transacaoIds.contains(QStringLiteral("2023-12-31 2 5")));
+    QVERIFY(r.transacaoIds.contains(QStringLiteral("2023-12-31 2 13-5")));
+    QVERIFY(r.transacaoIds.contains(QStringLiteral("2023-04-30 4 11")));
+    QVERIFY(r.contas.contains(QStringLiteral("622")));
+    QVERIFY(r.contas.contains(QStringLiteral("721")));
+    QVERIFY(bytes.contains("<AccountDescription>* Conta N\xBA 622 *</AccountDescription>"));
+    QVERIFY(bytes.contains("<SupplierID>77</SupplierID>\r\n        <Lines>"));
+    QVERIFY(bytes.contains("<DocArchivalNumber>13-5</DocArchivalNumber>"));
+    QVERIFY(bytes.contains("<Description>Venda</Description>\r\n            <CreditAmount>10.00"));
+    QVERIFY(bytes.contains("<SystemEntryDate>2023-06-02T10:00:00</SystemEntryDate>"));
+    QVERIFY(bytes.contains("<CompanyName>AeB\xAB" "C\xBB Servi\xE7os o, Lda</CompanyName>"));
+    QVERIFY(!bytes.contains('\t'));
+
+    const QStringList &n = e.Notas();
+    QVERIFY(temNota(n, QStringLiteral("diário 4, período 4, nº 11 (dia 31) tem um dia que não existe")));
+    QVERIFY(temNota(n, QStringLiteral("nº 10 (dia 3) na conta 111 tem um valor negativo")));
+    QVERIFY(temNota(n, QStringLiteral("\"02-06-2023 10:00\", que não serve")));
+}
+
+void TestSaft::violacaoForcadaReportada()
+{
+    const AnoDificil ano;
+    QTemporaryDir pasta;
+    const QString ficheiro = pasta.filePath(QStringLiteral("violado.xml"));
+    ExportacaoSaft e = ano.exportacao();
+    e.ForcarViolacaoParaTestes();
+    e.Gravar(ficheiro);
+    QCOMPARE(e.Erros(), 1);
+    QVERIFY2(temNota(e.Notas(), QStringLiteral("a conta 11 (GR) tem GroupingCode")), qPrintable(e.Notas().join('\n')));
+    // The same year again is clean: the fault was one file's.
+    e.Gravar(ficheiro);
+    QCOMPARE(e.Erros(), 0);
+    // A file the schema refuses is counted too.
+    QFile f(ficheiro);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QByteArray b = f.readAll();
+    f.close();
+    // A value the schema refuses, and the keys: a line on an unknown account, a customer that is
+    // none, a transaction ID twice.
+    b.replace("<TaxAccountingBasis>C</TaxAccountingBasis>", "<TaxAccountingBasis>Z</TaxAccountingBasis>");
+    b.replace("<AccountID>622</AccountID>\r\n            <SystemEntryDate>", "<AccountID>623</AccountID>\r\n            <SystemEntryDate>");
+    b.replace("<CustomerID>2111</CustomerID>\r\n        <Lines>", "<CustomerID>2112</CustomerID>\r\n        <Lines>");
+    b.replace("<TransactionID>2023-04-30 4 11</TransactionID>", "<TransactionID>2023-04-02 4 9</TransactionID>");
+    QVERIFY(atomicfile::write(ficheiro, b));
+    const QStringList problemas = validadorsaft::validar(ficheiro, Esquema);
+    QCOMPARE(problemas.size(), 5);
+    QVERIFY2(problemas[0].startsWith(QStringLiteral("Linha 7 do ficheiro: Element")), qPrintable(problemas.join('\n')));
+    const QStringList fins{QStringLiteral("CustomerID 2112 não existe."), QStringLiteral("AccountID 623 não existe."),
+                           QStringLiteral("CustomerID 2112 não existe."), QStringLiteral("TransactionID 2023-04-02 4 9 repetido.")};
+    for (int i = 0; i < fins.size(); ++i)
+        QVERIFY2(problemas[i + 1].endsWith(fins[i]), qPrintable(problemas.join(QLatin1Char('\n'))));
+}
+
+void TestSaft::anoSemMovimentos()
+{
+    AnoDificil ano;
+    ano.linhas.clear();
+    QTemporaryDir pasta;
+    const QString ficheiro = pasta.filePath(QStringLiteral("vazio.XmL"));
+    ExportacaoSaft e = ano.exportacao();
+    e.Gravar(ficheiro);
+    const QByteArray bytes = lerFicheiro(ficheiro);
+    QVERIFY(bytes.contains("<NumberOfEntries>0</NumberOfEntries>\r\n    <TotalDebit>0.00</TotalDebit>\r\n"
+                           "    <TotalCredit>0.00</TotalCredit>\r\n  </GeneralLedgerEntries>"));
+    QVERIFY2(e.Erros() == 0, qPrintable(e.Notas().join(QLatin1Char('\n'))));
+}
+
+void TestSaft::idRepetidoNomeiaOsDois()
+{
+    // Document 20 has lines on the 28th and on the 29th of February 2023, document 21 comes
+    // between them; the 29th becomes the 28th, so the two runs of document 20 share an ID.
+    AnoDificil ano;
+    ano.linhas = {linha(6, 2, 28, 20, "111", QStringLiteral("A"), true, "1"), linha(6, 2, 28, 21, "711", QStringLiteral("B"), false, "1"),
+                  linha(6, 2, 29, 20, "711", QStringLiteral("A"), false, "1")};
+    QTemporaryDir pasta;
+    ExportacaoSaft e = ano.exportacao();
+    e.Gravar(pasta.filePath(QStringLiteral("repetido.xml")));
+    QVERIFY(temNota(e.Notas(), QStringLiteral("Os movimentos do diário 6, período 2, nº 20 (dia 28) e do diário 6, período 2, nº 20 "
+                                              "(dia 29) têm o mesmo TransactionID 2023-02-28 6 20.")));
+    QVERIFY(temNota(e.Notas(), QStringLiteral("TransactionID 2023-02-28 6 20 repetido.")));
+    QCOMPARE(e.Erros(), 2);
+}
+
+void TestSaft::falhaDeEscritaGuardaOAntigo()
+{
+    AnoDificil ano;
+    QTemporaryDir pasta;
+    const QString ficheiro = pasta.filePath(QStringLiteral("SAF-T-PT.xml"));
+    QVERIFY(atomicfile::write(ficheiro, "antigo"));
+    int chamadas = 0;
+    ExportacaoSaft e(ano.empresa, ano.plano, {}, [&](const std::function<void(const LinhaDiario &)> &f) {
+        ++chamadas;
+        for (const LinhaDiario &l : ano.linhas) {
+            if (chamadas == 2 && l.mes == 4)
+                throw std::runtime_error("disco cheio");
+            f(l);
+        }
+    }, opcoes());
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, e.Gravar(ficheiro));
+    QCOMPARE(lerFicheiro(ficheiro), QByteArray("antigo"));
+    QCOMPARE(QDir(pasta.path()).entryList(QDir::Files), QStringList{QStringLiteral("SAF-T-PT.xml")});
+}
+
+void TestSaft::bytes_data()
+{
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QByteArray>("linha");
+    QTest::newRow("cedilha") << QStringLiteral("Serviço") << QByteArray("  <Description>Servi\xE7o</Description>\r\n");
+    QTest::newRow("euro") << QStringLiteral("10 €") << QByteArray("  <Description>10 \x80</Description>\r\n");
+    QTest::newRow("aspas angulares") << QStringLiteral("«a»") << QByteArray("  <Description>\xAB" "a\xBB</Description>\r\n");
+    QTest::newRow("sinais de XML") << QStringLiteral("A&B<C>") << QByteArray("  <Description>AeB\xAB" "C\xBB</Description>\r\n");
+    QTest::newRow("controlos") << QStringLiteral("\t a\tb\x01" "c\r\n") << QByteArray("  <Description>a b c</Description>\r\n");
+    QTest::newRow("fora do 1252") << QStringLiteral("ő和") << QByteArray("  <Description>o?</Description>\r\n");
+    QTest::newRow("transliterado em sinais") << QStringLiteral("a≤b") << QByteArray("  <Description>a\xAB=b</Description>\r\n");
+    QTest::newRow("vazio") << QString() << QByteArray("  <Description></Description>\r\n");
+    QTest::newRow("longo") << QString(205, QLatin1Char('x')) << QByteArray("  <Description>") + QByteArray(200, 'x') + "</Description>\r\n";
+}
+
+void TestSaft::bytes()
+{
+    QFETCH(QString, valor);
+    QFETCH(QByteArray, linha);
+    QByteArray b;
+    QBuffer buffer(&b);
+    buffer.open(QIODevice::WriteOnly);
+    QStringList notas;
+    EscritorSaft w(buffer, [&](const QString &n) { notas << n; });
+    w.AbrirAuditFile();
+    const qsizetype inicio = b.size();
+    w.GravarElemento(1, "Description", valor);
+    QCOMPARE(b.mid(inicio), linha);
+    QCOMPARE(notas.size(), valor.size() > 200 ? 1 : 0);
+    QCOMPARE(b.left(inicio), QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\" ?>\r\n"
+                                        "<AuditFile xmlns=\"urn:OECD:StandardAuditFile-Tax:PT_1.04_01\" "
+                                        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\r\n"));
+}
+
+void TestSaft::datas_data()
+{
+    QTest::addColumn<int>("ano");
+    QTest::addColumn<int>("periodo");
+    QTest::addColumn<int>("dia");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<bool>("corrigida");
+    QTest::addColumn<QString>("arquivo");
+    QTest::newRow("29/2 de 2023") << 2023 << 2 << 29 << "2023-02-28" << true << "7";
+    QTest::newRow("29/2 de 2024") << 2024 << 2 << 29 << "2024-02-29" << false << "7";
+    QTest::newRow("29/2 de 2028") << 2028 << 2 << 29 << "2028-02-29" << false << "7";
+    QTest::newRow("31/4") << 2023 << 4 << 31 << "2023-04-30" << true << "7";
+    QTest::newRow("período 12") << 2023 << 12 << 31 << "2023-12-31" << false << "7";
+    QTest::newRow("período 13") << 2023 << 13 << 31 << "2023-12-31" << false << "13-7";
+    QTest::newRow("período 14") << 2023 << 14 << 31 << "2023-12-31" << false << "14-7";
+}
+
+void TestSaft::datas()
+{
+    QFETCH(int, ano);
+    QFETCH(int, periodo);
+    QFETCH(int, dia);
+    QFETCH(QString, data);
+    QFETCH(bool, corrigida);
+    QFETCH(QString, arquivo);
+    bool c = !corrigida;
+    QCOMPARE(EscritorSaft::DataSaft(ExportacaoSaft::DataTransacao(ano, periodo, dia, &c)), data);
+    QCOMPARE(c, corrigida);
+    QCOMPARE(ExportacaoSaft::NumeroArquivo(periodo, 7), arquivo);
+}
+
+void TestSaft::notasDaFirmaETerceiros_data()
+{
+    QTest::addColumn<std::function<void(AnoDificil &)>>("mudar");
+    QTest::addColumn<QStringList>("notas");
+    QTest::addColumn<int>("erros");
+    QTest::addColumn<QByteArray>("escrito");
+    const auto cliente = [](AnoDificil &a) -> ContaExportacao & { return a.plano[4]; };
+    const auto fornecedor = [](AnoDificil &a) -> ContaExportacao & { return a.plano[7]; };
+    const QString semNif = QStringLiteral("O cliente/conta 2111 sem contribuinte. Exportado como consumidor final");
+    QTest::newRow("cliente sem contribuinte")
+        << std::function<void(AnoDificil &)>([=](AnoDificil &a) { cliente(a).contribuinte.clear(); }) << QStringList{semNif} << 0
+        << QByteArray("<CustomerTaxID>999999990</CustomerTaxID>");
+    QTest::newRow("cliente ES com contribuinte mau")
+        << std::function<void(AnoDificil &)>([=](AnoDificil &a) {
+               cliente(a).pais = QStringLiteral("ES");
+               cliente(a).contribuinte = QStringLiteral("123");
+           })
+        << QStringList{} << 0 << QByteArray("<Country>ES</Country>");
+    QTest::newRow("cliente PT com contribuinte mau")
+        << std::function<void(AnoDificil &)>([=](AnoDificil &a) { cliente(a).contribuinte = QStringLiteral("123456780"); })
+        << QStringList{QStringLiteral("O cliente/conta 2111 tem um contribuinte inválido.")} << 1
+        << QByteArray("<CustomerTaxID>123456780</CustomerTaxID>");
+    QTest::newRow("cliente de país desconhecido")
+        << std::function<void(AnoDificil &)>([=](AnoDificil &a) {
+               cliente(a).pais = QStringLiteral("XX");
+               cliente(a).contribuinte = QStringLiteral("123");
+           })
+        << QStringList{QStringLiteral("O cliente/conta 2111 tem um código de país1 inválido.")} << 1
+        << QByteArray("<Country>PT</Country>\r\n      </ShipToAddress>");
+    QTest::newRow("fornecedor PT sem contribuinte")
+        << std::function<void(AnoDificil &)>([=](AnoDificil &a) { fornecedor(a).contribuinte.clear(); })
+        << QStringList{QStringLiteral("O fornecedor/conta 2211 não tem o contribuinte preenchido"),
+                       QStringLiteral("O fornecedor/conta 2211 tem um contribuinte inválido.")}
+        << 2 << QByteArray("<SupplierTaxID></SupplierTaxID>");
+    QTest::newRow("morada incompleta")
+        << std::function<void(AnoDificil &)>([](AnoDificil &a) { a.empresa.codPostal = QStringLiteral(" "); })
+        << QStringList{QStringLiteral("A morada da firma está incompleta"), QString()} << 1 << QByteArray("<PostalCode></PostalCode>");
+    QTest::newRow("registo comercial fora do padrão")
+        << std::function<void(AnoDificil &)>([](AnoDificil &a) {
+               a.empresa.crcLocal = QStringLiteral("Lisboa");
+               a.empresa.crcNumero = QStringLiteral("A-12");
+           })
+        << QStringList{QStringLiteral("O registo comercial da firma (Lisboa A-12) não serve de CompanyID: foi exportado o contribuinte.")}
+        << 1 << QByteArray("<CompanyID>999999990</CompanyID>");
+    QTest::newRow("registo comercial")
+        << std::function<void(AnoDificil &)>([](AnoDificil &a) {
+               a.empresa.crcLocal = QStringLiteral("Lisboa");
+               a.empresa.crcNumero = QStringLiteral("12/34");
+           })
+        << QStringList{} << 0 << QByteArray("<CompanyID>Lisboa 12/34</CompanyID>");
+    QTest::newRow("contribuinte da firma curto")
+        << std::function<void(AnoDificil &)>([](AnoDificil &a) { a.empresa.contribuinte = QStringLiteral("12345"); })
+        << QStringList{QStringLiteral("O contribuinte da firma (12345) não tem nove algarismos.")} << 1
+        << QByteArray("<TaxRegistrationNumber>12345</TaxRegistrationNumber>");
+    QTest::newRow("firma sem nome")
+        << std::function<void(AnoDificil &)>([](AnoDificil &a) { a.empresa.nome = QStringLiteral("  "); })
+        << QStringList{QStringLiteral("A firma não tem nome.")} << 1 << QByteArray("<CompanyName></CompanyName>");
+    QTest::newRow("taxonomia desconhecida")
+        << std::function<void(AnoDificil &)>([](AnoDificil &a) { a.empresa.tipoTaxonomia = QStringLiteral("X"); })
+        << QStringList{QStringLiteral("O tipo de taxonomia da firma (X) não é S, M, N ou O.")} << 1
+        << QByteArray("<TaxonomyReference>X</TaxonomyReference>");
+    QTest::newRow("taxonomia O")
+        << std::function<void(AnoDificil &)>([](AnoDificil &a) { a.empresa.tipoTaxonomia = QStringLiteral("O"); })
+        << QStringList{} << 0 << QByteArray("<GroupingCode>71</GroupingCode>\r\n        <TaxonomyCode>1</TaxonomyCode>");
+    QTest::newRow("conta sem taxonomia nem agrupamento")
+        << std::function<void(AnoDificil &)>([](AnoDificil &a) {
+               a.plano[11].codigoTaxonomia = 0;
+               a.plano[11].agrupamento.clear();
+           })
+        << QStringList{QStringLiteral("A conta 711 não tem conta de agrupamento."),
+                       QStringLiteral("A conta 711 não tem código de taxonomia válido")}
+        << 2 << QByteArray("<GroupingCategory>GM</GroupingCategory>\r\n      </Account>");
+}
+
+void TestSaft::notasDaFirmaETerceiros()
+{
+    QFETCH(std::function<void(AnoDificil &)>, mudar);
+    QFETCH(QStringList, notas);
+    QFETCH(int, erros);
+    QFETCH(QByteArray, escrito);
+    AnoDificil ano;
+    ano.linhas.clear();   // the steps before the journal only
+    mudar(ano);
+    QTemporaryDir pasta;
+    const QString ficheiro = pasta.filePath(QStringLiteral("a.xml"));
+    ExportacaoSaft e = ano.exportacao(QString());
+    e.Gravar(ficheiro);
+    QCOMPARE(e.Notas(), notas);
+    QCOMPARE(e.Erros(), erros);
+    QVERIFY(lerFicheiro(ficheiro).contains(escrito));
+}
+
+QTEST_MAIN(TestSaft)
+#include "tst_saft.moc"
