@@ -4,6 +4,7 @@
 #include "core/data/tdm.h"
 #include "interchange/imports/execucao_importacao.h"
 #include "interchange/imports/ficheiro_movimentos.h"
+#include "interchange/janelasinterligacao.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -62,7 +63,7 @@ TFormExportarMov::TFormExportarMov(QWidget *parent)
     botoes->addWidget(btnGravar);
     botoes->addWidget(btnSair);
     auto *principal = new QVBoxLayout(this);
-    principal->addWidget(Cabecalho(QStringLiteral("Exportação de Movimentos"), this));
+    principal->addWidget(TituloJanela(QStringLiteral("Exportação de Movimentos"), this));
     principal->addWidget(Ficheiro);
     principal->addWidget(intervalo);
     principal->addStretch(1);

@@ -5,6 +5,7 @@
 #include "core/app/tid.h"
 #include "core/data/tdm.h"
 #include "interchange/imports/ficheiro_movimentos.h"
+#include "interchange/janelasinterligacao.h"
 #include "platform/db/tstatement.h"
 #include "platform/sys/modalseam.h"
 #include "platform/ui/notesmemo.h"
@@ -114,16 +115,6 @@ QString EscolherFicheiro(QWidget *parent, const QString &caption, const QString 
     return r;
 }
 
-QLabel *Cabecalho(const QString &texto, QWidget *parent)
-{
-    auto *l = new QLabel(texto, parent);
-    QFont f = l->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.4);
-    l->setFont(f);
-    return l;
-}
-
 namespace {
 const QString SeccaoMov = QStringLiteral("Exportação/Importação");
 const QString ChaveTemp = QStringLiteral("Usar a pasta do calvinor");
@@ -188,7 +179,7 @@ void MontarJanelaDeNotas(TJanelaImportacao *janela, const QString &titulo, const
     botoes->addWidget(correr);
     botoes->addWidget(sair);
     auto *principal = new QVBoxLayout(janela);
-    principal->addWidget(Cabecalho(titulo, janela));
+    principal->addWidget(TituloJanela(titulo, janela));
     for (QWidget *p : partes)
         principal->addWidget(p);
     principal->addWidget(new QLabel(QStringLiteral("Notas sobre a importação"), janela));

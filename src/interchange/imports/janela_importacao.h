@@ -50,9 +50,6 @@ QString EscolherFicheiro(QWidget *parent, const QString &caption, const QString 
 class QCheckBox;
 class QLabel;
 
-// The window's title line in large bold type.
-QLabel *Cabecalho(const QString &texto, QWidget *parent);
-
 // The folder and file of a movement file, with the settings both movement windows share: the
 // check box puts the program's temp folder in place of the stored folder (`chavePasta`).
 class GrupoFicheiroMov : public QWidget {
