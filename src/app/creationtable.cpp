@@ -51,6 +51,10 @@
 #include "interchange/formexportarsaft.h"
 #include "platform/net/dialogodescarga.h"
 #include "platform/sys/guardedapplication.h"
+#include "interchange/imports/formexportarmov.h"
+#include "interchange/imports/formimportarefatura.h"
+#include "interchange/imports/formimportarmov.h"
+#include "interchange/imports/formimportarmovap.h"
 #include "reports/kit/contextomapas.h"
 #include "reports/kit/formmapasmargenslib.h"
 #include "reports/listagens/formmapabalancetes.h"
@@ -139,6 +143,10 @@ void RegistarInstancias()
     r.RegistarFrame(QStringLiteral("FrameTabelas"), [](QWidget *pai) { return new TFrameTabelas(pai); });
     r.RegistarFrame(QStringLiteral("FrameLogin"), [](QWidget *pai) { return new TFrameLogin(pai); });
     r.RegistarJanela(QStringLiteral("FormTabUsers"), [] { return FormTabUsers->exec(); });
+    r.RegistarJanela(QStringLiteral("FormExportarMov"), [] { return FormExportarMov->exec(); });
+    r.RegistarJanela(QStringLiteral("FormImportarMov"), [] { return FormImportarMov->exec(); });
+    r.RegistarJanela(QStringLiteral("FormImportarMovAP"), [] { return FormImportarMovAP->exec(); });
+    r.RegistarJanela(QStringLiteral("FormImportarEFatura"), [] { return FormImportarEFatura->exec(); });
     r.RegistarValor(QStringLiteral("MaxIntermedias"), [] { return lerMaxIntermedias(*AppID->Ini); });
     r.RegistarJanela(QStringLiteral("ProcurarActualizacao"), [] {
         DialogoDescarga dialogo(QStringLiteral("iCalvinor"), QApplication::activeWindow());
@@ -260,12 +268,16 @@ QList<CreationEntry> CreationTable()
         MakeCreationEntry("FormMapaIvaAno", FormMapaIvaAno),
         MakeCreationEntry("FormMapaExploracao", FormMapaExploracao),
         MakeCreationEntry("FormMapaRecapitulativo", FormMapaRecapitulativo),
+        MakeCreationEntry("FormImportarEFatura", FormImportarEFatura),
+        MakeCreationEntry("FormImportarMov", FormImportarMov),
+        MakeCreationEntry("FormImportarMovAP", FormImportarMovAP),
         MakeCreationEntry("FormExportarSaft", FormExportarSaft),
         MakeCreationEntry("FormExportarDefir", FormExportarDefir),
         MakeCreationEntry("FormFimDeAnoNovo", FormFimDeAnoNovo),
         MakeCreationEntry("FormFimDeAnoSaldos", FormFimDeAnoSaldos),
         MakeCreationEntry("FormFimDeAnoTransferencias811", FormFimDeAnoTransferencias811),
         MakeCreationEntry("FormFimDeAnoTransferencias818", FormFimDeAnoTransferencias818),
+        MakeCreationEntry("FormExportarMov", FormExportarMov),
     };
 }
 

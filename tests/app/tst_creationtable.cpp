@@ -210,13 +210,15 @@ private slots:
     }
 
     // The listings the main window opens by name (report tags 5001, 5002, 5003, 5009 and the
-    // developer's 87) are created once and shown modally through the registry.
+    // developer's 87) and the movement-file, listing and e-Fatura windows (9805 to 9807, 9809) are
+    // created once and shown modally through the registry.
     void theListingsAreRegistered()
     {
         ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
         QVERIFY(run.Start());
         for (const char *nome : {"FormMapaBalancetes", "FormMapaExtractos", "FormMapaDiarios", "FormMapaExploracao",
-                                 "FormMapaTeste"}) {
+                                 "FormMapaTeste", "FormExportarMov", "FormImportarMov", "FormImportarMovAP",
+                                 "FormImportarEFatura"}) {
             const QString n = QLatin1String(nome);
             QVERIFY2(run.Instance(n), nome);
             QVERIFY2(Registo().TemJanela(n), nome);

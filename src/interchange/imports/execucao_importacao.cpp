@@ -1,0 +1,89 @@
+#include "interchange/imports/execucao_importacao.h"
+
+#include "bookkeeping/posting/definicoes_lancamento.h"
+#include "core/app/msgdlg.h"
+#include "core/app/orvaneini.h"
+#include "core/app/sounds.h"
+#include "core/app/tid.h"
+#include "core/data/tdm.h"
+#include "core/firmas/seleccaofirma.h"
+#include "core/mainwindow/tform1.h"
+#include "platform/db/tquery.h"
+#include "platform/ui/notesmemo.h"
+
+#include <QApplication>
+
+namespace importacao {
+
+ContextoJanela ContextoActual()
+{
+    ContextoJanela c;
+    if (Form1) {
+        c.firma = Form1->FirmaNumero;
+        c.ano = Form1->Ano;
+        c.mes = Form1->Mes;
+        c.taxoType = Form1->TaxoType;
+    } else if (DM) {
+        c.firma = DM->FirmaNumeroActual();
+        c.ano = DM->AnoActual();
+    }
+    return c;
+}
+
+void AvisoImportacao(const QString &texto, QWidget *dono)
+{
+    MsgDlg(texto, mtWarning, mbOK, QStringLiteral(" ATENÇÃO"), dono);
+}
+
+std::optional<ResultadoImportacao> CorrerImportacao(const PlanoImportacao &plano, const ContextoJanela &janela,
+                                                    NotesMemo *notas, QWidget *dono, Progresso *barra)
+{
+    TDatabase &db = DM->DatabaseFirma;
+    if (const auto anterior = ImportacaoAnterior(db, plano.sha256, plano.tipo)) {
+        if (MsgDlgDefault(PerguntaRepeticao(*anterior), mtConfirmation, mbYesNo, QString(), mbNo, dono) != mrYes)
+            return std::nullopt;
+    }
+    if (notas)
+        notas->clear();
+    auto registar = [notas](const QString &linha) {
+        if (notas)
+            notas->addLine(linha);
+    };
+    registar(InicioRegisto);
+
+    ContextoImportacao ctx;
+    ctx.dataTrabalho = AppID ? AppID->DataTrabalho.date() : QDate::currentDate();
+    ctx.utilizador = AppID ? AppID->UserName : QString();
+    ctx.taxoType = janela.taxoType;
+    if (AppID && AppID->Ini)
+        ctx.maxIntermedias = lerMaxIntermedias(*AppID->Ini);
+    ctx.registar = registar;
+    ctx.progresso = barra;
+    std::shared_ptr<TQuery> controlo;
+    if (DM->DatabaseComum.connected()) {
+        controlo = std::make_shared<TQuery>(&DM->DatabaseComum);
+        controlo->setSQL(QStringLiteral("SELECT * FROM FirmasControl WHERE FNumero = :Firma AND FAno = :Ano"));
+        controlo->setParam(QStringLiteral("Firma"), janela.firma);
+        controlo->setParam(QStringLiteral("Ano"), janela.ano);
+        controlo->open();
+        if (!controlo->isEmpty())
+            ctx.periodoBloqueado = [controlo](int p) { return TSeleccaoFirma::PeriodoBloqueado(*controlo, p); };
+    }
+    try {
+        const ResultadoImportacao r = Executar(db, plano, ctx);
+        for (const QString &l : FimRegisto(plano, r))
+            registar(l);
+        PlaySoundOK();
+        return r;
+    } catch (const Recusa &e) {
+        registar(e.texto());
+        AvisoImportacao(e.texto(), dono);
+    } catch (const std::exception &e) {
+        MsgDlg(QStringLiteral("Não foi possível importar os Movimentos\r\n\r\nMensagem de erro:\r\n\r\n")
+                   + QString::fromUtf8(e.what()),
+               mtError, mbOK, QString(), dono);
+    }
+    return std::nullopt;
+}
+
+} // namespace importacao

@@ -1,0 +1,33 @@
+#pragma once
+// The run of an import window: the open company-year and its context, the question on a repeated
+// file, the refusals as warnings, a failure rolled back and shown, the notes log from its first
+// line to its last.
+#include "interchange/imports/nucleo_importacao.h"
+
+#include <optional>
+
+class NotesMemo;
+class Progresso;
+class QWidget;
+
+namespace importacao {
+
+// The context of the company-year open now (year, period, taxonomy, the period locks of the
+// company), the log going to `notas`.
+struct ContextoJanela {
+    int firma = 0;
+    int ano = 0;
+    int mes = 1;
+    QString taxoType = QStringLiteral("M");
+};
+ContextoJanela ContextoActual();
+
+// Runs the plan; the log is cleared first. Nothing when the user declined a repeat, the run was
+// refused or it failed (all said in a box).
+std::optional<ResultadoImportacao> CorrerImportacao(const PlanoImportacao &plano, const ContextoJanela &janela,
+                                                    NotesMemo *notas, QWidget *dono, Progresso *barra = nullptr);
+
+// A warning with the imports' caption.
+void AvisoImportacao(const QString &texto, QWidget *dono);
+
+} // namespace importacao

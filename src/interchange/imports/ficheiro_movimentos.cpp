@@ -1,0 +1,265 @@
+#include "interchange/imports/ficheiro_movimentos.h"
+
+#include "core/app/routines.h"
+#include "platform/db/tstatement.h"
+#include "platform/sys/codepage.h"
+
+#include <QRegularExpression>
+
+namespace importacao {
+
+namespace {
+
+constexpr const char *CodePage = "WINDOWS-1252";
+
+struct Coluna {
+    int inicio;
+    int largura;
+    const char *nome;
+};
+
+const Coluna cCon{0, 15, "MovCon"}, cAna{15, 15, "MovAna"}, cCus{30, 15, "MovCus"}, cMes{45, 2, "MovMes"},
+    cDia{47, 2, "MovDia"}, cDiario{49, 3, "MovDiario"}, cNint{52, 9, "MovNint"}, cDes{61, 30, "MovDes"},
+    cDesCod{91, 2, "MovDesCod"}, cDeb{93, 1, "MovDeb"}, cValor{94, 15, "MovValor"}, cTipo{109, 1, "MovTipo"},
+    cErro{110, 1, "MovErro"}, cDataLan{111, 10, "MovDataLan"}, cSysDate{121, 30, "MovSysDate"},
+    cConv{151, 1, "MovConvertedV7"};
+
+QString tf(bool v) { return v ? QStringLiteral("T") : QStringLiteral("F"); }
+
+QString numero(qint64 v, int largura) { return QStringLiteral("%1").arg(v, largura, 10, QLatin1Char('0')); }
+
+qint64 maximo(int largura)
+{
+    qint64 m = 1;
+    for (int i = 0; i < largura; ++i)
+        m *= 10;
+    return m - 1;
+}
+
+QString campo(const QString &registo, const Coluna &c) { return registo.mid(c.inicio, c.largura); }
+
+qint64 inteiro(const QString &registo, const Coluna &c, int linha)
+{
+    static const QRegularExpression digitos(QStringLiteral("^[0-9]+$"));
+    const QString t = campo(registo, c).trimmed();
+    if (!digitos.match(t).hasMatch())
+        RecusarLinha(linha, QStringLiteral("%1 não é um número (\"%2\")").arg(QLatin1String(c.nome), t));
+    return t.toLongLong();
+}
+
+bool logico(const QString &registo, const Coluna &c, int linha)
+{
+    const QString t = campo(registo, c);
+    if (t != QLatin1String("T") && t != QLatin1String("F"))
+        RecusarLinha(linha, QStringLiteral("%1 deve ser T ou F (\"%2\")").arg(QLatin1String(c.nome), t));
+    return t == QLatin1String("T");
+}
+
+Montante valor(const QString &registo, int linha)
+{
+    static const QRegularExpression forma(QStringLiteral("^-?[0-9]+,[0-9]{1,4}$"));
+    const QString t = campo(registo, cValor).trimmed();
+    std::optional<Montante> m;
+    if (forma.match(t).hasMatch())
+        m = Montante::parse(QString(t).replace(QLatin1Char(','), QLatin1Char('.')));
+    if (!m)
+        RecusarLinha(linha, QStringLiteral("valor inválido (\"%1\")").arg(t));
+    return *m;
+}
+
+QDate data(const QString &registo, int linha)
+{
+    const QString t = campo(registo, cDataLan).trimmed();
+    if (t.isEmpty())
+        return {};
+    static const QRegularExpression dma(QStringLiteral("^(\\d{2})[-/.](\\d{2})[-/.](\\d{4})$"));
+    static const QRegularExpression amd(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
+    QDate d;
+    if (const auto m = dma.match(t); m.hasMatch())
+        d = QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    else if (const auto m = amd.match(t); m.hasMatch())
+        d = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!d.isValid())
+        RecusarLinha(linha, QStringLiteral("data inválida (\"%1\")").arg(t));
+    return d;
+}
+
+} // namespace
+
+std::optional<QString> ValorMov(Montante v)
+{
+    const Montante a = v.arredondado(2);
+    const qint64 centimos = a.unidades() / 100;
+    const qint64 absoluto = centimos < 0 ? -centimos : centimos;
+    const int digitos = centimos < 0 ? 11 : 12;
+    const qint64 inteiros = absoluto / 100;
+    if (inteiros > maximo(digitos))
+        return std::nullopt;
+    return (centimos < 0 ? QStringLiteral("-") : QString()) + numero(inteiros, digitos) + QLatin1Char(',')
+        + numero(absoluto % 100, 2);
+}
+
+std::optional<QString> RegistoMov(const LinhaPlaneada &l, QString *erro)
+{
+    QString r;
+    r.reserve(TamanhoRegistoMov);
+    QString falha;
+    auto texto = [&](const QString &v, const Coluna &c, bool direita = false) {
+        if (v.size() > c.largura)
+            falha = QLatin1String(c.nome);
+        r += direita ? v.rightJustified(c.largura, QLatin1Char(' ')) : v.leftJustified(c.largura, QLatin1Char(' '));
+    };
+    auto num = [&](qint64 v, const Coluna &c) {
+        if (v < 0 || v > maximo(c.largura)) {
+            falha = QLatin1String(c.nome);
+            r += QString(c.largura, QLatin1Char('?'));
+        } else {
+            r += numero(v, c.largura);
+        }
+    };
+    texto(l.conta, cCon);
+    texto(l.analitica, cAna);
+    texto(l.custo, cCus);
+    num(l.mes, cMes);
+    num(l.dia, cDia);
+    num(l.diario, cDiario);
+    num(l.nint, cNint);
+    texto(l.descricao, cDes);
+    num(l.descCod, cDesCod);
+    r += tf(l.debito);
+    if (const auto v = ValorMov(l.valor)) {
+        r += *v;
+    } else {
+        falha = QLatin1String(cValor.nome);
+        r += QString(cValor.largura, QLatin1Char('?'));
+    }
+    texto(l.tipo.isEmpty() ? QStringLiteral(" ") : l.tipo, cTipo);
+    r += tf(l.erro);
+    texto(l.dataLan.isValid() ? l.dataLan.toString(QStringLiteral("dd-MM-yyyy")) : QString(), cDataLan);
+    texto(l.sysDate, cSysDate, true);
+    r += tf(l.convertedV7);
+    if (!falha.isEmpty()) {
+        if (erro)
+            *erro = falha;
+        return std::nullopt;
+    }
+    return r;
+}
+
+int UltimoDiaDoPeriodo(int periodo, int ano)
+{
+    if (periodo >= 1 && periodo <= 12)
+        return DiasNoMes(ano, periodo);
+    return 31;
+}
+
+QString NomeFicheiroMov(int firma, int ano)
+{
+    return QStringLiteral("MOV_%1_%2.asc").arg(firma, 3, 10, QLatin1Char('0')).arg(ano);
+}
+
+bool ExtensaoAsc(const QString &caminho)
+{
+    return caminho.toUpper().endsWith(QLatin1String(".ASC"));
+}
+
+ExportacaoMov ExportarMovimentos(TDatabase &db, int mesIni, int diaIni, int mesFim, int diaFim)
+{
+    ExportacaoMov r;
+    QStringList largas;
+    TStatement q(db,
+                 "SELECT MovCon, MovAna, MovCus, MovMes, MovDia, MovDiario, MovNint, MovDes, MovDesCod, MovDeb, MovValor, "
+                 "MovTipo, MovErro, MovDataLan, MovSysDate, MovConvertedV7 FROM PLA_MOV "
+                 "WHERE MovMes BETWEEN ?1 AND ?2 AND MovMes * 100 + MovDia BETWEEN ?3 AND ?4 ORDER BY MovMes, MovId",
+                 TStatement::Prepare::Own);
+    q.bind(1, mesIni).bind(2, mesFim).bind(3, mesIni * 100 + diaIni).bind(4, mesFim * 100 + diaFim);
+    QByteArray bytes;
+    while (q.step()) {
+        LinhaPlaneada l;
+        l.conta = q.toText(0);
+        l.analitica = q.toText(1);
+        l.custo = q.toText(2);
+        l.mes = int(q.toInt64(3));
+        l.dia = int(q.toInt64(4));
+        l.diario = int(q.toInt64(5));
+        l.nint = q.toInt64(6);
+        l.descricao = q.toText(7);
+        l.descCod = int(q.toInt64(8));
+        l.debito = q.toInt64(9) != 0;
+        l.valor = Montante::fromUnidades(q.toInt64(10));
+        l.tipo = q.toText(11);
+        l.erro = q.toInt64(12) != 0;
+        l.dataLan = QDate::fromString(q.toText(13).left(10), Qt::ISODate);
+        l.sysDate = q.toText(14);
+        l.convertedV7 = q.toInt64(15) != 0;
+        QString coluna;
+        const auto registo = RegistoMov(l, &coluna);
+        if (!registo) {
+            largas << QStringLiteral("Nº %1 (%2) conta %3: %4").arg(l.nint).arg(l.mes).arg(l.conta, coluna);
+            continue;
+        }
+        // Most records are plain ASCII, the same bytes in every code page.
+        bool ascii = true;
+        for (QChar c : *registo)
+            ascii = ascii && c.unicode() < 0x80;
+        bytes += ascii ? registo->toLatin1() : codepage::encode(*registo, CodePage, false, '?');
+        bytes += "\r\n";
+        ++r.linhas;
+    }
+    if (!largas.isEmpty()) {
+        const int total = largas.size();
+        if (total > 20)
+            largas = largas.mid(0, 20) << QStringLiteral("... e mais %1").arg(total - 20);
+        throw Recusa(QStringLiteral("Há %1 linhas com valores que não cabem no registo do ficheiro:\r\n\r\n%2")
+                         .arg(total)
+                         .arg(largas.join(QStringLiteral("\r\n"))));
+    }
+    r.bytes = bytes;
+    return r;
+}
+
+PlanoImportacao LerFicheiroMov(const QByteArray &bytes, int ano, bool incluirDuplicados)
+{
+    PlanoImportacao plano;
+    plano.tipo = TipoImportacaoMov;
+    plano.sha256 = Sha256(bytes);
+    plano.saltarDuplicados = !incluirDuplicados;
+    plano.textoIgnoradas = QStringLiteral(" * * * IGNORADAS %1 LINHAS DE MOVIMENTOS * * *");
+    for (const LinhaDeTexto &lt : LinhasDoFicheiro(TextoWindows1252(bytes))) {
+        const QString &registo = lt.texto;
+        const int linha = lt.numero;
+        if (registo.size() != TamanhoRegistoMov)
+            RecusarLinha(linha, QStringLiteral("o registo tem %1 caracteres e devia ter %2").arg(registo.size()).arg(TamanhoRegistoMov));
+        LinhaPlaneada l;
+        l.conta = campo(registo, cCon).trimmed();
+        l.analitica = campo(registo, cAna).trimmed();
+        l.custo = campo(registo, cCus).trimmed();
+        l.mes = int(inteiro(registo, cMes, linha));
+        if (l.mes > 15)
+            RecusarLinha(linha, QStringLiteral("período %1 inválido (0 a 15)").arg(l.mes));
+        l.dia = int(inteiro(registo, cDia, linha));
+        if (l.dia < 1 || l.dia > UltimoDiaDoPeriodo(l.mes, ano))
+            RecusarLinha(linha, QStringLiteral("dia %1 fora do período %2").arg(l.dia).arg(l.mes));
+        l.diario = int(inteiro(registo, cDiario, linha));
+        l.nint = inteiro(registo, cNint, linha);
+        l.descricao = campo(registo, cDes).trimmed();
+        l.descCod = int(inteiro(registo, cDesCod, linha));
+        l.debito = logico(registo, cDeb, linha);
+        l.valor = valor(registo, linha);
+        l.tipo = campo(registo, cTipo).trimmed();
+        l.erro = logico(registo, cErro, linha);
+        l.dataLan = data(registo, linha);
+        l.sysDate = campo(registo, cSysDate).trimmed();
+        l.convertedV7 = logico(registo, cConv, linha);
+        if (plano.documentos.isEmpty() || plano.documentos.last().linhas.last().mes != l.mes
+            || plano.documentos.last().linhas.last().nint != l.nint) {
+            DocumentoPlaneado d;
+            d.numerar = false;
+            plano.documentos << d;
+        }
+        plano.documentos.last().linhas << l;
+    }
+    return plano;
+}
+
+} // namespace importacao

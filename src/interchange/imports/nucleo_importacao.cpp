@@ -1,0 +1,392 @@
+#include "interchange/imports/nucleo_importacao.h"
+
+#include "bookkeeping/posting/motor_lancamentos.h"
+#include "bookkeeping/posting/verificacao_documentos.h"
+#include "core/app/periodos.h"
+#include "core/app/routines.h"
+#include "platform/db/tdatabase.h"
+#include "platform/db/tstatement.h"
+#include "platform/db/ttransaction.h"
+#include "platform/sys/codepage.h"
+#include "platform/sys/progresso.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+
+namespace importacao {
+
+namespace {
+
+const QString TabelaConcluidas = QStringLiteral("ImportacoesConcluidas");
+
+DbValue textoOuNulo(const QString &s)
+{
+    return s.isEmpty() ? DbValue() : DbValue(s);
+}
+
+bool tabelaExiste(TDatabase &db, const QString &nome)
+{
+    TStatement q(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+    q.bind(1, nome);
+    return q.step();
+}
+
+void registar(const ContextoImportacao &ctx, const QString &linha)
+{
+    if (ctx.registar)
+        ctx.registar(linha);
+}
+
+// The periods and codes of the whole plan are checked before the transaction writes anything.
+void verificarPlano(TDatabase &db, const PlanoImportacao &plano, const ContextoImportacao &ctx)
+{
+    QStringList longos;
+    auto codigo = [&](const QString &c) {
+        if (c.size() > TamanhoMaximoConta && !longos.contains(c))
+            longos << c;
+    };
+    for (const Parte &p : plano.partes)
+        codigo(p.codigo);
+    QSet<int> periodos;
+    for (const DocumentoPlaneado &d : plano.documentos) {
+        for (const Parte &p : d.abrir)
+            codigo(p.codigo);
+        for (const LinhaPlaneada &l : d.linhas) {
+            codigo(l.conta);
+            codigo(l.analitica);
+            codigo(l.custo);
+            periodos.insert(l.mes);
+        }
+    }
+    if (!longos.isEmpty())
+        throw Recusa(QStringLiteral("As contas seguintes têm mais de %1 caracteres:\r\n\r\n%2")
+                         .arg(TamanhoMaximoConta)
+                         .arg(longos.join(QStringLiteral("\r\n"))));
+    if (ctx.periodoBloqueado) {
+        QList<int> ordenados = periodos.values();
+        std::sort(ordenados.begin(), ordenados.end());
+        QStringList bloqueados;
+        for (int p : ordenados)
+            if (ctx.periodoBloqueado(p))
+                bloqueados << NomePeriodo(p);
+        if (!bloqueados.isEmpty())
+            throw Recusa(QStringLiteral("O ficheiro tem movimentos em períodos bloqueados:\r\n\r\n%1")
+                             .arg(bloqueados.join(QStringLiteral(", "))));
+    }
+    if (plano.recusarNumerosUsados) {
+        qint64 numero = plano.primeiroNumero;
+        QStringList usados;
+        for (const DocumentoPlaneado &d : plano.documentos) {
+            if (!d.numerar || d.linhas.isEmpty())
+                continue;
+            TStatement q(db, "SELECT 1 FROM PLA_MOV WHERE MovMes = ?1 AND MovNint = ?2 LIMIT 1");
+            q.bind(1, d.linhas.first().mes).bind(2, numero);
+            if (q.step())
+                usados << QString::number(numero);
+            ++numero;
+        }
+        if (!usados.isEmpty())
+            throw Recusa(QStringLiteral("Já existem movimentos com esse número interno: %1")
+                             .arg(usados.join(QStringLiteral(", "))));
+    }
+}
+
+QString contribDe(TStatement &q, int coluna)
+{
+    return q.isNull(coluna) ? QString() : q.toText(coluna);
+}
+
+void abrirParte(TDatabase &db, const Parte &p, const ContextoImportacao &ctx)
+{
+    TStatement q(db, "SELECT rowid, PlaContrib FROM PLA_GER WHERE PlaCon = ?1");
+    q.bind(1, p.codigo);
+    const QString fullNif = p.pais + UpperAlphaNum(p.contrib);
+    if (q.step()) {
+        const qint64 id = q.rowIdAt(0);
+        const QString guardado = contribDe(q, 1);
+        const bool temParte = p.completa ? !p.contrib.isEmpty() : !p.contrib.trimmed().isEmpty();
+        if (guardado.trimmed().isEmpty()) {
+            if (!temParte)
+                return;
+            TStatement u(db, "UPDATE PLA_GER SET PlaPais = ?1, PlaContrib = ?2, PlaFullNIF = ?3 WHERE rowid = ?4");
+            u.bind(1, p.pais.left(2)).bind(2, p.contrib.left(12)).bind(3, fullNif.left(17)).bind(4, id);
+            u.execute();
+            registar(ctx, QStringLiteral(" - Contribuinte actualizado: %1 %2").arg(p.codigo, p.nome));
+        } else if (temParte && UpperAlphaNum(guardado) != UpperAlphaNum(p.contrib)) {
+            // Cut numbers make two parties share an account: say so rather than merge unseen.
+            registar(ctx, QStringLiteral(" - ATENÇÃO: a conta %1 tem o contribuinte %2 e não %3 (%4)")
+                              .arg(p.codigo, guardado.trimmed(), p.contrib, p.nome));
+        }
+        return;
+    }
+    if (!p.completa && p.contrib.trimmed().isEmpty())
+        return;
+    TStatement i(db, "INSERT INTO PLA_GER (PlaTip, PlaCon, PlaAna, PlaCus, PlaDAI, PlaDes, PlaPais, PlaContrib, "
+                     "PlaFullNIF, PlaTaxoType, PlaTaxoCode, PlaMorada, PlaCodPostal, PlaLocal, PlaNumGes) "
+                     "VALUES ('M', ?1, ?2, ?2, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
+    i.bind(1, p.codigo).bind(3, p.nome.left(50)).bind(4, p.pais.left(2)).bind(5, p.contrib.left(12));
+    i.bind(6, fullNif.left(17));
+    if (p.completa) {
+        i.bind(2, QStringLiteral(""));
+        i.bind(7, ctx.taxoType);
+        if (const auto codigo = CodigoTaxonomia(db, ctx.taxoType, p.codigo))
+            i.bind(8, *codigo);
+        i.bind(9, p.morada.left(50)).bind(10, p.codPostal.left(8)).bind(11, p.local.left(42));
+        if (p.numGes)
+            i.bind(12, *p.numGes);
+    }
+    i.execute();
+    registar(ctx, QStringLiteral(" - Nova conta: %1 %2").arg(p.codigo, p.nome));
+}
+
+struct LinhaGuardada {
+    QString conta, analitica, custo;
+    int dia = 0;
+    int diario = 0;
+    bool debito = true;
+    Montante valor;
+    bool usada = false;
+};
+
+bool igual(const LinhaGuardada &g, const LinhaPlaneada &l)
+{
+    return !g.usada && g.conta == l.conta && g.analitica == l.analitica && g.custo == l.custo && g.dia == l.dia
+        && g.diario == l.diario && g.debito == l.debito && g.valor.arredondado(2) == l.valor.arredondado(2);
+}
+
+QList<LinhaGuardada> linhasGuardadas(TDatabase &db, int mes, qint64 nint)
+{
+    QList<LinhaGuardada> r;
+    TStatement q(db, "SELECT MovCon, MovAna, MovCus, MovDia, MovDiario, MovDeb, MovValor FROM PLA_MOV "
+                     "WHERE MovMes = ?1 AND MovNint = ?2 ORDER BY MovId");
+    q.bind(1, mes).bind(2, nint);
+    while (q.step()) {
+        LinhaGuardada g;
+        g.conta = q.toText(0);
+        g.analitica = q.toText(1);
+        g.custo = q.toText(2);
+        g.dia = int(q.toInt64(3));
+        g.diario = int(q.toInt64(4));
+        g.debito = q.toInt64(5) != 0;
+        g.valor = Montante::fromUnidades(q.toInt64(6));
+        r << g;
+    }
+    return r;
+}
+
+} // namespace
+
+LinhaPlaneada LinhaDeDocumento(const QString &conta, int mes, int dia, int diario, const QString &descricao, bool debito,
+                               Montante valor)
+{
+    LinhaPlaneada l;
+    l.conta = conta;
+    l.mes = mes;
+    l.dia = dia;
+    l.diario = diario;
+    l.descricao = descricao;
+    l.debito = debito;
+    l.valor = valor;
+    return l;
+}
+
+QList<LinhaDeTexto> LinhasDoFicheiro(const QString &texto, int cabecalho)
+{
+    QList<LinhaDeTexto> r;
+    const QStringList linhas = texto.split(QLatin1Char('\n'));
+    for (int n = cabecalho; n < linhas.size(); ++n) {
+        QString s = linhas[n];
+        if (s.endsWith(QLatin1Char('\r')))
+            s.chop(1);
+        if (!s.trimmed().isEmpty())
+            r << LinhaDeTexto{n + 1, s};
+    }
+    return r;
+}
+
+QString TextoWindows1252(const QByteArray &bytes)
+{
+    QString r;
+    r.reserve(bytes.size());
+    qsizetype inicio = 0;
+    while (inicio < bytes.size()) {
+        qsizetype fim = bytes.indexOf('\n', inicio);
+        fim = fim < 0 ? bytes.size() : fim + 1;
+        const QByteArray linha = bytes.mid(inicio, fim - inicio);
+        bool ascii = true;
+        for (char c : linha)
+            ascii = ascii && uchar(c) < 0x80;
+        r += ascii ? QString::fromLatin1(linha) : codepage::decode(linha, "WINDOWS-1252");
+        inicio = fim;
+    }
+    return r;
+}
+
+void RecusarLinha(int linha, const QString &texto)
+{
+    throw Recusa(QStringLiteral("Linha %1: %2").arg(linha).arg(texto));
+}
+
+QString NomeConta(const QString &prefixo, const QString &numero, int digitos)
+{
+    if (digitos <= 0)
+        return prefixo + numero;
+    return prefixo + (QStringLiteral("000000000") + numero).right(digitos);
+}
+
+std::optional<int> CodigoTaxonomia(TDatabase &db, const QString &taxoType, const QString &conta)
+{
+    const QByteArray sql = taxoType.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0
+        ? "SELECT Taxonomia FROM Taxonomias_M WHERE ?1 LIKE Conta || '%' ORDER BY length(Conta) DESC, Taxonomia LIMIT 1"
+        : "SELECT Taxonomia FROM Taxonomias_S WHERE ?1 LIKE Conta || '%' ORDER BY length(Conta) DESC, Taxonomia LIMIT 1";
+    TStatement q(db, sql);
+    q.bind(1, conta);
+    if (q.step() && !q.isNull(0))
+        return int(q.toInt64(0));
+    return std::nullopt;
+}
+
+QByteArray Sha256(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+std::optional<QDate> ImportacaoAnterior(TDatabase &db, const QByteArray &sha256, const QString &tipo)
+{
+    if (!tabelaExiste(db, TabelaConcluidas))
+        return std::nullopt;
+    TStatement q(db, "SELECT Data FROM ImportacoesConcluidas WHERE Sha256 = ?1 AND Tipo = ?2 ORDER BY Data DESC LIMIT 1");
+    q.bind(1, QString::fromLatin1(sha256)).bind(2, tipo);
+    if (!q.step())
+        return std::nullopt;
+    return QDateTime::fromString(q.toText(0), Qt::ISODate).date();
+}
+
+QString PerguntaRepeticao(const QDate &data)
+{
+    return QStringLiteral("Este ficheiro já foi importado em %1. Importar novamente?").arg(data.toString(QStringLiteral("dd-MM-yyyy")));
+}
+
+ResultadoImportacao Executar(TDatabase &db, const PlanoImportacao &plano, const ContextoImportacao &ctx)
+{
+    verificarPlano(db, plano, ctx);
+
+    ResultadoImportacao r;
+    qint64 totalLinhas = 0;
+    for (const DocumentoPlaneado &d : plano.documentos)
+        totalLinhas += d.linhas.size();
+    TrabalhoMostrado trabalho(ctx.progresso, QStringLiteral("A importar movimentos"), totalLinhas + plano.partes.size());
+    qint64 passo = 0;
+
+    TTransaction t(db);
+    db.execSQL(QStringLiteral("CREATE TABLE IF NOT EXISTS ImportacoesConcluidas (Sha256 VARCHAR(64), Tipo VARCHAR(20), "
+                              "Data VARCHAR(22), Utilizador VARCHAR(30), Linhas INTEGER)"));
+    for (const Parte &p : plano.partes) {
+        abrirParte(db, p, ctx);
+        trabalho.posicionar(++passo);
+    }
+
+    MotorLancamentos motor(db, ctx.maxIntermedias);
+    const QString dataLan = ctx.dataTrabalho.isValid() ? ctx.dataTrabalho.toString(Qt::ISODate) : QString();
+    QHash<QPair<int, qint64>, QList<LinhaGuardada>> guardadas;
+    QList<ChaveDocumento> tocados;
+    QSet<QPair<int, qint64>> vistos;
+    qint64 numero = plano.primeiroNumero;
+    for (const DocumentoPlaneado &d : plano.documentos) {
+        for (const QString &nota : d.notas)
+            registar(ctx, nota);
+        if (d.linhas.isEmpty())
+            continue;
+        for (const Parte &p : d.abrir)
+            abrirParte(db, p, ctx);
+        for (const LinhaPlaneada &planeada : d.linhas) {
+            LinhaPlaneada l = planeada;
+            if (d.numerar)
+                l.nint = numero;
+            const QPair<int, qint64> chave(l.mes, l.nint);
+            trabalho.posicionar(++passo);
+            if (plano.saltarDuplicados) {
+                auto it = guardadas.find(chave);
+                if (it == guardadas.end())
+                    it = guardadas.insert(chave, linhasGuardadas(db, l.mes, l.nint));
+                bool repetida = false;
+                for (LinhaGuardada &g : *it) {
+                    if (igual(g, l)) {
+                        g.usada = true;
+                        repetida = true;
+                        break;
+                    }
+                }
+                if (repetida) {
+                    ++r.ignoradas;
+                    registar(ctx, QStringLiteral(" * IGNORADO Nº %1 Conta %2 = %3 €")
+                                      .arg(l.nint)
+                                      .arg(l.conta.leftJustified(TamanhoMaximoConta, QLatin1Char(' ')),
+                                           l.valor.arredondado(2).toPlainString(2)));
+                    continue;
+                }
+            }
+            TStatement i(db, "INSERT INTO PLA_MOV (MovCon, MovAna, MovCus, MovMes, MovDia, MovDiario, MovNint, MovDes, "
+                             "MovDesCod, MovDeb, MovValor, MovTipo, MovErro, MovDataLan, MovSysDate, MovConvertedV7, "
+                             "MovDataDoc, MovPais, MovContrib, MovFullNIF) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
+                             "?11, ?12, ?13, ?14, ?15, ?16, ?17, COALESCE(?18, 'PT'), ?19, ?20)");
+            i.bind(1, textoOuNulo(l.conta)).bind(2, textoOuNulo(l.analitica)).bind(3, textoOuNulo(l.custo));
+            i.bind(4, l.mes).bind(5, l.dia).bind(6, l.diario).bind(7, l.nint);
+            i.bind(8, textoOuNulo(l.descricao.left(30))).bind(9, l.descCod).bind(10, l.debito).bind(11, l.valor);
+            i.bind(12, textoOuNulo(l.tipo.left(1))).bind(13, l.erro);
+            i.bind(14, l.dataLan.isValid() ? DbValue(l.dataLan) : textoOuNulo(dataLan));
+            i.bind(15, l.sysDate.isEmpty() ? GetDateTimeISO() : l.sysDate);
+            i.bind(16, l.convertedV7);
+            if (l.dataDoc.isValid())
+                i.bind(17, l.dataDoc);
+            i.bind(18, textoOuNulo(l.pais)).bind(19, textoOuNulo(l.contrib.left(15))).bind(20, textoOuNulo(l.fullNif.left(17)));
+            i.execute();
+
+            LinhaMovimento m;
+            m.movCon = l.conta;
+            m.movAna = l.analitica;
+            m.movCus = l.custo;
+            m.movMes = l.mes;
+            m.movDeb = l.debito;
+            m.movValor = l.valor;
+            const QString msg = motor.IntegrarMovimento(m, false, true, true, d.nomeAbertura);
+            if (!msg.isEmpty())
+                registar(ctx, QStringLiteral(" - Nº %1 Conta %2").arg(l.nint).arg(msg));
+            ++r.linhas;
+            if (!vistos.contains(chave)) {
+                vistos.insert(chave);
+                tocados << ChaveDocumento{l.mes, l.nint};
+            }
+        }
+        if (d.numerar)
+            ++numero;
+        ++r.documentos;
+    }
+
+    for (const ChaveDocumento &c : VerificacaoDocumentos(db).verificarDocumentos(tocados)) {
+        r.desequilibrados << qMakePair(c.mes, c.nint);
+        registar(ctx, QStringLiteral(" - Documento Nº %1 desequilibrado").arg(c.nint));
+    }
+
+    TStatement c(db, "INSERT INTO ImportacoesConcluidas (Sha256, Tipo, Data, Utilizador, Linhas) VALUES (?1, ?2, ?3, ?4, ?5)");
+    c.bind(1, QString::fromLatin1(plano.sha256)).bind(2, plano.tipo);
+    c.bind(3, QDateTime::currentDateTime().toString(Qt::ISODate)).bind(4, ctx.utilizador).bind(5, r.linhas);
+    c.execute();
+    t.commit();
+    return r;
+}
+
+QStringList FimRegisto(const PlanoImportacao &plano, const ResultadoImportacao &r)
+{
+    QStringList l{QString(58, QLatin1Char('_')), QString(),
+                  QStringLiteral("Importação concluída. Importadas %1 linhas de movimentos.").arg(r.linhas)};
+    const int ignoradas = r.ignoradas + plano.ignoradasNaLeitura;
+    if (ignoradas > 0 && !plano.textoIgnoradas.isEmpty())
+        l << QStringLiteral("\r\n") + plano.textoIgnoradas.arg(ignoradas);
+    l << QString();
+    return l;
+}
+
+} // namespace importacao

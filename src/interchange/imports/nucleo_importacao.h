@@ -1,0 +1,147 @@
+#pragma once
+// What every import of other systems' files shares once the file is read: a plan of documents
+// (built by pure code from the whole file, refused whole on any bad field) written in one
+// transaction on the company-year file. A run that fails anywhere leaves no line, account or total;
+// the engine's messages are logged and the run goes on; the documents it touched are judged by the
+// journal's own check; a table of completed imports lets a repeat be noticed before it posts twice.
+#include "bookkeeping/posting/planos.h"
+#include "platform/sys/montante.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+class TDatabase;
+class Progresso;
+
+namespace importacao {
+
+// A refusal before anything is written: shown as a warning, nothing changes.
+class Recusa : public std::runtime_error {
+public:
+    explicit Recusa(const QString &texto) : std::runtime_error(texto.toStdString()), texto_(texto) {}
+    const QString &texto() const { return texto_; }
+
+private:
+    QString texto_;
+};
+
+inline constexpr int TamanhoMaximoConta = 15;
+
+
+// One journal line as an import writes it. Columns left unset keep the table's defaults.
+struct LinhaPlaneada {
+    QString conta, analitica, custo;
+    int mes = 0;
+    int dia = 0;
+    int diario = 0;
+    qint64 nint = 0;   // only for a document that keeps its own number
+    QString descricao;
+    int descCod = 0;
+    bool debito = true;
+    Montante valor;
+    QString tipo = QStringLiteral("I");
+    bool erro = false;
+    QDate dataLan;      // invalid: the working date
+    QString sysDate;    // empty: the moment of writing
+    bool convertedV7 = false;
+    QDate dataDoc;      // invalid: none
+    QString pais, contrib, fullNif;   // null: the table's defaults
+};
+
+// A line of a document the import numbers itself.
+LinhaPlaneada LinhaDeDocumento(const QString &conta, int mes, int dia, int diario, const QString &descricao, bool debito,
+                               Montante valor);
+
+// A customer's or supplier's account, found or created before the lines reach it.
+struct Parte {
+    QString codigo, nome, pais, contrib;
+    // The rule for every party of a file opened first: created whatever its tax number, with the
+    // taxonomy code and address; else created only with a tax number (the engine opens the rest).
+    bool completa = false;
+    QString morada, codPostal, local;
+    std::optional<qint64> numGes;
+};
+
+struct DocumentoPlaneado {
+    bool numerar = true;   // takes the run's next number; else its lines keep theirs
+    QString nomeAbertura = descricaoAbertaAutomaticamente();   // name of accounts the engine opens
+    QList<Parte> abrir;    // opened just before its lines
+    QList<LinhaPlaneada> linhas;
+    // Written to the log in the document's place; a document without lines takes no number.
+    QStringList notas;
+};
+
+struct PlanoImportacao {
+    QString tipo;          // kind of import, as the table of completed imports keeps it
+    QByteArray sha256;     // of the file's bytes
+    qint64 primeiroNumero = 1;
+    QList<Parte> partes;   // every party of the file, opened before any document
+    QList<DocumentoPlaneado> documentos;
+    // A file line equal to a line stored before the run (same document) is skipped, each stored
+    // line matching one file line at most.
+    bool saltarDuplicados = false;
+    // Every number the run will give must be free in its period.
+    bool recusarNumerosUsados = false;
+    int ignoradasNaLeitura = 0;
+    QString textoIgnoradas;   // "%1": the lines skipped; empty: no such line
+};
+
+struct ContextoImportacao {
+    QDate dataTrabalho;
+    QString utilizador;
+    QString taxoType = QStringLiteral("M");
+    int maxIntermedias = 10;
+    std::function<bool(int periodo)> periodoBloqueado;   // null: none is
+    std::function<void(const QString &)> registar;       // the run's log
+    Progresso *progresso = nullptr;
+};
+
+struct ResultadoImportacao {
+    int linhas = 0;
+    int ignoradas = 0;
+    int documentos = 0;
+    QList<QPair<int, qint64>> desequilibrados;
+};
+
+// A line of a file, numbered from 1, without its line end.
+struct LinhaDeTexto {
+    int numero = 0;
+    QString texto;
+};
+// The lines after the first `cabecalho`, blank ones left out.
+QList<LinhaDeTexto> LinhasDoFicheiro(const QString &texto, int cabecalho = 0);
+// A windows-1252 file's text; its plain ASCII lines are taken as they are, which is much faster.
+QString TextoWindows1252(const QByteArray &bytes);
+// A bad line refuses the whole file: "Linha n: " + what is wrong.
+[[noreturn]] void RecusarLinha(int linha, const QString &texto);
+
+// The account of a party: prefix + its number, the number cut or filled to `digitos` characters
+// from the right when `digitos` is above 0.
+QString NomeConta(const QString &prefixo, const QString &numero, int digitos);
+
+// The taxonomy code of a new account: the code whose account is the longest prefix of `conta` in
+// the company's taxonomy (Taxonomy M, or S for S and N); none when no account is a prefix.
+std::optional<int> CodigoTaxonomia(TDatabase &db, const QString &taxoType, const QString &conta);
+
+// The date of an earlier run of the same file and kind, when there was one.
+std::optional<QDate> ImportacaoAnterior(TDatabase &db, const QByteArray &sha256, const QString &tipo);
+QString PerguntaRepeticao(const QDate &data);
+
+QByteArray Sha256(const QByteArray &bytes);
+
+// Writes the plan in one transaction. Refusals (locked periods, codes too long, numbers in use)
+// raise Recusa before anything is written; any other failure raises after undoing everything.
+ResultadoImportacao Executar(TDatabase &db, const PlanoImportacao &plano, const ContextoImportacao &ctx);
+
+// The log's first line and its closing lines.
+inline const QString InicioRegisto = QStringLiteral("Inicio da importação de movimentos ...");
+QStringList FimRegisto(const PlanoImportacao &plano, const ResultadoImportacao &r);
+
+} // namespace importacao

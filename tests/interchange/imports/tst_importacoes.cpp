@@ -1,0 +1,374 @@
+// The headless import core: account naming, the document patterns, and a run that writes all or
+// nothing, logs the engine's messages, refuses locked periods and marks unbalanced documents.
+#include "core/data/dmfixture.h"
+#include "interchange/imports/execucao_importacao.h"
+#include "interchange/imports/nucleo_importacao.h"
+#include "interchange/imports/padroes_documentos.h"
+#include "platform/ui/notesmemo.h"
+
+#include <QtTest>
+
+using namespace importacao;
+
+namespace {
+
+LinhaPlaneada linha(const QString &conta, bool debito, qint64 euros, int mes = 3, int dia = 10)
+{
+    LinhaPlaneada l;
+    l.conta = conta;
+    l.debito = debito;
+    l.valor = Montante::fromInteiro(euros);
+    l.mes = mes;
+    l.dia = dia;
+    l.diario = 5;
+    l.descricao = QStringLiteral("Teste");
+    return l;
+}
+
+DocumentoPlaneado documento(QList<LinhaPlaneada> linhas)
+{
+    DocumentoPlaneado d;
+    d.linhas = std::move(linhas);
+    return d;
+}
+
+PlanoImportacao plano(QList<DocumentoPlaneado> docs, qint64 primeiro = 9001)
+{
+    PlanoImportacao p;
+    p.tipo = QStringLiteral("Teste");
+    p.sha256 = Sha256(QByteArray::number(qHash(primeiro)));
+    p.primeiroNumero = primeiro;
+    p.documentos = std::move(docs);
+    return p;
+}
+
+qint64 contar(const QString &sql)
+{
+    return DM->DatabaseFirma.selectValue(sql).toInt64();
+}
+
+// Everything an import can change: lines, accounts, totals.
+QByteArray estado()
+{
+    QByteArray r;
+    for (const char *sql : {"SELECT group_concat(MovId || MovCon || MovValor || IFNULL(MovErro,0)) FROM PLA_MOV",
+                            "SELECT group_concat(PlaCon || IFNULL(PlaContrib,'') || PLADEB3 || PLACRE3) FROM PLA_GER",
+                            "SELECT group_concat(AnaCon || ANADEB3 || ANACRE3) FROM PLA_ANA",
+                            "SELECT group_concat(CusCon || CUSDEB3 || CUSCRE3) FROM PLA_CUS"})
+        r += DM->DatabaseFirma.selectValue(QString::fromLatin1(sql)).toString().toUtf8() + '\n';
+    return r;
+}
+
+} // namespace
+
+class TstImportacoes : public QObject {
+    Q_OBJECT
+private slots:
+    void nomeConta_data();
+    void nomeConta();
+    void padroes_data();
+    void padroes();
+    void falhaNoDocumentoKDesfazTudo_data();
+    void falhaNoDocumentoKDesfazTudo();
+    void mensagemDoMotorRegistadaEContinua();
+    void periodosBloqueadosRecusados();
+    void codigosLongosRecusados();
+    void documentoDesequilibradoMarcado();
+    void repeticaoRecusadaNaoMudaNada();
+    void abrirPartes();
+    void codigoTaxonomia_data();
+    void codigoTaxonomia();
+    void duplicadosContraLinhasGuardadas();
+};
+
+void TstImportacoes::nomeConta_data()
+{
+    QTest::addColumn<QString>("numero");
+    QTest::addColumn<int>("digitos");
+    QTest::addColumn<QString>("conta");
+    QTest::newRow("N 0") << "123" << 0 << "21111123";
+    QTest::newRow("N 6") << "123" << 6 << "21111000123";
+    QTest::newRow("N 8 corta") << "123" << 8 << "2111100000123";
+    QTest::newRow("N 0 NIF") << "501234567" << 0 << "21111501234567";
+    QTest::newRow("N 6 NIF") << "501234567" << 6 << "21111234567";
+    QTest::newRow("N 8 NIF perde o primeiro") << "501234567" << 8 << "2111101234567";
+}
+
+void TstImportacoes::nomeConta()
+{
+    QFETCH(QString, numero);
+    QFETCH(int, digitos);
+    QFETCH(QString, conta);
+    QCOMPARE(NomeConta(QStringLiteral("21111"), numero, digitos), conta);
+}
+
+// Each step as side + role: "D:Parte", "C:Doc", "D:VB", "C:Dev"; "abrir" first when the party is opened.
+void TstImportacoes::padroes_data()
+{
+    QTest::addColumn<int>("padrao");
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<bool>("comParte");
+    QTest::addColumn<QString>("passos");
+    const int V = int(Padrao::Vendas), C = int(Padrao::Compras);
+    using T = TipoDocumento;
+    QTest::newRow("V FT sem") << V << int(T::FT) << false << "abrir D:Parte C:Doc";
+    QTest::newRow("V FT com") << V << int(T::FT) << true << "abrir D:Parte C:Doc";
+    QTest::newRow("V FS sem") << V << int(T::FS) << false << "D:VB C:Doc";
+    QTest::newRow("V FS com") << V << int(T::FS) << true << "D:VB C:Doc";
+    QTest::newRow("V FR sem") << V << int(T::FR) << false << "D:VD C:Doc";
+    QTest::newRow("V FR com") << V << int(T::FR) << true << "abrir D:Parte C:Doc D:VD C:Parte";
+    QTest::newRow("V ND sem") << V << int(T::ND) << false << "D:VD C:Doc";
+    QTest::newRow("V ND com") << V << int(T::ND) << true << "abrir D:Parte C:Doc";
+    QTest::newRow("V NC sem") << V << int(T::NC) << false << "C:VD D:Dev";
+    QTest::newRow("V NC com") << V << int(T::NC) << true << "abrir C:Parte D:Dev";
+    QTest::newRow("V recibo") << V << int(T::Recibo) << true << "abrir C:Parte D:Rec";
+    QTest::newRow("C FT com") << C << int(T::FT) << true << "abrir C:Parte D:Doc";
+    QTest::newRow("C FS com") << C << int(T::FS) << true << "C:FS D:Doc";
+    QTest::newRow("C FR sem") << C << int(T::FR) << false << "C:FR D:Doc";
+    QTest::newRow("C FR com") << C << int(T::FR) << true << "abrir C:Parte D:Doc C:FR D:Parte";
+    QTest::newRow("C ND sem") << C << int(T::ND) << false << "C:FR D:Doc";
+    QTest::newRow("C ND com") << C << int(T::ND) << true << "abrir C:Parte D:Doc";
+    QTest::newRow("C NC sem") << C << int(T::NC) << false << "D:FR C:Dev";
+    QTest::newRow("C NC com") << C << int(T::NC) << true << "abrir D:Parte C:Dev";
+}
+
+void TstImportacoes::padroes()
+{
+    QFETCH(int, padrao);
+    QFETCH(int, tipo);
+    QFETCH(bool, comParte);
+    QFETCH(QString, passos);
+    const PadraoDocumento p = PassosDocumento(Padrao(padrao), TipoDocumento(tipo), comParte);
+    QStringList r;
+    if (p.abrirParte)
+        r << QStringLiteral("abrir");
+    for (const Passo &s : p.passos) {
+        const QString papel = s.papel == Papel::Parte ? QStringLiteral("Parte")
+            : s.papel == Papel::Documento           ? QStringLiteral("Doc")
+            : s.papel == Papel::Devolucoes          ? QStringLiteral("Dev")
+                                                    : s.generica;
+        r << (s.debito ? QStringLiteral("D:") : QStringLiteral("C:")) + papel;
+    }
+    QCOMPARE(r.join(QLatin1Char(' ')), passos);
+}
+
+void TstImportacoes::falhaNoDocumentoKDesfazTudo_data()
+{
+    QTest::addColumn<int>("k");
+    QTest::newRow("primeiro") << 0;
+    QTest::newRow("meio") << 2;
+    QTest::newRow("último") << 4;
+}
+
+// A file that fails at document k of n leaves the company-year file as it was, byte for byte.
+void TstImportacoes::falhaNoDocumentoKDesfazTudo()
+{
+    QFETCH(int, k);
+    AmbienteDM amb;
+    QVERIFY(AbrirFirmaExemplo(amb, true));
+    const qint64 falha = 9001 + k;
+    DM->DatabaseFirma.execSQL(QStringLiteral("CREATE TRIGGER falhar BEFORE INSERT ON PLA_MOV WHEN NEW.MovNint = %1 "
+                                             "BEGIN SELECT RAISE(ABORT, 'disco cheio'); END")
+                                  .arg(falha));
+    const QString ficheiro = DM->DatabaseFirma.fileName();
+    const QByteArray antes = estado();
+    const QByteArray bytes = hashFicheiro(ficheiro);
+    QList<DocumentoPlaneado> docs;
+    for (int i = 0; i < 5; ++i) {
+        DocumentoPlaneado d = documento({linha(QStringLiteral("6221"), true, 100), linha(QStringLiteral("221199"), false, 100)});
+        Parte nova;
+        nova.codigo = QStringLiteral("22119%1").arg(i);
+        nova.nome = QStringLiteral("Nova");
+        nova.contrib = QStringLiteral("50000000%1").arg(i);
+        nova.pais = QStringLiteral("PT");
+        d.abrir << nova;
+        docs << d;
+    }
+    modalseam::scriptAnswer(mrOk);
+    NotesMemo notas;
+    QVERIFY(!CorrerImportacao(plano(docs), ContextoActual(), &notas, nullptr));
+    QCOMPARE(hashFicheiro(ficheiro), bytes);
+    QCOMPARE(estado(), antes);
+    QCOMPARE(contar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'ImportacoesConcluidas'")), 0);
+    QCOMPARE(modalseam::asked().size(), 1);
+    QVERIFY(modalseam::asked().first().question.text.startsWith(
+        QStringLiteral("Não foi possível importar os Movimentos\r\n\r\nMensagem de erro:\r\n\r\n")));
+    QVERIFY(modalseam::asked().first().question.text.contains(QStringLiteral("disco cheio")));
+}
+
+void TstImportacoes::mensagemDoMotorRegistadaEContinua()
+{
+    AmbienteDM amb;
+    QVERIFY(AbrirFirmaExemplo(amb, true));
+    NotesMemo notas;
+    const auto r = CorrerImportacao(plano({documento({linha(QStringLiteral("22"), true, 10), linha(QStringLiteral("68889"), false, 10),
+                                                      linha(QStringLiteral("6221"), true, 5), linha(QStringLiteral("111"), false, 5)})}),
+                                    ContextoActual(), &notas, nullptr);
+    QVERIFY(r);
+    QCOMPARE(r->linhas, 4);
+    QCOMPARE(contar(QStringLiteral("SELECT count(*) FROM PLA_MOV WHERE MovNint = 9001 AND MovMes = 3 AND MovTipo = 'I'")), 4);
+    const QStringList l = notas.lines();
+    QCOMPARE(l.first(), InicioRegisto);
+    QVERIFY2(l.contains(QStringLiteral(" - Nº 9001 Conta 22 -> A conta não é de movimento")), qPrintable(l.join('\n')));
+    QCOMPARE(l.filter(QRegularExpression(QStringLiteral("^ - Nº 9001 Conta 688\\d* -> Conta aberta automaticamente$"))).size(), 1);
+    QCOMPARE(DM->DatabaseFirma.selectValue(QStringLiteral("SELECT PlaDes FROM PLA_GER WHERE PlaCon = '68889'")).toString(),
+             descricaoAbertaAutomaticamente());
+    QVERIFY(l.contains(QStringLiteral("Importação concluída. Importadas 4 linhas de movimentos.")));
+}
+
+void TstImportacoes::periodosBloqueadosRecusados()
+{
+    AmbienteDM amb;
+    QVERIFY(AbrirFirmaExemplo(amb, true));
+    DM->DatabaseComum.execSQL(QStringLiteral("UPDATE FirmasControl SET FBL02 = 1, FBL13 = 1 WHERE FNumero = 999 AND FAno = 2019"));
+    const QByteArray antes = estado();
+    modalseam::scriptAnswer(mrOk);
+    NotesMemo notas;
+    QVERIFY(!CorrerImportacao(plano({documento({linha(QStringLiteral("6221"), true, 1, 2), linha(QStringLiteral("111"), false, 1, 2)}),
+                                     documento({linha(QStringLiteral("6221"), true, 1, 4), linha(QStringLiteral("111"), false, 1, 4)}),
+                                     documento({linha(QStringLiteral("6221"), true, 1, 13), linha(QStringLiteral("111"), false, 1, 13)})}),
+                              ContextoActual(), &notas, nullptr));
+    QCOMPARE(estado(), antes);
+    QCOMPARE(modalseam::asked().size(), 1);
+    QCOMPARE(modalseam::asked().first().question.caption, QStringLiteral(" ATENÇÃO"));
+    QVERIFY(modalseam::asked().first().question.text.endsWith(QStringLiteral("Fevereiro, Regularizações")));
+}
+
+void TstImportacoes::codigosLongosRecusados()
+{
+    AmbienteDM amb;
+    QVERIFY(AbrirFirmaExemplo(amb));
+    PlanoImportacao p = plano({documento({linha(QStringLiteral("2211100001234567"), true, 1), linha(QStringLiteral("111"), false, 1)})});
+    try {
+        Executar(DM->DatabaseFirma, p, {});
+        QFAIL("sem recusa");
+    } catch (const Recusa &r) {
+        QVERIFY(r.texto().contains(QStringLiteral("2211100001234567")));
+    }
+    QCOMPARE(contar(QStringLiteral("SELECT count(*) FROM PLA_MOV WHERE MovNint = 9001")), 0);
+}
+
+void TstImportacoes::documentoDesequilibradoMarcado()
+{
+    AmbienteDM amb;
+    QVERIFY(AbrirFirmaExemplo(amb));
+    QStringList log;
+    ContextoImportacao ctx;
+    ctx.registar = [&](const QString &l) { log << l; };
+    const ResultadoImportacao r = Executar(
+        DM->DatabaseFirma,
+        plano({documento({linha(QStringLiteral("6221"), true, 100), linha(QStringLiteral("111"), false, 90)}),
+               documento({linha(QStringLiteral("6221"), true, 7), linha(QStringLiteral("111"), false, 7)})}),
+        ctx);
+    QCOMPARE(r.desequilibrados, (QList<QPair<int, qint64>>{{3, 9001}}));
+    QVERIFY(log.contains(QStringLiteral(" - Documento Nº 9001 desequilibrado")));
+    QCOMPARE(contar(QStringLiteral("SELECT count(*) FROM PLA_MOV WHERE MovNint = 9001 AND MovErro = 1")), 2);
+    QCOMPARE(contar(QStringLiteral("SELECT count(*) FROM PLA_MOV WHERE MovNint = 9002 AND MovErro = 0")), 2);
+}
+
+void TstImportacoes::repeticaoRecusadaNaoMudaNada()
+{
+    AmbienteDM amb;
+    QVERIFY(AbrirFirmaExemplo(amb, true));
+    const PlanoImportacao p = plano({documento({linha(QStringLiteral("6221"), true, 3), linha(QStringLiteral("111"), false, 3)})});
+    QVERIFY(!ImportacaoAnterior(DM->DatabaseFirma, p.sha256, p.tipo));
+    NotesMemo notas;
+    QVERIFY(CorrerImportacao(p, ContextoActual(), &notas, nullptr));
+    QCOMPARE(ImportacaoAnterior(DM->DatabaseFirma, p.sha256, p.tipo), std::optional<QDate>(QDate::currentDate()));
+    QVERIFY(!ImportacaoAnterior(DM->DatabaseFirma, p.sha256, QStringLiteral("Outro")));
+    const QByteArray antes = estado();
+    modalseam::reset();
+    modalseam::scriptAnswer(mrNo);
+    QVERIFY(!CorrerImportacao(p, ContextoActual(), &notas, nullptr));
+    QCOMPARE(estado(), antes);
+    QCOMPARE(modalseam::asked().first().question.text,
+             QStringLiteral("Este ficheiro já foi importado em %1. Importar novamente?")
+                 .arg(QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy"))));
+}
+
+void TstImportacoes::abrirPartes()
+{
+    AmbienteDM amb;
+    QVERIFY(AbrirFirmaExemplo(amb));
+    DM->DatabaseFirma.execSQL(QStringLiteral("INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes) VALUES ('M', '221119', 'Sem NIF')"));
+    auto parte = [](const QString &codigo, const QString &contrib, bool completa) {
+        Parte p;
+        p.codigo = codigo;
+        p.nome = QStringLiteral("Fornecedor ") + codigo;
+        p.pais = QStringLiteral("PT");
+        p.contrib = contrib;
+        p.completa = completa;
+        return p;
+    };
+    PlanoImportacao p = plano({});
+    p.partes = {parte(QStringLiteral("221119"), QStringLiteral("509999990"), true),    // completes the blank one
+                parte(QStringLiteral("221111"), QStringLiteral("501111111"), true),    // another party, cut number
+                parte(QStringLiteral("221198"), QString(), true),                      // created without tax number
+                parte(QStringLiteral("221197"), QString(), false)};                    // left to the engine
+    QStringList log;
+    ContextoImportacao ctx;
+    ctx.registar = [&](const QString &l) { log << l; };
+    Executar(DM->DatabaseFirma, p, ctx);
+    QCOMPARE(log, (QStringList{QStringLiteral(" - Contribuinte actualizado: 221119 Fornecedor 221119"),
+                               QStringLiteral(" - ATENÇÃO: a conta 221111 tem o contribuinte 509000118 e não 501111111 (Fornecedor 221111)"),
+                               QStringLiteral(" - Nova conta: 221198 Fornecedor 221198")}));
+    QCOMPARE(DM->DatabaseFirma.selectValue(QStringLiteral("SELECT PlaFullNIF || PlaDes FROM PLA_GER WHERE PlaCon = '221119'")).toString(),
+             QStringLiteral("PT509999990Sem NIF"));
+    QCOMPARE(DM->DatabaseFirma.selectValue(QStringLiteral("SELECT PlaContrib FROM PLA_GER WHERE PlaCon = '221111'")).toString(),
+             QStringLiteral("509000118"));
+    QCOMPARE(DM->DatabaseFirma.selectValue(QStringLiteral("SELECT PlaTip || PlaTaxoType || PlaTaxoCode FROM PLA_GER WHERE PlaCon = '221198'")).toString(),
+             QStringLiteral("MM12"));
+    QCOMPARE(contar(QStringLiteral("SELECT count(*) FROM PLA_GER WHERE PlaCon = '221197'")), 0);
+}
+
+void TstImportacoes::codigoTaxonomia_data()
+{
+    QTest::addColumn<QString>("taxo");
+    QTest::addColumn<QString>("conta");
+    QTest::addColumn<int>("codigo");
+    QTest::newRow("M fornecedor") << "M" << "2211100000123" << 12;
+    QTest::newRow("S fornecedor") << "S" << "2211100000123" << 37;
+    QTest::newRow("N fornecedor") << "N" << "2211100000123" << 37;
+    QTest::newRow("S cliente") << "S" << "21111000123" << 10;
+}
+
+void TstImportacoes::codigoTaxonomia()
+{
+    QFETCH(QString, taxo);
+    QFETCH(QString, conta);
+    QFETCH(int, codigo);
+    AmbienteDM amb;
+    QVERIFY(AbrirFirmaExemplo(amb));
+    QCOMPARE(CodigoTaxonomia(DM->DatabaseFirma, taxo, conta), std::optional<int>(codigo));
+}
+
+// Two equal lines of one document both land; against lines stored before the run each stored
+// line takes one file line at most, in every period.
+void TstImportacoes::duplicadosContraLinhasGuardadas()
+{
+    AmbienteDM amb;
+    QVERIFY(AbrirFirmaExemplo(amb));
+    auto fixo = [](int mes) {
+        DocumentoPlaneado d = documento({linha(QStringLiteral("6221"), true, 5, mes, 1), linha(QStringLiteral("6221"), true, 5, mes, 1),
+                                         linha(QStringLiteral("111"), false, 10, mes, 1)});
+        d.numerar = false;
+        for (LinhaPlaneada &l : d.linhas)
+            l.nint = 7000;
+        return d;
+    };
+    for (int mes : {0, 6, 14}) {
+        PlanoImportacao p = plano({fixo(mes)});
+        p.saltarDuplicados = true;
+        QCOMPARE(Executar(DM->DatabaseFirma, p, {}).linhas, 3);
+        DocumentoPlaneado mais = fixo(mes);
+        mais.linhas << mais.linhas.first();
+        p.documentos = {mais};
+        const ResultadoImportacao r = Executar(DM->DatabaseFirma, p, {});
+        QCOMPARE(r.ignoradas, 3);
+        QCOMPARE(r.linhas, 1);
+        QCOMPARE(contar(QStringLiteral("SELECT count(*) FROM PLA_MOV WHERE MovNint = 7000 AND MovMes = %1").arg(mes)), 4);
+    }
+}
+
+QTEST_MAIN(TstImportacoes)
+#include "tst_importacoes.moc"

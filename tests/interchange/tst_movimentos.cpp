@@ -1,0 +1,125 @@
+// The movement file carried from one company-year to another through the export and import
+// windows: the copy ends as the original, and importing the same file again changes nothing.
+#include "bookkeeping/posting/motor_lancamentos.h"
+#include "bookkeeping/posting/planos.h"
+#include "core/data/dmfixture.h"
+#include "interchange/imports/formexportarmov.h"
+#include "interchange/imports/formimportarmov.h"
+#include "platform/ui/notesmemo.h"
+
+#include <QSpinBox>
+#include <QtTest>
+
+namespace {
+
+// The 16 columns that travel, line by line in document order.
+QStringList journal(TDatabase &db)
+{
+    QStringList r;
+    TStatement q(db, "SELECT IFNULL(MovCon,''), IFNULL(MovAna,''), IFNULL(MovCus,''), MovMes, MovDia, MovDiario, MovNint, "
+                     "IFNULL(MovDes,''), MovDesCod, MovDeb, MovValor, IFNULL(MovTipo,''), IFNULL(MovErro,0), MovDataLan, "
+                     "MovSysDate, IFNULL(MovConvertedV7,0) FROM PLA_MOV ORDER BY MovMes, MovNint, MovId",
+                 TStatement::Prepare::Own);
+    while (q.step()) {
+        QStringList c;
+        for (int i = 0; i < 16; ++i)
+            c << q.toText(i);
+        r << c.join(QLatin1Char('|'));
+    }
+    return r;
+}
+
+// Every period total of the three charts, by account.
+QStringList totals(TDatabase &db)
+{
+    QStringList r;
+    for (Plano plano : TodosPlanos) {
+        const DescritorPlano &d = descritorPlano(plano);
+        TStatement q(db, QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1")
+                             .arg(QLatin1String(d.campoConta), listaSlots(plano), QLatin1String(d.tabela))
+                             .toUtf8(),
+                     TStatement::Prepare::Own);
+        while (q.step()) {
+            QStringList c;
+            for (int i = 0; i < q.columnCount(); ++i)
+                c << q.toText(i);
+            r << QLatin1String(d.tabela) + QLatin1Char(':') + c.join(QLatin1Char('|'));
+        }
+    }
+    return r;
+}
+
+} // namespace
+
+class TstMovimentos : public QObject {
+    Q_OBJECT
+private slots:
+    void idaEVolta();
+};
+
+void TstMovimentos::idaEVolta()
+{
+    AmbienteDM amb;
+    QVERIFY(AbrirFirmaExemplo(amb, true));
+    testsupport::TestOutputFolder saida;
+    const QString original = saida.filePath(QStringLiteral("original.abs"));
+    QFile::remove(original);
+    DM->DatabaseFirma.backupTo(original);
+    const QStringList journalOriginal = journal(DM->DatabaseFirma);
+    const QStringList totaisOriginais = totals(DM->DatabaseFirma);
+    QVERIFY(journalOriginal.size() > 50);
+
+    modalseam::scriptAnswer(mrOk);
+    TFormExportarMov exportar;
+    exportar.FormShow();
+    QCOMPARE(exportar.EditFicheiro->text(), QStringLiteral("MOV_999_2019.asc"));
+    exportar.EditPasta->setText(saida.path());
+    exportar.SpinEditMesIni->setValue(0);
+    exportar.SpinEditDiaIni->setValue(1);
+    exportar.SpinEditMesFim->setValue(14);
+    exportar.SpinEditDiaFim->setValue(31);
+    QVERIFY(exportar.GravarFicheiroMov());
+    const QString ficheiro = saida.filePath(QStringLiteral("MOV_999_2019.asc"));
+    QFile f(ficheiro);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> registos = f.readAll().split('\n');
+    QCOMPARE(registos.size() - 1, journalOriginal.size());
+    for (const QByteArray &r : registos.mid(0, registos.size() - 1))
+        QCOMPARE(r.size(), 153);   // 152 and the CR
+
+    // The copy's journal and totals emptied, then the file brought in.
+    DM->DatabaseFirma.execSQL(QStringLiteral("DELETE FROM PLA_MOV"));
+    MotorLancamentos(DM->DatabaseFirma).LimparAcumulados();
+    QVERIFY(journal(DM->DatabaseFirma).isEmpty());
+
+    TFormImportarMov importar;
+    importar.FormShow();
+    importar.EditPasta->setText(saida.path());
+    QVERIFY(importar.LerFicheiroMov());
+    QCOMPARE(journal(DM->DatabaseFirma), journalOriginal);
+    QCOMPARE(totals(DM->DatabaseFirma), totaisOriginais);
+    QVERIFY(importar.AdvMemo1->lines().contains(
+        QStringLiteral("Importação concluída. Importadas %1 linhas de movimentos.").arg(journalOriginal.size())));
+
+    // The same file again: asked, declined, nothing happens; accepted, every line is already there.
+    modalseam::reset();
+    modalseam::scriptAnswer(mrNo);
+    QVERIFY(!importar.LerFicheiroMov());
+    QCOMPARE(modalseam::asked().size(), 1);
+    QVERIFY(modalseam::asked().first().question.text.startsWith(QStringLiteral("Este ficheiro já foi importado em ")));
+    modalseam::scriptAnswer(mrYes);
+    QVERIFY(importar.LerFicheiroMov());
+    QVERIFY(importar.AdvMemo1->lines().contains(
+        QStringLiteral("\r\n * * * IGNORADAS %1 LINHAS DE MOVIMENTOS * * *").arg(journalOriginal.size()))
+            || importar.AdvMemo1->toPlainText().contains(
+                QStringLiteral(" * * * IGNORADAS %1 LINHAS DE MOVIMENTOS * * *").arg(journalOriginal.size())));
+    QCOMPARE(journal(DM->DatabaseFirma), journalOriginal);
+    QCOMPARE(totals(DM->DatabaseFirma), totaisOriginais);
+
+    const QString reimportado = saida.filePath(QStringLiteral("reimportado.abs"));
+    QFile::remove(reimportado);
+    DM->DatabaseFirma.backupTo(reimportado);
+}
+
+QTEST_MAIN(TstMovimentos)
+#include "tst_movimentos.moc"
