@@ -3,11 +3,18 @@
 #include "platform/db/tstatement.h"
 #include "platform/db/ttransaction.h"
 
+#include <algorithm>
+
 bool documentoErrado(const QList<LinhaDocumento> &linhas)
 {
-    if (linhas.isEmpty())
+    // The reference is the first line with a general account: a leading analytic-only or note
+    // line must not make a right document look mixed.
+    const auto primeira = std::find_if(linhas.cbegin(), linhas.cend(), [](const LinhaDocumento &l) {
+        return !l.movCon.isEmpty();
+    });
+    if (primeira == linhas.cend())
         return false;
-    const LinhaDocumento &ref = linhas.first();
+    const LinhaDocumento &ref = *primeira;
     Montante debitos, creditos;
     for (const LinhaDocumento &l : linhas) {
         if (l.movCon.isEmpty())

@@ -1,7 +1,7 @@
 #pragma once
 // The document check of the journal: a document (one period, one internal number) is right when
-// its lines with an account share the journal, day and period of its first line and its debits
-// equal its credits. Its lines carry the verdict in MovErro.
+// its lines with a general account share the journal, day and period of the first of them and its
+// debits equal its credits. Its lines carry the verdict in MovErro.
 //
 // Every writer of journal lines (typing, amending, imports, maintenance) judges the documents it
 // touched through this one class, so the marks mean the same wherever they were set.

@@ -55,10 +55,13 @@ std::map<std::pair<int, qint64>, bool> juizIngenuo(const QList<LinhaFicheiro> &l
         std::sort(ls.begin(), ls.end(), [](const auto &a, const auto &b) { return a.id < b.id; });
         qint64 saldo = 0;
         bool misto = false;
+        const LinhaFicheiro *ref = nullptr;
         for (const LinhaFicheiro &f : ls) {
             if (f.l.movCon.isEmpty())
                 continue;
-            misto |= f.l.movDiario != ls.first().l.movDiario || f.l.movDia != ls.first().l.movDia;
+            if (!ref)
+                ref = &f;
+            misto |= f.l.movDiario != ref->l.movDiario || f.l.movDia != ref->l.movDia;
             saldo += (f.l.movDeb ? 1 : -1) * f.l.movValor.unidades();
         }
         r[k] = misto || saldo != 0;
@@ -86,8 +89,10 @@ private slots:
         // A line without an account (a note) neither counts nor mixes, but sets the reference.
         QTest::newRow("nota sem conta no meio")
             << QList{L("11", 1, 5, 1, true, 100), L("", 1, 9, 7, true, 555), L("21", 1, 5, 1, false, 100)} << false;
-        QTest::newRow("nota sem conta primeiro, referencia dela")
-            << QList{L("", 1, 9, 7, true, 0), L("11", 1, 5, 1, true, 100), L("21", 1, 5, 1, false, 100)} << true;
+        QTest::newRow("linha sem conta primeiro, referencia na primeira com conta")
+            << QList{L("", 1, 9, 7, true, 0), L("11", 1, 5, 1, true, 100), L("21", 1, 5, 1, false, 100)} << false;
+        QTest::newRow("linha sem conta primeiro, contas misturadas")
+            << QList{L("", 1, 9, 7, true, 0), L("11", 1, 5, 1, true, 100), L("21", 1, 6, 1, false, 100)} << true;
         QTest::newRow("so notas") << QList{L("", 1, 9, 7, true, 5)} << false;
         QTest::newRow("valores nulos") << QList{L("11", 1, 5, 1, true, 0), L("21", 1, 5, 1, true, 0)} << false;
     }
