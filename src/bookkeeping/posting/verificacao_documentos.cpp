@@ -3,27 +3,31 @@
 #include "platform/db/tstatement.h"
 #include "platform/db/ttransaction.h"
 
-#include <algorithm>
+
+void JuizDocumento::linha(bool temConta, int mes, int dia, int diario, bool debito, Montante valor)
+{
+    // Lines without a general account neither count nor set the reference: a leading analytic
+    // or note line must not make a right document look mixed.
+    if (!temConta || misto_)
+        return;
+    if (!temReferencia_) {
+        temReferencia_ = true;
+        mes_ = mes;
+        dia_ = dia;
+        diario_ = diario;
+    } else if (mes != mes_ || dia != dia_ || diario != diario_) {
+        misto_ = true;
+        return;
+    }
+    (debito ? debitos_ : creditos_) += valor;
+}
 
 bool documentoErrado(const QList<LinhaDocumento> &linhas)
 {
-    // The reference is the first line with a general account: a leading analytic-only or note
-    // line must not make a right document look mixed.
-    const auto primeira = std::find_if(linhas.cbegin(), linhas.cend(), [](const LinhaDocumento &l) {
-        return !l.movCon.isEmpty();
-    });
-    if (primeira == linhas.cend())
-        return false;
-    const LinhaDocumento &ref = *primeira;
-    Montante debitos, creditos;
-    for (const LinhaDocumento &l : linhas) {
-        if (l.movCon.isEmpty())
-            continue;
-        if (l.movDiario != ref.movDiario || l.movDia != ref.movDia || l.movMes != ref.movMes)
-            return true;
-        (l.movDeb ? debitos : creditos) += l.movValor;
-    }
-    return debitos != creditos;
+    JuizDocumento juiz;
+    for (const LinhaDocumento &l : linhas)
+        juiz.linha(!l.movCon.isEmpty(), l.movMes, l.movDia, l.movDiario, l.movDeb, l.movValor);
+    return juiz.errado();
 }
 
 namespace {
@@ -86,33 +90,50 @@ QList<ChaveDocumento> VerificacaoDocumentos::verificarDocumentos(const QList<Cha
 QList<ChaveDocumento> VerificacaoDocumentos::verificarTodos()
 {
     TTransaction t(db_);
-    // Judged first, marked after: no writes to the table while it is being read.
-    QList<QPair<ChaveDocumento, bool>> veredictos;
-    QList<LinhaDocumento> linhas;
+    // Judged first, marked after (no writes to the table while it is being read), and only the
+    // documents whose marks differ from their verdict are rewritten.
+    struct Veredicto {
+        ChaveDocumento chave;
+        bool errado, reescrever;
+    };
+    QList<Veredicto> veredictos;
+    JuizDocumento juiz;
     ChaveDocumento atual;
+    bool aberto = false, todosMarcados = true, nenhumMarcado = true;
     auto fechar = [&] {
-        if (!linhas.isEmpty())
-            veredictos.append({atual, documentoErrado(linhas)});
-        linhas.clear();
+        if (!aberto)
+            return;
+        const bool errado = juiz.errado();
+        if (errado || !(errado ? todosMarcados : nenhumMarcado))
+            veredictos.append({atual, errado, !(errado ? todosMarcados : nenhumMarcado)});
+        juiz = JuizDocumento();
+        todosMarcados = nenhumMarcado = true;
     };
     {
-        TStatement q(db_, "SELECT MovCon, MovMes, MovDia, MovDiario, MovDeb, MovValor, MovNint FROM PLA_MOV "
-                          "ORDER BY MovMes, MovNint, MovId", TStatement::Prepare::Own);
+        TStatement q(db_, "SELECT COALESCE(MovCon, '') <> '', MovMes, MovDia, MovDiario, MovDeb, MovValor, MovNint, "
+                          "COALESCE(MovErro, 0) <> 0 FROM PLA_MOV ORDER BY MovMes, MovNint, MovId",
+                     TStatement::Prepare::Own);
         while (q.step()) {
             const ChaveDocumento k{int(q.toInt64(1)), q.toInt64(6)};
-            if (!(k == atual)) {
+            if (!aberto || !(k == atual)) {
                 fechar();
                 atual = k;
+                aberto = true;
             }
-            linhas << lerLinha(q);
+            juiz.linha(q.rowIdAt(0) != 0, int(k.mes), int(q.toInt64(2)), int(q.toInt64(3)), q.toInt64(4) != 0,
+                       Montante::fromUnidades(q.toInt64(5)));
+            const bool marcado = q.rowIdAt(7) != 0;
+            todosMarcados = todosMarcados && marcado;
+            nenhumMarcado = nenhumMarcado && !marcado;
         }
     }
     fechar();
     QList<ChaveDocumento> errados;
-    for (const auto &[chave, errado] : veredictos) {
-        marcar(db_, chave.mes, chave.nint, errado);
-        if (errado)
-            errados << chave;
+    for (const Veredicto &v : veredictos) {
+        if (v.reescrever)
+            marcar(db_, v.chave.mes, v.chave.nint, v.errado);
+        if (v.errado)
+            errados << v.chave;
     }
     t.commit();
     return errados;

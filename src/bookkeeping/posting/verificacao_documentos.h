@@ -21,6 +21,19 @@ struct LinhaDocumento {
     Montante movValor;
 };
 
+// The verdict built line by line in journal order, so that a walk over a whole file needs no
+// copy of each document's lines.
+class JuizDocumento {
+public:
+    void linha(bool temConta, int mes, int dia, int diario, bool debito, Montante valor);
+    bool errado() const { return misto_ || debitos_ != creditos_; }
+
+private:
+    bool temReferencia_ = false, misto_ = false;
+    int mes_ = 0, dia_ = 0, diario_ = 0;
+    Montante debitos_, creditos_;
+};
+
 // The verdict on the lines of one document in their journal order; no lines is right.
 bool documentoErrado(const QList<LinhaDocumento> &linhas);
 
