@@ -38,6 +38,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -451,7 +453,14 @@ QWidget *TFrameLancamentos::criarLateral()
     });
     v->addLayout(botoes);
     v->addStretch();
-    return lado;
+    // On a short screen the column scrolls rather than squeezing its lines over each other.
+    auto *rolar = new QScrollArea(this);
+    rolar->setWidget(lado);
+    rolar->setWidgetResizable(true);
+    rolar->setFrameShape(QFrame::NoFrame);
+    rolar->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rolar->setFixedWidth(300 + rolar->verticalScrollBar()->sizeHint().width());
+    return rolar;
 }
 
 void TFrameLancamentos::SetTab(int tab)
