@@ -13,6 +13,7 @@
 #include "core/app/registo.h"
 #include "core/app/tapp.h"
 #include "core/app/tid.h"
+#include "core/backups/tfmbackupstbx.h"
 #include "core/mainwindow/tform1.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/dialogoslib.h"
@@ -73,6 +74,21 @@ void RegistarInstancias()
     r.RegistarInterruptor(QStringLiteral("MostrarResultados"),
                           {[] { return InterruptoresMapas.MostrarResultados(); },
                            [](bool v) { InterruptoresMapas.SetMostrarResultados(v); }});
+    r.RegistarJanela(QStringLiteral("fmBackupsTBX"), [] {
+        modalseam::Question q;
+        q.kind = QStringLiteral("fmBackupsTBX");
+        return dialogos::executarModal(fmBackupsTBX, q, mrCancel, [] {
+            fmBackupsTBX->CopiarVisivel = true;
+            fmBackupsTBX->ReporVisivel = true;
+        });
+    });
+    // The companies page offers the copy page only after a selection that worked.
+    r.RegistarInterruptor(QStringLiteral("CopiasFirmaSeleccionada"),
+                          {[] { return fmBackupsTBX && fmBackupsTBX->CopiarVisivel; },
+                           [](bool v) {
+                               if (fmBackupsTBX)
+                                   fmBackupsTBX->CopiarVisivel = v;
+                           }});
     r.RegistarFrame(QStringLiteral("FrameLogin"), [](QWidget *pai) { return new TFrameLogin(pai); });
     r.RegistarJanela(QStringLiteral("FormTabUsers"), [] { return FormTabUsers->exec(); });
     r.RegistarValor(QStringLiteral("MaxIntermedias"), [] { return lerMaxIntermedias(*AppID->Ini); });
@@ -170,6 +186,7 @@ QList<CreationEntry> CreationTable()
         MakeCreationEntry("FormAvisoRed", FormAvisoRed),
         MakeCreationEntry("FormApagarItem", FormApagarItem),
         MakeCreationEntry("FormApagarItemSeguro", FormApagarItemSeguro),
+        MakeCreationEntry("fmBackupsTBX", fmBackupsTBX),
         MakeCreationEntry("FormTabUsers", FormTabUsers),
         MakeCreationEntry("FormMapaTeste", FormMapaTeste),
         MakeCreationEntry("FormMapaBalancetes", FormMapaBalancetes),
