@@ -10,6 +10,7 @@
 #include "bookkeeping/journal/lancamentossemcontrib.h"
 #include "bookkeeping/journal/tabpaises.h"
 #include "bookkeeping/posting/definicoes_lancamento.h"
+#include "bookkeeping/posting/reconstrucao_acumulados.h"
 #include "core/app/registo.h"
 #include "core/app/tapp.h"
 #include "core/app/tid.h"
@@ -26,6 +27,7 @@
 #include "core/develop/tformdevelop.h"
 #include "core/develop/tformtestgrid.h"
 #include "core/firmas/tframefirmas.h"
+#include "core/manutencao/manutencaomovimentos.h"
 #include "core/login/tformtabusers.h"
 #include "core/login/tframelogin.h"
 #include "core/web/acessoremoto.h"
@@ -92,6 +94,12 @@ void RegistarInstancias()
     r.RegistarFrame(QStringLiteral("FrameLogin"), [](QWidget *pai) { return new TFrameLogin(pai); });
     r.RegistarJanela(QStringLiteral("FormTabUsers"), [] { return FormTabUsers->exec(); });
     r.RegistarValor(QStringLiteral("MaxIntermedias"), [] { return lerMaxIntermedias(*AppID->Ini); });
+    ReconstrucaoDaManutencao = [](TDatabase &db, Progresso *limpeza, Progresso *integracao) {
+        ReconstrucaoAcumulados reconstrucao(db, lerMaxIntermedias(*AppID->Ini));
+        reconstrucao.setProgressoLimpeza(limpeza);
+        reconstrucao.setProgressoIntegracao(integracao);
+        return reconstrucao.executar().linhasComErro;
+    };
     r.RegistarJanela(QStringLiteral("ProcurarActualizacao"), [] {
         DialogoDescarga dialogo(QStringLiteral("iCalvinor"), QApplication::activeWindow());
         descarga::Opcoes opcoes;
