@@ -28,6 +28,7 @@
 #include "core/develop/tformtestgrid.h"
 #include "core/firmas/tframefirmas.h"
 #include "core/manutencao/manutencaomovimentos.h"
+#include "core/manutencao/tformmanuapagarmov.h"
 #include "core/login/tformtabusers.h"
 #include "core/login/tframelogin.h"
 #include "core/web/acessoremoto.h"
@@ -67,6 +68,7 @@ void RegistarInstancias()
         });
     };
     modal(QStringLiteral("FormMapaBalancetes"), FormMapaBalancetes);
+    modal(QStringLiteral("FormManuApagarMov"), FormManuApagarMov);
     modal(QStringLiteral("FormMapaDiarios"), FormMapaDiarios);
     modal(QStringLiteral("FormMapaExtractos"), FormMapaExtractos);
     modal(QStringLiteral("FormMapaExploracao"), FormMapaExploracao);
@@ -195,6 +197,7 @@ QList<CreationEntry> CreationTable()
         MakeCreationEntry("FormApagarItem", FormApagarItem),
         MakeCreationEntry("FormApagarItemSeguro", FormApagarItemSeguro),
         MakeCreationEntry("fmBackupsTBX", fmBackupsTBX),
+        MakeCreationEntry("FormManuApagarMov", FormManuApagarMov),
         MakeCreationEntry("FormTabUsers", FormTabUsers),
         MakeCreationEntry("FormMapaTeste", FormMapaTeste),
         MakeCreationEntry("FormMapaBalancetes", FormMapaBalancetes),

@@ -16,6 +16,7 @@
 #include "core/mainwindow/tform1.h"
 #include "core/app/tid.h"
 #include "core/backups/tfmbackupstbx.h"
+#include "core/manutencao/manutencaomovimentos.h"
 #include "core/web/acessoremoto.h"
 #include <QPushButton>
 #include "platform/sys/modalseam.h"
@@ -199,6 +200,7 @@ private slots:
         QVERIFY(run.Start());
         QVERIFY(fmBackupsTBX);
         QCOMPARE(run.Instance("fmBackupsTBX"), fmBackupsTBX);
+        QVERIFY(ReconstrucaoDaManutencao);
         modalseam::reset();
         Registo().Escrever("CopiasFirmaSeleccionada", false);
         QVERIFY(!fmBackupsTBX->CopiarVisivel);
