@@ -29,6 +29,7 @@
 #include "core/firmas/tframefirmas.h"
 #include "core/manutencao/manutencaomovimentos.h"
 #include "core/manutencao/tformmanuapagarmov.h"
+#include "core/manutencao/tformmanumoverrenumerar.h"
 #include "core/login/tformtabusers.h"
 #include "core/login/tframelogin.h"
 #include "core/web/acessoremoto.h"
@@ -69,6 +70,7 @@ void RegistarInstancias()
     };
     modal(QStringLiteral("FormMapaBalancetes"), FormMapaBalancetes);
     modal(QStringLiteral("FormManuApagarMov"), FormManuApagarMov);
+    modal(QStringLiteral("FormManuMoverRenumerar"), FormManuMoverRenumerar);
     modal(QStringLiteral("FormMapaDiarios"), FormMapaDiarios);
     modal(QStringLiteral("FormMapaExtractos"), FormMapaExtractos);
     modal(QStringLiteral("FormMapaExploracao"), FormMapaExploracao);
@@ -198,6 +200,7 @@ QList<CreationEntry> CreationTable()
         MakeCreationEntry("FormApagarItemSeguro", FormApagarItemSeguro),
         MakeCreationEntry("fmBackupsTBX", fmBackupsTBX),
         MakeCreationEntry("FormManuApagarMov", FormManuApagarMov),
+        MakeCreationEntry("FormManuMoverRenumerar", FormManuMoverRenumerar),
         MakeCreationEntry("FormTabUsers", FormTabUsers),
         MakeCreationEntry("FormMapaTeste", FormMapaTeste),
         MakeCreationEntry("FormMapaBalancetes", FormMapaBalancetes),

@@ -2,66 +2,35 @@
 // how the buttons stand after a refused check, a run and a failure.
 #include "core/manutencao/tformmanuapagarmov.h"
 
-#include "bookkeeping/posting/reconstrucao_acumulados.h"
 #include "core/data/usoexclusivo.h"
-#include "core/manutencao/manutencaomovimentos.h"
-#include "platform/ui/notesmemo.h"
 
-#include "core/data/dmfixture.h"
+#include "janelafixture.h"
 
-#include <QCheckBox>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QSpinBox>
 #include <QTest>
-#include <QTimer>
 
 class TstFormManuApagarMov : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<AmbienteDM> amb_;
+    std::unique_ptr<AmbienteManutencao> amb_;
 
-    qint64 contar(const QString &onde)
+    static qint64 contar(const QString &onde) { return AmbienteManutencao::contar(onde); }
+    static void correr(int mes, int de, int ate, bool confirmar = true)
     {
-        return DM->DatabaseFirma.selectValue(QStringLiteral("SELECT count(*) FROM PLA_MOV WHERE ") + onde).toInt64();
-    }
-    // Shows the window modally and fills and runs it from inside.
-    void correr(int mes, int de, int ate, bool confirmar = true)
-    {
-        QTimer::singleShot(0, FormManuApagarMov, [=] {
-            FormManuApagarMov->SpinEditMes->setValue(mes);
-            FormManuApagarMov->SpinEditNumIni->setValue(de);
-            FormManuApagarMov->SpinEditNumFim->setValue(ate);
-            if (confirmar)
-                FormManuApagarMov->CheckBoxConfirmar->click();
-            if (FormManuApagarMov->btnGravar->isEnabled())
-                FormManuApagarMov->btnGravar->click();
-            // What the user sees after the run, for whoever looks.
-            testsupport::TestOutputFolder saida;
-            FormManuApagarMov->grab().save(saida.filePath(QStringLiteral("apagar_movimentos.png")));
-            FormManuApagarMov->hide();
-        });
-        FormManuApagarMov->exec();
+        AmbienteManutencao::correr(FormManuApagarMov, mes, de, ate, confirmar);
     }
     QStringList notas() const { return FormManuApagarMov->MemoNotas->lines(); }
 
 private slots:
     void init()
     {
-        amb_ = std::make_unique<AmbienteDM>();
-        QVERIFY(DM && AbrirFirmaExemplo(*amb_));
-        ReconstrucaoDaManutencao = [](TDatabase &db, Progresso *, Progresso *) {
-            return ReconstrucaoAcumulados(db).executar().linhasComErro;
-        };
+        amb_ = std::make_unique<AmbienteManutencao>();
+        QVERIFY(amb_->ok);
         FormManuApagarMov = new TFormManuApagarMov();
-        modalseam::setShowUnattended(true);
     }
     void cleanup()
     {
-        modalseam::setShowUnattended(false);
         delete FormManuApagarMov;
         FormManuApagarMov = nullptr;
-        ReconstrucaoDaManutencao = {};
         amb_.reset();
     }
 
