@@ -98,11 +98,8 @@ void RegistarInstancias()
     r.RegistarFrame(QStringLiteral("FrameLogin"), [](QWidget *pai) { return new TFrameLogin(pai); });
     r.RegistarJanela(QStringLiteral("FormTabUsers"), [] { return FormTabUsers->exec(); });
     r.RegistarValor(QStringLiteral("MaxIntermedias"), [] { return lerMaxIntermedias(*AppID->Ini); });
-    ReconstrucaoDaManutencao = [](TDatabase &db, Progresso *limpeza, Progresso *integracao) {
-        ReconstrucaoAcumulados reconstrucao(db, lerMaxIntermedias(*AppID->Ini));
-        reconstrucao.setProgressoLimpeza(limpeza);
-        reconstrucao.setProgressoIntegracao(integracao);
-        return reconstrucao.executar().linhasComErro;
+    ReconstrucaoDaManutencao = [](TDatabase &db, Progresso *limpeza, Progresso *integracao, const ErroDeLinha &erro) {
+        return ReconstruirNotando(db, lerMaxIntermedias(*AppID->Ini), limpeza, integracao, erro).linhasComErro;
     };
     r.RegistarJanela(QStringLiteral("ProcurarActualizacao"), [] {
         DialogoDescarga dialogo(QStringLiteral("iCalvinor"), QApplication::activeWindow());

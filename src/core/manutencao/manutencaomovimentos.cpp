@@ -74,7 +74,7 @@ ManutencaoMovimentos::Resultado ManutencaoMovimentos::executar(const std::functi
             throw std::runtime_error("A reconstrução dos acumulados não está disponível.");
         TTransaction t(db_);
         alterar(r);
-        r.linhasComErro = reconstruir_(db_, limpeza_, integracao_);
+        r.linhasComErro = reconstruir_(db_, limpeza_, integracao_, {});
         t.commit();
         r.ok = true;
     } catch (const EDatabaseError &e) {

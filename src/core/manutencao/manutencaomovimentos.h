@@ -13,8 +13,11 @@ class TDatabase;
 
 // The rebuild of all period totals of the three charts from the journal, done by the posting
 // engine and given by the composition root. Runs inside the caller's transaction; gives the
-// number of lines the engine refused; raises the database's error.
-using ReconstruirAcumulados = std::function<qint64(TDatabase &db, Progresso *limpeza, Progresso *integracao)>;
+// number of lines the engine refused, each told to `erro` (when given) with all its events;
+// raises the database's error.
+using ErroDeLinha = std::function<void(const QStringList &eventos)>;
+using ReconstruirAcumulados =
+    std::function<qint64(TDatabase &db, Progresso *limpeza, Progresso *integracao, const ErroDeLinha &erro)>;
 extern ReconstruirAcumulados ReconstrucaoDaManutencao;
 
 class ManutencaoMovimentos {

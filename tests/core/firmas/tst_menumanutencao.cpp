@@ -38,7 +38,7 @@ private slots:
         QVERIFY(amb_->ok);
         FormApagarItemSeguro = new TFormApagarItemSeguro();
         sel_ = std::make_unique<TSeleccaoFirma>();
-        ReconstrucaoDaManutencao = [](TDatabase &db, Progresso *, Progresso *) {
+        ReconstrucaoDaManutencao = [](TDatabase &db, Progresso *, Progresso *, const ErroDeLinha &) {
             return ReconstrucaoAcumulados(db).executar().linhasComErro;
         };
     }

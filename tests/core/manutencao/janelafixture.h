@@ -21,7 +21,7 @@ struct AmbienteManutencao {
     AmbienteManutencao()
     {
         ok = DM && AbrirFirmaExemplo(amb);
-        ReconstrucaoDaManutencao = [](TDatabase &db, Progresso *, Progresso *) {
+        ReconstrucaoDaManutencao = [](TDatabase &db, Progresso *, Progresso *, const ErroDeLinha &) {
             return ReconstrucaoAcumulados(db).executar().linhasComErro;
         };
         modalseam::setShowUnattended(true);

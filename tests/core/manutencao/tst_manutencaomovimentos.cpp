@@ -25,7 +25,7 @@ struct Lancamento {
     int euros;
 };
 
-qint64 reconstruir(TDatabase &db, Progresso *, Progresso *)
+qint64 reconstruir(TDatabase &db, Progresso *, Progresso *, const ErroDeLinha & = {})
 {
     return ReconstrucaoAcumulados(db, MaxInt).executar().linhasComErro;
 }
