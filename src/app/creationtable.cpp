@@ -28,6 +28,7 @@
 #include "core/develop/tformtestgrid.h"
 #include "core/firmas/tframefirmas.h"
 #include "core/manutencao/manutencaomovimentos.h"
+#include "core/manutencao/tformindexar.h"
 #include "core/manutencao/tformmanuapagarmov.h"
 #include "core/manutencao/tformmanumoverrenumerar.h"
 #include "core/login/tformtabusers.h"
@@ -70,6 +71,7 @@ void RegistarInstancias()
     };
     modal(QStringLiteral("FormMapaBalancetes"), FormMapaBalancetes);
     modal(QStringLiteral("FormManuApagarMov"), FormManuApagarMov);
+    modal(QStringLiteral("FormIndexar"), FormIndexar);
     modal(QStringLiteral("FormManuMoverRenumerar"), FormManuMoverRenumerar);
     modal(QStringLiteral("FormMapaDiarios"), FormMapaDiarios);
     modal(QStringLiteral("FormMapaExtractos"), FormMapaExtractos);
@@ -196,6 +198,7 @@ QList<CreationEntry> CreationTable()
         MakeCreationEntry("FormApagarItem", FormApagarItem),
         MakeCreationEntry("FormApagarItemSeguro", FormApagarItemSeguro),
         MakeCreationEntry("fmBackupsTBX", fmBackupsTBX),
+        MakeCreationEntry("FormIndexar", FormIndexar),
         MakeCreationEntry("FormManuApagarMov", FormManuApagarMov),
         MakeCreationEntry("FormManuMoverRenumerar", FormManuMoverRenumerar),
         MakeCreationEntry("FormTabUsers", FormTabUsers),
