@@ -32,21 +32,7 @@ TDatabase &ano()
 {
     static std::unique_ptr<TDatabase> db;
     if (!db) {
-        const QString ficheiro = QDir::current().filePath(QStringLiteral("listagens_%1.abs").arg(Linhas));
-        if (!QFile::exists(ficheiro)) {
-            QFile f(programa(QStringLiteral("System/Data/firma_schema.sql")));
-            if (!f.open(QIODevice::ReadOnly))
-                qFatal("firma_schema.sql em falta");
-            const QString tmp = ficheiro + QStringLiteral(".tmp");
-            QFile::remove(tmp);
-            bench::criarBaseDados(tmp, QString::fromUtf8(f.readAll()), Linhas);
-            {
-                TDatabase d(tmp);
-                d.open(true);
-                ReconstrucaoAcumulados(d).executar();
-            }
-            QFile::rename(tmp, ficheiro);
-        }
+        const QString ficheiro = bench::anoPostado(QStringLiteral("listagens"), Linhas);
         db = std::make_unique<TDatabase>(ficheiro);
         db->open(true);
     }

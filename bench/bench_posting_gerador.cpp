@@ -1,8 +1,10 @@
 #include "bench_posting_gerador.h"
 
+#include "bookkeeping/posting/reconstrucao_acumulados.h"
 #include "platform/db/tdatabase.h"
 #include "platform/db/tstatement.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QSet>
@@ -260,6 +262,26 @@ void escreverLedger(const QString &ficheiro, qint64 linhas)
         }
     });
     f.write(buf);
+}
+
+QString anoPostado(const QString &nome, qint64 linhas)
+{
+    const QString ficheiro = QDir::current().filePath(QStringLiteral("%1_%2.abs").arg(nome).arg(linhas));
+    if (QFile::exists(ficheiro))
+        return ficheiro;
+    QFile f(QDir(QStringLiteral(CALV_PROGRAM_DIR)).filePath(QStringLiteral("System/Data/firma_schema.sql")));
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("firma_schema.sql em falta");
+    const QString tmp = ficheiro + QStringLiteral(".tmp");
+    QFile::remove(tmp);
+    criarBaseDados(tmp, QString::fromUtf8(f.readAll()), linhas);
+    {
+        TDatabase d(tmp);
+        d.open(true);
+        ReconstrucaoAcumulados(d).executar();
+    }
+    QFile::rename(tmp, ficheiro);
+    return ficheiro;
 }
 
 } // namespace bench
