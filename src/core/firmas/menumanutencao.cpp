@@ -3,6 +3,7 @@
 #include "core/app/msgdlg.h"
 #include "core/app/registo.h"
 #include "core/app/tid.h"
+#include "core/data/mostradores.h"
 #include "core/data/tdm.h"
 #include "core/data/usoexclusivo.h"
 #include "core/dialogs/formapagaritemseguro.h"
@@ -67,6 +68,14 @@ Desfecho apagarMovimentos(int tag)
                                  : QStringLiteral("Apagar todos os movimentos do ano da firma")))
         return Desfecho::NaoConfirmado;
     ManutencaoMovimentos m(DM->DatabaseFirma, ReconstrucaoDaManutencao);
+    // The progress window: the clearing on the first bar, the posting of what stays (tag 10) on
+    // the second, announced first so the window opens with both.
+    Progresso *barra1 = MostradoresDados.processo;
+    Progresso *barra2 = periodo && barra1 ? MostradoresDados.segundaBarra : nullptr;
+    if (barra2)
+        barra2->iniciar(QStringLiteral("Apagar movimentos e reintegrar os restantes"), 1);
+    TrabalhoMostrado limpeza(barra1, QStringLiteral("Limpar os acumulados dos planos de contas"), 1);
+    m.setProgresso(barra1, barra2);
     ManutencaoMovimentos::Resultado r;
     if (periodo) {
         const int mes = int(DM->DatabaseComum

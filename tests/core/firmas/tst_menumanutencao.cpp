@@ -38,8 +38,8 @@ private slots:
         QVERIFY(amb_->ok);
         FormApagarItemSeguro = new TFormApagarItemSeguro();
         sel_ = std::make_unique<TSeleccaoFirma>();
-        ReconstrucaoDaManutencao = [](TDatabase &db, Progresso *, Progresso *, const ErroDeLinha &) {
-            return ReconstrucaoAcumulados(db).executar().linhasComErro;
+        ReconstrucaoDaManutencao = [](TDatabase &db, Progresso *limpeza, Progresso *integracao, const ErroDeLinha &erro) {
+            return ReconstruirNotando(db, MaxIntermediasPadrao, limpeza, integracao, erro).linhasComErro;
         };
     }
     void cleanup()
@@ -148,6 +148,45 @@ private slots:
             QCOMPARE(DM->DatabaseFirma.selectValue(QStringLiteral("SELECT count(*) FROM PLA_GER WHERE PLADEB1 <> 0 OR PLACRE1 <> 0"))
                          .toInt64(),
                      qint64(0));
+    }
+
+    // Tag 10 shows its two jobs; at every step of them no other connection gets into the file.
+    void progressoSobUsoExclusivo()
+    {
+        AppID->IsSupervisor = true;
+        QVERIFY(amb_->destacar(999, 2019) && sel_->SeleccionarFirma(1, false));
+        struct Sonda : MostradorDeTeste {
+            using MostradorDeTeste::MostradorDeTeste;
+            QString ficheiro;
+            int entradas = 0;
+            void posicionar(qint64 p) override
+            {
+                MostradorDeTeste::posicionar(p);
+                try {
+                    TDatabase outro(ficheiro);
+                    outro.open();
+                    ++entradas;
+                } catch (const EDatabaseError &) {
+                }
+            }
+        };
+        QStringList diario;
+        Sonda job1(QStringLiteral("job1"), &diario), job2(QStringLiteral("job2"), &diario);
+        job1.ficheiro = job2.ficheiro = ficheiro();
+        MostradoresDados.processo = &job1;
+        MostradoresDados.segundaBarra = &job2;
+        modalseam::reset();
+        modalseam::scriptAnswer(int(mrYes));
+        modalseam::scriptAnswer(int(mrYes));
+        QCOMPARE(MenuManutencao::executar(10, [] { return true; }), Desfecho::Executado);
+        MostradoresDados = {};
+        QCOMPARE(diario.first(), QStringLiteral("job2 iniciar Apagar movimentos e reintegrar os restantes 1"));
+        QCOMPARE(diario.at(1), QStringLiteral("job1 iniciar Limpar os acumulados dos planos de contas 1"));
+        QVERIFY2(!job1.posicoes.isEmpty() && !job2.posicoes.isEmpty(), qPrintable(diario.join(QLatin1Char(0x7c)) + QString::number(job1.posicoes.size()) + "/" + QString::number(job2.posicoes.size())));
+        QCOMPARE(job1.entradas + job2.entradas, 0);
+        // The same probe gets in once the operation is over.
+        job1.posicionar(0);
+        QCOMPARE(job1.entradas, 1);
     }
 };
 

@@ -21,8 +21,8 @@ struct AmbienteManutencao {
     AmbienteManutencao()
     {
         ok = DM && AbrirFirmaExemplo(amb);
-        ReconstrucaoDaManutencao = [](TDatabase &db, Progresso *, Progresso *, const ErroDeLinha &) {
-            return ReconstrucaoAcumulados(db).executar().linhasComErro;
+        ReconstrucaoDaManutencao = [](TDatabase &db, Progresso *limpeza, Progresso *integracao, const ErroDeLinha &erro) {
+            return ReconstruirNotando(db, MaxIntermediasPadrao, limpeza, integracao, erro).linhasComErro;
         };
         modalseam::setShowUnattended(true);
     }
