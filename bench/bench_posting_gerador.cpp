@@ -4,6 +4,7 @@
 #include "platform/db/tdatabase.h"
 #include "platform/db/tstatement.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QSet>
@@ -263,25 +264,38 @@ void escreverLedger(const QString &ficheiro, qint64 linhas)
     f.write(buf);
 }
 
+void garantirAnoLancado(const QString &ficheiro, const QString &esquema, qint64 linhas)
+{
+    if (QFile::exists(ficheiro))
+        return;
+    QFile f(esquema);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("firma_schema.sql em falta");
+    const QString tmp = ficheiro + QStringLiteral(".tmp");
+    QFile::remove(tmp);
+    criarBaseDados(tmp, QString::fromUtf8(f.readAll()), linhas);
+    {
+        TDatabase d(tmp);
+        d.open(true);
+        ReconstrucaoAcumulados(d).executar();
+    }
+    QFile::rename(tmp, ficheiro);
+}
+
 std::unique_ptr<TDatabase> abrirAnoLancado(const QString &ficheiro, const QString &esquema, qint64 linhas)
 {
-    if (!QFile::exists(ficheiro)) {
-        QFile f(esquema);
-        if (!f.open(QIODevice::ReadOnly))
-            qFatal("firma_schema.sql em falta");
-        const QString tmp = ficheiro + QStringLiteral(".tmp");
-        QFile::remove(tmp);
-        criarBaseDados(tmp, QString::fromUtf8(f.readAll()), linhas);
-        {
-            TDatabase d(tmp);
-            d.open(true);
-            ReconstrucaoAcumulados(d).executar();
-        }
-        QFile::rename(tmp, ficheiro);
-    }
+    garantirAnoLancado(ficheiro, esquema, linhas);
     auto db = std::make_unique<TDatabase>(ficheiro);
     db->open(true);
     return db;
+}
+
+QString anoPostado(const QString &nome, qint64 linhas)
+{
+    const QString ficheiro = QDir::current().filePath(QStringLiteral("%1_%2.abs").arg(nome).arg(linhas));
+    garantirAnoLancado(ficheiro, QDir(QStringLiteral(CALV_PROGRAM_DIR)).filePath(QStringLiteral("System/Data/firma_schema.sql")),
+                       linhas);
+    return ficheiro;
 }
 
 } // namespace bench

@@ -61,5 +61,8 @@ std::unique_ptr<TDatabase> abrirAnoLancado(const QString &ficheiro, const QStrin
 // "a:b:c" path of the code's existing ancestors, analytic and cost-centre lines as virtual
 // postings.
 void escreverLedger(const QString &ficheiro, qint64 linhas);
+// The company-year of `linhas` lines with its totals rebuilt, made once in the current folder
+// (`nome`_`linhas`.abs) and kept between runs; its path.
+QString anoPostado(const QString &nome, qint64 linhas);
 
 } // namespace bench

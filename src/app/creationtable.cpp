@@ -26,9 +26,11 @@
 #include "bookkeeping/yearend/tformfimdeanonovo.h"
 #include "bookkeeping/yearend/tformfimdeanosaldos.h"
 #include "bookkeeping/yearend/tformfimdeanotransferencias.h"
+#include "bookkeeping/posting/reconstrucao_acumulados.h"
 #include "core/app/registo.h"
 #include "core/app/tapp.h"
 #include "core/app/tid.h"
+#include "core/backups/tfmbackupstbx.h"
 #include "core/mainwindow/tform1.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/dialogoslib.h"
@@ -42,6 +44,10 @@
 #include "core/develop/tformtestgrid.h"
 #include "core/firmas/seleccaofirma.h"
 #include "core/firmas/tframefirmas.h"
+#include "core/manutencao/manutencaomovimentos.h"
+#include "core/manutencao/tformindexar.h"
+#include "core/manutencao/tformmanuapagarmov.h"
+#include "core/manutencao/tformmanumoverrenumerar.h"
 #include "core/login/tformtabusers.h"
 #include "core/login/tframelogin.h"
 #include "core/web/acessoremoto.h"
@@ -107,6 +113,9 @@ void RegistarInstancias()
         });
     };
     modal(QStringLiteral("FormMapaBalancetes"), FormMapaBalancetes);
+    modal(QStringLiteral("FormManuApagarMov"), FormManuApagarMov);
+    modal(QStringLiteral("FormIndexar"), FormIndexar);
+    modal(QStringLiteral("FormManuMoverRenumerar"), FormManuMoverRenumerar);
     modal(QStringLiteral("FormMapaDiarios"), FormMapaDiarios);
     modal(QStringLiteral("FormMapaExtractos"), FormMapaExtractos);
     modal(QStringLiteral("FormMapaExploracao"), FormMapaExploracao);
@@ -141,6 +150,21 @@ void RegistarInstancias()
                           {[] { return InterruptoresMapas.MostrarResultados(); },
                            [](bool v) { InterruptoresMapas.SetMostrarResultados(v); }});
     r.RegistarFrame(QStringLiteral("FrameTabelas"), [](QWidget *pai) { return new TFrameTabelas(pai); });
+    r.RegistarJanela(QStringLiteral("fmBackupsTBX"), [] {
+        modalseam::Question q;
+        q.kind = QStringLiteral("fmBackupsTBX");
+        return dialogos::executarModal(fmBackupsTBX, q, mrCancel, [] {
+            fmBackupsTBX->CopiarVisivel = true;
+            fmBackupsTBX->ReporVisivel = true;
+        });
+    });
+    // The companies page offers the copy page only after a selection that worked.
+    r.RegistarInterruptor(QStringLiteral("CopiasFirmaSeleccionada"),
+                          {[] { return fmBackupsTBX && fmBackupsTBX->CopiarVisivel; },
+                           [](bool v) {
+                               if (fmBackupsTBX)
+                                   fmBackupsTBX->CopiarVisivel = v;
+                           }});
     r.RegistarFrame(QStringLiteral("FrameLogin"), [](QWidget *pai) { return new TFrameLogin(pai); });
     r.RegistarJanela(QStringLiteral("FormTabUsers"), [] { return FormTabUsers->exec(); });
     r.RegistarJanela(QStringLiteral("FormExportarMov"), [] { return FormExportarMov->exec(); });
@@ -148,6 +172,9 @@ void RegistarInstancias()
     r.RegistarJanela(QStringLiteral("FormImportarMovAP"), [] { return FormImportarMovAP->exec(); });
     r.RegistarJanela(QStringLiteral("FormImportarEFatura"), [] { return FormImportarEFatura->exec(); });
     r.RegistarValor(QStringLiteral("MaxIntermedias"), [] { return lerMaxIntermedias(*AppID->Ini); });
+    ReconstrucaoDaManutencao = [](TDatabase &db, Progresso *limpeza, Progresso *integracao, const ErroDeLinha &erro) {
+        return ReconstruirNotando(db, lerMaxIntermedias(*AppID->Ini), limpeza, integracao, erro).linhasComErro;
+    };
     r.RegistarJanela(QStringLiteral("ProcurarActualizacao"), [] {
         DialogoDescarga dialogo(QStringLiteral("iCalvinor"), QApplication::activeWindow());
         descarga::Opcoes opcoes;
@@ -251,6 +278,10 @@ QList<CreationEntry> CreationTable()
         MakeCreationEntry("FormAvisoRed", FormAvisoRed),
         MakeCreationEntry("FormApagarItem", FormApagarItem),
         MakeCreationEntry("FormApagarItemSeguro", FormApagarItemSeguro),
+        MakeCreationEntry("fmBackupsTBX", fmBackupsTBX),
+        MakeCreationEntry("FormIndexar", FormIndexar),
+        MakeCreationEntry("FormManuApagarMov", FormManuApagarMov),
+        MakeCreationEntry("FormManuMoverRenumerar", FormManuMoverRenumerar),
         MakeCreationEntry("FormTabUsers", FormTabUsers),
         MakeCreationEntry("FormMapaTeste", FormMapaTeste),
         MakeCreationEntry("FormMapaPlanos", FormMapaPlanos),

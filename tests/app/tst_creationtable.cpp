@@ -18,6 +18,8 @@
 #include "core/login/tframelogin.h"
 #include "core/mainwindow/tform1.h"
 #include "core/app/tid.h"
+#include "core/backups/tfmbackupstbx.h"
+#include "core/manutencao/manutencaomovimentos.h"
 #include "core/web/acessoremoto.h"
 #include <QPushButton>
 #include "platform/sys/modalseam.h"
@@ -262,6 +264,26 @@ private slots:
         QCOMPARE(comandos.count(), 0);
         QCOMPARE(Form1->PaginaActual(), int(TForm1::PagPlanos));
         run.ShutDown();
+    // Command 91 and the companies page reach the backups window by name; the page's switch
+    // hides the copy page for one showing only.
+    void theBackupsWindowIsWired()
+    {
+        ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
+        QVERIFY(run.Start());
+        QVERIFY(fmBackupsTBX);
+        QCOMPARE(run.Instance("fmBackupsTBX"), fmBackupsTBX);
+        QVERIFY(ReconstrucaoDaManutencao);
+        modalseam::reset();
+        Registo().Escrever("CopiasFirmaSeleccionada", false);
+        QVERIFY(!fmBackupsTBX->CopiarVisivel);
+        QVERIFY(!Registo().Ler("CopiasFirmaSeleccionada"));
+        modalseam::scriptAnswer(int(mrCancel));
+        QCOMPARE(Registo().MostrarJanela("fmBackupsTBX"), std::optional<int>(mrCancel));
+        QCOMPARE(modalseam::asked().size(), 1);
+        QCOMPARE(modalseam::asked().first().question.kind, QString("fmBackupsTBX"));
+        QVERIFY(fmBackupsTBX->CopiarVisivel && fmBackupsTBX->ReporVisivel);
+        run.ShutDown();
+        QVERIFY(!fmBackupsTBX);
         modalseam::reset();
     }
 

@@ -183,3 +183,23 @@ ResultadoReconstrucao ReconstrucaoAcumulados::porConjuntos()
     progresso.concluir();
     return r;
 }
+
+ResultadoReconstrucao ReconstruirNotando(TDatabase &db, int maxIntermedias, Progresso *limpeza, Progresso *integracao,
+                                         const std::function<void(const QStringList &eventos)> &erro)
+{
+    struct Notar : RegistoReconstrucao {
+        const std::function<void(const QStringList &)> &erro;
+        explicit Notar(const std::function<void(const QStringList &)> &e) : erro(e) {}
+        bool linhaComErro(qint64, const LinhaMovimento &, const QStringList &eventos) override
+        {
+            erro(eventos);
+            return true;
+        }
+    } notar(erro);
+    ReconstrucaoAcumulados r(db, maxIntermedias);
+    r.setProgressoLimpeza(limpeza);
+    r.setProgressoIntegracao(integracao);
+    if (erro)
+        r.setRegisto(&notar);
+    return r.executar();
+}

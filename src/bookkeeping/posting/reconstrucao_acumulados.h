@@ -16,6 +16,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class TDatabase;
 
 // Receives every line the engine reports on, in account order, with all its events (the last
@@ -58,3 +60,8 @@ private:
     Progresso *integracao_ = nullptr;
     RegistoReconstrucao *registo_ = nullptr;
 };
+
+// The rebuild for callers that only note the refused lines: each is handed to `erro` (when
+// given) with all its events, and the rebuild goes on.
+ResultadoReconstrucao ReconstruirNotando(TDatabase &db, int maxIntermedias, Progresso *limpeza, Progresso *integracao,
+                                         const std::function<void(const QStringList &eventos)> &erro);

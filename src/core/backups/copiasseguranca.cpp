@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <future>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -208,8 +209,9 @@ CopiasSeguranca::Resultado CopiasSeguranca::copiar(const QString &ficheiro, cons
         ~Limpar() { apagarComLock(a); QFile::remove(b); }
     } limpar{instantaneo, arquivo + QStringLiteral(".tmp")};
 
-    if (const QString erro = verificarBase(instantaneo); !erro.isEmpty())
-        return falha(erro);
+    // The integrity check of a year's file takes as long as its compression: both read the
+    // snapshot at once, and the archive counts only once both are good.
+    std::future<QString> verificacao = std::async(std::launch::async, [instantaneo] { return verificarBase(instantaneo); });
     const QByteArray hash = sha256(instantaneo);
     const qint64 tamanho = QFileInfo(instantaneo).size();
     if (hash.isEmpty())
@@ -277,6 +279,8 @@ CopiasSeguranca::Resultado CopiasSeguranca::copiar(const QString &ficheiro, cons
     }
     if (!erroLeitura.isEmpty())
         return falha(QStringLiteral("O arquivo %1 não ficou bem escrito: %2").arg(tmp, erroLeitura));
+    if (const QString erro = verificacao.get(); !erro.isEmpty())
+        return falha(erro);
     if (!renomearPorCima(tmp, arquivo))
         return falha(QStringLiteral("Não foi possível substituir o arquivo %1: %2")
                          .arg(arquivo, QString::fromLocal8Bit(std::strerror(errno))));

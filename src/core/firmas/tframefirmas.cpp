@@ -11,6 +11,7 @@
 #include "core/data/tdm.h"
 #include "core/dialogs/dialogoslib.h"
 #include "core/dialogs/formacalcular.h"
+#include "core/firmas/menumanutencao.h"
 #include "core/firmas/paineldadosfirma.h"
 #include "core/firmas/tformfirmanova.h"
 #include "core/mainwindow/tform1.h"
@@ -520,18 +521,9 @@ void TFrameFirmas::btnVerIntegridadeClick()
 
 void TFrameFirmas::btnManutencaoClick(int tag)
 {
-    // The five operations live with the maintenance windows: "ManutencaoFirma10" ... "ManutencaoFirma50".
-    const QString janela = QStringLiteral("ManutencaoFirma%1").arg(tag);
-    if (!SeleccionarFirma(false)) {
-        MsgDlg(QStringLiteral("Não foi possível seleccionar a firma"), mtError, mbOK);
+    const auto d = MenuManutencao::executar(tag, [this] { return SeleccionarFirma(false); });
+    if (d == MenuManutencao::Desfecho::SemSeleccao || (tag == 30 && d == MenuManutencao::Desfecho::Executado))
         SetTab(1);
-        return;
-    }
-    if (!Registo().TemJanela(janela)) {
-        MsgDlg(QStringLiteral("Opção não disponível nesta versão."), mtInformation, mbOK);
-        return;
-    }
-    Registo().MostrarJanela(janela);
 }
 
 void TFrameFirmas::FirmasSelOpcaoClick(int tag)

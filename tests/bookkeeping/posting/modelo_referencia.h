@@ -152,4 +152,24 @@ struct Gerador {
     }
 };
 
+// The charts as teste::BaseDados::estadoTodos lists them: accounts opened on the way carry
+// the engine's description, the others "x".
+inline QStringList estado(const modelo::Resultado &r, const modelo::Resultado &inicial)
+{
+    QStringList linhas;
+    for (int p = 0; p < 3; ++p) {
+        const Plano plano = Plano(p + 1);
+        for (const auto &[codigo, conta] : r.planos[p]) {
+            const bool nova = !inicial.planos[p].count(codigo);
+            QString s = codigo + ' ' + conta.tipo + ' ' + (nova ? QStringLiteral("* ABERTO AUTOMATICAMENTE *") : QStringLiteral("x")) + ':';
+            for (int per = 0; per < NumPeriodos; ++per)
+                for (bool deb : {true, false})
+                    if (const qint64 v = conta.totais[size_t(indiceSlot(per, deb))])
+                        s += QStringLiteral(" %1=%2").arg(nomeSlot(plano, deb, per)).arg(v);
+            linhas << s;
+        }
+    }
+    return linhas;
+}
+
 } // namespace modelo

@@ -74,24 +74,6 @@ void umaLinhaPorMetodo()
     QTest::newRow("linha a linha") << int(Metodo::LinhaALinha);
 }
 
-QStringList estadoDoModelo(const modelo::Resultado &r, const modelo::Resultado &inicial)
-{
-    QStringList linhas;
-    for (int p = 0; p < 3; ++p) {
-        const Plano plano = Plano(p + 1);
-        for (const auto &[codigo, conta] : r.planos[p]) {
-            const bool nova = !inicial.planos[p].count(codigo);
-            QString s = codigo + ' ' + conta.tipo + ' ' + (nova ? QStringLiteral("* ABERTO AUTOMATICAMENTE *") : QStringLiteral("x")) + ':';
-            for (int per = 0; per < NumPeriodos; ++per)
-                for (bool deb : {true, false})
-                    if (const qint64 v = conta.totais[size_t(indiceSlot(per, deb))])
-                        s += QStringLiteral(" %1=%2").arg(nomeSlot(plano, deb, per)).arg(v);
-            linhas << s;
-        }
-    }
-    return linhas;
-}
-
 // Rebuilds the scenario's file and compares totals, opened accounts and logged lines with the
 // naive recomputation.
 void comoORecalculo(const Cenario &c, Metodo metodo)
@@ -104,7 +86,7 @@ void comoORecalculo(const Cenario &c, Metodo metodo)
     r.setRegisto(&registo);
     const ResultadoReconstrucao res = r.executar(metodo);
 
-    QCOMPARE(b.estadoTodos(), estadoDoModelo(esperado, c.inicial));
+    QCOMPARE(b.estadoTodos(), modelo::estado(esperado, c.inicial));
     QCOMPARE(res.linhas, qint64(c.jornal.size()));
     QCOMPARE(res.linhasComErro, qint64(esperado.erros.size()));
     QCOMPARE(res.contasAbertas, qint64(esperado.abertas.size()));

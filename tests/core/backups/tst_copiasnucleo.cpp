@@ -4,6 +4,7 @@
 #include "core/backups/copiasseguranca.h"
 #include "platform/db/tdatabase.h"
 #include "testsupport.h"
+#include "ficheirosteste.h"
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -19,12 +20,6 @@ const QString Ficheiro = QStringLiteral("SNC_Firma999_2019.abs");
 QString amostra999()
 {
     return QDir(testsupport::builtProgramDir()).filePath(QStringLiteral("System/Data/Std_SNC_Firma999.abs"));
-}
-
-QByteArray ler(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 bool escrever(const QString &path, const QByteArray &dados)
@@ -62,16 +57,6 @@ QStringList conteudo(const QString &path)
     r << QStringLiteral("valor=") + QString::number(db.selectValue(QStringLiteral("SELECT sum(MovValor) FROM PLA_MOV")).toInt64());
     r << QStringLiteral("nint=") + QString::number(db.selectValue(QStringLiteral("SELECT sum(MovNint) FROM PLA_MOV")).toInt64());
     db.close();
-    return r;
-}
-
-QStringList ficheirosEm(const QString &pasta)
-{
-    QStringList r;
-    QDirIterator it(pasta, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        r << QDir(pasta).relativeFilePath(it.next());
-    r.sort();
     return r;
 }
 

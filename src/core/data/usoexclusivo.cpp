@@ -1,0 +1,18 @@
+#include "core/data/usoexclusivo.h"
+
+#include "core/data/abertura.h"
+#include "core/data/tdm.h"
+
+UsoExclusivoFirma::UsoExclusivoFirma() : ok_(OpenFirmaDatabase(true))
+{
+}
+
+UsoExclusivoFirma::~UsoExclusivoFirma()
+{
+    if (!ok_)
+        return;
+    DM->DatabaseFirma.close();
+    DM->DatabaseFirma.setExclusive(false);
+    if (reabrir_)
+        OpenFirmaTables(false);
+}

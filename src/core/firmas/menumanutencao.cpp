@@ -1,0 +1,191 @@
+#include "core/firmas/menumanutencao.h"
+
+#include "core/app/msgdlg.h"
+#include "core/app/registo.h"
+#include "core/app/tid.h"
+#include "core/data/mostradores.h"
+#include "core/data/tdm.h"
+#include "core/data/usoexclusivo.h"
+#include "core/dialogs/formapagaritemseguro.h"
+#include "core/dialogs/formavisored.h"
+#include "core/mainwindow/tform1.h"
+#include "core/manutencao/manutencaomovimentos.h"
+#include "platform/db/db.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+using Desfecho = MenuManutencao::Desfecho;
+
+int aviso(const QString &titulo2, const QString &titulo3, const QStringList &linhas, bool confirmar)
+{
+    if (!FormAvisoRed)
+        return mrNo;
+    FormAvisoRed->LabelTitle2->setText(titulo2);
+    FormAvisoRed->LabelTitle3->setText(titulo3);
+    FormAvisoRed->LabelMemo.clear();
+    for (const QString &l : linhas)
+        FormAvisoRed->LabelMemo.add(l);
+    FormAvisoRed->PedeConfirmacao = confirmar;
+    const int r = FormAvisoRed->exec();
+    FormAvisoRed->PedeConfirmacao = false;
+    return r;
+}
+
+bool confirmarApagar(int largura, const QString &pergunta, const QString &item)
+{
+    if (!FormApagarItemSeguro)
+        return false;
+    FormApagarItemSeguro->resize(largura, FormApagarItemSeguro->height());
+    FormApagarItemSeguro->LabelQuestion->setText(pergunta);
+    FormApagarItemSeguro->LabelItem->setText(item);
+    FormApagarItemSeguro->LabelDesc->setText(Form1 ? Form1->FirmaNome : QString());
+    return FormApagarItemSeguro->exec() == mrYes;
+}
+
+void falhou(const QString &erro)
+{
+    MsgDlg(QStringLiteral("Não foi possível concluir a operação. Nada foi alterado.\r\n\r\nMensagem de erro:\r\n\r\n") + erro,
+           mtError, mbOK);
+}
+
+Desfecho apagarMovimentos(int tag)
+{
+    UsoExclusivoFirma uso;
+    if (!uso.ok())
+        return Desfecho::Recusado;
+    const bool periodo = tag == 10;
+    if (!confirmarApagar(periodo ? 600 : 550,
+                         periodo ? QStringLiteral("Deseja apagar TODOS os movimentos do MÊS ?")
+                                 : QStringLiteral("Deseja apagar TODOS os movimentos ?"),
+                         periodo ? QStringLiteral("Apagar todos os movimentos do mês seleccionado da firma")
+                                 : QStringLiteral("Apagar todos os movimentos do ano da firma")))
+        return Desfecho::NaoConfirmado;
+    ManutencaoMovimentos m(DM->DatabaseFirma, ReconstrucaoDaManutencao);
+    // The progress window: the clearing on the first bar, the posting of what stays (tag 10) on
+    // the second, announced first so the window opens with both.
+    Progresso *barra1 = MostradoresDados.processo;
+    Progresso *barra2 = periodo && barra1 ? MostradoresDados.segundaBarra : nullptr;
+    if (barra2)
+        barra2->iniciar(QStringLiteral("Apagar movimentos e reintegrar os restantes"), 1);
+    TrabalhoMostrado limpeza(barra1, QStringLiteral("Limpar os acumulados dos planos de contas"), 1);
+    m.setProgresso(barra1, barra2);
+    ManutencaoMovimentos::Resultado r;
+    if (periodo) {
+        const int mes = int(DM->DatabaseComum
+                                .selectValue(QStringLiteral("SELECT FMes FROM FirmasControl WHERE FNumero = ? AND FAno = ?"),
+                                             DbValues{Form1->FirmaNumero, Form1->Ano})
+                                .toInt64());
+        r = m.apagarPeriodo(mes);
+    } else {
+        r = m.esvaziarAno();
+    }
+    if (!r.ok) {
+        falhou(r.erro);
+        return Desfecho::Falhou;
+    }
+    if (r.linhasComErro > 0)
+        MsgDlg(QStringLiteral("OCORRERAM ERROS DURANTE A OPERAÇÃO\r\n") + QString(49, QLatin1Char('_'))
+                   + QStringLiteral("\r\n\r\nPor favor use a \"Reintegração de Movimentos\"\r\nna opção \"Verificar "
+                                    "Integridade da Firma\"\r\npara identificar os erros."),
+               mtWarning, mbOK);
+    return Desfecho::Executado;
+}
+
+// The year's file goes first, under the hold; only a file really gone is flagged deleted.
+Desfecho apagarAno()
+{
+    if (!confirmarApagar(550, QStringLiteral("Deseja apagar completamente esta firma ?"),
+                         QStringLiteral("Apagar completamente o ano corrente da firma")))
+        return Desfecho::NaoConfirmado;
+    const int firma = Form1->FirmaNumero;
+    const int ano = Form1->Ano;
+    {
+        UsoExclusivoFirma uso;
+        if (!uso.ok())
+            return Desfecho::Recusado;
+        const QString ficheiro = DM->DatabaseFirma.fileName();
+        DM->DatabaseFirma.close();
+        if (!QFile::remove(ficheiro) && QFileInfo::exists(ficheiro)) {
+            falhou(QStringLiteral("O ficheiro %1 não foi apagado: %2").arg(ficheiro, QString::fromLocal8Bit(std::strerror(errno))));
+            return Desfecho::Falhou;
+        }
+        uso.ficheiroApagado();
+        QFile::remove(ficheiro + QStringLiteral("-journal"));
+        QFile::remove(ficheiro + QStringLiteral(".lck"));
+    }
+    TDatabase &c = DM->DatabaseComum;
+    c.execSQL(QStringLiteral("UPDATE FirmasControl SET FApagada = 1 WHERE FNumero = ? AND FAno = ?"), DbValues{firma, ano});
+    Form1->SetFirmaSeleccionada(false);
+    Form1->FirmaNumero = -1;
+    Form1->Ano = -1;
+    const bool todos = c.selectValue(QStringLiteral("SELECT count(*) FROM FirmasControl WHERE FNumero = ? AND "
+                                                    "coalesce(FApagada, 0) = 0"),
+                                     DbValues{firma})
+                           .toInt64()
+                       == 0;
+    if (todos && MsgDlg(QStringLiteral("Deseja apagar a firma da lista de firmas ?"), mtConfirmation, mbYesNo) == mrYes) {
+        // Its year rows go with it: left, they would surface under a new company of that number.
+        TTransaction t(c);
+        c.execSQL(QStringLiteral("DELETE FROM FirmasControl WHERE FNumero = ?"), DbValues{firma});
+        c.execSQL(QStringLiteral("DELETE FROM Firmas WHERE FirNumero = ?"), DbValues{firma});
+        t.commit();
+    }
+    DM->tbFirmas->refresh();
+    DM->tbFirCtr->refresh();
+    return Desfecho::Executado;
+}
+
+} // namespace
+
+MenuManutencao::Desfecho MenuManutencao::executar(int tag, const std::function<bool()> &seleccionar)
+{
+    if (!seleccionar()) {
+        MsgDlg(QStringLiteral("Não foi possível seleccionar a firma"), mtError, mbOK);
+        return Desfecho::SemSeleccao;
+    }
+    if (!AppID || !AppID->IsSupervisor) {
+        aviso(QStringLiteral("Opção de acesso restricto"), QStringLiteral("Reservado ao Supervisor do sistema"),
+              {QStringLiteral("<b>A opção que seleccionou é potencialmente perigosa</b>, e por esse motivo está reservada "
+                              "a utilizadores com <i>Direitos de Supervisor</i>."),
+               QStringLiteral("<br><br>Se pretende realmente efectuar esta operação, entre no programa como "
+                              "<b>Supervisor</b> e volte a seleccionar a opção.")},
+              false);
+        return Desfecho::Restrito;
+    }
+    if (aviso(QStringLiteral("OPÇÃO PERIGOSA"), QString(),
+              {QStringLiteral("<b>A opção que seleccionou é potencialmente perigosa</b>."),
+               QStringLiteral("<br><br>Tenha em atenção que a opção que seleccionou irá fazer alterações irreversíveis."),
+               QStringLiteral("<br><br>É recomendável que efectue uma <b>Cópia de Segurança</b> antes de continuar.")},
+              true)
+        != mrYes)
+        return Desfecho::NaoConfirmado;
+    switch (tag) {
+    case 10:
+    case 20:
+        return apagarMovimentos(tag);
+    case 30:
+        return apagarAno();
+    case 40:
+    case 50: {
+        const QString janela = tag == 40 ? QStringLiteral("FormManuMoverRenumerar") : QStringLiteral("FormManuApagarMov");
+        if (!Registo().TemJanela(janela)) {
+            MsgDlg(QStringLiteral("Opção não disponível nesta versão."), mtInformation, mbOK);
+            return Desfecho::Indisponivel;
+        }
+        UsoExclusivoFirma uso;
+        if (!uso.ok())
+            return Desfecho::Recusado;
+        Registo().MostrarJanela(janela);
+        return Desfecho::Executado;
+    }
+    default:
+        return Desfecho::Indisponivel;
+    }
+}

@@ -1,0 +1,119 @@
+#include "core/manutencao/reparacaoficheiros.h"
+
+#include "platform/db/db.h"
+#include "platform/sys/progresso.h"
+
+#include <stdexcept>
+
+namespace {
+
+// The first ten complaints of the engine's check; "ok" alone when the file is sound.
+QStringList verificar(TDatabase &db)
+{
+    QStringList r;
+    TStatement st(db, QByteArrayLiteral("PRAGMA integrity_check(10)"), TStatement::Prepare::Own);
+    while (st.step())
+        r << st.toText(0);
+    return r;
+}
+
+} // namespace
+
+ReparacaoFicheiros::ReparacaoFicheiros(TDatabase &firma, TDatabase *comum, ReconstruirAcumulados reconstruir, Notas notas)
+    : firma_(firma), comum_(comum), reconstruir_(std::move(reconstruir)), notas_(std::move(notas))
+{
+}
+
+bool ReparacaoFicheiros::reparar(TDatabase &db)
+{
+    QStringList problemas = verificar(db);
+    if (problemas == QStringList{QStringLiteral("ok")})
+        return true;
+    // Indexes are what a repair can rebuild from the tables; anything else needs a backup.
+    db.execSQL(QStringLiteral("REINDEX"), DbValues{});
+    problemas = verificar(db);
+    if (problemas == QStringList{QStringLiteral("ok")}) {
+        notas_(QStringLiteral("   Os índices foram reconstruídos."));
+        return true;
+    }
+    for (const QString &p : problemas)
+        notas_(QStringLiteral("   ") + p);
+    notas_(QStringLiteral("Restaure uma cópia de segurança."));
+    return false;
+}
+
+void ReparacaoFicheiros::erroDeLinha(const QStringList &eventos)
+{
+    ++linhasNotadas_;
+    if (linhasNotadas_ <= MaximoErrosNotados) {
+        for (const QString &e : eventos)
+            notas_(QStringLiteral(" - Erro: Conta ") + e);
+    } else if (linhasNotadas_ == MaximoErrosNotados + 1) {
+        notas_(QStringLiteral("*** MAIS DE 1000 ERROS. Os restantes não são listados ***"));
+    }
+}
+
+ReparacaoFicheiros::Resultado ReparacaoFicheiros::executar(const Opcoes &o, const Barras &b)
+{
+    Resultado r;
+    linhasNotadas_ = 0;
+    const bool comum = o.comum && comum_;
+    try {
+        if (o.reparar) {
+            notas_(QStringLiteral("A verificar a integridade da firma corrente ..."));
+            bool sao = reparar(firma_);
+            if (sao && comum) {
+                notas_(QStringLiteral("A verificar a integridade dos ficheiros comuns ..."));
+                sao = reparar(*comum_);
+            }
+            if (!sao)
+                return r;
+            r.reparado = true;
+        }
+        if (o.comprimir) {
+            const auto compactar = [&](TDatabase &db, Progresso *barra, const QString &nota) {
+                notas_(nota);
+                TrabalhoMostrado trabalho(barra, nota, 100);
+                db.compact([&trabalho](int percent) { trabalho.posicionar(percent); });
+            };
+            compactar(firma_, b.packFirma, QStringLiteral("A comprimir os ficheiros da firma corrente ..."));
+            if (comum)
+                compactar(*comum_, b.packComum, QStringLiteral("A comprimir os ficheiros comuns ..."));
+        }
+        if (o.reintegrar) {
+            if (!reconstruir_)
+                throw std::runtime_error("A reconstrução dos acumulados não está disponível.");
+            notas_(QStringLiteral("A limpar os acumulados dos planos de contas ..."));
+            notas_(QStringLiteral("A integrar os movimentos nos planos de contas ..."));
+            r.linhasComErro = reconstruir_(firma_, b.limpar, b.integrar, [this](const QStringList &e) { erroDeLinha(e); });
+            if (r.linhasComErro > 0)
+                notas_(QStringLiteral("Linhas com erro: %1").arg(r.linhasComErro));
+            r.reintegrado = true;
+        }
+    } catch (const EDatabaseError &e) {
+        notas_(QString());
+        notas_(QStringLiteral("*** ERRO: ") + e.message());
+        notas_(QStringLiteral("Operação anulada: nada foi alterado."));
+        return {};
+    } catch (const std::exception &e) {
+        notas_(QString());
+        notas_(QStringLiteral("*** ERRO: ") + QString::fromLocal8Bit(e.what()));
+        notas_(QStringLiteral("Operação anulada: nada foi alterado."));
+        return {};
+    }
+    notas_(QString(61, QLatin1Char('_')));
+    notas_(QString());
+    notas_(QStringLiteral("Operação concluída !"));
+    r.ok = true;
+    return r;
+}
+
+void ReparacaoFicheiros::carimbar(TDatabase &comum, int firma, int ano, const Resultado &r, const QDate &dia)
+{
+    if (!r.ok)
+        return;
+    if (r.reparado)
+        comum.execSQL(QStringLiteral("UPDATE FirmasControl SET FUltInd = ? WHERE FNumero = ? AND FAno = ?"), DbValues{dia, firma, ano});
+    if (r.reintegrado)
+        comum.execSQL(QStringLiteral("UPDATE FirmasControl SET FUltInt = ? WHERE FNumero = ? AND FAno = ?"), DbValues{dia, firma, ano});
+}

@@ -1,0 +1,21 @@
+#include "core/manutencao/tformmanuapagarmov.h"
+
+#include "platform/ui/notesmemo.h"
+
+TFormManuApagarMov *FormManuApagarMov = nullptr;
+
+TFormManuApagarMov::TFormManuApagarMov(QWidget *parent)
+    : TJanelaManutencao(QStringLiteral("FormManuApagarMov"), QStringLiteral("Apagar movimentos"), parent)
+{
+}
+
+void TFormManuApagarMov::btnGravarClick()
+{
+    MemoNotas->clear();
+    MemoNotas->addLine(QStringLiteral("Verificação e validação de parametros ..."));
+    const ManutencaoMovimentos::Parametros p = intervalo();
+    if (!validar(ManutencaoMovimentos::verificar(p, true, {})))
+        return;
+    executar([&](ManutencaoMovimentos &m) { return m.apagarIntervalo(p.mes, p.numIni, p.numFim); },
+             [](const ManutencaoMovimentos::Resultado &r) { return QStringLiteral("Linhas apagadas: %1").arg(r.linhas); });
+}

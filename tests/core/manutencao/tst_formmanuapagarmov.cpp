@@ -1,0 +1,112 @@
+// The delete-range window on 999/2019 held exclusively: what its notes say, what is deleted and
+// how the buttons stand after a refused check, a run and a failure.
+#include "core/manutencao/tformmanuapagarmov.h"
+
+#include "core/data/usoexclusivo.h"
+
+#include "janelafixture.h"
+
+#include <QTest>
+
+class TstFormManuApagarMov : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AmbienteManutencao> amb_;
+
+    static qint64 contar(const QString &onde) { return AmbienteManutencao::contar(onde); }
+    static void correr(int mes, int de, int ate, bool confirmar = true)
+    {
+        AmbienteManutencao::correr(FormManuApagarMov, mes, de, ate, confirmar);
+    }
+    QStringList notas() const { return FormManuApagarMov->MemoNotas->lines(); }
+
+private slots:
+    void init()
+    {
+        amb_ = std::make_unique<AmbienteManutencao>();
+        QVERIFY(amb_->ok);
+        FormManuApagarMov = new TFormManuApagarMov();
+    }
+    void cleanup()
+    {
+        delete FormManuApagarMov;
+        FormManuApagarMov = nullptr;
+        amb_.reset();
+    }
+
+    // 95 to 110 of April: those lines go, period 5's keep their numbers; the totals of April are
+    // those of what is left; the values stay for the next opening.
+    void apagaIntervalo()
+    {
+        UsoExclusivoFirma uso;
+        QVERIFY(uso.ok());
+        const qint64 abril = contar(QStringLiteral("MovMes = 4"));
+        const qint64 noIntervalo = contar(QStringLiteral("MovMes = 4 AND MovNint BETWEEN 95 AND 110"));
+        const qint64 maio = contar(QStringLiteral("MovMes = 5"));
+        QVERIFY(noIntervalo > 0 && noIntervalo < abril);
+        correr(4, 95, 110);
+        QCOMPARE(contar(QStringLiteral("MovMes = 4")), abril - noIntervalo);
+        QCOMPARE(contar(QStringLiteral("MovMes = 5")), maio);
+        QCOMPARE(notas().first(), QStringLiteral("Verificação e validação de parametros ..."));
+        QVERIFY(notas().contains(QStringLiteral("REINTEGRAÇÃO DE MOVIMENTOS ...")));
+        QCOMPARE(notas().last(), QStringLiteral("Linhas apagadas: %1").arg(noIntervalo));
+        QCOMPARE(FormManuApagarMov->btnSair->text(), QStringLiteral("&Sair"));
+        QVERIFY(!FormManuApagarMov->btnGravar->isEnabled());
+        const qint64 debitosAbril = DM->DatabaseFirma.selectValue(QStringLiteral("SELECT sum(PLADEB4) FROM PLA_GER WHERE PLATIP = 'M'")).toInt64();
+        QCOMPARE(debitosAbril, DM->DatabaseFirma.selectValue(QStringLiteral("SELECT coalesce(sum(MovValor), 0) FROM PLA_MOV "
+                                                                            "WHERE MovMes = 4 AND MovDeb = 1 AND MovCon <> ''"))
+                                   .toInt64());
+
+        // Shown again: the values stay, the rest is back to its start.
+        QTimer::singleShot(0, FormManuApagarMov, [] { FormManuApagarMov->hide(); });
+        FormManuApagarMov->exec();
+        QCOMPARE(FormManuApagarMov->SpinEditNumIni->value(), 95);
+        QCOMPARE(FormManuApagarMov->btnSair->text(), QStringLiteral("&Cancelar"));
+        QVERIFY(notas().isEmpty());
+    }
+
+    // Bad numbers: the notes say why and nothing changes.
+    void verificacaoRecusada()
+    {
+        UsoExclusivoFirma uso;
+        const qint64 antes = contar(QStringLiteral("1 = 1"));
+        correr(4, 5, 3);
+        QCOMPARE(notas(), QStringList({"Verificação e validação de parametros ...", " * O número interno de inicio é maior que o de fim",
+                                       "", "POR FAVOR CORRIJA OS ERROS ASSINALADOS E TENTE NOVAMENTE"}));
+        QCOMPARE(contar(QStringLiteral("1 = 1")), antes);
+        QCOMPARE(FormManuApagarMov->btnSair->text(), QStringLiteral("&Cancelar"));
+    }
+
+    // Unconfirmed, the window runs nothing.
+    void semConfirmacao()
+    {
+        UsoExclusivoFirma uso;
+        const qint64 antes = contar(QStringLiteral("1 = 1"));
+        correr(4, 95, 110, false);
+        QVERIFY(notas().isEmpty());
+        QCOMPARE(contar(QStringLiteral("1 = 1")), antes);
+    }
+
+    // A rebuild that fails on one account: the lines stay, the error is in the notes and the
+    // window is idle again with the confirmation cleared.
+    void falhaNaReconstrucao()
+    {
+        UsoExclusivoFirma uso;
+        DM->DatabaseFirma.execSQL(QStringLiteral("CREATE TEMP TRIGGER recusa BEFORE UPDATE ON PLA_GER "
+                                                 "BEGIN SELECT RAISE(ABORT, 'conta recusada'); END"));
+        const qint64 antes = contar(QStringLiteral("1 = 1"));
+        correr(4, 95, 110);
+        QCOMPARE(contar(QStringLiteral("1 = 1")), antes);
+        QCOMPARE(notas().mid(notas().size() - 2),
+                 QStringList({"*** ERRO: " + notas().at(notas().size() - 2).mid(10), "Operação anulada: nada foi alterado."}));
+        QVERIFY(notas().at(notas().size() - 2).contains(QStringLiteral("conta recusada")));
+        QVERIFY(!FormManuApagarMov->CheckBoxConfirmar->isChecked());
+        QVERIFY(FormManuApagarMov->CheckBoxConfirmar->isEnabled());
+        QVERIFY(!FormManuApagarMov->btnGravar->isEnabled());
+        QCOMPARE(FormManuApagarMov->btnSair->text(), QStringLiteral("&Cancelar"));
+        QVERIFY(FormManuApagarMov->btnSair->isEnabled());
+    }
+};
+
+QTEST_MAIN(TstFormManuApagarMov)
+#include "tst_formmanuapagarmov.moc"
