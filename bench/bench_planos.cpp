@@ -1,7 +1,7 @@
 // The charts page over a general chart of 20,000 accounts: from the page made to its first rows
 // painted (limit 300 ms, median of 5).
 #include "bookkeeping/charts/tframeplanos.h"
-#include "core/app/tid.h"
+#include "pastaprograma.h"
 #include "core/data/abertura.h"
 #include "core/data/tdm.h"
 #include "platform/db/db.h"
@@ -64,19 +64,10 @@ double msDesde(std::chrono::steady_clock::time_point t0)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QTemporaryDir pasta, local;
-    QFile::link(QStringLiteral(CALV_PROGRAM_DIR "/System"), pasta.filePath(QStringLiteral("System")));
-    TIDEnvironment env;
-    env.programDir = pasta.path();
-    env.localRoot = local.path();
-    env.tempPath = local.path();
-    env.documentsDir = local.path();
-    env.driveTypeProbe = [](const QString &) { return 3; };
-    AppID = new TID(QStringLiteral("Calvinor"), 20230215, QStringLiteral("8.9.53"), env);
-    DM = TDM::Criar();
+    PastaPrograma programa;
     if (!DM)
         return 1;
-    QDir().mkpath(pasta.filePath(QStringLiteral("UserDB/001")));
+    QDir().mkpath(programa.pasta.filePath(QStringLiteral("UserDB/001")));
     const QString ficheiro = DM->Caminho(TDM::NomeFicheiroFirma(1, 2024));
     criarFirma(ficheiro);
     DM->DatabaseFirma.setFileName(ficheiro);
@@ -102,10 +93,5 @@ int main(int argc, char **argv)
     std::sort(ms.begin(), ms.end());
     std::printf("charts page over %d general accounts: first rows painted %.0f ms (limit 300 ms)%s\n", kContas, ms[ms.size() / 2],
                 ms[ms.size() / 2] < 300 ? "" : "  OVER THE LIMIT");
-    CloseAllTables();
-    delete DM;
-    DM = nullptr;
-    delete AppID;
-    AppID = nullptr;
     return 0;
 }

@@ -2,6 +2,7 @@
 // journal placed on the chosen period's last line) of a year whose journal holds 1,000,000 lines.
 // Limit: median under 1 s.
 #include "bench_db_diario.h"
+#include "pastaprograma.h"
 
 #include "core/app/tid.h"
 #include "core/data/abertura.h"
@@ -22,23 +23,12 @@
 namespace {
 
 // A program folder whose company 1, year 2024, is the benchmark journal, the common tables open.
-struct Programa {
-    QTemporaryDir pasta;
-    QTemporaryDir local;
+struct Programa : PastaPrograma {
     bool ok = false;
 
     Programa()
     {
         const QString journal = journalFile();
-        QFile::link(QStringLiteral(CALV_PROGRAM_DIR "/System"), pasta.filePath(QStringLiteral("System")));
-        TIDEnvironment env;
-        env.programDir = pasta.path();
-        env.localRoot = local.path();
-        env.tempPath = local.path();
-        env.documentsDir = local.path();
-        env.driveTypeProbe = [](const QString &) { return 3; };
-        AppID = new TID(QStringLiteral("Calvinor"), 20230215, QStringLiteral("8.9.53"), env);
-        DM = TDM::Criar();
         if (!DM)
             return;
         QDir().mkpath(pasta.filePath(QStringLiteral("UserDB/001")));
@@ -52,15 +42,6 @@ struct Programa {
         DM->tbFirmas->refresh();
         DM->tbFirCtr->refresh();
         ok = DM->tbFirmas->findKey(DbValue(1));
-    }
-    ~Programa()
-    {
-        if (DM)
-            CloseAllTables();
-        delete DM;
-        DM = nullptr;
-        delete AppID;
-        AppID = nullptr;
     }
 };
 

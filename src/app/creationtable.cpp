@@ -10,6 +10,7 @@
 #include "bookkeeping/charts/formplanocusinserir.h"
 #include "bookkeeping/charts/formplanogerinserir.h"
 #include "bookkeeping/charts/formplanossaldosevo.h"
+#include "bookkeeping/banks/tframebancos.h"
 #include "bookkeeping/charts/tframeplanos.h"
 #include "bookkeeping/journal/lancamentosfiltrar.h"
 #include "bookkeeping/journal/lancamentosopcoes.h"
@@ -165,6 +166,7 @@ void RegistarInstancias()
                                if (fmBackupsTBX)
                                    fmBackupsTBX->CopiarVisivel = v;
                            }});
+    r.RegistarFrame(QStringLiteral("FrameBancos"), [](QWidget *pai) { return new TFrameBancos(pai); });
     r.RegistarFrame(QStringLiteral("FrameLogin"), [](QWidget *pai) { return new TFrameLogin(pai); });
     r.RegistarJanela(QStringLiteral("FormTabUsers"), [] { return FormTabUsers->exec(); });
     r.RegistarJanela(QStringLiteral("FormExportarMov"), [] { return FormExportarMov->exec(); });

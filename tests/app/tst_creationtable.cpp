@@ -264,6 +264,8 @@ private slots:
         QCOMPARE(comandos.count(), 0);
         QCOMPARE(Form1->PaginaActual(), int(TForm1::PagPlanos));
         run.ShutDown();
+    }
+
     // Command 91 and the companies page reach the backups window by name; the page's switch
     // hides the copy page for one showing only.
     void theBackupsWindowIsWired()

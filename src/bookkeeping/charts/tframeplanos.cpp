@@ -55,6 +55,7 @@ TFramePlanos::TFramePlanos(QWidget *parent)
     setObjectName(QStringLiteral("FramePlanos"));
     TabControlPlanos->setObjectName(QStringLiteral("TabControlPlanos"));
     TabControlPlanos->setDocumentMode(true);
+    SetAbas(TabControlPlanos);
     TabControlPlanos->addTab(criarAba(1, DBGridEhTabPlaGer, NavegadorGer), QStringLiteral("Plano Geral"));
     TabControlPlanos->addTab(criarAba(2, DBGridEhTabPlaAna, NavegadorAna), QStringLiteral("Plano Analítico"));
     TabControlPlanos->addTab(criarAba(3, DBGridEhTabPlaCus, NavegadorCus), QStringLiteral("Centros de Custo"));
@@ -239,23 +240,6 @@ TFormPlanoInserir *TFramePlanos::Editor(int n) const
     default: return FormPlanoGerInserir;
     }
 }
-
-void TFramePlanos::SetTab(int tab)
-{
-    TFramePagina::SetTab(tab);
-    if (tab >= 1 && tab <= 3)
-        TabControlPlanos->setCurrentIndex(tab - 1);
-}
-
-int TFramePlanos::Tab() const { return TabControlPlanos->currentIndex() + 1; }
-
-void TFramePlanos::SetAbasVisiveis(bool visiveis)
-{
-    TFramePagina::SetAbasVisiveis(visiveis);
-    TabControlPlanos->tabBar()->setVisible(visiveis);
-}
-
-bool TFramePlanos::AbasVisiveis() const { return TabControlPlanos->tabBar()->isVisible(); }
 
 void TFramePlanos::AplicarTema(const QColor &corFixas, bool)
 {

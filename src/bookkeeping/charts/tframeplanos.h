@@ -18,7 +18,7 @@ class TFormPlanoInserir;
 class TTable;
 struct DataGridStyle;
 
-class TFramePlanos : public QWidget, public TFramePagina {
+class TFramePlanos : public QWidget, public TFramePaginaAbas {
     Q_OBJECT
 public:
     explicit TFramePlanos(QWidget *parent = nullptr);
@@ -26,10 +26,6 @@ public:
 
     // --- what the main window asks
     QWidget *Widget() override { return this; }
-    void SetTab(int tab) override;
-    int Tab() const override;
-    void SetAbasVisiveis(bool visiveis) override;
-    bool AbasVisiveis() const override;
     void AplicarTema(const QColor &corFixas, bool iconesAbas) override;
     void Focar(Foco foco) override;
     void PaginaMostrada() override;

@@ -128,6 +128,7 @@ TFrameTabelas::TFrameTabelas(QWidget *parent)
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(TabControlTabelas);
     TabControlTabelas->setObjectName(QStringLiteral("TabControlTabelas"));
+    SetAbas(TabControlTabelas);
     TabControlTabelas->setDocumentMode(true);
 
     auto *ordem = new QVBoxLayout(RadioGroupOrdemTabelas);
@@ -383,27 +384,6 @@ QWidget *TFrameTabelas::PaginaMapa(int tab, int paginaInterna) const
 }
 
 // --- the main window's side of the page
-
-void TFrameTabelas::SetTab(int tab)
-{
-    if (tab >= 1 && tab <= TabControlTabelas->count())
-        TabControlTabelas->setCurrentIndex(tab - 1);
-}
-
-int TFrameTabelas::Tab() const
-{
-    return TabControlTabelas->currentIndex() + 1;
-}
-
-void TFrameTabelas::SetAbasVisiveis(bool visiveis)
-{
-    TabControlTabelas->tabBar()->setVisible(visiveis);
-}
-
-bool TFrameTabelas::AbasVisiveis() const
-{
-    return !TabControlTabelas->tabBar()->isHidden();
-}
 
 void TFrameTabelas::AplicarTema(const QColor &corFixas, bool iconesAbas)
 {

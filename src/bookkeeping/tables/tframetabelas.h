@@ -16,7 +16,7 @@ class QRadioButton;
 class QTabWidget;
 class TTable;
 
-class TFrameTabelas : public QWidget, public TFramePagina {
+class TFrameTabelas : public QWidget, public TFramePaginaAbas {
     Q_OBJECT
 public:
     // Tabs of TabControlTabelas, numbered from 1; M1 and M2 take no part.
@@ -27,10 +27,6 @@ public:
     ~TFrameTabelas() override;
 
     QWidget *Widget() override { return this; }
-    void SetTab(int tab) override;
-    int Tab() const override;
-    void SetAbasVisiveis(bool visiveis) override;
-    bool AbasVisiveis() const override;
     void AplicarTema(const QColor &corFixas, bool iconesAbas) override;
     void Focar(Foco foco) override;
     void PaginaMostrada() override;

@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QDateTime>
 #include <QString>
+#include <QTabBar>
+#include <QTabWidget>
 
 class QWidget;
 
@@ -57,4 +59,30 @@ public:
 private:
     int tab_ = 0;
     bool abas_ = true;
+};
+
+// A frame whose tabs are the pages of one tab widget: tab n is its page n - 1.
+class TFramePaginaAbas : public TFramePagina {
+public:
+    void SetTab(int tab) override
+    {
+        TFramePagina::SetTab(tab);
+        if (abas_ && tab >= 1 && tab <= abas_->count())
+            abas_->setCurrentIndex(tab - 1);
+    }
+    int Tab() const override { return abas_ ? abas_->currentIndex() + 1 : TFramePagina::Tab(); }
+    void SetAbasVisiveis(bool visiveis) override
+    {
+        TFramePagina::SetAbasVisiveis(visiveis);
+        if (abas_)
+            abas_->tabBar()->setVisible(visiveis);
+    }
+    // Asked of the strip itself, so the answer holds while the page is not on screen.
+    bool AbasVisiveis() const override { return abas_ ? !abas_->tabBar()->isHidden() : TFramePagina::AbasVisiveis(); }
+
+protected:
+    void SetAbas(QTabWidget *abas) { abas_ = abas; }
+
+private:
+    QTabWidget *abas_ = nullptr;
 };
