@@ -21,6 +21,8 @@
 #include "core/backups/tfmbackupstbx.h"
 #include "core/manutencao/manutencaomovimentos.h"
 #include "core/web/acessoremoto.h"
+#include <QSplitter>
+#include <QStackedWidget>
 #include <QPushButton>
 #include "platform/sys/modalseam.h"
 #include "platform/ui/notesmemo.h"
@@ -230,6 +232,21 @@ private slots:
             QCOMPARE(modalseam::asked().size(), 1);
             QCOMPARE(modalseam::asked().first().question.kind, n);
         }
+        run.ShutDown();
+    }
+
+    // On a 1280-pixel screen the side panel keeps its 175 pixels: the journal page fits beside it,
+    // and a page that does not scrolls instead of squeezing the panel.
+    void thePagesLeaveTheSidePanelItsWidth()
+    {
+        ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
+        QVERIFY(run.Start());
+        const int livre = 1280 - TForm1::LarguraMaximaPainel - Form1->MAIN_SPLITTER->handleWidth();
+        // The offscreen platform measures text a few pixels wider than a desktop does.
+        QVERIFY2(Form1->FrameLancamentos->Widget()->minimumSizeHint().width() <= livre + 10,
+                 qPrintable(QString::number(Form1->FrameLancamentos->Widget()->minimumSizeHint().width())));
+        QVERIFY2(Form1->MAIN_PAGE->minimumSizeHint().width() <= livre,
+                 qPrintable(QString::number(Form1->MAIN_PAGE->minimumSizeHint().width())));
         run.ShutDown();
     }
 

@@ -339,10 +339,13 @@ QWidget *TFrameLancamentos::criarGrelha()
     return DBGridEhLancamentos;
 }
 
+// Narrow enough for the page to fit beside the side panel on a 1280-pixel screen.
+static constexpr int LarguraDaColuna = 236;
+
 QWidget *TFrameLancamentos::criarLateral()
 {
     auto *lado = new QWidget(this);
-    lado->setMaximumWidth(300);
+    lado->setMaximumWidth(LarguraDaColuna);
     auto *v = new QVBoxLayout(lado);
     v->setContentsMargins(0, 0, 0, 0);
 
@@ -459,7 +462,7 @@ QWidget *TFrameLancamentos::criarLateral()
     rolar->setWidgetResizable(true);
     rolar->setFrameShape(QFrame::NoFrame);
     rolar->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    rolar->setFixedWidth(300 + rolar->verticalScrollBar()->sizeHint().width());
+    rolar->setFixedWidth(LarguraDaColuna + rolar->verticalScrollBar()->sizeHint().width());
     return rolar;
 }
 

@@ -32,6 +32,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -464,7 +465,7 @@ void TForm1::criarPainelLateral()
 
 TFramePagina *TForm1::frame(const QString &nome, int pagina, const QString &titulo, const QString &icone)
 {
-    QWidget *folha = MAIN_PAGE->widget(pagina);
+    QWidget *folha = folhas_.value(pagina);
     TFramePagina *f = Registo().CriarFrame(nome, folha);
     if (!f)
         f = new TFramePaginaVazia(folha, titulo, icone);
@@ -487,7 +488,14 @@ void TForm1::criarPaginas()
         folha->setAttribute(Qt::WA_StyledBackground);
         auto *l = new QVBoxLayout(folha);
         l->setContentsMargins(0, 0, 0, 0);
-        MAIN_PAGE->addWidget(folha);
+        // A page wider than the room left beside the side panel scrolls instead of squeezing the panel.
+        auto *rolo = new QScrollArea(MAIN_PAGE);
+        rolo->setFrameShape(QFrame::NoFrame);
+        rolo->setWidgetResizable(true);
+        rolo->setFocusPolicy(Qt::NoFocus);
+        rolo->setWidget(folha);
+        MAIN_PAGE->addWidget(rolo);
+        folhas_ << folha;
     }
     FrameLogin = frame(QStringLiteral("FrameLogin"), PagLogin, QStringLiteral("Entrada no programa"), QStringLiteral("system-lock-screen"));
     FrameFirmas = frame(QStringLiteral("FrameFirmas"), PagFirmas, QStringLiteral("Gestão de Firmas"), QStringLiteral("system-users"));
@@ -504,13 +512,13 @@ void TForm1::criarPaginas()
         {PagModelos, {QStringLiteral("Modelos"), QStringLiteral("applications-development")}},
     };
     for (const auto &s : simples) {
-        auto *f = new TFramePaginaVazia(MAIN_PAGE->widget(s.first), s.second.first, s.second.second);
-        MAIN_PAGE->widget(s.first)->layout()->addWidget(f->Widget());
+        auto *f = new TFramePaginaVazia(folhas_.value(s.first), s.second.first, s.second.second);
+        folhas_.value(s.first)->layout()->addWidget(f->Widget());
         frames_.insert(s.first, f);
     }
     for (int p = 0; p < 10; ++p)
         if (!frames_.contains(p))
-            frames_.insert(p, new TFramePaginaVazia(MAIN_PAGE->widget(p), QString(), QString()));
+            frames_.insert(p, new TFramePaginaVazia(folhas_.value(p), QString(), QString()));
     frames_[PagClean]->Widget()->hide();
     paginaAnterior_ = MAIN_PAGE->currentIndex();
 }
@@ -665,7 +673,9 @@ void TForm1::FormCreate()
     SetPagina(PagLogin);
     MAIN_TOOLBAR->hide();
     HideMenuLateral();
-    resize(1200, 760);
+    // Wide enough for the journal page beside the side panel where the screen allows it.
+    const QRect livre = screen() ? screen()->availableGeometry() : QRect(0, 0, 1200, 760);
+    resize(qBound(1200, livre.width(), 1400), qBound(760, livre.height(), 860));
 }
 
 void TForm1::showEvent(QShowEvent *e)
@@ -905,7 +915,7 @@ void TForm1::MAIN_OutlookSelect(int g)
     default:
         break;
     }
-    MAIN_PAGE->currentWidget()->setFocus();
+    folhas_.value(MAIN_PAGE->currentIndex())->setFocus();
     Frame(PaginaActual())->Focar(TFramePagina::FocoPrimeiro);
 }
 
@@ -973,8 +983,7 @@ void TForm1::SetTema(int index)
     for (int i = 0; i < 3; ++i)
         Swatches[i]->setStyleSheet(QStringLiteral("background: %1; border: 1px solid #808080;").arg(cores[i].name()));
     for (int p : {int(PagLogin), int(PagClean)})
-        MAIN_PAGE->widget(p)->setStyleSheet(QStringLiteral("#%1 { background: %2; }")
-                                                .arg(MAIN_PAGE->widget(p)->objectName(), AppID->ColorPage.name()));
+        folhas_.value(p)->setStyleSheet(QStringLiteral("#%1 { background: %2; }").arg(folhas_.value(p)->objectName(), AppID->ColorPage.name()));
 }
 
 void TForm1::MudarTemaManual(int tag)

@@ -178,6 +178,7 @@ private:
     QActionGroup *temas_ = nullptr;
     QHash<int, TFramePagina *> frames_;
     QList<QWidget *> paginasNotebook_;
+    QList<QWidget *> folhas_;   // the pages' sheets, each inside its scroll area in MAIN_PAGE
     bool firmaSeleccionada_ = false;
     bool mostrado_ = false;
     int paginaAnterior_ = -1;
