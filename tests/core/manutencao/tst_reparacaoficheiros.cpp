@@ -7,6 +7,7 @@
 #include "core/data/dmfixture.h"
 
 #include <QTest>
+#include <sqlite3.h>
 
 namespace {
 
@@ -47,6 +48,74 @@ struct Ficheiros {
 };
 
 const QStringList Conclusao{QString(61, QLatin1Char('_')), QString(), QStringLiteral("Operação concluída !")};
+
+// Raw SQL on a closed file, the schema writable: faults a user's file may come with.
+void sqlBruto(const QString &ficheiro, const QString &sql)
+{
+    TDatabase db(ficheiro);
+    db.open();
+    char *erro = nullptr;
+    if (sqlite3_exec(db.handle(), sql.toUtf8().constData(), nullptr, nullptr, &erro) != SQLITE_OK) {
+        qWarning("sqlBruto: %s", erro);
+        sqlite3_free(erro);
+    }
+    db.close();
+}
+
+// The journal's two account indexes swap their pages: each holds the other's keys, so the
+// journal read by account finds nothing. The tables are whole; a rebuild of the indexes mends it.
+void trocarIndices(const QString &ficheiro)
+{
+    TDatabase db(ficheiro);
+    db.open();
+    const qint64 con = db.selectValue(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'PLA_MOV_ixMovCon'")).toInt64();
+    const qint64 ana = db.selectValue(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'PLA_MOV_ixMovAna'")).toInt64();
+    const qint64 versao = db.selectValue(QStringLiteral("PRAGMA schema_version")).toInt64();
+    db.close();
+    sqlBruto(ficheiro, QStringLiteral("PRAGMA writable_schema = ON; "
+                                      "UPDATE sqlite_master SET rootpage = %1 WHERE name = 'PLA_MOV_ixMovCon'; "
+                                      "UPDATE sqlite_master SET rootpage = %2 WHERE name = 'PLA_MOV_ixMovAna'; "
+                                      "PRAGMA schema_version = %3; PRAGMA writable_schema = OFF;")
+                           .arg(ana)
+                           .arg(con)
+                           .arg(versao + 1));
+}
+
+// Fifteen journal lines break the taxonomy code's rule: table data no index rebuild can mend.
+void violarRegra(const QString &ficheiro)
+{
+    sqlBruto(ficheiro, QStringLiteral("PRAGMA ignore_check_constraints = ON; "
+                                      "UPDATE PLA_MOV SET MovTaxoCode = 5000 WHERE MovId IN (SELECT MovId FROM PLA_MOV "
+                                      "ORDER BY MovId LIMIT 15)"));
+}
+
+// The cell pointers of the journal's first leaf page overwritten: the engine cannot read it.
+void danificarPagina(const QString &ficheiro)
+{
+    TDatabase db(ficheiro);
+    db.open();
+    const qint64 raiz = db.selectValue(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'PLA_MOV'")).toInt64();
+    const qint64 tamanho = db.selectValue(QStringLiteral("PRAGMA page_size")).toInt64();
+    db.close();
+    QFile f(ficheiro);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    qint64 pagina = raiz;
+    for (;;) {
+        f.seek((pagina - 1) * tamanho);
+        const QByteArray cabecalho = f.read(12);
+        if (quint8(cabecalho.at(0)) != 5)   // a table's leaf
+            break;
+        // An interior page: down its first child.
+        f.seek((pagina - 1) * tamanho + 12);
+        const QByteArray ptr = f.read(2);
+        f.seek((pagina - 1) * tamanho + ((quint8(ptr.at(0)) << 8) | quint8(ptr.at(1))));
+        const QByteArray filho = f.read(4);
+        pagina = (qint64(quint8(filho.at(0))) << 24) | (quint8(filho.at(1)) << 16) | (quint8(filho.at(2)) << 8) | quint8(filho.at(3));
+    }
+    f.seek((pagina - 1) * tamanho + 8);
+    f.write(QByteArray(int(tamanho) / 2, char(0xff)));
+    f.close();
+}
 
 } // namespace
 
@@ -155,6 +224,80 @@ private slots:
         QVERIFY(f.notas.contains(QStringLiteral("Linhas com erro: 1001")));
         QCOMPARE(f.notas.mid(f.notas.size() - 3), Conclusao);
         QCOMPARE(db.selectValue(QStringLiteral("SELECT PLADEB3 FROM PLA_GER WHERE PlaCon = '818'")).toInt64(), esperado);
+    }
+
+    // A fault the rebuilt indexes mend is mended and stamped; one they cannot is noted (ten
+    // lines at most) with the way back, and the file is left exactly as it was found: the
+    // indexes rebuilt on the way are undone with the check that found the damage still there.
+    void reparacao_data()
+    {
+        QTest::addColumn<bool>("indices");
+        QTest::addColumn<bool>("regra");
+        QTest::addColumn<bool>("pagina");
+        QTest::addColumn<bool>("reparado");
+        QTest::newRow("índices trocados") << true << false << false << true;
+        QTest::newRow("regra violada") << false << true << false << false;
+        QTest::newRow("índices trocados e regra violada") << true << true << false << false;
+        QTest::newRow("página danificada") << false << false << true << false;
+    }
+    void reparacao()
+    {
+        QFETCH(bool, indices);
+        QFETCH(bool, regra);
+        QFETCH(bool, pagina);
+        QFETCH(bool, reparado);
+        Ficheiros f;
+        qint64 linhas = 0;
+        {
+            TDatabase db(f.firma);
+            db.open();
+            linhas = db.selectValue(QStringLiteral("SELECT count(*) FROM PLA_MOV WHERE MovCon = '111'")).toInt64();
+        }
+        QVERIFY(linhas > 0);
+        if (indices)
+            trocarIndices(f.firma);
+        if (regra)
+            violarRegra(f.firma);
+        if (pagina)
+            danificarPagina(f.firma);
+        const QByteArray antes = hashFicheiro(f.firma);
+        f.abrir();
+        ReparacaoFicheiros::Opcoes o;
+        o.reparar = true;
+        o.reintegrar = false;
+        const auto r = f.reparacao().executar(o);
+        QCOMPARE(r.ok, reparado);
+        QCOMPARE(r.reparado, reparado);
+        QCOMPARE(f.notas.first(), QStringLiteral("A verificar a integridade da firma corrente ..."));
+        if (reparado) {
+            QCOMPARE(f.notas.mid(1), QStringList{"   Os índices foram reconstruídos."} + Conclusao);
+            QCOMPARE(f.dbFirma->selectValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+            QCOMPARE(f.dbFirma->selectValue(QStringLiteral("SELECT count(*) FROM PLA_MOV INDEXED BY PLA_MOV_ixMovCon "
+                                                           "WHERE MovCon = '111'"))
+                         .toInt64(),
+                     linhas);
+            f.dbFirma->close();
+            QVERIFY(hashFicheiro(f.firma) != antes);
+        } else {
+            QCOMPARE(f.notas.last(), QStringLiteral("Restaure uma cópia de segurança."));
+            const QStringList dano = f.notas.mid(1, f.notas.size() - 2);
+            QVERIFY2(!dano.isEmpty() && dano.size() <= 10, qPrintable(dano.join('\n')));
+            if (regra)
+                QCOMPARE(dano, QStringList(10, QStringLiteral("   CHECK constraint failed in PLA_MOV")));
+            QVERIFY(!f.notas.contains(QStringLiteral("Operação concluída !")));
+            f.dbFirma->close();
+            QCOMPARE(hashFicheiro(f.firma), antes);
+            // Nothing to stamp.
+            f.dbComum->close();
+            TDatabase c(f.comum);
+            c.open();
+            c.execSQL(QStringLiteral("UPDATE FirmasControl SET FUltInd = NULL, FUltInt = NULL"));
+            ReparacaoFicheiros::carimbar(c, 999, 2019, r, QDate(2023, 3, 15));
+            QCOMPARE(c.selectValue(QStringLiteral("SELECT count(*) FROM FirmasControl WHERE FUltInd IS NOT NULL "
+                                                  "OR FUltInt IS NOT NULL"))
+                         .toInt64(),
+                     qint64(0));
+        }
     }
 
     // Without the posting engine the re-posting cannot run: noted, nothing stamped.
