@@ -150,6 +150,53 @@ private slots:
                      qint64(0));
     }
 
+    // A delete the file refuses, or a rebuild one account refuses: the error box says nothing
+    // changed, and so it is: journal and totals as before, the file open shared again.
+    void falhaNadaAltera_data()
+    {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<QString>("gatilho");
+        const QString apagar = "CREATE TRIGGER recusa BEFORE DELETE ON PLA_MOV BEGIN SELECT RAISE(ABORT, 'linha presa'); END";
+        const QString conta = "CREATE TRIGGER recusa BEFORE UPDATE ON PLA_GER WHEN NEW.PlaCon = '111' "
+                              "BEGIN SELECT RAISE(ABORT, 'conta presa'); END";
+        QTest::newRow("10, o apagar falha") << 10 << apagar;
+        QTest::newRow("10, a reconstrução falha") << 10 << conta;
+        QTest::newRow("20, o apagar falha") << 20 << apagar;
+        QTest::newRow("20, a reconstrução falha") << 20 << conta;
+    }
+    void falhaNadaAltera()
+    {
+        QFETCH(int, tag);
+        QFETCH(QString, gatilho);
+        AppID->IsSupervisor = true;
+        QVERIFY(amb_->destacar(999, 2019) && sel_->SeleccionarFirma(1, false));
+        sqlNoFicheiro(ficheiro(), gatilho);
+        const auto estado = [this] {
+            TDatabase db(ficheiro());
+            db.open();
+            const QString r = db.selectValue(QStringLiteral("SELECT count(*) || '/' || sum(MovValor) FROM PLA_MOV")).toString() + " "
+                + db.selectValue(QStringLiteral("SELECT group_concat(PlaCon || ':' || PLADEB0 || ':' || PLADEB1 || ':' || PLACRE1) "
+                                                "FROM PLA_GER"))
+                      .toString();
+            db.close();
+            return r;
+        };
+        const QString antes = estado();
+        modalseam::reset();
+        for (int r : {6, 6, 1})
+            modalseam::scriptAnswer(r);
+        QCOMPARE(MenuManutencao::executar(tag, [] { return true; }), Desfecho::Falhou);
+        const QList<modalseam::Asked> pedidas = modalseam::asked();
+        QCOMPARE(pedidas.size(), 3);
+        QCOMPARE(pedidas.last().question.kind, QStringLiteral("MsgDlg"));
+        QVERIFY2(pedidas.last().question.text.startsWith(QStringLiteral(
+                     "Não foi possível concluir a operação. Nada foi alterado.\r\n\r\nMensagem de erro:\r\n\r\n")),
+                 qPrintable(pedidas.last().question.text));
+        QVERIFY(pedidas.last().question.text.contains(QStringLiteral(" presa")));
+        QVERIFY(DM->DatabaseFirma.connected() && !DM->DatabaseFirma.exclusive() && DM->tbPlaMov->active());
+        QCOMPARE(estado(), antes);
+    }
+
     // Tag 10 shows its two jobs; at every step of them no other connection gets into the file.
     void progressoSobUsoExclusivo()
     {
