@@ -2,6 +2,8 @@
 // asked and answered, whether the exclusive hold is had, and what then ran on 999/2019.
 #include "core/firmas/menumanutencao.h"
 
+#include "core/app/registo.h"
+
 #include "bookkeeping/posting/reconstrucao_acumulados.h"
 #include "core/dialogs/formapagaritemseguro.h"
 #include "core/firmas/seleccaofirma.h"
@@ -148,6 +150,63 @@ private slots:
             QCOMPARE(DM->DatabaseFirma.selectValue(QStringLiteral("SELECT count(*) FROM PLA_GER WHERE PLADEB1 <> 0 OR PLACRE1 <> 0"))
                          .toInt64(),
                      qint64(0));
+    }
+
+    // The two windows open only under the hold, which another workstation's refuses; while a
+    // window is up no other connection gets into the file, and once it closes one does.
+    void janelasSobUsoExclusivo_data()
+    {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<bool>("outroPosto");
+        for (int tag : {40, 50}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1").arg(tag))) << tag << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1 com outro posto").arg(tag))) << tag << true;
+        }
+    }
+    void janelasSobUsoExclusivo()
+    {
+        QFETCH(int, tag);
+        QFETCH(bool, outroPosto);
+        AppID->IsSupervisor = true;
+        QVERIFY(amb_->destacar(999, 2019) && sel_->SeleccionarFirma(1, false));
+        const auto entra = [this] {
+            try {
+                TDatabase outro(ficheiro());
+                outro.open();
+                outro.selectValue(QStringLiteral("SELECT count(*) FROM PLA_MOV"));
+                return true;
+            } catch (const EDatabaseError &) {
+                return false;
+            }
+        };
+        int mostrada = 0;
+        bool entrou = true;
+        const QString janela = tag == 40 ? QStringLiteral("FormManuMoverRenumerar") : QStringLiteral("FormManuApagarMov");
+        Registo().RegistarJanela(janela, [&] {
+            ++mostrada;
+            entrou = entra();
+            return int(mrOk);
+        });
+        std::unique_ptr<HolderProcess> outro;
+        if (outroPosto) {
+            outro = std::make_unique<HolderProcess>(ficheiro(), false);
+            QVERIFY(outro->opened());
+        }
+        modalseam::reset();
+        modalseam::scriptAnswer(6);
+        if (outroPosto)
+            modalseam::scriptAnswer(1);
+        QCOMPARE(MenuManutencao::executar(tag, [] { return true; }), outroPosto ? Desfecho::Recusado : Desfecho::Executado);
+        QStringList pedidas;
+        for (const modalseam::Asked &a : modalseam::asked())
+            pedidas << a.question.kind;
+        QCOMPARE(pedidas, outroPosto ? QStringList({"FormAvisoRed", "MsgDlg"}) : QStringList({"FormAvisoRed"}));
+        QCOMPARE(mostrada, outroPosto ? 0 : 1);
+        if (!outroPosto)
+            QVERIFY(!entrou);
+        outro.reset();
+        QVERIFY(DM->DatabaseFirma.connected() && !DM->DatabaseFirma.exclusive() && DM->tbPlaMov->active());
+        QVERIFY(entra());
     }
 
     // A delete the file refuses, or a rebuild one account refuses: the error box says nothing
