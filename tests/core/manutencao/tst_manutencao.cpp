@@ -21,7 +21,7 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -323,6 +323,7 @@ private slots:
         QVERIFY(mv);
         QStringList notasMover, recusa;
         QStringList depoisDaRecusa;
+        bool sondaDepoisDaRecusa = true;
         naJanela(QStringLiteral("FormManuMoverRenumerar"), mv, [&] {
             mv->SpinEditMes->setValue(3);
             mv->SpinEditNumIni->setValue(70);
@@ -336,6 +337,7 @@ private slots:
             recusa = mv->MemoNotas->lines();
             notasMover << recusa << QString();
             depoisDaRecusa = textos(jornal(DM->DatabaseFirma));
+            sondaDepoisDaRecusa = sondaEntra();
             QCOMPARE(mv->btnSair->text(), QStringLiteral("&Cancelar"));
             mv->SpinEditNovoNumero->setValue(5001);
             mv->btnGravar->click();
@@ -348,6 +350,7 @@ private slots:
                                       " * Os numeros de destino entram em conflito com numeros existentes", "",
                                       "POR FAVOR CORRIJA OS ERROS ASSINALADOS E TENTE NOVAMENTE"}));
         QCOMPARE(depoisDaRecusa, textos(esperado));
+        QVERIFY(!sondaDepoisDaRecusa);
         std::map<qint64, qint64> novos;
         for (const Linha &l : esperado)
             if (entre(3, 70, 80)(l))
@@ -386,11 +389,8 @@ private slots:
         conferir("mês 6");
 
         // 4. "Verificar Integridade da Firma": repair, compact and re-post, stamped.
-        QPushButton *integridade = nullptr;
-        for (QPushButton *b : firmas->findChildren<QPushButton *>())
-            if (b->text() == QLatin1String("Verificar Integridade"))
-                integridade = b;
-        QVERIFY(integridade);
+        QPushButton *integridade = firmas->btnVerIntegridadeFirma;
+        QCOMPARE(integridade->text(), QStringLiteral("Verificar Integridade da Firma"));
         TFormIndexar *ix = FormIndexar;
         QVERIFY(ix);
         DM->DatabaseComum.execSQL(QStringLiteral("UPDATE FirmasControl SET FUltInd = NULL, FUltInt = NULL"));
@@ -424,6 +424,8 @@ private slots:
                          .toString()
                          .startsWith(hoje),
                      carimbo);
+        QVERIFY2(firmas->LabelUltInd->text().contains(QString::number(QDate::currentDate().year())),
+                 qPrintable(firmas->LabelUltInd->text()));
         conferir("verificar");
         QVERIFY(escrever(saida.filePath(QStringLiteral("notas_indexar.txt")), notasIndexar));
 
