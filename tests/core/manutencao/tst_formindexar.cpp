@@ -5,6 +5,8 @@
 #include "core/manutencao/reparacaoficheiros.h"
 #include "support/holderprocess.h"
 
+#include "danosficheiro.h"
+
 #include "janelafixture.h"
 
 #include <QProgressBar>
@@ -124,6 +126,24 @@ private slots:
         QVERIFY(!reparar && integrar);
     }
 
+    // Indexes that hold each other's keys: rebuilt on the held connection, kept, stamped.
+    void indicesReconstruidos()
+    {
+        danos::trocarIndices(amb_->amb.ficheiro(TDM::NomeFicheiroFirma(999, 2019)));
+        QStringList notas;
+        mostrar([&](TFormIndexar &w) {
+            w.CheckBoxIndexar->click();
+            w.btnGravar->click();
+            notas = w.AdvMemo1->lines();
+        });
+        QCOMPARE(notas.mid(0, 2), QStringList({"A verificar a integridade da firma corrente ...", "   Os índices foram reconstruídos."}));
+        QCOMPARE(notas.last(), QStringLiteral("Operação concluída !"));
+        const QString hoje = QDate::currentDate().toString(Qt::ISODate);
+        QCOMPARE(carimbos(), hoje + "|" + hoje);
+        QVERIFY(DM->DatabaseFirma.connected() && !DM->DatabaseFirma.exclusive());
+        QCOMPARE(DM->DatabaseFirma.selectValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
+
     // A re-posting one account refuses, or a file whose damage no index rebuild mends: the notes
     // say so, nothing is stamped, the buttons are back, the file is shared again as it was.
     void falhaSemCarimbo_data()
@@ -136,10 +156,11 @@ private slots:
     {
         QFETCH(bool, danificado);
         const QString ficheiro = amb_->amb.ficheiro(TDM::NomeFicheiroFirma(999, 2019));
-        sqlNoFicheiro(ficheiro, danificado ? QStringLiteral("PRAGMA ignore_check_constraints = ON; "
-                                                            "UPDATE PLA_MOV SET MovTaxoCode = 5000 WHERE MovNint = 1")
-                                           : QStringLiteral("CREATE TRIGGER recusa BEFORE UPDATE ON PLA_GER WHEN NEW.PlaCon = '111' "
-                                                            "BEGIN SELECT RAISE(ABORT, 'conta presa'); END"));
+        if (danificado)
+            danos::violarRegra(ficheiro);
+        else
+            sqlNoFicheiro(ficheiro, QStringLiteral("CREATE TRIGGER recusa BEFORE UPDATE ON PLA_GER WHEN NEW.PlaCon = '111' "
+                                                   "BEGIN SELECT RAISE(ABORT, 'conta presa'); END"));
         const auto totais = [] {
             return DM->DatabaseFirma.selectValue(QStringLiteral("SELECT group_concat(PlaCon || ':' || PLADEB0 || ':' || PLACRE3) "
                                                                 "FROM PLA_GER"))
