@@ -111,6 +111,7 @@ private slots:
         QCOMPARE(entradas, 0);
         QCOMPARE(notas.first(), QStringLiteral("A verificar a integridade da firma corrente ..."));
         QCOMPARE(notas.last(), QStringLiteral("Operação concluída !"));
+        QCOMPARE(amb_->sons, QStringList{"SOUND_OK"});
         const QString hoje = QDate::currentDate().toString(Qt::ISODate);
         QCOMPARE(carimbos(), hoje + "|" + hoje);
         QVERIFY(DM->DatabaseFirma.connected() && !DM->DatabaseFirma.exclusive() && DM->tbPlaMov->active());
@@ -189,6 +190,7 @@ private slots:
             QCOMPARE(notas.last(), QStringLiteral("Operação anulada: nada foi alterado."));
         }
         QVERIFY(!notas.contains(QStringLiteral("Operação concluída !")));
+        QCOMPARE(amb_->sons, QStringList{"SOUND_ERROR"});
         QVERIFY(activos);
         QCOMPARE(carimbos(), QStringLiteral("-|-"));
         QVERIFY(DM->DatabaseFirma.connected() && !DM->DatabaseFirma.exclusive() && DM->tbPlaMov->active());

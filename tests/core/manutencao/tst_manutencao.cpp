@@ -13,6 +13,7 @@
 #include "core/manutencao/tformmanuapagarmov.h"
 #include "core/manutencao/tformmanumoverrenumerar.h"
 #include "platform/db/db.h"
+#include "platform/sys/desktopseam.h"
 #include "platform/sys/modalseam.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/notesmemo.h"
@@ -189,6 +190,7 @@ class TstManutencao : public QObject {
     Q_OBJECT
 
     QStringList perguntas_;                               // kinds the seam was asked, in order
+    QStringList sons_;                                    // the program's sounds, by name
     std::map<QString, std::function<void()>> janelas_;   // what to do in each window once shown
 
     // Arms the next showing of the window `kind` with `passo`.
@@ -200,6 +202,12 @@ class TstManutencao : public QObject {
     {
         const QStringList r = perguntas_;
         perguntas_.clear();
+        return r;
+    }
+    QStringList sons()
+    {
+        const QStringList r = sons_;
+        sons_.clear();
         return r;
     }
 
@@ -228,6 +236,12 @@ private slots:
             return int(mrOk);
         });
 
+        desktopseam::setHandler([this](const desktopseam::Request &r) {
+            if (r.kind == desktopseam::Request::Sound)
+                sons_ << QFileInfo(r.target).completeBaseName();
+            return true;
+        });
+
         auto *login = dynamic_cast<TFrameLogin *>(Form1->FrameLogin);
         auto *firmas = dynamic_cast<TFrameFirmas *>(Form1->FrameFirmas);
         QVERIFY(login && firmas);
@@ -237,6 +251,7 @@ private slots:
         QVERIFY(destacar(firmas->DBGridEhFirmas, QStringLiteral("FirNumero"), 999));
         QVERIFY(destacar(firmas->DBGridEhFirmasAnos, QStringLiteral("FAno"), 2019));
         perguntas();
+        sons();
 
         const QString ficheiro = QDir(pastas.prog.path()).filePath(TDM::NomeFicheiroFirma(999, 2019));
         const auto botao = [firmas](int tag) { return firmas->BotoesManutencao.at(tag / 10 - 1); };
@@ -297,6 +312,7 @@ private slots:
             QVERIFY(sondaFora);
             QVERIFY(sondaEntra());
             QCOMPARE(perguntas(), QStringList({"FormAvisoRed", "FormManuApagarMov"}));
+            QCOMPARE(sons(), QStringList{"SOUND_OK"});
         };
         const auto entre = [](int mes, qint64 de, qint64 ate) {
             return [=](const Linha &l) { return l.mes == mes && l.nint >= de && l.nint <= ate; };
@@ -346,6 +362,7 @@ private slots:
         });
         botao(40)->click();
         QCOMPARE(perguntas(), QStringList({"FormAvisoRed", "FormManuMoverRenumerar"}));
+        QCOMPARE(sons(), QStringList{"SOUND_OK"});
         QCOMPARE(recusa, QStringList({"Verificação e validação de parametros ...",
                                       " * Os numeros de destino entram em conflito com numeros existentes", "",
                                       "POR FAVOR CORRIJA OS ERROS ASSINALADOS E TENTE NOVAMENTE"}));
@@ -409,6 +426,7 @@ private slots:
         });
         integridade->click();
         QCOMPARE(perguntas(), QStringList({"FormIndexar"}));
+        QCOMPARE(sons(), QStringList{"SOUND_OK"});
         QVERIFY(sondaEntra());
         QCOMPARE(notasIndexar.first(), QStringLiteral("A verificar a integridade da firma corrente ..."));
         for (const char *passo : {"A comprimir os ficheiros da firma corrente ...", "A limpar os acumulados dos planos de contas ...",
@@ -430,6 +448,7 @@ private slots:
         QVERIFY(escrever(saida.filePath(QStringLiteral("notas_indexar.txt")), notasIndexar));
 
         modalseam::reset();
+        desktopseam::setHandler({});
         run.ShutDown();
         // The two files as the run left them, closed.
         for (const QString &rel : {TDM::NomeFicheiroFirma(999, 2019), TDM::FicheiroComum}) {
