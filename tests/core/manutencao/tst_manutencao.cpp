@@ -3,6 +3,7 @@
 // the modal seam. After each step the journal is what the step asked and every total of the
 // three charts is the reference recomputation of that journal.
 #include "app/creationtable.h"
+#include "bookkeeping/journal/tframelancamentos.h"
 #include "bookkeeping/posting/modelo_referencia.h"
 #include "core/app/startup.h"
 #include "core/data/tdm.h"
@@ -175,6 +176,20 @@ void quandoMostrada(QWidget *w, std::function<void()> passo)
     QTimer::singleShot(0, w, *tentar);
 }
 
+// Fills the move window as a user types it, both options ticked, confirms and runs it.
+void moverPara(TFormManuMoverRenumerar *mv, int mes, int de, int ate, int novoMes, int novoNumero)
+{
+    mv->SpinEditMes->setValue(mes);
+    mv->SpinEditNumIni->setValue(de);
+    mv->SpinEditNumFim->setValue(ate);
+    mv->CheckBoxMover->click();
+    mv->SpinEditNovoMes->setValue(novoMes);
+    mv->CheckBoxRenumerar->click();
+    mv->SpinEditNovoNumero->setValue(novoNumero);
+    mv->CheckBoxConfirmar->click();
+    mv->btnGravar->click();
+}
+
 bool escrever(const QString &caminho, const QStringList &linhas)
 {
     QFile f(caminho);
@@ -190,6 +205,7 @@ class TstManutencao : public QObject {
     Q_OBJECT
 
     QStringList perguntas_;                               // kinds the seam was asked, in order
+    QStringList legendas_;                                // and the captions of those that have one
     QStringList sons_;                                    // the program's sounds, by name
     std::map<QString, std::function<void()>> janelas_;   // what to do in each window once shown
 
@@ -198,33 +214,29 @@ class TstManutencao : public QObject {
     {
         janelas_[kind] = [w, passo] { quandoMostrada(w, passo); };
     }
-    QStringList perguntas()
+    static QStringList levar(QStringList &lista)
     {
-        const QStringList r = perguntas_;
+        const QStringList r = lista;
+        lista.clear();
+        return r;
+    }
+    QStringList perguntas() { return levar(perguntas_); }
+    QStringList sons() { return levar(sons_); }
+
+    // The seams as a user at the screen: every warning and tick-to-confirm box confirmed, the
+    // armed windows shown and worked, anything else acknowledged; the sounds heard.
+    void atender()
+    {
         perguntas_.clear();
-        return r;
-    }
-    QStringList sons()
-    {
-        const QStringList r = sons_;
+        legendas_.clear();
         sons_.clear();
-        return r;
-    }
-
-private slots:
-    void init() { QCoreApplication::setApplicationName(QStringLiteral("tst_manutencao")); }
-
-    void manutencaoPeloMenu()
-    {
-        StartupFolders pastas;
-        testsupport::TestOutputFolder saida;
-        QVERIFY(saida.isValid());
-        ProgramRun run(pastas.env(), CreationTable(), DeveloperCreationTable());
-        QVERIFY(run.Start());
+        janelas_.clear();
         modalseam::reset();
         modalseam::setShowUnattended(true);
         modalseam::setResponder([this](const modalseam::Question &q) -> std::optional<QVariant> {
             perguntas_ << q.kind;
+            if (!q.caption.isEmpty())
+                legendas_ << q.caption;
             if (q.kind == QLatin1String("FormAvisoRed") || q.kind == QLatin1String("FormApagarItemSeguro"))
                 return int(mrYes);
             const auto it = janelas_.find(q.kind);
@@ -235,21 +247,49 @@ private slots:
             }
             return int(mrOk);
         });
-
         desktopseam::setHandler([this](const desktopseam::Request &r) {
             if (r.kind == desktopseam::Request::Sound)
                 sons_ << QFileInfo(r.target).completeBaseName();
             return true;
         });
+    }
+    static void desatender()
+    {
+        modalseam::reset();
+        modalseam::setShowUnattended(false);
+        desktopseam::setHandler({});
+    }
 
+    // Logged in as `utilizador`, the companies page on 999/2019.
+    static TFrameFirmas *entrar(const QString &utilizador, const QString &chave)
+    {
         auto *login = dynamic_cast<TFrameLogin *>(Form1->FrameLogin);
         auto *firmas = dynamic_cast<TFrameFirmas *>(Form1->FrameFirmas);
-        QVERIFY(login && firmas);
-        QCOMPARE(login->Entrar(QStringLiteral("SUPERVISOR"), QStringLiteral("SUPERVISOR")), TResultadoLogin::Entrou);
-        QCOMPARE(Form1->PaginaActual(), int(TForm1::PagFirmas));
+        if (!login || !firmas || login->Entrar(utilizador, chave) != TResultadoLogin::Entrou)
+            return nullptr;
+        Form1->SetPagina(TForm1::PagFirmas);
+        firmas->SetTab(1);
+        if (!destacar(firmas->DBGridEhFirmas, QStringLiteral("FirNumero"), 999)
+            || !destacar(firmas->DBGridEhFirmasAnos, QStringLiteral("FAno"), 2019))
+            return nullptr;
+        return firmas;
+    }
+
+private slots:
+    void init() { QCoreApplication::setApplicationName(QStringLiteral("tst_manutencao")); }
+    void cleanup() { desatender(); }
+
+    void manutencaoPeloMenu()
+    {
+        StartupFolders pastas;
+        testsupport::TestOutputFolder saida;
+        QVERIFY(saida.isValid());
+        ProgramRun run(pastas.env(), CreationTable(), DeveloperCreationTable());
+        QVERIFY(run.Start());
+        atender();
+        TFrameFirmas *firmas = entrar(QStringLiteral("SUPERVISOR"), QStringLiteral("SUPERVISOR"));
+        QVERIFY(firmas);
         QVERIFY(AppID->IsSupervisor);
-        QVERIFY(destacar(firmas->DBGridEhFirmas, QStringLiteral("FirNumero"), 999));
-        QVERIFY(destacar(firmas->DBGridEhFirmasAnos, QStringLiteral("FAno"), 2019));
         perguntas();
         sons();
 
@@ -341,15 +381,7 @@ private slots:
         QStringList depoisDaRecusa;
         bool sondaDepoisDaRecusa = true;
         naJanela(QStringLiteral("FormManuMoverRenumerar"), mv, [&] {
-            mv->SpinEditMes->setValue(3);
-            mv->SpinEditNumIni->setValue(70);
-            mv->SpinEditNumFim->setValue(80);
-            mv->CheckBoxMover->click();
-            mv->SpinEditNovoMes->setValue(2);
-            mv->CheckBoxRenumerar->click();
-            mv->SpinEditNovoNumero->setValue(40);
-            mv->CheckBoxConfirmar->click();
-            mv->btnGravar->click();
+            moverPara(mv, 3, 70, 80, 2, 40);
             recusa = mv->MemoNotas->lines();
             notasMover << recusa << QString();
             depoisDaRecusa = textos(jornal(DM->DatabaseFirma));
@@ -447,8 +479,7 @@ private slots:
         conferir("verificar");
         QVERIFY(escrever(saida.filePath(QStringLiteral("notas_indexar.txt")), notasIndexar));
 
-        modalseam::reset();
-        desktopseam::setHandler({});
+        desatender();
         run.ShutDown();
         // The two files as the run left them, closed.
         for (const QString &rel : {TDM::NomeFicheiroFirma(999, 2019), TDM::FicheiroComum}) {
@@ -456,6 +487,66 @@ private slots:
             QFile::remove(destino);
             QVERIFY2(QFile::copy(QDir(pastas.prog.path()).filePath(rel), destino), qPrintable(rel));
         }
+    }
+
+    // As a new user would try it: the supervisor moves a document and finds it on the journal
+    // page of its new period; a normal user gets the restricted box for every button, and
+    // nothing else.
+    void supervisorMoveNormalRestrito()
+    {
+        StartupFolders pastas;
+        ProgramRun run(pastas.env(), CreationTable(), DeveloperCreationTable());
+        QVERIFY(run.Start());
+        atender();
+        TFrameFirmas *firmas = entrar(QStringLiteral("SUPERVISOR"), QStringLiteral("SUPERVISOR"));
+        QVERIFY(firmas);
+        TFormManuMoverRenumerar *mv = FormManuMoverRenumerar;
+        naJanela(QStringLiteral("FormManuMoverRenumerar"), mv, [mv] {
+            moverPara(mv, 3, 70, 70, 2, 5001);
+            mv->btnSair->click();
+        });
+        firmas->BotoesManutencao.at(3)->click();
+        QCOMPARE(perguntas(), QStringList({"FormAvisoRed", "FormManuMoverRenumerar"}));
+
+        // February chosen and selected: the journal page shows the document under its new number.
+        firmas->SpTBXRadioGroupMeses->item(2)->click();
+        QPushButton *seleccionar = nullptr;
+        for (QPushButton *b : firmas->findChildren<QPushButton *>())
+            if (b->text() == QLatin1String("&Seleccionar Firma") && b->isVisibleTo(firmas->TabControlFirmas->widget(0)))
+                seleccionar = b;
+        QVERIFY(seleccionar);
+        seleccionar->click();
+        QCOMPARE(Form1->Mes, 2);
+        Form1->SetPagina(TForm1::PagLancamentos);
+        QCOMPARE(Form1->PaginaActual(), int(TForm1::PagLancamentos));
+        auto *diario = dynamic_cast<TFrameLancamentos *>(Form1->FrameLancamentos);
+        QVERIFY(diario);
+        DataGrid *grelha = diario->DBGridEhLancamentos;
+        QList<qint64> meses;   // of the rows numbered 5001
+        for (int row = 0; row < grelha->model()->rowCount(); ++row)
+            if (grelha->storedValue(row, QStringLiteral("MovNint")).toInt64() == 5001)
+                meses << grelha->storedValue(row, QStringLiteral("MovMes")).toInt64();
+        QVERIFY(!meses.isEmpty());
+        QCOMPARE(meses, QList<qint64>(meses.size(), 2));
+        perguntas();
+
+        // A normal user: the restricted box, nothing asked or changed after it.
+        const qint64 linhas = DM->DatabaseFirma.selectValue(QStringLiteral("SELECT count(*) FROM PLA_MOV")).toInt64();
+        Form1->SetPagina(TForm1::PagLogin);
+        firmas = entrar(QStringLiteral("NORMAL"), QString());
+        QVERIFY(firmas);
+        QVERIFY(!AppID->IsSupervisor);
+        perguntas();
+        legendas_.clear();
+        for (QPushButton *b : firmas->BotoesManutencao) {
+            b->click();
+            QCOMPARE(perguntas(), QStringList{"FormAvisoRed"});
+            QCOMPARE(levar(legendas_), QStringList{"Opção de acesso restricto"});
+        }
+        QCOMPARE(DM->DatabaseFirma.selectValue(QStringLiteral("SELECT count(*) FROM PLA_MOV")).toInt64(), linhas);
+        QVERIFY(QFileInfo::exists(QDir(pastas.prog.path()).filePath(TDM::NomeFicheiroFirma(999, 2019))));
+        desatender();
+        run.ShutDown();
     }
 };
 
