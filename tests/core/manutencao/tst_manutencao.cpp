@@ -443,6 +443,9 @@ private slots:
         TFormIndexar *ix = FormIndexar;
         QVERIFY(ix);
         DM->DatabaseComum.execSQL(QStringLiteral("UPDATE FirmasControl SET FUltInd = NULL, FUltInt = NULL"));
+        // Totals gone stale behind the journal's back: the re-posting must bring them back.
+        DM->DatabaseFirma.execSQL(QStringLiteral("UPDATE PLA_GER SET PLADEB1 = PLADEB1 + 7770000, PLACRE12 = 0"));
+        QVERIFY(totaisDoFicheiro(DM->DatabaseFirma) != totaisDoModelo(DM->DatabaseFirma, esperado));
         const qint64 tamanhoAntes = QFileInfo(ficheiro).size();
         QStringList notasIndexar;
         naJanela(QStringLiteral("FormIndexar"), ix, [&] {
