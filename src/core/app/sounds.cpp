@@ -2,7 +2,6 @@
 
 #include "core/app/tid.h"
 #include "platform/sys/desktopseam.h"
-#include "platform/sys/soundplayer.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -12,7 +11,7 @@ namespace {
 void playSystemSound(const char *name)
 {
     const QString systemDir = AppID ? AppID->SystemDir : QCoreApplication::applicationDirPath() + QStringLiteral("/System");
-    soundplayer::playWave(systemDir + QStringLiteral("/Sounds/") + QLatin1String(name) + QStringLiteral(".wav"));
+    desktopseam::playSound(systemDir + QStringLiteral("/Sounds/") + QLatin1String(name) + QStringLiteral(".wav"));
 }
 
 } // namespace

@@ -279,6 +279,12 @@ QWidget *TFrameFirmas::criarManutencao()
         BotoesManutencao << p;
         l->addWidget(p, 0, Qt::AlignLeft);
     }
+    // The file maintenance of the same company-year, one step away from the dangerous ones.
+    btnVerIntegridadeFirma = botao(w, QStringLiteral("Verificar Integridade da Firma"), 0, QStringLiteral("system-search"));
+    btnVerIntegridadeFirma->setMinimumWidth(360);
+    connect(btnVerIntegridadeFirma, &QPushButton::clicked, this, &TFrameFirmas::btnVerIntegridadeClick);
+    l->addSpacing(12);
+    l->addWidget(btnVerIntegridadeFirma, 0, Qt::AlignLeft);
     l->addStretch();
     return w;
 }

@@ -65,6 +65,7 @@ public:
     DataGrid *DBGridEhStatusMov;
     QPushButton *btnGravarDados, *btnCancelarDados;
     QList<QPushButton *> BotoesManutencao;
+    QPushButton *btnVerIntegridadeFirma;   // tab 3's way to the file maintenance
 
 private:
     void TabControlFirmasActiveTabChange(int index);

@@ -7,14 +7,33 @@
 
 namespace {
 
-// The first ten complaints of the engine's check; "ok" alone when the file is sound.
+// The engine's primary codes for a damaged file: the repair cannot read it, only a backup helps.
+constexpr int SqliteCorrupt = 11;
+constexpr int SqliteNotADb = 26;
+
+bool danificado(const EDatabaseError &e)
+{
+    const int codigo = e.sqliteCode() & 0xff;
+    return codigo == SqliteCorrupt || codigo == SqliteNotADb;
+}
+
+const QStringList Sao{QStringLiteral("ok")};
+
+// The first ten complaints of the engine's check; "ok" alone when the file is sound. A file too
+// damaged to be checked gives the engine's message.
 QStringList verificar(TDatabase &db)
 {
     QStringList r;
-    TStatement st(db, QByteArrayLiteral("PRAGMA integrity_check(10)"), TStatement::Prepare::Own);
-    while (st.step())
-        r << st.toText(0);
-    return r;
+    try {
+        TStatement st(db, QByteArrayLiteral("PRAGMA integrity_check(10)"), TStatement::Prepare::Own);
+        while (st.step())
+            r << st.toText(0);
+    } catch (const EDatabaseError &e) {
+        if (!danificado(e))
+            throw;
+        r << e.message();
+    }
+    return r.mid(0, 10);
 }
 
 } // namespace
@@ -27,14 +46,24 @@ ReparacaoFicheiros::ReparacaoFicheiros(TDatabase &firma, TDatabase *comum, Recon
 bool ReparacaoFicheiros::reparar(TDatabase &db)
 {
     QStringList problemas = verificar(db);
-    if (problemas == QStringList{QStringLiteral("ok")})
+    if (problemas == Sao)
         return true;
-    // Indexes are what a repair can rebuild from the tables; anything else needs a backup.
-    db.execSQL(QStringLiteral("REINDEX"), DbValues{});
-    problemas = verificar(db);
-    if (problemas == QStringList{QStringLiteral("ok")}) {
-        notas_(QStringLiteral("   Os índices foram reconstruídos."));
-        return true;
+    // Indexes are what a repair can rebuild from the tables; anything else needs a backup. The
+    // rebuilt indexes stay only when the file is then sound: a file still damaged is left as it
+    // was found.
+    try {
+        TTransaction t(db);
+        db.execSQL(QStringLiteral("REINDEX"), DbValues{});
+        const QStringList depois = verificar(db);
+        if (depois == Sao) {
+            t.commit();
+            notas_(QStringLiteral("   Os índices foram reconstruídos."));
+            return true;
+        }
+        problemas = depois;
+    } catch (const EDatabaseError &e) {
+        if (!danificado(e))
+            throw;
     }
     for (const QString &p : problemas)
         notas_(QStringLiteral("   ") + p);

@@ -1,5 +1,7 @@
 #include "platform/sys/desktopseam.h"
 
+#include "platform/sys/soundplayer.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -27,6 +29,8 @@ bool desktop(const Request &r)
         if (qobject_cast<QApplication *>(QCoreApplication::instance()))
             QApplication::beep();
         return true;
+    case Request::Sound:
+        return soundplayer::playWave(r.target);
     }
     return false;
 }
@@ -72,6 +76,14 @@ void beep()
     Request r;
     r.kind = Request::Beep;
     current()(r);
+}
+
+bool playSound(const QString &waveFile)
+{
+    Request r;
+    r.kind = Request::Sound;
+    r.target = waveFile;
+    return current()(r);
 }
 
 void setHandler(Handler handler)

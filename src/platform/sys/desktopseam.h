@@ -1,5 +1,6 @@
 #pragma once
-// What the program hands to the desktop: web pages, help topics, other programs and the beep.
+// What the program hands to the desktop: web pages, help topics, other programs, the beep and
+// its sounds.
 // One way out for the whole program; tests put a recorder in its place.
 #include <QString>
 #include <QStringList>
@@ -9,8 +10,8 @@
 namespace desktopseam {
 
 struct Request {
-    enum Kind { Url, Help, Program, Beep } kind = Url;
-    QString target;    // the address, the help file, or the program
+    enum Kind { Url, Help, Program, Beep, Sound } kind = Url;
+    QString target;    // the address, the help file, the program, or the WAVE file
     QString topic;     // Help: the anchor inside the file
     QStringList args;  // Program
 };
@@ -23,6 +24,8 @@ bool openHelp(const QString &file, const QString &topic);
 // A command line: the program and its arguments split on blanks.
 bool startProgram(const QString &commandLine);
 void beep();
+// Plays a WAVE file to its end (false when it could not be played).
+bool playSound(const QString &waveFile);
 
 void setHandler(Handler handler); // empty restores the desktop's
 

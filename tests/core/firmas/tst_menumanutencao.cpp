@@ -2,6 +2,8 @@
 // asked and answered, whether the exclusive hold is had, and what then ran on 999/2019.
 #include "core/firmas/menumanutencao.h"
 
+#include "core/app/registo.h"
+
 #include "bookkeeping/posting/reconstrucao_acumulados.h"
 #include "core/dialogs/formapagaritemseguro.h"
 #include "core/firmas/seleccaofirma.h"
@@ -148,6 +150,110 @@ private slots:
             QCOMPARE(DM->DatabaseFirma.selectValue(QStringLiteral("SELECT count(*) FROM PLA_GER WHERE PLADEB1 <> 0 OR PLACRE1 <> 0"))
                          .toInt64(),
                      qint64(0));
+    }
+
+    // The two windows open only under the hold, which another workstation's refuses; while a
+    // window is up no other connection gets into the file, and once it closes one does.
+    void janelasSobUsoExclusivo_data()
+    {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<bool>("outroPosto");
+        for (int tag : {40, 50}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1").arg(tag))) << tag << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1 com outro posto").arg(tag))) << tag << true;
+        }
+    }
+    void janelasSobUsoExclusivo()
+    {
+        QFETCH(int, tag);
+        QFETCH(bool, outroPosto);
+        AppID->IsSupervisor = true;
+        QVERIFY(amb_->destacar(999, 2019) && sel_->SeleccionarFirma(1, false));
+        const auto entra = [this] {
+            try {
+                TDatabase outro(ficheiro());
+                outro.open();
+                outro.selectValue(QStringLiteral("SELECT count(*) FROM PLA_MOV"));
+                return true;
+            } catch (const EDatabaseError &) {
+                return false;
+            }
+        };
+        int mostrada = 0;
+        bool entrou = true;
+        const QString janela = tag == 40 ? QStringLiteral("FormManuMoverRenumerar") : QStringLiteral("FormManuApagarMov");
+        Registo().RegistarJanela(janela, [&] {
+            ++mostrada;
+            entrou = entra();
+            return int(mrOk);
+        });
+        std::unique_ptr<HolderProcess> outro;
+        if (outroPosto) {
+            outro = std::make_unique<HolderProcess>(ficheiro(), false);
+            QVERIFY(outro->opened());
+        }
+        modalseam::reset();
+        modalseam::scriptAnswer(6);
+        if (outroPosto)
+            modalseam::scriptAnswer(1);
+        QCOMPARE(MenuManutencao::executar(tag, [] { return true; }), outroPosto ? Desfecho::Recusado : Desfecho::Executado);
+        QStringList pedidas;
+        for (const modalseam::Asked &a : modalseam::asked())
+            pedidas << a.question.kind;
+        QCOMPARE(pedidas, outroPosto ? QStringList({"FormAvisoRed", "MsgDlg"}) : QStringList({"FormAvisoRed"}));
+        QCOMPARE(mostrada, outroPosto ? 0 : 1);
+        if (!outroPosto)
+            QVERIFY(!entrou);
+        outro.reset();
+        QVERIFY(DM->DatabaseFirma.connected() && !DM->DatabaseFirma.exclusive() && DM->tbPlaMov->active());
+        QVERIFY(entra());
+    }
+
+    // A delete the file refuses, or a rebuild one account refuses: the error box says nothing
+    // changed, and so it is: journal and totals as before, the file open shared again.
+    void falhaNadaAltera_data()
+    {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<QString>("gatilho");
+        const QString apagar = "CREATE TRIGGER recusa BEFORE DELETE ON PLA_MOV BEGIN SELECT RAISE(ABORT, 'linha presa'); END";
+        const QString conta = "CREATE TRIGGER recusa BEFORE UPDATE ON PLA_GER WHEN NEW.PlaCon = '111' "
+                              "BEGIN SELECT RAISE(ABORT, 'conta presa'); END";
+        QTest::newRow("10, o apagar falha") << 10 << apagar;
+        QTest::newRow("10, a reconstrução falha") << 10 << conta;
+        QTest::newRow("20, o apagar falha") << 20 << apagar;
+        QTest::newRow("20, a reconstrução falha") << 20 << conta;
+    }
+    void falhaNadaAltera()
+    {
+        QFETCH(int, tag);
+        QFETCH(QString, gatilho);
+        AppID->IsSupervisor = true;
+        QVERIFY(amb_->destacar(999, 2019) && sel_->SeleccionarFirma(1, false));
+        sqlNoFicheiro(ficheiro(), gatilho);
+        const auto estado = [this] {
+            TDatabase db(ficheiro());
+            db.open();
+            const QString r = db.selectValue(QStringLiteral("SELECT count(*) || '/' || sum(MovValor) FROM PLA_MOV")).toString() + " "
+                + db.selectValue(QStringLiteral("SELECT group_concat(PlaCon || ':' || PLADEB0 || ':' || PLADEB1 || ':' || PLACRE1) "
+                                                "FROM PLA_GER"))
+                      .toString();
+            db.close();
+            return r;
+        };
+        const QString antes = estado();
+        modalseam::reset();
+        for (int r : {6, 6, 1})
+            modalseam::scriptAnswer(r);
+        QCOMPARE(MenuManutencao::executar(tag, [] { return true; }), Desfecho::Falhou);
+        const QList<modalseam::Asked> pedidas = modalseam::asked();
+        QCOMPARE(pedidas.size(), 3);
+        QCOMPARE(pedidas.last().question.kind, QStringLiteral("MsgDlg"));
+        QVERIFY2(pedidas.last().question.text.startsWith(QStringLiteral(
+                     "Não foi possível concluir a operação. Nada foi alterado.\r\n\r\nMensagem de erro:\r\n\r\n")),
+                 qPrintable(pedidas.last().question.text));
+        QVERIFY(pedidas.last().question.text.contains(QStringLiteral(" presa")));
+        QVERIFY(DM->DatabaseFirma.connected() && !DM->DatabaseFirma.exclusive() && DM->tbPlaMov->active());
+        QCOMPARE(estado(), antes);
     }
 
     // Tag 10 shows its two jobs; at every step of them no other connection gets into the file.

@@ -3,11 +3,13 @@
 // shown modally, filled and run from inside.
 #include "bookkeeping/posting/reconstrucao_acumulados.h"
 #include "core/manutencao/janelamanutencao.h"
+#include "platform/sys/desktopseam.h"
 #include "platform/ui/notesmemo.h"
 
 #include "core/data/dmfixture.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -17,6 +19,7 @@
 struct AmbienteManutencao {
     AmbienteDM amb;
     bool ok = false;
+    QStringList sons;   // the program's sounds, by name, as played
 
     AmbienteManutencao()
     {
@@ -25,9 +28,15 @@ struct AmbienteManutencao {
             return ReconstruirNotando(db, MaxIntermediasPadrao, limpeza, integracao, erro).linhasComErro;
         };
         modalseam::setShowUnattended(true);
+        desktopseam::setHandler([this](const desktopseam::Request &r) {
+            if (r.kind == desktopseam::Request::Sound)
+                sons << QFileInfo(r.target).completeBaseName();
+            return true;
+        });
     }
     ~AmbienteManutencao()
     {
+        desktopseam::setHandler({});
         modalseam::setShowUnattended(false);
         ReconstrucaoDaManutencao = {};
     }

@@ -5,6 +5,8 @@
 #include "core/manutencao/reparacaoficheiros.h"
 #include "support/holderprocess.h"
 
+#include "danosficheiro.h"
+
 #include "janelafixture.h"
 
 #include <QProgressBar>
@@ -84,14 +86,32 @@ private slots:
     // explanation is back the next time, the common option kept, the others reset.
     void executarEReabrir()
     {
+        // Another workstation tries the file at every move of a bar: never let in.
+        const QString ficheiro = amb_->amb.ficheiro(TDM::NomeFicheiroFirma(999, 2019));
+        int passos = 0, entradas = 0;
+        for (QProgressBar *b : FormIndexar->findChildren<QProgressBar *>())
+            connect(b, &QProgressBar::valueChanged, this, [&](int) {
+                if (!FormIndexar->btnGravar->isEnabled()) {
+                    ++passos;
+                    try {
+                        TDatabase outro(ficheiro);
+                        outro.open();
+                        ++entradas;
+                    } catch (const EDatabaseError &) {
+                    }
+                }
+            });
         QStringList notas;
         mostrar([&](TFormIndexar &w) {
             w.CheckBoxIndexar->click();
             w.btnGravar->click();
             notas = w.AdvMemo1->lines();
         });
+        QVERIFY(passos > 0);
+        QCOMPARE(entradas, 0);
         QCOMPARE(notas.first(), QStringLiteral("A verificar a integridade da firma corrente ..."));
         QCOMPARE(notas.last(), QStringLiteral("Operação concluída !"));
+        QCOMPARE(amb_->sons, QStringList{"SOUND_OK"});
         const QString hoje = QDate::currentDate().toString(Qt::ISODate);
         QCOMPARE(carimbos(), hoje + "|" + hoje);
         QVERIFY(DM->DatabaseFirma.connected() && !DM->DatabaseFirma.exclusive() && DM->tbPlaMov->active());
@@ -105,6 +125,76 @@ private slots:
         });
         QCOMPARE(memo, TFormIndexar::Explicacao());
         QVERIFY(!reparar && integrar);
+    }
+
+    // Indexes that hold each other's keys: rebuilt on the held connection, kept, stamped.
+    void indicesReconstruidos()
+    {
+        danos::trocarIndices(amb_->amb.ficheiro(TDM::NomeFicheiroFirma(999, 2019)));
+        QStringList notas;
+        mostrar([&](TFormIndexar &w) {
+            w.CheckBoxIndexar->click();
+            w.btnGravar->click();
+            notas = w.AdvMemo1->lines();
+        });
+        QCOMPARE(notas.mid(0, 2), QStringList({"A verificar a integridade da firma corrente ...", "   Os índices foram reconstruídos."}));
+        QCOMPARE(notas.last(), QStringLiteral("Operação concluída !"));
+        const QString hoje = QDate::currentDate().toString(Qt::ISODate);
+        QCOMPARE(carimbos(), hoje + "|" + hoje);
+        QVERIFY(DM->DatabaseFirma.connected() && !DM->DatabaseFirma.exclusive());
+        QCOMPARE(DM->DatabaseFirma.selectValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
+
+    // A re-posting one account refuses, or a file whose damage no index rebuild mends: the notes
+    // say so, nothing is stamped, the buttons are back, the file is shared again as it was.
+    void falhaSemCarimbo_data()
+    {
+        QTest::addColumn<bool>("danificado");
+        QTest::newRow("reintegração recusada") << false;
+        QTest::newRow("ficheiro danificado") << true;
+    }
+    void falhaSemCarimbo()
+    {
+        QFETCH(bool, danificado);
+        const QString ficheiro = amb_->amb.ficheiro(TDM::NomeFicheiroFirma(999, 2019));
+        if (danificado)
+            danos::violarRegra(ficheiro);
+        else
+            sqlNoFicheiro(ficheiro, QStringLiteral("CREATE TRIGGER recusa BEFORE UPDATE ON PLA_GER WHEN NEW.PlaCon = '111' "
+                                                   "BEGIN SELECT RAISE(ABORT, 'conta presa'); END"));
+        const auto totais = [] {
+            return DM->DatabaseFirma.selectValue(QStringLiteral("SELECT group_concat(PlaCon || ':' || PLADEB0 || ':' || PLACRE3) "
+                                                                "FROM PLA_GER"))
+                .toString();
+        };
+        const QString antes = totais();
+        const QByteArray hash = hashFicheiro(ficheiro);
+        QStringList notas;
+        bool activos = false;
+        mostrar([&](TFormIndexar &w) {
+            if (danificado)
+                w.CheckBoxIndexar->click();
+            w.btnGravar->click();
+            notas = w.AdvMemo1->lines();
+            activos = w.btnGravar->isEnabled() && w.btnSair->isEnabled() && w.btnImprimir->isEnabled();
+        });
+        if (danificado) {
+            QCOMPARE(notas.last(), QStringLiteral("Restaure uma cópia de segurança."));
+            QVERIFY(notas.contains(QStringLiteral("   CHECK constraint failed in PLA_MOV")));
+            QCOMPARE(hashFicheiro(ficheiro), hash);
+        } else {
+            QCOMPARE(notas.mid(notas.size() - 3, 1), QStringList{QString()});
+            QVERIFY2(notas.at(notas.size() - 2).startsWith(QStringLiteral("*** ERRO: "))
+                         && notas.at(notas.size() - 2).contains(QStringLiteral("conta presa")),
+                     qPrintable(notas.join('|')));
+            QCOMPARE(notas.last(), QStringLiteral("Operação anulada: nada foi alterado."));
+        }
+        QVERIFY(!notas.contains(QStringLiteral("Operação concluída !")));
+        QCOMPARE(amb_->sons, QStringList{"SOUND_ERROR"});
+        QVERIFY(activos);
+        QCOMPARE(carimbos(), QStringLiteral("-|-"));
+        QVERIFY(DM->DatabaseFirma.connected() && !DM->DatabaseFirma.exclusive() && DM->tbPlaMov->active());
+        QCOMPARE(totais(), antes);
     }
 
     // Another workstation has the file: the exclusive box, nothing run, nothing stamped.

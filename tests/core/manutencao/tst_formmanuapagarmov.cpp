@@ -52,6 +52,7 @@ private slots:
         QCOMPARE(notas().last(), QStringLiteral("Linhas apagadas: %1").arg(noIntervalo));
         QCOMPARE(FormManuApagarMov->btnSair->text(), QStringLiteral("&Sair"));
         QVERIFY(!FormManuApagarMov->btnGravar->isEnabled());
+        QCOMPARE(amb_->sons, QStringList{"SOUND_OK"});
         const qint64 debitosAbril = DM->DatabaseFirma.selectValue(QStringLiteral("SELECT sum(PLADEB4) FROM PLA_GER WHERE PLATIP = 'M'")).toInt64();
         QCOMPARE(debitosAbril, DM->DatabaseFirma.selectValue(QStringLiteral("SELECT coalesce(sum(MovValor), 0) FROM PLA_MOV "
                                                                             "WHERE MovMes = 4 AND MovDeb = 1 AND MovCon <> ''"))
@@ -75,6 +76,29 @@ private slots:
                                        "", "POR FAVOR CORRIJA OS ERROS ASSINALADOS E TENTE NOVAMENTE"}));
         QCOMPARE(contar(QStringLiteral("1 = 1")), antes);
         QCOMPARE(FormManuApagarMov->btnSair->text(), QStringLiteral("&Cancelar"));
+        QVERIFY(amb_->sons.isEmpty());
+    }
+
+    // A range without lines deletes nothing yet rebuilds every total, and ends as a run that
+    // worked.
+    void intervaloVazioReconstroi()
+    {
+        UsoExclusivoFirma uso;
+        QVERIFY(uso.ok());
+        const qint64 antes = contar(QStringLiteral("1 = 1"));
+        QCOMPARE(contar(QStringLiteral("MovNint BETWEEN 5000 AND 6000")), qint64(0));
+        const auto soma = [] {
+            return DM->DatabaseFirma.selectValue(QStringLiteral("SELECT sum(PLADEB4) FROM PLA_GER WHERE PLATIP = 'M'")).toInt64();
+        };
+        const qint64 certa = soma();
+        DM->DatabaseFirma.execSQL(QStringLiteral("UPDATE PLA_GER SET PLADEB4 = PLADEB4 + 12345 WHERE PLATIP = 'M'"));
+        QVERIFY(soma() != certa);
+        correr(4, 5000, 6000);
+        QCOMPARE(notas().last(), QStringLiteral("Linhas apagadas: 0"));
+        QCOMPARE(contar(QStringLiteral("1 = 1")), antes);
+        QCOMPARE(soma(), certa);
+        QCOMPARE(amb_->sons, QStringList{"SOUND_OK"});
+        QCOMPARE(FormManuApagarMov->btnSair->text(), QStringLiteral("&Sair"));
     }
 
     // Unconfirmed, the window runs nothing.
@@ -105,6 +129,7 @@ private slots:
         QVERIFY(!FormManuApagarMov->btnGravar->isEnabled());
         QCOMPARE(FormManuApagarMov->btnSair->text(), QStringLiteral("&Cancelar"));
         QVERIFY(FormManuApagarMov->btnSair->isEnabled());
+        QCOMPARE(amb_->sons, QStringList{"SOUND_ERROR"});
     }
 };
 

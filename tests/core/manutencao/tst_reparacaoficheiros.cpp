@@ -6,6 +6,8 @@
 
 #include "core/data/dmfixture.h"
 
+#include "danosficheiro.h"
+
 #include <QTest>
 
 namespace {
@@ -155,6 +157,80 @@ private slots:
         QVERIFY(f.notas.contains(QStringLiteral("Linhas com erro: 1001")));
         QCOMPARE(f.notas.mid(f.notas.size() - 3), Conclusao);
         QCOMPARE(db.selectValue(QStringLiteral("SELECT PLADEB3 FROM PLA_GER WHERE PlaCon = '818'")).toInt64(), esperado);
+    }
+
+    // A fault the rebuilt indexes mend is mended and stamped; one they cannot is noted (ten
+    // lines at most) with the way back, and the file is left exactly as it was found: the
+    // indexes rebuilt on the way are undone with the check that found the damage still there.
+    void reparacao_data()
+    {
+        QTest::addColumn<bool>("indices");
+        QTest::addColumn<bool>("regra");
+        QTest::addColumn<bool>("pagina");
+        QTest::addColumn<bool>("reparado");
+        QTest::newRow("índices trocados") << true << false << false << true;
+        QTest::newRow("regra violada") << false << true << false << false;
+        QTest::newRow("índices trocados e regra violada") << true << true << false << false;
+        QTest::newRow("página danificada") << false << false << true << false;
+    }
+    void reparacao()
+    {
+        QFETCH(bool, indices);
+        QFETCH(bool, regra);
+        QFETCH(bool, pagina);
+        QFETCH(bool, reparado);
+        Ficheiros f;
+        qint64 linhas = 0;
+        {
+            TDatabase db(f.firma);
+            db.open();
+            linhas = db.selectValue(QStringLiteral("SELECT count(*) FROM PLA_MOV WHERE MovCon = '111'")).toInt64();
+        }
+        QVERIFY(linhas > 0);
+        if (indices)
+            danos::trocarIndices(f.firma);
+        if (regra)
+            danos::violarRegra(f.firma);
+        if (pagina)
+            danos::danificarPagina(f.firma);
+        const QByteArray antes = hashFicheiro(f.firma);
+        f.abrir();
+        ReparacaoFicheiros::Opcoes o;
+        o.reparar = true;
+        o.reintegrar = false;
+        const auto r = f.reparacao().executar(o);
+        QCOMPARE(r.ok, reparado);
+        QCOMPARE(r.reparado, reparado);
+        QCOMPARE(f.notas.first(), QStringLiteral("A verificar a integridade da firma corrente ..."));
+        if (reparado) {
+            QCOMPARE(f.notas.mid(1), QStringList{"   Os índices foram reconstruídos."} + Conclusao);
+            QCOMPARE(f.dbFirma->selectValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+            QCOMPARE(f.dbFirma->selectValue(QStringLiteral("SELECT count(*) FROM PLA_MOV INDEXED BY PLA_MOV_ixMovCon "
+                                                           "WHERE MovCon = '111'"))
+                         .toInt64(),
+                     linhas);
+            f.dbFirma->close();
+            QVERIFY(hashFicheiro(f.firma) != antes);
+        } else {
+            QCOMPARE(f.notas.last(), QStringLiteral("Restaure uma cópia de segurança."));
+            const QStringList dano = f.notas.mid(1, f.notas.size() - 2);
+            QVERIFY2(!dano.isEmpty() && dano.size() <= 10, qPrintable(dano.join('\n')));
+            if (regra)
+                QCOMPARE(dano, QStringList(10, QStringLiteral("   CHECK constraint failed in PLA_MOV")));
+            QVERIFY(!f.notas.contains(QStringLiteral("Operação concluída !")));
+            f.dbFirma->close();
+            QCOMPARE(hashFicheiro(f.firma), antes);
+            // Nothing to stamp.
+            f.dbComum->close();
+            TDatabase c(f.comum);
+            c.open();
+            c.execSQL(QStringLiteral("UPDATE FirmasControl SET FUltInd = NULL, FUltInt = NULL"));
+            ReparacaoFicheiros::carimbar(c, 999, 2019, r, QDate(2023, 3, 15));
+            QCOMPARE(c.selectValue(QStringLiteral("SELECT count(*) FROM FirmasControl WHERE FUltInd IS NOT NULL "
+                                                  "OR FUltInt IS NOT NULL"))
+                         .toInt64(),
+                     qint64(0));
+        }
     }
 
     // Without the posting engine the re-posting cannot run: noted, nothing stamped.

@@ -1,6 +1,7 @@
 // Small pieces of the system layer: code pages, drive types, the modal seam, atomic writes, sounds.
 #include "platform/sys/atomicfile.h"
 #include "platform/sys/codepage.h"
+#include "platform/sys/desktopseam.h"
 #include "platform/sys/drivetype.h"
 #include "platform/sys/modalseam.h"
 #include "platform/sys/soundplayer.h"
@@ -126,6 +127,26 @@ private slots:
         t.start();
         soundplayer::playWave(path);
         QVERIFY(t.elapsed() < ms + 4000);
+    }
+
+    // A sound goes out through the desktop seam: a recorder there hears it and plays nothing;
+    // without one the real player answers (a file that is no wave fails).
+    void soundsGoThroughTheDesktopSeam()
+    {
+        testsupport::TempProgramFolder tmp(false);
+        const QString lixo = tmp.filePath("lixo.wav");
+        QVERIFY(atomicfile::write(lixo, "RIFF\x10\0\0\0WAVEjunk"));
+        QList<desktopseam::Request> pedidos;
+        desktopseam::setHandler([&](const desktopseam::Request &r) {
+            pedidos << r;
+            return true;
+        });
+        QVERIFY(desktopseam::playSound(lixo));
+        desktopseam::setHandler({});
+        QCOMPARE(pedidos.size(), 1);
+        QCOMPARE(pedidos.first().kind, desktopseam::Request::Sound);
+        QCOMPARE(pedidos.first().target, lixo);
+        QVERIFY(!desktopseam::playSound(lixo));
     }
 
     void notAWave()
