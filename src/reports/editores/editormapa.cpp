@@ -17,6 +17,7 @@
 #include <QScopeGuard>
 #include <QEvent>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -317,6 +318,12 @@ void TEditorMapa::ligar()
         if (semPrefixo(d_.colunasGrelha[i]).startsWith(QLatin1String("Descri")))
             colunaDescritivo = i;
     Grelha->setFooterCount(colunaDescritivo, QStringLiteral("#####0 Linhas"));
+    // The description takes the width the other columns leave.
+    QHeaderView *cabecalho = Grelha->view()->horizontalHeader();
+    connect(cabecalho, &QHeaderView::sectionCountChanged, this, [cabecalho, colunaDescritivo](int, int n) {
+        if (n > colunaDescritivo)
+            cabecalho->setSectionResizeMode(colunaDescritivo, QHeaderView::Stretch);
+    });
     Grelha->setRowStyler([this](int row, DataGridStyle &s) {
         const EstiloLinhaMapa e = EstiloLinha(row);
         if (e.fundo.isValid())
