@@ -225,10 +225,19 @@ void TFrameTabelas::criarEditoresMapas()
         auto *e = new TEditorMapa(d, pagina);
         pagina->layout()->addWidget(e);
         editores_.insert(d.membro, e);
+        // Help topics by tab; the annual VAT table shares the periodic one's.
+        const int ajuda = d.membro == QLatin1String("IvaAno")   ? 4
+                          : d.membro == QLatin1String("BalA04") ? AbaBalanco
+                          : d.separador == AbaIES               ? AbaDemonstracoes
+                          : d.separador == AbaIvaPeriodico      ? 3
+                                                                : d.separador;
+        e->btnAjuda->setProperty("tag", ajuda);
+        connect(e->btnAjuda, &QPushButton::clicked, this, [this, ajuda] { Ajuda(ajuda); });
     }
     QWidget *recap = PaginaMapa(AbaIES, 4);
     EditorRecap = new TEditorRecapitulativo(recap);
     recap->layout()->addWidget(EditorRecap);
+    connect(EditorRecap->btnAjuda, &QPushButton::clicked, this, [this] { Ajuda(8); });
 }
 
 TFrameTabelas::~TFrameTabelas()

@@ -127,6 +127,7 @@ TEditorMapa::TEditorMapa(const DescritorEditorMapa &descritor, QWidget *parent)
     , btnEmendar(new QPushButton(QStringLiteral("&Emendar"), this))
     , btnImprimirMapa(new QPushButton(QStringLiteral("Imprimir Mapa"), this))
     , btnImprimirTabela(nullptr)
+    , btnAjuda(new QPushButton(QStringLiteral("Ajuda"), this))
     , CheckBoxDetalhes(new QCheckBox(QStringLiteral("Ver os detalhes das contas"), this))
     , CheckBoxSubtrair(nullptr)
     , CheckBoxDiferente(nullptr)
@@ -294,6 +295,10 @@ void TEditorMapa::criarBotoes(QWidget *pai, QVBoxLayout *coluna)
         botao(btnImprimirTabela, QStringLiteral("Imprimir"), d_.tagImprimirTabela, linha2);
     }
     linha2->addStretch(1);
+    btnAjuda->setParent(pai);
+    btnAjuda->setObjectName(QStringLiteral("btn") + m + QStringLiteral("Ajuda"));
+    btnAjuda->setAutoDefault(false);
+    linha2->addWidget(btnAjuda);
     coluna->addLayout(linha1);
     coluna->addLayout(linha2);
     btnGravar->setEnabled(false);

@@ -47,6 +47,7 @@ public:
     QPushButton *BotoesEscolher[4];    // Tags 31 to 34 (null where the member has none)
     QPushButton *btnGravar, *btnCancelar, *btnEmendar, *btnImprimirMapa;
     QPushButton *btnImprimirTabela;    // null when the table is not printed
+    QPushButton *btnAjuda;             // the page's help, answered by its frame
     QCheckBox *CheckBoxDetalhes;       // Tag 11
     QCheckBox *CheckBoxSubtrair;       // Tag 21, VAT editors only
     DataCheckBox *CheckBoxDiferente;   // Tag 111, with the previous-year lists only

@@ -35,6 +35,7 @@ TEditorRecapitulativo::TEditorRecapitulativo(QWidget *parent)
     , btnGravar(new QPushButton(QStringLiteral("&Gravar"), this))
     , btnCancelar(new QPushButton(QStringLiteral("&Cancelar"), this))
     , btnImprimirMapa(new QPushButton(QStringLiteral("Imprimir Mapa"), this))
+    , btnAjuda(new QPushButton(QStringLiteral("Ajuda"), this))
     , tabela_(DM ? DM->tbTabRecOeP : nullptr)
 {
     setObjectName(QStringLiteral("EditorRecapitulativo"));
@@ -86,6 +87,10 @@ TEditorRecapitulativo::TEditorRecapitulativo(QWidget *parent)
             botoes->addSpacing(24);
     }
     botoes->addStretch(1);
+    btnAjuda->setObjectName(QStringLiteral("btnTabRecapAjuda"));
+    btnAjuda->setProperty("tag", 8);
+    btnAjuda->setAutoDefault(false);
+    botoes->addWidget(btnAjuda);
     raiz->addLayout(botoes);
     btnGravar->setEnabled(false);
     btnCancelar->setEnabled(false);

@@ -22,6 +22,7 @@ public:
     DataCheckBox *CheckBoxRecapFor;  // Tag 5
     DataMemo *DBMemoRecapDiaFor;     // Tag 6
     QPushButton *btnEmendar, *btnGravar, *btnCancelar, *btnImprimirMapa;
+    QPushButton *btnAjuda;   // Tag 8, answered by the page's frame
 
     TTable *Tabela() const { return tabela_; }
 

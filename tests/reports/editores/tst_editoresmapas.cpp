@@ -8,6 +8,7 @@
 #include "core/data/dmfixture.h"
 #include "core/dialogs/formavisored.h"
 #include "core/mainwindow/tform1.h"
+#include "platform/sys/desktopseam.h"
 #include "platform/ui/datacheckbox.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/datamemo.h"
@@ -71,6 +72,20 @@ void recomecarPerguntas()
             return int(mrOk);
         return std::nullopt;
     });
+}
+
+// The help topic a button asks of the desktop.
+QString ajudaPedida(QPushButton *botao)
+{
+    QString topico;
+    desktopseam::setHandler([&topico](const desktopseam::Request &r) {
+        if (r.kind == desktopseam::Request::Help)
+            topico = r.topic;
+        return true;
+    });
+    botao->click();
+    desktopseam::setHandler({});
+    return topico;
 }
 
 } // namespace
@@ -326,6 +341,12 @@ private slots:
         e->btnImprimirMapa->click();
         QCOMPARE(janelas_, QStringList{d.janelaMapa});
         QCOMPARE(e->btnImprimirTabela != nullptr, d.tagImprimirTabela != 0);
+        const QHash<QString, QString> topicos{{"IvaMes", "Tabelas_IVA"},          {"IvaAno", "Tabelas_IVA"},
+                                              {"BalCon", "Tabelas_Balancos"},     {"BalA04", "Tabelas_Balancos"},
+                                              {"Fluxos", "Tabelas_Fluxos"},       {"DemFun", "Tabelas_Demonstracao"},
+                                              {"DemNat", "Tabelas_Demonstracao"}, {"DemA03", "Tabelas_Demonstracao"},
+                                              {"DemI05", "Tabelas_Demonstracao"}};
+        QCOMPARE(ajudaPedida(e->btnAjuda), topicos.value(membro));
     }
 
     // The check names each missing code of the lists in their order, a code missing from two
@@ -632,6 +653,7 @@ private slots:
         QCOMPARE(valor(DM->DatabaseComum, "SELECT OP_CliDiariosTodos FROM TabRecOeP"), "0");
         r->btnImprimirMapa->click();
         QCOMPARE(janelas_, QStringList{"FormMapaRecapitulativo"});
+        QCOMPARE(ajudaPedida(r->btnAjuda), "Tabelas_Recapitulativos");
     }
 
     // Each editor drawn as a user sees it (left in the output folder).
