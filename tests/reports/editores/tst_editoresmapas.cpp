@@ -222,6 +222,9 @@ private slots:
                                           "A linha não foi gravada."});
         QVERIFY(emEdicao(e->Tabela()));
         QCOMPARE(memo->toPlainText(), "211\n2111\n211");
+        // The box closed, the focus comes back to the page, which refreshes its lists.
+        f_->TabControlTabelasEnter();
+        QVERIFY(emEdicao(e->Tabela()));
         QCOMPARE(lista("Q6_ContasD", primeiro), antes);
         DM->DatabaseComum.backupTo(saida_.filePath("recusado.abs"));
 
