@@ -352,6 +352,64 @@ private slots:
         QCOMPARE(ajudaPedida(e->btnAjuda), topicos.value(membro));
     }
 
+    // Every editor: a doubled code is refused naming its list, Enter is stored as CR LF, the
+    // picker appends to the first list.
+    void gravarPorEditor_data()
+    {
+        QTest::addColumn<QString>("membro");
+        QTest::addColumn<QString>("onde");   // a line whose lists are open
+        QTest::newRow("IvaMes") << "IvaMes" << "1 = 1";
+        QTest::newRow("IvaAno") << "IvaAno" << "1 = 1";
+        QTest::newRow("BalCon") << "BalCon" << "BC_Total = 'C'";
+        QTest::newRow("Fluxos") << "Fluxos" << "FC_Total = 'C'";
+        QTest::newRow("DemFun") << "DemFun" << "DF_Total = 'C'";
+        QTest::newRow("DemNat") << "DemNat" << "DN_Total = 'C'";
+        QTest::newRow("BalA04") << "BalA04" << "A4_PedeAB = 1";
+        QTest::newRow("DemA03") << "DemA03" << "A3_Quadro > 'A0122'";
+        QTest::newRow("DemI05") << "DemI05" << "1 = 1";
+    }
+    void gravarPorEditor()
+    {
+        QFETCH(QString, membro);
+        QFETCH(QString, onde);
+        TEditorMapa *e = abrir(membro);
+        QVERIFY(e);
+        const DescritorEditorMapa &d = e->Descritor();
+        QVERIFY(posicionar(e, onde));
+        QStringList condicoes;
+        DbValues chave;
+        for (const QString &c : d.chave) {
+            condicoes << c + " = ?";
+            chave << e->Tabela()->fieldByName(c).asDbValue();
+        }
+        const auto guardado = [&] {
+            return valor(DM->DatabaseComum,
+                         QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(d.listas[0], d.tabela, condicoes.join(" AND ")), chave);
+        };
+        const QString antes = guardado();
+
+        escrever(e->Memos[0], "2111\n221\n2111");
+        e->btnGravar->click();
+        QCOMPARE(mensagens().size(), 1);
+        QVERIFY(mensagens().first().startsWith(QStringLiteral("O código 2111 está repetido na lista \"%1\".").arg(NomeDaLista(d, 0))));
+        QVERIFY(emEdicao(e->Tabela()));
+        QCOMPARE(guardado(), antes);
+
+        recomecarPerguntas();
+        modalseam::setResponder([](const modalseam::Question &q) -> std::optional<QVariant> {
+            if (q.kind == "FormLancamentosSelConta")
+                FormLancamentosSelConta->Codigo = "211";
+            return int(mrOk);
+        });
+        escrever(e->Memos[0], "2111\n221");
+        e->BotoesEscolher[0]->click();
+        QCOMPARE(e->Memos[0]->toPlainText(), "2111\n221\n211");
+        e->btnGravar->click();
+        QVERIFY(mensagens().isEmpty());
+        QVERIFY(!emEdicao(e->Tabela()));
+        QCOMPARE(guardado(), "2111\r\n221\r\n211");
+    }
+
     // The check names each missing code of the lists in their order, a code missing from two
     // lists twice, a code typed with a blank before it as missing; the list turns red while a
     // missing code is in it and black again without it. Nothing refuses the save.
