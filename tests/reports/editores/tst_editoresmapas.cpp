@@ -609,6 +609,7 @@ private slots:
             legendas << q.caption;
             return int(mrNo);
         });
+        const int espera = DM->DatabaseComum.busyTimeout();
         DM->DatabaseComum.setBusyTimeout(50);
         {
             TDatabase outro(amb_->ficheiro(TDM::FicheiroComum));
@@ -627,7 +628,7 @@ private slots:
         e->btnGravar->click();
         QCOMPARE(lista("Q6_ContasD", 9), "71111");
         QVERIFY(!emEdicao(e->Tabela()));
-        DM->DatabaseComum.setBusyTimeout(5000);
+        DM->DatabaseComum.setBusyTimeout(espera);
     }
 
     // --- the recapitulative settings
@@ -695,6 +696,35 @@ private slots:
         r->btnCancelar->click();
         QVERIFY(!r->DBMemoRecapDiaFor->isEnabled());
         QVERIFY(r->CheckBoxRecapFor->isChecked());
+    }
+
+    // Settings refused by a held file stay in edit as typed, and save once it is free.
+    void recapFicheiroBloqueado()
+    {
+        TEditorRecapitulativo *r = abrirRecap();
+        QVERIFY(r);
+        const QString antes = valor(DM->DatabaseComum, "SELECT OP_ForDescritivos FROM TabRecOeP");
+        modalseam::setResponder([](const modalseam::Question &) -> std::optional<QVariant> { return int(mrNo); });
+        const int espera = DM->DatabaseComum.busyTimeout();
+        DM->DatabaseComum.setBusyTimeout(50);
+        r->btnEmendar->click();
+        {
+            TDatabase outro(amb_->ficheiro(TDM::FicheiroComum));
+            outro.open();
+            TTransaction t(outro);
+            escrever(r->DBMemoRecapDescFor, "COMPRA");
+            r->btnGravar->click();
+            QVERIFY(emEdicao(r->Tabela()));
+            QCOMPARE(r->DBMemoRecapDescFor->toPlainText(), "COMPRA");
+            QVERIFY(r->btnGravar->isEnabled());
+            t.rollback();
+            outro.close();
+        }
+        QCOMPARE(valor(DM->DatabaseComum, "SELECT OP_ForDescritivos FROM TabRecOeP"), antes);
+        r->btnGravar->click();
+        QVERIFY(!emEdicao(r->Tabela()));
+        QCOMPARE(valor(DM->DatabaseComum, "SELECT OP_ForDescritivos FROM TabRecOeP"), "COMPRA");
+        DM->DatabaseComum.setBusyTimeout(espera);
     }
 
     // Without its row the table gets one on "&Emendar"; "Imprimir Mapa" opens the map.
