@@ -361,8 +361,14 @@ void TEditorMapa::ligar()
     if (CheckBoxDiferente)
         CheckBoxDiferente->bind(tabela_, d_.colunaDiferente);
     // The data module has put the table on the list's line by the time these arrive.
-    connect(lista_, &TDataSet::recordChanged, this, &TEditorMapa::AplicarRegras);
-    connect(lista_, &TDataSet::dataSetChanged, this, &TEditorMapa::AplicarRegras);
+    // "&Emendar" opened the buttons for the line it was on.
+    const auto outraLinha = [this] {
+        if (lista_->rowId() != linhaEmendada_)
+            emendar_ = false;
+        AplicarRegras();
+    };
+    connect(lista_, &TDataSet::recordChanged, this, outraLinha);
+    connect(lista_, &TDataSet::dataSetChanged, this, outraLinha);
     connect(tabela_, &TDataSet::stateChanged, this, &TEditorMapa::actualizarBotoes);
     connect(tabela_, &TDataSet::recordChanged, this, [this] {
         if (CheckBoxDiferente && PainelAnoAnterior)
@@ -636,6 +642,7 @@ void TEditorMapa::BtnClick(int tag)
         if (!tabela_->active() || tabela_->isEmpty())
             break;
         emendar_ = true;
+        linhaEmendada_ = lista_ ? lista_->rowId() : 0;
         actualizarBotoes();
         const QString texto = VerificarContas(0);
         if (!texto.isEmpty())

@@ -100,5 +100,6 @@ private:
     TQuery *lista_ = nullptr;
     RegrasLinhaMapa regras_;
     bool emendar_ = false;   // "&Emendar" opened the buttons on a browsing line
+    qint64 linhaEmendada_ = 0;
     bool aGravar_ = false;
 };

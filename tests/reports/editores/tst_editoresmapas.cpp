@@ -444,6 +444,11 @@ private slots:
         QVERIFY(!emEdicao(e->Tabela()));
         e->btnCancelar->click();
         QVERIFY(!e->btnGravar->isEnabled());
+        // What "&Emendar" opens belongs to its line.
+        e->btnEmendar->click();
+        QVERIFY(posicionar(e, "Q6_Codigo = 4"));
+        QVERIFY(!e->btnGravar->isEnabled());
+        QVERIFY(posicionar(e, "Q6_Codigo = 3"));
 
         // The details show the codes found, padded to 8, with their descriptions.
         e->CheckBoxDetalhes->click();
