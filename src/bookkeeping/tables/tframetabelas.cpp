@@ -16,6 +16,8 @@
 #include "platform/sys/desktopseam.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/radiomenu.h"
+#include "reports/editores/editormapa.h"
+#include "reports/editores/editorrecapitulativo.h"
 #include "reports/kit/mapaskit.h"
 
 #include <QApplication>
@@ -181,7 +183,7 @@ TFrameTabelas::TFrameTabelas(QWidget *parent)
     TabControlTabelas->addTab(NxPageControl_DEM, QStringLiteral("Demonstrações"));
     for (const QString &t : {QStringLiteral("IVA Anual - Anexo L"), QStringLiteral("Balanço - Anexo A"),
                              QStringLiteral("Demonstração - Anexo A"), QStringLiteral("Demonstração - Anexo I"),
-                             QStringLiteral("Recapitulativos - O e P")}) {
+                             QStringLiteral("Recapitulativos - Anexos O e P")}) {
         paginasIES_ << paginaVazia(NxPageControl_IES);
         NxPageControl_IES->addTab(paginasIES_.last(), t);
     }
@@ -206,6 +208,36 @@ TFrameTabelas::TFrameTabelas(QWidget *parent)
             TabControlTabelasEnter();
     });
     ligarGrelhas();
+    criarEditoresMapas();
+}
+
+void TFrameTabelas::criarEditoresMapas()
+{
+    for (const DescritorEditorMapa &d : DescritoresEditoresMapas()) {
+        int interna = 0;
+        if (d.separador == AbaDemonstracoes || d.separador == AbaIES) {
+            const QTabWidget *t = d.separador == AbaDemonstracoes ? NxPageControl_DEM : NxPageControl_IES;
+            for (int i = 0; i < t->count(); ++i)
+                if (t->tabText(i) == d.pagina)
+                    interna = i;
+        }
+        QWidget *pagina = PaginaMapa(d.separador, interna);
+        auto *e = new TEditorMapa(d, pagina);
+        pagina->layout()->addWidget(e);
+        editores_.insert(d.membro, e);
+        // Help topics by tab; the annual VAT table shares the periodic one's.
+        const int ajuda = d.membro == QLatin1String("IvaAno")   ? 4
+                          : d.membro == QLatin1String("BalA04") ? AbaBalanco
+                          : d.separador == AbaIES               ? AbaDemonstracoes
+                          : d.separador == AbaIvaPeriodico      ? 3
+                                                                : d.separador;
+        e->btnAjuda->setProperty("tag", ajuda);
+        connect(e->btnAjuda, &QPushButton::clicked, this, [this, ajuda] { Ajuda(ajuda); });
+    }
+    QWidget *recap = PaginaMapa(AbaIES, 4);
+    EditorRecap = new TEditorRecapitulativo(recap);
+    recap->layout()->addWidget(EditorRecap);
+    connect(EditorRecap->btnAjuda, &QPushButton::clicked, this, [this] { Ajuda(8); });
 }
 
 TFrameTabelas::~TFrameTabelas()
@@ -393,6 +425,8 @@ void TFrameTabelas::AplicarTema(const QColor &corFixas, bool iconesAbas)
     for (DataGrid *g : {DBGridTabLan, DBGridTabDia, DBGridAutoTit, DBGridAutoDet, DBGridTaxoM, DBGridTaxoS, DBGridPlaTaxoM,
                         DBGridPlaTaxoS})
         g->setHeaderColor(corFixas);
+    for (TEditorMapa *e : editores_)
+        e->Grelha->setHeaderColor(corFixas);
 }
 
 void TFrameTabelas::Focar(Foco foco)
@@ -403,7 +437,19 @@ void TFrameTabelas::Focar(Foco foco)
     case AbaDiarios: DBGridTabDia->setFocus(); break;
     case AbaAutomaticos: DBGridAutoTit->setFocus(); break;
     case AbaTaxonomias: (NxPageControlTaxo->currentIndex() == 0 ? DBGridTaxoM : DBGridTaxoS)->setFocus(); break;
-    default: TabControlTabelas->setFocus(); break;
+    default: {
+        // The list of the map-definition editor shown, else the tab strip.
+        QWidget *pagina = TabControlTabelas->currentWidget();
+        if (auto *t = qobject_cast<QTabWidget *>(pagina))
+            pagina = t->currentWidget();
+        for (TEditorMapa *e : editores_)
+            if (pagina && pagina->isAncestorOf(e)) {
+                e->Grelha->setFocus();
+                return;
+            }
+        TabControlTabelas->setFocus();
+        break;
+    }
     }
 }
 
@@ -439,8 +485,16 @@ void TFrameTabelas::TabControlTabelasEnter()
     if (!DM)
         return;
     const auto abrir = [](std::initializer_list<TDataSet *> cursores) {
+        // A refresh would post a line being edited unchecked (and its list follows the table).
+        const auto emEdicao = [&cursores](TDataSet *c) {
+            for (TDataSet *t : cursores)
+                if ((t == c || (qobject_cast<TQuery *>(c) && t->tag() == c->tag() + 1000))
+                    && (t->state() == TDataSetState::Edit || t->state() == TDataSetState::Insert))
+                    return true;
+            return false;
+        };
         for (TDataSet *c : cursores) {
-            if (!c->database() || !c->database()->connected())
+            if (!c->database() || !c->database()->connected() || emEdicao(c))
                 continue;
             if (qobject_cast<TQuery *>(c))
                 ActualizarQuery(c);

@@ -15,6 +15,8 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class TTable;
+class TEditorMapa;
+class TEditorRecapitulativo;
 
 class TFrameTabelas : public QWidget, public TFramePaginaAbas {
     Q_OBJECT
@@ -47,6 +49,9 @@ public:
     // The empty page of a map-definition tab (4 to 6), or of an inner page of tab 7 (0, 1) or
     // tab 8 (0 to 4): their editors lay themselves out there.
     QWidget *PaginaMapa(int tab, int paginaInterna = 0) const;
+    // The editor of a map-definition table by its member name ("IvaMes", "BalCon"...).
+    TEditorMapa *EditorMapa(const QString &membro) const { return editores_.value(membro); }
+    TEditorRecapitulativo *EditorRecap = nullptr;   // IES, "Recapitulativos - Anexos O e P"
     // The button of a Tag (11 ... 43).
     QWidget *ControloDoTag(int tag) const;
 
@@ -69,6 +74,7 @@ private:
     QWidget *criarTabela(int tabela, DataGrid *grelha, const QStringList &botoes, int ajuda);
     QWidget *criarTaxonomias(const QString &tipo, DataGrid *taxonomias, DataGrid *plano, QPushButton *botao);
     void ligarGrelhas();
+    void criarEditoresMapas();
     void atribuirTaxonomias(const QString &tipo);
     void seguirPainel();
     DataGrid *grelhaDaTabela(int tabela) const;
@@ -77,6 +83,7 @@ private:
     QHash<int, DataGrid *> grelhas_;   // by table, 1 to 4; their Tag is X1
     QList<QWidget *> paginasMapa_;       // tabs 4, 5, 6
     QList<QWidget *> paginasDEM_, paginasIES_;
+    QHash<QString, TEditorMapa *> editores_;
     QColor corFixas_;
     bool ligado_ = false;
 };

@@ -395,7 +395,8 @@ QString TAPP::FolhaEstilo() const
     f += QStringLiteral("QLineEdit[readOnly=\"true\"], QPlainTextEdit[readOnly=\"true\"], QTextEdit[readOnly=\"true\"]"
                         " { background: %1; }")
              .arg(m.soLeitura.name());
-    f += QStringLiteral("QLineEdit:disabled, QSpinBox:disabled, QDateEdit:disabled, QComboBox:disabled { background: %1; }")
+    f += QStringLiteral("QLineEdit:disabled, QSpinBox:disabled, QDateEdit:disabled, QComboBox:disabled,"
+                        " QPlainTextEdit:disabled, QTextEdit:disabled { background: %1; }")
              .arg(m.desactivado.name());
     f += QStringLiteral("QHeaderView::section { background: %1; border: none; border-right: 1px solid %2;"
                         " border-bottom: 1px solid %2; padding: 2px 4px; }")

@@ -111,6 +111,9 @@ void TDM::MEM_mdsDataChange(int tag)
     TTable *tabela = tabelaDaLista(tag);
     if (!temLinha(lista) || !tabela || !tabela->active())
         return;
+    // Following the list would post the line being edited unchecked; its editor saves it first.
+    if (tabela->state() == TDataSetState::Edit || tabela->state() == TDataSetState::Insert)
+        return;
     bool encontrado = false;
     if (tag == 1092) {
         encontrado = tabela->gotoRowId(lista->fieldByName(QStringLiteral("AD_RowId")).asLargeInt());

@@ -5,6 +5,7 @@
 #include "platform/db/tquery.h"
 #include "platform/ui/guardedaction.h"
 
+#include <QStyle>
 #include <QWidget>
 
 namespace {
@@ -157,6 +158,13 @@ void FieldLink::updateEditable()
     editable_ = e;
     if (onEditableChanged)
         onEditableChanged(e == 1);
+    // Style sheets read properties such as readOnly when a widget is polished, not as they change.
+    if (control_) {
+        QStyle *s = control_->style();
+        s->unpolish(control_);
+        s->polish(control_);
+        control_->update();
+    }
 }
 
 bool FieldLink::updateRecord(TDataSet *dataSet)

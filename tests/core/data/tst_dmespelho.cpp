@@ -84,6 +84,28 @@ private slots:
         QCOMPARE(DM->mQ_TabDia->fieldByName(QStringLiteral("DiaDes")).asString(), QStringLiteral("Novo diário"));
     }
 
+    // A line being edited is not posted behind its editor's back when its list moves or is
+    // refreshed: the table stays on it, in edit, and the file keeps the stored line.
+    void linhaEmEdicaoNaoSegueALista()
+    {
+        DM->mQ_TabBalCon->open();
+        DM->mQ_TabBalCon->first();
+        QCOMPARE(DM->tbTabBalCon->fieldByName(QStringLiteral("BC_Ordem")).asInteger(), 1);
+        DM->tbTabBalCon->edit();
+        DM->tbTabBalCon->fieldByName(QStringLiteral("BC_ContasSD")).setAsString(QStringLiteral("21\r\n21"));
+        DM->mQ_TabBalCon->last();
+        DM->mQ_TabBalCon->refresh();
+        QCOMPARE(DM->tbTabBalCon->state(), TDataSetState::Edit);
+        QCOMPARE(DM->tbTabBalCon->fieldByName(QStringLiteral("BC_Ordem")).asInteger(), 1);
+        QVERIFY(DM->DatabaseComum.selectValue(QStringLiteral("SELECT BC_ContasSD FROM TabBalCon WHERE BC_Ordem = 1")).isNull());
+        DM->tbTabBalCon->cancel();
+        DM->mQ_TabBalCon->first();
+        DM->mQ_TabBalCon->last();
+        QCOMPARE(DM->tbTabBalCon->fieldByName(QStringLiteral("BC_Ordem")).asInteger(),
+                 DM->mQ_TabBalCon->fieldByName(QStringLiteral("BC_Ordem")).asInteger());
+        QVERIFY(DM->tbTabBalCon->fieldByName(QStringLiteral("BC_Ordem")).asInteger() > 1);
+    }
+
     void editoresDosMapas_data()
     {
         QTest::addColumn<int>("tag");

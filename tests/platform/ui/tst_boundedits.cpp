@@ -174,6 +174,32 @@ private slots:
         QTest::newRow("edit") << "edit" << true;
         QTest::newRow("insert into an empty table") << "insert" << true;
     }
+    // A style sheet that dresses read-only edits follows them when the cursor opens: an edit
+    // made on a closed cursor does not keep the read-only look once it can be typed in.
+    void readOnlyLookFollowsCursor()
+    {
+        std::unique_ptr<TTable> t = db_->table(QStringLiteral("Fichas"));
+        t->close();
+        QWidget w;
+        w.setStyleSheet(QStringLiteral("QLineEdit[readOnly=\"true\"], QPlainTextEdit[readOnly=\"true\"] { background: rgb(255, 0, 0); }"));
+        auto *edit = new DataEdit(&w);
+        auto *memo = new DataMemo(&w);
+        edit->bind(t.get(), QStringLiteral("Nome"));
+        memo->bind(t.get(), QStringLiteral("Notas"));
+        const auto fundo = [](QWidget *c) {
+            const QImage im = c->grab().toImage();
+            return im.pixelColor(im.width() - 8, im.height() / 2);
+        };
+        QCOMPARE(fundo(edit), QColor(255, 0, 0));
+        QCOMPARE(fundo(memo), QColor(255, 0, 0));
+        t->open();
+        QVERIFY(!memo->isReadOnly());
+        QVERIFY(fundo(edit) != QColor(255, 0, 0));
+        QVERIFY(fundo(memo) != QColor(255, 0, 0));
+        t->close();
+        QCOMPARE(fundo(memo), QColor(255, 0, 0));
+    }
+
     void editsFollowCursorState()
     {
         QFETCH(QString, situation);
