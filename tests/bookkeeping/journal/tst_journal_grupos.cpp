@@ -288,9 +288,10 @@ private slots:
     {
         DM->DatabaseFirma.execSQL("CREATE TRIGGER falha BEFORE INSERT ON PLA_MOV WHEN NEW.MovCon = '2722' "
                                   "BEGIN SELECT RAISE(ABORT, 'disco cheio'); END");
-        definirGrupo({{"6261", "121", false, false, "Renda de dezembro", "800.00"},
-                      {"632", "2722", false, false, "Acréscimo de férias", "291.67"},
-                      {"6262", "121", false, false, "Outra renda", "10.00"}});
+        // In origin order 6261, 6262, 632: the second pair fails at its destination.
+        definirGrupo({{"632", "121", false, false, "Acréscimo de férias", "291.67"},
+                      {"6261", "121", false, false, "Renda de dezembro", "800.00"},
+                      {"6262", "2722", false, false, "Outra renda", "10.00"}});
         const qint64 antes = linhasDoDiario();
         const auto r = correr();
         QCOMPARE(r.recusa, LancamentosAutomatizados::Recusa::Erro);
