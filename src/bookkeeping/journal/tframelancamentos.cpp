@@ -892,6 +892,11 @@ QWidget *TFrameLancamentos::criarAutomatizados()
         if (grupo != grupoMostrado_)
             dsQ_LancaAutoTitDataChange();
     });
+    // The settling amounts are the balances of the moment the tab is opened.
+    connect(TabControlLancamentos, &QTabWidget::currentChanged, this, [this, aba](int) {
+        if (TabControlLancamentos->currentWidget() == aba)
+            abrirGrupos();
+    });
     connect(CheckBoxConfirmar, &QCheckBox::toggled, btnAutoLanca, &QPushButton::setEnabled);
     connect(btnAutoLanca, &QPushButton::clicked, this, &TFrameLancamentos::btnAutoLancaClick);
     const auto paraLinhas = [this] { DBGridEhLancaAutDet->view()->setFocus(); };
@@ -909,9 +914,12 @@ void TFrameLancamentos::abrirGrupos()
 {
     if (!DM->DatabaseComum.connected())
         return;
+    const int antes = grupoMostrado_;
     Q_LancaAutoTit->close();
     Q_LancaAutoTit->setParam(QStringLiteral("Par_FIRMA"), Form1 ? Form1->FirmaNumero : 0);
     Q_LancaAutoTit->open();
+    if (antes > 0)
+        Q_LancaAutoTit->locate(QStringLiteral("AT_Codigo"), {antes});
     // Another company or period: the same group gives other amounts.
     dsQ_LancaAutoTitDataChange();
 }

@@ -55,6 +55,7 @@ class TstJournalAutomatizados : public QObject {
     Q_OBJECT
     std::unique_ptr<JanelaPrincipalExemplo> principal_;
     std::unique_ptr<TFrameLancamentos> frame_;
+    testsupport::TestOutputFolder saida_;
 
 private slots:
     void initTestCase()
@@ -153,6 +154,8 @@ private slots:
         QVERIFY(grupos->setCurrentRow(0));
         QCOMPARE(celula(linhas, 2, 4), "800,00");
 
+        QVERIFY(frame_->grab().save(saida_.filePath("separador_automatizados.png")));
+
         // The button waits for the tick.
         frame_->EditAutoNint->setValue(900);
         frame_->ComboBoxAutoDiario->setCurrentIndex(frame_->ComboBoxAutoDiario->findData(30));
@@ -176,7 +179,10 @@ private slots:
         QCOMPARE(DM->tbPlaMov->fieldByName("MovNint").asLargeInt(), 900);
         // The number is not advanced: a second run is refused.
         QCOMPARE(frame_->EditAutoNint->value(), 900);
+        // Back on the tab, the same group with 2436 settled: nothing left to settle.
         frame_->SetTab(2);
+        QCOMPARE(frame_->NxGroupHeaderLancaAutoDetalhes->text(), "  Detalhes do lançamento Nº 1  ::  Fecho do mês  ::");
+        QCOMPARE(celula(linhas, 0, 4), "0,00");
         modalseam::reset();
         modalseam::setResponder([](const modalseam::Question &q) -> std::optional<QVariant> {
             return q.text.contains("DESEJA CONTINUAR") ? int(mrYes) : int(mrOk);
