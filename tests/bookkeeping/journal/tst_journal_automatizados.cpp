@@ -47,6 +47,15 @@ QStringList documento(int mes, qint64 nint)
     return r;
 }
 
+// Yes to the question about unusable lines, OK to every other box; what was asked forgotten.
+void responderSim()
+{
+    modalseam::reset();
+    modalseam::setResponder([](const modalseam::Question &q) -> std::optional<QVariant> {
+        return q.text.contains("DESEJA CONTINUAR") ? int(mrYes) : int(mrOk);
+    });
+}
+
 QString celula(DataGrid *g, int linha, int coluna) { return g->model()->index(linha, coluna).data().toString(); }
 
 } // namespace
@@ -79,10 +88,7 @@ private slots:
 
     void lancarGrupo()
     {
-        modalseam::reset();
-        modalseam::setResponder([](const modalseam::Question &q) -> std::optional<QVariant> {
-            return q.text.contains("DESEJA CONTINUAR") ? int(mrYes) : int(mrOk);
-        });
+        responderSim();
         frame_ = std::make_unique<TFrameLancamentos>();
         frame_->resize(1280, 720);
         frame_->Repor(EfeitosExemplo(12));
@@ -157,12 +163,20 @@ private slots:
         QVERIFY(frame_->grab().save(saida_.filePath("separador_automatizados.png")));
 
         // The button waits for the tick.
-        frame_->EditAutoNint->setValue(900);
         frame_->ComboBoxAutoDiario->setCurrentIndex(frame_->ComboBoxAutoDiario->findData(30));
         QVERIFY(!frame_->btnAutoLanca->isEnabled());
         QTest::mouseClick(frame_->CheckBoxConfirmar, Qt::LeftButton, {}, QPoint(5, frame_->CheckBoxConfirmar->height() / 2));
         QVERIFY(frame_->CheckBoxConfirmar->isChecked());
         QVERIFY(frame_->btnAutoLanca->isEnabled());
+        // No number yet: its box, and the number takes the focus.
+        QTest::mouseClick(frame_->btnAutoLanca, Qt::LeftButton);
+        QCOMPARE(modalseam::asked().size(), 1);
+        QCOMPARE(modalseam::asked().at(0).question.text, "Por favor introduza um Número Interno para os lançamentos");
+        QTRY_COMPARE(QApplication::focusWidget(), frame_->EditAutoNint);
+        QCOMPARE(frame_->Tab(), 2);
+        responderSim();
+        QTest::keyClicks(frame_->EditAutoNint, "900");
+        QCOMPARE(frame_->EditAutoNint->value(), 900);
         QTest::mouseClick(frame_->btnAutoLanca, Qt::LeftButton);
 
         QStringList textos;
@@ -183,10 +197,7 @@ private slots:
         frame_->SetTab(2);
         QCOMPARE(frame_->NxGroupHeaderLancaAutoDetalhes->text(), "  Detalhes do lançamento Nº 1  ::  Fecho do mês  ::");
         QCOMPARE(celula(linhas, 0, 4), "0,00");
-        modalseam::reset();
-        modalseam::setResponder([](const modalseam::Question &q) -> std::optional<QVariant> {
-            return q.text.contains("DESEJA CONTINUAR") ? int(mrYes) : int(mrOk);
-        });
+        responderSim();
         frame_->btnAutoLancaClick();
         QCOMPARE(modalseam::asked().size(), 1);
         QCOMPARE(modalseam::asked().at(0).question.text, "Já existe um documento com esse Número Interno");
