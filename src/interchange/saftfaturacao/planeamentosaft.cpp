@@ -86,13 +86,14 @@ PlanoImportacao SaftInvoicingPlanner::planear(const Listas &listas)
     // Two documents under one number would merge: a number in use refuses the run.
     plano_.recusarNumerosUsados = true;
     numeroConta_.clear();
+    clientePorId_.clear();
     clientes(listas);
     if (opcoes_.importarDocumentos)
         for (const Fatura &f : listas.faturas)
-            documento(listas, f);
+            documento(f);
     if (opcoes_.importarPagamentos)
         for (const Pagamento &p : listas.pagamentos)
-            recibo(listas, p);
+            recibo(p);
     return std::move(plano_);
 }
 
@@ -132,8 +133,10 @@ void SaftInvoicingPlanner::clientes(const Listas &listas)
             numero = outro;
             codigo = alternativa;
         }
-        if (!numeroConta_.contains(c.customerID))
+        if (!numeroConta_.contains(c.customerID)) {
             numeroConta_.insert(c.customerID, numero);
+            clientePorId_.insert(c.customerID, &c);
+        }
         if (!meu.isEmpty() && !donos.contains(codigo))
             donos.insert(codigo, meu);
         importacao::Parte p;
@@ -157,11 +160,11 @@ QString SaftInvoicingPlanner::contaCliente(const QString &customerID) const
     return codigoCliente(customerID, NumeroCliente(customerID), QStringLiteral("PT"), false);
 }
 
-SaftInvoicingPlanner::Parte SaftInvoicingPlanner::parteDe(const Listas &listas, const QString &customerID, qint64 numero) const
+SaftInvoicingPlanner::Parte SaftInvoicingPlanner::parteDe(const QString &customerID, qint64 numero) const
 {
     Parte p;
     if (numero > 0)
-        if (const Cliente *c = listas.clientePorId(customerID)) {
+        if (const Cliente *c = clientePorId_.value(customerID)) {
             p.pais = paisDe(c->country);
             p.contrib = c->customerTaxID;
             p.nome = c->companyName;
@@ -182,7 +185,7 @@ void SaftInvoicingPlanner::saltar(const QString &nota)
     plano_.documentos << d;
 }
 
-void SaftInvoicingPlanner::documento(const Listas &listas, const Fatura &f)
+void SaftInvoicingPlanner::documento(const Fatura &f)
 {
     if (documentoSaltado(f)) {
         saltar(QStringLiteral(" - Documento %1 não importado: %2").arg(f.invoiceNo,
@@ -198,7 +201,7 @@ void SaftInvoicingPlanner::documento(const Listas &listas, const Fatura &f)
     if (!f.invoiceDate.isValid())
         throw Recusa(QStringLiteral("O documento %1 não tem uma data válida.").arg(f.invoiceNo));
     fatura_ = &f;
-    parte_ = parteDe(listas, f.customerID, f.numeroCliente);
+    parte_ = parteDe(f.customerID, f.numeroCliente);
     data_ = f.invoiceDate;
     doc_ = {};
     const QString codigo = codigoCliente(f.customerID, f.numeroCliente, parte_.pais, false);
@@ -235,7 +238,7 @@ void SaftInvoicingPlanner::documento(const Listas &listas, const Fatura &f)
     fatura_ = nullptr;
 }
 
-void SaftInvoicingPlanner::recibo(const Listas &listas, const Pagamento &p)
+void SaftInvoicingPlanner::recibo(const Pagamento &p)
 {
     if (p.anulado()) {
         saltar(QStringLiteral(" - Recibo %1 não importado: anulado (Status = A)").arg(p.paymentRefNo));
@@ -247,7 +250,7 @@ void SaftInvoicingPlanner::recibo(const Listas &listas, const Pagamento &p)
     }
     if (!p.transactionDate.isValid())
         throw Recusa(QStringLiteral("O recibo %1 não tem uma data válida.").arg(p.paymentRefNo));
-    parte_ = parteDe(listas, p.customerID, p.numeroCliente);
+    parte_ = parteDe(p.customerID, p.numeroCliente);
     data_ = p.transactionDate;
     doc_ = {};
     const QString codigo = codigoCliente(p.customerID, p.numeroCliente, parte_.pais, true);

@@ -51,9 +51,9 @@ private:
         QString pais = QStringLiteral("PT"), contrib, nome;
     };
     void clientes(const Listas &listas);
-    void documento(const Listas &listas, const Fatura &f);
-    void recibo(const Listas &listas, const Pagamento &p);
-    Parte parteDe(const Listas &listas, const QString &customerID, qint64 numero) const;
+    void documento(const Fatura &f);
+    void recibo(const Pagamento &p);
+    Parte parteDe(const QString &customerID, qint64 numero) const;
     QString codigoCliente(const QString &customerID, qint64 numero, const QString &pais, bool recibo) const;
 
     void AbrirContaCliente(const QString &codigo);
@@ -69,6 +69,8 @@ private:
     importacao::PlanoImportacao plano_;
     // The number part of each customer's account, by CustomerID as in the file.
     QHash<QString, QString> numeroConta_;
+    // The first customers row of each CustomerID.
+    QHash<QString, const Cliente *> clientePorId_;
     // The current document and its party.
     const Fatura *fatura_ = nullptr;
     Parte parte_;
