@@ -5,7 +5,6 @@
 #include "bench_saftimport_integrar.h"
 
 #include "bench_posting_gerador.h"
-#include "bookkeeping/posting/motor_lancamentos.h"
 #include "core/app/tid.h"
 #include "interchange/saftfaturacao/integracaosaft.h"
 #include "platform/db/db.h"
@@ -86,21 +85,6 @@ Listas listasGeradas()
     return l;
 }
 
-// A copy of the posting benchmark's year with an empty journal and zero totals.
-QString copiaVazia()
-{
-    const QString origem = anoPostado(QStringLiteral("saftimport"), 100000);
-    const QString copia = QDir::current().filePath(QStringLiteral("saftimport_destino.abs"));
-    QFile::remove(copia);
-    QFile::copy(origem, copia);
-    TDatabase db(copia);
-    db.open();
-    db.execSQL(QStringLiteral("DELETE FROM PLA_MOV"));
-    MotorLancamentos(db).LimparAcumulados();
-    db.close();
-    return copia;
-}
-
 void BM_IntegrarSaft(benchmark::State &state)
 {
     const Listas listas = listasGeradas();
@@ -113,7 +97,7 @@ void BM_IntegrarSaft(benchmark::State &state)
     importacao::ResultadoImportacao r;
     for (auto _ : state) {
         state.PauseTiming();
-        TDatabase db(copiaVazia());
+        TDatabase db(copiaVazia(anoPostado(QStringLiteral("saftimport"), 100000), QStringLiteral("saftimport_destino.abs")));
         db.open();
         QElapsedTimer t;
         t.start();
