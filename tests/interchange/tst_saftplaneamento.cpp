@@ -403,6 +403,10 @@ void TstSaftPlaneamento::definicoes()
     // A removed journal falls back to the default.
     d.ler(ini, {{1, "Abertura"}, {10, "Vendas"}});
     QCOMPARE(d.diario, 10);
+
+    ini.WriteString(SeccaoSaft, QStringLiteral("Descritivo - VD ............."), QStringLiteral("VD:"));
+    ApagarChavesObsoletas(ini);
+    QCOMPARE(ini.ReadSection(SeccaoSaft).size(), 37);
 }
 
 void TstSaftPlaneamento::diarioPadrao_data()

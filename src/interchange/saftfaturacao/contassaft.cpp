@@ -50,6 +50,13 @@ QString ChaveSaft(const QString &palavras)
     return OrvaneIni::PadKey(palavras);
 }
 
+void ApagarChavesObsoletas(OrvaneIni &ini)
+{
+    for (const char *k : {"Descritivo - VD", "Descritivo - VB"})
+        if (ini.ValueExists(SeccaoSaft, ChaveSaft(QString::fromLatin1(k))))
+            ini.DeleteKey(SeccaoSaft, ChaveSaft(QString::fromLatin1(k)));
+}
+
 int DiarioPadrao(const QList<Diario> &diarios)
 {
     for (const Diario &d : diarios)

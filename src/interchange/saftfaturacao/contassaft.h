@@ -43,6 +43,9 @@ struct ContasSaft {
     QString prefixo(const QString &pais, bool recibo, const QString &paisesUE) const;
 };
 
+// Drops the keys of descriptions older versions kept ("Descritivo - VD", "Descritivo - VB").
+void ApagarChavesObsoletas(OrvaneIni &ini);
+
 // The journal used when none is kept: the one named "Vendas", else the first; 0 when none.
 int DiarioPadrao(const QList<Diario> &diarios);
 // The kept journal when it is still in the list, else the default.
