@@ -137,6 +137,7 @@ void TstSaftImport::importarFicheiro()
     responderSimSoAOutrosAnos();
     const PedidoIntegracao pedido = pedidoPadrao(70001);
     QCOMPARE(pedido.contas.diario, 10);
+    const qint64 ultimaAntes = valor(QStringLiteral("SELECT max(rowid) FROM PLA_MOV"));
     const ResultadoIntegracao r = IntegrarMovimentos(listas, pedido, &notas, nullptr);
     notasDaCorrida = notas.lines();
     QStringList perguntas;
@@ -148,10 +149,15 @@ void TstSaftImport::importarFicheiro()
     // The documents numbered from 70001 on, one number each, in the default journal.
     const qint64 documentos = r.resultado.documentos;
     QVERIFY(documentos > 0);
-    QCOMPARE(valor(QStringLiteral("SELECT count(DISTINCT MovNint) FROM PLA_MOV WHERE MovNint >= 70001")), documentos);
-    QCOMPARE(valor(QStringLiteral("SELECT max(MovNint) FROM PLA_MOV")), 70000 + documentos);
-    QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM PLA_MOV WHERE MovNint >= 70001 AND MovDiario <> 10")), 0);
-    QCOMPARE(valor(QStringLiteral("SELECT count(*) FROM PLA_MOV WHERE MovNint >= 70001")), r.resultado.linhas);
+    const QString daCorrida = QStringLiteral(" FROM PLA_MOV WHERE rowid > %1").arg(ultimaAntes);
+    QCOMPARE(valor(QStringLiteral("SELECT count(*)") + daCorrida), r.resultado.linhas);
+    QCOMPARE(valor(QStringLiteral("SELECT count(DISTINCT MovNint)") + daCorrida), documentos);
+    QCOMPARE(valor(QStringLiteral("SELECT min(MovNint)") + daCorrida), 70001);
+    QCOMPARE(valor(QStringLiteral("SELECT max(MovNint)") + daCorrida), 70000 + documentos);
+    QCOMPARE(valor(QStringLiteral("SELECT count(*)") + daCorrida + QStringLiteral(" AND MovDiario <> 10")), 0);
+    // No customer is taken for another: no account's tax number disagrees with its documents.
+    for (const QString &l : notasDaCorrida)
+        QVERIFY2(!l.contains(QStringLiteral("ATENÇÃO")), qPrintable(l));
     // Every customer of the file has its account, with its number and tax number.
     for (const Cliente &c : listas.clientes) {
         TStatement q(DM->DatabaseFirma, "SELECT count(*) FROM PLA_GER WHERE PlaTip = 'M' AND PlaNumGes = ?1 AND PlaCon LIKE '211%'");

@@ -273,6 +273,9 @@ void TstSaftPlaneamento::contasQueColidem_data()
                                                      << Guardadas{{"2111100000012", "  "}} << QStringList{"2111100000012"} << 0;
     QTest::newRow("conta guardada do mesmo") << QList<Cliente>{cliente("12", a, "PT")}
                                              << Guardadas{{"2111100000012", a}} << QStringList{"2111100000012"} << 0;
+    // An account keeps twelve characters of a tax number: a long foreign one is still its own.
+    QTest::newRow("contribuinte longo cortado") << QList<Cliente>{cliente("8", QStringLiteral("BR12345678000190"), "PT")}
+                                                << Guardadas{{"2111100000008", "BR1234567800"}} << QStringList{"2111100000008"} << 0;
     // The moved customer now holds the code a later one would take by its own number.
     QTest::newRow("em cadeia") << QList<Cliente>{cliente("A12", a, "PT"), cliente("B12", b, "PT"), cliente("2345670", QStringLiteral("503456780"), "PT")}
                                << Guardadas() << QStringList{"2111100000012", "2111102345670", "2111103456780"} << 2;

@@ -102,13 +102,14 @@ void SaftInvoicingPlanner::clientes(const Listas &listas)
     // Who holds each code in this run: the tax number (UpperAlphaNum) of the first customer with
     // one that took it.
     QHash<QString, QString> donos;
-    auto detida = [&](const QString &codigo, const QString &meu) {
+    auto detida = [&](const QString &codigo, const QString &meu, const QString &contrib) {
         const auto dono = donos.constFind(codigo);
         if (dono != donos.constEnd() && *dono != meu)
             return true;
         if (guardado_) {
+            // The account keeps the first characters of a long foreign number only.
             const std::optional<QString> g = guardado_(codigo);
-            if (g && !UpperAlphaNum(*g).isEmpty() && UpperAlphaNum(*g) != meu)
+            if (g && !UpperAlphaNum(*g).isEmpty() && UpperAlphaNum(*g) != UpperAlphaNum(contrib.left(TamanhoContribConta)))
                 return true;
         }
         return false;
@@ -120,11 +121,11 @@ void SaftInvoicingPlanner::clientes(const Listas &listas)
         QString numero = QString::number(c.numero);
         QString codigo = NomeConta(prefixo, numero, contas_.digitos);
         const QString meu = UpperAlphaNum(c.customerTaxID);
-        if (!meu.isEmpty() && detida(codigo, meu)) {
+        if (!meu.isEmpty() && detida(codigo, meu, c.customerTaxID)) {
             // Cut or normalised numbers would put two taxpayers in one account.
             const QString outro = QString::number(StrDigitsToInt(c.customerTaxID));
             const QString alternativa = NomeConta(prefixo, outro, contas_.digitos);
-            if (detida(alternativa, meu))
+            if (detida(alternativa, meu, c.customerTaxID))
                 throw Recusa(QStringLiteral("O cliente %1 (contribuinte %2) não tem conta própria: as contas %3 e %4 "
                                             "pertencem a outros contribuintes.")
                                  .arg(c.customerID, c.customerTaxID, codigo, alternativa));
