@@ -172,6 +172,14 @@ void TstSaftImport::importarFicheiro()
              valor(QStringLiteral("SELECT sum(CASE WHEN MovDeb THEN MovValor ELSE -MovValor END) FROM PLA_MOV "
                                   "WHERE MovCon LIKE '21%' AND MovMes BETWEEN 1 AND 12")));
     QVERIFY(AppID->Ini->ValueExists(SeccaoSaft, QStringLiteral("Código do diário")));
+    {
+        ContasSaft c;
+        c.ler(*AppID->Ini, diarios());
+        TPaginaContasSaft pagina;
+        pagina.mostrar(c);
+        pagina.resize(900, 560);
+        pagina.grab().save(saida.filePath(QStringLiteral("configuracao_contas.png")));
+    }
 
     // Read again and integrated again: the repeat is asked about first, and No leaves all.
     const qint64 linhas = linhasNoDiario();

@@ -102,7 +102,9 @@ TPaginaContasSaft::TPaginaContasSaft(QWidget *parent)
                              {QStringLiteral("Recibos"), EditGenRec},
                              {QStringLiteral("Mínimo de dígitos para a conta do cliente"), SpinEditPadLeft}});
     auto *exemplo = new QLabel(QStringLiteral("Exemplo:  O cliente 123 passa a 000123 (6 dígitos)"), genericas);
-    static_cast<QFormLayout *>(genericas->layout())->addRow(exemplo);
+    auto *fg = static_cast<QFormLayout *>(genericas->layout());
+    fg->addRow(exemplo);
+    fg->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     l->addWidget(genericas, 2, 0, 1, 3);
     l->setRowStretch(3, 1);
 }
