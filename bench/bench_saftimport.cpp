@@ -1,6 +1,8 @@
 // The SAF-T (PT) invoicing import over a large month: 20,000 invoices of four lines each (80,000
 // lines, every element the schema asks for), read from a Windows-1252 file. The peak of resident
-// memory above the start shows whether the reader streams.
+// memory above the start shows whether the reader streams. The integration half lives in
+// bench_saftimport_integrar.cpp.
+#include "bench_saftimport_integrar.h"
 #include "residentmemory.h"
 
 #include "interchange/saftfaturacao/leitorsaft.h"
@@ -153,6 +155,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("SAF-T invoicing, %s invoices: read %.0f ms, peak %.0f MB\n", "20,000", lidoMs, picoMb);
+    std::printf("SAF-T invoicing, %s invoices: read %.0f ms, peak %.0f MB, integrated %.0f ms\n", "20,000", lidoMs, picoMb,
+                bench::saftIntegradoMs);
     return 0;
 }
