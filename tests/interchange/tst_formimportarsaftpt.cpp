@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -78,6 +79,7 @@ private slots:
     void ficheiroRecusadoNaoDeixaListas();
     void totaisQueNaoConferemPerguntam();
     void textoCortadoAos4MB();
+    void integraComAsContasDaPagina();
 };
 
 void TstFormImportarSaftPT::leMostraListasCoresERodapes()
@@ -268,6 +270,43 @@ void TstFormImportarSaftPT::textoCortadoAos4MB()
     QVERIFY(c.janela.MmoSource->toPlainText().size() < 4 * 1024 * 1024 + 100);
     // the lists are whole
     QCOMPARE(c.janela.GridPagamentos->model()->rowCount(), 4);
+}
+
+void TstFormImportarSaftPT::integraComAsContasDaPagina()
+{
+    Cenario c;
+    c.ler(fixture());
+    QVERIFY(c.janela.btnIntegrar->isEnabled());
+    auto linhas = [] { return DM->DatabaseFirma.selectValue(QStringLiteral("SELECT count(*) FROM PLA_MOV")).toInt64(); };
+    const qint64 antes = linhas();
+    // the first number is asked for first
+    modalseam::reset();
+    modalseam::scriptAnswer(int(mrOk));
+    QVERIFY(!c.janela.btnIntegrarClick());
+    QVERIFY(c.caixas().first().startsWith(QStringLiteral("Por favor introduza o número interno")));
+    QCOMPARE(linhas(), antes);
+
+    c.janela.SpinEditNint->setValue(70001);
+    modalseam::reset();
+    modalseam::setResponder([](const modalseam::Question &q) -> std::optional<QVariant> {
+        return q.text.contains(QStringLiteral("não são de")) ? mrYes : mrNo;
+    });
+    QVERIFY(c.janela.btnIntegrarClick());
+    QVERIFY(linhas() > antes);
+    QCOMPARE(c.janela.Paginas->currentIndex(), int(TFormImportarSaftPT::PagIntegrar));
+    QCOMPARE(c.janela.ProgressBarIntegrar->value(), c.janela.ProgressBarIntegrar->maximum());
+    // posted once: a new reading is needed, and then the repeat is asked about (No)
+    QVERIFY(!c.janela.btnIntegrar->isEnabled());
+    const qint64 depois = linhas();
+    modalseam::setResponder({});
+    c.ler(fixture());
+    QVERIFY(c.janela.btnIntegrar->isEnabled());
+    c.janela.SpinEditNint->setValue(80001);
+    modalseam::reset();
+    modalseam::setResponder([](const modalseam::Question &) -> std::optional<QVariant> { return mrNo; });
+    QVERIFY(!c.janela.btnIntegrarClick());
+    QCOMPARE(linhas(), depois);
+    modalseam::reset();
 }
 
 QTEST_MAIN(TstFormImportarSaftPT)

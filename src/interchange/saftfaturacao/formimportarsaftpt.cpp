@@ -9,6 +9,8 @@
 #include "core/mainwindow/tform1.h"
 #include "interchange/imports/execucao_importacao.h"
 #include "interchange/saftfaturacao/arvorexml.h"
+#include "interchange/saftfaturacao/integracaosaft.h"
+#include "interchange/saftfaturacao/paginacontassaft.h"
 #include "interchange/saftfaturacao/saftgrelhas.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/notesmemo.h"
@@ -43,7 +45,6 @@ using namespace saftfaturacao;
 
 namespace {
 
-const QString SeccaoSaft = QStringLiteral("Integração SAFT");
 const QString AvisoCorte = QStringLiteral("\n\n[… o ficheiro continua: mostram-se só os primeiros 4 MB]");
 
 QLabel *campo(QWidget *pai)
@@ -105,6 +106,7 @@ TFormImportarSaftPT::TFormImportarSaftPT(QWidget *parent)
     , GridProdutos(new DataGrid(this))
     , GridDocumentos(new DataGrid(this))
     , GridPagamentos(new DataGrid(this))
+    , PaginaContas(new TPaginaContasSaft(this))
     , ComboBoxDiario(new QComboBox(this))
     , SpinEditNint(new QSpinBox(this))
     , ProgressBarIntegrar(new QProgressBar(this))
@@ -209,12 +211,7 @@ TFormImportarSaftPT::TFormImportarSaftPT(QWidget *parent)
     GridPagamentos->setColumnWidthChars(coluna::Description, 30);
     Paginas->addTab(PaginasListas, QStringLiteral("Movimentos a criar"));
 
-    // Configuração de contas: filled by the integration
-    auto *contas = new QWidget(this);
-    auto *lc = new QVBoxLayout(contas);
-    lc->addWidget(NotaJanela(QStringLiteral("As contas da integração ainda não estão disponíveis."), contas));
-    lc->addStretch(1);
-    Paginas->addTab(contas, QStringLiteral("Configuração de contas"));
+    Paginas->addTab(PaginaContas, QStringLiteral("Configuração de contas"));
 
     // Integrar movimentos
     auto *integrar = new QWidget(this);
@@ -271,11 +268,6 @@ TFormImportarSaftPT::~TFormImportarSaftPT() = default;
 
 void TFormImportarSaftPT::FormShow()
 {
-    if (AppID && AppID->Ini) {
-        for (const char *chave : {"Descritivo - VD .............", "Descritivo - VB ............."})
-            if (AppID->Ini->ValueExists(SeccaoSaft, QString::fromUtf8(chave)))
-                AppID->Ini->DeleteKey(SeccaoSaft, QString::fromUtf8(chave));
-    }
     Paginas->setCurrentIndex(PagResumo);
     PaginasFicheiro->setCurrentIndex(SubOriginal);
     FormClose();
@@ -283,6 +275,16 @@ void TFormImportarSaftPT::FormShow()
     AdvMemo1->clear();
     AdvMemo1->setTitle(QStringLiteral("Notas sobre a importação de movimentos"));
     PreencherDiarios(ComboBoxDiario);
+    if (AppID && AppID->Ini) {
+        ApagarChavesObsoletas(*AppID->Ini);
+        QList<Diario> diarios;
+        for (int i = 0; i < ComboBoxDiario->count(); ++i)
+            diarios << Diario(ComboBoxDiario->itemData(i).toInt(), ComboBoxDiario->itemText(i));
+        ContasSaft c;
+        c.ler(*AppID->Ini, diarios);
+        PaginaContas->mostrar(c);
+        ComboBoxDiario->setCurrentIndex(qMax(0, ComboBoxDiario->findData(DiarioEscolhido(c.diario, diarios))));
+    }
     ProgressBarIntegrar->setValue(0);
     ProgressBarParsingSaft->setValue(0);
     esquecerFicheiro();
@@ -538,31 +540,32 @@ bool TFormImportarSaftPT::btnIntegrarClick()
         actualizarIntegrar();
         return false;
     }
-    if (SpinEditNint->value() == 0) {
-        importacao::AvisoImportacao(
-            QStringLiteral("Por favor introduza o número interno para o primeiro lançamento e carregue novamente no botão INTEGRAR"),
-            this);
-        Paginas->setCurrentIndex(PagIntegrar);
-        SpinEditNint->setFocus();
-        return false;
-    }
-    if (!QFile::exists(ficheiro_)) {
-        importacao::AvisoImportacao(QStringLiteral("O ficheiro a importar não foi encontrado: \r\n\r\n") + ficheiro_, this);
-        return false;
-    }
-    if (!resultado_->listas.totaisConferem()
-        && MsgDlgDefault(QStringLiteral("Os totais de controlo do ficheiro não conferem. Integrar mesmo assim?"), mtConfirmation,
-                         mbYesNo, QString(), mbNo, this)
-               != mrYes)
-        return false;
     Paginas->setCurrentIndex(PagIntegrar);
     return IntegrarMovimentos();
 }
 
 bool TFormImportarSaftPT::IntegrarMovimentos()
 {
-    importacao::AvisoImportacao(QStringLiteral("A integração dos movimentos do SAF-T ainda não está disponível."), this);
-    return false;
+    PedidoIntegracao pedido;
+    pedido.contas = PaginaContas->contas(ComboBoxDiario->currentData().toInt());
+    pedido.primeiroNumero = SpinEditNint->value();
+    ResultadoIntegracao r;
+    {
+        Correr correr(this, {btnLer, btnParametros, btnIntegrar, btnSair});
+        TBarraProgresso barra(ProgressBarIntegrar);
+        r = saftfaturacao::IntegrarMovimentos(resultado_->listas, pedido, AdvMemo1, this, &barra);
+    }
+    if (r.faltaNumero)
+        SpinEditNint->setFocus();
+    if (!r.integrado) {
+        actualizarIntegrar();
+        return false;
+    }
+    ProgressBarIntegrar->setValue(ProgressBarIntegrar->maximum());
+    // A second press would post every document again: a new reading is needed first.
+    firmaConfere_ = false;
+    actualizarIntegrar();
+    return true;
 }
 
 void TFormImportarSaftPT::dragEnterEvent(QDragEnterEvent *e)

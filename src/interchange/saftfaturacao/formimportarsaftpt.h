@@ -22,6 +22,7 @@ class QSpinBox;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TPaginaContasSaft;
 
 namespace saftfaturacao {
 class ModeloListaSaft;
@@ -63,6 +64,8 @@ public:
     // the lists
     QTabWidget *PaginasListas;
     DataGrid *GridClientes, *GridProdutos, *GridDocumentos, *GridPagamentos;
+    // accounts
+    TPaginaContasSaft *PaginaContas;
     // integration
     QComboBox *ComboBoxDiario;
     QSpinBox *SpinEditNint;
@@ -97,8 +100,8 @@ public:
     QString FicheiroActual() const { return ficheiro_; }
     saftfaturacao::ModeloListaSaft *Modelo(int lista) const { return modelos_[lista]; }
 
-    // Integration of the lists read; until it is there, the run says it is not available.
-    virtual bool IntegrarMovimentos();
+    // Integrates the lists read with the accounts of the page; true when the run completed.
+    bool IntegrarMovimentos();
 
 protected:
     void dragEnterEvent(QDragEnterEvent *e) override;
