@@ -1,9 +1,10 @@
 // The SAF-T invoicing import end to end on a copy of the sample company: a file read and
-// integrated with the default settings, then refused as a repeat; and the integration's own
+// integrated through the window with the default settings, then refused as a repeat; and the integration's own
 // refusals and questions, each leaving the books as they were.
 #include "core/app/orvaneini.h"
 #include "core/app/routines.h"
 #include "core/data/dmfixture.h"
+#include "interchange/saftfaturacao/formimportarsaftpt.h"
 #include "interchange/saftfaturacao/integracaosaft.h"
 #include "interchange/saftfaturacao/leitorsaft.h"
 #include "interchange/saftfaturacao/paginacontassaft.h"
@@ -11,6 +12,8 @@
 #include "platform/ui/notesmemo.h"
 #include "saft_listas_teste.h"
 
+#include <QComboBox>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -107,8 +110,7 @@ void TstSaftImport::importarFicheiro()
         ficheiro = testsupport::fixturesDir() + QStringLiteral("/interchange/saft-faturacao.xml");
     testsupport::TestOutputFolder saida;
     QVERIFY(saida.isValid());
-    NotesMemo notas;
-    QStringList notasDaCorrida;
+    QStringList notas;
     // Whatever happens below, the company file and the notes are left for a look.
     struct Deixar {
         ~Deixar()
@@ -119,47 +121,51 @@ void TstSaftImport::importarFicheiro()
             QFile::copy(amb->ficheiro(TDM::NomeFicheiroFirma(999, 2019)), destino);
             QFile f(saida->filePath(QStringLiteral("notas.txt")));
             if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                f.write((linhas->isEmpty() ? memo->lines() : *linhas).join(QLatin1Char('\n')).toUtf8() + '\n');
+                f.write(linhas->join(QLatin1Char('\n')).toUtf8() + '\n');
         }
         testsupport::TestOutputFolder *saida;
         AmbienteDM *amb;
-        NotesMemo *memo;
         QStringList *linhas;
-    } deixar{&saida, &amb, &notas, &notasDaCorrida};
+    } deixar{&saida, &amb, &notas};
 
-    const ResultadoLeitura lido = SaftInvoicingReader().lerFicheiro(ficheiro);
-    if (!lido.lido)
-        notasDaCorrida << lido.erro;
-    QVERIFY2(lido.lido, qPrintable(lido.erro));
-    const Listas &listas = lido.listas;
-    darContribuinteAFirma(listas.cabecalho.taxRegistrationNumber);
+    // The company takes the file's tax number.
+    const ResultadoLeitura cabecalho = SaftInvoicingReader().lerFicheiro(ficheiro);
+    if (!cabecalho.lido)
+        notas << cabecalho.erro;
+    QVERIFY2(cabecalho.lido, qPrintable(cabecalho.erro));
+    darContribuinteAFirma(cabecalho.listas.cabecalho.taxRegistrationNumber);
 
+    TFormImportarSaftPT janela;
+    janela.FormShow();
     responderSimSoAOutrosAnos();
-    const PedidoIntegracao pedido = pedidoPadrao(70001);
-    QCOMPARE(pedido.contas.diario, 10);
+    const bool lido = janela.LerFicheiro(ficheiro);
+    notas = janela.AdvMemo1->lines();
+    QVERIFY(lido);
+    QVERIFY(janela.btnIntegrar->isEnabled());
+    QCOMPARE(janela.ComboBoxDiario->currentData().toInt(), 10);
+    janela.SpinEditNint->setValue(70001);
     const qint64 ultimaAntes = valor(QStringLiteral("SELECT max(rowid) FROM PLA_MOV"));
-    const ResultadoIntegracao r = IntegrarMovimentos(listas, pedido, &notas, nullptr);
-    notasDaCorrida = notas.lines();
+    const bool integrado = janela.btnIntegrarClick();
+    notas = janela.AdvMemo1->lines();
     QStringList perguntas;
     for (const modalseam::Asked &a : modalseam::asked())
         perguntas << a.question.text;
-    QVERIFY2(r.integrado, qPrintable(perguntas.join(QStringLiteral(" / ")) + QStringLiteral(" / ") + notasDaCorrida.join(QLatin1Char('/'))));
-    QVERIFY(notasDaCorrida.contains(QStringLiteral("Importação concluída. Importadas %1 linhas de movimentos.").arg(r.resultado.linhas)));
+    QVERIFY2(integrado, qPrintable(perguntas.join(QStringLiteral(" / ")) + QStringLiteral(" / ") + notas.join(QLatin1Char('/'))));
 
     // The documents numbered from 70001 on, one number each, in the default journal.
-    const qint64 documentos = r.resultado.documentos;
-    QVERIFY(documentos > 0);
     const QString daCorrida = QStringLiteral(" FROM PLA_MOV WHERE rowid > %1").arg(ultimaAntes);
-    QCOMPARE(valor(QStringLiteral("SELECT count(*)") + daCorrida), r.resultado.linhas);
-    QCOMPARE(valor(QStringLiteral("SELECT count(DISTINCT MovNint)") + daCorrida), documentos);
+    const qint64 linhas = valor(QStringLiteral("SELECT count(*)") + daCorrida);
+    const qint64 documentos = valor(QStringLiteral("SELECT count(DISTINCT MovNint)") + daCorrida);
+    QVERIFY(documentos > 0);
+    QVERIFY(notas.contains(QStringLiteral("Importação concluída. Importadas %1 linhas de movimentos.").arg(linhas)));
     QCOMPARE(valor(QStringLiteral("SELECT min(MovNint)") + daCorrida), 70001);
     QCOMPARE(valor(QStringLiteral("SELECT max(MovNint)") + daCorrida), 70000 + documentos);
     QCOMPARE(valor(QStringLiteral("SELECT count(*)") + daCorrida + QStringLiteral(" AND MovDiario <> 10")), 0);
     // No customer is taken for another: no account's tax number disagrees with its documents.
-    for (const QString &l : notasDaCorrida)
+    for (const QString &l : notas)
         QVERIFY2(!l.contains(QStringLiteral("ATENÇÃO")), qPrintable(l));
-    // Every customer of the file has its account, with its number and tax number.
-    for (const Cliente &c : listas.clientes) {
+    // Every customer of the file has its account, with its number.
+    for (const Cliente &c : cabecalho.listas.clientes) {
         TStatement q(DM->DatabaseFirma, "SELECT count(*) FROM PLA_GER WHERE PlaTip = 'M' AND PlaNumGes = ?1 AND PlaCon LIKE '211%'");
         q.bind(1, c.numero);
         QVERIFY(q.step());
@@ -172,27 +178,20 @@ void TstSaftImport::importarFicheiro()
              valor(QStringLiteral("SELECT sum(CASE WHEN MovDeb THEN MovValor ELSE -MovValor END) FROM PLA_MOV "
                                   "WHERE MovCon LIKE '21%' AND MovMes BETWEEN 1 AND 12")));
     QVERIFY(AppID->Ini->ValueExists(SeccaoSaft, QStringLiteral("Código do diário")));
-    {
-        ContasSaft c;
-        c.ler(*AppID->Ini, diarios());
-        TPaginaContasSaft pagina;
-        pagina.mostrar(c);
-        pagina.resize(900, 560);
-        pagina.grab().save(saida.filePath(QStringLiteral("configuracao_contas.png")));
-    }
+    janela.PaginaContas->resize(900, 560);
+    janela.PaginaContas->grab().save(saida.filePath(QStringLiteral("configuracao_contas.png")));
 
     // Read again and integrated again: the repeat is asked about first, and No leaves all.
-    const qint64 linhas = linhasNoDiario();
-    const ResultadoLeitura outraVez = SaftInvoicingReader().lerFicheiro(ficheiro);
-    QVERIFY(outraVez.lido);
+    const qint64 total = linhasNoDiario();
+    QVERIFY(janela.LerFicheiro(ficheiro));
+    janela.SpinEditNint->setValue(80001);
     modalseam::reset();
     modalseam::setResponder([](const modalseam::Question &) -> std::optional<QVariant> { return mrNo; });
-    const ResultadoIntegracao segunda = IntegrarMovimentos(outraVez.listas, pedidoPadrao(80001), &notas, nullptr);
-    QVERIFY(!segunda.integrado);
+    QVERIFY(!janela.btnIntegrarClick());
     QVERIFY(!modalseam::asked().isEmpty());
     QVERIFY2(modalseam::asked().first().question.text.contains(QStringLiteral("Importar novamente?")),
              qPrintable(modalseam::asked().first().question.text));
-    QCOMPARE(linhasNoDiario(), linhas);
+    QCOMPARE(linhasNoDiario(), total);
 }
 
 void TstSaftImport::integrarListas()

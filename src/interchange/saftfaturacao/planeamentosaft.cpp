@@ -156,11 +156,6 @@ void SaftInvoicingPlanner::clientes(const Listas &listas)
         plano_.documentos << avisos;
 }
 
-QString SaftInvoicingPlanner::contaCliente(const QString &customerID) const
-{
-    return codigoCliente(customerID, NumeroCliente(customerID), QStringLiteral("PT"), false);
-}
-
 SaftInvoicingPlanner::Parte SaftInvoicingPlanner::parteDe(const QString &customerID, qint64 numero) const
 {
     Parte p;

@@ -43,9 +43,6 @@ public:
     // Refuses (importacao::Recusa) when a customer finds no account of its own.
     importacao::PlanoImportacao planear(const Listas &listas);
 
-    // The account of a customer row after the customers pass, by its CustomerID as in the file.
-    QString contaCliente(const QString &customerID) const;
-
 private:
     struct Parte {
         QString pais = QStringLiteral("PT"), contrib, nome;
