@@ -146,6 +146,7 @@ void TstFormImportarSaftPT::arvoreETextos()
     QVERIFY(c.janela.MmoContents->toPlainText().startsWith(QStringLiteral("<AuditFile>")));
     QVERIFY(!c.janela.MmoContents->toPlainText().contains(QStringLiteral("xmlns")));
     QCOMPARE(c.janela.PaginasFicheiro->count(), 2);
+    QVERIFY(!c.janela.PaginaArvore->isVisibleTo(&c.janela));   // not loose over the window's top
 
     c.janela.btnVerArvore->click();
     QCOMPARE(c.janela.PaginasFicheiro->count(), 3);

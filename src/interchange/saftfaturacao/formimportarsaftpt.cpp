@@ -165,6 +165,8 @@ TFormImportarSaftPT::TFormImportarSaftPT(QWidget *parent)
     // Ficheiro Saft
     PaginasFicheiro->addTab(MmoSource, QStringLiteral("Ficheiro original"));
     PaginasFicheiro->addTab(MmoContents, QStringLiteral("Ficheiro processado"));
+    // The tree's page joins the file's tabs only on "Ver árvore"; until then it must not show loose.
+    PaginaArvore->hide();
     auto *la = new QHBoxLayout(PaginaArvore);
     auto *divisor = new QSplitter(PaginaArvore);
     TrvDoc->setHeaderHidden(true);
