@@ -21,6 +21,7 @@
 #include "core/backups/tfmbackupstbx.h"
 #include "core/manutencao/manutencaomovimentos.h"
 #include "core/web/acessoremoto.h"
+#include <QLayout>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QPushButton>
@@ -232,6 +233,34 @@ private slots:
             QCOMPARE(modalseam::asked().size(), 1);
             QCOMPARE(modalseam::asked().first().question.kind, n);
         }
+        run.ShutDown();
+    }
+
+    // Every window the program creates places each of its visible widgets in a layout: a widget
+    // made with the window as parent and never laid out sits over the window's top-left corner.
+    void noWindowHasLooseWidgets()
+    {
+        ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
+        QVERIFY(run.Start());
+        std::function<bool(QLayout *, QWidget *)> contem = [&](QLayout *l, QWidget *w) {
+            for (int i = 0; l && i < l->count(); ++i) {
+                QLayoutItem *item = l->itemAt(i);
+                if (item->widget() == w || (item->layout() && contem(item->layout(), w)))
+                    return true;
+            }
+            return false;
+        };
+        QStringList soltos;
+        for (const QString &nome : run.InstanceNames()) {
+            auto *janela = qobject_cast<QWidget *>(run.Instance(nome));
+            // A window without a layout places its widgets by hand.
+            if (!janela || janela == Form1 || !janela->isWindow() || !janela->layout())
+                continue;
+            for (QWidget *w : janela->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (!w->isWindow() && w->isVisibleTo(janela) && !contem(janela->layout(), w))
+                    soltos << nome + QLatin1Char(':') + QLatin1String(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName();
+        }
+        QVERIFY2(soltos.isEmpty(), qPrintable(soltos.join(QStringLiteral(", "))));
         run.ShutDown();
     }
 
