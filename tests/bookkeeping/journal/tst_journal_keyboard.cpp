@@ -112,11 +112,7 @@ class TstJournalKeyboard : public QObject {
         ef.diaMaximo = 31;
         ef.dataDocumento = QDate(2019, periodo, 31);
         ef.ficheiroAberto = true;
-        TQuery d(&DM->DatabaseComum);
-        d.setSQL("SELECT DiaCod, DiaDes FROM Tab_Diarios ORDER BY DiaCod");
-        d.open();
-        for (d.first(); !d.eof(); d.next())
-            ef.diarios << qMakePair(d.field(0).asInteger(), d.field(1).asString());
+        ef.diarios = DiariosDoExemplo();
         return ef;
     }
 
