@@ -7,22 +7,7 @@
 #include "core/dialogs/formavisored.h"
 #include "core/mainwindow/tform1.h"
 
-#include <QList>
-#include <QPair>
-
 #include <memory>
-
-// The journals of Tab_Diarios in key order, as the company selection hands them to the journal.
-inline QList<QPair<int, QString>> DiariosDoExemplo()
-{
-    QList<QPair<int, QString>> r;
-    TQuery d(&DM->DatabaseComum);
-    d.setSQL(QStringLiteral("SELECT DiaCod, DiaDes FROM Tab_Diarios ORDER BY DiaCod"));
-    d.open();
-    for (d.first(); !d.eof(); d.next())
-        r << qMakePair(d.field(0).asInteger(), d.field(1).asString());
-    return r;
-}
 
 class JanelaPrincipalExemplo {
 public:

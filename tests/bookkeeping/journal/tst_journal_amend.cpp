@@ -101,7 +101,11 @@ class TstJournalAmend : public QObject {
         ef.labelData = QStringLiteral("/12/2019");
         ef.dataDocumento = QDate(2019, 12, 31);
         ef.bloqueado = bloqueado;
-        ef.diarios = DiariosDoExemplo();
+        TQuery d(&DM->DatabaseComum);
+        d.setSQL("SELECT DiaCod, DiaDes FROM Tab_Diarios ORDER BY DiaCod");
+        d.open();
+        for (d.first(); !d.eof(); d.next())
+            ef.diarios << qMakePair(d.field(0).asInteger(), d.field(1).asString());
         return ef;
     }
     void naGrelha(qint64 id)

@@ -112,7 +112,11 @@ class TstJournalKeyboard : public QObject {
         ef.diaMaximo = 31;
         ef.dataDocumento = QDate(2019, periodo, 31);
         ef.ficheiroAberto = true;
-        ef.diarios = DiariosDoExemplo();
+        TQuery d(&DM->DatabaseComum);
+        d.setSQL("SELECT DiaCod, DiaDes FROM Tab_Diarios ORDER BY DiaCod");
+        d.open();
+        for (d.first(); !d.eof(); d.next())
+            ef.diarios << qMakePair(d.field(0).asInteger(), d.field(1).asString());
         return ef;
     }
 
