@@ -12,6 +12,8 @@
 #include "bookkeeping/charts/formplanossaldosevo.h"
 #include "bookkeeping/banks/tframebancos.h"
 #include "bookkeeping/charts/tframeplanos.h"
+#include "bookkeeping/journal/lancamentosapagar.h"
+#include "bookkeeping/journal/lancamentosemendar.h"
 #include "bookkeeping/journal/lancamentosfiltrar.h"
 #include "bookkeeping/journal/lancamentosopcoes.h"
 #include "bookkeeping/journal/lancamentosselconta.h"
@@ -175,6 +177,8 @@ void RegistarInstancias()
     r.RegistarJanela(QStringLiteral("FormImportarMovAP"), [] { return FormImportarMovAP->exec(); });
     r.RegistarJanela(QStringLiteral("FormImportarEFatura"), [] { return FormImportarEFatura->exec(); });
     r.RegistarJanela(QStringLiteral("FormImportarSaftPT"), [] { return FormImportarSaftPT->exec(); });
+    r.RegistarJanela(QStringLiteral("FormLancamentosEmendar"), [] { return FormLancamentosEmendar->exec(); });
+    r.RegistarJanela(QStringLiteral("FormLancamentosApagar"), [] { return FormLancamentosApagar->exec(); });
     r.RegistarValor(QStringLiteral("MaxIntermedias"), [] { return lerMaxIntermedias(*AppID->Ini); });
     ReconstrucaoDaManutencao = [](TDatabase &db, Progresso *limpeza, Progresso *integracao, const ErroDeLinha &erro) {
         return ReconstruirNotando(db, lerMaxIntermedias(*AppID->Ini), limpeza, integracao, erro).linhasComErro;
@@ -268,6 +272,8 @@ QList<CreationEntry> CreationTable()
         MakeCreationEntry("FormPlanoCusInserir", FormPlanoCusInserir),
         MakeCreationEntry("FormPlanoGerInserir", FormPlanoGerInserir),
         MakeCreationEntry("FormPlanosSaldosEvo", FormPlanosSaldosEvo),
+        MakeCreationEntry("FormLancamentosEmendar", FormLancamentosEmendar),
+        MakeCreationEntry("FormLancamentosApagar", FormLancamentosApagar),
         MakeCreationEntry("FormLancamentosSelConta", FormLancamentosSelConta),
         MakeCreationEntry("FormTabDiaInserir", FormTabDiaInserir),
         MakeCreationEntry("FormTabMovInserir", FormTabMovInserir),

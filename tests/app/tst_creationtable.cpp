@@ -279,6 +279,23 @@ private slots:
         run.ShutDown();
     }
 
+    // The journal's amend and delete windows are created once and reached by name; with no
+    // journal open they show nothing.
+    void theJournalAmendWindowsAreRegistered()
+    {
+        ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
+        QVERIFY(run.Start());
+        for (const char *nome : {"FormLancamentosEmendar", "FormLancamentosApagar"}) {
+            const QString n = QLatin1String(nome);
+            QVERIFY2(run.Instance(n), nome);
+            QVERIFY2(Registo().TemJanela(n), nome);
+            modalseam::reset();
+            QCOMPARE(Registo().MostrarJanela(n), std::optional<int>(mrCancel));
+            QVERIFY(modalseam::asked().isEmpty());
+        }
+        run.ShutDown();
+    }
+
     // Page 3 holds the charts page; its editors, balance evolution and printing windows are created
     // once and shown modally through the registry.
     void theChartsPageIsWired()

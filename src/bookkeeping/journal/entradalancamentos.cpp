@@ -96,6 +96,14 @@ EntradaLancamentos::Efeito EntradaLancamentos::teclado(Tecla tecla)
 
 EntradaLancamentos::Efeito EntradaLancamentos::enterGer()
 {
+    if (modoEmenda) {
+        // Amending keeps the line's document fields and reflections: only the code is looked at.
+        if (!GerRecusada())
+            return Efeito::Passar;
+        BotaoConta(EditGer);
+        foco = EditGer;
+        return Efeito::Tratada;
+    }
     pais.clear();
     contrib.clear();
     if (ger.isEmpty()) {
@@ -211,8 +219,10 @@ void EntradaLancamentos::BotaoConta(Campo campo)
         const auto e = servicos_.Escolher(1, 1, ger);
         if (e.escolheu) {
             ger = e.codigo;
-            ana = e.analitica;
-            cus = e.custo;
+            if (!modoEmenda) {
+                ana = e.analitica;
+                cus = e.custo;
+            }
         }
         break;
     }

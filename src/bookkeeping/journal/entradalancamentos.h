@@ -84,6 +84,8 @@ public:
     int ano = 2000;
     Opcoes opcoes;
     QDate dataLancamento;
+    // Amending a posted line: Enter only (no keypad posting, no posting from the side field), no
+    // prefilled document fields or tax-number prompt, the picker without reflections.
     bool modoEmenda = false;
     // Run before a line is checked (the grid returns to all its lines).
     std::function<void()> antesDeLancar;

@@ -57,6 +57,33 @@ QString TextoContrapartidaCancelada(const QString &erro)
                  QStringLiteral("       Por favor, lance a contrapartida manualmente."));
 }
 
+QString TextoAnulacaoCancelada(const QString &erro, bool apagar)
+{
+    return caixa(QStringLiteral("Ocorreu um erro durante a anulação do documento."), erro,
+                 apagar ? QStringLiteral("      >>>   A ANULAÇÃO FOI CANCELADA   <<<")
+                        : QStringLiteral("      >>>   A OPERAÇÃO FOI CANCELADA   <<<"),
+                 QStringLiteral("          Por favor, tente novamente mais tarde."));
+}
+
+QString TextoEmendaCancelada(const QString &erro)
+{
+    return caixa(QStringLiteral("Ocorreu um erro durante a emenda do documento."), erro,
+                 QStringLiteral("      >>>   A OPERAÇÃO FOI CANCELADA   <<<"),
+                 QStringLiteral("          Por favor, tente novamente mais tarde."));
+}
+
+LinhaMovimento MovimentoDe(const LinhaLancamento &l)
+{
+    LinhaMovimento m;
+    m.movCon = l.conta;
+    m.movAna = l.analitica;
+    m.movCus = l.custo;
+    m.movMes = l.mes;
+    m.movDeb = l.debito;
+    m.movValor = l.valor;
+    return m;
+}
+
 GravacaoLancamentos::GravacaoLancamentos(TDatabase &firma, TDatabase &comum, int maxIntermedias)
     : maxIntermedias(maxIntermedias), firma_(firma), comum_(comum)
 {
@@ -80,15 +107,7 @@ QString inserirEIntegrar(TDatabase &db, int maxIntermedias, const LinhaLancament
         ins.bind(17, QString(l.pais + UpperAlphaNum(l.contrib)));
         ins.bind(18, l.dataDocumento.isValid() && l.dataDocumento.year() > 1999 ? DbValue(l.dataDocumento) : DbValue());
         ins.execute();
-        LinhaMovimento m;
-        m.movCon = l.conta;
-        m.movAna = l.analitica;
-        m.movCus = l.custo;
-        m.movMes = l.mes;
-        m.movDeb = l.debito;
-        m.movValor = l.valor;
-        return MotorLancamentos(db, maxIntermedias)
-            .IntegrarMovimento(m, false, true, true, QStringLiteral("* ABERTO AUTOMATICAMENTE *"));
+        return MotorLancamentos(db, maxIntermedias).IntegrarMovimento(MovimentoDe(l), false, true, true, AbertoAutomaticamente);
     } catch (const std::exception &e) {
         const QString texto = QString::fromUtf8(e.what());
         return texto.isEmpty() ? QStringLiteral("Erro desconhecido") : texto;

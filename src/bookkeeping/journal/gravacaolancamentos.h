@@ -2,6 +2,7 @@
 // Writing typed journal lines: the line and its engine updates in one transaction, each automatic
 // counterpart in its own, the document check and the look-ups the typing needs. Everything reads
 // and writes the company-year connection, never a cursor a grid filters.
+#include "bookkeeping/posting/linha_movimento.h"
 #include "bookkeeping/posting/verificacao_documentos.h"
 #include "platform/sys/montante.h"
 
@@ -29,6 +30,9 @@ struct LinhaLancamento {
     QString pais, contrib;
     QDate dataDocumento;
 };
+
+// What the posting engine takes of a line.
+LinhaMovimento MovimentoDe(const LinhaLancamento &linha);
 
 // An entry-type code of Tab_Lanca, the columns the journal uses.
 struct CodigoLancamento {
@@ -110,3 +114,9 @@ private:
 // The boxes of a cancelled line and of a cancelled counterpart.
 QString TextoLinhaCancelada(const QString &erro);
 QString TextoContrapartidaCancelada(const QString &erro);
+// The boxes of a cancelled amendment or deletion: the old line's reversal failed (the
+// deletion's box says the reversal was cancelled), or the amended line's posting did.
+QString TextoAnulacaoCancelada(const QString &erro, bool apagar);
+QString TextoEmendaCancelada(const QString &erro);
+// The engine's description of the accounts it opens on the way.
+inline const QString AbertoAutomaticamente = QStringLiteral("* ABERTO AUTOMATICAMENTE *");

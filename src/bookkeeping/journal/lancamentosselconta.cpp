@@ -452,3 +452,21 @@ void TFormLancamentosSelConta::DBGridEh_SelTabLanColumnsGetCellParams(const QStr
             style.foreground = QColor(Qt::red);
     }
 }
+
+ServicosEntrada::Escolha EscolherNaSelConta(int pagina, int ordem, const QString &codigo)
+{
+    ServicosEntrada::Escolha e;
+    if (!FormLancamentosSelConta)
+        return e;
+    TFormLancamentosSelConta &f = *FormLancamentosSelConta;
+    f.SetPagina(pagina);
+    f.Ordem = ordem;
+    f.Codigo = codigo;
+    f.exec();
+    e.escolheu = pagina == TFormLancamentosSelConta::PagTipoDoc ? f.Escolheu : f.Codigo != codigo;
+    e.codigo = f.Codigo;
+    e.analitica = f.ContaAna;
+    e.custo = f.ContaCus;
+    e.codigoLan = f.CodigoLan;
+    return e;
+}

@@ -8,6 +8,7 @@
 // - page 4: Escolheu (a choice, whatever its text) and CodigoLan; Codigo holds the chosen
 //   code's LanDescri, which several codes share.
 // Ordem, the caption of btnSelGeral and the code order are restored at every close.
+#include "bookkeeping/journal/entradalancamentos.h"
 #include "platform/sys/montante.h"
 
 #include <QColor>
@@ -100,3 +101,6 @@ private:
 };
 
 inline TFormLancamentosSelConta *FormLancamentosSelConta = nullptr;
+
+// The picker as the journal's typing asks for it; nothing chosen when there is no picker.
+ServicosEntrada::Escolha EscolherNaSelConta(int pagina, int ordem, const QString &codigo);

@@ -999,20 +999,7 @@ void TFrameLancamentos::FrameExit()
 
 ServicosEntrada::Escolha TFrameLancamentos::Escolher(int pagina, int ordem, const QString &codigo)
 {
-    Escolha e;
-    if (!FormLancamentosSelConta)
-        return e;
-    TFormLancamentosSelConta &f = *FormLancamentosSelConta;
-    f.SetPagina(pagina);
-    f.Ordem = ordem;
-    f.Codigo = codigo;
-    f.exec();
-    e.escolheu = pagina == TFormLancamentosSelConta::PagTipoDoc ? f.Escolheu : f.Codigo != codigo;
-    e.codigo = f.Codigo;
-    e.analitica = f.ContaAna;
-    e.custo = f.ContaCus;
-    e.codigoLan = f.CodigoLan;
-    return e;
+    return EscolherNaSelConta(pagina, ordem, codigo);
 }
 
 void TFrameLancamentos::SemContribuinte(const QString &conta)

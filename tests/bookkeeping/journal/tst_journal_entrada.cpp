@@ -352,6 +352,35 @@ private slots:
             QVERIFY(documento(3, 7001).first().debito);
     }
 
+    // Amending, Enter on the general account keeps the line's document fields and reflections
+    // (no prefill, no tax-number prompt); a summary code opens the picker, whose reflections
+    // are not copied.
+    void enterGeralEmenda()
+    {
+        using E = EntradaLancamentos;
+        e_->modoEmenda = true;
+        e_->ger = "211111";
+        e_->pais = "ES";
+        e_->contrib = "B12345678";
+        e_->ana = "912";
+        e_->cus.clear();
+        QCOMPARE(e_->Premir(E::EditGer, E::Tecla::Enter), E::Efeito::Passar);
+        QCOMPARE(e_->pais + e_->contrib + e_->ana + e_->cus, QString("ESB12345678912"));
+        QVERIFY(serv_.pedidos.isEmpty());
+        ServicosEntrada::Escolha escolha;
+        escolha.escolheu = true;
+        escolha.codigo = "6261";
+        escolha.analitica = "923";
+        escolha.custo = "013";
+        serv_.respostas << escolha;
+        e_->ger = "62";
+        QCOMPARE(e_->Premir(E::EditGer, E::Tecla::Enter), E::Efeito::Tratada);
+        QCOMPARE(serv_.pedidos, QStringList{"picker 1 1 62"});
+        QCOMPARE(e_->ger + "|" + e_->ana + "|" + e_->cus, QString("6261|912|"));
+        QCOMPARE(e_->foco, E::EditGer);
+        QCOMPARE(documento(3, 7001).size(), 0);
+    }
+
     // D 100 / C 60 / C 40: wrong after the second line with both marked, right after the third;
     // the number moves on only then.
     void documentoMarcado()

@@ -1,0 +1,439 @@
+#include "bookkeeping/journal/lancamentosemendar.h"
+
+#include "bookkeeping/journal/lancamentosselconta.h"
+#include "bookkeeping/journal/tframelancamentos.h"
+#include "core/app/formutils.h"
+#include "core/app/sounds.h"
+#include "core/app/tid.h"
+#include "core/data/tdm.h"
+#include "core/mainwindow/tform1.h"
+#include "platform/db/db.h"
+#include "platform/sys/desktopseam.h"
+#include "platform/sys/modalseam.h"
+#include "platform/ui/dateedit.h"
+#include "platform/ui/enternavigator.h"
+#include "platform/ui/moneyedit.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+using E = EntradaLancamentos;
+
+TFrameLancamentos *frameDoDiario()
+{
+    return Form1 ? dynamic_cast<TFrameLancamentos *>(Form1->FrameLancamentos) : nullptr;
+}
+
+} // namespace
+
+bool PeriodoActualBloqueado()
+{
+    const TFrameLancamentos *f = frameDoDiario();
+    return f && f->PeriodoBloqueado();
+}
+
+AlteracaoLancamentos::Resultado AlterarNaGrelha(const std::function<AlteracaoLancamentos::Resultado()> &alterar,
+                                                qint64 linha)
+{
+    TTable *t = DM->tbPlaMov;
+    AlteracaoLancamentos::Resultado r;
+    t->disableControls();
+    try {
+        r = alterar();
+    } catch (...) {
+        t->enableControls();
+        throw;
+    }
+    t->enableControls();
+    if (t->active()) {
+        if (r != AlteracaoLancamentos::Resultado::Desactualizada)
+            t->refresh();
+        t->gotoRowId(linha);
+        DM->RefreshLancaDocument();
+    }
+    return r;
+}
+
+TFormLancamentosEmendar::TFormLancamentosEmendar(QWidget *parent) : TJanelaModal(parent, mrCancel)
+{
+    setObjectName(QStringLiteral("FormLancamentosEmendar"));
+    setWindowTitle(QStringLiteral(" Lançamentos ..."));
+    gravacao_ = std::make_unique<GravacaoLancamentos>(DM->DatabaseFirma, DM->DatabaseComum, 10);
+    entrada_ = std::make_unique<EntradaLancamentos>(*gravacao_, *this);
+    entrada_->modoEmenda = true;
+    alteracao_ = std::make_unique<AlteracaoLancamentos>(DM->DatabaseFirma, 10);
+    alteracao_->desactualizada = [](const EDatabaseError &e) { DM->TableEditError(*DM->tbPlaMov, e); };
+
+    LabelTitulo = new QLabel(QStringLiteral("Emendar lançamento"), this);
+    QFont f = LabelTitulo->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    LabelTitulo->setFont(f);
+
+    campos_ = new QWidget(this);
+    EditDat = new QSpinBox(campos_);
+    EditDat->setObjectName(QStringLiteral("EditDat"));
+    EditDat->setRange(1, 31);
+    EditDat->setProperty("tag", 1);
+    LabelDataLanca = new QLabel(campos_);
+    EditInt = new QSpinBox(campos_);
+    EditInt->setObjectName(QStringLiteral("EditInt"));
+    EditInt->setRange(0, 999999999);
+    EditInt->setProperty("tag", 2);
+    EditInt->setMinimumWidth(110);
+    EditDia = new QComboBox(campos_);
+    EditDia->setObjectName(QStringLiteral("EditDia"));
+    EditDia->setProperty("tag", 3);
+    EditDia->setMinimumContentsLength(22);
+    EditGer = editComBotao(QStringLiteral("EditGer"), 4, 15);
+    EditVal = new MoneyEdit(campos_);
+    EditVal->setObjectName(QStringLiteral("EditVal"));
+    EditVal->setProperty("tag", 5);
+    EditDes = editComBotao(QStringLiteral("EditDes"), 6, 30);
+    EditAna = editComBotao(QStringLiteral("EditAna"), 7, 15);
+    EditCus = editComBotao(QStringLiteral("EditCus"), 8, 15);
+    EditDC = new QComboBox(campos_);
+    EditDC->setObjectName(QStringLiteral("EditDC"));
+    EditDC->addItems({QStringLiteral("D"), QStringLiteral("C"), QStringLiteral("+"), QStringLiteral("-")});
+    EditDC->setProperty("tag", 9);
+    EditDocData = new DateEdit(campos_);
+    EditDocData->setObjectName(QStringLiteral("EditDocData"));
+    EditDocContrib = new QLineEdit(campos_);
+    EditDocContrib->setObjectName(QStringLiteral("EditDocContrib"));
+    EditDocContrib->setMaxLength(15);
+    EditDocPais = new QLineEdit(campos_);
+    EditDocPais->setObjectName(QStringLiteral("EditDocPais"));
+    EditDocPais->setMaxLength(2);
+    EditDocPais->setMaximumWidth(64);
+    EditDocPais->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z]{0,2}")), EditDocPais));
+    connect(EditDocPais, &QLineEdit::textEdited, this, [this](const QString &t) {
+        if (t != t.toUpper())
+            EditDocPais->setText(t.toUpper());
+    });
+
+    auto *g = new QGridLayout(campos_);
+    g->setContentsMargins(0, 0, 0, 0);
+    const auto rotulo = [this](const QString &t) { return new QLabel(t, campos_); };
+    auto *data = new QHBoxLayout;
+    data->addWidget(EditDat);
+    data->addWidget(LabelDataLanca);
+    data->addStretch();
+    g->addWidget(rotulo(QStringLiteral("Data Lançamento")), 0, 0);
+    g->addLayout(data, 1, 0);
+    g->addWidget(rotulo(QStringLiteral("Diário")), 0, 1);
+    g->addWidget(EditDia, 1, 1);
+    g->addWidget(rotulo(QStringLiteral("Nº Interno")), 0, 2);
+    g->addWidget(EditInt, 1, 2);
+    g->addWidget(rotulo(QStringLiteral("Data Documento")), 0, 3);
+    g->addWidget(EditDocData, 1, 3);
+    g->addWidget(rotulo(QStringLiteral("Contribuinte / País")), 0, 4, 1, 2);
+    g->addWidget(EditDocContrib, 1, 4);
+    g->addWidget(EditDocPais, 1, 5);
+    g->addWidget(rotulo(QStringLiteral("Conta Geral")), 2, 0);
+    g->addWidget(EditGer, 3, 0);
+    g->addWidget(rotulo(QStringLiteral("Valor")), 2, 1);
+    g->addWidget(EditVal, 3, 1);
+    g->addWidget(rotulo(QStringLiteral("Descrição")), 2, 2, 1, 2);
+    g->addWidget(EditDes, 3, 2, 1, 2);
+    g->addWidget(rotulo(QStringLiteral("Conta Analítica")), 2, 4, 1, 2);
+    g->addWidget(EditAna, 3, 4, 1, 2);
+    g->addWidget(rotulo(QStringLiteral("Centro de Custo")), 2, 6);
+    g->addWidget(EditCus, 3, 6);
+    g->addWidget(rotulo(QStringLiteral("D/C")), 2, 7);
+    g->addWidget(EditDC, 3, 7);
+    g->setColumnStretch(2, 1);
+
+    auto *nota = new QLabel(QStringLiteral("Na edição de documentos não pode usar as teclas de atalho normais."), this);
+    nota->setStyleSheet(QStringLiteral("color: #C00000;"));
+    btnGravar = new QPushButton(QStringLiteral("&Gravar"), this);
+    btnSair = new QPushButton(QStringLiteral("&Sair"), this);
+    btnAjuda = new QPushButton(QStringLiteral("Aj&uda"), this);
+    auto *botoes = new QHBoxLayout;
+    botoes->addWidget(btnAjuda);
+    botoes->addWidget(nota, 1);
+    botoes->addWidget(btnGravar);
+    botoes->addWidget(btnSair);
+    auto *principal = new QVBoxLayout(this);
+    principal->addWidget(LabelTitulo);
+    principal->addWidget(campos_);
+    principal->addLayout(botoes);
+
+    QWidget *ordem[] = {EditDat, EditDia, EditInt, EditGer, EditDocContrib, EditDocPais, EditVal,
+                        EditDes, EditDocData, EditAna, EditCus, EditDC, btnGravar, btnSair};
+    for (size_t i = 1; i < std::size(ordem); ++i)
+        QWidget::setTabOrder(ordem[i - 1], ordem[i]);
+    for (QPushButton *b : {btnGravar, btnSair, btnAjuda})
+        b->setAutoDefault(false);
+    connect(btnGravar, &QPushButton::clicked, this, [this] { btnGravarClick(); });
+    connect(btnSair, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    connect(btnAjuda, &QPushButton::clicked, this,
+            [] { desktopseam::openHelp(AppID ? AppID->HelpFile : QString(), QStringLiteral("Lancamentos_Normais")); });
+
+    // Enter moves on through the fields; the key driver, installed after it, sees keys first.
+    new EnterNavigator(this);
+    qApp->installEventFilter(this);
+}
+
+TFormLancamentosEmendar::~TFormLancamentosEmendar()
+{
+    qApp->removeEventFilter(this);
+}
+
+QLineEdit *TFormLancamentosEmendar::editComBotao(const QString &nome, int tag, int tamanho)
+{
+    auto *e = new QLineEdit(campos_);
+    e->setObjectName(nome);
+    e->setMaxLength(tamanho);
+    e->setProperty("tag", tag);
+    QAction *a = e->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+    a->setToolTip(QStringLiteral("Procurar (Ctrl+Ins)"));
+    connect(a, &QAction::triggered, this, [this, tag] { EditGerButtonClick(tag); });
+    return e;
+}
+
+void TFormLancamentosEmendar::contexto()
+{
+    alteracao_->mes = Form1 ? Form1->Mes : 0;
+    alteracao_->bloqueado = PeriodoActualBloqueado();
+    E &e = *entrada_;
+    e.mes = alteracao_->mes;
+    e.ano = Form1 ? Form1->Ano : QDate::currentDate().year();
+    if (Form1) {
+        e.opcoes.aceitaZero = Form1->AceitaZero;
+        alteracao_->maxIntermedias = gravacao_->maxIntermedias = Form1->MaxIntermedias;
+    }
+    e.dataLancamento = AppID ? AppID->DataTrabalho.date() : QDate();
+    if (!e.dataLancamento.isValid())
+        e.dataLancamento = QDate::currentDate();
+}
+
+int TFormLancamentosEmendar::exec()
+{
+    aberta_.reset();
+    TTable *t = DM->tbPlaMov;
+    if (!t->active() || t->isEmpty())
+        return mrCancel;
+    contexto();
+    aberta_ = alteracao_->Ler(t->rowId());
+    if (!aberta_) {
+        DM->TableEditError(*t, EDatabaseError(dbeEditDeleted, QStringLiteral("O registo foi apagado por outro utilizador.")));
+        return mrCancel;
+    }
+    if (!alteracao_->Permitida(*aberta_, true))
+        return mrCancel;
+    return TJanelaModal::exec();
+}
+
+void TFormLancamentosEmendar::descrever(modalseam::Question &q) const
+{
+    if (aberta_)
+        q.text = QStringLiteral("%1/%2 %3").arg(aberta_->linha.mes).arg(aberta_->linha.nint).arg(aberta_->linha.conta);
+}
+
+void TFormLancamentosEmendar::FormShow()
+{
+    if (!aberta_)
+        return;
+    const LinhaLancamento &l = aberta_->linha;
+    E &e = *entrada_;
+    EditDia->clear();
+    if (const TFrameLancamentos *f = frameDoDiario(); f && f->EditDia->count() > 0) {
+        for (int i = 0; i < f->EditDia->count(); ++i)
+            EditDia->addItem(f->EditDia->itemText(i), f->EditDia->itemData(i));
+    } else {
+        TStatement q(DM->DatabaseComum, "SELECT DiaCod, DiaDes FROM Tab_Diarios ORDER BY DiaCod");
+        while (q.step())
+            EditDia->addItem(q.toText(1), int(q.toInt64(0)));
+    }
+    // The days of the period's month: a date past its end would make the line's date impossible.
+    EditDat->setMaximum(l.mes >= 1 && l.mes <= 12 ? QDate(e.ano, l.mes, 1).daysInMonth() : 31);
+    LabelDataLanca->setText(QStringLiteral("/%1/%2").arg(l.mes, 2, 10, QLatin1Char('0')).arg(e.ano, 4, 10, QLatin1Char('0')));
+    e.dia = l.dia;
+    e.nint = l.nint;
+    e.diario = EditDia->findData(l.diario) >= 0 ? l.diario : EditDia->itemData(0).toInt();
+    e.ger = l.conta;
+    e.valor = l.valor;
+    e.des = l.descricao;
+    e.ana = l.analitica;
+    e.cus = l.custo;
+    e.lado = l.debito ? E::Debito : E::Credito;
+    e.pais = l.pais;
+    e.contrib = l.contrib;
+    e.dataDocumento = l.dataDocumento.isValid() && l.dataDocumento.year() > 1999 ? l.dataDocumento : QDate();
+    e.codigoDescricao = 0;
+    escreverCampos();
+    e.foco = E::EditGer;
+    e.cursorNoFim = false;
+    aplicarFoco();
+}
+
+EntradaLancamentos::Campo TFormLancamentosEmendar::campoDe(QObject *o) const
+{
+    for (auto *w = qobject_cast<QWidget *>(o); w && w != campos_; w = w->parentWidget()) {
+        if (w == EditDocData)
+            return E::EditDocData;
+        if (w == EditDocContrib)
+            return E::EditDocContrib;
+        if (w == EditDocPais)
+            return E::EditDocPais;
+        const QVariant tag = w->property("tag");
+        if (tag.isValid() && w->parentWidget() == campos_)
+            return E::Campo(tag.toInt());
+    }
+    return E::Nenhum;
+}
+
+void TFormLancamentosEmendar::lerCampos()
+{
+    EditVal->commit();
+    E &e = *entrada_;
+    e.dia = EditDat->value();
+    e.nint = EditInt->value();
+    e.diario = EditDia->currentIndex() >= 0 ? EditDia->currentData().toInt() : 0;
+    e.ger = EditGer->text();
+    e.valor = EditVal->value().value_or(Montante());
+    e.des = EditDes->text();
+    e.ana = EditAna->text();
+    e.cus = EditCus->text();
+    e.lado = EditDC->currentIndex();
+    e.dataDocumento = EditDocData->date();
+    e.contrib = EditDocContrib->text();
+    e.pais = EditDocPais->text();
+}
+
+void TFormLancamentosEmendar::escreverCampos()
+{
+    const E &e = *entrada_;
+    EditDat->setValue(e.dia);
+    EditInt->setValue(int(e.nint));
+    EditDia->setCurrentIndex(EditDia->findData(e.diario));
+    EditGer->setText(e.ger);
+    EditVal->setValue(e.valor);
+    EditDes->setText(e.des);
+    EditAna->setText(e.ana);
+    EditCus->setText(e.cus);
+    EditDC->setCurrentIndex(e.lado);
+    EditDocData->setDate(e.dataDocumento);
+    EditDocContrib->setText(e.contrib);
+    EditDocPais->setText(e.pais);
+}
+
+void TFormLancamentosEmendar::aplicarFoco()
+{
+    QWidget *alvo = nullptr;
+    switch (entrada_->foco) {
+    case E::EditDat: alvo = EditDat; break;
+    case E::EditInt: alvo = EditInt; break;
+    case E::EditDia: alvo = EditDia; break;
+    case E::EditGer: alvo = EditGer; break;
+    case E::EditVal: alvo = EditVal; break;
+    case E::EditDes: alvo = EditDes; break;
+    case E::EditAna: alvo = EditAna; break;
+    case E::EditCus: alvo = EditCus; break;
+    case E::EditDC: alvo = EditDC; break;
+    default: return;
+    }
+    alvo->setFocus(Qt::OtherFocusReason);
+    if (auto *le = qobject_cast<QLineEdit *>(alvo)) {
+        if (entrada_->cursorNoFim) {
+            le->deselect();
+            le->end(false);
+        } else {
+            le->selectAll();
+        }
+    } else if (auto *sb = qobject_cast<QSpinBox *>(alvo)) {
+        sb->selectAll();
+    }
+}
+
+bool TFormLancamentosEmendar::DocumentoKeyDown(QWidget *campo, int key, Qt::KeyboardModifiers modificadores)
+{
+    const E::Campo c = campoDe(campo);
+    if (c < E::EditDat || c > E::EditDC || E::ClassificarTecla(key, modificadores) != E::Tecla::Enter)
+        return false;
+    if (c == E::EditDia && EditDia->view()->isVisible())
+        return false;
+    lerCampos();
+    const E::Efeito r = entrada_->Premir(c, E::Tecla::Enter);
+    escreverCampos();
+    if (r == E::Efeito::Passar)
+        return false;
+    aplicarFoco();
+    return true;
+}
+
+bool TFormLancamentosEmendar::eventFilter(QObject *o, QEvent *ev)
+{
+    if (ev->type() != QEvent::KeyPress || !isVisible() || !o->isWidgetType()
+        || !campos_->isAncestorOf(static_cast<QWidget *>(o)))
+        return false;
+    auto *k = static_cast<QKeyEvent *>(ev);
+    const E::Campo campo = campoDe(o);
+    if (k->key() == Qt::Key_Insert && k->modifiers() == Qt::ControlModifier
+        && (campo == E::EditGer || campo == E::EditDes || campo == E::EditAna || campo == E::EditCus)) {
+        EditGerButtonClick(campo);
+        return true;
+    }
+    return DocumentoKeyDown(static_cast<QWidget *>(o), k->key(), k->modifiers());
+}
+
+void TFormLancamentosEmendar::EditGerButtonClick(int tag)
+{
+    lerCampos();
+    entrada_->foco = E::Nenhum;
+    entrada_->cursorNoFim = false;
+    entrada_->BotaoConta(E::Campo(tag));
+    escreverCampos();
+    aplicarFoco();
+}
+
+bool TFormLancamentosEmendar::ValidarLinha(bool mostrarErros)
+{
+    lerCampos();
+    entrada_->foco = E::Nenhum;
+    const bool valida = entrada_->ValidarLinha(mostrarErros);
+    if (!valida)
+        aplicarFoco();
+    return valida;
+}
+
+AlteracaoLancamentos::Resultado TFormLancamentosEmendar::GravarEmenda()
+{
+    if (!aberta_)
+        return AlteracaoLancamentos::Resultado::Recusado;
+    LinhaLancamento l = entrada_->Linha();
+    l.codigoDescricao = 0;
+    return alteracao_->Emendar(*aberta_, l);
+}
+
+void TFormLancamentosEmendar::btnGravarClick()
+{
+    if (!aberta_ || !ValidarLinha(true))
+        return;
+    const auto r = AlterarNaGrelha([this] { return GravarEmenda(); }, aberta_->movId);
+    done(r == AlteracaoLancamentos::Resultado::Feito ? mrOk : mrCancel);
+}
+
+ServicosEntrada::Escolha TFormLancamentosEmendar::Escolher(int pagina, int ordem, const QString &codigo)
+{
+    return EscolherNaSelConta(pagina, ordem, codigo);
+}
+
+void TFormLancamentosEmendar::SomErro() { PlaySoundErro(); }
+void TFormLancamentosEmendar::SomOk() { PlaySoundOK(); }
+void TFormLancamentosEmendar::LimparTeclado() { FlushKeyboard(); }

@@ -1,0 +1,337 @@
+// The amend and delete windows offscreen over a copy of the sample company 999/2019 at period 12,
+// opened from the journal frame's buttons through the registry, answered through the modal seam.
+// After every change the three charts' totals are what a rebuild from the journal gives.
+#include "bookkeeping/journal/janelaprincipalexemplo.h"
+#include "bookkeeping/journal/lancamentosapagar.h"
+#include "bookkeeping/journal/lancamentosemendar.h"
+#include "bookkeeping/journal/lancamentosfiltrar.h"
+#include "bookkeeping/journal/lancamentosselconta.h"
+#include "bookkeeping/journal/mostrarjanela.h"
+#include "bookkeeping/journal/tframelancamentos.h"
+#include "bookkeeping/posting/planos.h"
+#include "bookkeeping/posting/reconstrucao_acumulados.h"
+#include "core/firmas/seleccaofirma.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/moneyedit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+namespace {
+
+Montante M(const char *texto) { return *Montante::parse(QString::fromLatin1(texto)); }
+
+QVariant naLinha(qint64 id, const QString &coluna)
+{
+    return DM->DatabaseFirma.selectValue("SELECT " + coluna + " FROM PLA_MOV WHERE MovId = ?", {id}).toVariant();
+}
+
+qint64 linhaDe(int mes, qint64 nint, const QString &conta)
+{
+    return DM->DatabaseFirma
+        .selectValue("SELECT MovId FROM PLA_MOV WHERE MovMes = ? AND MovNint = ? AND MovCon = ?", {mes, nint, conta})
+        .toInt64();
+}
+
+qint64 geral(const QString &conta, int periodo, bool debito)
+{
+    return DM->DatabaseFirma
+        .selectValue(QStringLiteral("SELECT %1 FROM PLA_GER WHERE PlaCon = ?").arg(nomeSlot(Plano::Geral, debito, periodo)),
+                     {conta})
+        .toInt64();
+}
+
+// Every account's 32 totals, of the three charts.
+QString totais()
+{
+    QStringList r;
+    for (Plano p : TodosPlanos) {
+        const DescritorPlano &d = descritorPlano(p);
+        r << DM->DatabaseFirma
+                 .selectValue(QStringLiteral("SELECT group_concat(%1 || ':' || %2, ' ') FROM (SELECT * FROM %3 ORDER BY %1)")
+                                  .arg(QLatin1String(d.campoConta), listaSlots(p).replace(", ", " || ',' || "),
+                                       QLatin1String(d.tabela)))
+                 .toString();
+    }
+    return r.join('\n');
+}
+
+// The totals as they stand equal a rebuild from the journal.
+bool comoAReconstrucao()
+{
+    const QString antes = totais();
+    ReconstrucaoAcumulados(DM->DatabaseFirma, 10).executar();
+    return totais() == antes;
+}
+
+QStringList caixas(const QString &tipo = "MsgDlg")
+{
+    QStringList r;
+    for (const auto &a : modalseam::asked())
+        if (a.question.kind == tipo)
+            r << a.question.text;
+    return r;
+}
+
+void escrever(QLineEdit *e, const QString &texto)
+{
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, texto);
+}
+
+} // namespace
+
+class TstJournalAmend : public QObject {
+    Q_OBJECT
+    std::unique_ptr<JanelaPrincipalExemplo> principal_;
+    std::unique_ptr<TFrameLancamentos> frame_;
+
+    TEfeitosSeleccao efeitos(bool bloqueado = false)
+    {
+        TEfeitosSeleccao ef;
+        ef.periodo = 12;
+        ef.ano = 2019;
+        ef.labelData = QStringLiteral("/12/2019");
+        ef.dataDocumento = QDate(2019, 12, 31);
+        ef.bloqueado = bloqueado;
+        TQuery d(&DM->DatabaseComum);
+        d.setSQL("SELECT DiaCod, DiaDes FROM Tab_Diarios ORDER BY DiaCod");
+        d.open();
+        for (d.first(); !d.eof(); d.next())
+            ef.diarios << qMakePair(d.field(0).asInteger(), d.field(1).asString());
+        return ef;
+    }
+    void naGrelha(qint64 id)
+    {
+        DM->tbPlaMov->refresh();
+        QVERIFY(DM->tbPlaMov->gotoRowId(id));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        principal_ = std::make_unique<JanelaPrincipalExemplo>();
+        QVERIFY(principal_->abrir());
+        Form1->Mes = 12;
+        FormLancamentosEmendar = new TFormLancamentosEmendar();
+        FormLancamentosApagar = new TFormLancamentosApagar();
+        FormLancamentosSelConta = new TFormLancamentosSelConta();
+        Registo().RegistarJanela("FormLancamentosEmendar", [] { return FormLancamentosEmendar->exec(); });
+        Registo().RegistarJanela("FormLancamentosApagar", [] { return FormLancamentosApagar->exec(); });
+        QVERIFY(comoAReconstrucao());
+    }
+    void cleanupTestCase()
+    {
+        frame_.reset();
+        Form1->FrameLancamentos = nullptr;
+        delete FormLancamentosSelConta;
+        delete FormLancamentosApagar;
+        delete FormLancamentosEmendar;
+        principal_.reset();
+    }
+    void init()
+    {
+        modalseam::reset();
+        modalseam::setShowUnattended(true);
+        modalseam::setResponder([](const modalseam::Question &q) -> std::optional<QVariant> {
+            if (q.kind == "MsgDlg")
+                return int(mrOk);
+            if (q.kind == "FormLancamentosSelConta")
+                return int(mrCancel);
+            return std::nullopt;
+        });
+        frame_ = std::make_unique<TFrameLancamentos>();
+        frame_->Repor(efeitos());
+        Form1->FrameLancamentos = frame_.get();
+        DM->tbPlaMov->setFiltered(false);
+    }
+    void cleanup()
+    {
+        Form1->FrameLancamentos = nullptr;
+        frame_.reset();
+        DM->tbPlaMov->setFiltered(false);
+    }
+
+    // The rent of 12/298 moved to 6263 at 850,00 keeps its analytic account and cost centre and
+    // leaves both lines marked; its bank line amended to 850,00 clears the marks.
+    void emendarPeloFrame()
+    {
+        const qint64 renda = linhaDe(12, 298, "6261"), banco = linhaDe(12, 298, "121");
+        const qint64 d6261 = geral("6261", 12, true), d6263 = geral("6263", 12, true);
+        naGrelha(renda);
+        TFormLancamentosEmendar &f = *FormLancamentosEmendar;
+        bool aberta = true;
+        mostrarPor(f, [this] { frame_->BtnEmendarDoc->click(); }, [&] {
+            QCOMPARE(f.LabelDataLanca->text(), "/12/2019");
+            QCOMPARE(f.EditGer->text(), "6261");
+            QCOMPARE(f.EditAna->text(), "923");
+            QCOMPARE(f.EditCus->text(), "013");
+            QCOMPARE(f.EditDC->currentText(), "D");
+            QCOMPARE(f.EditInt->value(), 298);
+            QCOMPARE(f.EditDia->currentData().toInt(), 50);
+            QCOMPARE(f.EditDat->maximum(), 31);
+            QCOMPARE(QApplication::focusWidget(), f.EditGer);
+            escrever(f.EditGer, "6263");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QVERIFY(QApplication::focusWidget() != f.EditGer);
+            escrever(f.EditVal, "850.00");
+            // The keypad posts nothing here.
+            QTest::keyClick(f.EditVal, Qt::Key_Plus, Qt::KeypadModifier);
+            QCOMPARE(naLinha(renda, "MovValor").toLongLong(), 8000000);
+            f.btnGravar->click();
+        }, &aberta);
+        QVERIFY(!aberta);
+        QCOMPARE(naLinha(renda, "MovCon").toString(), "6263");
+        QCOMPARE(naLinha(renda, "MovValor").toLongLong(), 8500000);
+        QCOMPARE(naLinha(renda, "MovAna").toString(), "923");
+        QCOMPARE(naLinha(renda, "MovCus").toString(), "013");
+        QCOMPARE(naLinha(renda, "MovDesCod").toInt(), 0);
+        QCOMPARE(naLinha(renda, "MovErro").toInt(), 1);
+        QCOMPARE(naLinha(banco, "MovErro").toInt(), 1);
+        QCOMPARE(geral("6261", 12, true), d6261 - 8000000);
+        QCOMPARE(geral("6263", 12, true), d6263 + 8500000);
+        QCOMPARE(DM->tbPlaMov->rowId(), renda);
+        QVERIFY(caixas().isEmpty());
+        QVERIFY(comoAReconstrucao());
+
+        naGrelha(banco);
+        mostrarPor(f, [this] { frame_->DBGridEhLancamentos->rowDoubleClicked(0); }, [&] {
+            QCOMPARE(f.EditDC->currentText(), "C");
+            escrever(f.EditVal, "850.00");
+            f.btnGravar->click();
+        });
+        QCOMPARE(naLinha(banco, "MovValor").toLongLong(), 8500000);
+        QCOMPARE(naLinha(renda, "MovErro").toInt(), 0);
+        QCOMPARE(naLinha(banco, "MovErro").toInt(), 0);
+        QVERIFY(comoAReconstrucao());
+    }
+
+    // The amend window's own keys and checks: a summary code opens the picker, an emptied
+    // description keeps the window open with the focus on it and writes nothing.
+    void emendarTeclasEVerificacao()
+    {
+        const qint64 id = linhaDe(12, 299, "243313");
+        naGrelha(id);
+        TFormLancamentosEmendar &f = *FormLancamentosEmendar;
+        bool aberta = false;
+        mostrarPor(f, [this] { frame_->BtnEmendarDoc->click(); }, [&] {
+            escrever(f.EditGer, "2433");
+            QTest::keyClick(f.EditGer, Qt::Key_Return);
+            QCOMPARE(caixas("FormLancamentosSelConta").size(), 1);
+            QCOMPARE(QApplication::focusWidget(), f.EditGer);
+            escrever(f.EditGer, "243313");
+            f.EditDes->clear();
+            f.btnGravar->click();
+            QVERIFY(f.isVisible());
+            QCOMPARE(QApplication::focusWidget(), f.EditDes);
+        }, &aberta);
+        QVERIFY(aberta);
+        QCOMPARE(naLinha(id, "MovDes").toString(), "Venda de mercadorias");
+    }
+
+    // The line was changed by another workstation while the window was open: the data module's
+    // stale-row box, nothing written, the window closed.
+    void emendarLinhaMudadaEntretanto()
+    {
+        const qint64 id = linhaDe(12, 299, "243313");
+        naGrelha(id);
+        TFormLancamentosEmendar &f = *FormLancamentosEmendar;
+        const QString antes = totais();
+        bool aberta = true;
+        mostrarPor(f, [this] { frame_->BtnEmendarDoc->click(); }, [&] {
+            TDatabase outro(DM->DatabaseFirma.fileName());
+            outro.open();
+            outro.execSQL("UPDATE PLA_MOV SET MovDes = 'Mudada noutro posto' WHERE MovId = ?", DbValues{id});
+            escrever(f.EditVal, "1.00");
+            f.btnGravar->click();
+        }, &aberta);
+        QVERIFY(!aberta);
+        QCOMPARE(caixas().size(), 1);
+        QVERIFY(caixas().first().startsWith("O registo que está a tentar editar foi modificado por outro utilizador."));
+        QCOMPARE(naLinha(id, "MovValor").toLongLong(), 11614000);
+        QCOMPARE(naLinha(id, "MovDes").toString(), "Mudada noutro posto");
+        QCOMPARE(totais(), antes);
+    }
+
+    // 12/299 found under a value filter that shows one of its three lines: the whole document
+    // goes. The boxes untick each other and "&Apagar" waits for one of them.
+    void apagarDocumentoFiltrado()
+    {
+        AplicarFiltro(*DM->tbPlaMov, *FiltroPorValores(M("5049.56"), M("5049.56")));
+        QCOMPARE(DM->tbPlaMov->recordCount(), 1);
+        TFormLancamentosApagar &f = *FormLancamentosApagar;
+        bool aberta = true;
+        mostrarPor(f, [this] { frame_->BtnApagarDoc->click(); }, [&] {
+            QCOMPARE(f.LabelItem->text(), "Nº Interno 299 - Conta 71113");
+            QCOMPARE(f.LabelDesc->text(), "Venda de mercadorias");
+            QVERIFY(!f.btnApagar->isEnabled());
+            QCOMPARE(QApplication::focusWidget(), f.btnSair);
+            f.CheckBoxLin->click();
+            QVERIFY(f.btnApagar->isEnabled());
+            f.CheckBoxDoc->click();
+            QVERIFY(!f.CheckBoxLin->isChecked());
+            f.CheckBoxDoc->click();
+            QVERIFY(!f.btnApagar->isEnabled());
+            f.CheckBoxDoc->click();
+            f.btnApagar->click();
+        }, &aberta);
+        QVERIFY(!aberta);
+        QCOMPARE(DM->DatabaseFirma.selectValue("SELECT COUNT(*) FROM PLA_MOV WHERE MovMes = 12 AND MovNint = 299").toInt64(), 0);
+        QVERIFY(f.LabelItem->text().isEmpty());
+        QCOMPARE(f.LabelPergunta->text(), "Deseja apagar este registo ?");
+        QCOMPARE(f.width(), 400);
+        QVERIFY(caixas().isEmpty());
+        QVERIFY(comoAReconstrucao());
+    }
+
+    // One line of a balanced document deleted: the rest is marked at once.
+    void apagarLinha()
+    {
+        const qint64 id = linhaDe(12, 300, "243311");
+        QVERIFY(id);
+        const qint64 resto = DM->DatabaseFirma.selectValue("SELECT MIN(MovId) FROM PLA_MOV WHERE MovMes = 12 AND "
+                                                            "MovNint = 300 AND MovId <> ?", {id}).toInt64();
+        naGrelha(id);
+        TFormLancamentosApagar &f = *FormLancamentosApagar;
+        mostrarPor(f, [this] { frame_->BtnApagarDoc->click(); }, [&] {
+            f.CheckBoxLin->click();
+            f.btnApagar->click();
+        });
+        QVERIFY(naLinha(id, "MovId").isNull());
+        QCOMPARE(naLinha(resto, "MovErro").toInt(), 1);
+        QVERIFY(comoAReconstrucao());
+    }
+
+    // Another period's line and a locked period: told, no window opens, nothing written.
+    void recusas()
+    {
+        const QString antes = totais();
+        naGrelha(linhaDe(11, 288, "121"));
+        frame_->botoesDosLancamentos(2);
+        frame_->botoesDosLancamentos(3);
+        QCOMPARE(caixas(), (QStringList{"Só pode emendar movimentos dos mês corrente.",
+                                        "Só pode apagar movimentos dos mês corrente."}));
+        modalseam::reset();
+        modalseam::setResponder([](const modalseam::Question &) -> std::optional<QVariant> { return int(mrOk); });
+        frame_->Repor(efeitos(true));
+        QVERIFY(!frame_->BtnEmendarDoc->isEnabled());
+        naGrelha(linhaDe(12, 298, "121"));
+        // The window asked directly refuses too.
+        QCOMPARE(FormLancamentosEmendar->exec(), int(mrCancel));
+        QCOMPARE(FormLancamentosApagar->exec(), int(mrCancel));
+        const QString bloq = "O Mês seleccionado está bloqueado. Não pode fazer lançamentos neste Mês.";
+        QCOMPARE(caixas(), (QStringList{bloq, bloq}));
+        QCOMPARE(modalseam::asked().size(), 2);
+        QCOMPARE(totais(), antes);
+    }
+};
+
+QTEST_MAIN(TstJournalAmend)
+#include "tst_journal_amend.moc"
