@@ -1,4 +1,5 @@
 #include "interchange/formexportardefir.h"
+#include "platform/sys/dialogosficheiro.h"
 
 #include "core/app/msgdlg.h"
 #include "core/app/orvaneini.h"
@@ -15,7 +16,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -180,13 +180,7 @@ void TFormExportarDefir::CheckBoxSNCClick()
 void TFormExportarDefir::EditPastaButtonClick()
 {
     const modalseam::Question q{QStringLiteral("FolderOpen"), QStringLiteral("Pasta de destino"), EditPasta->text(), {}};
-    QString pasta;
-    if (const auto a = modalseam::ask(q, QString())) {
-        pasta = a->toString();
-    } else {
-        pasta = QFileDialog::getExistingDirectory(this, q.caption, EditPasta->text());
-        modalseam::answered(q, pasta);
-    }
+    const QString pasta = dialogosficheiro::escolher(this, q, dialogosficheiro::Modo::Pasta);
     if (!pasta.isEmpty()) {
         EditPasta->setText(pasta);
         if (!CheckBoxSNC->isChecked())

@@ -1,4 +1,5 @@
 #include "core/backups/tfmbackupstbx.h"
+#include "platform/sys/dialogosficheiro.h"
 
 #include "core/app/msgdlg.h"
 #include "core/app/tid.h"
@@ -11,7 +12,6 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -320,16 +320,7 @@ QString TfmBackupsTBX::escolherArquivo()
     const QString titulo = QStringLiteral("Seleccione a cópia a repor");
     const modalseam::Question q{QStringLiteral("FileOpen"), titulo, pasta,
                                 {{QStringLiteral("filter"), filtro}, {QStringLiteral("defaultSuffix"), QStringLiteral("abs")}}};
-    if (const auto a = modalseam::ask(q, QString()))
-        return a->toString();
-    QFileDialog dialogo(this, titulo, pasta, filtroQt(filtro));
-    dialogo.setFileMode(QFileDialog::ExistingFile);
-    dialogo.setDefaultSuffix(QStringLiteral("abs"));
-    const QString escolhido = dialogo.exec() == QDialog::Accepted && !dialogo.selectedFiles().isEmpty()
-                                  ? dialogo.selectedFiles().first()
-                                  : QString();
-    modalseam::answered(q, escolhido);
-    return escolhido;
+    return dialogosficheiro::escolher(this, q, dialogosficheiro::Modo::Abrir, filtroQt(filtro), QStringLiteral("abs"));
 }
 
 void TfmBackupsTBX::Repor()

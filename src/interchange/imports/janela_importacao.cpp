@@ -1,4 +1,5 @@
 #include "interchange/imports/janela_importacao.h"
+#include "platform/sys/dialogosficheiro.h"
 
 #include "bookkeeping/journal/lancamentosselconta.h"
 #include "core/app/orvaneini.h"
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QPushButton>
 #include <QStyle>
 
@@ -97,22 +97,14 @@ void PreencherDiarios(QComboBox *combo)
 
 QString EscolherPasta(QWidget *parent, const QString &inicio)
 {
-    const modalseam::Question q{QStringLiteral("FolderOpen"), QStringLiteral("Pasta"), inicio, {}};
-    if (const auto a = modalseam::ask(q, QString()))
-        return a->toString();
-    const QString r = QFileDialog::getExistingDirectory(parent, QString(), inicio);
-    modalseam::answered(q, r);
-    return r;
+    return dialogosficheiro::escolher(parent, {QStringLiteral("FolderOpen"), QStringLiteral("Pasta"), inicio, {}},
+                                      dialogosficheiro::Modo::Pasta);
 }
 
 QString EscolherFicheiro(QWidget *parent, const QString &caption, const QString &inicio, const QString &filtro)
 {
-    const modalseam::Question q{QStringLiteral("FileOpen"), caption, inicio, {{QStringLiteral("filter"), filtro}}};
-    if (const auto a = modalseam::ask(q, QString()))
-        return a->toString();
-    const QString r = QFileDialog::getOpenFileName(parent, caption, inicio, filtro);
-    modalseam::answered(q, r);
-    return r;
+    return dialogosficheiro::escolher(parent, {QStringLiteral("FileOpen"), caption, inicio, {{QStringLiteral("filter"), filtro}}},
+                                      dialogosficheiro::Modo::Abrir, filtro);
 }
 
 namespace {

@@ -1,8 +1,8 @@
 #include "platform/report/reportdialogs.h"
+#include "platform/sys/dialogosficheiro.h"
 
 #include "platform/sys/modalseam.h"
 
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -11,13 +11,8 @@ namespace report::dialogs {
 
 QString saveFile(QWidget *parent, const QString &caption, const QString &suggestedPath, const QString &filter)
 {
-    const modalseam::Question q{QStringLiteral("FileSave"), caption, suggestedPath,
-                                {{QStringLiteral("filter"), filter}}};
-    if (const auto a = modalseam::ask(q, QString()))
-        return a->toString();
-    const QString path = QFileDialog::getSaveFileName(parent, caption, suggestedPath, filter);
-    modalseam::answered(q, path);
-    return path;
+    return dialogosficheiro::escolher(parent, {QStringLiteral("FileSave"), caption, suggestedPath, {{QStringLiteral("filter"), filter}}},
+                                      dialogosficheiro::Modo::Gravar, filter);
 }
 
 bool print(QWidget *parent, QPrinter &printer)

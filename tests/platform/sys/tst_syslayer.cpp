@@ -2,12 +2,15 @@
 #include "platform/sys/atomicfile.h"
 #include "platform/sys/codepage.h"
 #include "platform/sys/desktopseam.h"
+#include "platform/sys/dialogosficheiro.h"
 #include "platform/sys/drivetype.h"
 #include "platform/sys/modalseam.h"
 #include "platform/sys/soundplayer.h"
 #include "support/testsupport.h"
 
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QTimer>
 #include <QtTest>
 
 class TstSysLayer : public QObject {
@@ -156,6 +159,46 @@ private slots:
         QVERIFY(atomicfile::write(tmp.filePath("lixo.wav"), "RIFF\x10\0\0\0WAVEjunk"));
         QCOMPARE(soundplayer::waveDurationMs(tmp.filePath("lixo.wav")), -1);
         QVERIFY(!soundplayer::playWave(tmp.filePath("lixo.wav")));
+    }
+
+    // A file dialog the user sees speaks Portuguese in each mode; cancelled, it answers nothing and
+    // tells the seam so. Scripted, no dialog opens.
+    void fileDialogs_data()
+    {
+        QTest::addColumn<int>("modo");
+        QTest::addColumn<QString>("aceitar");
+        QTest::addColumn<QString>("nome");
+        QTest::newRow("abrir") << int(dialogosficheiro::Modo::Abrir) << "&Abrir" << "Nome do ficheiro:";
+        QTest::newRow("gravar") << int(dialogosficheiro::Modo::Gravar) << "&Gravar" << "Nome do ficheiro:";
+        QTest::newRow("pasta") << int(dialogosficheiro::Modo::Pasta) << "&Escolher" << "Pasta:";
+    }
+
+    void fileDialogs()
+    {
+        QFETCH(int, modo);
+        QFETCH(QString, aceitar);
+        QFETCH(QString, nome);
+        const modalseam::Question q{QStringLiteral("FileOpen"), QStringLiteral("Escolha"), QDir::tempPath(), {}};
+        modalseam::scriptAnswer(QStringLiteral("/tmp/escolhido.xml"));
+        QCOMPARE(dialogosficheiro::escolher(nullptr, q, dialogosficheiro::Modo(modo)), QStringLiteral("/tmp/escolhido.xml"));
+
+        modalseam::reset();
+        modalseam::setShowUnattended(true);
+        QStringList visto;
+        QTimer::singleShot(0, [&] {
+            auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            visto << d->windowTitle() << d->labelText(QFileDialog::LookIn) << d->labelText(QFileDialog::FileName)
+                  << d->labelText(QFileDialog::Accept) << d->labelText(QFileDialog::Reject);
+            d->reject();
+        });
+        const QString r = dialogosficheiro::escolher(nullptr, q, dialogosficheiro::Modo(modo));
+        modalseam::setShowUnattended(false);
+        QVERIFY(r.isEmpty());
+        QCOMPARE(visto, QStringList({QStringLiteral("Escolha"), QStringLiteral("Procurar em:"), nome, aceitar, QStringLiteral("&Cancelar")}));
+        QCOMPARE(modalseam::asked().size(), 1);
+        QCOMPARE(modalseam::asked().first().by, modalseam::AnsweredBy::User);
     }
 };
 
