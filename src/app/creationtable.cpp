@@ -59,6 +59,7 @@
 #include "platform/net/dialogodescarga.h"
 #include "platform/sys/guardedapplication.h"
 #include "interchange/imports/formexportarmov.h"
+#include "interchange/imports/formimportardumtaviro.h"
 #include "interchange/imports/formimportarefatura.h"
 #include "interchange/imports/formimportarmov.h"
 #include "interchange/imports/formimportarmovap.h"
@@ -173,6 +174,7 @@ void RegistarInstancias()
     r.RegistarJanela(QStringLiteral("FormImportarMov"), [] { return FormImportarMov->exec(); });
     r.RegistarJanela(QStringLiteral("FormImportarMovAP"), [] { return FormImportarMovAP->exec(); });
     r.RegistarJanela(QStringLiteral("FormImportarEFatura"), [] { return FormImportarEFatura->exec(); });
+    r.RegistarJanela(QStringLiteral("FormImportarDumtaviro"), [] { return FormImportarDumtaviro->exec(); });
     r.RegistarValor(QStringLiteral("MaxIntermedias"), [] { return lerMaxIntermedias(*AppID->Ini); });
     ReconstrucaoDaManutencao = [](TDatabase &db, Progresso *limpeza, Progresso *integracao, const ErroDeLinha &erro) {
         return ReconstruirNotando(db, lerMaxIntermedias(*AppID->Ini), limpeza, integracao, erro).linhasComErro;
@@ -311,6 +313,7 @@ QList<CreationEntry> CreationTable()
         MakeCreationEntry("FormFimDeAnoTransferencias811", FormFimDeAnoTransferencias811),
         MakeCreationEntry("FormFimDeAnoTransferencias818", FormFimDeAnoTransferencias818),
         MakeCreationEntry("FormExportarMov", FormExportarMov),
+        MakeCreationEntry("FormImportarDumtaviro", FormImportarDumtaviro),
     };
 }
 
