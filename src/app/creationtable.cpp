@@ -56,6 +56,7 @@
 #include "interchange/formexportaratd.h"
 #include "interchange/formexportardefir.h"
 #include "interchange/formexportarsaft.h"
+#include "interchange/formimportarsaft.h"
 #include "platform/net/dialogodescarga.h"
 #include "platform/sys/guardedapplication.h"
 #include "interchange/imports/formexportarmov.h"
@@ -314,6 +315,7 @@ QList<CreationEntry> CreationTable()
         MakeCreationEntry("FormFimDeAnoTransferencias818", FormFimDeAnoTransferencias818),
         MakeCreationEntry("FormExportarMov", FormExportarMov),
         MakeCreationEntry("FormImportarDumtaviro", FormImportarDumtaviro),
+        MakeCreationEntry("FormImportarSaft", FormImportarSaft),
     };
 }
 

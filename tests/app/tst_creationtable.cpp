@@ -230,6 +230,9 @@ private slots:
             QCOMPARE(modalseam::asked().size(), 1);
             QCOMPARE(modalseam::asked().first().question.kind, n);
         }
+        // The XML viewer is made at start and shown by no command.
+        QVERIFY(run.Instance("FormImportarSaft"));
+        QVERIFY(!Registo().TemJanela(QStringLiteral("FormImportarSaft")));
         run.ShutDown();
     }
 
