@@ -143,7 +143,7 @@ FOX_DOC_FIELDS = [("SicTip", "I", 4, 0), ("SicCli", "I", 4, 0), ("SicDoc", "C", 
 FOX_DOCUMENTS = [
     {"SicTip": 11, "SicCli": 1, "SicDoc": "FT F/1", "SicVal": "1230.10", "SicDat": datetime.datetime(2019, 3, 31, 18, 5),
      "SicInc3": 1230.1, "SicIva3": "230.02", "SicPreco": 5},                 # D cust 1230.10; C 1000.08 + 230.02
-    {"SicTip": 13, "SicCli": 0, "SicDoc": "FS F/1", "SicVal": "0.30", "SicDat": datetime.date(2019, 3, 1),
+    {"SicTip": 13, "SicCli": 0, "SicDoc": "FS F/1", "SicVal": "0.3001", "SicDat": datetime.date(2019, 3, 1),
      "SicInc1": "0.30", "SicIva1": "0.0001", "SicPreco": 0},                  # cents and a four-decimal VAT
 ]
 

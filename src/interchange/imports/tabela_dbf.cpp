@@ -106,6 +106,18 @@ DbfTable::DbfTable(const QString &caminho)
         delete h_;
         throw Recusa(QStringLiteral("Não foi possível abrir a tabela %1").arg(QDir::toNativeSeparators(caminho)));
     }
+    // A header whose fields run past the record, or that counts more records than the file
+    // holds, would have us read past the record or lose the missing ones unseen.
+    const DBFHandle d = h_->dbf;
+    bool danificada = qint64(d->nHeaderLength) + qint64(d->nRecords) * d->nRecordLength > QFileInfo(caminho).size();
+    for (int i = 0; i < d->nFields; ++i)
+        danificada = danificada || d->panFieldOffset[i] < 1 || d->panFieldSize[i] < 1
+            || d->panFieldOffset[i] + d->panFieldSize[i] > d->nRecordLength;
+    if (danificada) {
+        DBFClose(d);
+        delete h_;
+        throw Recusa(QStringLiteral("A tabela %1 está danificada").arg(QDir::toNativeSeparators(caminho)));
+    }
     if (const char *p = PaginaDoControlador(h_->dbf->iLanguageDriver))
         pagina_ = p;
 }

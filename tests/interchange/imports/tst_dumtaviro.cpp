@@ -7,6 +7,7 @@
 #include "interchange/imports/dumtaviro.h"
 #include "interchange/imports/tabela_dbf.h"
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -76,6 +77,7 @@ class TstDumtaviro : public QObject {
 private slots:
     void camposDeCadaFormato();
     void nomesDosFicheiros();
+    void bytesTrocadosNaoRebentam();
     void registoMauRecusaOFicheiro_data();
     void registoMauRecusaOFicheiro();
     void padroesPorTipo_data();
@@ -143,6 +145,54 @@ void TstDumtaviro::nomesDosFicheiros()
     lixo.write("isto não é uma tabela");
     lixo.close();
     QVERIFY(recusa([&] { DbfTable t(lixo.fileName()); }).startsWith(QStringLiteral("Não foi possível abrir a tabela")));
+    // A header whose records are shorter than their fields.
+    QFile bom(pasta() + QStringLiteral("/SNC_999999990_CliMes.dbf"));
+    QVERIFY(bom.open(QIODevice::ReadOnly));
+    QByteArray bytes = bom.readAll();
+    bytes[10] = 20;
+    bytes[11] = 0;
+    QFile curto(dir.filePath(QStringLiteral("curto.dbf")));
+    QVERIFY(curto.open(QIODevice::WriteOnly));
+    curto.write(bytes);
+    curto.close();
+    QVERIFY(!recusa([&] { DbfTable t(curto.fileName()); }).isEmpty());
+}
+
+// Damaged copies of both formats: each is refused or read, never read past its bytes.
+void TstDumtaviro::bytesTrocadosNaoRebentam()
+{
+    QTemporaryDir dir;
+    QRandomGenerator rng(20231);
+    int recusadas = 0;
+    for (const char *nome : {"SNC_999999990_CLIHIS.DBF", "SNC_999999990_2019-03_CliHis.dbf"}) {
+        QFile f(pasta() + QLatin1Char('/') + QLatin1String(nome));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray original = f.readAll();
+        for (int vez = 0; vez < 300; ++vez) {
+            QByteArray b = original;
+            for (int n = 1 + int(rng.bounded(4)); n > 0; --n)
+                b[int(rng.bounded(vez % 2 ? int(b.size()) : 64))] = char(rng.bounded(256));
+            if (vez % 7 == 0)
+                b.truncate(int(rng.bounded(int(b.size()))));
+            QFile c(dir.filePath(QStringLiteral("c.dbf")));
+            QVERIFY(c.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            c.write(b);
+            c.close();
+            try {
+                DbfTable t(c.fileName());
+                for (int r = 0; r < t.registos(); ++r)
+                    for (int k = 0; k < t.campos(); ++k)
+                        try {
+                            t.texto(r, k);
+                        } catch (const Recusa &) {
+                        }
+                LerDocumentosDumtaviro(t);
+            } catch (const Recusa &) {
+                ++recusadas;
+            }
+        }
+    }
+    QVERIFY(recusadas > 0);
 }
 
 void TstDumtaviro::registoMauRecusaOFicheiro_data()
