@@ -84,6 +84,7 @@ private slots:
     void nadaCarregadoNemExpandido();
     void textoProcessadoEArvore();
     void codificacoes();
+    void ficheiroGrande();
     void janela();
 };
 
@@ -253,6 +254,28 @@ void TstVisorXml::codificacoes()
     const QString f = escrever(dir, QStringLiteral("w.xml"), QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?>")
                                                                  + codepage::encode(texto, "WINDOWS-1252"));
     QCOMPARE(Carregar(f).processado, texto);
+}
+
+// The views hold the first 4 MB and say so; the work file and the tree go on.
+void TstVisorXml::ficheiroGrande()
+{
+    QTemporaryDir dir;
+    QByteArray xml = "<a>";
+    const QByteArray linha = "<b>0123456789012345678901234567890123456789</b>\n";
+    while (xml.size() < LimiteTexto + 100000)
+        xml += linha;
+    xml += "</a>";
+    const QString f = escrever(dir, QStringLiteral("g.xml"), xml);
+    const ConteudoXml c = Carregar(f, dir.filePath(QStringLiteral("Contents.txt")));
+    QVERIFY(c.truncado);
+    QVERIFY(c.original.endsWith(AvisoTruncado()));
+    QCOMPARE(c.original.size(), LimiteTexto + AvisoTruncado().size());
+    QVERIFY(c.processado.endsWith(AvisoTruncado()));
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("Contents.txt"))).size() > LimiteTexto);
+    const Arvores a = LerArvores(f, 1000);
+    QCOMPARE(a.documento.size(), size_t(2));
+    QVERIFY(a.documento[1].texto.contains(QLatin1String("1000")));
+    QVERIFY(a.erro.isEmpty());
 }
 
 void TstVisorXml::janela()
