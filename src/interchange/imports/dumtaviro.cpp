@@ -110,9 +110,9 @@ QList<DocumentoDumtaviro> LerDocumentosDumtaviro(const DbfTable &t)
         d.registo = i + 1;
         const qint64 tipo = t.inteiro(i, cTip);
         d.tipo = tipo >= 0 && tipo <= 999 ? int(tipo) : -1;
+        d.numero = t.texto(i, cDoc).trimmed();
         if (DumtaviroPlanner::Tratado(d.tipo)) {
             d.cliente = t.inteiro(i, cCli);
-            d.numero = t.texto(i, cDoc).trimmed();
             d.valor = t.montante(i, cVal);
             const auto data = t.data(i, cDat);
             if (!data)
@@ -279,8 +279,12 @@ PlanoImportacao DumtaviroPlanner::IntegrarMovimentos(const QList<DocumentoDumtav
     plano.recusarNumerosUsados = true;
     for (const DocumentoDumtaviro &d : documentos) {
         const auto tipo = tipoDe(d.tipo);
-        if (!tipo)
+        if (!tipo) {
+            DocumentoPlaneado nota;
+            nota.notas << QStringLiteral(" - Documento não importado: tipo %1, Nº %2 (registo %3)").arg(d.tipo).arg(d.numero).arg(d.registo);
+            plano.documentos << nota;
             continue;
+        }
         const bool comCliente = d.cliente >= 1;
         const PadraoDocumento padrao = PassosDocumento(Padrao::Vendas, *tipo, comCliente);
         QString des;

@@ -39,8 +39,8 @@ QString NomeFicheiroDumtaviro(const QString &contribFirma, bool comData, int ano
 
 // Every customer, the first of each number kept. Throws Recusa ("Registo n: ...").
 QHash<qint64, ClienteDumtaviro> LerClientesDumtaviro(const DbfTable &t);
-// Every live record of a kind the import posts, in file order, with its date; the other kinds are
-// kept too (they take no number). Throws Recusa ("Registo n: ...") on the first that does not convert.
+// Every live record in file order: those of a kind the import posts with all their fields, the
+// others with their kind and number only (they are noted and take no number). Throws Recusa ("Registo n: ...") on the first that does not convert.
 QList<DocumentoDumtaviro> LerDocumentosDumtaviro(const DbfTable &t);
 
 // The accounts, descriptions and options of the integration, as the settings keep them.

@@ -252,8 +252,10 @@ void TstDumtaviro::padroesPorTipo()
     c.genRec = QStringLiteral("114");
     c.digitos = 7;
     const PlanoImportacao p = DumtaviroPlanner(c, {5, 70}).IntegrarMovimentos({d}, {{5, {5, "Cliente", "", "N/D"}}}, "x");
+    QCOMPARE(p.documentos.size(), 1);
     if (esperadas.isEmpty()) {
-        QVERIFY(p.documentos.isEmpty());
+        QVERIFY(p.documentos[0].linhas.isEmpty());
+        QCOMPARE(p.documentos[0].notas, QStringList{QStringLiteral(" - Documento não importado: tipo 14, Nº X 1 (registo 0)")});
         return;
     }
     QCOMPARE(p.documentos.size(), 1);
@@ -411,6 +413,7 @@ void TstDumtaviro::integracaoIgualAoModelo()
     QVERIFY(log.contains(QStringLiteral(" - Contribuinte actualizado: 21111000001 Café Ribeirinho, Lda.")));
     QVERIFY(log.contains(QStringLiteral(" - Nova conta: 21111000004 Sem Contribuinte")));
     QVERIFY(log.contains(QStringLiteral(" - Documento Nº 109 desequilibrado")));
+    QVERIFY(log.contains(QStringLiteral(" - Documento não importado: tipo 99, Nº OR A/1 (registo 11)")));
     QVERIFY(log.filter(QStringLiteral("21111000002")).first().contains(QStringLiteral("999999990")));
 
     // The same numbers again: refused before anything is written.
