@@ -58,9 +58,11 @@
 #include "interchange/formexportaratd.h"
 #include "interchange/formexportardefir.h"
 #include "interchange/formexportarsaft.h"
+#include "interchange/formimportarsaft.h"
 #include "platform/net/dialogodescarga.h"
 #include "platform/sys/guardedapplication.h"
 #include "interchange/imports/formexportarmov.h"
+#include "interchange/imports/formimportardumtaviro.h"
 #include "interchange/imports/formimportarefatura.h"
 #include "interchange/saftfaturacao/formimportarsaftpt.h"
 #include "interchange/imports/formimportarmov.h"
@@ -179,6 +181,7 @@ void RegistarInstancias()
     r.RegistarJanela(QStringLiteral("FormImportarSaftPT"), [] { return FormImportarSaftPT->exec(); });
     r.RegistarJanela(QStringLiteral("FormLancamentosEmendar"), [] { return FormLancamentosEmendar->exec(); });
     r.RegistarJanela(QStringLiteral("FormLancamentosApagar"), [] { return FormLancamentosApagar->exec(); });
+    r.RegistarJanela(QStringLiteral("FormImportarDumtaviro"), [] { return FormImportarDumtaviro->exec(); });
     r.RegistarValor(QStringLiteral("MaxIntermedias"), [] { return lerMaxIntermedias(*AppID->Ini); });
     ReconstrucaoDaManutencao = [](TDatabase &db, Progresso *limpeza, Progresso *integracao, const ErroDeLinha &erro) {
         return ReconstruirNotando(db, lerMaxIntermedias(*AppID->Ini), limpeza, integracao, erro).linhasComErro;
@@ -320,6 +323,8 @@ QList<CreationEntry> CreationTable()
         MakeCreationEntry("FormFimDeAnoTransferencias811", FormFimDeAnoTransferencias811),
         MakeCreationEntry("FormFimDeAnoTransferencias818", FormFimDeAnoTransferencias818),
         MakeCreationEntry("FormExportarMov", FormExportarMov),
+        MakeCreationEntry("FormImportarDumtaviro", FormImportarDumtaviro),
+        MakeCreationEntry("FormImportarSaft", FormImportarSaft),
     };
 }
 

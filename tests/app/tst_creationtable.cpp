@@ -215,7 +215,7 @@ private slots:
     }
 
     // The listings the main window opens by name (report tags 5001, 5002, 5003, 5009 and the
-    // developer's 87) and the movement-file, listing, SAF-T and e-Fatura windows (9805 to 9809) are
+    // developer's 87) and the movement-file, listing, SAF-T, e-Fatura and dBase windows (9802, 9805 to 9809) are
     // created once and shown modally through the registry.
     void theListingsAreRegistered()
     {
@@ -223,7 +223,7 @@ private slots:
         QVERIFY(run.Start());
         for (const char *nome : {"FormMapaBalancetes", "FormMapaExtractos", "FormMapaDiarios", "FormMapaExploracao",
                                  "FormMapaTeste", "FormExportarMov", "FormImportarMov", "FormImportarMovAP",
-                                 "FormImportarEFatura", "FormImportarSaftPT"}) {
+                                 "FormImportarEFatura", "FormImportarSaftPT", "FormImportarDumtaviro"}) {
             const QString n = QLatin1String(nome);
             QVERIFY2(run.Instance(n), nome);
             QVERIFY2(Registo().TemJanela(n), nome);
@@ -233,6 +233,9 @@ private slots:
             QCOMPARE(modalseam::asked().size(), 1);
             QCOMPARE(modalseam::asked().first().question.kind, n);
         }
+        // The XML viewer is made at start and shown by no command.
+        QVERIFY(run.Instance("FormImportarSaft"));
+        QVERIFY(!Registo().TemJanela(QStringLiteral("FormImportarSaft")));
         run.ShutDown();
     }
 

@@ -201,15 +201,6 @@ const QList<ChaveTexto> &chavesTexto()
     return c;
 }
 
-// The key as the settings file spells it: a blank before the dots of the purchase accounts and
-// of the keys with " - ".
-QString chave(const QString &palavras)
-{
-    if (palavras.contains(QLatin1String(" - ")) || palavras.startsWith(QLatin1String("Compras")))
-        return (palavras + QLatin1Char(' ')).leftJustified(OrvaneIni::KeyWidth, QLatin1Char('.'));
-    return palavras;
-}
-
 const QString ChaveDigitos = QStringLiteral("Número mínimo de dígitos");
 const QString ChaveDiario = QStringLiteral("Diário para os movimentos");
 
@@ -219,11 +210,11 @@ void ContasEFatura::ler(const OrvaneIni &ini)
 {
     const ContasEFatura padrao;
     for (int i = 0; i < setores.size(); ++i) {
-        setores[i].comIva = ini.ReadString(SeccaoEFatura, chave(QStringLiteral("Compras IVA ") + setores[i].chave), padrao.setores[i].comIva);
-        setores[i].isento = ini.ReadString(SeccaoEFatura, chave(QStringLiteral("Compras ISE ") + setores[i].chave), padrao.setores[i].isento);
+        setores[i].comIva = ini.ReadString(SeccaoEFatura, ChaveIni(QStringLiteral("Compras IVA ") + setores[i].chave), padrao.setores[i].comIva);
+        setores[i].isento = ini.ReadString(SeccaoEFatura, ChaveIni(QStringLiteral("Compras ISE ") + setores[i].chave), padrao.setores[i].isento);
     }
     for (const ChaveTexto &c : chavesTexto())
-        this->*c.campo = ini.ReadString(SeccaoEFatura, chave(QString::fromUtf8(c.chave)), padrao.*c.campo);
+        this->*c.campo = ini.ReadString(SeccaoEFatura, ChaveIni(QString::fromUtf8(c.chave)), padrao.*c.campo);
     digitos = ini.ReadInteger(SeccaoEFatura, ChaveDigitos, padrao.digitos);
     diario = ini.ReadInteger(SeccaoEFatura, ChaveDiario, padrao.diario);
 }
@@ -231,11 +222,11 @@ void ContasEFatura::ler(const OrvaneIni &ini)
 void ContasEFatura::gravar(OrvaneIni &ini) const
 {
     for (const Setor &s : setores) {
-        ini.WriteString(SeccaoEFatura, chave(QStringLiteral("Compras IVA ") + s.chave), s.comIva);
-        ini.WriteString(SeccaoEFatura, chave(QStringLiteral("Compras ISE ") + s.chave), s.isento);
+        ini.WriteString(SeccaoEFatura, ChaveIni(QStringLiteral("Compras IVA ") + s.chave), s.comIva);
+        ini.WriteString(SeccaoEFatura, ChaveIni(QStringLiteral("Compras ISE ") + s.chave), s.isento);
     }
     for (const ChaveTexto &c : chavesTexto())
-        ini.WriteString(SeccaoEFatura, chave(QString::fromUtf8(c.chave)), this->*c.campo);
+        ini.WriteString(SeccaoEFatura, ChaveIni(QString::fromUtf8(c.chave)), this->*c.campo);
     ini.WriteInteger(SeccaoEFatura, ChaveDigitos, digitos);
     ini.WriteInteger(SeccaoEFatura, ChaveDiario, diario);
 }

@@ -2,6 +2,7 @@
 
 #include "bookkeeping/posting/motor_lancamentos.h"
 #include "bookkeeping/posting/verificacao_documentos.h"
+#include "core/app/orvaneini.h"
 #include "core/app/periodos.h"
 #include "core/app/routines.h"
 #include "platform/db/tdatabase.h"
@@ -227,6 +228,13 @@ QString TextoWindows1252(const QByteArray &bytes)
 void RecusarLinha(int linha, const QString &texto)
 {
     throw Recusa(QStringLiteral("Linha %1: %2").arg(linha).arg(texto));
+}
+
+QString ChaveIni(const QString &palavras)
+{
+    if (palavras.contains(QLatin1String(" - ")) || palavras.startsWith(QLatin1String("Compras")))
+        return (palavras + QLatin1Char(' ')).leftJustified(OrvaneIni::KeyWidth, QLatin1Char('.'));
+    return palavras;
 }
 
 QString NomeConta(const QString &prefixo, const QString &numero, int digitos)

@@ -1,0 +1,335 @@
+// The XML viewer: the declarations of a DTD listed with their details and nothing loaded or
+// expanded, the rebuilt text, the document tree, and the window offscreen.
+#include "core/data/dmfixture.h"
+#include "interchange/formimportarsaft.h"
+#include "interchange/visorxml.h"
+#include "platform/sys/codepage.h"
+
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace visorxml;
+
+namespace {
+
+const char *ComDtd = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!DOCTYPE doc [\n"
+    "  <!ELEMENT doc (item*, nota?)>\n"
+    "  <!ELEMENT item (#PCDATA)>\n"
+    "  <!ELEMENT vazio EMPTY>\n"
+    "  <!ATTLIST item cor (verde|azul) \"verde\"\n"
+    "                 versao CDATA #FIXED \"1.0\"\n"
+    "                 id ID #REQUIRED\n"
+    "                 obs CDATA #IMPLIED\n"
+    "                 img NOTATION (png|gif) #IMPLIED>\n"
+    "  <!ENTITY empresa \"Calvinor e Filhos\">\n"
+    "  <!ENTITY capitulo SYSTEM \"capitulo.xml\">\n"
+    "  <!ENTITY logotipo PUBLIC \"-//Exemplo//Logo//PT\" \"logo.png\" NDATA png>\n"
+    "  <!ENTITY % comum \"CDATA\">\n"
+    "  <!ENTITY % externo SYSTEM \"externo.ent\">\n"
+    "  <!NOTATION png PUBLIC \"image/png\">\n"
+    "  <!NOTATION gif SYSTEM \"gif.exe\">\n"
+    "]>\n"
+    "<doc><item id=\"a1\" cor=\"azul\">Olá &empresa;</item><!-- nota --><?alvo dados?></doc>\n";
+
+QString escrever(const QTemporaryDir &dir, const QString &nome, const QByteArray &bytes)
+{
+    QFile f(dir.filePath(nome));
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write(bytes);
+    return f.fileName();
+}
+
+const DeclaracaoDtd *procurar(const QList<DeclaracaoDtd> &l, const QString &nome)
+{
+    for (const DeclaracaoDtd &d : l)
+        if (d.nome == nome)
+            return &d;
+    return nullptr;
+}
+
+QStringList nomes(const QList<DeclaracaoDtd> &l)
+{
+    QStringList r;
+    for (const DeclaracaoDtd &d : l)
+        r << d.nome;
+    return r;
+}
+
+QString todoOTexto(const std::vector<NoXml> &nos)
+{
+    QString r;
+    for (const NoXml &n : nos)
+        r += n.texto + QLatin1Char('|') + n.objecto.Text + QLatin1Char('|') + n.objecto.Attributes.join(QLatin1Char(',')) + QLatin1Char('\n')
+            + todoOTexto(n.filhos);
+    return r;
+}
+
+} // namespace
+
+class TstVisorXml : public QObject {
+    Q_OBJECT
+private slots:
+    void detalhesDaDtd_data();
+    void detalhesDaDtd();
+    void gruposDaDtd();
+    void semDtd();
+    void nadaCarregadoNemExpandido_data();
+    void nadaCarregadoNemExpandido();
+    void textoProcessadoEArvore();
+    void codificacoes();
+    void ficheiroGrande();
+    void janela();
+};
+
+void TstVisorXml::detalhesDaDtd_data()
+{
+    QTest::addColumn<QString>("grupo");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QStringList>("detalhe");
+    QTest::newRow("elemento") << "Elements" << "doc"
+                              << QStringList{"Name: doc", "Type: ELEMENTS", "", "<!ELEMENT doc (item*, nota?)>"};
+    QTest::newRow("vazio") << "Elements" << "vazio" << QStringList{"Name: vazio", "Type: EMPTY", "", "<!ELEMENT vazio EMPTY>"};
+    QTest::newRow("enumeração") << "item" << "cor"
+                                << QStringList{"Name     : cor", "Type     : Enumeration", "Values   : (verde|azul)", "",
+                                               "Default  : 'verde'"};
+    QTest::newRow("fixo") << "item" << "versao"
+                          << QStringList{"Name     : versao", "Type     : CDATA", "", "Value    : Fixed to '1.0'"};
+    QTest::newRow("obrigatório") << "item" << "id"
+                                 << QStringList{"Name     : id", "Type     : ID", "", "Default  : None. Value always required."};
+    QTest::newRow("implícito") << "item" << "obs"
+                               << QStringList{"Name     : obs", "Type     : CDATA", "", "Default  : None. Value implied."};
+    QTest::newRow("notações") << "item" << "img"
+                              << QStringList{"Name     : img", "Type     : Notation", "Notations: (png|gif)", "",
+                                             "Default  : None. Value implied."};
+    QTest::newRow("entidade interna") << "General Entities" << "empresa"
+                                      << QStringList{"Name : empresa", "Value: 'Calvinor e Filhos'"};
+    QTest::newRow("entidade SYSTEM") << "General Entities" << "capitulo"
+                                     << QStringList{"Name : capitulo", "Value: Loaded from 'capitulo.xml'"};
+    QTest::newRow("entidade PUBLIC") << "General Entities" << "logotipo"
+                                     << QStringList{"Name : logotipo", "Value: Loaded from 'logo.png'",
+                                                    "Value: Assumed from '-//Exemplo//Logo//PT' or loaded from 'logo.png'",
+                                                    "NDATA: png"};
+    QTest::newRow("parâmetro") << "Parameter Entities" << "comum" << QStringList{"Name : comum", "Value: 'CDATA'"};
+    QTest::newRow("parâmetro externo") << "Parameter Entities" << "externo"
+                                       << QStringList{"Name : externo", "Value: Loaded from 'externo.ent'"};
+    QTest::newRow("notação PUBLIC") << "Notations" << "png"
+                                    << QStringList{"Name     : png", "System ID: ", "Public ID: image/png"};
+    QTest::newRow("notação SYSTEM") << "Notations" << "gif" << QStringList{"Name     : gif", "System ID: gif.exe", "Public ID: "};
+}
+
+void TstVisorXml::detalhesDaDtd()
+{
+    QFETCH(QString, grupo);
+    QFETCH(QString, nome);
+    QFETCH(QStringList, detalhe);
+    QTemporaryDir dir;
+    const Arvores a = LerArvores(escrever(dir, QStringLiteral("dtd.xml"), ComDtd));
+    QVERIFY2(a.erro.isEmpty(), qPrintable(a.erro));
+    const QList<DeclaracaoDtd> *lista = grupo == QLatin1String("Elements")             ? &a.dtd.elementos
+        : grupo == QLatin1String("General Entities")                                   ? &a.dtd.entidadesGerais
+        : grupo == QLatin1String("Parameter Entities")                                 ? &a.dtd.entidadesParametro
+        : grupo == QLatin1String("Notations")                                          ? &a.dtd.notacoes
+                                                                                       : &procurar(a.dtd.elementos, grupo)->atributos;
+    const DeclaracaoDtd *d = procurar(*lista, nome);
+    QVERIFY(d);
+    QCOMPARE(d->detalhe, detalhe);
+}
+
+void TstVisorXml::gruposDaDtd()
+{
+    QTemporaryDir dir;
+    const Arvores a = LerArvores(escrever(dir, QStringLiteral("dtd.xml"), ComDtd));
+    QCOMPARE(nomes(a.dtd.elementos), (QStringList{"doc", "item", "vazio"}));
+    QCOMPARE(nomes(procurar(a.dtd.elementos, QStringLiteral("item"))->atributos), (QStringList{"cor", "versao", "id", "obs", "img"}));
+    QCOMPARE(nomes(a.dtd.entidadesGerais), (QStringList{"empresa", "capitulo", "logotipo"}));
+    QCOMPARE(nomes(a.dtd.entidadesParametro), (QStringList{"comum", "externo"}));
+    QCOMPARE(nomes(a.dtd.notacoes), (QStringList{"gif", "png"}));
+    // The reference stays a reference: the text shows no replacement.
+    const ConteudoXml c = Carregar(dir.filePath(QStringLiteral("dtd.xml")));
+    QCOMPARE(c.processado, QStringLiteral("<doc><item>Olá &empresa;</item></doc>"));
+}
+
+void TstVisorXml::semDtd()
+{
+    QTemporaryDir dir;
+    const Arvores a = LerArvores(escrever(dir, QStringLiteral("a.xml"), "<a><b/></a>"));
+    QVERIFY(a.erro.isEmpty());
+    QVERIFY(a.dtd.elementos.isEmpty() && a.dtd.entidadesGerais.isEmpty() && a.dtd.entidadesParametro.isEmpty()
+            && a.dtd.notacoes.isEmpty());
+    QCOMPARE(a.documento.size(), size_t(1));
+    QCOMPARE(a.documento[0].texto, QStringLiteral("a"));
+}
+
+// A file beside the document holds a secret: no entity, DTD or parameter entity brings it in,
+// and an entity bomb ends at once.
+void TstVisorXml::nadaCarregadoNemExpandido_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::newRow("entidade externa") << QByteArray("<!DOCTYPE a [<!ENTITY s SYSTEM \"segredo.txt\">]><a x=\"1\">&s;</a>");
+    QTest::newRow("DTD externa") << QByteArray("<!DOCTYPE a SYSTEM \"segredo.dtd\"><a>&s;</a>");
+    QTest::newRow("parâmetro externo") << QByteArray("<!DOCTYPE a [<!ENTITY % p SYSTEM \"segredo.dtd\"> %p;]><a>&s;</a>");
+    QTest::newRow("rede") << QByteArray("<!DOCTYPE a SYSTEM \"http://127.0.0.1:9/x.dtd\"><a/>");
+    QByteArray bomba = "<!DOCTYPE a [<!ENTITY l0 \"lol\">";
+    for (int i = 1; i < 10; ++i)
+        bomba += QStringLiteral("<!ENTITY l%1 \"&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;&l%2;\">").arg(i).arg(i - 1).toLatin1();
+    QTest::newRow("bilião de risos") << bomba + "]><a b=\"&l9;\">&l9;</a>";
+}
+
+void TstVisorXml::nadaCarregadoNemExpandido()
+{
+    QFETCH(QByteArray, xml);
+    QTemporaryDir dir;
+    escrever(dir, QStringLiteral("segredo.txt"), "SEGREDO");
+    escrever(dir, QStringLiteral("segredo.dtd"), "<!ENTITY s \"SEGREDO\"><!ELEMENT a ANY>");
+    const QString f = escrever(dir, QStringLiteral("a.xml"), xml);
+    QElapsedTimer t;
+    t.start();
+    const ConteudoXml c = Carregar(f, dir.filePath(QStringLiteral("Contents.txt")));
+    const Arvores a = LerArvores(f);
+    QVERIFY(t.elapsed() < 1000);
+    QVERIFY(!c.processado.contains(QLatin1String("SEGREDO")));
+    QVERIFY(!c.processado.contains(QLatin1String("lollol")));
+    const QString arvore = todoOTexto(a.documento);
+    QVERIFY(!arvore.contains(QLatin1String("SEGREDO")));
+    QVERIFY(!arvore.contains(QLatin1String("lollollol")));
+    QVERIFY(procurar(a.dtd.elementos, QStringLiteral("a")) == nullptr);
+    for (const DeclaracaoDtd &e : a.dtd.entidadesGerais)
+        QVERIFY(!e.detalhe.join(QString()).contains(QLatin1String("SEGREDO")));
+    QFile trabalho(dir.filePath(QStringLiteral("Contents.txt")));
+    QVERIFY(trabalho.open(QIODevice::ReadOnly));
+    QVERIFY(!trabalho.readAll().contains("SEGREDO"));
+}
+
+void TstVisorXml::textoProcessadoEArvore()
+{
+    QTemporaryDir dir;
+    const QString longo(50, QLatin1Char('x'));
+    const QString f = escrever(dir, QStringLiteral("a.xml"),
+                               QStringLiteral("<?xml version=\"1.0\"?>\n<a x=\"1\" y=\"dois\">\n  <b>t</b><c/><![CDATA[<z>]]><d>%1</d>\n</a>")
+                                   .arg(longo)
+                                   .toUtf8());
+    const ConteudoXml c = Carregar(f, dir.filePath(QStringLiteral("Contents.txt")));
+    QCOMPARE(c.processado, QStringLiteral("<a>\n  <b>t</b><z><d>%1</d>\n</a>").arg(longo));
+    QFile trabalho(dir.filePath(QStringLiteral("Contents.txt")));
+    QVERIFY(trabalho.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(trabalho.readAll()), c.processado);
+
+    const Arvores a = LerArvores(f);
+    QCOMPARE(a.documento.size(), size_t(2));
+    QCOMPARE(a.documento[0].texto, QStringLiteral("<?xml?>"));
+    QCOMPARE(a.documento[0].objecto.Text, QStringLiteral("<?xml version=\"1.0\"?>"));
+    const NoXml &raiz = a.documento[1];
+    QCOMPARE(raiz.imagem, 1);
+    QCOMPARE(raiz.objecto.Attributes, (QStringList{"x=1", "y=dois"}));
+    QStringList filhos;
+    for (const NoXml &n : raiz.filhos)
+        filhos << n.texto;
+    QCOMPARE(filhos, (QStringList{"b", "c", "<z>", "d"}));   // white space left out
+    QCOMPARE(raiz.filhos[3].filhos[0].texto, QString(40, QLatin1Char('x')) + QChar(0x2026));
+    QCOMPARE(raiz.filhos[3].filhos[0].objecto.Text, longo);
+
+    // A broken file says where; the tree keeps what came before.
+    const QString mau = escrever(dir, QStringLiteral("mau.xml"), "<a>\n<b>\n</a>");
+    QVERIFY(Carregar(mau).erro.startsWith(QStringLiteral("Linha 3:")));
+    const Arvores am = LerArvores(mau, 2);
+    QVERIFY(am.erro.startsWith(QStringLiteral("Linha 3:")));
+}
+
+void TstVisorXml::codificacoes()
+{
+    const QString texto = QStringLiteral("<a>Conceição €</a>");
+    QCOMPARE(TextoDoFicheiro(QByteArray("<?xml version=\"1.0\" encoding=\"Windows-1252\"?>")
+                             + codepage::encode(texto, "WINDOWS-1252")),
+             QStringLiteral("<?xml version=\"1.0\" encoding=\"Windows-1252\"?>") + texto);
+    QCOMPARE(TextoDoFicheiro(QByteArray("\xEF\xBB\xBF") + texto.toUtf8()), texto);
+    QCOMPARE(TextoDoFicheiro(texto.toUtf8()), texto);
+    QTemporaryDir dir;
+    const QString f = escrever(dir, QStringLiteral("w.xml"), QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?>")
+                                                                 + codepage::encode(texto, "WINDOWS-1252"));
+    QCOMPARE(Carregar(f).processado, texto);
+}
+
+// The views hold the first 4 MB and say so; the work file and the tree go on.
+void TstVisorXml::ficheiroGrande()
+{
+    QTemporaryDir dir;
+    QByteArray xml = "<a>";
+    const QByteArray linha = "<b>0123456789012345678901234567890123456789</b>\n";
+    while (xml.size() < LimiteTexto + 100000)
+        xml += linha;
+    xml += "</a>";
+    const QString f = escrever(dir, QStringLiteral("g.xml"), xml);
+    const ConteudoXml c = Carregar(f, dir.filePath(QStringLiteral("Contents.txt")));
+    QVERIFY(c.truncado);
+    QVERIFY(c.original.endsWith(AvisoTruncado()));
+    QCOMPARE(c.original.size(), LimiteTexto + AvisoTruncado().size());
+    QVERIFY(c.processado.endsWith(AvisoTruncado()));
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("Contents.txt"))).size() > LimiteTexto);
+    const Arvores a = LerArvores(f, 1000);
+    QCOMPARE(a.documento.size(), size_t(2));
+    QVERIFY(a.documento[1].texto.contains(QLatin1String("1000")));
+    QVERIFY(a.erro.isEmpty());
+}
+
+void TstVisorXml::janela()
+{
+    AmbienteDM amb(false);
+    QTemporaryDir dir;
+    const QString f = escrever(dir, QStringLiteral("dtd.xml"), ComDtd);
+    TFormImportarSaft j;
+    j.FormShow();
+    modalseam::scriptAnswer(f);
+    j.ToolButtonClick(1);
+    QCOMPARE(j.windowTitle(), QStringLiteral("XML Reader - ") + f);
+    QVERIFY(j.MmoSource->toPlainText().contains(QLatin1String("<!NOTATION gif SYSTEM")));
+    QCOMPARE(j.MmoContents->toPlainText(), QStringLiteral("<doc><item>Olá &empresa;</item></doc>"));
+    QCOMPARE(j.PaginasFicheiro->currentIndex(), 1);
+    QVERIFY(QFile::exists(QDir(AppID->ProgramDir).filePath(QStringLiteral("Contents.txt"))));
+
+    j.ToolButtonClick(3);
+    QCOMPARE(j.Paginas->currentIndex(), int(TFormImportarSaft::PagArvore));
+    QStringList grupos;
+    for (int i = 0; i < j.TrvDtd->topLevelItemCount(); ++i)
+        grupos << QStringLiteral("%1 %2").arg(j.TrvDtd->topLevelItem(i)->text(0)).arg(j.TrvDtd->topLevelItem(i)->childCount());
+    QCOMPARE(grupos, (QStringList{"Elements 3", "Parameter Entities 2", "General Entities 3", "Notations 2"}));
+    QTreeWidgetItem *versao = j.TrvDtd->topLevelItem(0)->child(1)->child(1);
+    j.TrvDtd->setCurrentItem(versao);
+    QCOMPARE(j.MmoDtd->toPlainText(), QStringLiteral("Name     : versao\nType     : CDATA\n\nValue    : Fixed to '1.0'"));
+    j.TrvDtd->setCurrentItem(j.TrvDtd->topLevelItem(0));
+    QVERIFY(j.MmoDtd->toPlainText().isEmpty());
+
+    // The document tree: the declaration, the DTD and the element with its attributes.
+    QStringList topo;
+    for (int i = 0; i < j.TrvDoc->topLevelItemCount(); ++i)
+        topo << j.TrvDoc->topLevelItem(i)->text(0);
+    QCOMPARE(topo, (QStringList{"<?xml?>", "DTD", "doc"}));
+    QTreeWidgetItem *item = j.TrvDoc->topLevelItem(2)->child(0);
+    j.TrvDoc->setCurrentItem(item);
+    QCOMPARE(j.ListaAtributos->rowCount(), 2);
+    QCOMPARE(j.ListaAtributos->item(0, 0)->text(), QStringLiteral("id"));
+    QCOMPARE(j.ListaAtributos->item(0, 1)->text(), QStringLiteral("\"a1\""));
+    j.TrvDoc->setCurrentItem(j.TrvDoc->topLevelItem(1));
+    QVERIFY(j.MmoTexto->toPlainText().startsWith(QLatin1String("<!DOCTYPE doc [")));
+    QVERIFY(j.MmoTexto->toPlainText().endsWith(QLatin1String("]>")));
+    QCOMPARE(j.ListaAtributos->rowCount(), 0);
+
+    // Without a DTD the four groups stay empty.
+    modalseam::scriptAnswer(escrever(dir, QStringLiteral("a.xml"), "<a/>"));
+    j.ToolButtonClick(1);
+    j.ToolButtonClick(3);
+    QCOMPARE(j.TrvDtd->topLevelItemCount(), 4);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(j.TrvDtd->topLevelItem(i)->childCount(), 0);
+    j.FormHide();
+    QCOMPARE(j.TrvDoc->topLevelItemCount(), 0);
+}
+
+QTEST_MAIN(TstVisorXml)
+#include "tst_visorxml.moc"
