@@ -246,6 +246,8 @@ private slots:
         ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
         QVERIFY(run.Start());
         std::function<bool(QLayout *, QWidget *)> contem = [&](QLayout *l, QWidget *w) {
+            if (l && l->menuBar() == w)
+                return true;
             for (int i = 0; l && i < l->count(); ++i) {
                 QLayoutItem *item = l->itemAt(i);
                 if (item->widget() == w || (item->layout() && contem(item->layout(), w)))
