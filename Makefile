@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
 FUZZ_TIME ?= 60
-FUZZERS ?= templatefile expression orvaneini escritorsaft
+FUZZERS ?= templatefile expression orvaneini escritorsaft saftfaturacao
 
 # Leaks are checked at each program's exit (no suppressions: Qt leaves nothing unreachable here).
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \

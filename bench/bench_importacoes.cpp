@@ -3,7 +3,6 @@
 // (under 5 s).
 #include "bench_posting_gerador.h"
 
-#include "bookkeeping/posting/motor_lancamentos.h"
 #include "interchange/imports/ficheiro_movimentos.h"
 #include "interchange/imports/nucleo_importacao.h"
 #include "platform/db/db.h"
@@ -48,15 +47,7 @@ QByteArray exportar()
 // A copy of the year with an empty journal and zero totals.
 QString copiaVazia()
 {
-    const QString copia = QDir::current().filePath(QStringLiteral("importacoes_destino.abs"));
-    QFile::remove(copia);
-    QFile::copy(origem(), copia);
-    TDatabase db(copia);
-    db.open();
-    db.execSQL(QStringLiteral("DELETE FROM PLA_MOV"));
-    MotorLancamentos(db).LimparAcumulados();
-    db.close();
-    return copia;
+    return bench::copiaVazia(origem(), QStringLiteral("importacoes_destino.abs"));
 }
 
 void BM_ExportarMovimentos(benchmark::State &state)

@@ -1,5 +1,6 @@
 #include "bench_posting_gerador.h"
 
+#include "bookkeeping/posting/motor_lancamentos.h"
 #include "bookkeeping/posting/reconstrucao_acumulados.h"
 #include "platform/db/tdatabase.h"
 #include "platform/db/tstatement.h"
@@ -296,6 +297,19 @@ QString anoPostado(const QString &nome, qint64 linhas)
     garantirAnoLancado(ficheiro, QDir(QStringLiteral(CALV_PROGRAM_DIR)).filePath(QStringLiteral("System/Data/firma_schema.sql")),
                        linhas);
     return ficheiro;
+}
+
+QString copiaVazia(const QString &origem, const QString &nome)
+{
+    const QString copia = QDir::current().filePath(nome);
+    QFile::remove(copia);
+    QFile::copy(origem, copia);
+    TDatabase db(copia);
+    db.open();
+    db.execSQL(QStringLiteral("DELETE FROM PLA_MOV"));
+    MotorLancamentos(db).LimparAcumulados();
+    db.close();
+    return copia;
 }
 
 } // namespace bench

@@ -64,5 +64,8 @@ void escreverLedger(const QString &ficheiro, qint64 linhas);
 // The company-year of `linhas` lines with its totals rebuilt, made once in the current folder
 // (`nome`_`linhas`.abs) and kept between runs; its path.
 QString anoPostado(const QString &nome, qint64 linhas);
+// A copy of the company-year `origem` as `nome` in the current folder, with an empty journal and
+// zero totals; its path.
+QString copiaVazia(const QString &origem, const QString &nome);
 
 } // namespace bench

@@ -62,6 +62,7 @@
 #include "interchange/imports/formexportarmov.h"
 #include "interchange/imports/formimportardumtaviro.h"
 #include "interchange/imports/formimportarefatura.h"
+#include "interchange/saftfaturacao/formimportarsaftpt.h"
 #include "interchange/imports/formimportarmov.h"
 #include "interchange/imports/formimportarmovap.h"
 #include "reports/kit/contextomapas.h"
@@ -176,6 +177,7 @@ void RegistarInstancias()
     r.RegistarJanela(QStringLiteral("FormImportarMovAP"), [] { return FormImportarMovAP->exec(); });
     r.RegistarJanela(QStringLiteral("FormImportarEFatura"), [] { return FormImportarEFatura->exec(); });
     r.RegistarJanela(QStringLiteral("FormImportarDumtaviro"), [] { return FormImportarDumtaviro->exec(); });
+    r.RegistarJanela(QStringLiteral("FormImportarSaftPT"), [] { return FormImportarSaftPT->exec(); });
     r.RegistarValor(QStringLiteral("MaxIntermedias"), [] { return lerMaxIntermedias(*AppID->Ini); });
     ReconstrucaoDaManutencao = [](TDatabase &db, Progresso *limpeza, Progresso *integracao, const ErroDeLinha &erro) {
         return ReconstruirNotando(db, lerMaxIntermedias(*AppID->Ini), limpeza, integracao, erro).linhasComErro;
@@ -305,6 +307,7 @@ QList<CreationEntry> CreationTable()
         MakeCreationEntry("FormMapaExploracao", FormMapaExploracao),
         MakeCreationEntry("FormMapaRecapitulativo", FormMapaRecapitulativo),
         MakeCreationEntry("FormImportarEFatura", FormImportarEFatura),
+        MakeCreationEntry("FormImportarSaftPT", FormImportarSaftPT),
         MakeCreationEntry("FormImportarMov", FormImportarMov),
         MakeCreationEntry("FormImportarMovAP", FormImportarMovAP),
         MakeCreationEntry("FormExportarSaft", FormExportarSaft),

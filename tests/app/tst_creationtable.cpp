@@ -212,7 +212,7 @@ private slots:
     }
 
     // The listings the main window opens by name (report tags 5001, 5002, 5003, 5009 and the
-    // developer's 87) and the movement-file, listing, e-Fatura and dBase windows (9805 to 9807, 9809, 9802) are
+    // developer's 87) and the movement-file, listing, SAF-T, e-Fatura and dBase windows (9805 to 9809, 9802) are
     // created once and shown modally through the registry.
     void theListingsAreRegistered()
     {
@@ -220,7 +220,7 @@ private slots:
         QVERIFY(run.Start());
         for (const char *nome : {"FormMapaBalancetes", "FormMapaExtractos", "FormMapaDiarios", "FormMapaExploracao",
                                  "FormMapaTeste", "FormExportarMov", "FormImportarMov", "FormImportarMovAP",
-                                 "FormImportarEFatura", "FormImportarDumtaviro"}) {
+                                 "FormImportarEFatura", "FormImportarSaftPT", "FormImportarDumtaviro"}) {
             const QString n = QLatin1String(nome);
             QVERIFY2(run.Instance(n), nome);
             QVERIFY2(Registo().TemJanela(n), nome);

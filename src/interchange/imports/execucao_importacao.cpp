@@ -36,13 +36,16 @@ void AvisoImportacao(const QString &texto, QWidget *dono)
 }
 
 std::optional<ResultadoImportacao> CorrerImportacao(const PlanoImportacao &plano, const ContextoJanela &janela,
-                                                    NotesMemo *notas, QWidget *dono, Progresso *barra)
+                                                    NotesMemo *notas, QWidget *dono, Progresso *barra,
+                                                    const std::function<bool()> &confirmar)
 {
     TDatabase &db = DM->DatabaseFirma;
     if (const auto anterior = ImportacaoAnterior(db, plano.sha256, plano.tipo)) {
         if (MsgDlgDefault(PerguntaRepeticao(*anterior), mtConfirmation, mbYesNo, QString(), mbNo, dono) != mrYes)
             return std::nullopt;
     }
+    if (confirmar && !confirmar())
+        return std::nullopt;
     if (notas)
         notas->clear();
     auto registar = [notas](const QString &linha) {

@@ -4,6 +4,7 @@
 // line to its last.
 #include "interchange/imports/nucleo_importacao.h"
 
+#include <functional>
 #include <optional>
 
 class NotesMemo;
@@ -23,9 +24,11 @@ struct ContextoJanela {
 ContextoJanela ContextoActual();
 
 // Runs the plan; the log is cleared first. Nothing when the user declined a repeat, the run was
-// refused or it failed (all said in a box).
+// refused or it failed (all said in a box). `confirmar`, when given, asks the import's own
+// questions after the one on a repeat; false declines the run.
 std::optional<ResultadoImportacao> CorrerImportacao(const PlanoImportacao &plano, const ContextoJanela &janela,
-                                                    NotesMemo *notas, QWidget *dono, Progresso *barra = nullptr);
+                                                    NotesMemo *notas, QWidget *dono, Progresso *barra = nullptr,
+                                                    const std::function<bool()> &confirmar = {});
 
 // A warning with the imports' caption.
 void AvisoImportacao(const QString &texto, QWidget *dono);

@@ -38,18 +38,6 @@ QString valorMostrado(Montante v)
     return v.toDisplayString(2).replace(QLatin1Char('.'), QLatin1Char(' ')) + QStringLiteral(" €");
 }
 
-QLabel *nota(const QString &texto, QWidget *pai, bool negrito = false)
-{
-    auto *l = new QLabel(texto, pai);
-    l->setWordWrap(true);
-    if (negrito) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
-    return l;
-}
-
 } // namespace
 
 TFormImportarEFatura::TFormImportarEFatura(QWidget *parent)
@@ -84,7 +72,7 @@ TFormImportarEFatura::TFormImportarEFatura(QWidget *parent)
     // Resumo
     auto *resumo = new QWidget(this);
     auto *lr = new QVBoxLayout(resumo);
-    lr->addWidget(nota(QStringLiteral("O ficheiro será importado para a firma corrente:"), resumo));
+    lr->addWidget(NotaJanela(QStringLiteral("O ficheiro será importado para a firma corrente:"), resumo));
     lr->addWidget(LabelFirma);
     QFont f = LabelFirma->font();
     f.setBold(true);
@@ -94,15 +82,15 @@ TFormImportarEFatura::TFormImportarEFatura(QWidget *parent)
     for (const char *passo : {" 1º - Ler e processar o ficheiro CSV descarregado do E-Fatura",
                               " 2º - Configurar as contas a usar na integração",
                               " 3º - Criar as contas necessárias e integrar os movimentos na contabilidade"})
-        lr->addWidget(nota(QString::fromUtf8(passo), resumo));
+        lr->addWidget(NotaJanela(QString::fromUtf8(passo), resumo));
     lr->addSpacing(8);
-    lr->addWidget(nota(QStringLiteral("NOTAS IMPORTANTES:"), resumo, true));
+    lr->addWidget(NotaJanela(QStringLiteral("NOTAS IMPORTANTES:"), resumo, true));
     for (const char *n : {"Os documentos anulados não são importados (Situação = Anulado)",
                           "Os documentos com valor total igual a zero não são importados (Situação = Ignorado)",
                           "Deverá fazer cópias de segurança desta firma antes de prosseguir com a importação.",
                           "O IVA dos documentos é sempre importado para a mesma conta de IVA, uma vez que a taxa, ou taxas, "
                           "não vêm indicadas no ficheiro"})
-        lr->addWidget(nota(QString::fromUtf8(n), resumo));
+        lr->addWidget(NotaJanela(QString::fromUtf8(n), resumo));
     lr->addWidget(CheckBoxFormato2023);
     lr->addStretch(1);
     Paginas->addTab(resumo, QStringLiteral("Resumo"));
@@ -145,8 +133,8 @@ TFormImportarEFatura::TFormImportarEFatura(QWidget *parent)
                               QStringLiteral("Reparação de automóveis"), QStringLiteral("Saúde"),
                               QStringLiteral("Educação"),                QStringLiteral("Habitação"),
                               QStringLiteral("Passes mensais"),          QStringLiteral("Outros")};
-    lc->addWidget(nota(QStringLiteral("Com IVA"), contas, true), 0, 1);
-    lc->addWidget(nota(QStringLiteral("Isentas"), contas, true), 0, 2);
+    lc->addWidget(NotaJanela(QStringLiteral("Com IVA"), contas, true), 0, 1);
+    lc->addWidget(NotaJanela(QStringLiteral("Isentas"), contas, true), 0, 2);
     for (int i = 0; i < setores.size(); ++i) {
         lc->addWidget(new QLabel(setores[i], contas), i + 1, 0);
         EditsComIva << new EditConta(contas);

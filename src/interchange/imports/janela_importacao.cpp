@@ -169,6 +169,18 @@ QString GrupoFicheiroMov::caminho() const
     return QDir(EditPasta->text()).filePath(EditFicheiro->text());
 }
 
+QLabel *NotaJanela(const QString &texto, QWidget *pai, bool negrito)
+{
+    auto *l = new QLabel(texto, pai);
+    l->setWordWrap(true);
+    if (negrito) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    return l;
+}
+
 void MontarJanelaDeNotas(TJanelaImportacao *janela, const QString &titulo, const QList<QWidget *> &partes, NotesMemo *notas,
                          QPushButton *imprimir, QPushButton *correr, QPushButton *sair)
 {

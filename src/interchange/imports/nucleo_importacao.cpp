@@ -112,10 +112,10 @@ void abrirParte(TDatabase &db, const Parte &p, const ContextoImportacao &ctx)
             if (!temParte)
                 return;
             TStatement u(db, "UPDATE PLA_GER SET PlaPais = ?1, PlaContrib = ?2, PlaFullNIF = ?3 WHERE rowid = ?4");
-            u.bind(1, p.pais.left(2)).bind(2, p.contrib.left(12)).bind(3, fullNif.left(17)).bind(4, id);
+            u.bind(1, p.pais.left(2)).bind(2, p.contrib.left(TamanhoContribConta)).bind(3, fullNif.left(17)).bind(4, id);
             u.execute();
             registar(ctx, QStringLiteral(" - Contribuinte actualizado: %1 %2").arg(p.codigo, p.nome));
-        } else if (temParte && UpperAlphaNum(guardado) != UpperAlphaNum(p.contrib)) {
+        } else if (temParte && UpperAlphaNum(guardado) != UpperAlphaNum(p.contrib.left(TamanhoContribConta))) {
             // Cut numbers make two parties share an account: say so rather than merge unseen.
             registar(ctx, QStringLiteral(" - ATENÇÃO: a conta %1 tem o contribuinte %2 e não %3 (%4)")
                               .arg(p.codigo, guardado.trimmed(), p.contrib, p.nome));
@@ -127,7 +127,7 @@ void abrirParte(TDatabase &db, const Parte &p, const ContextoImportacao &ctx)
     TStatement i(db, "INSERT INTO PLA_GER (PlaTip, PlaCon, PlaAna, PlaCus, PlaDAI, PlaDes, PlaPais, PlaContrib, "
                      "PlaFullNIF, PlaTaxoType, PlaTaxoCode, PlaMorada, PlaCodPostal, PlaLocal, PlaNumGes) "
                      "VALUES ('M', ?1, ?2, ?2, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
-    i.bind(1, p.codigo).bind(3, p.nome.left(50)).bind(4, p.pais.left(2)).bind(5, p.contrib.left(12));
+    i.bind(1, p.codigo).bind(3, p.nome.left(50)).bind(4, p.pais.left(2)).bind(5, p.contrib.left(TamanhoContribConta));
     i.bind(6, fullNif.left(17));
     if (p.completa) {
         i.bind(2, QStringLiteral(""));

@@ -33,6 +33,8 @@ private:
 };
 
 inline constexpr int TamanhoMaximoConta = 15;
+// An account keeps this many characters of a tax number (`PlaContrib`).
+inline constexpr int TamanhoContribConta = 12;
 
 
 // One journal line as an import writes it. Columns left unset keep the table's defaults.

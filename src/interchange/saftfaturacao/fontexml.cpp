@@ -1,0 +1,380 @@
+#include "interchange/saftfaturacao/fontexml.h"
+
+#include "platform/sys/codepage.h"
+#include "platform/sys/progresso.h"
+
+#include <QIODevice>
+#include <QRegularExpression>
+
+#include <cstring>
+
+namespace saftfaturacao {
+
+namespace {
+
+constexpr qint64 TamanhoBloco = 256 * 1024;
+constexpr int MaximoLinhasNotadas = 100;
+const char Substituto[] = "\xEF\xBF\xBD";   // U+FFFD
+
+// The single-byte pages a SAF-T file is met in, by the names declarations give them. ISO-8859-1
+// files written on Windows carry Windows-1252 bytes (the euro sign as 0x80): read them as such.
+const char *PaginaDeCodigo(const QString &nome)
+{
+    const QString n = nome.toUpper().remove(QLatin1Char('_')).remove(QLatin1Char('-'));
+    if (n == QLatin1String("WINDOWS1252") || n == QLatin1String("CP1252") || n == QLatin1String("XCP1252")
+        || n == QLatin1String("ISO88591") || n == QLatin1String("LATIN1") || n == QLatin1String("ISOIR100")
+        || n == QLatin1String("L1"))
+        return "WINDOWS-1252";
+    if (n == QLatin1String("ISO885915") || n == QLatin1String("LATIN9") || n == QLatin1String("LATIN0"))
+        return "ISO-8859-15";
+    if (n == QLatin1String("CP850") || n == QLatin1String("IBM850"))
+        return "CP850";
+    if (n == QLatin1String("CP860") || n == QLatin1String("IBM860"))
+        return "CP860";
+    return nullptr;
+}
+
+bool Utf8(const QString &nome)
+{
+    const QString n = nome.toUpper().remove(QLatin1Char('_')).remove(QLatin1Char('-'));
+    return n == QLatin1String("UTF8") || n == QLatin1String("USASCII") || n == QLatin1String("ASCII");
+}
+
+bool ControloProibido(unsigned char c)
+{
+    return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+}
+
+} // namespace
+
+FonteXml::FonteXml(QIODevice &dispositivo, qint64 tamanho, Progresso *progresso)
+    : dispositivo_(dispositivo), tamanho_(tamanho), progresso_(progresso)
+{
+    if (progresso_)
+        progresso_->iniciar(QStringLiteral("A ler o ficheiro"), qMax<qint64>(tamanho_, 1));
+}
+
+FonteXml::~FonteXml()
+{
+    if (progresso_)
+        progresso_->terminar();
+}
+
+QStringList FonteXml::notas() const
+{
+    QStringList r;
+    for (int l : linhasSubstituidas_)
+        r << QStringLiteral("Linha %1: caracteres inválidos no ficheiro, lidos como \"\uFFFD\".").arg(l);
+    if (outrasLinhasSubstituidas_)
+        r << QStringLiteral("… e mais %1 linhas com caracteres inválidos.").arg(outrasLinhasSubstituidas_);
+    return r;
+}
+
+void FonteXml::substituir()
+{
+    saida_.append(Substituto, 3);
+    if (linha_ != ultimaLinhaNotada_) {
+        ultimaLinhaNotada_ = linha_;
+        if (linhasSubstituidas_.size() < MaximoLinhasNotadas)
+            linhasSubstituidas_ << linha_;
+        else
+            ++outrasLinhasSubstituidas_;
+    }
+}
+
+void FonteXml::juntar(const char *p, qint64 n)
+{
+    saida_.append(p, n);
+}
+
+// Decides the encoding from the first bytes: a byte-order mark, else the declaration's
+// encoding, else UTF-8. Returns false (with the refusal) for an encoding it cannot read.
+bool FonteXml::preparar()
+{
+    preparado_ = true;
+    QByteArray inicio = dispositivo_.peek(4096);
+    qsizetype saltar = 0;
+    QString nome;
+    if (inicio.startsWith("\xEF\xBB\xBF")) {
+        saltar = 3;
+        nome = QStringLiteral("UTF-8");
+    } else if (inicio.startsWith("\xFF\xFE") || inicio.startsWith("\xFE\xFF")) {
+        saltar = 2;
+        nome = inicio.startsWith("\xFF\xFE") ? QStringLiteral("UTF-16LE") : QStringLiteral("UTF-16BE");
+    } else if (inicio.startsWith(QByteArray("<\0?\0", 4))) {
+        nome = QStringLiteral("UTF-16LE");
+    } else if (inicio.startsWith(QByteArray("\0<\0?", 4))) {
+        nome = QStringLiteral("UTF-16BE");
+    } else if (inicio.startsWith("<?xml")) {
+        const qsizetype fim = inicio.indexOf("?>");
+        const QString declaracao = QString::fromLatin1(inicio.left(fim < 0 ? inicio.size() : fim));
+        static const QRegularExpression re(QStringLiteral("\\sencoding\\s*=\\s*([\"'])([^\"']*)\\1"));
+        const QRegularExpressionMatch m = re.match(declaracao);
+        nome = m.hasMatch() ? m.captured(2).trimmed() : QStringLiteral("UTF-8");
+    } else {
+        nome = QStringLiteral("UTF-8");
+    }
+
+    if (nome.startsWith(QLatin1String("UTF-16"))) {
+        tipo_ = Tipo::Utf16;
+        utf16_ = std::make_unique<QStringDecoder>(nome.endsWith(QLatin1String("LE")) ? QStringDecoder::Utf16LE
+                                                                                    : QStringDecoder::Utf16BE);
+        codificacao_ = nome;
+    } else if (Utf8(nome)) {
+        tipo_ = Tipo::Utf8;
+        codificacao_ = QStringLiteral("UTF-8");
+    } else if (const char *pagina = PaginaDeCodigo(nome)) {
+        tipo_ = Tipo::Tabela;
+        codificacao_ = QString::fromLatin1(pagina);
+        for (int b = 0; b < 256; ++b) {
+            if (b < 0x80) {
+                tabela_[b] = ControloProibido(uchar(b)) ? std::string() : std::string(1, char(b));
+                continue;
+            }
+            const QString c = codepage::decode(QByteArray(1, char(b)), pagina);
+            tabela_[b] = c.size() == 1 && c.at(0) != QChar::ReplacementCharacter ? c.toUtf8().toStdString()
+                                                                                  : std::string();
+        }
+    } else {
+        recusa_ = QStringLiteral("O ficheiro está escrito na codificação \"%1\", que não é suportada "
+                                 "(UTF-8, UTF-16, Windows-1252, ISO-8859-1 ou ISO-8859-15).")
+                      .arg(nome);
+        return false;
+    }
+    if (saltar) {
+        const QByteArray bom = dispositivo_.read(saltar);
+        hash_.addData(bom);
+        lidos_ += bom.size();
+    }
+    return true;
+}
+
+// Plain ASCII runs go across at once; returns where the run stops.
+qint64 FonteXml::copiarAscii(const char *p, qint64 i, qint64 n)
+{
+    const auto *u = reinterpret_cast<const unsigned char *>(p);
+    qint64 j = i;
+    while (j < n && u[j] < 0x80 && !ControloProibido(u[j])) {
+        if (u[j] == '\n')
+            ++linha_;
+        ++j;
+    }
+    if (j > i)
+        juntar(p + i, j - i);
+    return j;
+}
+
+void FonteXml::converterTabela(const char *p, qint64 n)
+{
+    const auto *u = reinterpret_cast<const unsigned char *>(p);
+    qint64 i = 0;
+    while (i < n) {
+        const qint64 j = copiarAscii(p, i, n);
+        if (j >= n)
+            break;
+        const std::string &c = tabela_[u[j]];
+        if (c.empty())
+            substituir();
+        else
+            juntar(c.data(), qint64(c.size()));
+        i = j + 1;
+    }
+}
+
+void FonteXml::converterUtf8(const char *p, qint64 n, bool fim)
+{
+    QByteArray junto;
+    if (!pendente_.isEmpty()) {
+        junto = pendente_ + QByteArray(p, n);
+        pendente_.clear();
+        p = junto.constData();
+        n = junto.size();
+    }
+    const auto *u = reinterpret_cast<const unsigned char *>(p);
+    qint64 i = 0;
+    while (i < n) {
+        i = copiarAscii(p, i, n);
+        if (i >= n)
+            break;
+        const unsigned char c = u[i];
+        if (c < 0x80) {   // a control character XML does not allow
+            substituir();
+            ++i;
+            continue;
+        }
+        int comprimento = 0;
+        unsigned char min2 = 0x80, max2 = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF)
+            comprimento = 2;
+        else if (c >= 0xE0 && c <= 0xEF) {
+            comprimento = 3;
+            if (c == 0xE0)
+                min2 = 0xA0;
+            else if (c == 0xED)
+                max2 = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            comprimento = 4;
+            if (c == 0xF0)
+                min2 = 0x90;
+            else if (c == 0xF4)
+                max2 = 0x8F;
+        }
+        if (!comprimento) {
+            substituir();
+            ++i;
+            continue;
+        }
+        // how many bytes of the sequence are good
+        int bons = 1;
+        while (bons < comprimento && i + bons < n) {
+            const unsigned char d = u[i + bons];
+            const bool ok = bons == 1 ? (d >= min2 && d <= max2) : (d >= 0x80 && d <= 0xBF);
+            if (!ok)
+                break;
+            ++bons;
+        }
+        if (bons == comprimento) {
+            // U+FFFE and U+FFFF are no XML characters
+            if (comprimento == 3 && c == 0xEF && u[i + 1] == 0xBF && (u[i + 2] == 0xBE || u[i + 2] == 0xBF))
+                substituir();
+            else
+                juntar(p + i, comprimento);
+            i += comprimento;
+        } else if (i + bons >= n && !fim) {
+            pendente_ = QByteArray(p + i, n - i);
+            return;
+        } else {
+            substituir();
+            i += bons;
+        }
+    }
+}
+
+void FonteXml::converterUtf16(const char *p, qint64 n, bool fim)
+{
+    QString s = utf16_->decode(QByteArrayView(p, n));
+    if (fim && utf16_->hasError() && s.isEmpty())
+        s = QString(QChar::ReplacementCharacter);
+    const QByteArray b = s.toUtf8();
+    // Lines and replaced characters are counted on the decoded text.
+    const auto *u = reinterpret_cast<const unsigned char *>(b.constData());
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i < b.size(); ++i) {
+        const bool substituto = i + 2 < b.size() && u[i] == 0xEF && u[i + 1] == 0xBF && u[i + 2] == 0xBD;
+        if (u[i] == '\n') {
+            ++linha_;
+        } else if (substituto || ControloProibido(u[i])) {
+            juntar(b.constData() + inicio, i - inicio);
+            substituir();
+            if (substituto)
+                i += 2;
+            inicio = i + 1;
+        }
+    }
+    juntar(b.constData() + inicio, b.size() - inicio);
+}
+
+void FonteXml::converter(const char *p, qint64 n, bool fim)
+{
+    const qsizetype antes = saida_.size();
+    switch (tipo_) {
+    case Tipo::Utf8: converterUtf8(p, n, fim); break;
+    case Tipo::Tabela: converterTabela(p, n); break;
+    case Tipo::Utf16: converterUtf16(p, n, fim); break;
+    }
+    if (limiteTexto_ > 0 && !textoCortado_) {
+        const qint64 cabe = limiteTexto_ - qint64(texto_.size());
+        const qint64 novo = saida_.size() - antes;
+        texto_.append(saida_.constData() + antes, size_t(qMin(cabe, novo)));
+        if (novo > cabe)
+            textoCortado_ = true;
+    }
+}
+
+// Reads one more block of the file into the output; false at its end.
+bool FonteXml::encher()
+{
+    if (fimDaEntrada_)
+        return false;
+    const QByteArray bloco = dispositivo_.read(TamanhoBloco);
+    if (bloco.isEmpty()) {
+        fimDaEntrada_ = true;
+        converter(nullptr, 0, true);
+        return !pendente_.isEmpty() || posicao_ < saida_.size();
+    }
+    hash_.addData(bloco);
+    lidos_ += bloco.size();
+    if (progresso_)
+        progresso_->posicionar(qMin(lidos_, qMax<qint64>(tamanho_, 1)));
+    converter(bloco.constData(), bloco.size(), false);
+    return true;
+}
+
+// Before the root element only the declaration, comments, processing instructions and white
+// space may stand; any other "<!" is a document type declaration (or worse) and refuses the
+// file. Returns false while the output holds no decision yet.
+bool FonteXml::verificarPrologo()
+{
+    const char *p = saida_.constData();
+    const qsizetype n = saida_.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (p[i] != '<') {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= n)
+            return false;
+        if (p[i + 1] == '?') {
+            const char *f = static_cast<const char *>(memmem(p + i + 2, size_t(n - i - 2), "?>", 2));
+            if (!f)
+                return false;
+            i = f - p + 2;
+        } else if (p[i + 1] == '!') {
+            if (n - i < 4)
+                return false;
+            if (memcmp(p + i, "<!--", 4) != 0) {
+                recusa_ = QStringLiteral("O ficheiro tem uma declaração de tipo de documento (DOCTYPE). Um ficheiro "
+                                         "SAF-T (PT) não a tem, e este não é lido.");
+                return true;
+            }
+            const char *f = static_cast<const char *>(memmem(p + i + 4, size_t(n - i - 4), "-->", 3));
+            if (!f)
+                return false;
+            i = f - p + 3;
+        } else {
+            raizEncontrada_ = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+int FonteXml::ler(char *destino, int tamanho)
+{
+    if (!recusa_.isEmpty())
+        return -1;
+    if (!preparado_ && !preparar())
+        return -1;
+    if (!raizEncontrada_) {
+        bool mais = true;
+        while (!verificarPrologo() && mais)
+            mais = encher();
+        if (!recusa_.isEmpty())
+            return -1;
+    }
+    if (posicao_ >= saida_.size()) {
+        saida_.clear();
+        posicao_ = 0;
+        while (saida_.isEmpty() && encher()) {
+        }
+        if (saida_.isEmpty())
+            return 0;
+    }
+    const int n = int(qMin<qsizetype>(tamanho, saida_.size() - posicao_));
+    memcpy(destino, saida_.constData() + posicao_, size_t(n));
+    posicao_ += n;
+    return n;
+}
+
+} // namespace saftfaturacao

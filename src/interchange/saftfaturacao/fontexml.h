@@ -1,0 +1,87 @@
+#pragma once
+// The bytes of an XML file as the parser gets them: always UTF-8, whatever the file is written in
+// (its byte-order mark, else its declaration, else UTF-8). A byte that is no character of that
+// encoding, or a control character XML does not allow, becomes U+FFFD and its line is noted, so a
+// bad byte never cuts a value or refuses the file. Nothing before the root element may be a
+// DOCTYPE: such a file stops at once, before the parser sees any of it.
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QList>
+#include <QStringList>
+#include <QString>
+#include <QStringDecoder>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QIODevice;
+class Progresso;
+
+namespace saftfaturacao {
+
+class FonteXml {
+public:
+    // `dispositivo` open for reading; `tamanho` its size for the progress (0: unknown).
+    FonteXml(QIODevice &dispositivo, qint64 tamanho, Progresso *progresso);
+    ~FonteXml();
+
+    // Keep the first `limite` bytes of the converted text (0: none).
+    void guardarTexto(qint64 limite) { limiteTexto_ = limite; }
+
+    // Fills `destino` with up to `tamanho` bytes of UTF-8; 0 at the end, -1 on a refusal.
+    int ler(char *destino, int tamanho);
+
+    // Why reading stopped, empty when it did not.
+    const QString &recusa() const { return recusa_; }
+    const QString &codificacao() const { return codificacao_; }
+    // "Linha n: ..." for every line that had bytes replaced, in order.
+    QStringList notas() const;
+    QByteArray sha256() const { return hash_.result(); }
+    const std::string &texto() const { return texto_; }
+    bool textoCortado() const { return textoCortado_; }
+
+private:
+    bool preparar();
+    bool encher();
+    void converter(const char *p, qint64 n, bool fim);
+    void converterUtf8(const char *p, qint64 n, bool fim);
+    void converterTabela(const char *p, qint64 n);
+    void converterUtf16(const char *p, qint64 n, bool fim);
+    qint64 copiarAscii(const char *p, qint64 i, qint64 n);
+    void substituir();
+    void juntar(const char *p, qint64 n);
+    bool verificarPrologo();
+
+    QIODevice &dispositivo_;
+    qint64 tamanho_ = 0;
+    qint64 lidos_ = 0;
+    Progresso *progresso_ = nullptr;
+    QCryptographicHash hash_{QCryptographicHash::Sha256};
+
+    bool preparado_ = false;
+    bool fimDaEntrada_ = false;
+    enum class Tipo { Utf8, Tabela, Utf16 } tipo_ = Tipo::Utf8;
+    QString codificacao_;
+    std::array<std::string, 256> tabela_;
+    std::unique_ptr<QStringDecoder> utf16_;
+    QByteArray pendente_;          // the start of a UTF-8 sequence cut by the chunk's end
+
+    QByteArray saida_;             // converted, not yet handed over
+    qsizetype posicao_ = 0;
+    bool raizEncontrada_ = false;
+
+    int linha_ = 1;
+    int ultimaLinhaNotada_ = 0;
+    QList<int> linhasSubstituidas_;
+    int outrasLinhasSubstituidas_ = 0;
+
+    qint64 limiteTexto_ = 0;
+    std::string texto_;
+    bool textoCortado_ = false;
+
+    QString recusa_;
+};
+
+} // namespace saftfaturacao

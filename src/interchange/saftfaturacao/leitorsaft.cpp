@@ -1,0 +1,706 @@
+#include "interchange/saftfaturacao/leitorsaft.h"
+
+#include "interchange/saftfaturacao/fontexml.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlreader.h>
+
+#include <cstring>
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+namespace saftfaturacao {
+
+namespace {
+
+// The elements the reading looks at; every other one is Outro.
+enum Elemento {
+    Outro,
+    AuditFile, Header, TaxRegistrationNumber, CompanyName, StartDate, EndDate, FiscalYear, TaxAccountingBasis,
+    MasterFiles, Customer, CustomerID, AccountID, CustomerTaxID, BillingAddress, AddressDetail, City, PostalCode,
+    Country, SelfBillingIndicator, Product, ProductType, ProductCode, ProductGroup, ProductDescription,
+    ProductNumberCode, SourceDocuments, SalesInvoices, NumberOfEntries, TotalDebit, TotalCredit, Invoice,
+    InvoiceNo, ATCUD, DocumentStatus, InvoiceStatus, Period, InvoiceDate, InvoiceType, Line, LineNumber, Tax,
+    TaxType, TaxCode, TaxPercentage, CreditAmount, DebitAmount, DocumentTotals, TaxPayable, NetTotal,
+    GrossTotal, Payments, Payment, PaymentRefNo, TransactionDate, PaymentType, Description, PaymentStatus,
+    SourcePayment,
+    NumeroElementos
+};
+
+const char *const NomesElementos[NumeroElementos] = {
+    "",
+    "AuditFile", "Header", "TaxRegistrationNumber", "CompanyName", "StartDate", "EndDate", "FiscalYear",
+    "TaxAccountingBasis", "MasterFiles", "Customer", "CustomerID", "AccountID", "CustomerTaxID", "BillingAddress",
+    "AddressDetail", "City", "PostalCode", "Country", "SelfBillingIndicator", "Product", "ProductType",
+    "ProductCode", "ProductGroup", "ProductDescription", "ProductNumberCode", "SourceDocuments", "SalesInvoices",
+    "NumberOfEntries", "TotalDebit", "TotalCredit", "Invoice", "InvoiceNo", "ATCUD", "DocumentStatus",
+    "InvoiceStatus", "Period", "InvoiceDate", "InvoiceType", "Line", "LineNumber", "Tax", "TaxType", "TaxCode",
+    "TaxPercentage", "CreditAmount", "DebitAmount", "DocumentTotals", "TaxPayable", "NetTotal", "GrossTotal",
+    "Payments", "Payment", "PaymentRefNo", "TransactionDate", "PaymentType", "Description", "PaymentStatus",
+    "SourcePayment"};
+
+// A value that does not convert, or a document that cannot be used: the file is refused.
+struct Recusa {
+    QString texto;
+    int linha = 0;
+};
+
+// xs:decimal text to Montante, exactly; digits past the fourth decimal round half away from zero.
+std::optional<Montante> Decimal(QStringView t)
+{
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    bool negativo = false;
+    if (i < n && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
+        negativo = t[i++] == QLatin1Char('-');
+    __int128 v = 0;
+    int digitos = 0, decimais = 0, quinta = -1;
+    bool ponto = false;
+    for (; i < n; ++i) {
+        const QChar c = t[i];
+        if (c == QLatin1Char('.') && !ponto) {
+            ponto = true;
+            continue;
+        }
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        ++digitos;
+        const int d = c.unicode() - '0';
+        if (ponto && decimais == 4) {
+            if (quinta < 0)
+                quinta = d;   // only the fifth decimal decides the half
+            continue;
+        }
+        v = v * 10 + d;
+        if (ponto)
+            ++decimais;
+        if (v > __int128(INT64_MAX))
+            return std::nullopt;
+    }
+    if (!digitos)
+        return std::nullopt;
+    for (; decimais < 4; ++decimais)
+        v *= 10;
+    if (quinta >= 5)
+        ++v;
+    if (v > __int128(INT64_MAX))
+        return std::nullopt;
+    const int64_t u = int64_t(v);
+    return Montante::fromUnidades(negativo ? -u : u);
+}
+
+// xs:date as SAF-T writes it: "yyyy-mm-dd".
+QDate Data(QStringView t)
+{
+    if (t.size() != 10 || t[4] != QLatin1Char('-') || t[7] != QLatin1Char('-'))
+        return {};
+    auto numero = [&](int de, int n) {
+        int v = 0;
+        for (int k = de; k < de + n; ++k) {
+            if (t[k] < QLatin1Char('0') || t[k] > QLatin1Char('9'))
+                return -1;
+            v = v * 10 + (t[k].unicode() - '0');
+        }
+        return v;
+    };
+    const int a = numero(0, 4), m = numero(5, 2), d = numero(8, 2);
+    if (a < 1 || m < 0 || d < 0)
+        return {};
+    return QDate(a, m, d);
+}
+
+std::optional<qint64> Inteiro(QStringView t)
+{
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+// a × rate ÷ 100 in units of 1/10000, half away from zero.
+Montante Iva(Montante a, Montante taxa)
+{
+    const __int128 p = __int128(a.unidades()) * taxa.unidades();
+    const __int128 d = __int128(100) * Montante::Escala;
+    __int128 q = p / d;
+    const __int128 r = p % d;
+    if ((r < 0 ? -r : r) * 2 >= d)
+        q += p < 0 ? -1 : 1;
+    if (q > INT64_MAX || q < -INT64_MAX)
+        throw MontanteForaDoIntervalo();
+    return Montante::fromUnidades(int64_t(q));
+}
+
+struct No {
+    int id = Outro;
+    int linha = 0;
+};
+
+class Leitura {
+public:
+    Leitura(xmlTextReaderPtr r, const OpcoesLeitura &o, Listas &l) : r_(r), opcoes_(o), l_(l) {}
+
+    void executar();
+    std::string processado;
+    bool processadoCortado = false;
+
+private:
+    int idDe(const xmlChar *nome);
+    void inicio(int id, int linha);
+    void fim(const No &no);
+    void guardarProcessado(const char *a, const xmlChar *b, const char *c);
+    [[noreturn]] void recusar(const QString &texto, int linha) { throw Recusa{texto, linha}; }
+    QString onde() const;
+    QString nomeElemento(int id) const { return QString::fromLatin1(NomesElementos[id]); }
+    Montante montante(const No &no);
+    QDate data(const No &no);
+    qint64 inteiro(const No &no);
+    void fimLinha();
+    void fimFatura();
+    void fimPagamento();
+    bool em(size_t k, int id) const { return pilha_.size() > k && pilha_[k].id == id; }
+
+    xmlTextReaderPtr r_;
+    const OpcoesLeitura &opcoes_;
+    Listas &l_;
+    QHash<const void *, int> ids_;
+    std::vector<No> pilha_;
+    std::string texto_;
+    QString valor_;
+
+    QHash<QString, QString> tiposProduto_;
+    Fatura fatura_;
+    LinhaFatura linha_;
+    Montante debitoFatura_, creditoFatura_;
+    Pagamento pagamento_;
+    Cliente cliente_;
+    Produto produto_;
+    enum class Registo { Nenhum, Cliente, Produto, Fatura, Pagamento } registo_ = Registo::Nenhum;
+};
+
+int Leitura::idDe(const xmlChar *nome)
+{
+    auto it = ids_.constFind(nome);
+    if (it != ids_.constEnd())
+        return *it;
+    int id = Outro;
+    for (int k = 1; k < NumeroElementos; ++k)
+        if (!strcmp(reinterpret_cast<const char *>(nome), NomesElementos[k])) {
+            id = k;
+            break;
+        }
+    ids_.insert(nome, id);
+    return id;
+}
+
+void Leitura::guardarProcessado(const char *a, const xmlChar *b, const char *c)
+{
+    if (opcoes_.limiteTextos <= 0 || processadoCortado)
+        return;
+    const size_t n = strlen(a) + (b ? strlen(reinterpret_cast<const char *>(b)) : 0) + strlen(c);
+    if (processado.size() + n > size_t(opcoes_.limiteTextos)) {
+        processadoCortado = true;
+        return;
+    }
+    processado += a;
+    if (b)
+        processado += reinterpret_cast<const char *>(b);
+    processado += c;
+}
+
+QString Leitura::onde() const
+{
+    switch (registo_) {
+    case Registo::Fatura:
+        return fatura_.invoiceNo.isEmpty() ? QStringLiteral("num documento de venda")
+                                           : QStringLiteral("no documento %1").arg(fatura_.invoiceNo);
+    case Registo::Pagamento:
+        return pagamento_.paymentRefNo.isEmpty() ? QStringLiteral("num recibo")
+                                                 : QStringLiteral("no recibo %1").arg(pagamento_.paymentRefNo);
+    case Registo::Cliente:
+        return cliente_.customerID.isEmpty() ? QStringLiteral("num cliente")
+                                             : QStringLiteral("no cliente %1").arg(cliente_.customerID);
+    case Registo::Produto:
+        return produto_.productCode.isEmpty() ? QStringLiteral("num produto")
+                                              : QStringLiteral("no produto %1").arg(produto_.productCode);
+    case Registo::Nenhum:
+        break;
+    }
+    if (em(1, Header))
+        return QStringLiteral("no cabeçalho");
+    if (em(2, SalesInvoices))
+        return QStringLiteral("em SalesInvoices");
+    if (em(2, Payments))
+        return QStringLiteral("em Payments");
+    return QStringLiteral("no ficheiro");
+}
+
+Montante Leitura::montante(const No &no)
+{
+    if (const auto v = Decimal(valor_))
+        return *v;
+    recusar(QStringLiteral("O valor \"%1\" de %2 %3 não é um número.").arg(valor_, nomeElemento(no.id), onde()),
+            no.linha);
+}
+
+QDate Leitura::data(const No &no)
+{
+    const QDate d = Data(valor_);
+    if (!d.isValid())
+        recusar(QStringLiteral("O valor \"%1\" de %2 %3 não é uma data (aaaa-mm-dd).")
+                    .arg(valor_, nomeElemento(no.id), onde()),
+                no.linha);
+    return d;
+}
+
+qint64 Leitura::inteiro(const No &no)
+{
+    if (const auto v = Inteiro(valor_))
+        return *v;
+    recusar(QStringLiteral("O valor \"%1\" de %2 %3 não é um número inteiro.").arg(valor_, nomeElemento(no.id), onde()),
+            no.linha);
+}
+
+void Leitura::inicio(int id, int linha)
+{
+    const size_t d = pilha_.size();   // depth of the element that starts, from 0
+    if (d == 0) {
+        if (id != AuditFile)
+            recusar(QStringLiteral("O ficheiro não é um ficheiro SAF-T (PT): o seu elemento principal não é AuditFile."),
+                    linha);
+        return;
+    }
+    if (d == 2 && em(1, MasterFiles) && id == Customer) {
+        registo_ = Registo::Cliente;
+        cliente_ = Cliente();
+        cliente_.linhaFicheiro = linha;
+    } else if (d == 2 && em(1, MasterFiles) && id == Product) {
+        registo_ = Registo::Produto;
+        produto_ = Produto();
+        produto_.linhaFicheiro = linha;
+    } else if (d == 2 && em(1, SourceDocuments) && id == SalesInvoices) {
+        l_.controloFaturas.seccaoPresente = true;
+    } else if (d == 2 && em(1, SourceDocuments) && id == Payments) {
+        l_.controloPagamentos.seccaoPresente = true;
+    } else if (d == 3 && em(2, SalesInvoices) && em(1, SourceDocuments) && id == Invoice) {
+        registo_ = Registo::Fatura;
+        fatura_ = Fatura();
+        fatura_.linhaFicheiro = linha;
+        debitoFatura_ = creditoFatura_ = Montante();
+    } else if (d == 4 && registo_ == Registo::Fatura && em(3, Invoice) && id == Line) {
+        linha_ = LinhaFatura();
+        linha_.linhaFicheiro = linha;
+    } else if (d == 3 && em(2, Payments) && em(1, SourceDocuments) && id == Payment) {
+        registo_ = Registo::Pagamento;
+        pagamento_ = Pagamento();
+        pagamento_.linhaFicheiro = linha;
+    }
+}
+
+void Leitura::fim(const No &no)
+{
+    const size_t d = pilha_.size() - 1;   // depth of the element that ends
+    const int id = no.id;
+    if (d < 2 || id == Outro) {
+        return;
+    }
+    auto valor = [&]() -> const QString & {
+        valor_ = QString::fromUtf8(texto_.data(), qsizetype(texto_.size())).trimmed();
+        return valor_;
+    };
+
+    if (em(1, Header)) {
+        if (d != 2)
+            return;
+        Cabecalho &c = l_.cabecalho;
+        switch (id) {
+        case TaxRegistrationNumber: c.taxRegistrationNumber = valor(); break;
+        case CompanyName: c.companyName = valor(); break;
+        case StartDate: valor(); c.startDate = data(no); break;
+        case EndDate: valor(); c.endDate = data(no); break;
+        case FiscalYear: valor(); c.fiscalYear = int(inteiro(no)); break;
+        case TaxAccountingBasis: c.taxAccountingBasis = valor(); break;
+        default: break;
+        }
+        return;
+    }
+
+    switch (registo_) {
+    case Registo::Cliente:
+        if (d == 2) {
+            cliente_.numero = NumeroCliente(cliente_.customerID);
+            l_.clientes << cliente_;
+            registo_ = Registo::Nenhum;
+        } else if (d == 3) {
+            switch (id) {
+            case CustomerID: cliente_.customerID = valor(); break;
+            case AccountID: cliente_.accountID = valor(); break;
+            case CustomerTaxID: cliente_.customerTaxID = valor(); break;
+            case CompanyName: cliente_.companyName = valor(); break;
+            case SelfBillingIndicator: cliente_.selfBillingIndicator = valor(); break;
+            default: break;
+            }
+        } else if (d == 4 && em(3, BillingAddress)) {
+            switch (id) {
+            case AddressDetail: cliente_.addressDetail = valor(); break;
+            case City: cliente_.city = valor(); break;
+            case PostalCode: cliente_.postalCode = valor(); break;
+            case Country: cliente_.country = valor(); break;
+            default: break;
+            }
+        }
+        return;
+    case Registo::Produto:
+        if (d == 2) {
+            if (!tiposProduto_.contains(produto_.productCode))
+                tiposProduto_.insert(produto_.productCode, produto_.productType);
+            l_.produtos << produto_;
+            registo_ = Registo::Nenhum;
+        } else if (d == 3) {
+            switch (id) {
+            case ProductType: produto_.productType = valor(); break;
+            case ProductCode: produto_.productCode = valor(); break;
+            case ProductGroup: produto_.productGroup = valor(); break;
+            case ProductDescription: produto_.productDescription = valor(); break;
+            case ProductNumberCode: produto_.productNumberCode = valor(); break;
+            default: break;
+            }
+        }
+        return;
+    case Registo::Fatura:
+        if (d == 3) {
+            fimFatura();
+            registo_ = Registo::Nenhum;
+        } else if (d == 4) {
+            switch (id) {
+            case InvoiceNo: fatura_.invoiceNo = valor(); break;
+            case ATCUD: fatura_.atcud = valor(); break;
+            case Period: valor(); fatura_.period = int(std::clamp<qint64>(inteiro(no), INT_MIN, INT_MAX)); break;
+            case InvoiceDate: valor(); fatura_.invoiceDate = data(no); break;
+            case InvoiceType: fatura_.invoiceType = valor(); break;
+            case CustomerID: fatura_.customerID = valor(); break;
+            case Line: fimLinha(); break;
+            default: break;
+            }
+        } else if (d == 5 && em(4, DocumentStatus)) {
+            if (id == InvoiceStatus)
+                fatura_.invoiceStatus = valor();
+        } else if (d == 5 && em(4, DocumentTotals)) {
+            switch (id) {
+            case TaxPayable: valor(); fatura_.taxPayable = montante(no); break;
+            case NetTotal: valor(); fatura_.netTotal = montante(no); break;
+            case GrossTotal: valor(); fatura_.grossTotal = montante(no); break;
+            default: break;
+            }
+        } else if (d == 5 && em(4, Line)) {
+            switch (id) {
+            case LineNumber: linha_.lineNumber = valor(); break;
+            case ProductCode: linha_.productCode = valor(); break;
+            case CreditAmount: valor(); linha_.creditAmount = montante(no); break;
+            case DebitAmount: valor(); linha_.debitAmount = montante(no); break;
+            default: break;
+            }
+        } else if (d == 6 && em(4, Line) && em(5, Tax)) {
+            switch (id) {
+            case TaxType: linha_.taxType = valor(); break;
+            case TaxCode: linha_.taxCode = valor(); break;
+            case TaxPercentage: valor(); linha_.taxPercentage = montante(no); break;
+            default: break;
+            }
+        }
+        return;
+    case Registo::Pagamento:
+        if (d == 3) {
+            fimPagamento();
+            registo_ = Registo::Nenhum;
+        } else if (d == 4) {
+            switch (id) {
+            case PaymentRefNo: pagamento_.paymentRefNo = valor(); break;
+            case TransactionDate: valor(); pagamento_.transactionDate = data(no); break;
+            case PaymentType: pagamento_.paymentType = valor(); break;
+            case Description: pagamento_.description = valor(); break;
+            case CustomerID: pagamento_.customerID = valor(); break;
+            default: break;
+            }
+        } else if (d == 5 && em(4, DocumentStatus)) {
+            if (id == PaymentStatus)
+                pagamento_.paymentStatus = valor();
+            else if (id == SourcePayment)
+                pagamento_.sourcePayment = valor();
+        } else if (d == 5 && em(4, DocumentTotals)) {
+            if (id == GrossTotal) {
+                valor();
+                pagamento_.grossTotal = montante(no);
+            }
+        } else if (d == 5 && em(4, Line)) {
+            if (id == DebitAmount) {
+                valor();
+                pagamento_.somaDebito += montante(no);
+            } else if (id == CreditAmount) {
+                valor();
+                pagamento_.somaCredito += montante(no);
+            }
+        }
+        return;
+    case Registo::Nenhum:
+        break;
+    }
+
+    // the control totals of the two sections
+    if (d == 3 && em(1, SourceDocuments) && (em(2, SalesInvoices) || em(2, Payments))) {
+        TotaisControlo &t = em(2, SalesInvoices) ? l_.controloFaturas : l_.controloPagamentos;
+        switch (id) {
+        case NumberOfEntries: valor(); t.numberOfEntries = inteiro(no); break;
+        case TotalDebit: valor(); t.totalDebit = montante(no); break;
+        case TotalCredit: valor(); t.totalCredit = montante(no); break;
+        default: break;
+        }
+    }
+}
+
+void Leitura::fimLinha()
+{
+    debitoFatura_ += linha_.debitAmount;
+    creditoFatura_ += linha_.creditAmount;
+    const Montante a = linha_.creditAmount + linha_.debitAmount;
+    const Montante decimaDePonto = Montante::fromUnidades(1000);
+    const bool isenta = linha_.taxPercentage < decimaDePonto;
+    if (linha_.taxType == QLatin1String("IVA") || isenta) {
+        const QString tipo = tiposProduto_.value(linha_.productCode, QStringLiteral("P"));
+        linha_.servico = tipo == QLatin1String("S") && !opcoes_.ignorarServicos;
+        const int base = linha_.servico ? incNOR_S : incNOR;
+        auto &b = fatura_.baldes;
+        if (linha_.taxCode == QLatin1String("ISE") || isenta)
+            b[base + (incISE - incNOR)] += a;
+        auto par = [&](int inc) {
+            b[base + inc - incNOR] += a;
+            b[base + inc - incNOR + 1] += Iva(a, linha_.taxPercentage);
+        };
+        if (linha_.taxCode == QLatin1String("NOR"))
+            par(incNOR);
+        else if (linha_.taxCode == QLatin1String("INT"))
+            par(incINT);
+        else if (linha_.taxCode == QLatin1String("RED"))
+            par(incRED);
+    }
+    fatura_.linhas << linha_;
+}
+
+void Leitura::fimFatura()
+{
+    Fatura &f = fatura_;
+    if (!f.invoiceDate.isValid())
+        recusar(QStringLiteral("O documento %1 não tem InvoiceDate.").arg(f.invoiceNo), f.linhaFicheiro);
+    f.numeroCliente = NumeroCliente(f.customerID);
+    Montante v, b;
+    f.taxasComIva = 0;
+    for (int k = 0; k < NumeroBaldes; ++k) {
+        const Montante m = f.baldeMostrado(Balde(k));
+        if (BaldeDeIva(Balde(k))) {
+            v += m;
+            if (!f.baldes[k].isZero())
+                ++f.taxasComIva;
+        } else {
+            b += m;
+        }
+    }
+    const Montante centimo = Montante::fromUnidades(100);
+    f.falhaTaxPayable = (f.taxPayable - v).abs() >= centimo;
+    f.falhaNetTotal = (f.netTotal - b).abs() >= centimo;
+    f.falhaGrossTotal = (f.grossTotal - (v + b)).abs() >= centimo;
+
+    TotaisControlo &t = l_.controloFaturas;
+    ++t.documentos;
+    if (f.invoiceStatus != QLatin1String("A") && f.invoiceStatus != QLatin1String("F")) {
+        t.somaDebito += debitoFatura_;
+        t.somaCredito += creditoFatura_;
+    }
+    l_.faturas << f;
+}
+
+void Leitura::fimPagamento()
+{
+    Pagamento &p = pagamento_;
+    if (!p.transactionDate.isValid())
+        recusar(QStringLiteral("O recibo %1 não tem TransactionDate.").arg(p.paymentRefNo), p.linhaFicheiro);
+    p.numeroCliente = NumeroCliente(p.customerID);
+    TotaisControlo &t = l_.controloPagamentos;
+    ++t.documentos;
+    if (!p.anulado()) {
+        t.somaDebito += p.somaDebito;
+        t.somaCredito += p.somaCredito;
+    }
+    l_.pagamentos << p;
+}
+
+void Leitura::executar()
+{
+    for (;;) {
+        const int ret = xmlTextReaderRead(r_);
+        if (ret != 1)
+            return;
+        switch (xmlTextReaderNodeType(r_)) {
+        case XML_READER_TYPE_ELEMENT: {
+            const xmlChar *nome = xmlTextReaderConstLocalName(r_);
+            const int id = idDe(nome);
+            const int linha = int(xmlGetLineNo(xmlTextReaderCurrentNode(r_)));
+            inicio(id, linha);
+            pilha_.push_back(No{id, linha});
+            texto_.clear();
+            const bool vazio = xmlTextReaderIsEmptyElement(r_);
+            if (!vazio)
+                guardarProcessado("<", xmlTextReaderConstName(r_), ">");
+            if (vazio) {
+                fim(pilha_.back());
+                pilha_.pop_back();
+            }
+            break;
+        }
+        case XML_READER_TYPE_END_ELEMENT:
+            guardarProcessado("</", xmlTextReaderConstName(r_), ">");
+            if (!pilha_.empty()) {
+                fim(pilha_.back());
+                pilha_.pop_back();
+            }
+            texto_.clear();
+            break;
+        case XML_READER_TYPE_TEXT:
+        case XML_READER_TYPE_CDATA:
+        case XML_READER_TYPE_WHITESPACE:
+        case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
+            if (const xmlChar *v = xmlTextReaderConstValue(r_)) {
+                texto_ += reinterpret_cast<const char *>(v);
+                guardarProcessado("", v, "");
+            }
+            break;
+        case XML_READER_TYPE_DOCUMENT_TYPE:
+        case XML_READER_TYPE_ENTITY_REFERENCE:
+        case XML_READER_TYPE_ENTITY:
+            recusar(QStringLiteral("O ficheiro tem uma declaração de tipo de documento (DOCTYPE). Um ficheiro "
+                                   "SAF-T (PT) não a tem, e este não é lido."),
+                    xmlTextReaderGetParserLineNumber(r_));
+        default:
+            break;
+        }
+    }
+}
+
+int LerFonte(void *contexto, char *destino, int tamanho)
+{
+    return static_cast<FonteXml *>(contexto)->ler(destino, tamanho);
+}
+
+struct ErroXml {
+    QString texto;
+    int linha = 0;
+};
+
+void GuardarErro(void *contexto, xmlErrorPtr e)
+{
+    auto *erro = static_cast<ErroXml *>(contexto);
+    if (!e || e->level < XML_ERR_ERROR || !erro->texto.isEmpty())
+        return;
+    erro->texto = QString::fromUtf8(e->message).trimmed();
+    erro->linha = e->line;
+}
+
+// What the user reads of the parser's refusal: its own words (English), with the line.
+QString TextoErroXml(const ErroXml &e)
+{
+    return QStringLiteral("O ficheiro não é um documento XML bem formado: %1").arg(e.texto);
+}
+
+ResultadoLeitura Ler(QIODevice &dispositivo, qint64 tamanho, const QString &nome, const OpcoesLeitura &opcoes,
+                     Progresso *progresso)
+{
+    ResultadoLeitura res;
+    FonteXml fonte(dispositivo, tamanho, progresso);
+    fonte.guardarTexto(opcoes.limiteTextos);
+    Listas &l = res.listas;
+    l.ficheiro = nome;
+
+    xmlInitParser();
+    // No DTD is loaded, no entity substituted, nothing fetched, no XInclude, no huge texts: the
+    // file alone is read. The encoding is the source's business; it hands over UTF-8 only.
+    const int opcoesXml = XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_BIG_LINES | XML_PARSE_COMPACT;
+    const QByteArray url = QFile::encodeName(nome);
+    xmlTextReaderPtr r = xmlReaderForIO(LerFonte, nullptr, &fonte, url.constData(), "UTF-8", opcoesXml);
+    if (!r) {
+        res.erro = QStringLiteral("Não foi possível preparar a leitura do ficheiro.");
+        return res;
+    }
+    ErroXml erroXml;
+    xmlTextReaderSetStructuredErrorHandler(r, GuardarErro, &erroXml);
+    Leitura leitura(r, opcoes, l);
+    try {
+        leitura.executar();
+        if (!fonte.recusa().isEmpty())
+            throw Recusa{fonte.recusa(), 0};
+        if (xmlTextReaderReadState(r) == XML_TEXTREADER_MODE_ERROR || !erroXml.texto.isEmpty()) {
+            if (erroXml.texto.isEmpty())
+                erroXml.texto = QStringLiteral("erro de leitura");
+            throw Recusa{TextoErroXml(erroXml), erroXml.linha};
+        }
+    } catch (const Recusa &e) {
+        res.erro = e.texto;
+        res.linhaErro = e.linha;
+    } catch (const MontanteForaDoIntervalo &) {
+        res.erro = QStringLiteral("Um valor do ficheiro está fora do intervalo dos montantes.");
+    }
+    xmlFreeTextReader(r);
+    if (!res.erro.isEmpty()) {
+        if (res.linhaErro > 0 && !res.erro.contains(QStringLiteral("(linha ")))
+            res.erro += QStringLiteral(" (linha %1)").arg(res.linhaErro);
+        res.listas = Listas();
+        res.listas.ficheiro = nome;
+        return res;
+    }
+    if (l.clientes.isEmpty() && l.faturas.isEmpty() && l.pagamentos.isEmpty() && l.cabecalho.taxRegistrationNumber.isEmpty()) {
+        // a well-formed document with no SAF-T in it
+    }
+    res.lido = true;
+    l.sha256 = fonte.sha256();
+    l.codificacao = fonte.codificacao();
+    l.notas = fonte.notas();
+    l.notas << l.controloFaturas.diferencas(QStringLiteral("SalesInvoices"))
+            << l.controloPagamentos.diferencas(QStringLiteral("Payments"));
+    if (opcoes.limiteTextos > 0) {
+        res.textoOriginal = QString::fromUtf8(fonte.texto());
+        res.textoProcessado = QString::fromUtf8(leitura.processado);
+        res.textosCortados = fonte.textoCortado() || leitura.processadoCortado;
+    }
+    return res;
+}
+
+} // namespace
+
+ResultadoLeitura SaftInvoicingReader::lerFicheiro(const QString &caminho) const
+{
+    const QString absoluto = QFileInfo(caminho).absoluteFilePath();
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly)) {
+        ResultadoLeitura r;
+        r.erro = QStringLiteral("Não foi possível abrir o ficheiro %1: %2").arg(caminho, f.errorString());
+        r.listas.ficheiro = absoluto;
+        return r;
+    }
+    return Ler(f, f.size(), absoluto, opcoes_, progresso_);
+}
+
+ResultadoLeitura SaftInvoicingReader::lerBytes(const QByteArray &bytes, const QString &nome) const
+{
+    QBuffer b;
+    b.setData(bytes);
+    b.open(QIODevice::ReadOnly);
+    return Ler(b, bytes.size(), nome, opcoes_, progresso_);
+}
+
+} // namespace saftfaturacao
