@@ -8,7 +8,9 @@
 #include "platform/ui/datagrid.h"
 #include "platform/sys/codepage.h"
 
+#include <QDropEvent>
 #include <QElapsedTimer>
+#include <QMimeData>
 #include <QLabel>
 #include <QTableView>
 #include <QPlainTextEdit>
@@ -390,6 +392,15 @@ void TstVisorXml::janela()
     QVERIFY(j.MmoTexto->toPlainText().startsWith(QLatin1String("<!DOCTYPE doc [")));
     QVERIFY(j.MmoTexto->toPlainText().endsWith(QLatin1String("]>")));
     QCOMPARE(j.ListaAtributos->rowCount(), 0);
+
+    // A file dropped on the window is loaded.
+    const QString largado = escrever(dir, QStringLiteral("largado.xml"), "<largado/>");
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(largado)});
+    QDropEvent largar(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    static_cast<QObject &>(j).event(&largar);   // as the window system delivers it
+    QCOMPARE(j.Ficheiro(), largado);
+    QCOMPARE(j.MmoSource->toPlainText(), QStringLiteral("<largado/>"));
 
     // Without a DTD the four groups stay empty.
     modalseam::scriptAnswer(escrever(dir, QStringLiteral("a.xml"), "<a/>"));
