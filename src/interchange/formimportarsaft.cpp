@@ -131,7 +131,7 @@ TFormImportarSaft::TFormImportarSaft(QWidget *parent)
     AccaoProcessar = accao(QStringLiteral("Processar"), QStyle::SP_MediaPlay, 2);
     AccaoArvore = accao(QStringLiteral("Árvore"), QStyle::SP_FileDialogListView, 3);
     accao(QStringLiteral("DTD"), QStyle::SP_FileDialogInfoView, 0);
-    accao(QStringLiteral("Instruções"), QStyle::SP_DialogHelpButton, 0);
+    accao(QStringLiteral("Instruções"), QStyle::SP_MessageBoxQuestion, 0);
     auto *firma = new QMenu(QStringLiteral("Firma 000"), this);
     firma->addAction(QStringLiteral("Mudar de Firma"));
     barra->addAction(firma->menuAction());
@@ -311,7 +311,10 @@ bool TFormImportarSaft::ToolButtonProcessar()
         m->setListas(&listas_);
     for (DataGrid *g : {GridClientes, GridProdutos, GridDocumentos, GridPagamentos})
         g->refresh();
-    LabelDados->setText(r.listas.notas.join(QLatin1Char('\n')));
+    QStringList notas = r.listas.notas.mid(0, 10);
+    if (r.listas.notas.size() > notas.size())
+        notas << QStringLiteral("... (mais %1 notas)").arg(r.listas.notas.size() - notas.size());
+    LabelDados->setText(notas.join(QLatin1Char('\n')));
     Paginas->setCurrentIndex(PagDados);
     PaginasDados->setCurrentIndex(2);
     return true;

@@ -341,6 +341,15 @@ void TstVisorXml::listasComoAImportacao()
     QVERIFY(j.GridDocumentos->view()->isColumnHidden(coluna::PrimeiroBalde + incNOR_S));
     QVERIFY(!j.GridDocumentos->view()->isColumnHidden(coluna::PrimeiroBalde + incISE));
 
+    const QString saida = qEnvironmentVariable("CALVINOR_TEST_OUT");
+    if (!saida.isEmpty()) {
+        QDir().mkpath(saida + QStringLiteral("/tst_visorxml"));
+        j.resize(1000, 600);
+        j.grab().save(saida + QStringLiteral("/tst_visorxml/listas.png"));
+        j.ToolButtonClick(3);
+        j.grab().save(saida + QStringLiteral("/tst_visorxml/arvore.png"));
+    }
+
     // Another file empties the lists; one that is no invoicing file says why.
     QTemporaryDir dir;
     modalseam::scriptAnswer(escrever(dir, QStringLiteral("a.xml"), ComDtd));
