@@ -430,6 +430,8 @@ void TstSaftLeitura::byteInvalido_data()
     QTest::newRow("UTF-8: carácter de controlo") << utf8 << QByteArray("Tab\x01" "ela") << QStringLiteral("Tab%1ela").arg(s);
     QTest::newRow("UTF-8: letra partida entre dois blocos") << utf8 << QByteArray("Gon\xC3\xA7" "alves") << QStringLiteral("Gonçalves");
     QTest::newRow("Windows-1252: byte sem carácter") << cp << QByteArray("Caf\xE9 \x81 Lda") << QStringLiteral("Café %1 Lda").arg(s);
+    QTest::newRow("UTF-16 declarado em bytes de UTF-8") << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-16\"?>")
+                                                         << QByteArray("Jo\xC3\xA3o") << QStringLiteral("João");
     QTest::newRow("Windows-1252: controlo") << cp << QByteArray("A\x02" "B\x80") << QStringLiteral("A%1B€").arg(s);
 }
 
@@ -440,7 +442,7 @@ void TstSaftLeitura::byteInvalido()
     QFETCH(QString, lido);
     QByteArray f = declaracao + "\n<AuditFile>\n<MasterFiles>\n<Customer>\n<CustomerID>1</CustomerID>\n<CompanyName>"
                    + nome + "</CompanyName>\n</Customer>\n</MasterFiles>\n</AuditFile>";
-    if (!lido.contains(QChar::ReplacementCharacter)) {
+    if (nome.contains("\xC3\xA7")) {
         // a comment on the first line pushes the "ç" across the reader's 256 KiB blocks
         const qsizetype alvo = 256 * 1024 - 1;
         const qsizetype onde = f.indexOf("\xC3\xA7");

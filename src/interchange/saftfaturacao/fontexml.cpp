@@ -111,6 +111,9 @@ bool FonteXml::preparar()
         static const QRegularExpression re(QStringLiteral("\\sencoding\\s*=\\s*([\"'])([^\"']*)\\1"));
         const QRegularExpressionMatch m = re.match(declaracao);
         nome = m.hasMatch() ? m.captured(2).trimmed() : QStringLiteral("UTF-8");
+        // bytes that spell "<?xml" are no UTF-16, whatever the declaration says
+        if (nome.startsWith(QLatin1String("UTF-16"), Qt::CaseInsensitive) || nome.compare(QLatin1String("UTF16"), Qt::CaseInsensitive) == 0)
+            nome = QStringLiteral("UTF-8");
     } else {
         nome = QStringLiteral("UTF-8");
     }
