@@ -2,6 +2,9 @@
 
 #include "core/app/tid.h"
 #include "interchange/imports/janela_importacao.h"
+#include "interchange/saftfaturacao/leitorsaft.h"
+#include "interchange/saftfaturacao/saftgrelhas.h"
+#include "platform/ui/datagrid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -101,6 +104,10 @@ TFormImportarSaft::TFormImportarSaft(QWidget *parent)
     , MmoContents(memo(this))
     , PaginasDados(new QTabWidget(this))
     , LabelDados(new QLabel(this))
+    , GridClientes(new DataGrid(this))
+    , GridProdutos(new DataGrid(this))
+    , GridDocumentos(new DataGrid(this))
+    , GridPagamentos(new DataGrid(this))
     , PaginasArvore(new QTabWidget(this))
     , TrvDoc(new QTreeWidget(this))
     , ListaAtributos(new QTableWidget(0, 2, this))
@@ -124,7 +131,7 @@ TFormImportarSaft::TFormImportarSaft(QWidget *parent)
     AccaoProcessar = accao(QStringLiteral("Processar"), QStyle::SP_MediaPlay, 2);
     AccaoArvore = accao(QStringLiteral("Árvore"), QStyle::SP_FileDialogListView, 3);
     accao(QStringLiteral("DTD"), QStyle::SP_FileDialogInfoView, 0);
-    accao(QStringLiteral("Instruções"), QStyle::SP_DialogHelpButton, 0);
+    accao(QStringLiteral("Instruções"), QStyle::SP_MessageBoxQuestion, 0);
     auto *firma = new QMenu(QStringLiteral("Firma 000"), this);
     firma->addAction(QStringLiteral("Mudar de Firma"));
     barra->addAction(firma->menuAction());
@@ -140,8 +147,16 @@ TFormImportarSaft::TFormImportarSaft(QWidget *parent)
     LabelDados->setWordWrap(true);
     ld->addWidget(LabelDados);
     ld->addWidget(PaginasDados, 1);
-    for (const char *lista : {"Customers", "Products", "SalesInvoices", "Payments"})
-        PaginasDados->addTab(new QTableWidget(this), QString::fromLatin1(lista));
+    const std::array<DataGrid *, 4> grelhas{GridClientes, GridProdutos, GridDocumentos, GridPagamentos};
+    modelos_ = saftfaturacao::MontarGrelhasSaft(grelhas, this);
+    const char *titulos[4] = {"Customers", "Products", "SalesInvoices", "Payments"};
+    for (int i = 0; i < 4; ++i) {
+        modelos_[i]->setIdentificadoresDoFicheiro(true);
+        PaginasDados->addTab(grelhas[i], QLatin1String(titulos[i]));
+    }
+    // Seven buckets: no services here.
+    for (int b = saftfaturacao::incNOR_S; b <= saftfaturacao::incISE_S; ++b)
+        GridDocumentos->view()->setColumnHidden(saftfaturacao::coluna::PrimeiroBalde + b, true);
     Paginas->addTab(dados, QStringLiteral("Dados a importar"));
 
     TrvDoc->setHeaderHidden(true);
@@ -278,15 +293,42 @@ void TFormImportarSaft::AnalisarXml()
         CarregarFicheiro(ficheiro_);
 }
 
-void TFormImportarSaft::ToolButtonProcessar()
+bool TFormImportarSaft::ToolButtonProcessar()
 {
-    // The lists come from the SAF-T invoicing reader.
+    limparListas();
+    if (ficheiro_.isEmpty())
+        return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const saftfaturacao::ResultadoLeitura r = saftfaturacao::SaftInvoicingReader().lerFicheiro(ficheiro_);
+    QApplication::restoreOverrideCursor();
+    if (!r.lido) {
+        LabelDados->setText(r.erro);
+        Paginas->setCurrentIndex(PagDados);
+        return false;
+    }
+    listas_ = ListasDoVisor(r.listas);
+    for (saftfaturacao::ModeloListaSaft *m : modelos_)
+        m->setListas(&listas_);
+    for (DataGrid *g : {GridClientes, GridProdutos, GridDocumentos, GridPagamentos})
+        g->refresh();
+    QStringList notas = r.listas.notas.mid(0, 10);
+    if (r.listas.notas.size() > notas.size())
+        notas << QStringLiteral("... (mais %1 notas)").arg(r.listas.notas.size() - notas.size());
+    LabelDados->setText(notas.join(QLatin1Char('\n')));
+    Paginas->setCurrentIndex(PagDados);
+    PaginasDados->setCurrentIndex(2);
+    return true;
 }
 
 void TFormImportarSaft::limparListas()
 {
-    LabelDados->setText(QStringLiteral("As listas de clientes, produtos, documentos e pagamentos de um ficheiro SAF-T de "
-                                       "faturação ainda não estão disponíveis neste leitor."));
+    for (saftfaturacao::ModeloListaSaft *m : modelos_)
+        if (m)
+            m->setListas(nullptr);
+    listas_ = {};
+    for (DataGrid *g : {GridClientes, GridProdutos, GridDocumentos, GridPagamentos})
+        g->refresh();
+    LabelDados->clear();
 }
 
 void TFormImportarSaft::limparArvores()

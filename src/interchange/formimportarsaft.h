@@ -6,6 +6,11 @@
 
 #include <QDialog>
 
+#include <array>
+
+class DataGrid;
+namespace saftfaturacao { class ModeloListaSaft; }
+
 class QAction;
 class QPlainTextEdit;
 class QTabWidget;
@@ -26,6 +31,7 @@ public:
     QPlainTextEdit *MmoSource, *MmoContents;
     QTabWidget *PaginasDados;
     QLabel *LabelDados;
+    DataGrid *GridClientes, *GridProdutos, *GridDocumentos, *GridPagamentos;
     QTabWidget *PaginasArvore;
     QTreeWidget *TrvDoc;
     QTableWidget *ListaAtributos;
@@ -38,7 +44,10 @@ public:
     void FormHide();
     // 1 open, 2 process, 3 tree, 99 close; others do nothing.
     void ToolButtonClick(int tag);
-    void ToolButtonProcessar();
+    // The SAF-T lists of the file; false when the file is no SAF-T invoicing file that reads.
+    bool ToolButtonProcessar();
+    const saftfaturacao::Listas &Listas() const { return listas_; }
+    saftfaturacao::ModeloListaSaft *Modelo(int lista) const { return modelos_[lista]; }
     void CarregarFicheiro(const QString &ficheiro);
     void AnalisarXml();
     void MostrarArvore();
@@ -58,6 +67,8 @@ private:
     void limparArvores();
 
     QString ficheiro_;
+    saftfaturacao::Listas listas_;
+    std::array<saftfaturacao::ModeloListaSaft *, 4> modelos_{};
 };
 
 inline TFormImportarSaft *FormImportarSaft = nullptr;

@@ -248,6 +248,33 @@ QString curto(const QString &texto)
 
 } // namespace
 
+saftfaturacao::Listas ListasDoVisor(saftfaturacao::Listas listas)
+{
+    using namespace saftfaturacao;
+    for (Fatura &f : listas.faturas) {
+        f.baldes = {};
+        for (const LinhaFatura &l : f.linhas) {
+            if (l.taxType != QLatin1String("IVA"))
+                continue;
+            const Montante a = l.creditAmount - l.debitAmount;
+            auto par = [&](Balde inc) {
+                f.baldes[inc] += a;
+                f.baldes[inc + 1] += Iva(a, l.taxPercentage);
+            };
+            if (l.taxCode == QLatin1String("ISE"))
+                f.baldes[incISE] += a;
+            else if (l.taxCode == QLatin1String("NOR"))
+                par(incNOR);
+            else if (l.taxCode == QLatin1String("INT"))
+                par(incINT);
+            else if (l.taxCode == QLatin1String("RED"))
+                par(incRED);
+        }
+        f.verificarTotais();
+    }
+    return listas;
+}
+
 QString AvisoTruncado()
 {
     return QStringLiteral("\n\n[... o ficheiro continua: mostram-se apenas os primeiros 4 MB ...]");

@@ -2,6 +2,8 @@
 // Any XML file as the viewer shows it: the text as loaded, the text rebuilt from its tags and
 // texts, the element tree and the declarations of its DTD. Read by libxml2's streaming reader
 // with no network, no external entity or DTD loaded and no entity expanded.
+#include "interchange/saftfaturacao/saftlistas.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -61,5 +63,10 @@ struct Arvores {
     QString erro;
 };
 Arvores LerArvores(const QString &caminho, int maxNos = 200000);
+
+// The lists of a SAF-T invoicing file as the viewer shows them: each line's credit less its debit
+// on the goods buckets of its VAT code (credit notes come out negative), the document totals
+// checked against them; CustomerIDs as written.
+saftfaturacao::Listas ListasDoVisor(saftfaturacao::Listas listas);
 
 } // namespace visorxml

@@ -2,10 +2,17 @@
 // expanded, the rebuilt text, the document tree, and the window offscreen.
 #include "core/data/dmfixture.h"
 #include "interchange/formimportarsaft.h"
+#include "interchange/saftfaturacao/leitorsaft.h"
+#include "interchange/saftfaturacao/saftgrelhas.h"
 #include "interchange/visorxml.h"
+#include "platform/ui/datagrid.h"
 #include "platform/sys/codepage.h"
 
+#include <QDropEvent>
 #include <QElapsedTimer>
+#include <QMimeData>
+#include <QLabel>
+#include <QTableView>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -85,6 +92,7 @@ private slots:
     void textoProcessadoEArvore();
     void codificacoes();
     void ficheiroGrande();
+    void listasComoAImportacao();
     void janela();
 };
 
@@ -278,6 +286,80 @@ void TstVisorXml::ficheiroGrande()
     QVERIFY(a.erro.isEmpty());
 }
 
+// The invoicing fixture in the viewer and in the import: the same customers, products and payments
+// (CustomerIDs as written in the viewer), a credit note's buckets negative in the viewer.
+void TstVisorXml::listasComoAImportacao()
+{
+    using namespace saftfaturacao;
+    AmbienteDM amb(false);
+    const QString f = testsupport::fixturesDir() + QStringLiteral("/interchange/saft-faturacao.xml");
+    const ResultadoLeitura importacao = SaftInvoicingReader().lerFicheiro(f);
+    QVERIFY2(importacao.lido, qPrintable(importacao.erro));
+    TFormImportarSaft j;
+    j.CarregarFicheiro(f);
+    QVERIFY(j.ToolButtonProcessar());
+    QCOMPARE(j.Paginas->currentIndex(), int(TFormImportarSaft::PagDados));
+    const Listas &v = j.Listas();
+    const Listas &i = importacao.listas;
+    const QList<QPair<Lista, int>> listas{{Lista::Clientes, 0}, {Lista::Produtos, 1}, {Lista::Pagamentos, 3}};
+    for (const auto &[lista, n] : listas) {
+        ModeloListaSaft daImportacao(lista);
+        daImportacao.setListas(&i);
+        ModeloListaSaft *doVisor = j.Modelo(n);
+        QCOMPARE(doVisor->rowCount(), daImportacao.rowCount());
+        QVERIFY(doVisor->rowCount() > 0);
+        for (int r = 0; r < doVisor->rowCount(); ++r)
+            for (int c = 0; c < doVisor->columnCount(); ++c) {
+                const bool id = (lista == Lista::Clientes && c == 0) || (lista == Lista::Pagamentos && c == coluna::PagamentoCustomerID);
+                if (!id)
+                    QCOMPARE(doVisor->texto(r, c), daImportacao.texto(r, c));
+            }
+    }
+    QStringList ids;
+    for (int r = 0; r < v.clientes.size(); ++r)
+        ids << j.Modelo(0)->texto(r, 0);
+    QVERIFY(ids.contains(QStringLiteral("A12")) && ids.contains(QStringLiteral("C001")) && ids.contains(QStringLiteral("CF")));
+    QCOMPARE(j.Modelo(3)->texto(0, coluna::PagamentoCustomerID), v.pagamentos[0].customerID);
+
+    int nc = -1;
+    for (int k = 0; k < v.faturas.size(); ++k)
+        if (v.faturas[k].invoiceType == QLatin1String("NC"))
+            nc = k;
+    QVERIFY(nc >= 0);
+    QCOMPARE(j.Modelo(2)->texto(nc, coluna::CustomerID), QStringLiteral("C001"));
+    QCOMPARE(v.faturas[nc].balde(incNOR), -Montante::fromInteiro(50));
+    QCOMPARE(v.faturas[nc].balde(ivaNOR), -Montante::fromUnidades(115000));
+    QCOMPARE(i.faturas[nc].balde(incNOR) + i.faturas[nc].balde(incNOR_S), Montante::fromInteiro(50));
+    QCOMPARE(i.faturas[nc].balde(ivaNOR) + i.faturas[nc].balde(ivaNOR_S), Montante::fromUnidades(115000));
+    // Its positive totals no longer match the negative buckets: the check colours it.
+    QVERIFY(v.faturas[nc].falhaTaxPayable && v.faturas[nc].falhaGrossTotal);
+    QVERIFY(j.Modelo(2)->cor(nc, coluna::TaxPayable).isValid());
+    // No service buckets in the viewer.
+    for (const Fatura &x : v.faturas)
+        for (int b = incNOR_S; b <= incISE_S; ++b)
+            QVERIFY(x.balde(Balde(b)).isZero());
+    QVERIFY(j.GridDocumentos->view()->isColumnHidden(coluna::PrimeiroBalde + incNOR_S));
+    QVERIFY(!j.GridDocumentos->view()->isColumnHidden(coluna::PrimeiroBalde + incISE));
+
+    const QString saida = qEnvironmentVariable("CALVINOR_TEST_OUT");
+    if (!saida.isEmpty()) {
+        QDir().mkpath(saida + QStringLiteral("/tst_visorxml"));
+        j.resize(1000, 600);
+        j.grab().save(saida + QStringLiteral("/tst_visorxml/listas.png"));
+        j.ToolButtonClick(3);
+        j.grab().save(saida + QStringLiteral("/tst_visorxml/arvore.png"));
+    }
+
+    // Another file empties the lists; one that is no invoicing file says why.
+    QTemporaryDir dir;
+    modalseam::scriptAnswer(escrever(dir, QStringLiteral("a.xml"), ComDtd));
+    j.ToolButtonClick(1);
+    QCOMPARE(j.Modelo(0)->rowCount(), 0);
+    QVERIFY(!j.ToolButtonProcessar());
+    QVERIFY(!j.LabelDados->text().isEmpty());
+    QCOMPARE(j.Modelo(2)->rowCount(), 0);
+}
+
 void TstVisorXml::janela()
 {
     AmbienteDM amb(false);
@@ -319,6 +401,15 @@ void TstVisorXml::janela()
     QVERIFY(j.MmoTexto->toPlainText().startsWith(QLatin1String("<!DOCTYPE doc [")));
     QVERIFY(j.MmoTexto->toPlainText().endsWith(QLatin1String("]>")));
     QCOMPARE(j.ListaAtributos->rowCount(), 0);
+
+    // A file dropped on the window is loaded.
+    const QString largado = escrever(dir, QStringLiteral("largado.xml"), "<largado/>");
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(largado)});
+    QDropEvent largar(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    static_cast<QObject &>(j).event(&largar);   // as the window system delivers it
+    QCOMPARE(j.Ficheiro(), largado);
+    QCOMPARE(j.MmoSource->toPlainText(), QStringLiteral("<largado/>"));
 
     // Without a DTD the four groups stay empty.
     modalseam::scriptAnswer(escrever(dir, QStringLiteral("a.xml"), "<a/>"));

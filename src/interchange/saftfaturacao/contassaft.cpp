@@ -1,6 +1,7 @@
 #include "interchange/saftfaturacao/contassaft.h"
 
 #include "core/app/orvaneini.h"
+#include "interchange/imports/nucleo_importacao.h"
 
 namespace saftfaturacao {
 
@@ -45,9 +46,7 @@ const QString ChaveDiarioCodigo = QStringLiteral("Código do diário");
 
 QString ChaveSaft(const QString &palavras)
 {
-    if (palavras.contains(QLatin1String(" - ")))
-        return (palavras + QLatin1Char(' ')).leftJustified(OrvaneIni::KeyWidth, QLatin1Char('.'));
-    return OrvaneIni::PadKey(palavras);
+    return OrvaneIni::PadKey(importacao::ChaveIni(palavras));
 }
 
 void ApagarChavesObsoletas(OrvaneIni &ini)

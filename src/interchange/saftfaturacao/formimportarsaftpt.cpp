@@ -184,33 +184,13 @@ TFormImportarSaftPT::TFormImportarSaftPT(QWidget *parent)
     connect(TrvDoc, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) { TrvDocChanging(item); });
 
     // Movimentos a criar
-    const Lista listas[4] = {Lista::Clientes, Lista::Produtos, Lista::Documentos, Lista::Pagamentos};
-    DataGrid *grelhas[4] = {GridClientes, GridProdutos, GridDocumentos, GridPagamentos};
+    const std::array<DataGrid *, 4> grelhas{GridClientes, GridProdutos, GridDocumentos, GridPagamentos};
+    const auto modelos = MontarGrelhasSaft(grelhas, this);
     const char *titulos[4] = {"Customers", "Products", "SalesInvoices", "Payments"};
     for (int i = 0; i < 4; ++i) {
-        auto *m = new ModeloListaSaft(listas[i], this);
-        modelos_[i] = m;
-        grelhas[i]->setModel(m);
-        grelhas[i]->setCellStyler([m](int row, int column, DataGridStyle &style) {
-            const QColor cor = m->cor(row, column);
-            if (cor.isValid())
-                style.background = cor;
-        });
-        grelhas[i]->setFooterSource([m](int coluna) { return m->soma(coluna); });
+        modelos_[i] = modelos[i];
         PaginasListas->addTab(grelhas[i], QLatin1String(titulos[i]));
     }
-    GridClientes->setFooterCount(3, QStringLiteral("#####0 Clientes"));
-    GridProdutos->setFooterCount(3, QStringLiteral("#####0 Produtos"));
-    GridDocumentos->setFooterCount(coluna::InvoiceNo, QStringLiteral("#####0 Documentos"));
-    for (int c : {coluna::TaxPayable, coluna::NetTotal, coluna::GrossTotal})
-        GridDocumentos->setFooterSum(c, QStringLiteral("### ### ##0.00"));
-    GridDocumentos->view()->setColumnHidden(coluna::ATCUD, true);
-    GridPagamentos->setFooterCount(coluna::PaymentRefNo, QStringLiteral("#####0 Recibos"));
-    GridPagamentos->setFooterSum(coluna::PagamentoGrossTotal, QStringLiteral("### ### ##0.00"));
-    for (auto [c, w] : {std::pair{0, 12}, {3, 36}, {4, 30}})
-        GridClientes->setColumnWidthChars(c, w);
-    GridProdutos->setColumnWidthChars(3, 40);
-    GridPagamentos->setColumnWidthChars(coluna::Description, 30);
     Paginas->addTab(PaginasListas, QStringLiteral("Movimentos a criar"));
 
     Paginas->addTab(PaginaContas, QStringLiteral("Configuração de contas"));

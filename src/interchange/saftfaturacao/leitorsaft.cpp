@@ -125,20 +125,6 @@ std::optional<qint64> Inteiro(QStringView t)
     return v;
 }
 
-// a × rate ÷ 100 in units of 1/10000, half away from zero.
-Montante Iva(Montante a, Montante taxa)
-{
-    const __int128 p = __int128(a.unidades()) * taxa.unidades();
-    const __int128 d = __int128(100) * Montante::Escala;
-    __int128 q = p / d;
-    const __int128 r = p % d;
-    if ((r < 0 ? -r : r) * 2 >= d)
-        q += p < 0 ? -1 : 1;
-    if (q > INT64_MAX || q < -INT64_MAX)
-        throw MontanteForaDoIntervalo();
-    return Montante::fromUnidades(int64_t(q));
-}
-
 struct No {
     int id = Outro;
     int linha = 0;
@@ -500,22 +486,7 @@ void Leitura::fimFatura()
     if (!f.invoiceDate.isValid())
         recusar(QStringLiteral("O documento %1 não tem InvoiceDate.").arg(f.invoiceNo), f.linhaFicheiro);
     f.numeroCliente = NumeroCliente(f.customerID);
-    Montante v, b;
-    f.taxasComIva = 0;
-    for (int k = 0; k < NumeroBaldes; ++k) {
-        const Montante m = f.baldeMostrado(Balde(k));
-        if (BaldeDeIva(Balde(k))) {
-            v += m;
-            if (!f.baldes[k].isZero())
-                ++f.taxasComIva;
-        } else {
-            b += m;
-        }
-    }
-    const Montante centimo = Montante::fromUnidades(100);
-    f.falhaTaxPayable = (f.taxPayable - v).abs() >= centimo;
-    f.falhaNetTotal = (f.netTotal - b).abs() >= centimo;
-    f.falhaGrossTotal = (f.grossTotal - (v + b)).abs() >= centimo;
+    f.verificarTotais();
 
     TotaisControlo &t = l_.controloFaturas;
     ++t.documentos;

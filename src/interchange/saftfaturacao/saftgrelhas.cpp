@@ -1,5 +1,9 @@
 #include "interchange/saftfaturacao/saftgrelhas.h"
 
+#include "platform/ui/datagrid.h"
+
+#include <QTableView>
+
 namespace saftfaturacao {
 
 QStringList TitulosColunas(Lista lista)
@@ -121,7 +125,7 @@ QString ModeloListaSaft::texto(int r, int c) const
     switch (lista_) {
     case Lista::Clientes: {
         const Cliente &x = listas_->clientes.at(r);
-        const QString v[] = {QString::number(x.numero), x.accountID, x.customerTaxID, x.companyName, x.addressDetail,
+        const QString v[] = {cliente(x.customerID, x.numero), x.accountID, x.customerTaxID, x.companyName, x.addressDetail,
                              x.city, x.postalCode, x.country, x.selfBillingIndicator};
         return c >= 0 && c < 9 ? v[c] : QString();
     }
@@ -133,17 +137,53 @@ QString ModeloListaSaft::texto(int r, int c) const
     case Lista::Documentos: {
         const Fatura &x = listas_->faturas.at(r);
         const QString v[] = {x.invoiceNo, x.atcud, x.invoiceStatus, x.period ? QString::number(x.period) : QString(),
-                             data(x.invoiceDate), x.invoiceType, QString::number(x.numeroCliente)};
+                             data(x.invoiceDate), x.invoiceType, cliente(x.customerID, x.numeroCliente)};
         return c >= 0 && c < 7 ? v[c] : QString();
     }
     case Lista::Pagamentos: {
         const Pagamento &x = listas_->pagamentos.at(r);
         const QString v[] = {x.paymentRefNo, data(x.transactionDate), x.paymentType, x.description, x.paymentStatus,
-                             x.sourcePayment, QString::number(x.numeroCliente)};
+                             x.sourcePayment, cliente(x.customerID, x.numeroCliente)};
         return c >= 0 && c < 7 ? v[c] : QString();
     }
     }
     return {};
+}
+
+QString ModeloListaSaft::cliente(const QString &customerID, qint64 numero) const
+{
+    return identificadoresDoFicheiro_ ? customerID : QString::number(numero);
+}
+
+std::array<ModeloListaSaft *, 4> MontarGrelhasSaft(const std::array<DataGrid *, 4> &grelhas, QObject *dono)
+{
+    const Lista listas[4] = {Lista::Clientes, Lista::Produtos, Lista::Documentos, Lista::Pagamentos};
+    std::array<ModeloListaSaft *, 4> modelos{};
+    for (int i = 0; i < 4; ++i) {
+        auto *m = new ModeloListaSaft(listas[i], dono);
+        modelos[i] = m;
+        grelhas[i]->setModel(m);
+        grelhas[i]->setCellStyler([m](int row, int column, DataGridStyle &style) {
+            const QColor cor = m->cor(row, column);
+            if (cor.isValid())
+                style.background = cor;
+        });
+        grelhas[i]->setFooterSource([m](int coluna) { return m->soma(coluna); });
+    }
+    DataGrid *clientes = grelhas[0], *produtos = grelhas[1], *documentos = grelhas[2], *pagamentos = grelhas[3];
+    clientes->setFooterCount(3, QStringLiteral("#####0 Clientes"));
+    produtos->setFooterCount(3, QStringLiteral("#####0 Produtos"));
+    documentos->setFooterCount(coluna::InvoiceNo, QStringLiteral("#####0 Documentos"));
+    for (int c : {coluna::TaxPayable, coluna::NetTotal, coluna::GrossTotal})
+        documentos->setFooterSum(c, QStringLiteral("### ### ##0.00"));
+    documentos->view()->setColumnHidden(coluna::ATCUD, true);
+    pagamentos->setFooterCount(coluna::PaymentRefNo, QStringLiteral("#####0 Recibos"));
+    pagamentos->setFooterSum(coluna::PagamentoGrossTotal, QStringLiteral("### ### ##0.00"));
+    for (auto [c, w] : {std::pair{0, 12}, {3, 36}, {4, 30}})
+        clientes->setColumnWidthChars(c, w);
+    produtos->setColumnWidthChars(3, 40);
+    pagamentos->setColumnWidthChars(coluna::Description, 30);
+    return modelos;
 }
 
 QColor ModeloListaSaft::cor(int r, int c) const

@@ -7,6 +7,10 @@
 #include <QAbstractTableModel>
 #include <QColor>
 
+#include <array>
+
+class DataGrid;
+
 namespace saftfaturacao {
 
 enum class Lista { Clientes, Produtos, Documentos, Pagamentos };
@@ -36,6 +40,8 @@ class ModeloListaSaft : public QAbstractTableModel {
 public:
     ModeloListaSaft(Lista lista, QObject *parent = nullptr) : QAbstractTableModel(parent), lista_(lista) {}
     void setListas(const Listas *listas);
+    // CustomerID as the file writes it, not the number the books use.
+    void setIdentificadoresDoFicheiro(bool sim) { identificadoresDoFicheiro_ = sim; }
     Lista lista() const { return lista_; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -51,8 +57,14 @@ public:
 
 private:
     std::optional<Montante> valor(int linha, int coluna) const;
+    QString cliente(const QString &customerID, qint64 numero) const;
     Lista lista_;
     const Listas *listas_ = nullptr;
+    bool identificadoresDoFicheiro_ = false;
 };
+
+// Each list in its grid (customers, products, documents, payments) with the footers, widths,
+// hidden columns and colours of the lists; the models belong to `dono`.
+std::array<ModeloListaSaft *, 4> MontarGrelhasSaft(const std::array<DataGrid *, 4> &grelhas, QObject *dono);
 
 } // namespace saftfaturacao

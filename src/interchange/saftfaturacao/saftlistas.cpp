@@ -16,6 +16,39 @@ qint64 NumeroCliente(const QString &customerID)
     return digitos ? n : NumeroClienteSemDigitos;
 }
 
+Montante Iva(Montante a, Montante taxa)
+{
+    const __int128 p = __int128(a.unidades()) * taxa.unidades();
+    const __int128 d = __int128(100) * Montante::Escala;
+    __int128 q = p / d;
+    const __int128 r = p % d;
+    if ((r < 0 ? -r : r) * 2 >= d)
+        q += p < 0 ? -1 : 1;
+    if (q > INT64_MAX || q < -INT64_MAX)
+        throw MontanteForaDoIntervalo();
+    return Montante::fromUnidades(int64_t(q));
+}
+
+void Fatura::verificarTotais()
+{
+    Montante v, b;
+    taxasComIva = 0;
+    for (int k = 0; k < NumeroBaldes; ++k) {
+        const Montante m = baldeMostrado(Balde(k));
+        if (BaldeDeIva(Balde(k))) {
+            v += m;
+            if (!baldes[k].isZero())
+                ++taxasComIva;
+        } else {
+            b += m;
+        }
+    }
+    const Montante centimo = Montante::fromUnidades(100);
+    falhaTaxPayable = (taxPayable - v).abs() >= centimo;
+    falhaNetTotal = (netTotal - b).abs() >= centimo;
+    falhaGrossTotal = (grossTotal - (v + b)).abs() >= centimo;
+}
+
 QString NomeBalde(Balde b)
 {
     static const char *const nomes[NumeroBaldes] = {

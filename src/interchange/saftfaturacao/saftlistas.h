@@ -57,6 +57,9 @@ inline bool BaldeDeIva(Balde b)
     return b == ivaNOR || b == ivaINT || b == ivaRED || b == ivaNOR_S || b == ivaINT_S || b == ivaRED_S;
 }
 
+// a × rate ÷ 100 in units of 1/10000, half away from zero.
+Montante Iva(Montante a, Montante taxa);
+
 struct LinhaFatura {
     QString lineNumber;       // as in the file
     QString productCode;
@@ -86,6 +89,8 @@ struct Fatura {
     bool falhaTaxPayable = false, falhaNetTotal = false, falhaGrossTotal = false;
     int taxasComIva = 0;      // "iva" buckets that are not zero
     bool anulado() const { return invoiceStatus == QLatin1String("A"); }
+    // Sets the three failures and the count of rates from the buckets as shown.
+    void verificarTotais();
     bool totaisFalham() const { return falhaTaxPayable || falhaNetTotal || falhaGrossTotal; }
 
     int linhaFicheiro = 0;
