@@ -7,6 +7,7 @@
 #include "bookkeeping/journal/tabpaises.h"
 #include "core/app/formutils.h"
 #include "core/app/msgdlg.h"
+#include "core/app/periodos.h"
 #include "core/app/registo.h"
 #include "core/app/sounds.h"
 #include "core/app/tapp.h"
@@ -25,6 +26,8 @@
 #include "platform/ui/radiomenu.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
+#include <QStyledItemDelegate>
 #include <QAction>
 #include <QTableView>
 #include <QApplication>
@@ -87,6 +90,8 @@ TFrameLancamentos::TFrameLancamentos(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("FrameLancamentos"));
     gravacao_ = std::make_unique<GravacaoLancamentos>(DM->DatabaseFirma, DM->DatabaseComum, 10);
     entrada_ = std::make_unique<EntradaLancamentos>(*gravacao_, *this);
+    automatizados_ = std::make_unique<LancamentosAutomatizados>(DM->DatabaseFirma, DM->DatabaseComum, 10);
+    automatizados_->somErro = [] { PlaySoundErro(); };
 
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
@@ -100,7 +105,7 @@ TFrameLancamentos::TFrameLancamentos(QWidget *parent) : QWidget(parent)
     ln->addLayout(centro, 1);
     ln->addWidget(criarLateral());
     TabControlLancamentos->addTab(normais, QStringLiteral("Lançamentos Normais"));
-    TabControlLancamentos->addTab(new QWidget(TabControlLancamentos), QStringLiteral("Lançamentos Automatizados"));
+    TabControlLancamentos->addTab(criarAutomatizados(), QStringLiteral("Lançamentos Automatizados"));
     l->addWidget(TabControlLancamentos);
 
     // Enter moves on through the panel; the key driver, installed after it, sees keys first.
@@ -484,7 +489,10 @@ void TFrameLancamentos::Focar(Foco foco)
 
 void TFrameLancamentos::FrameEnter()
 {
+    abrirGrupos();
     entrada_->codigoDescricao = 0;
+    if (Form1)
+        EditAutoDia->setValue(UltimoDiaPeriodo(Form1->Mes));
     lerOpcoes();
     DM->DevelopLog(QStringLiteral(" - FrameLancamentos Enter"));
 }
@@ -497,6 +505,7 @@ void TFrameLancamentos::lerOpcoes()
     entrada_->ano = Form1->Ano;
     entrada_->opcoes = {Form1->AceitaZero, Form1->LimparConta, Form1->LimparValor, Form1->LimparDescricao, Form1->Reflexoes};
     gravacao_->maxIntermedias = Form1->MaxIntermedias;
+    automatizados_->maxIntermedias = Form1->MaxIntermedias;
 }
 
 void TFrameLancamentos::Repor(const TEfeitosSeleccao &ef)
@@ -506,6 +515,11 @@ void TFrameLancamentos::Repor(const TEfeitosSeleccao &ef)
     for (const auto &[codigo, descricao] : ef.diarios)
         EditDia->addItem(descricao, codigo);
     EditDia->setCurrentIndex(-1);
+    ComboBoxAutoDiario->clear();
+    for (const auto &[codigo, descricao] : ef.diarios)
+        ComboBoxAutoDiario->addItem(descricao, codigo);
+    ComboBoxAutoDiario->setCurrentIndex(ComboBoxAutoDiario->count() ? 0 : -1);
+    EditAutoDia->setValue(ef.diaMaximo);
     EditDat->setMaximum(ef.diaMaximo);
     LabelDataLanca->setText(ef.labelData);
     aEscrever_ = false;
@@ -525,6 +539,7 @@ void TFrameLancamentos::Repor(const TEfeitosSeleccao &ef)
     lerOpcoes();
     entrada_->mes = ef.periodo;
     entrada_->ano = ef.ano;
+    abrirGrupos();
 }
 
 EntradaLancamentos::Campo TFrameLancamentos::campoDe(QObject *o) const
@@ -733,6 +748,248 @@ void TFrameLancamentos::posicionarNoDocumento(int mes, qint64 nint)
                               .toInt64();
     if (ultima == 0 || !t->gotoRowId(ultima))
         t->locate(QStringLiteral("MovMes;MovNint"), {mes, nint});
+}
+
+// --- tab 2: automated-entry groups
+
+namespace {
+
+const QColor CorInvalida(192, 192, 192);
+const QColor CorContaErrada(128, 128, 128);
+const QColor FundoContaErrada(255, 224, 248);
+const QColor FundoValorAVerificar(255, 255, 0);
+
+// The amount typed in the cell; painted as the grid paints its other cells.
+class DelegadoValor : public QStyledItemDelegate {
+public:
+    explicit DelegadoValor(DataGrid *grelha) : QStyledItemDelegate(grelha), grelha_(grelha) {}
+
+    QWidget *createEditor(QWidget *pai, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        return new MoneyEdit(pai);
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &i) const override
+    {
+        static_cast<MoneyEdit *>(editor)->setValue(Montante::fromUnidades(i.data(Qt::UserRole).toLongLong()));
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *modelo, const QModelIndex &i) const override
+    {
+        auto *e = static_cast<MoneyEdit *>(editor);
+        e->commit();
+        if (const std::optional<Montante> v = e->value())
+            modelo->setData(i, QVariant::fromValue<qlonglong>(v->unidades()), Qt::UserRole);
+    }
+    void paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const override
+    {
+        grelha_->view()->itemDelegate()->paint(p, o, i);
+    }
+
+private:
+    DataGrid *grelha_;
+};
+
+} // namespace
+
+QWidget *TFrameLancamentos::criarAutomatizados()
+{
+    auto *aba = new QWidget(TabControlLancamentos);
+    auto *h = new QHBoxLayout(aba);
+
+    auto *esquerda = new QVBoxLayout;
+    auto *titulo = new QLabel(QStringLiteral("  Grupos de lançamentos automatizados"), aba);
+    titulo->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    esquerda->addWidget(titulo);
+    Q_LancaAutoTit = new TQuery(&DM->DatabaseComum, this);
+    Q_LancaAutoTit->setSQL(QStringLiteral("SELECT AT_Codigo, AT_Descricao, AT_SoFirmaX FROM Tab_AutoTit "
+                                          "WHERE IFNULL(AT_SoFirmaX, 0) = 0 OR AT_SoFirmaX = :Par_FIRMA ORDER BY AT_Codigo"));
+    Q_LancaAutoTit->setReadOnly(true);
+    DBGridEhLancaAutTit = new DataGrid(aba);
+    DBGridEhLancaAutTit->setObjectName(QStringLiteral("DBGridEhLancaAutTit"));
+    DBGridEhLancaAutTit->setDataSet(Q_LancaAutoTit, {TGridColumn::of(QStringLiteral("AT_Codigo"), QStringLiteral("Codigo"), {}, 7),
+                                                     TGridColumn::of(QStringLiteral("AT_Descricao"), QStringLiteral("Descrição"), {}, 32),
+                                                     TGridColumn::of(QStringLiteral("AT_SoFirmaX"), QStringLiteral("Firma"), QStringLiteral("000;;''"), 6)});
+    esquerda->addWidget(DBGridEhLancaAutTit, 1);
+    h->addLayout(esquerda, 2);
+
+    auto *direita = new QVBoxLayout;
+    NxGroupHeaderLancaAutoDetalhes = new QLabel(aba);
+    NxGroupHeaderLancaAutoDetalhes->setObjectName(QStringLiteral("NxGroupHeaderLancaAutoDetalhes"));
+    NxGroupHeaderLancaAutoDetalhes->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    direita->addWidget(NxGroupHeaderLancaAutoDetalhes);
+    modeloAutomatizados_ = new ModeloLancamentosAutomatizados(*automatizados_, this);
+    DBGridEhLancaAutDet = new DataGrid(aba);
+    DBGridEhLancaAutDet->setObjectName(QStringLiteral("DBGridEhLancaAutDet"));
+    DBGridEhLancaAutDet->setModel(modeloAutomatizados_);
+    using C = ModeloLancamentosAutomatizados;
+    for (auto [coluna, largura] : {std::pair{C::ColContaD, 14}, {C::ColContaC, 14}, {C::ColDescricao, 30}, {C::ColSaldar, 7}, {C::ColValor, 14}})
+        DBGridEhLancaAutDet->setColumnWidthChars(coluna, largura);
+    DBGridEhLancaAutDet->view()->setItemDelegateForColumn(C::ColValor, new DelegadoValor(DBGridEhLancaAutDet));
+    DBGridEhLancaAutDet->setRowStyler([this](int row, DataGridStyle &s) {
+        const auto &linhas = automatizados_->Linhas();
+        if (row < 0 || row >= linhas.size())
+            return;
+        const LinhaAutomatizada &l = linhas.at(row);
+        if (!l.validoD || !l.validoC || (l.saldar && l.valor.isZero()) || l.valor < Montante()) {
+            QFont f = font();
+            f.setItalic(true);
+            s.font = f;
+            s.foreground = CorInvalida;
+        }
+    });
+    DBGridEhLancaAutDet->setCellStyler([this](int row, int column, DataGridStyle &s) {
+        const auto &linhas = automatizados_->Linhas();
+        if (row < 0 || row >= linhas.size())
+            return;
+        const LinhaAutomatizada &l = linhas.at(row);
+        if ((column == C::ColContaD && !l.validoD) || (column == C::ColContaC && !l.validoC)) {
+            s.foreground = CorContaErrada;
+            s.background = FundoContaErrada;
+        } else if (column == C::ColValor && !l.saldar) {
+            s.background = FundoValorAVerificar;
+        }
+    });
+    direita->addWidget(DBGridEhLancaAutDet, 1);
+
+    auto *explicacao = new QLabel(QStringLiteral("As contas a vermelho estão erradas e as suas linhas não serão lançadas. "
+                                                 "Os valores a amarelo devem ser confirmados ou introduzidos manualmente."),
+                                  aba);
+    explicacao->setWordWrap(true);
+    direita->addWidget(explicacao);
+
+    auto *campos = new QGridLayout;
+    EditAutoNint = new QSpinBox(aba);
+    EditAutoNint->setObjectName(QStringLiteral("EditAutoNint"));
+    EditAutoNint->setRange(0, 999999999);
+    EditAutoNint->setMinimumWidth(110);
+    ComboBoxAutoDiario = new QComboBox(aba);
+    ComboBoxAutoDiario->setObjectName(QStringLiteral("ComboBoxAutoDiario"));
+    ComboBoxAutoDiario->setMinimumContentsLength(22);
+    EditAutoDia = new QSpinBox(aba);
+    EditAutoDia->setObjectName(QStringLiteral("EditAutoDia"));
+    EditAutoDia->setRange(1, 31);
+    EditAutoDia->setValue(31);
+    CheckBoxConfirmar = new QCheckBox(QStringLiteral("&Marque para confirmar"), aba);
+    CheckBoxConfirmar->setObjectName(QStringLiteral("CheckBoxConfirmar"));
+    btnAutoLanca = new QPushButton(QStringLiteral("&Efectuar lançamentos"), aba);
+    btnAutoLanca->setObjectName(QStringLiteral("btnAutoLanca"));
+    btnAutoLanca->setEnabled(false);
+    campos->addWidget(new QLabel(QStringLiteral("Nº Interno"), aba), 0, 0);
+    campos->addWidget(EditAutoNint, 1, 0);
+    campos->addWidget(new QLabel(QStringLiteral("Diário"), aba), 0, 1);
+    campos->addWidget(ComboBoxAutoDiario, 1, 1);
+    campos->addWidget(new QLabel(QStringLiteral("Dia"), aba), 0, 2);
+    campos->addWidget(EditAutoDia, 1, 2);
+    campos->addWidget(CheckBoxConfirmar, 1, 3);
+    campos->addWidget(btnAutoLanca, 1, 4);
+    campos->setColumnStretch(3, 1);
+    direita->addLayout(campos);
+    h->addLayout(direita, 3);
+
+    connect(Q_LancaAutoTit, &TDataSet::recordChanged, this, [this] {
+        const int grupo = Q_LancaAutoTit->active() && !Q_LancaAutoTit->isEmpty()
+                              ? Q_LancaAutoTit->fieldByName(QStringLiteral("AT_Codigo")).asInteger()
+                              : 0;
+        if (grupo != grupoMostrado_)
+            dsQ_LancaAutoTitDataChange();
+    });
+    // The settling amounts are the balances of the moment the tab is opened.
+    connect(TabControlLancamentos, &QTabWidget::currentChanged, this, [this, aba](int) {
+        if (TabControlLancamentos->currentWidget() == aba)
+            abrirGrupos();
+    });
+    connect(CheckBoxConfirmar, &QCheckBox::toggled, btnAutoLanca, &QPushButton::setEnabled);
+    connect(btnAutoLanca, &QPushButton::clicked, this, &TFrameLancamentos::btnAutoLancaClick);
+    const auto paraLinhas = [this] { DBGridEhLancaAutDet->view()->setFocus(); };
+    connect(DBGridEhLancaAutTit, &DataGrid::rowDoubleClicked, this, paraLinhas);
+    connect(DBGridEhLancaAutTit, &DataGrid::enterPressed, this, paraLinhas);
+    connect(DBGridEhLancaAutDet, &DataGrid::rowDoubleClicked, this, [this] {
+        // A double click on the value opens it for typing; elsewhere it moves on to the number.
+        if (DBGridEhLancaAutDet->view()->currentIndex().column() != ModeloLancamentosAutomatizados::ColValor)
+            EditAutoNint->setFocus();
+    });
+    return aba;
+}
+
+void TFrameLancamentos::abrirGrupos()
+{
+    if (!DM->DatabaseComum.connected())
+        return;
+    const int antes = grupoMostrado_;
+    Q_LancaAutoTit->close();
+    Q_LancaAutoTit->setParam(QStringLiteral("Par_FIRMA"), Form1 ? Form1->FirmaNumero : 0);
+    Q_LancaAutoTit->open();
+    if (antes > 0)
+        Q_LancaAutoTit->locate(QStringLiteral("AT_Codigo"), {antes});
+    // Another company or period: the same group gives other amounts.
+    dsQ_LancaAutoTitDataChange();
+}
+
+void TFrameLancamentos::dsQ_LancaAutoTitDataChange()
+{
+    btnAutoLanca->setEnabled(false);
+    CheckBoxConfirmar->setChecked(false);
+    const bool tem = Q_LancaAutoTit->active() && !Q_LancaAutoTit->isEmpty();
+    grupoMostrado_ = tem ? Q_LancaAutoTit->fieldByName(QStringLiteral("AT_Codigo")).asInteger() : 0;
+    if (tem) {
+        NxGroupHeaderLancaAutoDetalhes->setText(QStringLiteral("  Detalhes do lançamento Nº %1  ::  %2  ::")
+                                                    .arg(grupoMostrado_)
+                                                    .arg(Q_LancaAutoTit->fieldByName(QStringLiteral("AT_Descricao")).asString()));
+        if (DM->DatabaseFirma.connected())
+            automatizados_->Carregar(grupoMostrado_, mesActual());
+        else
+            automatizados_->Limpar();
+    } else {
+        NxGroupHeaderLancaAutoDetalhes->clear();
+        automatizados_->Limpar();
+    }
+    modeloAutomatizados_->Recarregar();
+}
+
+void TFrameLancamentos::btnAutoLancaClick()
+{
+    LancamentosAutomatizados::Pedido p;
+    p.firma = Form1 ? Form1->FirmaNumero : 0;
+    p.ano = Form1 ? Form1->Ano : 0;
+    p.mes = mesActual();
+    p.dia = EditAutoDia->value();
+    p.diario = ComboBoxAutoDiario->currentIndex() >= 0 ? ComboBoxAutoDiario->currentData().toInt() : 0;
+    p.nint = EditAutoNint->value();
+    p.dataLancamento = AppID ? AppID->DataTrabalho.date() : QDate::currentDate();
+    if (!p.dataLancamento.isValid())
+        p.dataLancamento = QDate::currentDate();
+    p.bloqueado = bloqueado_;
+    using R = LancamentosAutomatizados::Recusa;
+    const LancamentosAutomatizados::Resultado r = automatizados_->Lancar(p);
+    switch (r.recusa) {
+    case R::SemNumero:
+    case R::NumeroUsado:
+        EditAutoNint->setFocus();
+        EditAutoNint->selectAll();
+        return;
+    case R::SemDiario:
+        ComboBoxAutoDiario->setFocus();
+        return;
+    case R::DiaInvalido:
+        EditAutoDia->setFocus();
+        EditAutoDia->selectAll();
+        return;
+    case R::Nenhuma:
+        break;
+    default:
+        return;
+    }
+    posicionarNoDocumento(p.mes, p.nint);
+    DM->RefreshLancaDocument();
+    SetTab(1);
+    FocarGrelha();
+}
+
+void TFrameLancamentos::FrameExit()
+{
+    automatizados_->Limpar();
+    modeloAutomatizados_->Recarregar();
+    grupoMostrado_ = -1;
+    DM->DevelopLog(QStringLiteral(" - FrameLancamentos Exit - Droping NewTableAutoLan"));
 }
 
 // --- ServicosEntrada

@@ -3,6 +3,7 @@
 // document totals, and the new-document panel where lines are typed. The typing itself is
 // EntradaLancamentos; this frame copies its widgets in and out around each key.
 #include "bookkeeping/journal/entradalancamentos.h"
+#include "bookkeeping/journal/lancamentosautomatizados.h"
 #include "core/mainwindow/framepagina.h"
 
 #include <QWidget>
@@ -13,6 +14,7 @@ class DataGrid;
 class DateEdit;
 class EnterNavigator;
 class MoneyEdit;
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -37,6 +39,7 @@ public:
     int Tab() const override;
     void Focar(Foco foco) override;
     void PaginaMostrada() override { FrameEnter(); }
+    void PaginaEscondida() override { FrameExit(); }
     void LocalizarErros() override { Localizar(); }
 
     // --- widgets
@@ -69,6 +72,16 @@ public:
     QPushButton *SpeedButtonErroAnterior, *SpeedButtonErroSeguinte, *SpeedButtonLocalizar;
     QPushButton *btnFiltrar, *BtnEmendarDoc, *BtnApagarDoc, *btnOpcoes, *btnAjuda;
     TQuery *QueryTotLan;
+    // tab 2, automated-entry groups
+    DataGrid *DBGridEhLancaAutTit;
+    QLabel *NxGroupHeaderLancaAutoDetalhes;
+    DataGrid *DBGridEhLancaAutDet;
+    QSpinBox *EditAutoNint;
+    QComboBox *ComboBoxAutoDiario;
+    QSpinBox *EditAutoDia;
+    QCheckBox *CheckBoxConfirmar;
+    QPushButton *btnAutoLanca;
+    TQuery *Q_LancaAutoTit;
 
     EntradaLancamentos &Entrada() { return *entrada_; }
     GravacaoLancamentos &Gravacao() { return *gravacao_; }
@@ -84,6 +97,11 @@ public:
     void SpTBXRadioGroupProcurarClick(int item);
     void CalcularTotaisLancados();
     bool PeriodoBloqueado() const { return bloqueado_; }
+    // The lines of the selected group, built again.
+    void dsQ_LancaAutoTitDataChange();
+    void btnAutoLancaClick();
+    void FrameExit();
+    LancamentosAutomatizados &Automatizados() { return *automatizados_; }
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -117,4 +135,10 @@ private:
     bool bloqueado_ = false;
     bool noPainel_ = false;
     bool aEscrever_ = false;
+
+    QWidget *criarAutomatizados();
+    void abrirGrupos();
+    std::unique_ptr<LancamentosAutomatizados> automatizados_;
+    ModeloLancamentosAutomatizados *modeloAutomatizados_ = nullptr;
+    int grupoMostrado_ = -1;
 };

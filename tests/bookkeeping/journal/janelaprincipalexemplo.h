@@ -5,6 +5,7 @@
 #include "core/app/tapp.h"
 #include "core/data/dmfixture.h"
 #include "core/dialogs/formavisored.h"
+#include "core/firmas/seleccaofirma.h"
 #include "core/mainwindow/tform1.h"
 
 #include <memory>
@@ -36,3 +37,22 @@ public:
 
     std::unique_ptr<AmbienteDM> amb;
 };
+
+// What choosing the sample company in period `periodo` hands the journal frame.
+inline TEfeitosSeleccao EfeitosExemplo(int periodo)
+{
+    TEfeitosSeleccao ef;
+    ef.periodo = periodo;
+    ef.ano = 2019;
+    ef.labelData = QStringLiteral("/%1/2019").arg(periodo, 2, 10, QLatin1Char('0'));
+    ef.dia = 31;
+    ef.diaMaximo = 31;
+    ef.dataDocumento = QDate(2019, periodo, 31);
+    ef.ficheiroAberto = true;
+    TQuery d(&DM->DatabaseComum);
+    d.setSQL("SELECT DiaCod, DiaDes FROM Tab_Diarios ORDER BY DiaCod");
+    d.open();
+    for (d.first(); !d.eof(); d.next())
+        ef.diarios << qMakePair(d.field(0).asInteger(), d.field(1).asString());
+    return ef;
+}

@@ -102,24 +102,6 @@ class TstJournalKeyboard : public QObject {
     testsupport::TestOutputFolder saida_;
     std::unique_ptr<TFrameLancamentos> frame_;
 
-    TEfeitosSeleccao efeitos(int periodo)
-    {
-        TEfeitosSeleccao ef;
-        ef.periodo = periodo;
-        ef.ano = 2019;
-        ef.labelData = QStringLiteral("/%1/2019").arg(periodo, 2, 10, QLatin1Char('0'));
-        ef.dia = 31;
-        ef.diaMaximo = 31;
-        ef.dataDocumento = QDate(2019, periodo, 31);
-        ef.ficheiroAberto = true;
-        TQuery d(&DM->DatabaseComum);
-        d.setSQL("SELECT DiaCod, DiaDes FROM Tab_Diarios ORDER BY DiaCod");
-        d.open();
-        for (d.first(); !d.eof(); d.next())
-            ef.diarios << qMakePair(d.field(0).asInteger(), d.field(1).asString());
-        return ef;
-    }
-
 private slots:
     void initTestCase()
     {
@@ -141,7 +123,7 @@ private slots:
         });
         frame_ = std::make_unique<TFrameLancamentos>();
         frame_->resize(1280, 720);
-        frame_->Repor(efeitos(3));
+        frame_->Repor(EfeitosExemplo(3));
         frame_->show();
         frame_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
@@ -313,7 +295,7 @@ private slots:
     // A locked period collapses the panel behind its notice and refuses amending.
     void periodoBloqueado()
     {
-        TEfeitosSeleccao ef = efeitos(3);
+        TEfeitosSeleccao ef = EfeitosExemplo(3);
         ef.bloqueado = true;
         frame_->Repor(ef);
         QVERIFY(!frame_->PainelCampos->isVisible());

@@ -1,0 +1,304 @@
+#include "bookkeeping/journal/lancamentosautomatizados.h"
+
+#include "bookkeeping/journal/gravacaolancamentos.h"
+#include "bookkeeping/posting/motor_lancamentos.h"
+#include "bookkeeping/posting/somas_periodo.h"
+#include "bookkeeping/posting/verificacao_documentos.h"
+#include "core/app/msgdlg.h"
+#include "core/app/periodos.h"
+#include "core/app/routines.h"
+#include "core/firmas/seleccaofirma.h"
+#include "platform/db/db.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString AvisoBloqueado = QStringLiteral("O Mês seleccionado está bloqueado. Não pode fazer lançamentos neste Mês.");
+const QString Linha57 = QString(57, QLatin1Char('_'));
+
+QString textoAviso()
+{
+    return QStringLiteral("Algumas linhas não serão lançadas:\r\n\r\n - Contas que não são de movimento\r\n"
+                          " - Contas que não existem no Plano\r\n - Linhas com valor zero\r\n"
+                          " - Linhas com valor negativo\r\n\r\nDESEJA CONTINUAR APESAR DOS ERROS ?");
+}
+
+QString textoParCancelado(const QString &erro)
+{
+    return QStringLiteral("Ocorreu um erro durante a gravação do documento.\r\n\r\nERRO:\r\n") + erro + QStringLiteral("\r\n")
+        + Linha57 + QStringLiteral("\r\n\r\n      >>>   ESTA LINHA FOI CANCELADA   <<<");
+}
+
+} // namespace
+
+LancamentosAutomatizados::LancamentosAutomatizados(TDatabase &firma, TDatabase &comum, int maxIntermedias)
+    : maxIntermedias(maxIntermedias), firma_(firma), comum_(comum)
+{
+}
+
+void LancamentosAutomatizados::Limpar()
+{
+    grupo_ = 0;
+    linhas_.clear();
+}
+
+void LancamentosAutomatizados::Carregar(int grupo, int mes)
+{
+    Limpar();
+    grupo_ = grupo;
+    TQuery conta(&firma_);
+    conta.setSQL(QStringLiteral("SELECT * FROM PLA_GER WHERE PlaCon = :c"));
+    conta.setReadOnly(true);
+    const auto movimento = [&conta](const QString &codigo) {
+        conta.close();
+        conta.setParam(QStringLiteral("c"), codigo);
+        conta.open();
+        return !codigo.isEmpty() && !conta.isEmpty() && conta.fieldByName(QStringLiteral("PlaTip")).asString() == QLatin1String("M");
+    };
+    TStatement q(comum_, "SELECT AD_ContaD, AD_ContaC, AD_Saldar, AD_NoAuto, AD_Descricao, AD_Valor FROM Tab_AutoDet "
+                         "WHERE AD_Codigo = ? ORDER BY rowid",
+                 TStatement::Prepare::Own);
+    q.bind(1, grupo);
+    while (q.step()) {
+        LinhaAutomatizada l;
+        l.codigo = grupo;
+        l.contaD = q.toText(0);
+        l.contaC = q.toText(1);
+        l.saldar = q.toInt64(2) != 0;
+        l.semReflexoes = q.toInt64(3) != 0;
+        l.descricao = q.toText(4);
+        l.validoD = movimento(l.contaD);
+        if (l.validoD && l.saldar) {
+            const Montante debitos = GetDebitosGer(conta, 0, mes);
+            const Montante creditos = GetCreditosGer(conta, 0, mes);
+            l.debito = debitos <= creditos;
+            l.valor = l.debito ? creditos - debitos : debitos - creditos;
+        } else if (l.validoD) {
+            l.valor = Montante::fromUnidades(q.toInt64(5));
+        }
+        l.validoC = movimento(l.contaC);
+        linhas_ << l;
+    }
+    std::stable_sort(linhas_.begin(), linhas_.end(), [](const LinhaAutomatizada &a, const LinhaAutomatizada &b) {
+        return a.contaD.toUtf8() < b.contaD.toUtf8();
+    });
+}
+
+bool LancamentosAutomatizados::TodasUtilizaveis() const
+{
+    return std::all_of(linhas_.begin(), linhas_.end(), [](const LinhaAutomatizada &l) { return l.utilizavel(); });
+}
+
+bool LancamentosAutomatizados::periodoBloqueado(const Pedido &p)
+{
+    if (p.bloqueado)
+        return true;
+    // Another workstation may have locked it since the company was chosen.
+    TQuery q(&comum_);
+    q.setSQL(QStringLiteral("SELECT * FROM FirmasControl WHERE FNumero = :f AND FAno = :a"));
+    q.setReadOnly(true);
+    q.setParam(QStringLiteral("f"), p.firma);
+    q.setParam(QStringLiteral("a"), p.ano);
+    q.open();
+    return !q.isEmpty() && TSeleccaoFirma::PeriodoBloqueado(q, p.mes);
+}
+
+bool LancamentosAutomatizados::numeroUsado(int mes, qint64 nint)
+{
+    return !firma_.selectValue(QStringLiteral("SELECT 1 FROM PLA_MOV WHERE MovMes = ? AND MovNint = ? LIMIT 1"), {mes, nint})
+                .isNull();
+}
+
+QString LancamentosAutomatizados::lancarLinha(const Pedido &p, const LinhaAutomatizada &l, const QString &conta,
+                                              bool debito)
+{
+    QString analitica, custo;
+    if (!l.semReflexoes) {
+        TStatement r(firma_, "SELECT PlaAna, PlaCus FROM PLA_GER WHERE PlaCon = ?");
+        r.bind(1, conta);
+        if (r.step()) {
+            analitica = r.toText(0);
+            custo = r.toText(1);
+        }
+    }
+    // The document columns are left to the table's defaults.
+    TStatement ins(firma_, "INSERT INTO PLA_MOV (MovCon, MovAna, MovCus, MovMes, MovDia, MovDiario, MovNint, MovDes, "
+                           "MovDesCod, MovDeb, MovValor, MovTipo, MovErro, MovDataLan, MovSysDate) "
+                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0, ?9, ?10, ?11, 0, ?12, ?13)");
+    ins.bind(1, conta).bind(2, analitica).bind(3, custo).bind(4, p.mes).bind(5, p.dia).bind(6, p.diario);
+    ins.bind(7, p.nint).bind(8, l.descricao).bind(9, debito).bind(10, l.valor);
+    ins.bind(11, QString(debito ? QStringLiteral("1") : QStringLiteral("2")));
+    ins.bind(12, p.dataLancamento.isValid() ? DbValue(p.dataLancamento) : DbValue()).bind(13, GetDateTimeISO());
+    ins.execute();
+    LinhaMovimento m;
+    m.movCon = conta;
+    m.movAna = analitica;
+    m.movCus = custo;
+    m.movMes = p.mes;
+    m.movDeb = debito;
+    m.movValor = l.valor;
+    return MotorLancamentos(firma_, maxIntermedias)
+        .IntegrarMovimento(m, false, true, true, QStringLiteral("* ABERTO AUTOMATICAMENTE *"));
+}
+
+LancamentosAutomatizados::Resultado LancamentosAutomatizados::Lancar(const Pedido &p)
+{
+    Resultado r;
+    const auto recusar = [&r](Recusa recusa) {
+        r.recusa = recusa;
+        return r;
+    };
+    const auto som = [this] {
+        if (somErro)
+            somErro();
+    };
+    if (periodoBloqueado(p)) {
+        MsgDlg(AvisoBloqueado, mtWarning, mbOK);
+        return recusar(Recusa::PeriodoBloqueado);
+    }
+    if (p.nint <= 0) {
+        MsgDlg(QStringLiteral("Por favor introduza um Número Interno para os lançamentos"), mtError, mbOK);
+        return recusar(Recusa::SemNumero);
+    }
+    if (p.diario <= 0) {
+        som();
+        return recusar(Recusa::SemDiario);
+    }
+    if (p.dia < 1 || p.dia > UltimoDiaPeriodo(p.mes)) {
+        som();
+        return recusar(Recusa::DiaInvalido);
+    }
+    const QString usado = QStringLiteral("Já existe um documento com esse Número Interno");
+    if (numeroUsado(p.mes, p.nint)) {
+        MsgDlg(usado, mtError, mbOK);
+        return recusar(Recusa::NumeroUsado);
+    }
+    if (!TodasUtilizaveis() && MsgDlg(textoAviso(), mtWarning, mbYesNo) != mrYes)
+        return recusar(Recusa::Desistiu);
+
+    QStringList recusados;   // the boxes of the pairs sent back, shown once the run is over
+    try {
+        TTransaction corrida(firma_);
+        // Asked again under the write lock: nobody can take the number between here and the commit.
+        if (numeroUsado(p.mes, p.nint)) {
+            corrida.rollback();
+            MsgDlg(usado, mtError, mbOK);
+            return recusar(Recusa::NumeroUsado);
+        }
+        for (const LinhaAutomatizada &l : std::as_const(linhas_)) {
+            if (!l.utilizavel()) {
+                ++r.ignoradas;
+                continue;
+            }
+            const bool lado = l.saldar ? l.debito : true;
+            TTransaction par(firma_);
+            // The first message tells what went wrong; the destination is not tried after it.
+            QString erro = lancarLinha(p, l, l.contaD, lado);
+            if (erro.isEmpty())
+                erro = lancarLinha(p, l, l.contaC, !lado);
+            if (erro.isEmpty()) {
+                par.commit();
+                ++r.lancadas;
+            } else {
+                par.rollback();
+                ++r.ignoradas;
+                recusados << erro;
+            }
+        }
+        r.documentoCerto = VerificacaoDocumentos(firma_).verificarDocumento(p.mes, p.nint);
+        corrida.commit();
+    } catch (const std::exception &e) {
+        MsgDlg(TextoLinhaCancelada(QString::fromUtf8(e.what())), mtError, mbOK);
+        r = Resultado();
+        return recusar(Recusa::Erro);
+    }
+    for (const QString &erro : std::as_const(recusados))
+        MsgDlg(textoParCancelado(erro), mtError, mbOK);
+    MsgDlg(QStringLiteral("RESUMO:\r\n\r\nLinhas lançadas:     %1\r\n\r\nLinhas ignoradas:   %2").arg(r.lancadas).arg(r.ignoradas),
+           mtInformation, mbOK);
+    return r;
+}
+
+// --- the grid's model
+
+ModeloLancamentosAutomatizados::ModeloLancamentosAutomatizados(LancamentosAutomatizados &dados, QObject *parent)
+    : QAbstractTableModel(parent), dados_(dados)
+{
+}
+
+void ModeloLancamentosAutomatizados::Recarregar()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+int ModeloLancamentosAutomatizados::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(dados_.Linhas().size());
+}
+
+int ModeloLancamentosAutomatizados::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : NumColunas;
+}
+
+QVariant ModeloLancamentosAutomatizados::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= dados_.Linhas().size())
+        return {};
+    const LinhaAutomatizada &l = dados_.Linhas().at(index.row());
+    if (role == Qt::TextAlignmentRole)
+        return index.column() == ColValor ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                          : index.column() == ColSaldar ? QVariant(Qt::AlignCenter) : QVariant();
+    if (role == Qt::UserRole && index.column() == ColValor)
+        return QVariant::fromValue<qlonglong>(l.valor.unidades());
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
+    switch (index.column()) {
+    case ColContaD: return l.contaD;
+    case ColContaC: return l.contaC;
+    case ColDescricao: return l.descricao;
+    case ColSaldar: return l.saldar ? QStringLiteral("Sim") : QString();
+    case ColValor: return role == Qt::EditRole ? l.valor.toPlainString(2) : l.valor.toDisplayString(2);
+    default: return {};
+    }
+}
+
+QVariant ModeloLancamentosAutomatizados::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+    case ColContaD: return QStringLiteral("Conta Origem");
+    case ColContaC: return QStringLiteral("Conta Destino");
+    case ColDescricao: return QStringLiteral("Descrição");
+    case ColSaldar: return QStringLiteral("Saldar");
+    case ColValor: return QStringLiteral("Valor");
+    default: return {};
+    }
+}
+
+Qt::ItemFlags ModeloLancamentosAutomatizados::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && index.column() == ColValor)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool ModeloLancamentosAutomatizados::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || index.column() != ColValor || index.row() >= dados_.Linhas().size())
+        return false;
+    std::optional<Montante> m;
+    if (role == Qt::UserRole)
+        m = Montante::fromUnidades(value.toLongLong());
+    else if (role == Qt::EditRole)
+        m = Montante::parse(value.toString().trimmed());
+    if (!m || *m < Montante())
+        return false;
+    dados_.Linhas()[index.row()].valor = *m;
+    emit dataChanged(index.siblingAtColumn(0), index.siblingAtColumn(NumColunas - 1));
+    return true;
+}
