@@ -1,6 +1,7 @@
 // The amend and delete windows offscreen over a copy of the sample company 999/2019 at period 12,
 // opened from the journal frame's buttons through the registry, answered through the modal seam.
 // After every change the three charts' totals are what a rebuild from the journal gives.
+#include "bookkeeping/banks/tframebancos.h"
 #include "bookkeeping/journal/janelaprincipalexemplo.h"
 #include "bookkeeping/journal/lancamentosapagar.h"
 #include "bookkeeping/journal/lancamentosemendar.h"
@@ -11,7 +12,9 @@
 #include "bookkeeping/posting/planos.h"
 #include "bookkeeping/posting/reconstrucao_acumulados.h"
 #include "core/firmas/seleccaofirma.h"
+#include "platform/report/reportexport.h"
 #include "platform/ui/datagrid.h"
+#include "reports/kit/contextomapas.h"
 #include "platform/ui/moneyedit.h"
 
 #include <QApplication>
@@ -22,6 +25,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -79,6 +83,40 @@ QStringList caixas(const QString &tipo = "MsgDlg")
     return r;
 }
 
+// "D 850,00 6263 923 013 1": side, value, accounts and the wrong-document mark of each line.
+QStringList documento(int mes, qint64 nint)
+{
+    QStringList r;
+    TQuery q(&DM->DatabaseFirma);
+    q.setSQL("SELECT MovDeb, MovValor, MovCon, IFNULL(MovAna, ''), IFNULL(MovCus, ''), IFNULL(MovErro, 0) FROM PLA_MOV "
+             "WHERE MovMes = :m AND MovNint = :n ORDER BY MovId");
+    q.setParam("m", mes);
+    q.setParam("n", nint);
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        r << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                 .arg(q.field(0).asInteger() ? "D" : "C", q.field(1).asCurrency().toDisplayString(2), q.field(2).asString(),
+                      q.field(3).asString(), q.field(4).asString())
+                 .arg(q.field(5).asInteger())
+                 .simplified();
+    return r;
+}
+
+// Group 1 of the common file: the month's closing pairs (origin, destination, settles, without
+// reflections, description, value).
+void grupoFechoDoMes()
+{
+    DM->DatabaseComum.execSQL("INSERT INTO Tab_AutoTit (AT_Codigo, AT_Descricao, AT_SoFirmaX) VALUES (1, 'Fecho do mês', 0)");
+    const QList<QStringList> linhas{{"2436", "121", "S", "N", "Pagamento do IVA", "0"},
+                                    {"6261", "2722", "N", "N", "Renda de dezembro", "800.00"},
+                                    {"632", "2722", "N", "S", "Acréscimo de férias", "291.67"},
+                                    {"6241", "243", "N", "N", "Linha inválida", "100.00"}};
+    for (const QStringList &l : linhas)
+        DM->DatabaseComum.execSQL("INSERT INTO Tab_AutoDet (AD_Codigo, AD_ContaD, AD_ContaC, AD_Saldar, AD_NoAuto, "
+                                  "AD_Descricao, AD_Valor) VALUES (1, ?, ?, ?, ?, ?, ?)",
+                                  {l[0], l[1], l[2] == "S", l[3] == "S", l[4], *Montante::parse(l[5])});
+}
+
 void escrever(QLineEdit *e, const QString &texto)
 {
     e->setFocus();
@@ -92,21 +130,40 @@ class TstJournalAmend : public QObject {
     Q_OBJECT
     std::unique_ptr<JanelaPrincipalExemplo> principal_;
     std::unique_ptr<TFrameLancamentos> frame_;
+    testsupport::TestOutputFolder saida_;
 
     TEfeitosSeleccao efeitos(bool bloqueado = false)
     {
-        TEfeitosSeleccao ef;
-        ef.periodo = 12;
-        ef.ano = 2019;
-        ef.labelData = QStringLiteral("/12/2019");
-        ef.dataDocumento = QDate(2019, 12, 31);
+        TEfeitosSeleccao ef = EfeitosExemplo(12);
         ef.bloqueado = bloqueado;
-        TQuery d(&DM->DatabaseComum);
-        d.setSQL("SELECT DiaCod, DiaDes FROM Tab_Diarios ORDER BY DiaCod");
-        d.open();
-        for (d.first(); !d.eof(); d.next())
-            ef.diarios << qMakePair(d.field(0).asInteger(), d.field(1).asString());
         return ef;
+    }
+    // A fresh copy of the sample at period 12 with the two windows, the picker and the registry.
+    bool abrir()
+    {
+        principal_ = std::make_unique<JanelaPrincipalExemplo>();
+        if (!principal_->abrir())
+            return false;
+        Form1->Mes = 12;
+        FormLancamentosEmendar = new TFormLancamentosEmendar();
+        FormLancamentosApagar = new TFormLancamentosApagar();
+        FormLancamentosSelConta = new TFormLancamentosSelConta();
+        Registo().RegistarJanela("FormLancamentosEmendar", [] { return FormLancamentosEmendar->exec(); });
+        Registo().RegistarJanela("FormLancamentosApagar", [] { return FormLancamentosApagar->exec(); });
+        return true;
+    }
+    void fechar()
+    {
+        frame_.reset();
+        if (Form1)
+            Form1->FrameLancamentos = nullptr;
+        delete FormLancamentosSelConta;
+        delete FormLancamentosApagar;
+        delete FormLancamentosEmendar;
+        FormLancamentosSelConta = nullptr;
+        FormLancamentosApagar = nullptr;
+        FormLancamentosEmendar = nullptr;
+        principal_.reset();
     }
     void naGrelha(qint64 id)
     {
@@ -117,25 +174,11 @@ class TstJournalAmend : public QObject {
 private slots:
     void initTestCase()
     {
-        principal_ = std::make_unique<JanelaPrincipalExemplo>();
-        QVERIFY(principal_->abrir());
-        Form1->Mes = 12;
-        FormLancamentosEmendar = new TFormLancamentosEmendar();
-        FormLancamentosApagar = new TFormLancamentosApagar();
-        FormLancamentosSelConta = new TFormLancamentosSelConta();
-        Registo().RegistarJanela("FormLancamentosEmendar", [] { return FormLancamentosEmendar->exec(); });
-        Registo().RegistarJanela("FormLancamentosApagar", [] { return FormLancamentosApagar->exec(); });
+        QVERIFY(saida_.isValid());
+        QVERIFY(abrir());
         QVERIFY(comoAReconstrucao());
     }
-    void cleanupTestCase()
-    {
-        frame_.reset();
-        Form1->FrameLancamentos = nullptr;
-        delete FormLancamentosSelConta;
-        delete FormLancamentosApagar;
-        delete FormLancamentosEmendar;
-        principal_.reset();
-    }
+    void cleanupTestCase() { fechar(); }
     void init()
     {
         modalseam::reset();
@@ -330,6 +373,112 @@ private slots:
         QCOMPARE(caixas(), (QStringList{bloq, bloq}));
         QCOMPARE(modalseam::asked().size(), 2);
         QCOMPARE(totais(), antes);
+    }
+
+    // A December's corrections on a fresh copy of the sample, from the frames and their windows:
+    // the rent amended to 6263 and 850,00, its bank line to match, a sale deleted whole, the
+    // closing group posted, the bank account reconciled; every total a rebuild's.
+    void emendasGruposEBancos()
+    {
+        fechar();
+        QVERIFY(abrir());
+        DM->FirmaNomeActual = [] { return QStringLiteral("Empresa de Exemplo, Lda."); };
+        DM->FirmaContribActual = [] { return QStringLiteral("999.999.990"); };
+        grupoFechoDoMes();
+        modalseam::reset();
+        modalseam::setShowUnattended(true);
+        modalseam::setResponder([](const modalseam::Question &q) -> std::optional<QVariant> {
+            if (q.kind == "MsgDlg")
+                return q.text.contains("DESEJA CONTINUAR") ? int(mrYes) : int(mrOk);
+            if (q.kind == "FormLancamentosSelConta")
+                return int(mrCancel);
+            return std::nullopt;
+        });
+        QList<report::PreparedReport> mostrados;
+        VisorMapas.preview = [&](report::Report &, const report::PreparedReport &p, const TOpcoesVisor &) { mostrados << p; };
+        frame_ = std::make_unique<TFrameLancamentos>();
+        frame_->resize(1280, 720);
+        frame_->Repor(efeitos());
+        Form1->FrameLancamentos = frame_.get();
+        frame_->show();
+        frame_->FrameEnter();
+        TFormLancamentosEmendar &emendar = *FormLancamentosEmendar;
+        TFormLancamentosApagar &apagar = *FormLancamentosApagar;
+
+        // 1. The rent: 6263, 850,00; analytic account and cost centre kept, both lines marked.
+        const qint64 renda = linhaDe(12, 298, "6261"), banco = linhaDe(12, 298, "121");
+        naGrelha(renda);
+        mostrarPor(emendar, [this] { frame_->BtnEmendarDoc->click(); }, [&] {
+            escrever(emendar.EditGer, "6263");
+            escrever(emendar.EditVal, "850.00");
+            emendar.btnGravar->click();
+        });
+        QCOMPARE(documento(12, 298), (QStringList{"D 850,00 6263 923 013 1", "C 800,00 121 1"}));
+        DM->DatabaseFirma.backupTo(saida_.filePath("primeira_emenda.abs"));
+
+        // 2. Its bank line: 850,00, the marks cleared.
+        naGrelha(banco);
+        mostrarPor(emendar, [this] { frame_->BtnEmendarDoc->click(); }, [&] {
+            escrever(emendar.EditVal, "850.00");
+            emendar.btnGravar->click();
+        });
+        QCOMPARE(documento(12, 298), (QStringList{"D 850,00 6263 923 013 0", "C 850,00 121 0"}));
+
+        // 3. The sale 12/299 deleted whole.
+        naGrelha(linhaDe(12, 299, "211111"));
+        mostrarPor(apagar, [this] { frame_->BtnApagarDoc->click(); }, [&] {
+            apagar.CheckBoxDoc->click();
+            apagar.btnApagar->click();
+        });
+        QVERIFY(documento(12, 299).isEmpty());
+        QVERIFY(caixas().isEmpty());
+
+        // 4. Group 1 as document 900 of journal 30 on the 31st.
+        frame_->SetTab(2);
+        QVERIFY(frame_->DBGridEhLancaAutTit->setCurrentRow(0));
+        frame_->EditAutoNint->setValue(900);
+        frame_->ComboBoxAutoDiario->setCurrentIndex(frame_->ComboBoxAutoDiario->findData(30));
+        frame_->EditAutoDia->setValue(31);
+        frame_->CheckBoxConfirmar->click();
+        QVERIFY(frame_->btnAutoLanca->isEnabled());
+        frame_->btnAutoLanca->click();
+        QVERIFY(caixas().contains("RESUMO:\r\n\r\nLinhas lançadas:     3\r\n\r\nLinhas ignoradas:   1"));
+        QCOMPARE(documento(12, 900), (QStringList{"D 1.501,54 2436 0", "C 1.501,54 121 0", "D 800,00 6261 923 013 0",
+                                                  "C 800,00 2722 0", "D 291,67 632 0", "C 291,67 2722 0"}));
+        QVERIFY(comoAReconstrucao());
+
+        // 5. The bank account 121 reconciled against the statement.
+        TFrameBancos bancos;
+        bancos.resize(1200, 760);
+        bancos.show();
+        bancos.PaginaMostrada();
+        ConciliacaoBancaria *c = bancos.Conciliacao();
+        bancos.SetTab(1);
+        QVERIFY(c->Q_BancosLista()->locate(QStringLiteral("PlaCon"), {QStringLiteral("121")}));
+        bancos.btnSeleccionar->click();
+        const auto marcar = [&](int mes, qint64 nint, QPushButton *botao) {
+            QVERIFY(c->Q_BancoDetalhe()->locate(QStringLiteral("MovMes;MovNint"), {mes, nint}));
+            botao->click();
+        };
+        QTest::mouseClick(bancos.SpeedButtonActualizarAuto, Qt::LeftButton);
+        for (int nint : {289, 292, 298, 900})
+            marcar(12, nint, bancos.btnConsolidar);
+        marcar(11, 288, bancos.btnAnularConsolidacao);
+        QCOMPARE(bancos.LabelValorLancado->text(), "18.807,64");
+        QCOMPARE(bancos.LabelValorConsolidado->text(), "142,36");
+        bancos.BtnImprimir->click();
+        QCOMPARE(mostrados.size(), 1);
+        QString erro;
+        QVERIFY2(report::exportReport(mostrados.last(), report::ExportFormat::Pdf, saida_.filePath("BancosDetalhe.pdf"), {},
+                                      &erro),
+                 qPrintable(erro));
+        const QString texto = testsupport::pdfText(saida_.filePath("BancosDetalhe.pdf"));
+        QVERIFY(texto.contains("18.807,64") && texto.contains("142,36") && texto.contains("1.501,54"));
+        bancos.PaginaEscondida();
+        VisorMapas = {};
+
+        QVERIFY(comoAReconstrucao());
+        DM->DatabaseFirma.backupTo(saida_.filePath("SNC_Firma999_2019.abs"));
     }
 };
 
