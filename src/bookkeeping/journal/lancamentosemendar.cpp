@@ -1,5 +1,6 @@
 #include "bookkeeping/journal/lancamentosemendar.h"
 
+#include "bookkeeping/journal/camposdocumento.h"
 #include "bookkeeping/journal/lancamentosselconta.h"
 #include "bookkeeping/journal/tframelancamentos.h"
 #include "core/app/formutils.h"
@@ -86,77 +87,8 @@ TFormLancamentosEmendar::TFormLancamentosEmendar(QWidget *parent) : TJanelaModal
     LabelTitulo->setFont(f);
 
     campos_ = new QWidget(this);
-    EditDat = new QSpinBox(campos_);
-    EditDat->setObjectName(QStringLiteral("EditDat"));
-    EditDat->setRange(1, 31);
-    EditDat->setProperty("tag", 1);
-    LabelDataLanca = new QLabel(campos_);
-    EditInt = new QSpinBox(campos_);
-    EditInt->setObjectName(QStringLiteral("EditInt"));
-    EditInt->setRange(0, 999999999);
-    EditInt->setProperty("tag", 2);
-    EditInt->setMinimumWidth(110);
-    EditDia = new QComboBox(campos_);
-    EditDia->setObjectName(QStringLiteral("EditDia"));
-    EditDia->setProperty("tag", 3);
-    EditDia->setMinimumContentsLength(22);
-    EditGer = editComBotao(QStringLiteral("EditGer"), 4, 15);
-    EditVal = new MoneyEdit(campos_);
-    EditVal->setObjectName(QStringLiteral("EditVal"));
-    EditVal->setProperty("tag", 5);
-    EditDes = editComBotao(QStringLiteral("EditDes"), 6, 30);
-    EditAna = editComBotao(QStringLiteral("EditAna"), 7, 15);
-    EditCus = editComBotao(QStringLiteral("EditCus"), 8, 15);
-    EditDC = new QComboBox(campos_);
-    EditDC->setObjectName(QStringLiteral("EditDC"));
-    EditDC->addItems({QStringLiteral("D"), QStringLiteral("C"), QStringLiteral("+"), QStringLiteral("-")});
-    EditDC->setProperty("tag", 9);
-    EditDocData = new DateEdit(campos_);
-    EditDocData->setObjectName(QStringLiteral("EditDocData"));
-    EditDocContrib = new QLineEdit(campos_);
-    EditDocContrib->setObjectName(QStringLiteral("EditDocContrib"));
-    EditDocContrib->setMaxLength(15);
-    EditDocPais = new QLineEdit(campos_);
-    EditDocPais->setObjectName(QStringLiteral("EditDocPais"));
-    EditDocPais->setMaxLength(2);
-    EditDocPais->setMaximumWidth(64);
-    EditDocPais->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z]{0,2}")), EditDocPais));
-    connect(EditDocPais, &QLineEdit::textEdited, this, [this](const QString &t) {
-        if (t != t.toUpper())
-            EditDocPais->setText(t.toUpper());
-    });
-
-    auto *g = new QGridLayout(campos_);
-    g->setContentsMargins(0, 0, 0, 0);
-    const auto rotulo = [this](const QString &t) { return new QLabel(t, campos_); };
-    auto *data = new QHBoxLayout;
-    data->addWidget(EditDat);
-    data->addWidget(LabelDataLanca);
-    data->addStretch();
-    g->addWidget(rotulo(QStringLiteral("Data Lançamento")), 0, 0);
-    g->addLayout(data, 1, 0);
-    g->addWidget(rotulo(QStringLiteral("Diário")), 0, 1);
-    g->addWidget(EditDia, 1, 1);
-    g->addWidget(rotulo(QStringLiteral("Nº Interno")), 0, 2);
-    g->addWidget(EditInt, 1, 2);
-    g->addWidget(rotulo(QStringLiteral("Data Documento")), 0, 3);
-    g->addWidget(EditDocData, 1, 3);
-    g->addWidget(rotulo(QStringLiteral("Contribuinte / País")), 0, 4, 1, 2);
-    g->addWidget(EditDocContrib, 1, 4);
-    g->addWidget(EditDocPais, 1, 5);
-    g->addWidget(rotulo(QStringLiteral("Conta Geral")), 2, 0);
-    g->addWidget(EditGer, 3, 0);
-    g->addWidget(rotulo(QStringLiteral("Valor")), 2, 1);
-    g->addWidget(EditVal, 3, 1);
-    g->addWidget(rotulo(QStringLiteral("Descrição")), 2, 2, 1, 2);
-    g->addWidget(EditDes, 3, 2, 1, 2);
-    g->addWidget(rotulo(QStringLiteral("Conta Analítica")), 2, 4, 1, 2);
-    g->addWidget(EditAna, 3, 4, 1, 2);
-    g->addWidget(rotulo(QStringLiteral("Centro de Custo")), 2, 6);
-    g->addWidget(EditCus, 3, 6);
-    g->addWidget(rotulo(QStringLiteral("D/C")), 2, 7);
-    g->addWidget(EditDC, 3, 7);
-    g->setColumnStretch(2, 1);
+    CamposDocumento &c = *this;
+    c = CriarCamposDocumento(campos_, [this](int tag) { EditGerButtonClick(tag); });
 
     auto *nota = new QLabel(QStringLiteral("Na edição de documentos não pode usar as teclas de atalho normais."), this);
     nota->setStyleSheet(QStringLiteral("color: #C00000;"));
@@ -173,10 +105,7 @@ TFormLancamentosEmendar::TFormLancamentosEmendar(QWidget *parent) : TJanelaModal
     principal->addWidget(campos_);
     principal->addLayout(botoes);
 
-    QWidget *ordem[] = {EditDat, EditDia, EditInt, EditGer, EditDocContrib, EditDocPais, EditVal,
-                        EditDes, EditDocData, EditAna, EditCus, EditDC, btnGravar, btnSair};
-    for (size_t i = 1; i < std::size(ordem); ++i)
-        QWidget::setTabOrder(ordem[i - 1], ordem[i]);
+    c.ordenarTab({btnGravar, btnSair});
     for (QPushButton *b : {btnGravar, btnSair, btnAjuda})
         b->setAutoDefault(false);
     connect(btnGravar, &QPushButton::clicked, this, [this] { btnGravarClick(); });
@@ -192,18 +121,6 @@ TFormLancamentosEmendar::TFormLancamentosEmendar(QWidget *parent) : TJanelaModal
 TFormLancamentosEmendar::~TFormLancamentosEmendar()
 {
     qApp->removeEventFilter(this);
-}
-
-QLineEdit *TFormLancamentosEmendar::editComBotao(const QString &nome, int tag, int tamanho)
-{
-    auto *e = new QLineEdit(campos_);
-    e->setObjectName(nome);
-    e->setMaxLength(tamanho);
-    e->setProperty("tag", tag);
-    QAction *a = e->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
-    a->setToolTip(QStringLiteral("Procurar (Ctrl+Ins)"));
-    connect(a, &QAction::triggered, this, [this, tag] { EditGerButtonClick(tag); });
-    return e;
 }
 
 void TFormLancamentosEmendar::contexto()

@@ -3,6 +3,7 @@
 // typed as the panel types them in amend mode (Enter only, nothing posted from the keyboard), and
 // "&Gravar", which rewrites the line through AlteracaoLancamentos. The line is the one read when
 // the window opens (by its MovId), not the grid's copy of it.
+#include "bookkeeping/journal/camposdocumento.h"
 #include "bookkeeping/journal/alteracaolancamentos.h"
 #include "bookkeeping/journal/entradalancamentos.h"
 #include "bookkeeping/journal/janelamodal.h"
@@ -18,26 +19,13 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
-class TFormLancamentosEmendar : public TJanelaModal, public ServicosEntrada {
+class TFormLancamentosEmendar : public TJanelaModal, public ServicosEntrada, public CamposDocumento {
     Q_OBJECT
 public:
     explicit TFormLancamentosEmendar(QWidget *parent = nullptr);
     ~TFormLancamentosEmendar() override;
 
     QLabel *LabelTitulo;
-    QSpinBox *EditDat;
-    QLabel *LabelDataLanca;
-    QSpinBox *EditInt;
-    QComboBox *EditDia;
-    QLineEdit *EditGer;
-    MoneyEdit *EditVal;
-    QLineEdit *EditDes;
-    QLineEdit *EditAna;
-    QLineEdit *EditCus;
-    QComboBox *EditDC;
-    DateEdit *EditDocData;
-    QLineEdit *EditDocContrib;
-    QLineEdit *EditDocPais;
     QPushButton *btnGravar, *btnSair, *btnAjuda;
 
     // Opens on the journal's current line; mrOk when it was amended.
@@ -66,7 +54,6 @@ private:
     void SomOk() override;
     void LimparTeclado() override;
 
-    QLineEdit *editComBotao(const QString &nome, int tag, int tamanho);
     EntradaLancamentos::Campo campoDe(QObject *o) const;
     void contexto();
     void lerCampos();

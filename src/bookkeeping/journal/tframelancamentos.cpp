@@ -1,5 +1,6 @@
 #include "bookkeeping/journal/tframelancamentos.h"
 
+#include "bookkeeping/journal/camposdocumento.h"
 #include "bookkeeping/journal/lancamentosfiltrar.h"
 #include "bookkeeping/journal/lancamentosopcoes.h"
 #include "bookkeeping/journal/lancamentosselconta.h"
@@ -134,22 +135,6 @@ TFrameLancamentos::~TFrameLancamentos()
     qApp->removeEventFilter(this);
 }
 
-QLineEdit *TFrameLancamentos::editComBotao(const QString &nome, int tag, int tamanho)
-{
-    auto *e = new QLineEdit(this);
-    e->setObjectName(nome);
-    e->setMaxLength(tamanho);
-    e->setProperty("tag", tag);
-    QAction *a = e->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
-    a->setToolTip(QStringLiteral("Procurar (Ctrl+Ins)"));
-    connect(a, &QAction::triggered, this, [this, tag] {
-        lerPainel();
-        entrada_->BotaoConta(E::Campo(tag));
-        escreverPainel();
-    });
-    return e;
-}
-
 QWidget *TFrameLancamentos::criarPainel()
 {
     NxFlipPanelNovoDocumento = new QGroupBox(QStringLiteral("Novo Documento"), this);
@@ -164,94 +149,25 @@ QWidget *TFrameLancamentos::criarPainel()
     PainelCampos = new QWidget(NxFlipPanelNovoDocumento);
     v->addWidget(PainelCampos);
 
-    EditDat = new QSpinBox(PainelCampos);
-    EditDat->setObjectName(QStringLiteral("EditDat"));
-    EditDat->setRange(1, 31);
-    EditDat->setProperty("tag", 1);
-    LabelDataLanca = new QLabel(PainelCampos);
-    EditInt = new QSpinBox(PainelCampos);
-    EditInt->setObjectName(QStringLiteral("EditInt"));
-    EditInt->setRange(0, 999999999);
-    EditInt->setProperty("tag", 2);
-    EditInt->setMinimumWidth(110);
-    EditDia = new QComboBox(PainelCampos);
-    EditDia->setObjectName(QStringLiteral("EditDia"));
-    EditDia->setProperty("tag", 3);
-    EditDia->setMinimumContentsLength(22);
-    EditGer = editComBotao(QStringLiteral("EditGer"), 4, 15);
-    EditVal = new MoneyEdit(PainelCampos);
-    EditVal->setObjectName(QStringLiteral("EditVal"));
-    EditVal->setProperty("tag", 5);
+    CamposDocumento &c = *this;
+    c = CriarCamposDocumento(PainelCampos, [this](int tag) {
+        lerPainel();
+        entrada_->BotaoConta(E::Campo(tag));
+        escreverPainel();
+    });
     EditVal->setValue(Montante());
-    EditDes = editComBotao(QStringLiteral("EditDes"), 6, 30);
-    EditAna = editComBotao(QStringLiteral("EditAna"), 7, 15);
-    EditCus = editComBotao(QStringLiteral("EditCus"), 8, 15);
-    EditDC = new QComboBox(PainelCampos);
-    EditDC->setObjectName(QStringLiteral("EditDC"));
-    EditDC->addItems({QStringLiteral("D"), QStringLiteral("C"), QStringLiteral("+"), QStringLiteral("-")});
     EditDC->setCurrentIndex(-1);
-    EditDC->setProperty("tag", 9);
-    EditDocData = new DateEdit(PainelCampos);
-    EditDocData->setObjectName(QStringLiteral("EditDocData"));
-    EditDocContrib = new QLineEdit(PainelCampos);
-    EditDocContrib->setObjectName(QStringLiteral("EditDocContrib"));
-    EditDocContrib->setMaxLength(15);
-    EditDocPais = new QLineEdit(PainelCampos);
-    EditDocPais->setObjectName(QStringLiteral("EditDocPais"));
-    EditDocPais->setMaxLength(2);
-    EditDocPais->setMaximumWidth(64);
-    EditDocPais->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z]{0,2}")), EditDocPais));
     QAction *paises = EditDocPais->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
     paises->setToolTip(QStringLiteral("Tabela de países"));
     connect(paises, &QAction::triggered, this, [] {
         if (FormTabPaises)
             FormTabPaises->exec();
     });
-    connect(EditDocPais, &QLineEdit::textEdited, this, [this](const QString &t) {
-        if (t != t.toUpper())
-            EditDocPais->setText(t.toUpper());
-    });
-
-    auto *g = new QGridLayout(PainelCampos);
-    g->setContentsMargins(0, 0, 0, 0);
-    const auto rotulo = [this](const QString &t) { return new QLabel(t, PainelCampos); };
-    auto *data = new QHBoxLayout;
-    data->addWidget(EditDat);
-    data->addWidget(LabelDataLanca);
-    data->addStretch();
-    g->addWidget(rotulo(QStringLiteral("Data Lançamento")), 0, 0);
-    g->addLayout(data, 1, 0);
-    g->addWidget(rotulo(QStringLiteral("Diário")), 0, 1);
-    g->addWidget(EditDia, 1, 1);
-    g->addWidget(rotulo(QStringLiteral("Nº Interno")), 0, 2);
-    g->addWidget(EditInt, 1, 2);
-    g->addWidget(rotulo(QStringLiteral("Data Documento")), 0, 3);
-    g->addWidget(EditDocData, 1, 3);
-    g->addWidget(rotulo(QStringLiteral("Contribuinte / País")), 0, 4, 1, 2);
-    g->addWidget(EditDocContrib, 1, 4);
-    g->addWidget(EditDocPais, 1, 5);
-    g->addWidget(rotulo(QStringLiteral("Conta Geral")), 2, 0);
-    g->addWidget(EditGer, 3, 0);
-    g->addWidget(rotulo(QStringLiteral("Valor")), 2, 1);
-    g->addWidget(EditVal, 3, 1);
-    g->addWidget(rotulo(QStringLiteral("Descrição")), 2, 2, 1, 2);
-    g->addWidget(EditDes, 3, 2, 1, 2);
-    g->addWidget(rotulo(QStringLiteral("Conta Analítica")), 2, 4, 1, 2);
-    g->addWidget(EditAna, 3, 4, 1, 2);
-    g->addWidget(rotulo(QStringLiteral("Centro de Custo")), 2, 6);
-    g->addWidget(EditCus, 3, 6);
-    g->addWidget(rotulo(QStringLiteral("D/C")), 2, 7);
-    g->addWidget(EditDC, 3, 7);
     auto *dica = new QLabel(Dica, PainelCampos);
     dica->setWordWrap(true);
     dica->setStyleSheet(QStringLiteral("color: palette(mid);"));
-    g->addWidget(dica, 4, 0, 1, 8);
-    g->setColumnStretch(2, 1);
-
-    QWidget *ordem[] = {EditDat, EditDia, EditInt, EditGer, EditDocContrib, EditDocPais,
-                        EditVal, EditDes, EditDocData, EditAna, EditCus, EditDC};
-    for (size_t i = 1; i < std::size(ordem); ++i)
-        QWidget::setTabOrder(ordem[i - 1], ordem[i]);
+    c.grelha->addWidget(dica, 4, 0, 1, 8);
+    c.ordenarTab();
 
     connect(EditDat, &QSpinBox::valueChanged, this, [this] {
         if (aEscrever_)

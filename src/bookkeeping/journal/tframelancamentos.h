@@ -2,6 +2,7 @@
 // The journal page: the grid of journal lines with its views, number search, error navigation and
 // document totals, and the new-document panel where lines are typed. The typing itself is
 // EntradaLancamentos; this frame copies its widgets in and out around each key.
+#include "bookkeeping/journal/camposdocumento.h"
 #include "bookkeeping/journal/entradalancamentos.h"
 #include "bookkeeping/journal/lancamentosautomatizados.h"
 #include "core/mainwindow/framepagina.h"
@@ -28,7 +29,7 @@ struct TEfeitosSeleccao;
 struct TLancaLabels;
 class TQuery;
 
-class TFrameLancamentos : public QWidget, public TFramePagina, public ServicosEntrada {
+class TFrameLancamentos : public QWidget, public TFramePagina, public ServicosEntrada, public CamposDocumento {
     Q_OBJECT
 public:
     explicit TFrameLancamentos(QWidget *parent = nullptr);
@@ -48,19 +49,6 @@ public:
     QGroupBox *NxFlipPanelNovoDocumento;
     QWidget *PainelCampos;   // what collapses with the panel
     QLabel *LabelBloqueado;
-    QSpinBox *EditDat;
-    QLabel *LabelDataLanca;
-    QSpinBox *EditInt;
-    QComboBox *EditDia;
-    QLineEdit *EditGer;
-    MoneyEdit *EditVal;
-    QLineEdit *EditDes;
-    QLineEdit *EditAna;
-    QLineEdit *EditCus;
-    QComboBox *EditDC;
-    DateEdit *EditDocData;
-    QLineEdit *EditDocContrib;
-    QLineEdit *EditDocPais;
     QLabel *LabelGer, *LabelAna, *LabelCus;
     QLabel *LabelDocumento, *LabelDiario, *LabelData;
     QLabel *LabelTotDebitos, *LabelTotCreditos, *LabelPorLancar;
@@ -117,7 +105,6 @@ private:
     QWidget *criarPainel();
     QWidget *criarGrelha();
     QWidget *criarLateral();
-    QLineEdit *editComBotao(const QString &nome, int tag, int tamanho);
     EntradaLancamentos::Campo campoDe(QObject *o) const;
     void lerPainel();
     void escreverPainel();

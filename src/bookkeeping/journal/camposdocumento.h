@@ -1,0 +1,38 @@
+#pragma once
+// The twelve fields of a journal line, as the journal page's entry panel and the amend dialog both
+// lay them out: same names, tags, limits and grid, so the typing order is the same in both.
+#include <QList>
+
+#include <functional>
+
+class DateEdit;
+class MoneyEdit;
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class QWidget;
+
+struct CamposDocumento {
+    QSpinBox *EditDat = nullptr;
+    QLabel *LabelDataLanca = nullptr;
+    QSpinBox *EditInt = nullptr;
+    QComboBox *EditDia = nullptr;
+    QLineEdit *EditGer = nullptr;
+    MoneyEdit *EditVal = nullptr;
+    QLineEdit *EditDes = nullptr;
+    QLineEdit *EditAna = nullptr;
+    QLineEdit *EditCus = nullptr;
+    QComboBox *EditDC = nullptr;
+    DateEdit *EditDocData = nullptr;
+    QLineEdit *EditDocContrib = nullptr;
+    QLineEdit *EditDocPais = nullptr;
+    QGridLayout *grelha = nullptr;   // rows 0-3 hold the fields; a caller may add below
+
+    // The fields in the typing order, then `depois`, chained by Tab.
+    void ordenarTab(const QList<QWidget *> &depois = {}) const;
+};
+
+// The fields in `pai`; `botao` runs the look-up button of the field with that tag (4, 6, 7, 8).
+CamposDocumento CriarCamposDocumento(QWidget *pai, const std::function<void(int tag)> &botao);
