@@ -133,6 +133,9 @@ TFrameLancamentos::TFrameLancamentos(QWidget *parent) : QWidget(parent)
 TFrameLancamentos::~TFrameLancamentos()
 {
     qApp->removeEventFilter(this);
+    // The groups' model reads the lines of automatizados_, which goes before the child widgets do.
+    delete modeloAutomatizados_;
+    modeloAutomatizados_ = nullptr;
 }
 
 QWidget *TFrameLancamentos::criarPainel()

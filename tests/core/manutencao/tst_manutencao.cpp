@@ -164,16 +164,14 @@ bool destacar(DataGrid *grelha, const QString &campo, qint64 valor)
 }
 
 // Runs `passo` once `w` is up on the screen, inside its own modal loop.
-void quandoMostrada(QWidget *w, std::function<void()> passo)
+void quandoMostrada(QWidget *w, std::function<void()> passo, int espera = 0)
 {
-    auto tentar = std::make_shared<std::function<void()>>();
-    *tentar = [w, passo, tentar] {
+    QTimer::singleShot(espera, w, [w, passo] {
         if (w->isVisible())
             passo();
         else
-            QTimer::singleShot(5, w, *tentar);
-    };
-    QTimer::singleShot(0, w, *tentar);
+            quandoMostrada(w, passo, 5);
+    });
 }
 
 // Fills the move window as a user types it, both options ticked, confirms and runs it.
