@@ -32,6 +32,7 @@ QLineEdit *editComBotao(QWidget *pai, const QString &nome, int tag, int tamanho,
 CamposDocumento CriarCamposDocumento(QWidget *pai, const std::function<void(int tag)> &botao)
 {
     CamposDocumento c;
+    c.painel = pai;
     c.EditDat = new QSpinBox(pai);
     c.EditDat->setObjectName(QStringLiteral("EditDat"));
     c.EditDat->setRange(1, 31);
@@ -113,4 +114,85 @@ void CamposDocumento::ordenarTab(const QList<QWidget *> &depois) const
     ordem << depois;
     for (qsizetype i = 1; i < ordem.size(); ++i)
         QWidget::setTabOrder(ordem[i - 1], ordem[i]);
+}
+
+EntradaLancamentos::Campo CamposDocumento::campoDe(QObject *o) const
+{
+    using E = EntradaLancamentos;
+    for (auto *w = qobject_cast<QWidget *>(o); w && w != painel; w = w->parentWidget()) {
+        if (w == EditDocData)
+            return E::EditDocData;
+        if (w == EditDocContrib)
+            return E::EditDocContrib;
+        if (w == EditDocPais)
+            return E::EditDocPais;
+        const QVariant tag = w->property("tag");
+        if (tag.isValid() && w->parentWidget() == painel)
+            return E::Campo(tag.toInt());
+    }
+    return E::Nenhum;
+}
+
+void CamposDocumento::ler(EntradaLancamentos &e) const
+{
+    e.dia = EditDat->value();
+    e.nint = EditInt->value();
+    e.diario = EditDia->currentIndex() >= 0 ? EditDia->currentData().toInt() : 0;
+    e.ger = EditGer->text();
+    e.valor = EditVal->value().value_or(Montante());
+    e.des = EditDes->text();
+    e.ana = EditAna->text();
+    e.cus = EditCus->text();
+    e.lado = EditDC->currentIndex();
+    e.dataDocumento = EditDocData->date();
+    e.contrib = EditDocContrib->text();
+    e.pais = EditDocPais->text();
+}
+
+void CamposDocumento::escrever(const EntradaLancamentos &e) const
+{
+    EditDat->setValue(e.dia);
+    EditInt->setValue(int(e.nint));
+    EditDia->setCurrentIndex(EditDia->findData(e.diario));
+    EditGer->setText(e.ger);
+    EditVal->setValue(e.valor);
+    EditDes->setText(e.des);
+    EditAna->setText(e.ana);
+    EditCus->setText(e.cus);
+    EditDC->setCurrentIndex(e.lado);
+    EditDocData->setDate(e.dataDocumento);
+    EditDocContrib->setText(e.contrib);
+    EditDocPais->setText(e.pais);
+}
+
+void CamposDocumento::focar(const EntradaLancamentos &e) const
+{
+    using E = EntradaLancamentos;
+    QWidget *alvo = nullptr;
+    switch (e.foco) {
+    case E::EditDat: alvo = EditDat; break;
+    case E::EditInt: alvo = EditInt; break;
+    case E::EditDia: alvo = EditDia; break;
+    case E::EditGer: alvo = EditGer; break;
+    case E::EditVal: alvo = EditVal; break;
+    case E::EditDes: alvo = EditDes; break;
+    case E::EditAna: alvo = EditAna; break;
+    case E::EditCus: alvo = EditCus; break;
+    case E::EditDC: alvo = EditDC; break;
+    case E::EditDocData: alvo = EditDocData; break;
+    case E::EditDocContrib: alvo = EditDocContrib; break;
+    case E::EditDocPais: alvo = EditDocPais; break;
+    default: return;
+    }
+    alvo->setFocus(Qt::OtherFocusReason);
+    if (auto *le = qobject_cast<QLineEdit *>(alvo)) {
+        if (e.cursorNoFim) {
+            le->deselect();
+            le->end(false);
+        } else {
+            le->selectAll();
+        }
+    } else if (auto *sb = qobject_cast<QSpinBox *>(alvo)) {
+        sb->selectAll();
+    }
 }

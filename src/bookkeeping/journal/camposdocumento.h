@@ -1,6 +1,8 @@
 #pragma once
 // The twelve fields of a journal line, as the journal page's entry panel and the amend dialog both
 // lay them out: same names, tags, limits and grid, so the typing order is the same in both.
+#include "bookkeeping/journal/entradalancamentos.h"
+
 #include <QList>
 
 #include <functional>
@@ -12,6 +14,7 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
+class QObject;
 class QWidget;
 
 struct CamposDocumento {
@@ -29,6 +32,15 @@ struct CamposDocumento {
     QLineEdit *EditDocContrib = nullptr;
     QLineEdit *EditDocPais = nullptr;
     QGridLayout *grelha = nullptr;   // rows 0-3 hold the fields; a caller may add below
+    QWidget *painel = nullptr;       // the widget that holds them
+
+    // The field `o` is (or is inside); Nenhum outside the fields.
+    EntradaLancamentos::Campo campoDe(QObject *o) const;
+    // The fields into the entry's values and back.
+    void ler(EntradaLancamentos &e) const;
+    void escrever(const EntradaLancamentos &e) const;
+    // Focus where the entry asks, its text selected or the cursor at its end.
+    void focar(const EntradaLancamentos &e) const;
 
     // The fields in the typing order, then `depois`, chained by Tab.
     void ordenarTab(const QList<QWidget *> &depois = {}) const;

@@ -193,89 +193,16 @@ void TFormLancamentosEmendar::FormShow()
     e.contrib = l.contrib;
     e.dataDocumento = l.dataDocumento.isValid() && l.dataDocumento.year() > 1999 ? l.dataDocumento : QDate();
     e.codigoDescricao = 0;
-    escreverCampos();
+    escrever(*entrada_);
     e.foco = E::EditGer;
     e.cursorNoFim = false;
-    aplicarFoco();
-}
-
-EntradaLancamentos::Campo TFormLancamentosEmendar::campoDe(QObject *o) const
-{
-    for (auto *w = qobject_cast<QWidget *>(o); w && w != campos_; w = w->parentWidget()) {
-        if (w == EditDocData)
-            return E::EditDocData;
-        if (w == EditDocContrib)
-            return E::EditDocContrib;
-        if (w == EditDocPais)
-            return E::EditDocPais;
-        const QVariant tag = w->property("tag");
-        if (tag.isValid() && w->parentWidget() == campos_)
-            return E::Campo(tag.toInt());
-    }
-    return E::Nenhum;
+    focar(*entrada_);
 }
 
 void TFormLancamentosEmendar::lerCampos()
 {
     EditVal->commit();
-    E &e = *entrada_;
-    e.dia = EditDat->value();
-    e.nint = EditInt->value();
-    e.diario = EditDia->currentIndex() >= 0 ? EditDia->currentData().toInt() : 0;
-    e.ger = EditGer->text();
-    e.valor = EditVal->value().value_or(Montante());
-    e.des = EditDes->text();
-    e.ana = EditAna->text();
-    e.cus = EditCus->text();
-    e.lado = EditDC->currentIndex();
-    e.dataDocumento = EditDocData->date();
-    e.contrib = EditDocContrib->text();
-    e.pais = EditDocPais->text();
-}
-
-void TFormLancamentosEmendar::escreverCampos()
-{
-    const E &e = *entrada_;
-    EditDat->setValue(e.dia);
-    EditInt->setValue(int(e.nint));
-    EditDia->setCurrentIndex(EditDia->findData(e.diario));
-    EditGer->setText(e.ger);
-    EditVal->setValue(e.valor);
-    EditDes->setText(e.des);
-    EditAna->setText(e.ana);
-    EditCus->setText(e.cus);
-    EditDC->setCurrentIndex(e.lado);
-    EditDocData->setDate(e.dataDocumento);
-    EditDocContrib->setText(e.contrib);
-    EditDocPais->setText(e.pais);
-}
-
-void TFormLancamentosEmendar::aplicarFoco()
-{
-    QWidget *alvo = nullptr;
-    switch (entrada_->foco) {
-    case E::EditDat: alvo = EditDat; break;
-    case E::EditInt: alvo = EditInt; break;
-    case E::EditDia: alvo = EditDia; break;
-    case E::EditGer: alvo = EditGer; break;
-    case E::EditVal: alvo = EditVal; break;
-    case E::EditDes: alvo = EditDes; break;
-    case E::EditAna: alvo = EditAna; break;
-    case E::EditCus: alvo = EditCus; break;
-    case E::EditDC: alvo = EditDC; break;
-    default: return;
-    }
-    alvo->setFocus(Qt::OtherFocusReason);
-    if (auto *le = qobject_cast<QLineEdit *>(alvo)) {
-        if (entrada_->cursorNoFim) {
-            le->deselect();
-            le->end(false);
-        } else {
-            le->selectAll();
-        }
-    } else if (auto *sb = qobject_cast<QSpinBox *>(alvo)) {
-        sb->selectAll();
-    }
+    ler(*entrada_);
 }
 
 bool TFormLancamentosEmendar::DocumentoKeyDown(QWidget *campo, int key, Qt::KeyboardModifiers modificadores)
@@ -287,10 +214,10 @@ bool TFormLancamentosEmendar::DocumentoKeyDown(QWidget *campo, int key, Qt::Keyb
         return false;
     lerCampos();
     const E::Efeito r = entrada_->Premir(c, E::Tecla::Enter);
-    escreverCampos();
+    escrever(*entrada_);
     if (r == E::Efeito::Passar)
         return false;
-    aplicarFoco();
+    focar(*entrada_);
     return true;
 }
 
@@ -315,8 +242,8 @@ void TFormLancamentosEmendar::EditGerButtonClick(int tag)
     entrada_->foco = E::Nenhum;
     entrada_->cursorNoFim = false;
     entrada_->BotaoConta(E::Campo(tag));
-    escreverCampos();
-    aplicarFoco();
+    escrever(*entrada_);
+    focar(*entrada_);
 }
 
 bool TFormLancamentosEmendar::ValidarLinha(bool mostrarErros)
@@ -325,7 +252,7 @@ bool TFormLancamentosEmendar::ValidarLinha(bool mostrarErros)
     entrada_->foco = E::Nenhum;
     const bool valida = entrada_->ValidarLinha(mostrarErros);
     if (!valida)
-        aplicarFoco();
+        focar(*entrada_);
     return valida;
 }
 

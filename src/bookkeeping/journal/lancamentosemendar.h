@@ -54,11 +54,8 @@ private:
     void SomOk() override;
     void LimparTeclado() override;
 
-    EntradaLancamentos::Campo campoDe(QObject *o) const;
     void contexto();
     void lerCampos();
-    void escreverCampos();
-    void aplicarFoco();
 
     std::unique_ptr<GravacaoLancamentos> gravacao_;
     std::unique_ptr<EntradaLancamentos> entrada_;

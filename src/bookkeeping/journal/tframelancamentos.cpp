@@ -464,37 +464,10 @@ void TFrameLancamentos::Repor(const TEfeitosSeleccao &ef)
     abrirGrupos();
 }
 
-EntradaLancamentos::Campo TFrameLancamentos::campoDe(QObject *o) const
-{
-    for (auto *w = qobject_cast<QWidget *>(o); w && w != PainelCampos; w = w->parentWidget()) {
-        if (w == EditDocData)
-            return E::EditDocData;
-        if (w == EditDocContrib)
-            return E::EditDocContrib;
-        if (w == EditDocPais)
-            return E::EditDocPais;
-        const QVariant tag = w->property("tag");
-        if (tag.isValid() && w->parentWidget() == PainelCampos)
-            return E::Campo(tag.toInt());
-    }
-    return E::Nenhum;
-}
-
 void TFrameLancamentos::lerPainel()
 {
     E &e = *entrada_;
-    e.dia = EditDat->value();
-    e.nint = EditInt->value();
-    e.diario = EditDia->currentIndex() >= 0 ? EditDia->currentData().toInt() : 0;
-    e.ger = EditGer->text();
-    e.valor = EditVal->value().value_or(Montante());
-    e.des = EditDes->text();
-    e.ana = EditAna->text();
-    e.cus = EditCus->text();
-    e.lado = EditDC->currentIndex();
-    e.dataDocumento = EditDocData->date();
-    e.contrib = EditDocContrib->text();
-    e.pais = EditDocPais->text();
+    ler(e);
     e.dataLancamento = AppID ? AppID->DataTrabalho.date() : QDate::currentDate();
     if (!e.dataLancamento.isValid())
         e.dataLancamento = QDate::currentDate();
@@ -502,54 +475,11 @@ void TFrameLancamentos::lerPainel()
 
 void TFrameLancamentos::escreverPainel()
 {
-    const E &e = *entrada_;
     aEscrever_ = true;
-    EditDat->setValue(e.dia);
-    EditInt->setValue(int(e.nint));
-    EditDia->setCurrentIndex(EditDia->findData(e.diario));
-    EditGer->setText(e.ger);
-    EditVal->setValue(e.valor);
-    EditDes->setText(e.des);
-    EditAna->setText(e.ana);
-    EditCus->setText(e.cus);
-    EditDC->setCurrentIndex(e.lado);
-    EditDocData->setDate(e.dataDocumento);
-    EditDocContrib->setText(e.contrib);
-    EditDocPais->setText(e.pais);
+    escrever(*entrada_);
     aEscrever_ = false;
     if (noPainel_)
         etiquetasDoPainel(true);
-}
-
-void TFrameLancamentos::aplicarFoco()
-{
-    QWidget *alvo = nullptr;
-    switch (entrada_->foco) {
-    case E::EditDat: alvo = EditDat; break;
-    case E::EditInt: alvo = EditInt; break;
-    case E::EditDia: alvo = EditDia; break;
-    case E::EditGer: alvo = EditGer; break;
-    case E::EditVal: alvo = EditVal; break;
-    case E::EditDes: alvo = EditDes; break;
-    case E::EditAna: alvo = EditAna; break;
-    case E::EditCus: alvo = EditCus; break;
-    case E::EditDC: alvo = EditDC; break;
-    case E::EditDocData: alvo = EditDocData; break;
-    case E::EditDocContrib: alvo = EditDocContrib; break;
-    case E::EditDocPais: alvo = EditDocPais; break;
-    default: return;
-    }
-    alvo->setFocus(Qt::OtherFocusReason);
-    if (auto *le = qobject_cast<QLineEdit *>(alvo)) {
-        if (entrada_->cursorNoFim) {
-            le->deselect();
-            le->end(false);
-        } else {
-            le->selectAll();
-        }
-    } else if (auto *sb = qobject_cast<QSpinBox *>(alvo)) {
-        sb->selectAll();
-    }
 }
 
 bool TFrameLancamentos::eventFilter(QObject *o, QEvent *ev)
@@ -593,7 +523,7 @@ bool TFrameLancamentos::eventFilter(QObject *o, QEvent *ev)
             } else if (campo == E::EditDocPais) {
                 entrada_->foco = E::Nenhum;
                 if (!entrada_->SairDocPais())
-                    QTimer::singleShot(0, this, [this] { aplicarFoco(); });
+                    QTimer::singleShot(0, this, [this] { focar(*entrada_); });
             } else if (entrada_->GerRecusada() && isVisible() && Tab() == 1) {
                 QTimer::singleShot(0, EditGer, [this] { EditGer->setFocus(); });
             }
@@ -624,7 +554,7 @@ bool TFrameLancamentos::eventFilter(QObject *o, QEvent *ev)
     escreverPainel();
     if (r == E::Efeito::Passar)
         return false;
-    aplicarFoco();
+    focar(*entrada_);
     return true;
 }
 

@@ -105,10 +105,8 @@ private:
     QWidget *criarPainel();
     QWidget *criarGrelha();
     QWidget *criarLateral();
-    EntradaLancamentos::Campo campoDe(QObject *o) const;
     void lerPainel();
     void escreverPainel();
-    void aplicarFoco();
     void lerOpcoes();
     void mostrarEtiquetas(const TLancaLabels &l);
     void etiquetasDoPainel(bool painel);
