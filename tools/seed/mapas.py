@@ -361,6 +361,7 @@ def escrever(kinds):
     from seedlib import write_sql
     escrever_modelo_anexo_l(ler('ivaano.txt'))
     alinhar_textos_quadro_06(ler('ivames.txt'))
+    escrever_fontes(kinds)
     return write_sql('comum_seed_40_mapas.sql', CABECALHO, gerar(kinds))
 
 
@@ -453,6 +454,87 @@ def alinhar_textos_quadro_06(linhas):
     with open(caminho, 'w', encoding='utf-8', newline='\n') as f:
         f.write(modelo)
     return sorted(vistos)
+
+
+# The result statements and the IES boxes, with the accounts they take: classes 6 and 7 and 812.
+RESULTADOS = (('demnat.txt', None), ('demfun.txt', None), ('demi05.txt', None), ('dema03.txt', 'A0122'))
+
+FONTES_CABECALHO = """# Fontes das definições dos mapas
+
+Gerado por `tools/seed/mapas.py` (não editar à mão). Cada mapa segue:
+
+- balanço (`balcon.txt`) e demonstrações dos resultados por naturezas e por funções (`demnat.txt`,
+  `demfun.txt`): modelos normais da Portaria n.º 220/2015, sobre o código de contas da Portaria
+  n.º 218/2015 (`../snc_codigo_contas.txt`); o anexo A-04 da IES sai das linhas do balanço;
+- fluxos de caixa (`fluxos.txt`): modelo da Portaria n.º 220/2015, método direto;
+- IES, anexos A (Quadro 03, `dema03.txt`) e I (Quadro 05, `demi05.txt`): as caixas da declaração;
+- declaração periódica do IVA, Quadros 06 e 06-A (`ivames.txt`), e anexo L da declaração anual
+  (`ivaano.txt`): os campos dos impressos, sobre as contas 243 do código de contas e as subcontas
+  próprias por taxa e mercado (as linhas "+" do código de contas).
+
+As linhas das demonstrações dos resultados e as caixas da IES juntam linhas oficiais da Taxonomia S
+(Portaria n.º 302/2016, Anexo II, `../taxonomias/taxonomia-S-snc-base.csv`). O gerador confere que
+cada código da taxonomia das classes 6 e 7 e da 812 cai inteiro numa só linha de cada mapa (nenhuma
+linha oficial repartida) e escreve abaixo, por linha, os códigos que ela junta, e no fim o texto oficial
+de cada código citado.
+"""
+
+
+def codigos_taxonomia(kinds, linhas_taxonomia):
+    """The taxonomy S code of each result movement account, by the chart's assignment."""
+    from taxonomias import assign
+    return {c: assign(c, linhas_taxonomia) for c in movimento(kinds) if c[0] in '67' or c.startswith('812')}
+
+
+def fontes_de(nome, linhas, codigos, ignorada):
+    """[(line, [taxonomy codes])] of a result map; raises when a taxonomy code is split between lines."""
+    onde = {}
+    out = []
+    for l in linhas:
+        if l.soma or l.total != 'C' or l.chave == ignorada:
+            continue
+        n = contagens([l], list(codigos))
+        contas = [c for c, k in n.items() if any(v for v in k.values()) and
+                  (k[('A', 'SD')] - k[('A', 'MSD')] or k[('A', 'SC')] - k[('A', 'MSC')])]
+        taxos = sorted({codigos[c] for c in contas})
+        for c in contas:
+            onde.setdefault(codigos[c], set()).add(l.chave or l.texto)
+        out.append((l, taxos))
+    repartidos = {t: sorted(v) for t, v in onde.items() if len(v) > 1}
+    if repartidos:
+        raise ValueError('%s: códigos da taxonomia repartidos por linhas: %s' % (nome, repartidos))
+    return out
+
+
+def intervalos(numeros):
+    """"506-512, 515" for [506, ..., 512, 515]."""
+    out, i = [], 0
+    while i < len(numeros):
+        j = i
+        while j + 1 < len(numeros) and numeros[j + 1] == numeros[j] + 1:
+            j += 1
+        out.append('%d' % numeros[i] if i == j else '%d-%d' % (numeros[i], numeros[j]))
+        i = j + 1
+    return ', '.join(out)
+
+
+def escrever_fontes(kinds):
+    from taxonomias import load
+    taxonomia = load('S')
+    textos = {t: d for t, _c, d, _o in taxonomia}
+    codigos = codigos_taxonomia(kinds, taxonomia)
+    partes = [FONTES_CABECALHO]
+    for ficheiro, ignorada in RESULTADOS:
+        partes.append('\n## `%s`\n\n| linha | taxonomia S |\n|---|---|' % ficheiro)
+        for l, taxos in fontes_de(ficheiro, ler(ficheiro), codigos, ignorada):
+            rotulo = (l.chave + ' ' if l.chave and l.chave[0] in 'AI' else '') + l.texto
+            partes.append('| %s | %s |' % (rotulo, intervalos(taxos) or '(sem contas no código de contas)'))
+    partes.append('\n## Códigos da taxonomia S citados\n\n| código | texto oficial |\n|---|---|')
+    citados = sorted({t for ficheiro, ignorada in RESULTADOS
+                      for _l, taxos in fontes_de(ficheiro, ler(ficheiro), codigos, ignorada) for t in taxos})
+    partes += ['| %d | %s |' % (t, textos[t]) for t in citados]
+    with open(os.path.join(PASTA, 'FONTES.md'), 'w', encoding='utf-8', newline='\n') as f:
+        f.write('\n'.join(partes) + '\n')
 
 
 if __name__ == '__main__':
