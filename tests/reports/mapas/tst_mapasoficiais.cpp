@@ -669,32 +669,55 @@ private slots:
             QCOMPARE(saldoDasCaixas(c), c.caixa(65).unidades() - c.caixa(66).unidades());
     }
 
-    // A new company's quarter: one sale with 230,00 of VAT, one purchase with 115,00, and the
-    // settlement as the accountant posts it: 115,00 due to the State, in the box and in the journal.
+    // A new company's quarters, posted as the accountant posts them (a settlement into 2435, then
+    // 2436 or 2437; the credit carried back from 2437, the refund asked moved to 2438): the result
+    // fields follow the settlement and the boxes keep the form's own arithmetic.
+    void quadro06EmpresaNova_data()
+    {
+        QTest::addColumn<QString>("diario");   // "period number account D|C amount", ";" between lines
+        QTest::addColumn<int>("item");
+        QTest::addColumn<qint64>("iva");
+        QTest::addColumn<QVariantMap>("caixas");
+        const QString vendaCompra = QStringLiteral(
+            "1 1 111 D 1230; 1 1 71113 C 1000; 1 1 243313 C 230; 2 1 31113 D 500; 2 1 243213 D 115; 2 1 111 C 615;"
+            "3 1 243313 D 230; 3 1 243213 C 115; 3 1 2435 C 115; 3 2 2435 D 115; 3 2 2436 C 115");
+        QTest::newRow("uma venda e uma compra") << vendaCompra << 0 << euros(115)
+                                                << QVariantMap{{"65", 115}, {"66", 0}, {"3", 1000}, {"4", 230}, {"22", 115}};
+        const QString credito = QStringLiteral(
+            "1 1 111 D 1230; 1 1 71113 C 1000; 1 1 243313 C 230; 2 1 31113 D 2000; 2 1 243213 D 460; 2 1 111 C 2460;"
+            "3 1 243313 D 230; 3 1 243213 C 460; 3 1 2435 D 230; 3 2 2435 C 230; 3 2 2437 D 230; 3 3 2437 C 100; 3 3 2438 D 100;"
+            "4 1 111 D 1230; 4 1 71113 C 1000; 4 1 243313 C 230;"
+            "6 1 243313 D 230; 6 1 2435 C 230; 6 2 2435 D 130; 6 2 2437 C 130; 6 3 2435 D 100; 6 3 2436 C 100");
+        QTest::newRow("crédito, reembolso em parte") << credito << 0 << euros(-230)
+                                                     << QVariantMap{{"65", 0}, {"66", 230}, {"67", 130}, {"68", 100}, {"61", 0}};
+        QTest::newRow("o excesso no trimestre seguinte") << credito << 1 << euros(230)
+                                                         << QVariantMap{{"61", 130}, {"65", 100}, {"66", 0}, {"67", 0}, {"68", 0}};
+    }
     void quadro06EmpresaNova()
     {
+        QFETCH(QString, diario);
+        QFETCH(int, item);
+        QFETCH(qint64, iva);
+        QFETCH(QVariantMap, caixas);
         AmbienteDM amb;
         QVERIFY(AbrirFirmaExemplo(amb, true));
         TDatabase db(copiaDoModelo(amb, QStringLiteral("UserDB/nova.abs")));
         QVERIFY(db.fileName().endsWith(QStringLiteral("nova.abs")));
         db.open();
-        struct L { int mes; int nint; const char *conta; bool debito; double valor; };
-        const QList<L> linhas{{1, 1, "111", true, 1230}, {1, 1, "71113", false, 1000}, {1, 1, "243313", false, 230},
-                              {2, 1, "31113", true, 500},  {2, 1, "243213", true, 115}, {2, 1, "111", false, 615},
-                              {3, 1, "243313", true, 230}, {3, 1, "243213", false, 115}, {3, 1, "2435", false, 115},
-                              {3, 2, "2435", true, 115},   {3, 2, "2436", false, 115}};
-        for (const L &l : linhas)
+        for (const QString &linha : diario.split(QLatin1Char(';'))) {
+            const QStringList c = linha.simplified().split(QLatin1Char(' '));
+            QCOMPARE(c.size(), 5);
             db.execSQL(QStringLiteral("INSERT INTO PLA_MOV (MovCon, MovMes, MovDia, MovDiario, MovNint, MovDes, MovDeb, MovValor, "
                                       "MovTipo, MovErro) VALUES (?, ?, 15, 10, ?, 'Documento', ?, ?, 'N', 0)"),
-                       DbValues{QString::fromLatin1(l.conta), l.mes, l.nint, l.debito, euros(l.valor)});
+                       DbValues{c[2], c[0].toInt(), c[1].toInt(), c[3] == QLatin1String("D"), euros(c[4].toDouble())});
+        }
         QCOMPARE(ReconstruirNotando(db, MaxIntermediasPadrao, nullptr, nullptr, {}).linhasComErro, 0);
-        QCOMPARE(ivaDoDiario(db, 1, 3), euros(115));
-        const TCaixasMapa c = quadro06(DM->DatabaseComum, db, 0);
-        QCOMPARE(c.caixa(65).unidades(), euros(115));
-        QCOMPARE(c.caixa(3).unidades(), euros(1000));
-        QCOMPARE(c.caixa(4).unidades(), euros(230));
-        QCOMPARE(c.caixa(22).unidades(), euros(115));
-        QCOMPARE(saldoDasCaixas(c), euros(115));
+        const TPeriodosIva p = PeriodosItemIvaMes(item);
+        QCOMPARE(ivaDoDiario(db, p.primeiro, p.ultimo), iva);
+        const TCaixasMapa c = quadro06(DM->DatabaseComum, db, item);
+        for (auto it = caixas.cbegin(); it != caixas.cend(); ++it)
+            QVERIFY2(c.caixa(it.key().toInt()).unidades() == euros(it.value().toInt()), qPrintable(it.key()));
+        QCOMPARE(saldoDasCaixas(c), c.caixa(65).unidades() - c.caixa(66).unidades());
     }
 
     // IES A-03 at the year's end of the sample: the return of goods (71713) reduces the sales of
