@@ -470,7 +470,8 @@ Gerado por `tools/seed/mapas.py` (não editar à mão). Cada mapa segue:
 - IES, anexos A (Quadro 03, `dema03.txt`) e I (Quadro 05, `demi05.txt`): as caixas da declaração;
 - declaração periódica do IVA, Quadros 06 e 06-A (`ivames.txt`), e anexo L da declaração anual
   (`ivaano.txt`): os campos dos impressos, sobre as contas 243 do código de contas e as subcontas
-  próprias por taxa e mercado (as linhas "+" do código de contas).
+  próprias por taxa e mercado (as linhas "+" do código de contas). Os textos do anexo L dos campos
+  L47 a L53 e L69 a L79 dizem só o número do campo (ver `ivaano.txt`).
 
 As linhas das demonstrações dos resultados e as caixas da IES juntam linhas oficiais da Taxonomia S
 (Portaria n.º 302/2016, Anexo II, `../taxonomias/taxonomia-S-snc-base.csv`). O gerador confere que
