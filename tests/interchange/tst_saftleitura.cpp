@@ -329,6 +329,8 @@ private slots:
     void totaisDeControlo();
     void recusasDeSeguranca_data();
     void recusasDeSeguranca();
+    void prologoLongo_data();
+    void prologoLongo();
     void textosLimitadosEProgresso();
 };
 
@@ -757,6 +759,48 @@ void TstSaftLeitura::recusasDeSeguranca()
     QVERIFY2(r.erro.contains(mensagem), qPrintable(r.erro));
     QVERIFY(!r.erro.contains(QStringLiteral("root:")));
     QVERIFY(r.listas.cabecalho.companyName.isEmpty());
+}
+
+void TstSaftLeitura::prologoLongo_data()
+{
+    QTest::addColumn<QByteArray>("prologo");
+    QTest::addColumn<QString>("recusa");   // empty: read as without the prolog
+    const int MB = 1024 * 1024;
+    QByteArray linhas;
+    while (linhas.size() < 3 * MB)
+        linhas += "  \t \r\n";
+    QTest::newRow("3 MB de espaços e linhas") << linhas << QString();
+    QTest::newRow("comentário de 2 MB entre blocos e instrução")
+        << "\n<!--" + QByteArray(2 * MB, 'x') + "-->\n<?gerador x?>\n<!---->" << QString();
+    QTest::newRow("instrução de 1 MB") << "\n<?gerador " + QByteArray(MB, '?') + "?>\n" << QString();
+    QTest::newRow("DOCTYPE depois de 1 MB de espaços") << QByteArray(MB, ' ') + "<!DOCTYPE AuditFile>" << QStringLiteral("DOCTYPE");
+    QTest::newRow("17 MB de espaços") << QByteArray(17 * MB, ' ') << QStringLiteral("mais de 16 MB antes do primeiro elemento");
+    QTest::newRow("comentário de 17 MB") << "<!--" + QByteArray(17 * MB, '-') + "-->" << QStringLiteral("mais de 16 MB");
+}
+
+void TstSaftLeitura::prologoLongo()
+{
+    QFETCH(QByteArray, prologo);
+    QFETCH(QString, recusa);
+    const QByteArray declaracao = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    auto comPrologo = [&](const QByteArray &f) {
+        Q_ASSERT(f.startsWith(declaracao));
+        return declaracao + prologo + f.mid(declaracao.size());
+    };
+    const ResultadoLeitura r = ler(comPrologo(Escrever(Forma::UmaLinha)));
+    if (!recusa.isEmpty()) {
+        QVERIFY(!r.lido);
+        QVERIFY2(r.erro.contains(recusa), qPrintable(r.erro));
+        QVERIFY(r.listas.clientes.isEmpty());
+        return;
+    }
+    QVERIFY2(r.lido, qPrintable(r.erro));
+    QCOMPARE(Descrever(r.listas), Descrever(ler(Escrever(Forma::UmaLinha)).listas));
+    // the lines of the prolog count: a bad value after it is placed where it stands
+    const ResultadoLeitura mau = ler(comPrologo(ComFatura(Cabeca() + Linha("IVA", "NOR", "23", "1e3"))));
+    QVERIFY(!mau.lido);
+    const QString linha = QStringLiteral("(linha %1)").arg(9 + prologo.count('\n'));
+    QVERIFY2(mau.erro.contains(linha), qPrintable(mau.erro + QStringLiteral(" — falta ") + linha));
 }
 
 void TstSaftLeitura::textosLimitadosEProgresso()
