@@ -331,6 +331,8 @@ private slots:
     void recusasDeSeguranca();
     void prologoLongo_data();
     void prologoLongo();
+    void recusasDoXml_data();
+    void recusasDoXml();
     void textosLimitadosEProgresso();
 };
 
@@ -744,7 +746,7 @@ void TstSaftLeitura::recusasDeSeguranca_data()
     QTest::newRow("não é SAF-T") << QByteArray("<Outro><AuditFile/></Outro>") << QStringLiteral("AuditFile");
     QTest::newRow("codificação desconhecida") << QByteArray("<?xml version=\"1.0\" encoding=\"EBCDIC-XY\"?><AuditFile/>")
                                               << QStringLiteral("EBCDIC-XY");
-    QTest::newRow("vazio") << QByteArray() << QStringLiteral("bem formado");
+    QTest::newRow("vazio") << QByteArray() << QStringLiteral("O ficheiro está vazio.");
 }
 
 void TstSaftLeitura::recusasDeSeguranca()
@@ -801,6 +803,48 @@ void TstSaftLeitura::prologoLongo()
     QVERIFY(!mau.lido);
     const QString linha = QStringLiteral("(linha %1)").arg(9 + prologo.count('\n'));
     QVERIFY2(mau.erro.contains(linha), qPrintable(mau.erro + QStringLiteral(" — falta ") + linha));
+}
+
+void TstSaftLeitura::recusasDoXml_data()
+{
+    QTest::addColumn<QByteArray>("ficheiro");
+    QTest::addColumn<QString>("mensagem");
+    const QByteArray inteiro = Escrever(Forma::UmaLinha);
+    const QByteArray declaracao = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    QTest::newRow("só espaços") << QByteArray("  \r\n\t ") << QStringLiteral("não tem nenhum elemento");
+    QTest::newRow("só a declaração") << declaracao << QStringLiteral("não tem nenhum elemento");
+    QTest::newRow("cortado") << inteiro.left(inteiro.indexOf("</Customer>"))
+                             << QStringLiteral("O ficheiro acaba antes do fim do documento, dentro do elemento <Customer>: está "
+                                               "incompleto (linha 1, coluna");
+    QTest::newRow("cortado numa etiqueta") << inteiro.left(inteiro.indexOf("<Invoice>") + 4) << QStringLiteral("incompleto");
+    QTest::newRow("cortado no texto") << inteiro.left(inteiro.indexOf("999999990") + 4) << QStringLiteral("incompleto");
+    QTest::newRow("mais depois do fim") << inteiro + "\n<AuditFile/>" << QStringLiteral("depois do fim do documento");
+    QTest::newRow("entidade não declarada")
+        << declaracao + "<AuditFile><Header><CompanyName>&xxe;</CompanyName></Header></AuditFile>"
+        << QStringLiteral("a entidade &xxe; não está declarada (linha 2, coluna");
+    QByteArray fundo = declaracao + "<AuditFile>";
+    for (int i = 0; i < 300; ++i)
+        fundo += "<a>";
+    QTest::newRow("fundo demais") << fundo << QStringLiteral("mais de 256 níveis de elementos");
+    QTest::newRow("fechos trocados") << declaracao + "<AuditFile>\n<Header>\n</AuditFile>"
+                                     << QStringLiteral("o elemento <Header>, aberto na linha 3, é fechado por </AuditFile>");
+    QTest::newRow("& sozinho") << declaracao + "<AuditFile><Header><CompanyName>A & B</CompanyName></Header></AuditFile>"
+                               << QStringLiteral("&amp;");
+    QTest::newRow("< num atributo") << declaracao + "<AuditFile a=\"<\"/>" << QStringLiteral("dentro do valor de um atributo");
+}
+
+void TstSaftLeitura::recusasDoXml()
+{
+    QFETCH(QByteArray, ficheiro);
+    QFETCH(QString, mensagem);
+    const ResultadoLeitura r = ler(ficheiro);
+    QVERIFY(!r.lido);
+    QVERIFY2(r.erro.contains(mensagem), qPrintable(r.erro));
+    // the parser's own (English) words never reach the user
+    static const QRegularExpression ingles(
+        QStringLiteral("Extra content|not defined|Excessive|Premature|mismatch|expected|found|Document|error|Entity"));
+    QVERIFY2(!r.erro.contains(ingles), qPrintable(r.erro));
+    QVERIFY(r.listas.clientes.isEmpty());
 }
 
 void TstSaftLeitura::textosLimitadosEProgresso()

@@ -40,6 +40,8 @@ public:
     QStringList notas() const;
     QByteArray sha256() const { return hash_.result(); }
     const std::string &texto() const { return texto_; }
+    // Every byte of the file has been handed over.
+    bool acabou() const { return fimDaEntrada_ && posicao_ >= saida_.size(); }
     bool textoCortado() const { return textoCortado_; }
 
 private:
