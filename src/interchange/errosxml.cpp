@@ -209,4 +209,12 @@ QString Descrever(const xmlError &e, bool entradaLida)
     }
 }
 
+QString ComLinha(const xmlError &e, bool entradaLida)
+{
+    QString t = QStringLiteral("Linha %1: %2").arg(e.line).arg(Descrever(e, entradaLida));
+    if (const int coluna = Coluna(e))
+        t += QStringLiteral(" (coluna %1)").arg(coluna);
+    return t;
+}
+
 } // namespace errosxml

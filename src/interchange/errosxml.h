@@ -15,4 +15,7 @@ QString Descrever(const _xmlError &erro, bool entradaLida);
 // The column of the error, 0 when the parser gives none.
 int Coluna(const _xmlError &erro);
 
+// "Linha 3: ... (coluna 8)", as the tree views show it.
+QString ComLinha(const _xmlError &erro, bool entradaLida);
+
 } // namespace errosxml

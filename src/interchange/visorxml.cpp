@@ -36,9 +36,7 @@ void erroEstruturado(void *dados, xmlError *e)
     auto *erros = static_cast<Erros *>(dados);
     if (!e || e->level < XML_ERR_ERROR || !erros->primeiro.isEmpty())
         return;
-    erros->primeiro = QStringLiteral("Linha %1: %2").arg(e->line).arg(errosxml::Descrever(*e, erros->leitor && xmlTextReaderReadState(erros->leitor) == XML_TEXTREADER_MODE_EOF));
-    if (const int coluna = errosxml::Coluna(*e))
-        erros->primeiro += QStringLiteral(" (coluna %1)").arg(coluna);
+    erros->primeiro = errosxml::ComLinha(*e, erros->leitor && xmlTextReaderReadState(erros->leitor) == XML_TEXTREADER_MODE_EOF);
 }
 
 using Leitor = std::unique_ptr<xmlTextReader, decltype(&xmlFreeTextReader)>;

@@ -3,10 +3,12 @@
 // refuses the whole file, and nothing outside the file is ever read.
 #include "testsupport.h"
 
+#include "interchange/saftfaturacao/arvorexml.h"
 #include "interchange/saftfaturacao/leitorsaft.h"
 #include "interchange/saftfaturacao/saftgrelhas.h"
 #include "platform/sys/progresso.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -845,6 +847,14 @@ void TstSaftLeitura::recusasDoXml()
         QStringLiteral("Extra content|not defined|Excessive|Premature|mismatch|expected|found|Document|error|Entity"));
     QVERIFY2(!r.erro.contains(ingles), qPrintable(r.erro));
     QVERIFY(r.listas.clientes.isEmpty());
+    // the tree view says the same where it stops
+    if (ficheiro.isEmpty())
+        return;
+    QBuffer b(&ficheiro);
+    QVERIFY(b.open(QIODevice::ReadOnly));
+    const ArvoreXml a = LerArvoreXml(b, ficheiro.size());
+    QVERIFY2(a.erro.startsWith(QStringLiteral("Linha %1: ").arg(r.linhaErro)), qPrintable(a.erro + QStringLiteral(" / ") + r.erro));
+    QVERIFY2(!a.erro.contains(ingles), qPrintable(a.erro));
 }
 
 void TstSaftLeitura::textosLimitadosEProgresso()
