@@ -71,7 +71,6 @@ QHash<int, QString> lerDiarios(TDatabase &comum)
 }
 
 namespace {
-// The index (MovDiario, MovMes, MovDia, MovNint) carries the row id last, so this order needs no sort.
 constexpr const char *CondicaoLinhas = " FROM PLA_MOV WHERE MovMes > 0 AND trim(coalesce(MovCon, '')) <> ''";
 } // namespace
 
@@ -80,7 +79,7 @@ FonteDiario fonteDiario(TDatabase &firma)
     return [&firma](const std::function<void(const LinhaDiario &)> &linha) {
         TStatement q(firma,
                      QByteArray("SELECT MovDiario, MovMes, MovDia, MovNint, MovCon, MovDes, MovDeb, MovValor, MovSysDate")
-                         + CondicaoLinhas + " ORDER BY MovDiario, MovMes, MovDia, MovNint, MovId",
+                         + CondicaoLinhas + " ORDER BY MovDiario, MovMes, MovNint, MovId",
                      TStatement::Prepare::Own, QStringLiteral("PLA_MOV"));
         LinhaDiario l;
         while (q.step()) {

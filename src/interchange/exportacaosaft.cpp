@@ -130,8 +130,10 @@ void ExportacaoSaft::percorrerTransacoes(const std::function<void(Transacao &)> 
                 t.descricao = QStringLiteral("* Movimento Nº %1 *").arg(l.nint);
             t.dataSistema = l.dataSistema.trimmed();
             t.linhas.clear();
+            t.saldo = Montante();
             aberta = true;
         }
+        t.saldo += l.debito ? l.valor : -l.valor;
         Linha linha{l.conta, l.descricao, l.debito, l.valor.arredondado(2), false};
         if (linha.valor < Montante()) {
             linha.valor = -linha.valor;
@@ -458,8 +460,13 @@ void ExportacaoSaft::gravarTransacao(EscritorSaft &w, Transacao &t)
     w.AbrirTag(4, "Lines");
     int n = 0;
     for (const Linha &l : t.linhas) {
-        if (!conta(l.conta))
+        // A line outside the movement accounts is in TotalDebit but in no GM account's movement:
+        // the file would contradict itself.
+        if (const ContaExportacao *c = conta(l.conta); !c)
             erro(QStringLiteral("Uma linha do movimento do %1 usa a conta %2, que não existe no plano.").arg(documento, l.conta));
+        else if (c->tipo != QLatin1String("M"))
+            erro(QStringLiteral("A linha %1 do movimento do %2 usa a conta %3, que não é de movimento (tipo %4).")
+                     .arg(n + 1).arg(documento, l.conta, c->tipo));
         if (l.virada)
             nota(QStringLiteral("Uma linha do movimento do %1 na conta %2 tem um valor negativo: foi exportada no lado contrário.")
                      .arg(documento, l.conta));
@@ -475,6 +482,9 @@ void ExportacaoSaft::gravarTransacao(EscritorSaft &w, Transacao &t)
     }
     w.FecharTag(4, "Lines");
     w.FecharTag(3, "Transaction");
+    if (!t.saldo.isZero())
+        erro(QStringLiteral("O movimento do %1 não está equilibrado: débitos menos créditos dão %2.")
+                 .arg(documento, t.saldo.toDisplayString(t.saldo.arredondado(2) == t.saldo ? 2 : 4)));
 }
 
 void ExportacaoSaft::validar(const QString &ficheiro)

@@ -60,6 +60,7 @@ private:
         qint64 nint = 0;
         QString descricao, dataSistema;
         std::vector<Linha> linhas;
+        Montante saldo;   // debits less credits as stored, before the cents
     };
 
     void erro(const QString &texto);
