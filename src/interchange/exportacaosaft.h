@@ -71,7 +71,6 @@ private:
     void gravarTerceiros(EscritorSaft &w, bool clientes);
     void gravarTaxas(EscritorSaft &w);
     void gravarTransacao(EscritorSaft &w, Transacao &t);
-    void validar(const QString &ficheiro);
     void avancar();
 
     const ContaExportacao *conta(const QString &codigo) const;
@@ -94,7 +93,8 @@ private:
     bool forcarViolacao_ = false;
     class PassoProgresso *passo_ = nullptr;
 
-    // Transaction IDs of the current journal and period, with the document that took each.
+    // Transaction IDs of the current journal and period (number × 32 + day written), with the
+    // day of the document that took each.
     int grupoDiario_ = -1, grupoMes_ = -1;
-    QHash<QString, QString> ids_;
+    QHash<qint64, int> ids_;
 };

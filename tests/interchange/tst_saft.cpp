@@ -507,8 +507,10 @@ void TestSaft::bytes()
     QStringList notas;
     EscritorSaft w(buffer, [&](const QString &n) { notas << n; });
     w.AbrirAuditFile();
+    w.Despejar();
     const qsizetype inicio = b.size();
     w.GravarElemento(1, "Description", valor);
+    w.Despejar();
     QCOMPARE(b.mid(inicio), linha);
     QCOMPARE(notas.size(), valor.size() > 200 ? 1 : 0);
     QCOMPARE(b.left(inicio), QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\" ?>\r\n"
