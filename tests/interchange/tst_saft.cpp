@@ -210,6 +210,7 @@ private slots:
     void documentosQueContradizemOFicheiro_data();
     void documentosQueContradizemOFicheiro();
     void idRepetidoNomeiaOsDois();
+    void validacaoAoEscreverIgualALeitura();
     void falhaDeEscritaGuardaOAntigo();
     void bytes_data();
     void bytes();
@@ -459,7 +460,56 @@ void TestSaft::idRepetidoNomeiaOsDois()
     QVERIFY(temNota(e.Notas(), QStringLiteral("Os movimentos do diário 6, período 2, nº 20 (dia 28) e do diário 6, período 2, nº 20 "
                                               "(dia 29) têm o mesmo TransactionID 2023-02-28 6 20.")));
     QVERIFY(temNota(e.Notas(), QStringLiteral("TransactionID 2023-02-28 6 20 repetido.")));
-    QCOMPARE(e.Erros(), 2);
+    QVERIFY2(e.Erros() == 2, qPrintable(e.Notas().join(QLatin1Char('\n'))));
+}
+
+void TestSaft::validacaoAoEscreverIgualALeitura()
+{
+    // Two journals of 3 000 documents: a file of several megabytes, read in parts beside the writing.
+    AnoDificil ano;
+    ano.linhas.clear();
+    for (int diario : {5, 6})
+        for (int mes = 1; mes <= 12; ++mes)
+            for (int n = 1; n <= 250; ++n) {
+                ano.linhas.push_back(linha(diario, mes, 5, n, "111", QStringLiteral("Venda"), true, "1"));
+                ano.linhas.push_back(linha(diario, mes, 5, n, "711", QStringLiteral("Venda"), false, "1"));
+            }
+    QTemporaryDir pasta;
+    const QString ficheiro = pasta.filePath(QStringLiteral("grande.xml"));
+    ExportacaoSaft e = ano.exportacao();
+    e.Gravar(ficheiro);
+    QVERIFY2(e.Erros() == 0, qPrintable(e.Notas().join(QLatin1Char('\n'))));
+
+    // Faults in the header (copied into every part, to be told once), early, in the middle and
+    // at the end of the journals.
+    QByteArray b = lerFicheiro(ficheiro);
+    QVERIFY(b.size() > 5'000'000);
+    b.replace("<TaxAccountingBasis>C</TaxAccountingBasis>", "<TaxAccountingBasis>Z</TaxAccountingBasis>");
+    const auto mudar = [&](const QByteArray &antes, const QByteArray &depois, double ondeNoFicheiro) {
+        const qsizetype i = b.indexOf(antes, qsizetype(double(b.size()) * ondeNoFicheiro));
+        QVERIFY(i > 0);
+        b.replace(i, antes.size(), depois);
+    };
+    mudar("<DebitAmount>1.00</DebitAmount>", "<DebitAmount>1,00</DebitAmount>", 0.1);
+    mudar("<AccountID>711</AccountID>", "<AccountID>623</AccountID>", 0.5);
+    mudar("<CreditAmount>1.00</CreditAmount>", "<CreditAmount>-</CreditAmount>", 0.99);
+    mudar("<JournalID>6</JournalID>", "<JournalID>" + QByteArray(31, '6') + "</JournalID>", 0);
+    QVERIFY(atomicfile::write(ficheiro, b));
+
+    int total = 0;
+    const QStringList doFicheiro = validadorsaft::validar(ficheiro, Esquema, &total);
+    QVERIFY2(total == 5, qPrintable(doFicheiro.join(QLatin1Char('\n'))));
+    validadorsaft::ValidacaoEmCurso v(ficheiro, Esquema);
+    // Pieces of about 64 kB, each ending at a line's end, as the writer hands them over.
+    for (qsizetype i = 0; i < b.size();) {
+        const qsizetype fim = b.indexOf('\n', std::min(b.size() - 1, i + 65536)) + 1;
+        v.Juntar(b.mid(i, fim - i));
+        i = fim;
+    }
+    int totalAoEscrever = 0;
+    const QStringList aoEscrever = v.Concluir(&totalAoEscrever);
+    QVERIFY2(aoEscrever == doFicheiro, qPrintable(aoEscrever.join(QLatin1Char('\n')) + QStringLiteral("\n---\n") + doFicheiro.join(QLatin1Char('\n'))));
+    QCOMPARE(totalAoEscrever, total);
 }
 
 void TestSaft::falhaDeEscritaGuardaOAntigo()
