@@ -37,19 +37,34 @@ void EscritorSaft::Despejar()
     }
 }
 
+// Straight into the reserved buffer: QByteArray's own appends of a repeated character or of a
+// C string go through its general insert.
+char *EscritorSaft::acrescentar(qsizetype tamanho)
+{
+    const qsizetype n = buffer_.size();
+    buffer_.resize(n + tamanho);
+    return buffer_.data() + n;
+}
+
 void EscritorSaft::inicio(int nivel, const char *nome)
 {
-    buffer_.append(2 * nivel, ' ');
-    buffer_.append('<');
-    buffer_.append(nome);
-    buffer_.append('>');
+    const size_t n = std::strlen(nome);
+    char *d = acrescentar(2 * nivel + qsizetype(n) + 2);
+    std::memset(d, ' ', size_t(2 * nivel));
+    d += 2 * nivel;
+    *d++ = '<';
+    std::memcpy(d, nome, n);
+    d[n] = '>';
 }
 
 void EscritorSaft::fim(const char *nome)
 {
-    buffer_.append("</", 2);
-    buffer_.append(nome);
-    buffer_.append(">\r\n", 3);
+    const size_t n = std::strlen(nome);
+    char *d = acrescentar(qsizetype(n) + 5);
+    d[0] = '<';
+    d[1] = '/';
+    std::memcpy(d + 2, nome, n);
+    std::memcpy(d + 2 + n, ">\r\n", 3);
     if (buffer_.size() >= Pedaco)
         Despejar();
 }
@@ -69,7 +84,7 @@ void EscritorSaft::AbrirTag(int nivel, const char *nome)
 
 void EscritorSaft::FecharTag(int nivel, const char *nome)
 {
-    buffer_.append(2 * nivel, ' ');
+    std::memset(acrescentar(2 * nivel), ' ', size_t(2 * nivel));
     fim(nome);
 }
 
@@ -97,9 +112,7 @@ bool EscritorSaft::textoDirecto(const QString &valor, int maximo)
         --e;
     if (maximo > 0 && e - b > maximo)
         return false;
-    const qsizetype n = buffer_.size();
-    buffer_.resize(n + (e - b));
-    char *d = buffer_.data() + n;
+    char *d = acrescentar(e - b);
     for (qsizetype i = b; i < e; ++i) {
         const char16_t c = p[i];
         *d++ = c < 0x20 || c == 0x7F ? ' ' : c == '&' ? 'e' : c == '>' ? '\xBB' : c == '<' ? '\xAB' : char(c);
@@ -129,7 +142,7 @@ void EscritorSaft::GravarElemento(int nivel, const char *nome, const QString &va
 void EscritorSaft::GravarBytes(int nivel, const char *nome, QByteArrayView valor)
 {
     inicio(nivel, nome);
-    buffer_.append(valor);
+    std::memcpy(acrescentar(valor.size()), valor.data(), size_t(valor.size()));
     fim(nome);
 }
 

@@ -45,6 +45,7 @@ public:
     static int Comprimento(const char *nome);
 
 private:
+    char *acrescentar(qsizetype tamanho);
     void inicio(int nivel, const char *nome);
     void fim(const char *nome);
     bool textoDirecto(const QString &valor, int maximo);

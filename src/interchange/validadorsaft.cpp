@@ -482,7 +482,8 @@ void ValidacaoEmCurso::correrPartes()
         Parte *parte = nullptr;
         {
             std::unique_lock<std::mutex> l(m_);
-            mudou_.wait(l, [&] { return abandonada_ || semMaisPartes_ || (!porLer_.empty() && mestresProntos_); });
+            // The accounts and parties first, whether more parts come or not.
+            mudou_.wait(l, [&] { return abandonada_ || (mestresProntos_ && (!porLer_.empty() || semMaisPartes_)); });
             if (abandonada_ || porLer_.empty())
                 return;
             parte = porLer_.front();
