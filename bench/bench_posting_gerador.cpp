@@ -279,6 +279,21 @@ void garantirAnoLancado(const QString &ficheiro, const QString &esquema, qint64 
         TDatabase d(tmp);
         d.open(true);
         ReconstrucaoAcumulados(d).executar();
+        // Suppliers (those the rebuild opened too) with a tax number whose check digit is right:
+        // the year's SAF-T is then a valid file.
+        QStringList fornecedores;
+        for (TStatement q(d, "SELECT PlaCon FROM PLA_GER WHERE PlaTip = 'M' AND PlaCon LIKE '221%'"); q.step();)
+            fornecedores << q.toText(0);
+        d.startTransaction();
+        for (const QString &c : std::as_const(fornecedores)) {
+            QString nif = QString::number(50000000 + c.right(4).toInt());
+            int soma = 0;
+            for (int i = 0; i < 8; ++i)
+                soma += nif[i].digitValue() * (9 - i);
+            nif += QString::number(soma % 11 < 2 ? 0 : 11 - soma % 11);
+            TStatement(d, "UPDATE PLA_GER SET PlaContrib = ?1 WHERE PlaCon = ?2").bind(1, nif).bind(2, c).execute();
+        }
+        d.commit();
     }
     QFile::rename(tmp, ficheiro);
 }

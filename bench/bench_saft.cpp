@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <benchmark/benchmark.h>
 
@@ -73,17 +74,29 @@ void BM_ExportarSaft(benchmark::State &state)
     const long antes = picoKb();
     int erros = 0;
     MemoriaAoLongo memoria;
+    QElapsedTimer relogio;
+    relogio.start();
     for (auto _ : state) {
         ExportacaoSaft e(empresa, dadosexportacao::lerPlano(db), {}, dadosexportacao::fonteDiario(db), o);
         e.Gravar(ficheiro, &memoria, dadosexportacao::contarLinhas(db));
         erros = e.Erros();
     }
+    state.counters["s"] = double(relogio.elapsed()) / 1000;
+    // The export with its schema check, as measured before the file was written through one
+    // buffer and checked while written, and its limit.
+    if (state.range(1)) {
+        state.counters["antes_s"] = linhas == 100000 ? 3.3 : 27;
+        state.counters["limite_s"] = linhas == 100000 ? 1.5 : 10;
+    }
     state.counters["linhas"] = double(linhas);
     state.counters["MB_ficheiro"] = double(QFileInfo(ficheiro).size()) / 1e6;
-    state.counters["erros"] = erros;   // the generated year names missing accounts on purpose
-    // Flat means the last tenth of the journal costs no more memory than the first.
+    // The schema finds nothing: these are the lines the generated year puts on missing or
+    // non-movement accounts on purpose.
+    state.counters["erros"] = erros;
+    // The journal is read twice, then written in the second half of the run: flat means the last
+    // quarter of the run (the second half of the writing) costs no more memory.
     if (memoria.kb.size() > 20)
-        state.counters["cresce_no_fim_MB"] = double(memoria.kb.last() - memoria.kb[memoria.kb.size() / 2]) / 1024;
+        state.counters["cresce_no_fim_MB"] = double(memoria.kb.last() - memoria.kb[memoria.kb.size() * 3 / 4]) / 1024;
     state.counters["pico_MB"] = double(picoKb()) / 1024;
     state.counters["pico_cresceu_MB"] = double(picoKb() - antes) / 1024;
 }

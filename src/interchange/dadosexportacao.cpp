@@ -1,10 +1,12 @@
 #include "interchange/dadosexportacao.h"
 
-#include "bookkeeping/posting/consultas_plano.h"
-#include "bookkeeping/posting/somas_periodo.h"
+#include "bookkeeping/posting/planos.h"
+#include "platform/db/tfield.h"
 #include "platform/db/tdatabase.h"
 #include "platform/db/tquery.h"
 #include "platform/db/tstatement.h"
+
+#include <QSet>
 
 namespace dadosexportacao {
 
@@ -35,29 +37,54 @@ std::vector<ContaExportacao> lerPlano(TDatabase &firma)
     q.setObjectName(QStringLiteral("PLA_GER"));
     q.setSQL(QStringLiteral("SELECT * FROM PLA_GER ORDER BY PlaCon"));
     q.open();
+    // The fields once: they follow the current row.
+    TField &tipo = q.fieldByName(QStringLiteral("PlaTip"));
+    TField &codigo = q.fieldByName(QStringLiteral("PlaCon"));
+    TField &descricao = q.fieldByName(QStringLiteral("PlaDes"));
+    TField &pais = q.fieldByName(QStringLiteral("PlaPais"));
+    TField &contribuinte = q.fieldByName(QStringLiteral("PlaContrib"));
+    TField &gestao = q.fieldByName(QStringLiteral("PlaNumGes"));
+    TField &taxonomia = q.fieldByName(QStringLiteral("PlaTaxoCode"));
+    std::array<TField *, 16> debitos{}, creditos{};
+    for (int p = 0; p < 16; ++p) {
+        debitos[size_t(p)] = &q.fieldByName(nomeSlot(Plano::Geral, true, p));
+        creditos[size_t(p)] = &q.fieldByName(nomeSlot(Plano::Geral, false, p));
+    }
     std::vector<ContaExportacao> plano;
     plano.reserve(size_t(q.recordCount()));
+    QSet<QString> codigos;   // as stored
     for (q.first(); !q.eof(); q.next()) {
         ContaExportacao c;
-        c.tipo = q.fieldByName(QStringLiteral("PlaTip")).asString().trimmed().toUpper();
-        c.codigo = q.fieldByName(QStringLiteral("PlaCon")).asString().trimmed();
-        c.descricao = q.fieldByName(QStringLiteral("PlaDes")).asString();
-        c.pais = q.fieldByName(QStringLiteral("PlaPais")).asString().trimmed();
-        c.contribuinte = q.fieldByName(QStringLiteral("PlaContrib")).asString().trimmed();
-        c.numeroGestao = q.fieldByName(QStringLiteral("PlaNumGes")).asLargeInt();
-        c.codigoTaxonomia = q.fieldByName(QStringLiteral("PlaTaxoCode")).asInteger();
+        c.tipo = tipo.asString().trimmed().toUpper();
+        codigos.insert(codigo.asString());
+        c.codigo = codigo.asString().trimmed();
+        c.descricao = descricao.asString();
+        c.pais = pais.asString().trimmed();
+        c.contribuinte = contribuinte.asString().trimmed();
+        c.numeroGestao = gestao.asLargeInt();
+        c.codigoTaxonomia = taxonomia.asInteger();
         Montante d, cr;
-        for (int p = 0; p < 16; ++p) {
-            d += GetDebitosGer(q, p, p);
-            cr += GetCreditosGer(q, p, p);
-            c.debitosAte[size_t(p)] = d;
-            c.creditosAte[size_t(p)] = cr;
+        for (size_t p = 0; p < 16; ++p) {
+            d += debitos[p]->asCurrency();
+            cr += creditos[p]->asCurrency();
+            c.debitosAte[p] = d;
+            c.creditosAte[p] = cr;
         }
-        if (c.tipo != QLatin1String("R") && c.tipo != QLatin1String("C"))
-            c.agrupamento = GetContaNivelAnterior(firma, QStringLiteral("PlaCon"), c.codigo);
         plano.push_back(std::move(c));
     }
     q.close();
+    // The grouping account: the nearest existing ancestor, by the chart's rule of levels.
+    for (ContaExportacao &c : plano) {
+        if (c.tipo == QLatin1String("R") || c.tipo == QLatin1String("C"))
+            continue;
+        for (QString a = c.codigo; a.size() > 1;) {
+            a = a.size() < 7 ? a.left(a.size() - 1) : a.left(6);
+            if (codigos.contains(a)) {
+                c.agrupamento = a;
+                break;
+            }
+        }
+    }
     return plano;
 }
 
@@ -71,7 +98,6 @@ QHash<int, QString> lerDiarios(TDatabase &comum)
 }
 
 namespace {
-// The index (MovDiario, MovMes, MovDia, MovNint) carries the row id last, so this order needs no sort.
 constexpr const char *CondicaoLinhas = " FROM PLA_MOV WHERE MovMes > 0 AND trim(coalesce(MovCon, '')) <> ''";
 } // namespace
 
@@ -80,7 +106,7 @@ FonteDiario fonteDiario(TDatabase &firma)
     return [&firma](const std::function<void(const LinhaDiario &)> &linha) {
         TStatement q(firma,
                      QByteArray("SELECT MovDiario, MovMes, MovDia, MovNint, MovCon, MovDes, MovDeb, MovValor, MovSysDate")
-                         + CondicaoLinhas + " ORDER BY MovDiario, MovMes, MovDia, MovNint, MovId",
+                         + CondicaoLinhas + " ORDER BY MovDiario, MovMes, MovNint, MovId",
                      TStatement::Prepare::Own, QStringLiteral("PLA_MOV"));
         LinhaDiario l;
         while (q.step()) {

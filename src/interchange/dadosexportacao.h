@@ -43,8 +43,9 @@ struct LinhaDiario {
     Montante valor;
 };
 
-// The journal lines of periods 1 to 15 with a general account, in journal, period, day, number
-// and entry order. Read from the start at every call.
+// The journal lines of periods 1 to 15 with a general account, in journal, period, number and
+// entry order: a document's lines come together whatever their days. Read from the start at
+// every call.
 using FonteDiario = std::function<void(const std::function<void(const LinhaDiario &)> &)>;
 
 namespace dadosexportacao {

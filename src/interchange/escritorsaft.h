@@ -9,20 +9,30 @@
 #include <QString>
 
 #include <functional>
+#include <unordered_map>
 
 class QIODevice;
 
 class EscritorSaft {
 public:
-    // `nota` hears of every value cut to the schema's length.
-    explicit EscritorSaft(QIODevice &saida, std::function<void(const QString &)> nota = {});
+    // `nota` hears of every value cut to the schema's length; `copia` gets the bytes as they go
+    // out, in pieces of about a megabyte.
+    explicit EscritorSaft(QIODevice &saida, std::function<void(const QString &)> nota = {},
+                          std::function<void(const QByteArray &)> copia = {});
 
     // The declaration and the AuditFile start tag.
     void AbrirAuditFile();
     void AbrirTag(int nivel, const char *nome);
     void FecharTag(int nivel, const char *nome);
     void GravarElemento(int nivel, const char *nome, const QString &valor);
+    // Values the program makes itself, already as the file holds them: digits, dates, codes.
+    void GravarBytes(int nivel, const char *nome, QByteArrayView valor);
+    void GravarNumero(int nivel, const char *nome, qint64 valor);
+    void GravarValor(int nivel, const char *nome, Montante valor);
+    // Writes "</AuditFile>" and what the buffer still holds.
     void FecharAuditFile();
+    // Writes out what the buffer holds.
+    void Despejar();
 
     // Trimmed, inner control characters as blanks, "&" as "e", ">" as "»", "<" as "«".
     static QString TextoSaft(const QString &texto);
@@ -35,9 +45,16 @@ public:
     static int Comprimento(const char *nome);
 
 private:
-    void linha(int nivel, const QByteArray &conteudo);
+    char *acrescentar(qsizetype tamanho);
+    void inicio(int nivel, const char *nome);
+    void fim(const char *nome);
+    bool textoDirecto(const QString &valor, int maximo);
+    int maximo(const char *nome);
 
     QIODevice &saida_;
     std::function<void(const QString &)> nota_;
+    std::function<void(const QByteArray &)> copia_;
     QByteArray buffer_;
+    // The schema's lengths by the address of the element names met so far (always literals).
+    std::unordered_map<const char *, int> maximos_;
 };

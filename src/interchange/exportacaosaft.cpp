@@ -8,6 +8,9 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -130,8 +133,10 @@ void ExportacaoSaft::percorrerTransacoes(const std::function<void(Transacao &)> 
                 t.descricao = QStringLiteral("* Movimento Nº %1 *").arg(l.nint);
             t.dataSistema = l.dataSistema.trimmed();
             t.linhas.clear();
+            t.saldo = Montante();
             aberta = true;
         }
+        t.saldo += l.debito ? l.valor : -l.valor;
         Linha linha{l.conta, l.descricao, l.debito, l.valor.arredondado(2), false};
         if (linha.valor < Montante()) {
             linha.valor = -linha.valor;
@@ -174,7 +179,14 @@ void ExportacaoSaft::Gravar(const QString &ficheiro, Progresso *progresso, qint6
     QSaveFile f(ficheiro);
     if (!f.open(QIODevice::WriteOnly))
         throw std::runtime_error(QStringLiteral("Não foi possível criar o ficheiro %1: %2").arg(ficheiro, f.errorString()).toStdString());
-    EscritorSaft w(f, [this](const QString &n) { nota(n); });
+    // The schema reads the bytes as they are written, beside the writing.
+    std::unique_ptr<validadorsaft::ValidacaoEmCurso> validacao;
+    std::function<void(const QByteArray &)> copia;
+    if (!opcoes_.esquema.isEmpty()) {
+        validacao = std::make_unique<validadorsaft::ValidacaoEmCurso>(ficheiro, opcoes_.esquema);
+        copia = [&validacao](const QByteArray &b) { validacao->Juntar(b); };
+    }
+    EscritorSaft w(f, [this](const QString &n) { nota(n); }, copia);
     w.AbrirAuditFile();
     gravarCabecalho(w);
     w.AbrirTag(1, "MasterFiles");
@@ -185,9 +197,9 @@ void ExportacaoSaft::Gravar(const QString &ficheiro, Progresso *progresso, qint6
     w.FecharTag(1, "MasterFiles");
 
     w.AbrirTag(1, "GeneralLedgerEntries");
-    w.GravarElemento(2, "NumberOfEntries", QString::number(transacoes));
-    w.GravarElemento(2, "TotalDebit", EscritorSaft::ValorSaft(totalDebito));
-    w.GravarElemento(2, "TotalCredit", EscritorSaft::ValorSaft(totalCredito));
+    w.GravarNumero(2, "NumberOfEntries", transacoes);
+    w.GravarValor(2, "TotalDebit", totalDebito);
+    w.GravarValor(2, "TotalCredit", totalCredito);
     int diarioAberto = -1;
     bool algum = false;
     percorrerTransacoes([&](Transacao &t) {
@@ -195,7 +207,7 @@ void ExportacaoSaft::Gravar(const QString &ficheiro, Progresso *progresso, qint6
             if (algum)
                 w.FecharTag(2, "Journal");
             w.AbrirTag(2, "Journal");
-            w.GravarElemento(3, "JournalID", QString::number(t.diario));
+            w.GravarNumero(3, "JournalID", t.diario);
             QString nome = diarios_.value(t.diario).trimmed();
             w.GravarElemento(3, "Description", nome.isEmpty() ? QStringLiteral("Geral") : nome);
             diarioAberto = t.diario;
@@ -210,7 +222,12 @@ void ExportacaoSaft::Gravar(const QString &ficheiro, Progresso *progresso, qint6
     if (!f.commit())
         throw std::runtime_error(QStringLiteral("Não foi possível gravar o ficheiro %1: %2").arg(ficheiro, f.errorString()).toStdString());
     passo.concluir();
-    validar(ficheiro);
+    if (validacao) {
+        int total = 0;
+        for (const QString &p : validacao->Concluir(&total))
+            nota(p);
+        erros_ += total;
+    }
     if (omitidas_)
         notas_ << QStringLiteral("... e mais %1 notas que não cabem nesta lista.").arg(omitidas_);
 }
@@ -310,11 +327,11 @@ void ExportacaoSaft::gravarContas(EscritorSaft &w, const QSet<QString> &usadas)
         w.AbrirTag(3, "Account");
         w.GravarElemento(4, "AccountID", c.codigo);
         w.GravarElemento(4, "AccountDescription", c.descricao.trimmed().isEmpty() ? contaSemDescricao(c.codigo) : c.descricao);
-        w.GravarElemento(4, "OpeningDebitBalance", EscritorSaft::ValorSaft(abD));
-        w.GravarElemento(4, "OpeningCreditBalance", EscritorSaft::ValorSaft(abC));
-        w.GravarElemento(4, "ClosingDebitBalance", EscritorSaft::ValorSaft(feD));
-        w.GravarElemento(4, "ClosingCreditBalance", EscritorSaft::ValorSaft(feC));
-        w.GravarElemento(4, "GroupingCategory", razao ? QStringLiteral("GR") : movimento ? QStringLiteral("GM") : QStringLiteral("GA"));
+        w.GravarValor(4, "OpeningDebitBalance", abD);
+        w.GravarValor(4, "OpeningCreditBalance", abC);
+        w.GravarValor(4, "ClosingDebitBalance", feD);
+        w.GravarValor(4, "ClosingCreditBalance", feC);
+        w.GravarBytes(4, "GroupingCategory", razao ? "GR" : movimento ? "GM" : "GA");
         if (!razao) {
             if (c.agrupamento.size() >= 2)
                 w.GravarElemento(4, "GroupingCode", c.agrupamento);
@@ -326,9 +343,9 @@ void ExportacaoSaft::gravarContas(EscritorSaft &w, const QSet<QString> &usadas)
         }
         if (movimento) {
             if (taxonomia == QLatin1String("O"))
-                w.GravarElemento(4, "TaxonomyCode", QStringLiteral("1"));
+                w.GravarBytes(4, "TaxonomyCode", "1");
             else if (c.codigoTaxonomia > 0)
-                w.GravarElemento(4, "TaxonomyCode", QString::number(c.codigoTaxonomia));
+                w.GravarNumero(4, "TaxonomyCode", c.codigoTaxonomia);
             else
                 erro(QStringLiteral("A conta %1 não tem código de taxonomia válido").arg(c.codigo));
         }
@@ -408,7 +425,7 @@ void ExportacaoSaft::gravarTaxas(EscritorSaft &w)
         w.GravarElemento(4, "TaxCountryRegion", opcoes_.regiao);
         w.GravarElemento(4, "TaxCode", QLatin1String(t.codigo));
         w.GravarElemento(4, "Description", QLatin1String(t.descricao));
-        w.GravarElemento(4, "TaxPercentage", QString::number(t.taxa));
+        w.GravarNumero(4, "TaxPercentage", t.taxa);
         w.FecharTag(3, "TaxTableEntry");
     }
     w.FecharTag(2, "TaxTable");
@@ -416,73 +433,83 @@ void ExportacaoSaft::gravarTaxas(EscritorSaft &w)
 
 void ExportacaoSaft::gravarTransacao(EscritorSaft &w, Transacao &t)
 {
-    const QString documento = QStringLiteral("diário %1, período %2, nº %3 (dia %4)").arg(t.diario).arg(t.mes).arg(t.nint).arg(t.dia);
+    // Put in words only when there is something to say about the document.
+    const auto documento = [&](int dia) {
+        return QStringLiteral("diário %1, período %2, nº %3 (dia %4)").arg(t.diario).arg(t.mes).arg(t.nint).arg(dia);
+    };
     bool corrigida = false;
     const QDate data = DataTransacao(opcoes_.ano, t.mes, t.dia, &corrigida);
-    const QString dataTexto = EscritorSaft::DataSaft(data);
+    char textoData[16];
+    std::snprintf(textoData, sizeof textoData, "%04d-%02d-%02d", data.year(), data.month(), data.day());
+    const QByteArrayView dataTexto(textoData, 10);
     if (corrigida)
-        nota(QStringLiteral("O movimento do %1 tem um dia que não existe: foi exportado com a data %2.").arg(documento, dataTexto));
-    const QString arquivo = NumeroArquivo(t.mes, t.nint);
-    const QString id = dataTexto + QLatin1Char(' ') + QString::number(t.diario) + QLatin1Char(' ') + arquivo;
+        nota(QStringLiteral("O movimento do %1 tem um dia que não existe: foi exportado com a data %2.")
+                 .arg(documento(t.dia), QLatin1String(dataTexto)));
+    const QByteArray arquivo = t.mes >= 13 ? NumeroArquivo(t.mes, t.nint).toLatin1() : QByteArray::number(t.nint);
+    const QByteArray id = dataTexto.toByteArray() + ' ' + QByteArray::number(t.diario) + ' ' + arquivo;
+    // Within a journal and period the ID is the day and the number: two transactions share one
+    // only when a source hands a document's lines over apart.
     if (t.diario != grupoDiario_ || t.mes != grupoMes_) {
         ids_.clear();
         grupoDiario_ = t.diario;
         grupoMes_ = t.mes;
     }
-    const auto repetido = ids_.constFind(id);
-    if (repetido != ids_.cend())
-        erro(QStringLiteral("Os movimentos do %1 e do %2 têm o mesmo TransactionID %3.").arg(*repetido, documento, id));
+    const qint64 chave = t.nint * 32 + data.day();
+    if (const auto repetido = ids_.constFind(chave); repetido != ids_.cend())
+        erro(QStringLiteral("Os movimentos do %1 e do %2 têm o mesmo TransactionID %3.")
+                 .arg(documento(*repetido), documento(t.dia), QString::fromLatin1(id)));
     else
-        ids_.insert(id, documento);
+        ids_.insert(chave, t.dia);
 
     w.AbrirTag(3, "Transaction");
-    w.GravarElemento(4, "TransactionID", id);
-    w.GravarElemento(4, "Period", QString::number(t.mes));
-    w.GravarElemento(4, "TransactionDate", dataTexto);
-    w.GravarElemento(4, "SourceID", QStringLiteral("Supervisor"));
+    w.GravarBytes(4, "TransactionID", id);
+    w.GravarNumero(4, "Period", t.mes);
+    w.GravarBytes(4, "TransactionDate", dataTexto);
+    w.GravarBytes(4, "SourceID", "Supervisor");
     w.GravarElemento(4, "Description", t.descricao);
-    w.GravarElemento(4, "DocArchivalNumber", arquivo);
-    const char *tipo = t.diario == 81 ? "A" : t.diario == 82 ? "R" : t.diario == 83 ? "J" : "N";
-    w.GravarElemento(4, "TransactionType", QLatin1String(tipo));
-    w.GravarElemento(4, "GLPostingDate", dataTexto);
+    w.GravarBytes(4, "DocArchivalNumber", arquivo);
+    w.GravarBytes(4, "TransactionType", t.diario == 81 ? "A" : t.diario == 82 ? "R" : t.diario == 83 ? "J" : "N");
+    w.GravarBytes(4, "GLPostingDate", dataTexto);
     const QString primeira = t.linhas.front().conta;
     if (const QString cliente = terceiro(primeira, "211"); !cliente.isEmpty())
         w.GravarElemento(4, "CustomerID", cliente);
     else if (const QString fornecedor = terceiro(primeira, "221"); !fornecedor.isEmpty())
         w.GravarElemento(4, "SupplierID", fornecedor);
-    if (!dataHoraValida(t.dataSistema) && !t.dataSistema.isEmpty())
+    const bool sistemaValida = dataHoraValida(t.dataSistema);
+    if (!sistemaValida && !t.dataSistema.isEmpty())
         nota(QStringLiteral("O movimento do %1 tem a data de sistema \"%2\", que não serve: foi exportado com a data do movimento.")
-                 .arg(documento, t.dataSistema));
-    const QString dataSistema = dataHoraValida(t.dataSistema) ? t.dataSistema : dataTexto + QStringLiteral("T10:00:00");
-    const QString nint = QString::number(t.nint);
+                 .arg(documento(t.dia), t.dataSistema));
+    const QByteArray dataSistema = sistemaValida ? t.dataSistema.toLatin1() : dataTexto.toByteArray() + "T10:00:00";
+    const QByteArray nint = QByteArray::number(t.nint);
     w.AbrirTag(4, "Lines");
     int n = 0;
     for (const Linha &l : t.linhas) {
-        if (!conta(l.conta))
-            erro(QStringLiteral("Uma linha do movimento do %1 usa a conta %2, que não existe no plano.").arg(documento, l.conta));
+        // A line outside the movement accounts is in TotalDebit but in no GM account's movement:
+        // the file would contradict itself.
+        if (const ContaExportacao *c = conta(l.conta); !c)
+            erro(QStringLiteral("Uma linha do movimento do %1 usa a conta %2, que não existe no plano.").arg(documento(t.dia), l.conta));
+        else if (c->tipo != QLatin1String("M"))
+            erro(QStringLiteral("A linha %1 do movimento do %2 usa a conta %3, que não é de movimento (tipo %4).")
+                     .arg(n + 1).arg(documento(t.dia), l.conta, c->tipo));
         if (l.virada)
             nota(QStringLiteral("Uma linha do movimento do %1 na conta %2 tem um valor negativo: foi exportada no lado contrário.")
-                     .arg(documento, l.conta));
+                     .arg(documento(t.dia), l.conta));
         const char *elemento = l.debito ? "DebitLine" : "CreditLine";
         w.AbrirTag(5, elemento);
-        w.GravarElemento(6, "RecordID", (nint + QString::number(++n)).right(10));
+        char registo[48];
+        const int tamanho = std::snprintf(registo, sizeof registo, "%s%d", nint.constData(), ++n);
+        const int corte = std::max(0, tamanho - 10);
+        w.GravarBytes(6, "RecordID", QByteArrayView(registo + corte, tamanho - corte));
         w.GravarElemento(6, "AccountID", l.conta);
-        w.GravarElemento(6, "SystemEntryDate", dataSistema);
+        w.GravarBytes(6, "SystemEntryDate", dataSistema);
         w.GravarElemento(6, "Description", IsBlank(l.descricao) ? t.descricao : l.descricao);
-        w.GravarElemento(6, l.debito ? "DebitAmount" : "CreditAmount", EscritorSaft::ValorSaft(l.valor));
+        w.GravarValor(6, l.debito ? "DebitAmount" : "CreditAmount", l.valor);
         w.FecharTag(5, elemento);
         ++itens_;
     }
     w.FecharTag(4, "Lines");
     w.FecharTag(3, "Transaction");
-}
-
-void ExportacaoSaft::validar(const QString &ficheiro)
-{
-    if (opcoes_.esquema.isEmpty())
-        return;
-    int total = 0;
-    for (const QString &p : validadorsaft::validar(ficheiro, opcoes_.esquema, &total))
-        nota(p);
-    erros_ += total;
+    if (!t.saldo.isZero())
+        erro(QStringLiteral("O movimento do %1 não está equilibrado: débitos menos créditos dão %2.")
+                 .arg(documento(t.dia), t.saldo.toDisplayString(t.saldo.arredondado(2) == t.saldo ? 2 : 4)));
 }

@@ -2,7 +2,7 @@
 // The SAF-T (PT) accounting file of a company-year: header, general-ledger accounts, customers
 // (accounts under 211), suppliers (under 221), the VAT table and the journal of periods 1 to 15.
 // Problems go to a list of notes; those that make the file invalid are counted as errors. The
-// file is written whole or not at all, then validated against the schema.
+// file is written whole or not at all, and checked against the schema as it is written.
 #include "interchange/dadosexportacao.h"
 
 #include <QDate>
@@ -28,7 +28,7 @@ public:
     ExportacaoSaft(EmpresaExportacao empresa, std::vector<ContaExportacao> plano, QHash<int, QString> diarios,
                    FonteDiario diario, OpcoesSaft opcoes);
 
-    // Writes the file (replacing an older one only once complete) and validates it. Throws on a
+    // Writes the file (replacing an older one only once complete), validating it on the way. Throws on a
     // write failure, leaving any older file as it was.
     void Gravar(const QString &ficheiro, Progresso *progresso = nullptr, qint64 linhasDiario = 0);
 
@@ -60,6 +60,7 @@ private:
         qint64 nint = 0;
         QString descricao, dataSistema;
         std::vector<Linha> linhas;
+        Montante saldo;   // debits less credits as stored, before the cents
     };
 
     void erro(const QString &texto);
@@ -70,7 +71,6 @@ private:
     void gravarTerceiros(EscritorSaft &w, bool clientes);
     void gravarTaxas(EscritorSaft &w);
     void gravarTransacao(EscritorSaft &w, Transacao &t);
-    void validar(const QString &ficheiro);
     void avancar();
 
     const ContaExportacao *conta(const QString &codigo) const;
@@ -93,7 +93,8 @@ private:
     bool forcarViolacao_ = false;
     class PassoProgresso *passo_ = nullptr;
 
-    // Transaction IDs of the current journal and period, with the document that took each.
+    // Transaction IDs of the current journal and period (number × 32 + day written), with the
+    // day of the document that took each.
     int grupoDiario_ = -1, grupoMes_ = -1;
-    QHash<QString, QString> ids_;
+    QHash<qint64, int> ids_;
 };

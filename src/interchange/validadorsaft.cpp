@@ -7,9 +7,11 @@
 #include <libxml/xmlreader.h>
 #include <libxml/xmlschemas.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace validadorsaft {
 
@@ -20,6 +22,10 @@ constexpr int MaximoMensagens = 200;
 struct Recolha {
     QStringList problemas;
     int ignorados = 0;
+    // A part read as a small file: its line n is the file's n + desvio; its lines up to
+    // `ignorarAte` are the copied heading, which the rest's reading checks.
+    qint64 desvio = 0;
+    int ignorarAte = 0;
     void juntar(const QString &texto)
     {
         if (problemas.size() < MaximoMensagens)
@@ -32,31 +38,33 @@ struct Recolha {
 void erroEstruturado(void *dados, xmlErrorPtr e)
 {
     auto *r = static_cast<Recolha *>(dados);
-    if (!e || e->level < XML_ERR_ERROR)
+    if (!e || e->level < XML_ERR_ERROR || (e->line > 0 && e->line <= r->ignorarAte))
         return;
-    r->juntar(QStringLiteral("Linha %1 do ficheiro: %2").arg(e->line).arg(QString::fromUtf8(e->message).trimmed()));
+    r->juntar(QStringLiteral("Linha %1 do ficheiro: %2").arg(e->line + r->desvio).arg(QString::fromUtf8(e->message).trimmed()));
 }
 
-QString nome(xmlTextReaderPtr r)
+bool igual(const xmlChar *a, const char *b)
 {
-    return QString::fromUtf8(reinterpret_cast<const char *>(xmlTextReaderConstLocalName(r)));
+    return a && std::strcmp(reinterpret_cast<const char *>(a), b) == 0;
 }
+
+QString texto(const QByteArray &v) { return QString::fromUtf8(v); }
 
 // What an Account element holds, for the two rules libxml2 cannot check.
 struct Conta {
     int linha = 0;
-    QString id, categoria;
+    QByteArray id, categoria;
     bool agrupamento = false, taxonomia = false;
     void verificar(Recolha &r) const
     {
-        const bool gm = categoria == QLatin1String("GM");
+        const bool gm = categoria == "GM";
         if (taxonomia != gm)
             r.juntar(QStringLiteral("Linha %1 do ficheiro: a conta %2 (%3) %4 TaxonomyCode.")
-                         .arg(linha).arg(id, categoria, taxonomia ? QStringLiteral("tem") : QStringLiteral("não tem")));
-        const bool semAgrupamento = categoria == QLatin1String("GR") || categoria == QLatin1String("AR");
+                         .arg(linha).arg(texto(id), texto(categoria), taxonomia ? QStringLiteral("tem") : QStringLiteral("não tem")));
+        const bool semAgrupamento = categoria == "GR" || categoria == "AR";
         if (agrupamento == semAgrupamento)
             r.juntar(QStringLiteral("Linha %1 do ficheiro: a conta %2 (%3) %4 GroupingCode.")
-                         .arg(linha).arg(id, categoria, agrupamento ? QStringLiteral("tem") : QStringLiteral("não tem")));
+                         .arg(linha).arg(texto(id), texto(categoria), agrupamento ? QStringLiteral("tem") : QStringLiteral("não tem")));
     }
 };
 
@@ -93,30 +101,32 @@ xmlSchemaPtr esquemaSemChaves(const QString &esquema)
     return schema;
 }
 
+} // namespace
+
 // The schema's keys of the accounting part: unique accounts, customers, suppliers, journals and
 // transactions; lines, groupings and transactions naming what exists. Transaction IDs are kept
 // per journal and month while the months of a journal only grow, as the export writes them.
 struct Chaves {
-    QSet<QString> contas, clientes, fornecedores, diarios, transacoes;
-    QList<QPair<int, QString>> agrupamentos;
-    QString mesTransacoes;
+    QSet<QByteArray> contas, clientes, fornecedores, diarios, transacoes;
+    QList<QPair<int, QByteArray>> agrupamentos;
+    QByteArray mesTransacoes;
     bool guardarTodas = false;
 
-    void unica(QSet<QString> &conjunto, const QString &v, const char *elemento, int linha, Recolha &r)
+    void unica(QSet<QByteArray> &conjunto, const QByteArray &v, const char *elemento, int linha, Recolha &r)
     {
         if (conjunto.contains(v))
-            r.juntar(QStringLiteral("Linha %1 do ficheiro: %2 %3 repetido.").arg(linha).arg(QLatin1String(elemento), v));
+            r.juntar(QStringLiteral("Linha %1 do ficheiro: %2 %3 repetido.").arg(linha).arg(QLatin1String(elemento), texto(v)));
         else
             conjunto.insert(v);
     }
-    void existe(const QSet<QString> &conjunto, const QString &v, const char *elemento, int linha, Recolha &r)
+    void existe(const QSet<QByteArray> &conjunto, const QByteArray &v, const char *elemento, int linha, Recolha &r)
     {
         if (!conjunto.contains(v))
-            r.juntar(QStringLiteral("Linha %1 do ficheiro: %2 %3 não existe.").arg(linha).arg(QLatin1String(elemento), v));
+            r.juntar(QStringLiteral("Linha %1 do ficheiro: %2 %3 não existe.").arg(linha).arg(QLatin1String(elemento), texto(v)));
     }
-    void transacao(const QString &id, int linha, Recolha &r)
+    void transacao(const QByteArray &id, int linha, Recolha &r)
     {
-        const QString mes = id.left(7);
+        const QByteArray mes = id.left(7);
         if (!guardarTodas && mes != mesTransacoes) {
             if (mes < mesTransacoes)
                 guardarTodas = true;
@@ -134,13 +144,122 @@ struct Chaves {
     }
 };
 
+namespace {
+
+// The reading itself, whatever the reader reads from. `chaves` gathers the keys met; a part
+// checks the accounts and parties it names against `mestres`, which the rest's reading gathered.
+QStringList ler(xmlTextReaderPtr r, xmlSchemaPtr schema, const QString &ficheiro, const QString &esquema, int *total,
+                Chaves &chaves, Recolha &recolha, const Chaves *mestres = nullptr,
+                const std::function<void()> &aoFimDosMestres = {})
+{
+    xmlTextReaderSetStructuredErrorHandler(r, erroEstruturado, &recolha);
+    if (xmlTextReaderSetSchema(r, schema) != 0)
+        return {QStringLiteral("Não foi possível aplicar o esquema %1.").arg(esquema)};
+    const Chaves &conhecidas = mestres ? *mestres : chaves;
+    const bool parte = mestres != nullptr;
+
+    Conta conta;
+    bool naConta = false;
+    const xmlChar *elemento = nullptr;   // names live in the reader's dictionary
+    std::vector<const xmlChar *> abertos;   // the open elements
+    // The node's own line: the parser's runs ahead by as much as it has read.
+    const auto linhaLocal = [&] {
+        const xmlNodePtr n = xmlTextReaderCurrentNode(r);
+        const long l = n ? xmlGetLineNo(n) : -1;
+        return l > 0 ? int(l) : xmlTextReaderGetParserLineNumber(r);
+    };
+    const auto linha = [&] { return int(linhaLocal() + recolha.desvio); };
+    int rc;
+    while ((rc = xmlTextReaderRead(r)) == 1) {
+        const int tipo = xmlTextReaderNodeType(r);
+        if (tipo == XML_READER_TYPE_ELEMENT) {
+            elemento = xmlTextReaderConstLocalName(r);
+            const int profundidade = xmlTextReaderDepth(r);
+            abertos.resize(size_t(profundidade));
+            if (!xmlTextReaderIsEmptyElement(r))
+                abertos.push_back(elemento);
+            if (profundidade == 2 && igual(elemento, "Journal"))
+                chaves.novoDiario();
+            if (profundidade == 3 && igual(elemento, "Account")) {
+                conta = Conta{linha(), {}, {}, false, false};
+                naConta = true;
+            } else if (naConta && igual(elemento, "GroupingCode")) {
+                conta.agrupamento = true;
+            } else if (naConta && igual(elemento, "TaxonomyCode")) {
+                conta.taxonomia = true;
+            }
+        } else if (tipo == XML_READER_TYPE_TEXT && abertos.size() >= 2) {
+            if (parte && linhaLocal() <= recolha.ignorarAte)
+                continue;
+            const xmlChar *pai = abertos[abertos.size() - 2];
+            const auto valor = [&] { return QByteArray(reinterpret_cast<const char *>(xmlTextReaderConstValue(r))); };
+            if (naConta && igual(elemento, "AccountID")) {
+                conta.id = valor();
+                chaves.unica(chaves.contas, conta.id, "AccountID", linha(), recolha);
+            } else if (naConta && igual(elemento, "GroupingCategory")) {
+                conta.categoria = valor();
+            } else if (naConta && igual(elemento, "GroupingCode")) {
+                chaves.agrupamentos << qMakePair(linha(), valor());
+            } else if (igual(pai, "Customer") && igual(elemento, "CustomerID")) {
+                chaves.unica(chaves.clientes, valor(), "CustomerID", linha(), recolha);
+            } else if (igual(pai, "Supplier") && igual(elemento, "SupplierID")) {
+                chaves.unica(chaves.fornecedores, valor(), "SupplierID", linha(), recolha);
+            } else if (igual(pai, "Journal") && igual(elemento, "JournalID")) {
+                chaves.unica(chaves.diarios, valor(), "JournalID", linha(), recolha);
+            } else if (igual(pai, "Transaction")) {
+                if (igual(elemento, "TransactionID"))
+                    chaves.transacao(valor(), linha(), recolha);
+                else if (igual(elemento, "CustomerID"))
+                    chaves.existe(conhecidas.clientes, valor(), "CustomerID", linha(), recolha);
+                else if (igual(elemento, "SupplierID"))
+                    chaves.existe(conhecidas.fornecedores, valor(), "SupplierID", linha(), recolha);
+            } else if ((igual(pai, "DebitLine") || igual(pai, "CreditLine")) && igual(elemento, "AccountID")) {
+                chaves.existe(conhecidas.contas, valor(), "AccountID", linha(), recolha);
+            }
+        } else if (tipo == XML_READER_TYPE_END_ELEMENT) {
+            const xmlChar *fim = xmlTextReaderConstLocalName(r);
+            if (naConta && igual(fim, "Account")) {
+                conta.verificar(recolha);
+                naConta = false;
+            } else if (aoFimDosMestres && xmlTextReaderDepth(r) == 1 && igual(fim, "MasterFiles")) {
+                aoFimDosMestres();
+            }
+        }
+    }
+    for (const auto &[n, codigo] : std::as_const(chaves.agrupamentos))
+        chaves.existe(chaves.contas, codigo, "GroupingCode", n, recolha);
+    if (rc != 0 && recolha.problemas.isEmpty())
+        recolha.juntar(QStringLiteral("O ficheiro %1 não é XML bem formado.").arg(ficheiro));
+    if (rc == 0 && xmlTextReaderIsValid(r) != 1 && recolha.problemas.isEmpty() && !parte)
+        recolha.juntar(QStringLiteral("O ficheiro %1 não cumpre o esquema.").arg(ficheiro));
+    if (total)
+        *total = int(recolha.problemas.size()) + recolha.ignorados;
+    if (recolha.ignorados)
+        recolha.problemas << QStringLiteral("... e mais %1 problemas.").arg(recolha.ignorados);
+    return recolha.problemas;
+}
+
+int lerPedaco(void *contexto, char *destino, int tamanho)
+{
+    return static_cast<ValidacaoEmCurso *>(contexto)->Ler(destino, tamanho);
+}
+
+constexpr size_t PedacosEmEspera = 4;
+// The transactions of one part, and how many parts wait for a free thread.
+constexpr qsizetype TamanhoParte = 2 << 20;
+constexpr size_t PartesEmEspera = 4;
+
+int leiturasDePartes()
+{
+    return int(std::clamp(std::thread::hardware_concurrency(), 2u, 5u)) - 1;
+}
+
 } // namespace
 
 QStringList validar(const QString &ficheiro, const QString &esquema, int *total)
 {
     if (total)
         *total = 1;   // for the early returns: the file could not be checked
-    Recolha recolha;
     xmlSchemaPtr schema = esquemaSemChaves(esquema);
     if (!schema)
         return {QStringLiteral("Não foi possível ler o esquema %1.").arg(esquema)};
@@ -148,81 +267,286 @@ QStringList validar(const QString &ficheiro, const QString &esquema, int *total)
 
     const QByteArray caminho = QFile::encodeName(ficheiro);
     std::unique_ptr<xmlTextReader, decltype(&xmlFreeTextReader)> r(
-        xmlReaderForFile(caminho.constData(), nullptr, XML_PARSE_NONET | XML_PARSE_HUGE), xmlFreeTextReader);
+        xmlReaderForFile(caminho.constData(), nullptr, XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_BIG_LINES), xmlFreeTextReader);
     if (!r)
         return {QStringLiteral("Não foi possível ler o ficheiro %1.").arg(ficheiro)};
-    xmlTextReaderSetStructuredErrorHandler(r.get(), erroEstruturado, &recolha);
-    if (xmlTextReaderSetSchema(r.get(), schema) != 0)
-        return {QStringLiteral("Não foi possível aplicar o esquema %1.").arg(esquema)};
-
-    Conta conta;
     Chaves chaves;
-    bool naConta = false;
-    QString elemento;
-    QStringList abertos;   // the open elements
-    int rc;
-    while ((rc = xmlTextReaderRead(r.get())) == 1) {
-        const int tipo = xmlTextReaderNodeType(r.get());
-        if (tipo == XML_READER_TYPE_ELEMENT) {
-            elemento = nome(r.get());
-            const int profundidade = xmlTextReaderDepth(r.get());
-            abertos.resize(profundidade);
-            if (!xmlTextReaderIsEmptyElement(r.get()))
-                abertos << elemento;
-            if (elemento == QLatin1String("Journal") && profundidade == 2)
-                chaves.novoDiario();
-            if (elemento == QLatin1String("Account") && xmlTextReaderDepth(r.get()) == 3) {
-                conta = Conta{xmlTextReaderGetParserLineNumber(r.get()), {}, {}, false, false};
-                naConta = true;
-            } else if (naConta && elemento == QLatin1String("GroupingCode")) {
-                conta.agrupamento = true;
-            } else if (naConta && elemento == QLatin1String("TaxonomyCode")) {
-                conta.taxonomia = true;
-            }
-        } else if (tipo == XML_READER_TYPE_TEXT && abertos.size() >= 2) {
-            const QString valor = QString::fromUtf8(reinterpret_cast<const char *>(xmlTextReaderConstValue(r.get())));
-            const QString &pai = abertos[abertos.size() - 2];
-            const int linha = xmlTextReaderGetParserLineNumber(r.get());
-            if (naConta && elemento == QLatin1String("AccountID")) {
-                conta.id = valor;
-                chaves.unica(chaves.contas, valor, "AccountID", linha, recolha);
-            } else if (naConta && elemento == QLatin1String("GroupingCategory")) {
-                conta.categoria = valor;
-            } else if (naConta && elemento == QLatin1String("GroupingCode")) {
-                chaves.agrupamentos << qMakePair(linha, valor);
-            } else if (pai == QLatin1String("Customer") && elemento == QLatin1String("CustomerID")) {
-                chaves.unica(chaves.clientes, valor, "CustomerID", linha, recolha);
-            } else if (pai == QLatin1String("Supplier") && elemento == QLatin1String("SupplierID")) {
-                chaves.unica(chaves.fornecedores, valor, "SupplierID", linha, recolha);
-            } else if (pai == QLatin1String("Journal") && elemento == QLatin1String("JournalID")) {
-                chaves.unica(chaves.diarios, valor, "JournalID", linha, recolha);
-            } else if (pai == QLatin1String("Transaction")) {
-                if (elemento == QLatin1String("TransactionID"))
-                    chaves.transacao(valor, linha, recolha);
-                else if (elemento == QLatin1String("CustomerID"))
-                    chaves.existe(chaves.clientes, valor, "CustomerID", linha, recolha);
-                else if (elemento == QLatin1String("SupplierID"))
-                    chaves.existe(chaves.fornecedores, valor, "SupplierID", linha, recolha);
-            } else if ((pai == QLatin1String("DebitLine") || pai == QLatin1String("CreditLine"))
-                       && elemento == QLatin1String("AccountID")) {
-                chaves.existe(chaves.contas, valor, "AccountID", linha, recolha);
-            }
-        } else if (tipo == XML_READER_TYPE_END_ELEMENT && naConta && nome(r.get()) == QLatin1String("Account")) {
-            conta.verificar(recolha);
-            naConta = false;
-        }
+    Recolha recolha;
+    return ler(r.get(), schema, ficheiro, esquema, total, chaves, recolha);
+}
+
+ValidacaoEmCurso::ValidacaoEmCurso(const QString &ficheiro, const QString &esquema)
+    : ficheiro_(ficheiro), esquema_(esquema), mestres_(std::make_unique<Chaves>())
+{
+    xmlInitParser();   // once, before any other thread parses
+    leitura_ = std::thread([this] { correr(); });
+    for (int i = leiturasDePartes(); i > 0; --i)
+        leiturasPartes_.emplace_back([this] { correrPartes(); });
+}
+
+ValidacaoEmCurso::~ValidacaoEmCurso()
+{
+    {
+        std::lock_guard<std::mutex> l(m_);
+        abandonada_ = true;
     }
-    for (const auto &[linha, codigo] : std::as_const(chaves.agrupamentos))
-        chaves.existe(chaves.contas, codigo, "GroupingCode", linha, recolha);
-    if (rc != 0 && recolha.problemas.isEmpty())
-        recolha.juntar(QStringLiteral("O ficheiro %1 não é XML bem formado.").arg(ficheiro));
-    if (rc == 0 && xmlTextReaderIsValid(r.get()) != 1 && recolha.problemas.isEmpty())
-        recolha.juntar(QStringLiteral("O ficheiro %1 não cumpre o esquema.").arg(ficheiro));
+    mudou_.notify_all();
+    if (leitura_.joinable())
+        leitura_.join();
+    for (std::thread &t : leiturasPartes_)
+        if (t.joinable())
+            t.join();
+}
+
+void ValidacaoEmCurso::Juntar(const QByteArray &bytes)
+{
+    const char *p = bytes.constData();
+    const char *const fim = p + bytes.size();
+    while (p < fim) {
+        const char *nl = static_cast<const char *>(std::memchr(p, '\n', size_t(fim - p)));
+        const char *depois = nl ? nl + 1 : fim;
+        linha(p, depois - p);
+        p = depois;
+    }
+    if (principal_.size() >= TamanhoParte)
+        entregarPrincipal();
+}
+
+// The file's lines as the writer lays them out: one tag per line, "    <Journal>" and
+// "      <Transaction>" at their levels. The rest's reading ends before the first journal (so that
+// it never waits for the journal to finish); each journal's heading goes with its parts.
+void ValidacaoEmCurso::linha(const char *inicio, qsizetype tamanho)
+{
+    const QByteArrayView l(inicio, tamanho);
+    ++linhas_;
+    switch (zona_) {
+    case Zona::Fora:
+        if (l == QByteArrayView("    <Journal>\r\n")) {
+            if (!principalFechado_) {
+                principal_.append("  </GeneralLedgerEntries>\r\n</AuditFile>\r\n");
+                fecharPrincipal();
+            }
+            zona_ = Zona::Diario;
+            diario_ = l.toByteArray();
+            primeiraDoDiario_ = true;
+            diarioComTransacoes_ = false;
+        } else if (!principalFechado_) {
+            principal_.append(l);
+            if (!cabecalhoCompleto_) {
+                cabecalho_.append(l);
+                cabecalhoCompleto_ = l == QByteArrayView("  </Header>\r\n");
+            }
+        }
+        break;
+    case Zona::Diario:
+        if (l == QByteArrayView("      <Transaction>\r\n")) {
+            zona_ = Zona::Transacao;
+            diarioComTransacoes_ = true;
+            if (parte_.isEmpty())
+                linhaParte_ = linhas_;
+            parte_.append(l);
+        } else if (l == QByteArrayView("    </Journal>\r\n")) {
+            entregarParte();
+            zona_ = Zona::Fora;
+        } else if (!diarioComTransacoes_) {
+            diario_.append(l);
+        }
+        break;
+    case Zona::Transacao:
+        parte_.append(l);
+        if (l == QByteArrayView("      </Transaction>\r\n")) {
+            zona_ = Zona::Diario;
+            if (parte_.size() >= TamanhoParte)
+                entregarParte();
+        }
+        break;
+    }
+}
+
+void ValidacaoEmCurso::fecharPrincipal()
+{
+    entregarPrincipal();
+    principalFechado_ = true;
+    {
+        std::lock_guard<std::mutex> l(m_);
+        fim_ = true;
+    }
+    mudou_.notify_all();
+}
+
+void ValidacaoEmCurso::entregarPrincipal()
+{
+    if (principal_.isEmpty())
+        return;
+    std::unique_lock<std::mutex> l(m_);
+    mudou_.wait(l, [&] { return pedacos_.size() < PedacosEmEspera || terminou_ || abandonada_; });
+    if (!terminou_ && !abandonada_)
+        pedacos_.push_back(principal_);
+    principal_ = QByteArray();
+    l.unlock();
+    mudou_.notify_all();
+}
+
+void ValidacaoEmCurso::entregarParte()
+{
+    if (parte_.isEmpty())
+        return;
+    // A small file: the header as written, no master files, the journal's heading, the part.
+    QByteArray b;
+    b.reserve(cabecalho_.size() + diario_.size() + parte_.size() + 512);
+    b.append(cabecalho_);
+    b.append("  <MasterFiles>\r\n  </MasterFiles>\r\n  <GeneralLedgerEntries>\r\n"
+             "    <NumberOfEntries>0</NumberOfEntries>\r\n    <TotalDebit>0.00</TotalDebit>\r\n"
+             "    <TotalCredit>0.00</TotalCredit>\r\n");
+    const int antesDoDiario = int(b.count('\n'));
+    b.append(diario_);
+    const int cabeca = int(b.count('\n'));
+    b.append(parte_);
+    b.append("    </Journal>\r\n  </GeneralLedgerEntries>\r\n</AuditFile>\r\n");
+    parte_ = QByteArray();
+    // The heading is checked with the journal's first part, where it stands right before it.
+    const int ignorar = primeiraDoDiario_ ? antesDoDiario : cabeca;
+    primeiraDoDiario_ = false;
+    std::unique_lock<std::mutex> l(m_);
+    mudou_.wait(l, [&] { return porLer_.size() < PartesEmEspera || abandonada_; });
+    if (abandonada_)
+        return;
+    partes_.push_back(Parte{std::move(b), cabeca, ignorar, linhaParte_, {}, 0});
+    porLer_.push_back(&partes_.back());
+    l.unlock();
+    mudou_.notify_all();
+}
+
+int ValidacaoEmCurso::Ler(char *destino, int tamanho)
+{
+    std::unique_lock<std::mutex> l(m_);
+    mudou_.wait(l, [&] { return !pedacos_.empty() || fim_ || abandonada_; });
+    if (abandonada_)
+        return -1;
+    if (pedacos_.empty())
+        return 0;
+    const QByteArray &p = pedacos_.front();
+    const int n = int(std::min<qsizetype>(tamanho, p.size() - lidos_));
+    std::memcpy(destino, p.constData() + lidos_, size_t(n));
+    lidos_ += n;
+    if (lidos_ == p.size()) {
+        pedacos_.pop_front();
+        lidos_ = 0;
+        l.unlock();
+        mudou_.notify_all();
+    }
+    return n;
+}
+
+void ValidacaoEmCurso::correr()
+{
+    int total = 1;
+    QStringList resultado;
+    if (xmlSchemaPtr schema = esquemaSemChaves(esquema_); !schema) {
+        resultado = {QStringLiteral("Não foi possível ler o esquema %1.").arg(esquema_)};
+    } else {
+        std::unique_ptr<xmlSchema, decltype(&xmlSchemaFree)> guardaEsquema(schema, xmlSchemaFree);
+        const QByteArray nome = QFile::encodeName(ficheiro_);
+        std::unique_ptr<xmlTextReader, decltype(&xmlFreeTextReader)> r(
+            xmlReaderForIO(lerPedaco, nullptr, this, nome.constData(), nullptr, XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_BIG_LINES),
+            xmlFreeTextReader);
+        Recolha recolha;
+        if (!r)
+            resultado = {QStringLiteral("Não foi possível ler o ficheiro %1.").arg(ficheiro_)};
+        else
+            resultado = ler(r.get(), schema, ficheiro_, esquema_, &total, *mestres_, recolha, nullptr, [this] {
+                {
+                    std::lock_guard<std::mutex> l(m_);
+                    mestresProntos_ = true;
+                }
+                mudou_.notify_all();
+            });
+    }
+    {
+        std::lock_guard<std::mutex> l(m_);
+        resultado_ = std::move(resultado);
+        total_ = total;
+        terminou_ = true;
+        mestresProntos_ = true;   // when the file never got past them, the parts check against what there is
+        pedacos_.clear();
+    }
+    mudou_.notify_all();
+}
+
+void ValidacaoEmCurso::correrPartes()
+{
+    xmlSchemaPtr schema = esquemaSemChaves(esquema_);
+    std::unique_ptr<xmlSchema, decltype(&xmlSchemaFree)> guardaEsquema(schema, xmlSchemaFree);
+    const QByteArray nome = QFile::encodeName(ficheiro_);
+    for (;;) {
+        Parte *parte = nullptr;
+        {
+            std::unique_lock<std::mutex> l(m_);
+            // The accounts and parties first, whether more parts come or not.
+            mudou_.wait(l, [&] { return abandonada_ || (mestresProntos_ && (!porLer_.empty() || semMaisPartes_)); });
+            if (abandonada_ || porLer_.empty())
+                return;
+            parte = porLer_.front();
+            porLer_.pop_front();
+        }
+        mudou_.notify_all();
+        Recolha recolha;
+        recolha.desvio = parte->linha - parte->cabeca - 1;
+        recolha.ignorarAte = parte->ignorar;
+        int total = 1;
+        QStringList problemas;
+        if (!schema) {
+            problemas = {QStringLiteral("Não foi possível ler o esquema %1.").arg(esquema_)};
+        } else {
+            std::unique_ptr<xmlTextReader, decltype(&xmlFreeTextReader)> r(
+                xmlReaderForMemory(parte->bytes.constData(), int(parte->bytes.size()), nome.constData(), nullptr,
+                                   XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_BIG_LINES),
+                xmlFreeTextReader);
+            Chaves chaves;
+            problemas = r ? ler(r.get(), schema, ficheiro_, esquema_, &total, chaves, recolha, mestres_.get())
+                          : QStringList{QStringLiteral("Não foi possível ler o ficheiro %1.").arg(ficheiro_)};
+        }
+        std::lock_guard<std::mutex> l(m_);
+        parte->problemas = std::move(problemas);
+        parte->total = total;
+        parte->bytes = QByteArray();
+    }
+}
+
+QStringList ValidacaoEmCurso::Concluir(int *total)
+{
+    entregarParte();
+    if (!principalFechado_)
+        fecharPrincipal();
+    {
+        std::lock_guard<std::mutex> l(m_);
+        semMaisPartes_ = true;
+    }
+    mudou_.notify_all();
+    if (leitura_.joinable())
+        leitura_.join();
+    for (std::thread &t : leiturasPartes_)
+        if (t.joinable())
+            t.join();
+    // The rest's problems, then each part's, within the one limit of texts.
+    Recolha todas;
+    int soma = total_;
+    const auto juntar = [&](const QStringList &problemas) {
+        for (const QString &p : problemas)
+            if (!p.startsWith(QLatin1String("... e mais ")))
+                todas.juntar(p);
+    };
+    juntar(resultado_);
+    for (const Parte &p : partes_) {
+        soma += p.total;
+        juntar(p.problemas);
+    }
+    todas.ignorados = soma - int(todas.problemas.size());
     if (total)
-        *total = int(recolha.problemas.size()) + recolha.ignorados;
-    if (recolha.ignorados)
-        recolha.problemas << QStringLiteral("... e mais %1 problemas.").arg(recolha.ignorados);
-    return recolha.problemas;
+        *total = soma;
+    if (todas.ignorados > 0)
+        todas.problemas << QStringLiteral("... e mais %1 problemas.").arg(todas.ignorados);
+    return todas.problemas;
 }
 
 } // namespace validadorsaft

@@ -1,8 +1,16 @@
 #pragma once
-// Reads a written SAF-T (PT) file once, as a stream: the schema's rules (its XSD 1.0 form, with
-// libxml2) and the two rules on accounts that only XSD 1.1 can state.
+// Reads a SAF-T (PT) file once, as a stream: the schema's rules (its XSD 1.0 form, with libxml2)
+// and the two rules on accounts that only XSD 1.1 can state.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace validadorsaft {
 
@@ -10,4 +18,67 @@ namespace validadorsaft {
 // texts the rest is one line that counts them; `total`, when given, gets every rule broken.
 QStringList validar(const QString &ficheiro, const QString &esquema, int *total = nullptr);
 
+struct Chaves;
+
+// The same reading of a file while it is being written: the writer hands over its bytes as it
+// produces them and the reading runs beside it, in threads of their own, holding only a few of
+// the pieces handed over. The journal's transactions are read in parts, each part by the first
+// free thread as a small file of its own (the file's header, an empty MasterFiles, the journal's
+// heading and the part's transactions); the file before its first journal, by one thread. Destroyed before
+// `Concluir`, it abandons the reading.
+class ValidacaoEmCurso {
+public:
+    // `ficheiro` names the file in the texts.
+    ValidacaoEmCurso(const QString &ficheiro, const QString &esquema);
+    ~ValidacaoEmCurso();
+    ValidacaoEmCurso(const ValidacaoEmCurso &) = delete;
+    ValidacaoEmCurso &operator=(const ValidacaoEmCurso &) = delete;
+
+    // Bytes that end at the end of a line. Waits while the reading is behind by a few pieces.
+    void Juntar(const QByteArray &bytes);
+    // The end of the file: waits for the reading and gives what `validar` would.
+    QStringList Concluir(int *total = nullptr);
+
+    // The reader's side of the rest of the file: up to `tamanho` bytes, 0 at the end, -1 when
+    // abandoned.
+    int Ler(char *destino, int tamanho);
+
+private:
+    struct Parte {
+        QByteArray bytes;   // a whole small file
+        int cabeca = 0;     // its lines before the first transaction
+        int ignorar = 0;    // its lines the rest's reading or an earlier part checks
+        qint64 linha = 0;   // the file's line of its first transaction
+        QStringList problemas;
+        int total = 0;
+    };
+    void linha(const char *inicio, qsizetype tamanho);
+    void entregarPrincipal();
+    void fecharPrincipal();
+    void entregarParte();
+    void correr();
+    void correrPartes();
+
+    const QString ficheiro_, esquema_;
+    std::mutex m_;
+    std::condition_variable mudou_;
+    std::deque<QByteArray> pedacos_;   // for the rest of the file
+    qsizetype lidos_ = 0;              // of the first piece
+    bool fim_ = false, abandonada_ = false, terminou_ = false;
+    QStringList resultado_;
+    int total_ = 0;
+    std::unique_ptr<Chaves> mestres_;   // the rest's keys; the accounts and parties read by the parts
+    bool mestresProntos_ = false;
+    std::deque<Parte *> porLer_;
+    std::deque<Parte> partes_;         // in file order
+    bool semMaisPartes_ = false;
+    std::thread leitura_;
+    std::vector<std::thread> leiturasPartes_;
+
+    // The writer's side: where in the file the bytes handed over are.
+    enum class Zona { Fora, Diario, Transacao } zona_ = Zona::Fora;
+    QByteArray principal_, cabecalho_, diario_, parte_;
+    bool cabecalhoCompleto_ = false, diarioComTransacoes_ = false, primeiraDoDiario_ = false, principalFechado_ = false;
+    qint64 linhas_ = 0, linhaParte_ = 0;
+};
 } // namespace validadorsaft

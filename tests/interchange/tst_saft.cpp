@@ -177,6 +177,25 @@ bool temNota(const QStringList &notas, const QString &parte)
     return false;
 }
 
+// The open company-year's SAF-T, written to `saft`: no error, valid for xmllint, sound to read.
+void exportarValido(const QString &saft, LeituraSaft &r)
+{
+    ExportacaoSaft e = exportacoesfirma::Saft(QStringLiteral("PT"), 23, 13, 6);
+    e.Gravar(saft, nullptr, exportacoesfirma::LinhasDiario());
+    QVERIFY2(e.Erros() == 0, qPrintable(e.Notas().join(QLatin1Char('\n'))));
+    QCOMPARE(xmllint(saft, exportacoesfirma::EsquemaSaft()), QString());
+    r = lerSaft(lerFicheiro(saft));
+    QVERIFY2(r.falhas.isEmpty(), qPrintable(r.falhas.join(QLatin1Char('\n'))));
+}
+
+// The company-year the file was written from, beside it.
+void deixarBaseDados(const AmbienteDM &amb, const testsupport::TestOutputFolder &saida, const QString &nome)
+{
+    DM->DatabaseFirma.close();
+    QFile::remove(saida.filePath(nome));
+    QVERIFY(QFile::copy(amb.ficheiro(TDM::NomeFicheiroFirma(999, 2019)), saida.filePath(nome)));
+}
+
 } // namespace
 
 class TestSaft : public QObject {
@@ -187,7 +206,11 @@ private slots:
     void anoDificilValidoENotado();
     void violacaoForcadaReportada();
     void anoSemMovimentos();
+    void documentoIntercaladoNumaTransacao();
+    void documentosQueContradizemOFicheiro_data();
+    void documentosQueContradizemOFicheiro();
     void idRepetidoNomeiaOsDois();
+    void validacaoAoEscreverIgualALeitura();
     void falhaDeEscritaGuardaOAntigo();
     void bytes_data();
     void bytes();
@@ -203,15 +226,10 @@ void TestSaft::exportarAmostra()
     QVERIFY(DM);
     QVERIFY(AbrirFirmaExemplo(amb, true));
     testsupport::TestOutputFolder saida;
-    const QString saft = saida.filePath(QStringLiteral("SAF-T-PT.xml"));
-
-    ExportacaoSaft e = exportacoesfirma::Saft(QStringLiteral("PT"), 23, 13, 6);
-    e.Gravar(saft, nullptr, exportacoesfirma::LinhasDiario());
-    QVERIFY2(e.Erros() == 0, qPrintable(e.Notas().join(QLatin1Char('\n'))));
-    QCOMPARE(xmllint(saft, exportacoesfirma::EsquemaSaft()), QString());
-
-    const LeituraSaft r = lerSaft(lerFicheiro(saft));
-    QVERIFY2(r.falhas.isEmpty(), qPrintable(r.falhas.join(QLatin1Char('\n'))));
+    LeituraSaft r;
+    exportarValido(saida.filePath(QStringLiteral("SAF-T-PT.xml")), r);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(r.transacoes > 10);
     // The trial balance: the journal's own sums, and the movement of periods 1 to 15 of the
     // movement accounts.
@@ -243,9 +261,7 @@ void TestSaft::exportarAmostra()
     QVERIFY(!d.isZero());
     QCOMPARE(d, c);
     QVERIFY(atomicfile::write(saida.filePath(QStringLiteral("DEFIR_999_2019.asc")), defir.bytes));
-    DM->DatabaseFirma.close();
-    QFile::remove(saida.filePath(QStringLiteral("SNC_Firma999_2019.abs")));
-    QVERIFY(QFile::copy(amb.ficheiro(TDM::NomeFicheiroFirma(999, 2019)), saida.filePath(QStringLiteral("SNC_Firma999_2019.abs"))));
+    deixarBaseDados(amb, saida, QStringLiteral("SNC_Firma999_2019.abs"));
 }
 
 void TestSaft::anoDificilValidoENotado()
@@ -331,20 +347,169 @@ void TestSaft::anoSemMovimentos()
     QVERIFY2(e.Erros() == 0, qPrintable(e.Notas().join(QLatin1Char('\n'))));
 }
 
+void TestSaft::documentoIntercaladoNumaTransacao()
+{
+    AmbienteDM amb;
+    QVERIFY(DM);
+    QVERIFY(AbrirFirmaExemplo(amb, true));
+    testsupport::TestOutputFolder saida;
+    TDatabase &db = DM->DatabaseFirma;
+    // Document 8 of journal 10 is of 3 January; its last line goes to the 9th, past documents of
+    // the days between.
+    db.execSQL(QStringLiteral("UPDATE PLA_MOV SET MovDia = 9 WHERE MovId = (SELECT max(MovId) FROM PLA_MOV "
+                              "WHERE MovDiario = 10 AND MovMes = 1 AND MovNint = 8)"));
+    const auto numero = [&](const char *sql) {
+        TStatement q(db, sql, TStatement::Prepare::Own);
+        return q.step() ? q.toInt64(0) : -1;
+    };
+    QCOMPARE(numero("SELECT count(*) FROM PLA_MOV WHERE MovDiario = 10 AND MovMes = 1 AND MovNint = 8 AND MovDia = 9"), qint64(1));
+    QVERIFY(numero("SELECT count(*) FROM PLA_MOV WHERE MovDiario = 10 AND MovMes = 1 AND MovNint <> 8 AND MovDia BETWEEN 3 AND 9") > 0);
+
+    LeituraSaft r;
+    exportarValido(saida.filePath(QStringLiteral("SAF-T-PT-intercalado.xml")), r);
+    if (QTest::currentTestFailed())
+        return;
+
+    // Documents, lines and totals as the journal itself gives them.
+    const char *linhasDoAno = " FROM PLA_MOV WHERE MovMes > 0 AND trim(coalesce(MovCon, '')) <> ''";
+    const qint64 documentos = numero(QByteArray("SELECT count(*) FROM (SELECT DISTINCT MovDiario, MovMes, MovNint") + linhasDoAno + ")");
+    QVERIFY(documentos > 100);
+    QCOMPARE(r.valores.value(QStringLiteral("NumberOfEntries")), QString::number(documentos));
+    QCOMPARE(r.transacoes, documentos);
+    QCOMPARE(r.totalDebito, Montante::fromUnidades(numero(QByteArray("SELECT sum(CASE WHEN MovDeb THEN MovValor ELSE 0 END)") + linhasDoAno)));
+    QCOMPARE(r.totalCredito, Montante::fromUnidades(numero(QByteArray("SELECT sum(CASE WHEN MovDeb THEN 0 ELSE MovValor END)") + linhasDoAno)));
+
+    QList<TransacaoLida> oito;
+    for (const TransacaoLida &t : r.transacoesLidas) {
+        QVERIFY2(t.debito == t.credito, qPrintable(t.id));
+        if (t.diario == QLatin1String("10") && t.periodo == QLatin1String("1") && t.arquivo == QLatin1String("8"))
+            oito << t;
+    }
+    QCOMPARE(oito.size(), 1);
+    QCOMPARE(oito[0].id, QStringLiteral("2019-01-03 10 8"));
+    QCOMPARE(oito[0].data, QStringLiteral("2019-01-03"));
+    QCOMPARE(oito[0].linhas, 3);
+    QCOMPARE(oito[0].debito,
+             Montante::fromUnidades(numero("SELECT sum(MovValor) FROM PLA_MOV WHERE MovDiario = 10 AND MovMes = 1 AND MovNint = 8 AND MovDeb")));
+
+    deixarBaseDados(amb, saida, QStringLiteral("SNC_Firma999_2019-intercalado.abs"));
+}
+
+void TestSaft::documentosQueContradizemOFicheiro_data()
+{
+    QTest::addColumn<std::vector<LinhaDiario>>("documento");
+    QTest::addColumn<QStringList>("erros");
+    const QString acerto = QStringLiteral("Acerto");
+    const QString doc = QStringLiteral("diário 7, período 7, nº 40 (dia 5)");
+    QTest::newRow("conta integradora")
+        << std::vector<LinhaDiario>{linha(7, 7, 5, 40, "211", acerto, true, "7"), linha(7, 7, 5, 40, "711", acerto, false, "7")}
+        << QStringList{QStringLiteral("A linha 1 do movimento do %1 usa a conta 211, que não é de movimento (tipo I).").arg(doc)};
+    QTest::newRow("conta de razão")
+        << std::vector<LinhaDiario>{linha(7, 7, 5, 40, "111", acerto, true, "7"), linha(7, 7, 5, 40, "71", acerto, false, "7")}
+        << QStringList{QStringLiteral("A linha 2 do movimento do %1 usa a conta 71, que não é de movimento (tipo R).").arg(doc)};
+    QTest::newRow("desequilibrado")
+        << std::vector<LinhaDiario>{linha(7, 7, 5, 40, "111", acerto, true, "7"), linha(7, 7, 5, 40, "711", acerto, false, "6.5")}
+        << QStringList{QStringLiteral("O movimento do %1 não está equilibrado: débitos menos créditos dão 0,50.").arg(doc)};
+    // The cents written balance; the journal does not.
+    QTest::newRow("desequilibrado abaixo do cêntimo")
+        << std::vector<LinhaDiario>{linha(7, 7, 5, 40, "111", acerto, true, "7"), linha(7, 7, 5, 40, "711", acerto, false, "7.004")}
+        << QStringList{QStringLiteral("O movimento do %1 não está equilibrado: débitos menos créditos dão -0,0040.").arg(doc)};
+    QTest::newRow("desequilibrado e em conta integradora")
+        << std::vector<LinhaDiario>{linha(7, 7, 5, 40, "111", acerto, true, "7"), linha(7, 7, 5, 40, "711", acerto, false, "5"),
+                                    linha(7, 7, 5, 40, "211", acerto, false, "1")}
+        << QStringList{QStringLiteral("A linha 3 do movimento do %1 usa a conta 211, que não é de movimento (tipo I).").arg(doc),
+                       QStringLiteral("O movimento do %1 não está equilibrado: débitos menos créditos dão 1,00.").arg(doc)};
+    QTest::newRow("equilibrado em dois dias")
+        << std::vector<LinhaDiario>{linha(7, 7, 5, 40, "111", acerto, true, "7"), linha(7, 7, 9, 40, "711", acerto, false, "7")}
+        << QStringList{};
+}
+
+void TestSaft::documentosQueContradizemOFicheiro()
+{
+    QFETCH(std::vector<LinhaDiario>, documento);
+    QFETCH(QStringList, erros);
+    AnoDificil ano;
+    ano.linhas.insert(ano.linhas.end(), documento.begin(), documento.end());
+    QTemporaryDir pasta;
+    const QString ficheiro = pasta.filePath(QStringLiteral("contradiz.xml"));
+    ExportacaoSaft e = ano.exportacao();
+    e.Gravar(ficheiro);
+    QVERIFY2(e.Erros() == erros.size(), qPrintable(e.Notas().join(QLatin1Char('\n'))));
+    for (const QString &n : erros)
+        QVERIFY2(e.Notas().contains(n), qPrintable(e.Notas().join(QLatin1Char('\n'))));
+    // Still written whole, the document as one transaction.
+    const LeituraSaft r = lerSaft(lerFicheiro(ficheiro));
+    QCOMPARE(r.transacoes, qint64(12));
+    QCOMPARE(r.transacoesLidas.last().id, QStringLiteral("2023-07-05 7 40"));
+    QCOMPARE(r.transacoesLidas.last().linhas, int(documento.size()));
+}
+
 void TestSaft::idRepetidoNomeiaOsDois()
 {
-    // Document 20 has lines on the 28th and on the 29th of February 2023, document 21 comes
-    // between them; the 29th becomes the 28th, so the two runs of document 20 share an ID.
+    // A source out of number order: document 20 has lines on the 28th and on the 29th of
+    // February 2023 with document 21 between them; the 29th becomes the 28th, so the two runs of
+    // document 20 share an ID.
     AnoDificil ano;
-    ano.linhas = {linha(6, 2, 28, 20, "111", QStringLiteral("A"), true, "1"), linha(6, 2, 28, 21, "711", QStringLiteral("B"), false, "1"),
-                  linha(6, 2, 29, 20, "711", QStringLiteral("A"), false, "1")};
+    const QString a = QStringLiteral("A"), b = QStringLiteral("B");
+    ano.linhas = {linha(6, 2, 28, 20, "111", a, true, "1"), linha(6, 2, 28, 20, "711", a, false, "1"),
+                  linha(6, 2, 28, 21, "111", b, true, "1"), linha(6, 2, 28, 21, "711", b, false, "1"),
+                  linha(6, 2, 29, 20, "111", a, true, "1"), linha(6, 2, 29, 20, "711", a, false, "1")};
     QTemporaryDir pasta;
     ExportacaoSaft e = ano.exportacao();
     e.Gravar(pasta.filePath(QStringLiteral("repetido.xml")));
     QVERIFY(temNota(e.Notas(), QStringLiteral("Os movimentos do diário 6, período 2, nº 20 (dia 28) e do diário 6, período 2, nº 20 "
                                               "(dia 29) têm o mesmo TransactionID 2023-02-28 6 20.")));
     QVERIFY(temNota(e.Notas(), QStringLiteral("TransactionID 2023-02-28 6 20 repetido.")));
-    QCOMPARE(e.Erros(), 2);
+    QVERIFY2(e.Erros() == 2, qPrintable(e.Notas().join(QLatin1Char('\n'))));
+}
+
+void TestSaft::validacaoAoEscreverIgualALeitura()
+{
+    // Two journals of 3 000 documents: a file of several megabytes, read in parts beside the writing.
+    AnoDificil ano;
+    ano.linhas.clear();
+    for (int diario : {5, 6})
+        for (int mes = 1; mes <= 12; ++mes)
+            for (int n = 1; n <= 250; ++n) {
+                ano.linhas.push_back(linha(diario, mes, 5, n, "111", QStringLiteral("Venda"), true, "1"));
+                ano.linhas.push_back(linha(diario, mes, 5, n, "711", QStringLiteral("Venda"), false, "1"));
+            }
+    QTemporaryDir pasta;
+    const QString ficheiro = pasta.filePath(QStringLiteral("grande.xml"));
+    ExportacaoSaft e = ano.exportacao();
+    e.Gravar(ficheiro);
+    QVERIFY2(e.Erros() == 0, qPrintable(e.Notas().join(QLatin1Char('\n'))));
+
+    // Faults in the header (copied into every part, to be told once), early, in the middle and
+    // at the end of the journals.
+    QByteArray b = lerFicheiro(ficheiro);
+    QVERIFY(b.size() > 5'000'000);
+    b.replace("<TaxAccountingBasis>C</TaxAccountingBasis>", "<TaxAccountingBasis>Z</TaxAccountingBasis>");
+    const auto mudar = [&](const QByteArray &antes, const QByteArray &depois, double ondeNoFicheiro) {
+        const qsizetype i = b.indexOf(antes, qsizetype(double(b.size()) * ondeNoFicheiro));
+        QVERIFY(i > 0);
+        b.replace(i, antes.size(), depois);
+    };
+    mudar("<DebitAmount>1.00</DebitAmount>", "<DebitAmount>1,00</DebitAmount>", 0.1);
+    mudar("<AccountID>711</AccountID>", "<AccountID>623</AccountID>", 0.5);
+    mudar("<CreditAmount>1.00</CreditAmount>", "<CreditAmount>-</CreditAmount>", 0.99);
+    mudar("<JournalID>6</JournalID>", "<JournalID>" + QByteArray(31, '6') + "</JournalID>", 0);
+    QVERIFY(atomicfile::write(ficheiro, b));
+
+    int total = 0;
+    const QStringList doFicheiro = validadorsaft::validar(ficheiro, Esquema, &total);
+    QVERIFY2(total == 5, qPrintable(doFicheiro.join(QLatin1Char('\n'))));
+    validadorsaft::ValidacaoEmCurso v(ficheiro, Esquema);
+    // Pieces of about 64 kB, each ending at a line's end, as the writer hands them over.
+    for (qsizetype i = 0; i < b.size();) {
+        const qsizetype fim = b.indexOf('\n', std::min(b.size() - 1, i + 65536)) + 1;
+        v.Juntar(b.mid(i, fim - i));
+        i = fim;
+    }
+    int totalAoEscrever = 0;
+    const QStringList aoEscrever = v.Concluir(&totalAoEscrever);
+    QVERIFY2(aoEscrever == doFicheiro, qPrintable(aoEscrever.join(QLatin1Char('\n')) + QStringLiteral("\n---\n") + doFicheiro.join(QLatin1Char('\n'))));
+    QCOMPARE(totalAoEscrever, total);
 }
 
 void TestSaft::falhaDeEscritaGuardaOAntigo()
@@ -392,8 +557,10 @@ void TestSaft::bytes()
     QStringList notas;
     EscritorSaft w(buffer, [&](const QString &n) { notas << n; });
     w.AbrirAuditFile();
+    w.Despejar();
     const qsizetype inicio = b.size();
     w.GravarElemento(1, "Description", valor);
+    w.Despejar();
     QCOMPARE(b.mid(inicio), linha);
     QCOMPARE(notas.size(), valor.size() > 200 ? 1 : 0);
     QCOMPARE(b.left(inicio), QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\" ?>\r\n"

@@ -12,8 +12,16 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 
+// One Transaction element as written, with the sums of its lines.
+struct TransacaoLida {
+    QString diario, id, periodo, data, arquivo;
+    Montante debito, credito;
+    int linhas = 0;
+};
+
 struct LeituraSaft {
     QStringList falhas;
+    QList<TransacaoLida> transacoesLidas;
     qint64 transacoes = 0, linhas = 0;
     Montante totalDebito, totalCredito;
     Montante somaDebitos, somaCreditos;   // of the lines
@@ -53,7 +61,7 @@ inline LeituraSaft lerSaft(const QByteArray &bytes)
     struct Conta { QString id, categoria, agrupamento; bool taxonomia = false; Montante abD, abC, feD, feC; };
     Conta conta;
     QStringList agrupamentos, linhasConta, transTerceiros;
-    QString terceiroTransacao;
+    QString terceiroTransacao, diario;
     QXmlStreamReader x(texto);
     QStringList caminho;
     while (!x.atEnd()) {
@@ -62,6 +70,8 @@ inline LeituraSaft lerSaft(const QByteArray &bytes)
             caminho << x.name().toString();
             if (x.name() == QLatin1String("Account"))
                 conta = Conta();
+            else if (x.name() == QLatin1String("Transaction"))
+                r.transacoesLidas << TransacaoLida{diario, {}, {}, {}, {}, {}, {}, 0};
             continue;
         }
         if (x.isEndElement()) {
@@ -106,7 +116,14 @@ inline LeituraSaft lerSaft(const QByteArray &bytes)
         } else if (pai == QLatin1String("GeneralLedgerEntries")) {
             if (nome == QLatin1String("TotalDebit")) r.totalDebito = valorSaft(r, v);
             if (nome == QLatin1String("TotalCredit")) r.totalCredito = valorSaft(r, v);
+        } else if (pai == QLatin1String("Journal") && nome == QLatin1String("JournalID")) {
+            diario = v;
         } else if (pai == QLatin1String("Transaction")) {
+            TransacaoLida &t = r.transacoesLidas.last();
+            if (nome == QLatin1String("TransactionID")) t.id = v;
+            else if (nome == QLatin1String("Period")) t.periodo = v;
+            else if (nome == QLatin1String("TransactionDate")) t.data = v;
+            else if (nome == QLatin1String("DocArchivalNumber")) t.arquivo = v;
             if (nome == QLatin1String("TransactionID") && !r.transacaoIds.contains(v)) {
                 r.transacaoIds.insert(v);
             } else if (nome == QLatin1String("TransactionID")) {
@@ -115,13 +132,19 @@ inline LeituraSaft lerSaft(const QByteArray &bytes)
                 transTerceiros << nome + QLatin1Char(':') + v;
             }
         } else if (pai == QLatin1String("DebitLine") || pai == QLatin1String("CreditLine")) {
+            TransacaoLida &t = r.transacoesLidas.last();
             if (nome == QLatin1String("AccountID")) {
                 linhasConta << v;
                 ++r.linhas;
+                ++t.linhas;
             } else if (nome == QLatin1String("DebitAmount")) {
-                r.somaDebitos += valorSaft(r, v);
+                const Montante m = valorSaft(r, v);
+                r.somaDebitos += m;
+                t.debito += m;
             } else if (nome == QLatin1String("CreditAmount")) {
-                r.somaCreditos += valorSaft(r, v);
+                const Montante m = valorSaft(r, v);
+                r.somaCreditos += m;
+                t.credito += m;
             }
         }
     }
