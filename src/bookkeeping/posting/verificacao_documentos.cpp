@@ -3,6 +3,8 @@
 #include "platform/db/tstatement.h"
 #include "platform/db/ttransaction.h"
 
+#include <QSet>
+
 
 void JuizDocumento::linha(bool temConta, int mes, int dia, int diario, bool debito, Montante valor)
 {
@@ -54,9 +56,8 @@ void marcar(TDatabase &db, int mes, qint64 nint, bool errado)
 
 } // namespace
 
-bool VerificacaoDocumentos::verificarDocumento(int mes, qint64 nint)
+bool VerificacaoDocumentos::julgarEMarcar(int mes, qint64 nint)
 {
-    TTransaction t(db_);
     QList<LinhaDocumento> linhas;
     {
         TStatement q(db_, "SELECT MovCon, MovMes, MovDia, MovDiario, MovDeb, MovValor FROM PLA_MOV "
@@ -68,19 +69,27 @@ bool VerificacaoDocumentos::verificarDocumento(int mes, qint64 nint)
     const bool errado = documentoErrado(linhas);
     if (!linhas.isEmpty())
         marcar(db_, mes, nint, errado);
-    t.commit();
     return !errado;
+}
+
+bool VerificacaoDocumentos::verificarDocumento(int mes, qint64 nint)
+{
+    TTransaction t(db_);
+    const bool certo = julgarEMarcar(mes, nint);
+    t.commit();
+    return certo;
 }
 
 QList<ChaveDocumento> VerificacaoDocumentos::verificarDocumentos(const QList<ChaveDocumento> &documentos)
 {
     TTransaction t(db_);
-    QList<ChaveDocumento> vistos, errados;
+    QSet<QPair<int, qint64>> vistos;
+    QList<ChaveDocumento> errados;
     for (const ChaveDocumento &d : documentos) {
-        if (vistos.contains(d))
+        if (vistos.contains({d.mes, d.nint}))
             continue;
-        vistos << d;
-        if (!verificarDocumento(d.mes, d.nint))
+        vistos.insert({d.mes, d.nint});
+        if (!julgarEMarcar(d.mes, d.nint))
             errados << d;
     }
     t.commit();
