@@ -59,15 +59,21 @@ void marcar(TDatabase &db, int mes, qint64 nint, bool errado)
 bool VerificacaoDocumentos::julgarEMarcar(int mes, qint64 nint)
 {
     QList<LinhaDocumento> linhas;
+    bool todosMarcados = true, nenhumMarcado = true;
     {
-        TStatement q(db_, "SELECT MovCon, MovMes, MovDia, MovDiario, MovDeb, MovValor FROM PLA_MOV "
-                          "WHERE MovMes = ? AND MovNint = ? ORDER BY MovId");
+        TStatement q(db_, "SELECT MovCon, MovMes, MovDia, MovDiario, MovDeb, MovValor, COALESCE(MovErro, 0) <> 0 "
+                          "FROM PLA_MOV WHERE MovMes = ? AND MovNint = ? ORDER BY MovId");
         q.bind(1, mes).bind(2, nint);
-        while (q.step())
+        while (q.step()) {
             linhas << lerLinha(q);
+            const bool marcado = q.rowIdAt(6) != 0;
+            todosMarcados = todosMarcados && marcado;
+            nenhumMarcado = nenhumMarcado && !marcado;
+        }
     }
     const bool errado = documentoErrado(linhas);
-    if (!linhas.isEmpty())
+    // Lines that already carry the verdict are not written again.
+    if (!linhas.isEmpty() && !(errado ? todosMarcados : nenhumMarcado))
         marcar(db_, mes, nint, errado);
     return !errado;
 }

@@ -17,6 +17,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <ctime>
+
 namespace importacao {
 
 namespace {
@@ -78,14 +80,22 @@ void verificarPlano(TDatabase &db, const PlanoImportacao &plano, const ContextoI
                              .arg(bloqueados.join(QStringLiteral(", "))));
     }
     if (plano.recusarNumerosUsados) {
+        // The numbers in use over the run's range, read at once.
+        qint64 ultimo = plano.primeiroNumero - 1;
+        for (const DocumentoPlaneado &d : plano.documentos)
+            if (d.numerar && !d.linhas.isEmpty())
+                ++ultimo;
+        QSet<QPair<int, qint64>> emUso;
+        TStatement q(db, "SELECT DISTINCT MovMes, MovNint FROM PLA_MOV WHERE MovNint BETWEEN ?1 AND ?2");
+        q.bind(1, plano.primeiroNumero).bind(2, ultimo);
+        while (q.step())
+            emUso.insert({int(q.toInt64(0)), q.toInt64(1)});
         qint64 numero = plano.primeiroNumero;
         QStringList usados;
         for (const DocumentoPlaneado &d : plano.documentos) {
             if (!d.numerar || d.linhas.isEmpty())
                 continue;
-            TStatement q(db, "SELECT 1 FROM PLA_MOV WHERE MovMes = ?1 AND MovNint = ?2 LIMIT 1");
-            q.bind(1, d.linhas.first().mes).bind(2, numero);
-            if (q.step())
+            if (emUso.contains({d.linhas.first().mes, numero}))
                 usados << QString::number(numero);
             ++numero;
         }
@@ -287,6 +297,24 @@ QString PerguntaRepeticao(const QDate &data)
 
 namespace {
 
+// The local time of writing, made into text once a second rather than once a line.
+class Relogio {
+public:
+    const QString &agora()
+    {
+        const std::time_t s = std::time(nullptr);
+        if (s != segundo_) {
+            segundo_ = s;
+            texto_ = GetDateTimeISO();
+        }
+        return texto_;
+    }
+
+private:
+    std::time_t segundo_ = -1;
+    QString texto_;
+};
+
 // The posting of a run's lines. Set-based, the lines wait until a batch is posted together; the
 // log waits with them, so that each engine message takes its line's place in it.
 class LancamentoDaImportacao {
@@ -412,6 +440,7 @@ ResultadoImportacao Executar(TDatabase &db, const PlanoImportacao &plano, const 
 
         const QString dataLan = ctx.dataTrabalho.isValid() ? ctx.dataTrabalho.toString(Qt::ISODate) : QString();
         QHash<QPair<int, qint64>, QList<LinhaGuardada>> guardadas;
+        Relogio relogio;
         TStatement i(db, "INSERT INTO PLA_MOV (MovCon, MovAna, MovCus, MovMes, MovDia, MovDiario, MovNint, MovDes, "
                          "MovDesCod, MovDeb, MovValor, MovTipo, MovErro, MovDataLan, MovSysDate, MovConvertedV7, "
                          "MovDataDoc, MovPais, MovContrib, MovFullNIF) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
@@ -459,7 +488,7 @@ ResultadoImportacao Executar(TDatabase &db, const PlanoImportacao &plano, const 
                 i.bind(8, textoOuNulo(l.descricao.left(30))).bind(9, l.descCod).bind(10, l.debito).bind(11, l.valor);
                 i.bind(12, textoOuNulo(l.tipo.left(1))).bind(13, l.erro);
                 i.bind(14, l.dataLan.isValid() ? DbValue(l.dataLan) : textoOuNulo(dataLan));
-                i.bind(15, l.sysDate.isEmpty() ? GetDateTimeISO() : l.sysDate);
+                i.bind(15, l.sysDate.isEmpty() ? relogio.agora() : l.sysDate);
                 i.bind(16, l.convertedV7);
                 if (l.dataDoc.isValid())
                     i.bind(17, l.dataDoc);
