@@ -119,7 +119,8 @@ void BM_IntegrarSaft(benchmark::State &state)
     state.counters["por_100000_linhas_s"] = r.linhas > 0 ? ms / 1000.0 * 100000.0 / r.linhas : 0.0;
     if (ctx.lancamento == importacao::ContextoImportacao::Lancamento::PorConjuntos) {
         saftIntegradoMs = ms;
-        bench::referencia(state, 4.8, 1.0);
+        // 1 s per 100,000 lines, for the lines this run wrote.
+        bench::referencia(state, 4.8, double(r.linhas) / 100000.0);
         state.SetLabel("por conjuntos");
     } else {
         state.SetLabel("linha a linha");
