@@ -319,8 +319,10 @@ private:
 // log waits with them, so that each engine message takes its line's place in it.
 class LancamentoDaImportacao {
 public:
-    LancamentoDaImportacao(TDatabase &db, const ContextoImportacao &ctx)
-        : db_(db), ctx_(ctx), motor_(db, ctx.maxIntermedias), conjunto_(db, ctx.maxIntermedias)
+    // `partesPorDocumento`: some document opens a party before its lines.
+    LancamentoDaImportacao(TDatabase &db, const ContextoImportacao &ctx, bool partesPorDocumento)
+        : ctx_(ctx), partesPorDocumento_(partesPorDocumento), motor_(db, ctx.maxIntermedias),
+          conjunto_(db, ctx.maxIntermedias)
     {
     }
 
@@ -345,7 +347,7 @@ public:
         }
         conjunto_.acrescentar(m, descricao);
         pendentes_.push_back({nint, registo_.size()});
-        if (!m.movCon.isEmpty()) {
+        if (partesPorDocumento_ && !m.movCon.isEmpty()) {
             codigos_.insert(m.movCon);
             codigos_.insert(m.movCon.left(2));
         }
@@ -401,8 +403,8 @@ private:
         qint64 nint;
         qsizetype posicao; // in registo_: the log lines written after it come from there on
     };
-    TDatabase &db_;
     const ContextoImportacao &ctx_;
+    bool partesPorDocumento_;
     MotorLancamentos motor_;
     IntegracaoEmConjunto conjunto_;
     std::vector<Pendente> pendentes_;
@@ -423,7 +425,8 @@ ResultadoImportacao Executar(TDatabase &db, const PlanoImportacao &plano, const 
     TrabalhoMostrado trabalho(ctx.progresso, QStringLiteral("A importar movimentos"), totalLinhas + plano.partes.size());
     qint64 passo = 0;
 
-    LancamentoDaImportacao lancamento(db, ctx);
+    LancamentoDaImportacao lancamento(db, ctx, std::any_of(plano.documentos.cbegin(), plano.documentos.cend(),
+                                                           [](const DocumentoPlaneado &d) { return !d.abrir.isEmpty(); }));
     ContextoImportacao local = ctx;
     local.registar = [&lancamento](const QString &linha) { lancamento.registar(linha); };
     const auto antesDeCriar = [&lancamento](const QString &codigo) { return lancamento.antesDeCriar(codigo); };
