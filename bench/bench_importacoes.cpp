@@ -1,7 +1,9 @@
 // The movement file at the posting benchmark's year of 100,000 lines: exported (aim: under 1 s),
-// imported into an empty copy (under 10 s) and imported again with every line already there
-// (under 5 s).
+// imported into an empty copy, its lines posted together (limit 1 s; 6.5 s when each line was
+// posted as it was written, which argument 1 still measures), and imported again with every line
+// already there (under 5 s).
 #include "bench_posting_gerador.h"
+#include "referencia.h"
 
 #include "interchange/imports/ficheiro_movimentos.h"
 #include "interchange/imports/nucleo_importacao.h"
@@ -62,31 +64,43 @@ void BM_ExportarMovimentos(benchmark::State &state)
 void BM_ImportarMovimentos(benchmark::State &state)
 {
     const QByteArray bytes = exportar();
+    importacao::ContextoImportacao ctx;
+    ctx.lancamento = importacao::ContextoImportacao::Lancamento(state.range(0));
     importacao::ResultadoImportacao primeira, repetida;
-    double segundosRepetida = 0;
+    double segundosLeitura = 0, segundosRepetida = 0;
     for (auto _ : state) {
         state.PauseTiming();
         TDatabase db(copiaVazia());
         db.open();
         state.ResumeTiming();
-        primeira = importacao::Executar(db, importacao::LerFicheiroMov(bytes, Ano, false), {});
-        state.PauseTiming();
         QElapsedTimer t;
         t.start();
-        repetida = importacao::Executar(db, importacao::LerFicheiroMov(bytes, Ano, false), {});
+        const importacao::PlanoImportacao plano = importacao::LerFicheiroMov(bytes, Ano, false);
+        segundosLeitura = t.elapsed() / 1000.0;
+        primeira = importacao::Executar(db, plano, ctx);
+        state.PauseTiming();
+        t.restart();
+        repetida = importacao::Executar(db, importacao::LerFicheiroMov(bytes, Ano, false), ctx);
         segundosRepetida = t.elapsed() / 1000.0;
         db.close();
         state.ResumeTiming();
     }
     state.counters["linhas"] = double(primeira.linhas);
+    state.counters["leitura_s"] = segundosLeitura;
     state.counters["repetidas_ignoradas"] = double(repetida.ignoradas);
     state.counters["repeticao_s"] = segundosRepetida;
+    if (ctx.lancamento == importacao::ContextoImportacao::Lancamento::PorConjuntos) {
+        bench::referencia(state, 6.5, 1.0);
+        state.SetLabel("por conjuntos");
+    } else {
+        state.SetLabel("linha a linha");
+    }
 }
 
 } // namespace
 
 BENCHMARK(BM_ExportarMovimentos)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportarMovimentos)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportarMovimentos)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

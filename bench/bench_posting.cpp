@@ -2,6 +2,7 @@
 // alone, one interactive posting, and the same journal balanced by a command-line ledger
 // program when one is installed.
 #include "bench_posting_gerador.h"
+#include "referencia.h"
 
 #include "bookkeeping/posting/motor_lancamentos.h"
 #include "bookkeeping/posting/reconstrucao_acumulados.h"
@@ -76,6 +77,10 @@ void BM_Reconstrucao(benchmark::State &state)
     state.counters["com_erro"] = double(res.linhasComErro);
     state.counters["abertas"] = double(res.contasAbertas);
     state.SetLabel(metodo == Metodo::PorConjuntos ? "por conjuntos" : "linha a linha");
+    // The set-based rebuild of 1,000,000 lines took 0.92 to 1.03 s before it read the codes as
+    // bytes and sized its bar by the highest line id.
+    if (metodo == Metodo::PorConjuntos && n == 1000000)
+        bench::referencia(state, 1.0, 0.6);
 }
 
 void BM_LimparAcumulados(benchmark::State &state)

@@ -1,10 +1,12 @@
 // The integration half of the SAF-T invoicing benchmark: 20,000 invoices of 2,000 customers
 // (single and mixed rates, invoice-receipts, credit notes, simplified invoices) and 2,000
-// receipts, planned and posted into an empty copy of the posting benchmark's year (aim: under
-// 12 s).
+// receipts, planned and posted into an empty copy of the posting benchmark's year, the lines
+// posted together (limit 1 s per 100,000 lines; 4.8 s when each line was posted as it was
+// written, which argument 1 still measures).
 #include "bench_saftimport_integrar.h"
 
 #include "bench_posting_gerador.h"
+#include "referencia.h"
 #include "core/app/tid.h"
 #include "interchange/saftfaturacao/integracaosaft.h"
 #include "platform/db/db.h"
@@ -94,7 +96,10 @@ void BM_IntegrarSaft(benchmark::State &state)
     opcoes.ano = 2026;
     opcoes.primeiroNumero = 70001;
     opcoes.paisesUE = PaisesUEList();
+    importacao::ContextoImportacao ctx;
+    ctx.lancamento = importacao::ContextoImportacao::Lancamento(state.range(0));
     importacao::ResultadoImportacao r;
+    double ms = 0;
     for (auto _ : state) {
         state.PauseTiming();
         TDatabase db(copiaVazia(anoPostado(QStringLiteral("saftimport"), 100000), QStringLiteral("saftimport_destino.abs")));
@@ -103,17 +108,26 @@ void BM_IntegrarSaft(benchmark::State &state)
         t.start();
         state.ResumeTiming();
         const importacao::PlanoImportacao plano = SaftInvoicingPlanner(contas, opcoes, ContribNaFirma(db)).planear(listas);
-        r = importacao::Executar(db, plano, {});
+        r = importacao::Executar(db, plano, ctx);
         state.PauseTiming();
-        saftIntegradoMs = double(t.elapsed());
+        ms = double(t.elapsed());
         db.close();
         state.ResumeTiming();
     }
     state.counters["linhas"] = double(r.linhas);
     state.counters["documentos"] = double(r.documentos);
+    state.counters["por_100000_linhas_s"] = r.linhas > 0 ? ms / 1000.0 * 100000.0 / r.linhas : 0.0;
+    if (ctx.lancamento == importacao::ContextoImportacao::Lancamento::PorConjuntos) {
+        saftIntegradoMs = ms;
+        // 1 s per 100,000 lines, for the lines this run wrote.
+        bench::referencia(state, 4.8, double(r.linhas) / 100000.0);
+        state.SetLabel("por conjuntos");
+    } else {
+        state.SetLabel("linha a linha");
+    }
 }
 
-BENCHMARK(BM_IntegrarSaft)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IntegrarSaft)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -95,6 +95,77 @@ struct CalculoAcumulados::PorPlano {
         }
     }
     int procurar(QStringView c) const { return procurar(c, espalhar(c)); }
+
+    // The same codes by their UTF-8 bytes, in front of the table above: a code read from the
+    // journal is turned into text only the first time. Several byte strings may lead to one
+    // state (malformed UTF-8 reads as U+FFFD).
+    static constexpr qsizetype kBytesNoLugar = 22;
+    struct LugarBytes {
+        qint32 numero = -1; // < 0: free
+        qint32 longo = -1;  // index in bytesLongos when longer than kBytesNoLugar
+        quint16 tamanho = 0;
+        char inicio[kBytesNoLugar] = {};
+    };
+    std::vector<LugarBytes> lugaresBytes;
+    std::vector<QByteArray> bytesLongos;
+    size_t ocupadosBytes = 0;
+    qsizetype ultimoLugar = -1; // the place of the code of the chart's last line
+
+    static size_t espalharBytes(QByteArrayView b) { return qHash(b, QHashSeed::globalSeed()); }
+    static bool mesmo(const LugarBytes &l, const std::vector<QByteArray> &longos, QByteArrayView b)
+    {
+        if (l.tamanho != quint16(std::min<qsizetype>(b.size(), 0xFFFF)))
+            return false;
+        if (b.size() > kBytesNoLugar)
+            return QByteArrayView(longos[size_t(l.longo)]) == b;
+        return b.empty() || std::memcmp(l.inicio, b.data(), size_t(b.size())) == 0;
+    }
+    QByteArrayView chaveBytes(const LugarBytes &l) const
+    {
+        return l.longo >= 0 ? QByteArrayView(bytesLongos[size_t(l.longo)]) : QByteArrayView(l.inicio, l.tamanho);
+    }
+    size_t lugarLivre(std::vector<LugarBytes> &tabela, QByteArrayView b) const
+    {
+        const size_t mascara = tabela.size() - 1;
+        size_t k = espalharBytes(b) & mascara;
+        while (tabela[k].numero >= 0)
+            k = (k + 1) & mascara;
+        return k;
+    }
+    int estadoDeBytes(QByteArrayView b)
+    {
+        if (ultimoLugar >= 0 && mesmo(lugaresBytes[size_t(ultimoLugar)], bytesLongos, b))
+            return lugaresBytes[size_t(ultimoLugar)].numero;
+        if (!lugaresBytes.empty()) {
+            const size_t mascara = lugaresBytes.size() - 1;
+            for (size_t k = espalharBytes(b) & mascara; lugaresBytes[k].numero >= 0; k = (k + 1) & mascara)
+                if (mesmo(lugaresBytes[k], bytesLongos, b)) {
+                    ultimoLugar = qsizetype(k);
+                    return lugaresBytes[k].numero;
+                }
+        }
+        const int i = estadoDe(QString::fromUtf8(b));
+        if ((ocupadosBytes + 1) * 2 > lugaresBytes.size()) {
+            std::vector<LugarBytes> nova(std::max<size_t>(64, lugaresBytes.size() * 2));
+            for (const LugarBytes &l : lugaresBytes)
+                if (l.numero >= 0)
+                    nova[lugarLivre(nova, chaveBytes(l))] = l;
+            lugaresBytes.swap(nova);
+        }
+        const size_t k = lugarLivre(lugaresBytes, b);
+        LugarBytes &l = lugaresBytes[k];
+        l.numero = i;
+        l.tamanho = quint16(std::min<qsizetype>(b.size(), 0xFFFF));
+        if (b.size() > kBytesNoLugar) {
+            l.longo = qint32(bytesLongos.size());
+            bytesLongos.emplace_back(b.toByteArray());
+        } else if (!b.empty()) {
+            std::memcpy(l.inicio, b.data(), size_t(b.size()));
+        }
+        ++ocupadosBytes;
+        ultimoLugar = qsizetype(k);
+        return i;
+    }
     void arrumar(int numero)
     {
         const QString &c = estados[size_t(numero)].codigo;
@@ -129,6 +200,16 @@ struct CalculoAcumulados::PorPlano {
         const int i = procurar(c);
         return i >= 0 ? i : criar(c);
     }
+    // The state of a code a line names.
+    int estadoDe(const QString &c)
+    {
+        int i = procurar(c);
+        if (i < 0) {
+            i = criar(c);
+            estados[size_t(i)].prefixoFalta = prefixoFaltaInicial(c);
+        }
+        return i;
+    }
     bool existeNoFim(int i) const { return i >= 0 && (estados[i].existe || estados[i].aberta); }
     bool prefixoFaltaInicial(const QString &c) const
     {
@@ -144,8 +225,8 @@ struct CalculoAcumulados::PorPlano {
     }
 };
 
-CalculoAcumulados::CalculoAcumulados(int maxIntermedias)
-    : maxIntermedias_(maxIntermedias)
+CalculoAcumulados::CalculoAcumulados(int maxIntermedias, Ordem ordem)
+    : maxIntermedias_(maxIntermedias), ordem_(ordem)
 {
     for (Plano p : TodosPlanos) {
         PorPlano pp;
@@ -176,7 +257,8 @@ void CalculoAcumulados::definirPlano(Plano plano, const QList<Conta> &contas)
 int CalculoAcumulados::registarSuspeita(const LinhaJornal &l)
 {
     suspeitas_.push_back(l);
-    chavesCon_.push_back(l.linha.movCon.toUtf8());
+    if (ordem_ == Ordem::PorConta)
+        chavesCon_.push_back(l.linha.movCon.toUtf8());
     return int(suspeitas_.size()) - 1;
 }
 
@@ -184,22 +266,37 @@ bool CalculoAcumulados::menor(int a, int b) const
 {
     const LinhaJornal &x = suspeitas_[a];
     const LinhaJornal &y = suspeitas_[b];
-    if (x.movConNulo != y.movConNulo)
-        return x.movConNulo;
-    const int c = chavesCon_[a].compare(chavesCon_[b]);
-    if (c != 0)
-        return c < 0;
+    if (ordem_ == Ordem::PorConta) {
+        if (x.movConNulo != y.movConNulo)
+            return x.movConNulo;
+        const int c = chavesCon_[a].compare(chavesCon_[b]);
+        if (c != 0)
+            return c < 0;
+    }
     return x.movId < y.movId;
 }
 
-void CalculoAcumulados::tocar(PorPlano &pp, const QString &codigo, int slot, qint64 valor,
-                              const LinhaJornal &l, int &suspeita)
+namespace {
+
+LinhaJornal linhaDe(const LinhaJornalBruta &b)
 {
-    int i = pp.procurar(codigo);
-    if (i < 0) {
-        i = pp.criar(codigo);
-        pp.estados[i].prefixoFalta = pp.prefixoFaltaInicial(codigo);
-    }
+    LinhaJornal l;
+    l.movId = b.movId;
+    l.movConNulo = b.movConNulo;
+    l.linha.movCon = QString::fromUtf8(b.movCon);
+    l.linha.movAna = QString::fromUtf8(b.movAna);
+    l.linha.movCus = QString::fromUtf8(b.movCus);
+    l.linha.movMes = b.movMes;
+    l.linha.movDeb = b.movDeb;
+    l.linha.movValor = Montante::fromUnidades(b.movValor);
+    return l;
+}
+
+} // namespace
+
+void CalculoAcumulados::tocar(PorPlano &pp, int i, int slot, qint64 valor, const LinhaJornal *l,
+                              const LinhaJornalBruta *b, int &suspeita)
+{
     {
         Marca &m = pp.marcas[size_t(i)];
         m.directo = true;
@@ -214,14 +311,14 @@ void CalculoAcumulados::tocar(PorPlano &pp, const QString &codigo, int slot, qin
             return;
     }
     if (suspeita < 0)
-        suspeita = registarSuspeita(l);
+        suspeita = registarSuspeita(l ? *l : linhaDe(*b));
     if (!pp.estados[i].existe) {
         int &p = pp.estados[i].primeiraDirecta;
         if (p < 0 || menor(suspeita, p))
             p = suspeita;
     }
     if (pp.estados[i].prefixoFalta) {
-        const int ip = pp.obter(codigo.left(2));
+        const int ip = pp.obter(pp.estados[i].codigo.left(2));
         int &p = pp.estados[ip].primeiraPrefixo;
         if (p < 0 || menor(suspeita, p))
             p = suspeita;
@@ -245,8 +342,25 @@ void CalculoAcumulados::acrescentar(const LinhaJornal &l)
     for (PorPlano &pp : planos_) {
         const QString &c = codigoDoPlano(m, pp.plano);
         if (!c.isEmpty())
-            tocar(pp, c, slot, valor, l, suspeita);
+            tocar(pp, pp.estadoDe(c), slot, valor, &l, nullptr, suspeita);
     }
+}
+
+void CalculoAcumulados::acrescentar(const LinhaJornalBruta &b)
+{
+    ++linhas_;
+    if (b.movCon.empty() && b.movAna.empty() && b.movCus.empty())
+        return;
+    if (!periodoValido(b.movMes)) {
+        registarSuspeita(linhaDe(b));
+        return;
+    }
+    const int slot = indiceSlot(b.movMes, b.movDeb);
+    int suspeita = -1;
+    const QByteArrayView codigos[] = {b.movCon, b.movAna, b.movCus};
+    for (size_t p = 0; p < planos_.size(); ++p)
+        if (!codigos[p].empty())
+            tocar(planos_[p], planos_[p].estadoDeBytes(codigos[p]), slot, b.movValor, nullptr, &b, suspeita);
 }
 
 void CalculoAcumulados::resolver(PorPlano &pp)
@@ -301,7 +415,7 @@ void CalculoAcumulados::concluir()
         for (const Estado &e : pp.estados)
             if (e.aberta)
                 aberturas.push_back({posicao[e.abertura], int(pp.plano), e.abertaDirecta ? 0 : 1,
-                                     {pp.plano, e.codigo, e.tipo}});
+                                     {pp.plano, e.codigo, e.tipo, suspeitas_[size_t(e.abertura)].movId}});
     std::sort(aberturas.begin(), aberturas.end(), [](const Abertura &a, const Abertura &b) {
         return std::tie(a.pos, a.plano, a.passo) < std::tie(b.pos, b.plano, b.passo);
     });

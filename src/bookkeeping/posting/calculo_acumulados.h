@@ -1,12 +1,14 @@
 #pragma once
-// The set-based side of a rebuild, in memory: sums per account, period and side over the whole
-// journal, carried to the ancestors by the posting engine's parent and kind rules, with the
+// The set-based side of a posting, in memory: sums per account, period and side over a set of
+// journal lines, carried to the ancestors by the posting engine's parent and kind rules, with the
 // accounts the engine would open and the events it would report, line by line, had it posted
-// the journal in account order (MovCon, then row id).
+// the lines in account order (MovCon, then row id: a rebuild) or in row id order (the lines an
+// import has just written).
 #include "bookkeeping/posting/linha_movimento.h"
 #include "bookkeeping/posting/planos.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QStringList>
@@ -21,8 +23,20 @@ struct LinhaJornal {
     LinhaMovimento linha;
 };
 
+// A line as the journal's scan hands it over: the codes in UTF-8, valid until the next line.
+struct LinhaJornalBruta {
+    qint64 movId = 0;
+    bool movConNulo = false;
+    QByteArrayView movCon, movAna, movCus;
+    int movMes = 0;
+    bool movDeb = true;
+    qint64 movValor = 0; // 1/10000
+};
+
 class CalculoAcumulados {
 public:
+    // The order the engine would have posted the lines in.
+    enum class Ordem { PorConta, PorLinha };
     struct Conta {
         QString codigo;
         QString tipo;
@@ -31,6 +45,7 @@ public:
         Plano plano;
         QString codigo;
         QString tipo; // "M", or "R" for a 2-character prefix
+        qint64 movId = 0; // the line that opens it
     };
     struct LinhaComErro {
         qint64 movId;
@@ -38,7 +53,7 @@ public:
         QStringList eventos; // in the engine's order; the last is the engine's message
     };
 
-    explicit CalculoAcumulados(int maxIntermedias);
+    explicit CalculoAcumulados(int maxIntermedias, Ordem ordem = Ordem::PorConta);
     ~CalculoAcumulados();
     CalculoAcumulados(CalculoAcumulados &&) noexcept;
     CalculoAcumulados &operator=(CalculoAcumulados &&) noexcept;
@@ -47,6 +62,9 @@ public:
     void definirPlano(Plano plano, const QList<Conta> &contas);
     // Every journal line once, in any order.
     void acrescentar(const LinhaJornal &linha);
+    // The same without turning every code into a QString: a line's codes are looked up by their
+    // bytes, and a code equal to the one before it in the same chart not even that.
+    void acrescentar(const LinhaJornalBruta &linha);
     // Throws std::range_error when a total that is written would leave 64 bits.
     void concluir();
 
@@ -64,11 +82,15 @@ private:
     struct PorPlano;
 
     int registarSuspeita(const LinhaJornal &l);
-    void tocar(PorPlano &pp, const QString &codigo, int slot, qint64 valor, const LinhaJornal &l, int &suspeita);
+    // Adds the line's amount to state `i` of the chart; a line that may report an event is kept
+    // (`l`, or else `b` turned into one) the first time, its number left in `suspeita`.
+    void tocar(PorPlano &pp, int i, int slot, qint64 valor, const LinhaJornal *l, const LinhaJornalBruta *b,
+               int &suspeita);
     void resolver(PorPlano &pp);
     bool menor(int a, int b) const;
 
     int maxIntermedias_;
+    Ordem ordem_;
     qint64 linhas_ = 0;
     std::vector<PorPlano> planos_;
     std::vector<LinhaJornal> suspeitas_;   // lines that may report an event

@@ -84,7 +84,7 @@ bool MotorLancamentos::procurar(Plano plano, const QString &codigo, Conta *conta
     return true;
 }
 
-void MotorLancamentos::abrir(Plano plano, const QString &codigo, const QString &tipo, const QString &descricao)
+void MotorLancamentos::AbrirConta(Plano plano, const QString &codigo, const QString &tipo, const QString &descricao)
 {
     // The slots start at their column default, 0. The description is cut to its column's 50
     // characters, as every other writer's is (an import may hand over a long text).
@@ -128,14 +128,14 @@ void MotorLancamentos::integrarNoPlano(Plano plano, const QString &codigo, int p
     Conta conta;
     bool existe = procurar(plano, codigo, &conta);
     if (!existe) {
-        abrir(plano, codigo, kMovimento, descricao);
+        AbrirConta(plano, codigo, kMovimento, descricao);
         eventos << codigo + d.textoAberta;
     }
     if (codigo.size() > 2) {
         const QString prefixo = codigo.left(2);
         Conta p;
         if (!procurar(plano, prefixo, &p)) {
-            abrir(plano, prefixo, kResumo, descricaoAbertaAutomaticamente());
+            AbrirConta(plano, prefixo, kResumo, descricaoAbertaAutomaticamente());
             eventos << prefixo + d.textoAberta;
         }
     }

@@ -32,6 +32,9 @@ public:
     // A summary account just made: its slots become the sums of the movement accounts whose
     // ancestor walk reaches its code, which is what a rebuild would give it.
     void AcumularDasContasMovimento(Plano plano, const QString &codigo);
+    // Inserts an account row of that kind; its slots start at 0. The description is cut to its
+    // column's width.
+    void AbrirConta(Plano plano, const QString &codigo, const QString &tipo, const QString &descricao);
     // Zeroes the 32 slots of one account row.
     void LimparAcumuladosConta(Plano plano, qint64 rowId);
     // Zeroes every slot of the three charts; the bar is sized by their row counts.
@@ -43,7 +46,6 @@ private:
         QString tipo;
     };
     bool procurar(Plano plano, const QString &codigo, Conta *conta);
-    void abrir(Plano plano, const QString &codigo, const QString &tipo, const QString &descricao);
     void integrarNoPlano(Plano plano, const QString &codigo, int periodo, bool debito, Montante valor,
                          const QString &descricao, QStringList &eventos);
     void acumularAscendentes(Plano plano, const QString &codigo, int periodo, bool debito, Montante valor);

@@ -3,6 +3,7 @@
 #include "bookkeeping/posting/calculo_acumulados.h"
 #include "bookkeeping/posting/motor_lancamentos.h"
 #include "platform/db/dberror.h"
+#include "platform/db/recordbuffer.h"
 #include "platform/db/tstatement.h"
 #include "platform/db/ttransaction.h"
 
@@ -54,17 +55,90 @@ qint64 contarContas(TDatabase &db)
     return n;
 }
 
-QByteArray sqlEscreverTotais(Plano p)
+// The three charts as they stand.
+void lerPlanos(TDatabase &db, CalculoAcumulados &calculo)
 {
-    const DescritorPlano &d = descritorPlano(p);
-    QStringList sets;
-    for (int per = 0; per < NumPeriodos; ++per)
-        for (bool deb : {true, false})
-            sets << QStringLiteral("%1 = ?%2").arg(nomeSlot(p, deb, per)).arg(indiceSlot(per, deb) + 1);
-    return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
-        .arg(QLatin1String(d.tabela), sets.join(QLatin1String(", ")), QLatin1String(d.campoConta))
-        .arg(2 * NumPeriodos + 1)
-        .toUtf8();
+    for (Plano p : TodosPlanos) {
+        QList<CalculoAcumulados::Conta> contas;
+        TStatement q(db, sqlPlano(p, "SELECT {conta}, {tipo} FROM {tabela} WHERE {conta} IS NOT NULL"));
+        while (q.step())
+            contas.append({q.toText(0), q.toText(1)});
+        calculo.definirPlano(p, contas);
+    }
+}
+
+void concluir(CalculoAcumulados &calculo)
+{
+    try {
+        calculo.concluir();
+    } catch (const std::range_error &) {
+        // The same error the engine raises for a slot that leaves 64 bits.
+        throw EDatabaseError(dbeOther, textoTotalForaDosLimites());
+    }
+}
+
+// A 2-character prefix always takes the engine's own name; a movement account the name its
+// opening line asked for.
+void abrirContas(TDatabase &db, int maxIntermedias, const CalculoAcumulados &calculo,
+                 const std::function<const QString &(qint64 movId)> &descricao)
+{
+    MotorLancamentos motor(db, maxIntermedias);
+    for (const auto &a : calculo.contasAbertas())
+        motor.AbrirConta(a.plano, a.codigo, a.tipo,
+                         a.tipo == QLatin1String("M") ? descricao(a.movId) : descricaoAbertaAutomaticamente());
+}
+
+// Writes the totals of every account that received something: in place of the stored ones, or
+// added to them. An addition that leaves 64 bits raises the engine's error.
+void escreverTotais(TDatabase &db, const CalculoAcumulados &calculo, bool somar)
+{
+    for (Plano p : TodosPlanos) {
+        const DescritorPlano &d = descritorPlano(p);
+        QStringList sets, inteiros;
+        for (int per = 0; per < NumPeriodos; ++per)
+            for (bool deb : {true, false}) {
+                const QString slot = nomeSlot(p, deb, per);
+                sets << (somar ? QStringLiteral("%1 = %1 + ?%2") : QStringLiteral("%1 = ?%2"))
+                            .arg(slot)
+                            .arg(indiceSlot(per, deb) + 1);
+                inteiros << QStringLiteral("typeof(%1) = 'integer'").arg(slot);
+            }
+        QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
+                          .arg(QLatin1String(d.tabela), sets.join(QLatin1String(", ")), QLatin1String(d.campoConta))
+                          .arg(2 * NumPeriodos + 1);
+        if (somar)
+            sql += QStringLiteral(" RETURNING ") + inteiros.join(QLatin1String(" AND "));
+        TStatement q(db, sql.toUtf8());
+        const QHash<QString, TotaisConta> totais = calculo.totais(p);
+        for (auto it = totais.cbegin(); it != totais.cend(); ++it) {
+            const TotaisConta &t = it.value();
+            if (std::all_of(t.begin(), t.end(), [](qint64 v) { return v == 0; }))
+                continue;
+            for (int i = 0; i < 2 * NumPeriodos; ++i)
+                q.bind(i + 1, t[size_t(i)]);
+            q.bind(2 * NumPeriodos + 1, it.key());
+            if (!somar) {
+                q.execute();
+                continue;
+            }
+            while (q.step())
+                if (q.toInt64(0) == 0)
+                    throw EDatabaseError(dbeOther, textoTotalForaDosLimites());
+            q.reset();
+        }
+    }
+}
+
+// A code as stored, without turning it into text (a column of text affinity holds text or NULL).
+QByteArrayView bytes(const RecordBuffer &b, int i, QByteArray &convertido)
+{
+    if (b.kind(i) == DbValue::Kind::Integer || b.kind(i) == DbValue::Kind::Float) {
+        convertido = b.text(i).toUtf8();
+        return convertido;
+    }
+    int n = 0;
+    const char *p = b.rawText(i, &n);
+    return QByteArrayView(p, n);
 }
 
 } // namespace
@@ -127,28 +201,38 @@ ResultadoReconstrucao ReconstrucaoAcumulados::porConjuntos()
 {
     ResultadoReconstrucao r;
     CalculoAcumulados calculo(maxIntermedias_);
-    for (Plano p : TodosPlanos) {
-        QList<CalculoAcumulados::Conta> contas;
-        TStatement q(db_, sqlPlano(p, "SELECT {conta}, {tipo} FROM {tabela} WHERE {conta} IS NOT NULL"));
-        while (q.step())
-            contas.append({q.toText(0), q.toText(1)});
-        calculo.definirPlano(p, contas);
-    }
+    lerPlanos(db_, calculo);
 
     MotorLancamentos(db_, maxIntermedias_).LimparAcumulados(limpeza_);
 
-    PassoProgresso progresso(integracao_, contarLinhas());
-    try {
+    // The scan goes in row id order, so the highest id sizes the bar without counting the lines.
+    TStatement maior(db_, "SELECT MAX(MovId) FROM PLA_MOV");
+    PassoProgresso progresso(integracao_, maior.step() ? maior.toInt64(0) : 0);
+    {
         TStatement q(db_, kLinhas);
+        RecordBuffer codigos;
+        QByteArray convertidos[3];
+        qint64 posicao = 0;
         while (q.step()) {
-            calculo.acrescentar(lerLinha(q));
-            progresso.avancar();
+            LinhaJornalBruta l;
+            l.movId = q.rowIdAt(0);
+            q.load(codigos, 1, 3);
+            l.movConNulo = codigos.isNull(0);
+            l.movCon = bytes(codigos, 0, convertidos[0]);
+            l.movAna = bytes(codigos, 1, convertidos[1]);
+            l.movCus = bytes(codigos, 2, convertidos[2]);
+            const qint64 mes = q.toInt64(4);
+            l.movMes = mes < std::numeric_limits<int>::min() || mes > std::numeric_limits<int>::max() ? -1 : int(mes);
+            l.movDeb = q.toInt64(5) != 0;
+            l.movValor = q.toInt64(6);
+            calculo.acrescentar(l);
+            if (l.movId > posicao) {
+                progresso.avancar(l.movId - posicao);
+                posicao = l.movId;
+            }
         }
-        calculo.concluir();
-    } catch (const std::range_error &) {
-        // The same error the engine raises for a slot that leaves 64 bits.
-        throw EDatabaseError(dbeOther, textoTotalForaDosLimites());
     }
+    concluir(calculo);
     r.linhas = calculo.linhas();
 
     for (const auto &e : calculo.linhasComErro()) {
@@ -159,28 +243,42 @@ ResultadoReconstrucao ReconstrucaoAcumulados::porConjuntos()
         }
     }
 
-    for (const auto &a : calculo.contasAbertas()) {
-        TStatement(db_, sqlPlano(a.plano, "INSERT INTO {tabela} ({tipo}, {conta}, {descricao}) VALUES (?1, ?2, ?3)"))
-            .bind(1, a.tipo)
-            .bind(2, a.codigo)
-            .bind(3, descricaoAbertaAutomaticamente())
-            .execute();
-    }
-
-    for (Plano p : TodosPlanos) {
-        TStatement q(db_, sqlEscreverTotais(p));
-        const QHash<QString, TotaisConta> totais = calculo.totais(p);
-        for (auto it = totais.cbegin(); it != totais.cend(); ++it) {
-            const TotaisConta &t = it.value();
-            if (std::all_of(t.begin(), t.end(), [](qint64 v) { return v == 0; }))
-                continue;
-            for (int i = 0; i < 2 * NumPeriodos; ++i)
-                q.bind(i + 1, t[size_t(i)]);
-            q.bind(2 * NumPeriodos + 1, it.key());
-            q.execute();
-        }
-    }
+    abrirContas(db_, maxIntermedias_, calculo, [](qint64) -> const QString & { return descricaoAbertaAutomaticamente(); });
+    escreverTotais(db_, calculo, false);
     progresso.concluir();
+    return r;
+}
+
+IntegracaoEmConjunto::IntegracaoEmConjunto(TDatabase &db, int maxIntermedias)
+    : db_(db), maxIntermedias_(normalizarMaxIntermedias(maxIntermedias))
+{
+}
+
+void IntegracaoEmConjunto::acrescentar(const LinhaMovimento &linha, const QString &descricao)
+{
+    linhas_.push_back(linha);
+    descricoes_.push_back(descricao);
+}
+
+std::vector<IntegracaoEmConjunto::LinhaComEventos> IntegracaoEmConjunto::integrar()
+{
+    std::vector<LinhaComEventos> r;
+    if (linhas_.empty())
+        return r;
+    TTransaction t(db_);
+    CalculoAcumulados calculo(maxIntermedias_, CalculoAcumulados::Ordem::PorLinha);
+    lerPlanos(db_, calculo);
+    for (size_t i = 0; i < linhas_.size(); ++i)
+        calculo.acrescentar(LinhaJornal{qint64(i), false, linhas_[i]});
+    concluir(calculo);
+    abrirContas(db_, maxIntermedias_, calculo,
+                [this](qint64 i) -> const QString & { return descricoes_[size_t(i)]; });
+    escreverTotais(db_, calculo, true);
+    t.commit();
+    for (const auto &e : calculo.linhasComErro())
+        r.push_back({e.movId, e.eventos});
+    linhas_.clear();
+    descricoes_.clear();
     return r;
 }
 

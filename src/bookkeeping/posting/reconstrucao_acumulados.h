@@ -10,6 +10,8 @@
 // - PorConjuntos (the default): one pass over the journal summing per account, period and side,
 //   carried to the ancestors in memory, then one write per account;
 // - LinhaALinha: the engine itself on every line (what the sums are checked against).
+//
+// IntegracaoEmConjunto puts the same calculation to the lines an import has just written.
 #include "bookkeeping/posting/linha_movimento.h"
 #include "bookkeeping/posting/planos.h"
 #include "platform/sys/progresso.h"
@@ -17,6 +19,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class TDatabase;
 
@@ -65,3 +68,29 @@ private:
 // given) with all its events, and the rebuild goes on.
 ResultadoReconstrucao ReconstruirNotando(TDatabase &db, int maxIntermedias, Progresso *limpeza, Progresso *integracao,
                                          const std::function<void(const QStringList &eventos)> &erro);
+
+// Journal lines already written, posted together onto the totals as they stand: the same totals,
+// opened accounts and events as the engine posting them one after the other in the order given
+// (reverse off, analytic and cost-centre posting on). Runs in a savepoint of the caller's
+// transaction; a failure (a total that leaves 64 bits: the engine's error) undoes it whole.
+class IntegracaoEmConjunto {
+public:
+    explicit IntegracaoEmConjunto(TDatabase &db, int maxIntermedias = MaxIntermediasPadrao);
+
+    // `descricao`: the name given to the movement account the line opens, when it opens one.
+    void acrescentar(const LinhaMovimento &linha, const QString &descricao);
+    qsizetype pendentes() const { return qsizetype(linhas_.size()); }
+
+    struct LinhaComEventos {
+        qint64 indice;       // among the lines added since the last integrar(), from 0
+        QStringList eventos; // in the engine's order; the last is the engine's message
+    };
+    // Posts the lines added since the last call; returns, in their order, those with events.
+    std::vector<LinhaComEventos> integrar();
+
+private:
+    TDatabase &db_;
+    int maxIntermedias_;
+    std::vector<LinhaMovimento> linhas_;
+    std::vector<QString> descricoes_;
+};

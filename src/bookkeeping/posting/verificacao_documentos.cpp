@@ -1,7 +1,10 @@
 #include "bookkeeping/posting/verificacao_documentos.h"
 
+#include "platform/db/tdatabase.h"
 #include "platform/db/tstatement.h"
 #include "platform/db/ttransaction.h"
+
+#include <QSet>
 
 
 void JuizDocumento::linha(bool temConta, int mes, int dia, int diario, bool debito, Montante valor)
@@ -54,48 +57,48 @@ void marcar(TDatabase &db, int mes, qint64 nint, bool errado)
 
 } // namespace
 
-bool VerificacaoDocumentos::verificarDocumento(int mes, qint64 nint)
+bool VerificacaoDocumentos::julgarEMarcar(int mes, qint64 nint)
 {
-    TTransaction t(db_);
     QList<LinhaDocumento> linhas;
+    bool todosMarcados = true, nenhumMarcado = true;
     {
-        TStatement q(db_, "SELECT MovCon, MovMes, MovDia, MovDiario, MovDeb, MovValor FROM PLA_MOV "
-                          "WHERE MovMes = ? AND MovNint = ? ORDER BY MovId");
+        TStatement q(db_, "SELECT MovCon, MovMes, MovDia, MovDiario, MovDeb, MovValor, COALESCE(MovErro, 0) <> 0 "
+                          "FROM PLA_MOV WHERE MovMes = ? AND MovNint = ? ORDER BY MovId");
         q.bind(1, mes).bind(2, nint);
-        while (q.step())
+        while (q.step()) {
             linhas << lerLinha(q);
+            const bool marcado = q.rowIdAt(6) != 0;
+            todosMarcados = todosMarcados && marcado;
+            nenhumMarcado = nenhumMarcado && !marcado;
+        }
     }
     const bool errado = documentoErrado(linhas);
-    if (!linhas.isEmpty())
+    // Lines that already carry the verdict are not written again.
+    if (!linhas.isEmpty() && !(errado ? todosMarcados : nenhumMarcado))
         marcar(db_, mes, nint, errado);
-    t.commit();
     return !errado;
 }
 
-QList<ChaveDocumento> VerificacaoDocumentos::verificarDocumentos(const QList<ChaveDocumento> &documentos)
+bool VerificacaoDocumentos::verificarDocumento(int mes, qint64 nint)
 {
     TTransaction t(db_);
-    QList<ChaveDocumento> vistos, errados;
-    for (const ChaveDocumento &d : documentos) {
-        if (vistos.contains(d))
-            continue;
-        vistos << d;
-        if (!verificarDocumento(d.mes, d.nint))
-            errados << d;
-    }
+    const bool certo = julgarEMarcar(mes, nint);
     t.commit();
-    return errados;
+    return certo;
 }
 
-QList<ChaveDocumento> VerificacaoDocumentos::verificarTodos()
+namespace {
+
+struct Veredicto {
+    ChaveDocumento chave;
+    bool errado, reescrever;
+};
+
+// The documents of the rows the statement gives in (period, number, id) order, with columns: has an
+// account, MovMes, MovDia, MovDiario, MovDeb, MovValor, MovNint, marked. Only the wrong documents
+// and those whose marks differ from their verdict are returned.
+QList<Veredicto> julgarEmOrdem(TStatement &q)
 {
-    TTransaction t(db_);
-    // Judged first, marked after (no writes to the table while it is being read), and only the
-    // documents whose marks differ from their verdict are rewritten.
-    struct Veredicto {
-        ChaveDocumento chave;
-        bool errado, reescrever;
-    };
     QList<Veredicto> veredictos;
     JuizDocumento juiz;
     ChaveDocumento atual;
@@ -109,25 +112,94 @@ QList<ChaveDocumento> VerificacaoDocumentos::verificarTodos()
         juiz = JuizDocumento();
         todosMarcados = nenhumMarcado = true;
     };
+    while (q.step()) {
+        const ChaveDocumento k{int(q.toInt64(1)), q.toInt64(6)};
+        if (!aberto || !(k == atual)) {
+            fechar();
+            atual = k;
+            aberto = true;
+        }
+        juiz.linha(q.rowIdAt(0) != 0, int(k.mes), int(q.toInt64(2)), int(q.toInt64(3)), q.toInt64(4) != 0,
+                   Montante::fromUnidades(q.toInt64(5)));
+        const bool marcado = q.rowIdAt(7) != 0;
+        todosMarcados = todosMarcados && marcado;
+        nenhumMarcado = nenhumMarcado && !marcado;
+    }
+    fechar();
+    return veredictos;
+}
+
+// Past this many documents, one scan over all their lines beats a look-up per document.
+constexpr qsizetype DocumentosParaUmaLeitura = 64;
+
+} // namespace
+
+QList<ChaveDocumento> VerificacaoDocumentos::verificarDocumentos(const QList<ChaveDocumento> &documentos)
+{
+    TTransaction t(db_);
+    QList<ChaveDocumento> errados;
+    QSet<QPair<int, qint64>> vistos;
+    if (documentos.size() <= DocumentosParaUmaLeitura) {
+        for (const ChaveDocumento &d : documentos) {
+            if (vistos.contains({d.mes, d.nint}))
+                continue;
+            vistos.insert({d.mes, d.nint});
+            if (!julgarEMarcar(d.mes, d.nint))
+                errados << d;
+        }
+        t.commit();
+        return errados;
+    }
+    // The documents go to a work table, and their lines are read in one pass through the index.
+    db_.execSQL(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS DocumentosAVerificar (Mes INTEGER, Nint INTEGER, "
+                               "PRIMARY KEY (Mes, Nint)) WITHOUT ROWID"));
+    db_.execSQL(QStringLiteral("DELETE FROM temp.DocumentosAVerificar"));
+    {
+        TStatement i(db_, "INSERT OR IGNORE INTO temp.DocumentosAVerificar (Mes, Nint) VALUES (?1, ?2)");
+        for (const ChaveDocumento &d : documentos) {
+            i.bind(1, d.mes).bind(2, d.nint);
+            i.execute();
+        }
+    }
+    QList<Veredicto> veredictos;
+    {
+        TStatement q(db_, "SELECT COALESCE(m.MovCon, '') <> '', m.MovMes, m.MovDia, m.MovDiario, m.MovDeb, m.MovValor, "
+                          "m.MovNint, COALESCE(m.MovErro, 0) <> 0 FROM temp.DocumentosAVerificar d "
+                          "JOIN PLA_MOV m ON m.MovMes = d.Mes AND m.MovNint = d.Nint ORDER BY m.MovMes, m.MovNint, m.MovId",
+                     TStatement::Prepare::Own);
+        veredictos = julgarEmOrdem(q);
+    }
+    db_.execSQL(QStringLiteral("DELETE FROM temp.DocumentosAVerificar"));
+    QSet<QPair<int, qint64>> maus;
+    for (const Veredicto &v : veredictos) {
+        if (v.reescrever)
+            marcar(db_, v.chave.mes, v.chave.nint, v.errado);
+        if (v.errado)
+            maus.insert({v.chave.mes, v.chave.nint});
+    }
+    for (const ChaveDocumento &d : documentos) {
+        const QPair<int, qint64> k(d.mes, d.nint);
+        if (maus.contains(k) && !vistos.contains(k)) {
+            vistos.insert(k);
+            errados << d;
+        }
+    }
+    t.commit();
+    return errados;
+}
+
+QList<ChaveDocumento> VerificacaoDocumentos::verificarTodos()
+{
+    TTransaction t(db_);
+    // Judged first, marked after (no writes to the table while it is being read), and only the
+    // documents whose marks differ from their verdict are rewritten.
+    QList<Veredicto> veredictos;
     {
         TStatement q(db_, "SELECT COALESCE(MovCon, '') <> '', MovMes, MovDia, MovDiario, MovDeb, MovValor, MovNint, "
                           "COALESCE(MovErro, 0) <> 0 FROM PLA_MOV ORDER BY MovMes, MovNint, MovId",
                      TStatement::Prepare::Own);
-        while (q.step()) {
-            const ChaveDocumento k{int(q.toInt64(1)), q.toInt64(6)};
-            if (!aberto || !(k == atual)) {
-                fechar();
-                atual = k;
-                aberto = true;
-            }
-            juiz.linha(q.rowIdAt(0) != 0, int(k.mes), int(q.toInt64(2)), int(q.toInt64(3)), q.toInt64(4) != 0,
-                       Montante::fromUnidades(q.toInt64(5)));
-            const bool marcado = q.rowIdAt(7) != 0;
-            todosMarcados = todosMarcados && marcado;
-            nenhumMarcado = nenhumMarcado && !marcado;
-        }
+        veredictos = julgarEmOrdem(q);
     }
-    fechar();
     QList<ChaveDocumento> errados;
     for (const Veredicto &v : veredictos) {
         if (v.reescrever)

@@ -56,5 +56,7 @@ public:
     QList<ChaveDocumento> verificarTodos();
 
 private:
+    bool julgarEMarcar(int mes, qint64 nint);
+
     TDatabase &db_;
 };

@@ -4,7 +4,6 @@
 #include "platform/db/tstatement.h"
 #include "platform/sys/codepage.h"
 
-#include <QRegularExpression>
 
 namespace importacao {
 
@@ -38,12 +37,21 @@ qint64 maximo(int largura)
 
 QString campo(const QString &registo, const Coluna &c) { return registo.mid(c.inicio, c.largura); }
 
+bool soDigitos(QStringView t)
+{
+    if (t.isEmpty())
+        return false;
+    for (QChar ch : t)
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
 qint64 inteiro(const QString &registo, const Coluna &c, int linha)
 {
-    static const QRegularExpression digitos(QStringLiteral("^[0-9]+$"));
-    const QString t = campo(registo, c).trimmed();
-    if (!digitos.match(t).hasMatch())
-        RecusarLinha(linha, QStringLiteral("%1 não é um número (\"%2\")").arg(QLatin1String(c.nome), t));
+    const QStringView t = QStringView(registo).mid(c.inicio, c.largura).trimmed();
+    if (!soDigitos(t))
+        RecusarLinha(linha, QStringLiteral("%1 não é um número (\"%2\")").arg(QLatin1String(c.nome), t.toString()));
     return t.toLongLong();
 }
 
@@ -57,30 +65,35 @@ bool logico(const QString &registo, const Coluna &c, int linha)
 
 Montante valor(const QString &registo, int linha)
 {
-    static const QRegularExpression forma(QStringLiteral("^-?[0-9]+,[0-9]{1,4}$"));
-    const QString t = campo(registo, cValor).trimmed();
+    // -?digits,1 to 4 digits
+    const QStringView t = QStringView(registo).mid(cValor.inicio, cValor.largura).trimmed();
+    const QStringView semSinal = t.startsWith(QLatin1Char('-')) ? t.mid(1) : t;
+    const qsizetype virgula = semSinal.indexOf(QLatin1Char(','));
     std::optional<Montante> m;
-    if (forma.match(t).hasMatch())
-        m = Montante::parse(QString(t).replace(QLatin1Char(','), QLatin1Char('.')));
+    if (virgula > 0 && soDigitos(semSinal.left(virgula)) && soDigitos(semSinal.mid(virgula + 1))
+        && semSinal.size() - virgula - 1 <= 4)
+        m = Montante::parse(t.toString().replace(QLatin1Char(','), QLatin1Char('.')));
     if (!m)
-        RecusarLinha(linha, QStringLiteral("valor inválido (\"%1\")").arg(t));
+        RecusarLinha(linha, QStringLiteral("valor inválido (\"%1\")").arg(t.toString()));
     return *m;
 }
 
 QDate data(const QString &registo, int linha)
 {
-    const QString t = campo(registo, cDataLan).trimmed();
+    const QStringView t = QStringView(registo).mid(cDataLan.inicio, cDataLan.largura).trimmed();
     if (t.isEmpty())
         return {};
-    static const QRegularExpression dma(QStringLiteral("^(\\d{2})[-/.](\\d{2})[-/.](\\d{4})$"));
-    static const QRegularExpression amd(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
+    // dd-mm-yyyy (or with "/" or "."), or yyyy-mm-dd.
+    auto separador = [](QChar c) { return c == QLatin1Char('-') || c == QLatin1Char('/') || c == QLatin1Char('.'); };
     QDate d;
-    if (const auto m = dma.match(t); m.hasMatch())
-        d = QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
-    else if (const auto m = amd.match(t); m.hasMatch())
-        d = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (t.size() == 10 && soDigitos(t.mid(0, 2)) && separador(t[2]) && soDigitos(t.mid(3, 2)) && separador(t[5])
+        && soDigitos(t.mid(6, 4)))
+        d = QDate(t.mid(6, 4).toInt(), t.mid(3, 2).toInt(), t.mid(0, 2).toInt());
+    else if (t.size() == 10 && soDigitos(t.mid(0, 4)) && t[4] == QLatin1Char('-') && soDigitos(t.mid(5, 2))
+             && t[7] == QLatin1Char('-') && soDigitos(t.mid(8, 2)))
+        d = QDate(t.mid(0, 4).toInt(), t.mid(5, 2).toInt(), t.mid(8, 2).toInt());
     if (!d.isValid())
-        RecusarLinha(linha, QStringLiteral("data inválida (\"%1\")").arg(t));
+        RecusarLinha(linha, QStringLiteral("data inválida (\"%1\")").arg(t.toString()));
     return d;
 }
 

@@ -1,6 +1,7 @@
 #include "interchange/imports/nucleo_importacao.h"
 
 #include "bookkeeping/posting/motor_lancamentos.h"
+#include "bookkeeping/posting/reconstrucao_acumulados.h"
 #include "bookkeeping/posting/verificacao_documentos.h"
 #include "core/app/orvaneini.h"
 #include "core/app/periodos.h"
@@ -15,6 +16,8 @@
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
+
+#include <ctime>
 
 namespace importacao {
 
@@ -77,14 +80,22 @@ void verificarPlano(TDatabase &db, const PlanoImportacao &plano, const ContextoI
                              .arg(bloqueados.join(QStringLiteral(", "))));
     }
     if (plano.recusarNumerosUsados) {
+        // The numbers in use over the run's range, read at once.
+        qint64 ultimo = plano.primeiroNumero - 1;
+        for (const DocumentoPlaneado &d : plano.documentos)
+            if (d.numerar && !d.linhas.isEmpty())
+                ++ultimo;
+        QSet<QPair<int, qint64>> emUso;
+        TStatement q(db, "SELECT DISTINCT MovMes, MovNint FROM PLA_MOV WHERE MovNint BETWEEN ?1 AND ?2");
+        q.bind(1, plano.primeiroNumero).bind(2, ultimo);
+        while (q.step())
+            emUso.insert({int(q.toInt64(0)), q.toInt64(1)});
         qint64 numero = plano.primeiroNumero;
         QStringList usados;
         for (const DocumentoPlaneado &d : plano.documentos) {
             if (!d.numerar || d.linhas.isEmpty())
                 continue;
-            TStatement q(db, "SELECT 1 FROM PLA_MOV WHERE MovMes = ?1 AND MovNint = ?2 LIMIT 1");
-            q.bind(1, d.linhas.first().mes).bind(2, numero);
-            if (q.step())
+            if (emUso.contains({d.linhas.first().mes, numero}))
                 usados << QString::number(numero);
             ++numero;
         }
@@ -99,7 +110,10 @@ QString contribDe(TStatement &q, int coluna)
     return q.isNull(coluna) ? QString() : q.toText(coluna);
 }
 
-void abrirParte(TDatabase &db, const Parte &p, const ContextoImportacao &ctx)
+// `antesDeCriar` is told the code of an account about to be created; true when it has changed the
+// chart meanwhile (the look-up is then made again).
+void abrirParte(TDatabase &db, const Parte &p, const ContextoImportacao &ctx,
+                const std::function<bool(const QString &)> &antesDeCriar = {})
 {
     TStatement q(db, "SELECT rowid, PlaContrib FROM PLA_GER WHERE PlaCon = ?1");
     q.bind(1, p.codigo);
@@ -124,6 +138,10 @@ void abrirParte(TDatabase &db, const Parte &p, const ContextoImportacao &ctx)
     }
     if (!p.completa && p.contrib.trimmed().isEmpty())
         return;
+    if (antesDeCriar && antesDeCriar(p.codigo)) {
+        abrirParte(db, p, ctx);
+        return;
+    }
     TStatement i(db, "INSERT INTO PLA_GER (PlaTip, PlaCon, PlaAna, PlaCus, PlaDAI, PlaDes, PlaPais, PlaContrib, "
                      "PlaFullNIF, PlaTaxoType, PlaTaxoCode, PlaMorada, PlaCodPostal, PlaLocal, PlaNumGes) "
                      "VALUES ('M', ?1, ?2, ?2, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
@@ -291,6 +309,125 @@ QString PerguntaRepeticao(const QDate &data)
     return QStringLiteral("Este ficheiro já foi importado em %1. Importar novamente?").arg(data.toString(QStringLiteral("dd-MM-yyyy")));
 }
 
+namespace {
+
+// The local time of writing, made into text once a second rather than once a line.
+class Relogio {
+public:
+    const QString &agora()
+    {
+        const std::time_t s = std::time(nullptr);
+        if (s != segundo_) {
+            segundo_ = s;
+            texto_ = GetDateTimeISO();
+        }
+        return texto_;
+    }
+
+private:
+    std::time_t segundo_ = -1;
+    QString texto_;
+};
+
+// The posting of a run's lines. Set-based, the lines wait until a batch is posted together; the
+// log waits with them, so that each engine message takes its line's place in it.
+class LancamentoDaImportacao {
+public:
+    // `partesPorDocumento`: some document opens a party before its lines.
+    LancamentoDaImportacao(TDatabase &db, const ContextoImportacao &ctx, bool partesPorDocumento)
+        : ctx_(ctx), partesPorDocumento_(partesPorDocumento), motor_(db, ctx.maxIntermedias),
+          conjunto_(db, ctx.maxIntermedias)
+    {
+    }
+
+    bool porConjuntos() const { return ctx_.lancamento == ContextoImportacao::Lancamento::PorConjuntos; }
+
+    void registar(const QString &linha)
+    {
+        if (porConjuntos() && conjunto_.pendentes() > 0)
+            registo_ << linha;
+        else
+            importacao::registar(ctx_, linha);
+    }
+
+    // After the line is written to the journal.
+    void lancar(const LinhaMovimento &m, qint64 nint, const QString &descricao)
+    {
+        if (!porConjuntos()) {
+            const QString msg = motor_.IntegrarMovimento(m, false, true, true, descricao);
+            if (!msg.isEmpty())
+                importacao::registar(ctx_, mensagem(nint, msg));
+            return;
+        }
+        conjunto_.acrescentar(m, descricao);
+        pendentes_.push_back({nint, registo_.size()});
+        if (partesPorDocumento_ && !m.movCon.isEmpty()) {
+            codigos_.insert(m.movCon);
+            codigos_.insert(m.movCon.left(2));
+        }
+    }
+
+    // An account is about to be created: the waiting lines that would have opened it first are
+    // posted now. True when something was posted.
+    bool antesDeCriar(const QString &codigo)
+    {
+        if (!codigos_.contains(codigo))
+            return false;
+        integrar();
+        return true;
+    }
+
+    void integrar()
+    {
+        if (!porConjuntos() || conjunto_.pendentes() == 0)
+            return;
+        const auto eventos = conjunto_.integrar();
+        size_t e = 0;
+        for (qsizetype pos = 0; pos <= registo_.size(); ++pos) {
+            for (; e < eventos.size() && pendentes_[size_t(eventos[e].indice)].posicao == pos; ++e)
+                importacao::registar(ctx_, mensagem(pendentes_[size_t(eventos[e].indice)].nint,
+                                                    eventos[e].eventos.constLast()));
+            if (pos < registo_.size())
+                importacao::registar(ctx_, registo_[pos]);
+        }
+        descartar();
+    }
+
+    // A failed run: what was logged stays in the log, nothing is posted.
+    void falhou()
+    {
+        for (const QString &l : std::as_const(registo_))
+            importacao::registar(ctx_, l);
+        descartar();
+    }
+
+private:
+    static QString mensagem(qint64 nint, const QString &msg)
+    {
+        return QStringLiteral(" - Nº %1 Conta %2").arg(nint).arg(msg);
+    }
+    void descartar()
+    {
+        registo_.clear();
+        pendentes_.clear();
+        codigos_.clear();
+    }
+
+    struct Pendente {
+        qint64 nint;
+        qsizetype posicao; // in registo_: the log lines written after it come from there on
+    };
+    const ContextoImportacao &ctx_;
+    bool partesPorDocumento_;
+    MotorLancamentos motor_;
+    IntegracaoEmConjunto conjunto_;
+    std::vector<Pendente> pendentes_;
+    QStringList registo_;
+    QSet<QString> codigos_; // general codes of the waiting lines and their 2-character prefixes
+};
+
+} // namespace
+
 ResultadoImportacao Executar(TDatabase &db, const PlanoImportacao &plano, const ContextoImportacao &ctx)
 {
     verificarPlano(db, plano, ctx);
@@ -302,89 +439,101 @@ ResultadoImportacao Executar(TDatabase &db, const PlanoImportacao &plano, const 
     TrabalhoMostrado trabalho(ctx.progresso, QStringLiteral("A importar movimentos"), totalLinhas + plano.partes.size());
     qint64 passo = 0;
 
-    TTransaction t(db);
-    db.execSQL(QStringLiteral("CREATE TABLE IF NOT EXISTS ImportacoesConcluidas (Sha256 VARCHAR(64), Tipo VARCHAR(20), "
-                              "Data VARCHAR(22), Utilizador VARCHAR(30), Linhas INTEGER)"));
-    for (const Parte &p : plano.partes) {
-        abrirParte(db, p, ctx);
-        trabalho.posicionar(++passo);
-    }
+    LancamentoDaImportacao lancamento(db, ctx, std::any_of(plano.documentos.cbegin(), plano.documentos.cend(),
+                                                           [](const DocumentoPlaneado &d) { return !d.abrir.isEmpty(); }));
+    ContextoImportacao local = ctx;
+    local.registar = [&lancamento](const QString &linha) { lancamento.registar(linha); };
+    const auto antesDeCriar = [&lancamento](const QString &codigo) { return lancamento.antesDeCriar(codigo); };
 
-    MotorLancamentos motor(db, ctx.maxIntermedias);
-    const QString dataLan = ctx.dataTrabalho.isValid() ? ctx.dataTrabalho.toString(Qt::ISODate) : QString();
-    QHash<QPair<int, qint64>, QList<LinhaGuardada>> guardadas;
     QList<ChaveDocumento> tocados;
-    QSet<QPair<int, qint64>> vistos;
-    qint64 numero = plano.primeiroNumero;
-    for (const DocumentoPlaneado &d : plano.documentos) {
-        for (const QString &nota : d.notas)
-            registar(ctx, nota);
-        if (d.linhas.isEmpty())
-            continue;
-        for (const Parte &p : d.abrir)
-            abrirParte(db, p, ctx);
-        for (const LinhaPlaneada &planeada : d.linhas) {
-            LinhaPlaneada l = planeada;
-            if (d.numerar)
-                l.nint = numero;
-            const QPair<int, qint64> chave(l.mes, l.nint);
+    TTransaction t(db);
+    try {
+        db.execSQL(QStringLiteral("CREATE TABLE IF NOT EXISTS ImportacoesConcluidas (Sha256 VARCHAR(64), Tipo VARCHAR(20), "
+                                  "Data VARCHAR(22), Utilizador VARCHAR(30), Linhas INTEGER)"));
+        for (const Parte &p : plano.partes) {
+            abrirParte(db, p, local);
             trabalho.posicionar(++passo);
-            if (plano.saltarDuplicados) {
-                auto it = guardadas.find(chave);
-                if (it == guardadas.end())
-                    it = guardadas.insert(chave, linhasGuardadas(db, l.mes, l.nint));
-                bool repetida = false;
-                for (LinhaGuardada &g : *it) {
-                    if (igual(g, l)) {
-                        g.usada = true;
-                        repetida = true;
-                        break;
+        }
+
+        const QString dataLan = ctx.dataTrabalho.isValid() ? ctx.dataTrabalho.toString(Qt::ISODate) : QString();
+        QHash<QPair<int, qint64>, QList<LinhaGuardada>> guardadas;
+        Relogio relogio;
+        TStatement i(db, "INSERT INTO PLA_MOV (MovCon, MovAna, MovCus, MovMes, MovDia, MovDiario, MovNint, MovDes, "
+                         "MovDesCod, MovDeb, MovValor, MovTipo, MovErro, MovDataLan, MovSysDate, MovConvertedV7, "
+                         "MovDataDoc, MovPais, MovContrib, MovFullNIF) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
+                         "?11, ?12, ?13, ?14, ?15, ?16, ?17, COALESCE(?18, 'PT'), ?19, ?20)",
+                     TStatement::Prepare::Own);
+        QSet<QPair<int, qint64>> vistos;
+        qint64 numero = plano.primeiroNumero;
+        for (const DocumentoPlaneado &d : plano.documentos) {
+            for (const QString &nota : d.notas)
+                registar(local, nota);
+            if (d.linhas.isEmpty())
+                continue;
+            for (const Parte &p : d.abrir)
+                abrirParte(db, p, local, antesDeCriar);
+            for (const LinhaPlaneada &planeada : d.linhas) {
+                LinhaPlaneada l = planeada;
+                if (d.numerar)
+                    l.nint = numero;
+                const QPair<int, qint64> chave(l.mes, l.nint);
+                trabalho.posicionar(++passo);
+                if (plano.saltarDuplicados) {
+                    auto it = guardadas.find(chave);
+                    if (it == guardadas.end())
+                        it = guardadas.insert(chave, linhasGuardadas(db, l.mes, l.nint));
+                    bool repetida = false;
+                    for (LinhaGuardada &g : *it) {
+                        if (igual(g, l)) {
+                            g.usada = true;
+                            repetida = true;
+                            break;
+                        }
+                    }
+                    if (repetida) {
+                        ++r.ignoradas;
+                        registar(local, QStringLiteral(" * IGNORADO Nº %1 Conta %2 = %3 €")
+                                            .arg(l.nint)
+                                            .arg(l.conta.leftJustified(TamanhoMaximoConta, QLatin1Char(' ')),
+                                                 l.valor.arredondado(2).toPlainString(2)));
+                        continue;
                     }
                 }
-                if (repetida) {
-                    ++r.ignoradas;
-                    registar(ctx, QStringLiteral(" * IGNORADO Nº %1 Conta %2 = %3 €")
-                                      .arg(l.nint)
-                                      .arg(l.conta.leftJustified(TamanhoMaximoConta, QLatin1Char(' ')),
-                                           l.valor.arredondado(2).toPlainString(2)));
-                    continue;
+                i.clearBindings();
+                i.bind(1, textoOuNulo(l.conta)).bind(2, textoOuNulo(l.analitica)).bind(3, textoOuNulo(l.custo));
+                i.bind(4, l.mes).bind(5, l.dia).bind(6, l.diario).bind(7, l.nint);
+                i.bind(8, textoOuNulo(l.descricao.left(30))).bind(9, l.descCod).bind(10, l.debito).bind(11, l.valor);
+                i.bind(12, textoOuNulo(l.tipo.left(1))).bind(13, l.erro);
+                i.bind(14, l.dataLan.isValid() ? DbValue(l.dataLan) : textoOuNulo(dataLan));
+                i.bind(15, l.sysDate.isEmpty() ? relogio.agora() : l.sysDate);
+                i.bind(16, l.convertedV7);
+                if (l.dataDoc.isValid())
+                    i.bind(17, l.dataDoc);
+                i.bind(18, textoOuNulo(l.pais)).bind(19, textoOuNulo(l.contrib.left(15))).bind(20, textoOuNulo(l.fullNif.left(17)));
+                i.execute();
+
+                LinhaMovimento m;
+                m.movCon = l.conta;
+                m.movAna = l.analitica;
+                m.movCus = l.custo;
+                m.movMes = l.mes;
+                m.movDeb = l.debito;
+                m.movValor = l.valor;
+                lancamento.lancar(m, l.nint, d.nomeAbertura);
+                ++r.linhas;
+                if (!vistos.contains(chave)) {
+                    vistos.insert(chave);
+                    tocados << ChaveDocumento{l.mes, l.nint};
                 }
             }
-            TStatement i(db, "INSERT INTO PLA_MOV (MovCon, MovAna, MovCus, MovMes, MovDia, MovDiario, MovNint, MovDes, "
-                             "MovDesCod, MovDeb, MovValor, MovTipo, MovErro, MovDataLan, MovSysDate, MovConvertedV7, "
-                             "MovDataDoc, MovPais, MovContrib, MovFullNIF) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
-                             "?11, ?12, ?13, ?14, ?15, ?16, ?17, COALESCE(?18, 'PT'), ?19, ?20)");
-            i.bind(1, textoOuNulo(l.conta)).bind(2, textoOuNulo(l.analitica)).bind(3, textoOuNulo(l.custo));
-            i.bind(4, l.mes).bind(5, l.dia).bind(6, l.diario).bind(7, l.nint);
-            i.bind(8, textoOuNulo(l.descricao.left(30))).bind(9, l.descCod).bind(10, l.debito).bind(11, l.valor);
-            i.bind(12, textoOuNulo(l.tipo.left(1))).bind(13, l.erro);
-            i.bind(14, l.dataLan.isValid() ? DbValue(l.dataLan) : textoOuNulo(dataLan));
-            i.bind(15, l.sysDate.isEmpty() ? GetDateTimeISO() : l.sysDate);
-            i.bind(16, l.convertedV7);
-            if (l.dataDoc.isValid())
-                i.bind(17, l.dataDoc);
-            i.bind(18, textoOuNulo(l.pais)).bind(19, textoOuNulo(l.contrib.left(15))).bind(20, textoOuNulo(l.fullNif.left(17)));
-            i.execute();
-
-            LinhaMovimento m;
-            m.movCon = l.conta;
-            m.movAna = l.analitica;
-            m.movCus = l.custo;
-            m.movMes = l.mes;
-            m.movDeb = l.debito;
-            m.movValor = l.valor;
-            const QString msg = motor.IntegrarMovimento(m, false, true, true, d.nomeAbertura);
-            if (!msg.isEmpty())
-                registar(ctx, QStringLiteral(" - Nº %1 Conta %2").arg(l.nint).arg(msg));
-            ++r.linhas;
-            if (!vistos.contains(chave)) {
-                vistos.insert(chave);
-                tocados << ChaveDocumento{l.mes, l.nint};
-            }
+            if (d.numerar)
+                ++numero;
+            ++r.documentos;
         }
-        if (d.numerar)
-            ++numero;
-        ++r.documentos;
+        lancamento.integrar();
+    } catch (...) {
+        lancamento.falhou();
+        throw;
     }
 
     for (const ChaveDocumento &c : VerificacaoDocumentos(db).verificarDocumentos(tocados)) {

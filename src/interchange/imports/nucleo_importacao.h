@@ -96,6 +96,10 @@ struct PlanoImportacao {
 };
 
 struct ContextoImportacao {
+    // PorConjuntos: the run's lines are written, then posted together in the same transaction;
+    // LinhaALinha: the engine posts each line as it is written (what the sets are checked against).
+    enum class Lancamento { PorConjuntos, LinhaALinha };
+    Lancamento lancamento = Lancamento::PorConjuntos;
     QDate dataTrabalho;
     QString utilizador;
     QString taxoType = QStringLiteral("M");

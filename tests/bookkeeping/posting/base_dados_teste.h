@@ -91,16 +91,17 @@ public:
                                {codigo})
             .toString();
     }
-    // Every row of a chart: "code kind description: slots" with only the non-zero slots named.
-    QStringList estado(Plano p)
+    // Every row of a chart: "code kind description: slots" with only the non-zero slots named
+    // (without the description: "code kind: slots").
+    QStringList estado(Plano p, bool comDescricao = true)
     {
         QStringList linhas;
         TQuery q(db.get());
         q.setSQL(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(tabela(p), campoConta(p)));
         q.open();
         for (q.first(); !q.eof(); q.next()) {
-            QString s = q.fieldByName(campoConta(p)).asString() + ' ' + q.fieldByName(campoTipo(p)).asString() + ' '
-                + q.fieldByName(campoDescricao(p)).asString() + ':';
+            QString s = q.fieldByName(campoConta(p)).asString() + ' ' + q.fieldByName(campoTipo(p)).asString()
+                + (comDescricao ? ' ' + q.fieldByName(campoDescricao(p)).asString() : QString()) + ':';
             for (int per = 0; per < NumPeriodos; ++per)
                 for (bool deb : {true, false}) {
                     const qint64 v = q.fieldByName(nomeSlot(p, deb, per)).asCurrency().unidades();
@@ -111,7 +112,11 @@ public:
         }
         return linhas;
     }
-    QStringList estadoTodos() { return estado(Plano::Geral) + estado(Plano::Analitico) + estado(Plano::CentroCusto); }
+    QStringList estadoTodos(bool comDescricao = true)
+    {
+        return estado(Plano::Geral, comDescricao) + estado(Plano::Analitico, comDescricao)
+            + estado(Plano::CentroCusto, comDescricao);
+    }
     // Fills every slot with a value of its own, as stale totals a rebuild must replace.
     void sujarTotais()
     {

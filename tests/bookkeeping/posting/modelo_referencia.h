@@ -38,6 +38,53 @@ inline const QString &codigo(const LinhaMovimento &m, int p)
     return p == 0 ? m.movCon : p == 1 ? m.movAna : m.movCus;
 }
 
+// Posts one line onto the totals as they stand, as the engine does; its events, if any, are
+// noted under its id.
+inline void lancar(Resultado &r, const Linha &l, int maxIntermedias)
+{
+    QStringList ev;
+    const LinhaMovimento &m = l.m;
+    if (m.movCon.isEmpty() && m.movAna.isEmpty() && m.movCus.isEmpty())
+        return;
+    if (m.movMes < 0 || m.movMes > 15) {
+        ev << (!m.movCon.isEmpty() ? m.movCon : !m.movAna.isEmpty() ? m.movAna : m.movCus)
+                + QStringLiteral(" -> Período inválido");
+        r.erros.push_back({l.id, ev});
+        return;
+    }
+    for (int p = 0; p < 3; ++p) {
+        const QString &k = codigo(m, p);
+        if (k.isEmpty())
+            continue;
+        const DescritorPlano &d = descritorPlano(Plano(p + 1));
+        auto &plano = r.planos[p];
+        if (!plano.count(k)) {
+            plano[k].tipo = QStringLiteral("M");
+            r.abertas.push_back({p + 1, k});
+            ev << k + d.textoAberta;
+        }
+        if (k.size() > 2 && !plano.count(k.left(2))) {
+            plano[k.left(2)].tipo = QStringLiteral("R");
+            r.abertas.push_back({p + 1, k.left(2)});
+            ev << k.left(2) + d.textoAberta;
+        }
+        if (plano[k].tipo != QStringLiteral("M")) {
+            ev << k + d.textoNaoMovimento;
+            continue;
+        }
+        const int slot = m.movMes * 2 + (m.movDeb ? 0 : 1);
+        plano[k].totais[slot] += m.movValor.unidades();
+        // Every prefix the parent rule visits: the first N characters, then one less each time.
+        for (int n = std::min<int>(k.size() - 1, maxIntermedias); n >= 1; --n) {
+            auto it = plano.find(k.left(n));
+            if (it != plano.end() && it->second.tipo != QStringLiteral("M"))
+                it->second.totais[slot] += m.movValor.unidades();
+        }
+    }
+    if (!ev.isEmpty())
+        r.erros.push_back({l.id, ev});
+}
+
 // Rebuild from zero totals: `planos` holds the charts before the rebuild (totals ignored).
 inline Resultado reconstruir(Resultado r, std::vector<Linha> linhas, int maxIntermedias)
 {
@@ -45,49 +92,8 @@ inline Resultado reconstruir(Resultado r, std::vector<Linha> linhas, int maxInte
         for (auto &[c, conta] : plano)
             conta.totais = {};
     std::sort(linhas.begin(), linhas.end(), antes);
-    for (const Linha &l : linhas) {
-        QStringList ev;
-        const LinhaMovimento &m = l.m;
-        if (m.movCon.isEmpty() && m.movAna.isEmpty() && m.movCus.isEmpty())
-            continue;
-        if (m.movMes < 0 || m.movMes > 15) {
-            ev << (!m.movCon.isEmpty() ? m.movCon : !m.movAna.isEmpty() ? m.movAna : m.movCus)
-                    + QStringLiteral(" -> Período inválido");
-            r.erros.push_back({l.id, ev});
-            continue;
-        }
-        for (int p = 0; p < 3; ++p) {
-            const QString &k = codigo(m, p);
-            if (k.isEmpty())
-                continue;
-            const DescritorPlano &d = descritorPlano(Plano(p + 1));
-            auto &plano = r.planos[p];
-            if (!plano.count(k)) {
-                plano[k].tipo = QStringLiteral("M");
-                r.abertas.push_back({p + 1, k});
-                ev << k + d.textoAberta;
-            }
-            if (k.size() > 2 && !plano.count(k.left(2))) {
-                plano[k.left(2)].tipo = QStringLiteral("R");
-                r.abertas.push_back({p + 1, k.left(2)});
-                ev << k.left(2) + d.textoAberta;
-            }
-            if (plano[k].tipo != QStringLiteral("M")) {
-                ev << k + d.textoNaoMovimento;
-                continue;
-            }
-            const int slot = m.movMes * 2 + (m.movDeb ? 0 : 1);
-            plano[k].totais[slot] += m.movValor.unidades();
-            // Every prefix the parent rule visits: the first N characters, then one less each time.
-            for (int n = std::min<int>(k.size() - 1, maxIntermedias); n >= 1; --n) {
-                auto it = plano.find(k.left(n));
-                if (it != plano.end() && it->second.tipo != QStringLiteral("M"))
-                    it->second.totais[slot] += m.movValor.unidades();
-            }
-        }
-        if (!ev.isEmpty())
-            r.erros.push_back({l.id, ev});
-    }
+    for (const Linha &l : linhas)
+        lancar(r, l, maxIntermedias);
     return r;
 }
 
@@ -154,14 +160,17 @@ struct Gerador {
 
 // The charts as teste::BaseDados::estadoTodos lists them: accounts opened on the way carry
 // the engine's description, the others "x".
-inline QStringList estado(const modelo::Resultado &r, const modelo::Resultado &inicial)
+inline QStringList estado(const modelo::Resultado &r, const modelo::Resultado &inicial, bool comDescricao = true)
 {
     QStringList linhas;
     for (int p = 0; p < 3; ++p) {
         const Plano plano = Plano(p + 1);
         for (const auto &[codigo, conta] : r.planos[p]) {
             const bool nova = !inicial.planos[p].count(codigo);
-            QString s = codigo + ' ' + conta.tipo + ' ' + (nova ? QStringLiteral("* ABERTO AUTOMATICAMENTE *") : QStringLiteral("x")) + ':';
+            QString s = codigo + ' ' + conta.tipo;
+            if (comDescricao)
+                s += ' ' + (nova ? QStringLiteral("* ABERTO AUTOMATICAMENTE *") : QStringLiteral("x"));
+            s += ':';
             for (int per = 0; per < NumPeriodos; ++per)
                 for (bool deb : {true, false})
                     if (const qint64 v = conta.totais[size_t(indiceSlot(per, deb))])

@@ -6,7 +6,9 @@
 
 namespace {
 
-CalculoAcumulados calcular(const modelo::Resultado &plano, const std::vector<modelo::Linha> &linhas, int maxInt)
+// `bruta`: the lines handed over as the journal's scan reads them, codes in UTF-8.
+CalculoAcumulados calcular(const modelo::Resultado &plano, const std::vector<modelo::Linha> &linhas, int maxInt,
+                           bool bruta = false)
 {
     CalculoAcumulados c(maxInt);
     for (int p = 0; p < 3; ++p) {
@@ -16,8 +18,16 @@ CalculoAcumulados calcular(const modelo::Resultado &plano, const std::vector<mod
         c.definirPlano(Plano(p + 1), contas);
     }
     // Any order will do: feed the journal backwards.
-    for (auto it = linhas.rbegin(); it != linhas.rend(); ++it)
-        c.acrescentar({it->id, it->conNulo, it->m});
+    for (auto it = linhas.rbegin(); it != linhas.rend(); ++it) {
+        if (!bruta) {
+            c.acrescentar({it->id, it->conNulo, it->m});
+            continue;
+        }
+        // Fresh bytes for every line: a code equal to the last one must be found by its bytes.
+        const QByteArray con = it->m.movCon.toUtf8(), ana = it->m.movAna.toUtf8(), cus = it->m.movCus.toUtf8();
+        c.acrescentar(LinhaJornalBruta{it->id, it->conNulo, con, ana, cus, it->m.movMes, it->m.movDeb,
+                                       it->m.movValor.unidades()});
+    }
     c.concluir();
     return c;
 }
@@ -31,10 +41,10 @@ QString texto(const TotaisConta &t)
 }
 
 // Totals, opened accounts and logged lines as the naive model has them.
-void comoOModelo(const modelo::Resultado &inicial, const std::vector<modelo::Linha> &jornal, int maxInt)
+void comoOModelo(const modelo::Resultado &inicial, const std::vector<modelo::Linha> &jornal, int maxInt, bool bruta)
 {
     const modelo::Resultado esperado = modelo::reconstruir(inicial, jornal, maxInt);
-    const CalculoAcumulados c = calcular(inicial, jornal, maxInt);
+    const CalculoAcumulados c = calcular(inicial, jornal, maxInt, bruta);
 
     for (int p = 0; p < 3; ++p) {
         const QHash<QString, TotaisConta> obtidos = c.totais(Plano(p + 1));
@@ -69,8 +79,11 @@ private slots:
         QTest::addColumn<int>("maxInt");
         QTest::addColumn<int>("contas");
         QTest::addColumn<int>("linhas");
+        QTest::addColumn<bool>("bruta");
         for (quint32 s = 1; s <= 60; ++s)
-            QTest::addRow("semente %u", s) << s << int(3 + s % 13) << int(5 + s % 40) << int(20 + (s * 37) % 400);
+            for (bool bruta : {false, true})
+                QTest::addRow("semente %u%s", s, bruta ? ", em bytes" : "")
+                    << s << int(3 + s % 13) << int(5 + s % 40) << int(20 + (s * 37) % 400) << bruta;
     }
     void igualAoModelo()
     {
@@ -78,10 +91,11 @@ private slots:
         QFETCH(int, maxInt);
         QFETCH(int, contas);
         QFETCH(int, linhas);
+        QFETCH(bool, bruta);
         modelo::Gerador g(semente);
         const modelo::Resultado inicial = g.plano(contas);
         const std::vector<modelo::Linha> jornal = g.jornal(inicial, linhas);
-        comoOModelo(inicial, jornal, maxInt);
+        comoOModelo(inicial, jornal, maxInt, bruta);
     }
 
     // Codes that share a long start and part only further on, or only in length, stay apart, in
@@ -94,6 +108,10 @@ private slots:
         QTest::newRow("partem no 13.º") << QStringList{treze.left(12) + "2", treze, treze.left(12) + "3"};
         QTest::newRow("só no tamanho") << QStringList{treze.left(11), treze.left(12), treze, treze + "1", treze + "11"};
         QTest::newRow("não ASCII") << QStringList{"2ç", "2ç1", "2c1", "2ç" + treze, "2c" + treze};
+        // Longer in UTF-8 than a place holds, parting only in their last bytes.
+        const QString cedilhas = QStringLiteral("2ççççççççççç");
+        QTest::newRow("longos em bytes") << QStringList{cedilhas + "1", cedilhas + "2", cedilhas + "ç", cedilhas + "ã",
+                                                          cedilhas, cedilhas.left(11) + "ã"};
         QStringList muitas;
         for (int i = 0; i < 5000; ++i)
             muitas << QStringLiteral("21%1").arg(i * 7919 % 100000, i % 3 ? 5 : 14, 10, QLatin1Char('0'));
@@ -118,7 +136,8 @@ private slots:
                 jornal.push_back(l);
             }
         }
-        comoOModelo(inicial, jornal, 10);
+        comoOModelo(inicial, jornal, 10, false);
+        comoOModelo(inicial, jornal, 10, true);
     }
 
     // A missing 2-character analytic code named by one line and reached as a prefix by another:

@@ -4,6 +4,7 @@
 #include "bookkeeping/posting/verificacao_documentos.h"
 
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTest>
 #include <map>
 
@@ -133,6 +134,51 @@ private slots:
             for (const LinhaFicheiro &f : linhas)
                 QVERIFY2(m.at(f.id) == esperado.at({f.l.movMes, f.nint}),
                          qPrintable(QStringLiteral("semente %1, linha %2").arg(semente).arg(f.id)));
+        }
+    }
+
+    // A list of documents, short or long, in any order, with repeats and absent ones: exactly
+    // those are judged and marked as the naive judge says, the wrong ones named once each in the
+    // order given; the other documents keep their marks.
+    void listaContraJuizIngenuo()
+    {
+        for (quint32 semente = 1; semente <= 16; ++semente) {
+            QRandomGenerator g(semente);
+            QList<LinhaFicheiro> linhas;
+            const int n = 1 + g.bounded(700);
+            for (qint64 id = 1; id <= n; ++id) {
+                const char *contas[] = {"11", "21", "", "6221"};
+                LinhaDocumento l = L(contas[g.bounded(4)], g.bounded(3) * 7, 1 + (g.bounded(12) == 0), 1,
+                                     g.bounded(2) == 0, 100 * g.bounded(3));
+                const int e = g.bounded(3);
+                linhas << LinhaFicheiro{id * 7 % 1009, g.bounded(120), l, e == 0 ? DbValue() : DbValue(e == 2)};
+            }
+            BaseDados b;
+            gravar(b, linhas);
+            const auto antes = marcas(b);
+            const auto esperado = juizIngenuo(linhas);
+            QList<ChaveDocumento> pedidos;
+            const int quantos = semente % 2 ? 1 + g.bounded(40) : 65 + g.bounded(300);
+            for (int i = 0; i < quantos; ++i)
+                pedidos << ChaveDocumento{g.bounded(4) * 7, g.bounded(125)};
+            const QList<ChaveDocumento> errados = VerificacaoDocumentos(*b.db).verificarDocumentos(pedidos);
+            QList<ChaveDocumento> errosEsperados;
+            QSet<QPair<int, qint64>> pedidosSet;
+            for (const ChaveDocumento &d : pedidos) {
+                const std::pair<int, qint64> k{d.mes, d.nint};
+                if (pedidosSet.contains({d.mes, d.nint}))
+                    continue;
+                pedidosSet.insert({d.mes, d.nint});
+                if (esperado.count(k) && esperado.at(k))
+                    errosEsperados << d;
+            }
+            QCOMPARE(errados, errosEsperados);
+            const auto m = marcas(b);
+            for (const LinhaFicheiro &f : linhas) {
+                const bool pedido = pedidosSet.contains({f.l.movMes, f.nint});
+                QVERIFY2(m.at(f.id) == (pedido ? esperado.at({f.l.movMes, f.nint}) : antes.at(f.id)),
+                         qPrintable(QStringLiteral("semente %1, linha %2").arg(semente).arg(f.id)));
+            }
         }
     }
 

@@ -119,6 +119,13 @@ void TstFicheiroMovimentos::registoRecusado_data()
     QTest::newRow("número") << com(53, QStringLiteral("00000012X")) << "Linha 1: MovNint não é um número (\"00000012X\")";
     QTest::newRow("valor") << com(95, QStringLiteral("00000001234.50 ")) << "Linha 1: valor inválido (\"00000001234.50\")";
     QTest::newRow("valor vazio") << com(95, QString(15, QLatin1Char(' '))) << "Linha 1: valor inválido (\"\")";
+    QTest::newRow("valor com duas vírgulas") << com(95, QStringLiteral("0000000012,3,40")) << "Linha 1: valor inválido (\"0000000012,3,40\")";
+    QTest::newRow("valor com 5 decimais") << com(95, QStringLiteral("000000012,34567")) << "Linha 1: valor inválido (\"000000012,34567\")";
+    QTest::newRow("valor sem inteiros") << com(95, QStringLiteral("            ,50")) << "Linha 1: valor inválido (\",50\")";
+    QTest::newRow("valor com dois sinais") << com(95, QStringLiteral("--000000012,50 ")) << "Linha 1: valor inválido (\"--000000012,50\")";
+    QTest::newRow("número com sinal") << com(53, QStringLiteral("-00000012")) << "Linha 1: MovNint não é um número (\"-00000012\")";
+    QTest::newRow("data com separador errado") << com(112, QStringLiteral("28_02_2019")) << "Linha 1: data inválida (\"28_02_2019\")";
+    QTest::newRow("data ISO com barras") << com(112, QStringLiteral("2019/02-28")) << "Linha 1: data inválida (\"2019/02-28\")";
     QTest::newRow("lado") << com(94, QStringLiteral("S")) << "Linha 1: MovDeb deve ser T ou F (\"S\")";
     QTest::newRow("lado NUL") << com(94, QString(QChar(0))) << "Linha 1: MovDeb deve ser T ou F (\"\\x00\")";
     QTest::newRow("controlos no número") << com(53, QStringLiteral("0000\x01\x1b\x7f" "12"))
