@@ -10,12 +10,14 @@
 #include "platform/sys/modalseam.h"
 #include "bookkeeping/journal/lancamentosselconta.h"
 #include "bookkeeping/journal/mostrarjanela.h"
+#include "bookkeeping/tables/taxonomias.h"
 #include "core/app/registo.h"
 #include "core/dialogs/formapagaritem.h"
 #include "core/dialogs/formavisored.h"
 #include "platform/db/db.h"
 #include "platform/report/preparedreport.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/datalookupcombo.h"
 #include "platform/ui/dataedit.h"
 #include "platform/ui/radiomenu.h"
 #include "reports/kit/kitfixture.h"
@@ -317,6 +319,78 @@ private slots:
         QVERIFY(DM->tbSelPlaAna->findKey(DbValue(QString("9199"))));
         QCOMPARE(DM->tbSelPlaAna->fieldByName("AnaTip").asString(), QStringLiteral("M"));
         QCOMPARE(DM->tbSelPlaAna->fieldByName("AnaDes").asString(), QStringLiteral("Secção nova"));
+    }
+
+    // A new general account, from the picker or from the charts page, shows and keeps the taxonomy
+    // that the assignment of the whole chart gives it afterwards; a taxonomy the user chose is kept
+    // through a change of code.
+    void taxonomiaDaContaNova_data()
+    {
+        QTest::addColumn<bool>("doSeleccionador");
+        QTest::addColumn<QString>("conta");
+        QTest::addColumn<QString>("outraConta");   // typed over the first before saving
+        QTest::addColumn<int>("escolhida");        // 0: left as proposed
+        QTest::newRow("cliente pelo seleccionador") << true << "2118801" << "" << 0;
+        QTest::newRow("fornecedor pelo seleccionador") << true << "2218802" << "" << 0;
+        QTest::newRow("gasto pela pagina, codigo mudado") << false << "2118803" << "62267" << 0;
+        QTest::newRow("escolhida pelo utilizador") << false << "2218804" << "62267" << 1;
+    }
+    void taxonomiaDaContaNova()
+    {
+        QFETCH(bool, doSeleccionador);
+        QFETCH(QString, conta);
+        QFETCH(QString, outraConta);
+        QFETCH(int, escolhida);
+        TFormPlanoGerInserir *e = FormPlanoGerInserir;
+        QVariant mostrada;
+        const auto editar = [&] {
+            if (!doSeleccionador)
+                escrever(e->EditConta, conta);
+            e->EditDescritivo->setFocus();
+            QCoreApplication::processEvents();
+            if (escolhida)
+                e->EditTaxonomia->setCurrentIndex(e->EditTaxonomia->findData(escolhida));
+            if (!outraConta.isEmpty()) {
+                escrever(e->EditConta, outraConta);
+                e->EditDescritivo->setFocus();
+                QCoreApplication::processEvents();
+            }
+            mostrada = e->EditTaxonomia->currentData();
+            escrever(e->EditDescritivo, "Conta nova");
+            e->btnGravarClick();
+        };
+        if (doSeleccionador) {
+            FormLancamentosSelConta = new TFormLancamentosSelConta;
+            TFormLancamentosSelConta *sel = FormLancamentosSelConta;
+            Registo().RegistarJanela("FormPlanoGerInserir", [&] { return mostrar(*e, editar); });
+            sel->SetPagina(TFormLancamentosSelConta::PagGeral);
+            sel->Codigo = conta;
+            mostrar(*sel, [&] {
+                sel->NovaConta(TFormLancamentosSelConta::PagGeral);
+                sel->btnSeleccionarClick();
+            });
+            delete sel;
+            FormLancamentosSelConta = nullptr;
+        } else {
+            DM->tbPlaGer->insert();
+            DM->tbPlaGer->fieldByName("PlaTip").setAsString("M");
+            mostrarEditor(e, editar);
+        }
+        const QString gravada = outraConta.isEmpty() ? conta : outraConta;
+        QVERIFY2(perguntas("MsgDlg").isEmpty(), qPrintable(perguntas("MsgDlg").join('\n')));
+        TDatabase &db = DM->DatabaseFirma;
+        const auto taxonomia = [&db, &gravada] {
+            return db.selectValue("SELECT PlaTaxoType || ':' || PlaTaxoCode FROM PLA_GER WHERE PlaCon = ?", {gravada}).toString();
+        };
+        const QString depoisDeGravar = taxonomia();
+        QCOMPARE(mostrada.toString(), depoisDeGravar.section(':', 1));
+        if (escolhida) {
+            QCOMPARE(depoisDeGravar, QStringLiteral("M:%1").arg(escolhida));
+            return;
+        }
+        QVERIFY2(!depoisDeGravar.section(':', 1).isEmpty(), qPrintable(depoisDeGravar));
+        taxonomias::Atribuir(db, QStringLiteral("M"));
+        QCOMPARE(depoisDeGravar, taxonomia());
     }
 
     // Deleting: a class is refused; a ledger with totals shows both warnings, then the confirmation.
