@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Writes the seed SQL of the template databases into System/Data.
 
-Run from anywhere: python3 tools/seed/gen_seeds.py. The taxonomies are read from the shared
-reference folder beside the repository (only here, never by the build); everything else comes
-from tools/seed/data. The generated files are committed: the build runs the SQL only.
+Run from anywhere: python3 tools/seed/gen_seeds.py. Everything comes from tools/seed/data (the
+taxonomies too, copied there from the Portaria's tables). The generated files, and the two VAT
+map templates that follow their definitions, are committed: the build runs the SQL only.
 """
 import csv
 import os

@@ -133,15 +133,16 @@ def verificar_caixas(nome, linhas, kinds, ignorada):
     erros = []
     uteis = [l for l in linhas if l.chave != ignorada]
     for c, n in contagens(uteis, contas).items():
-        usos = sum(n.values())
+        # a subtracted list takes an account back out of a box whose group named it
+        sd, sc = n[('A', 'SD')] - n[('A', 'MSD')], n[('A', 'SC')] - n[('A', 'MSC')]
         if c[0] == '7':
-            ok = usos == 1 and n[('A', 'SC')] == 1
+            ok = (sd, sc) == (0, 1)
         elif c[0] == '6' or c.startswith('812'):
-            ok = usos == 1 and n[('A', 'SD')] == 1
+            ok = (sd, sc) == (1, 0)
         else:
-            ok = usos == 0
+            ok = not any(n.values())
         if not ok:
-            erros.append('%s em %d caixas' % (c, usos))
+            erros.append('%s: saldo devedor em %+d caixas, credor em %+d' % (c, sd, sc))
     if erros:
         raise ValueError(nome + ': ' + '; '.join(erros))
 
@@ -358,7 +359,183 @@ CABECALHO = [
 
 def escrever(kinds):
     from seedlib import write_sql
+    escrever_modelo_anexo_l(ler('ivaano.txt'))
+    alinhar_textos_quadro_06(ler('ivames.txt'))
+    escrever_fontes(kinds)
     return write_sql('comum_seed_40_mapas.sql', CABECALHO, gerar(kinds))
+
+
+QUADROS_ANEXO_L = {'03': 'Operações ativas', '04': 'Operações passivas', '05': 'Operações com o exterior',
+                   '06': 'Regularizações'}
+
+
+def modelo_anexo_l(linhas):
+    """The annual VAT template: one band per table of the annex, one row per line of the map
+    definition, with the line's own text, so that the template prints what the table holds."""
+    from xml.sax.saxutils import escape
+    por_quadro = {}
+    for l in linhas:
+        if l.lado not in QUADROS_ANEXO_L:
+            raise ValueError('ivaano: %s sem quadro conhecido (%r)' % (l.chave, l.lado))
+        por_quadro.setdefault(l.lado, []).append(l)
+    passo, topo = 3.6, 7.0
+    out = ['<?xml version="1.0" encoding="UTF-8"?>',
+           '<!-- Declaração anual do IVA, Anexo L: os campos dos Quadros 03 a 06. Gerado por tools/seed/mapas.py'
+           ' a partir de tools/seed/data/mapas/ivaano.txt. -->',
+           '<report title="Declaração Anual de IVA - Anexo L">',
+           '  <page name="Page1" width="210" height="297" leftMargin="10" topMargin="10" rightMargin="10" '
+           'bottomMargin="10">',
+           '    <band type="PageHeader" name="Cabecalho1" height="30">',
+           '      <text name="Firma1" width="130" height="6" style="Titulo" fontSize="11">[FirmaNome]</text>',
+           '      <text name="Contrib1" left="130" width="60" height="6" align="right" style="Titulo" fontSize="9">'
+           "[IIF(FirmaContrib = '', '', 'NIF ' + FirmaContrib)]</text>",
+           '      <text name="Titulo1" top="8" width="190" height="7" align="center" bold="true" fontSize="12">'
+           'DECLARAÇÃO ANUAL DO IVA - ANEXO L</text>',
+           '      <text name="Periodo1" top="15" width="130" height="5" fontSize="9">[&quot;Titulo do Mapa&quot;]</text>',
+           '      <text name="Moeda1" left="130" top="15" width="60" height="5" align="right" fontSize="8">'
+           'Valores em euros</text>',
+           '      <text name="HCampo1" top="23" width="18" height="6" align="center" style="Cabecalho" '
+           'valign="center">Campo</text>',
+           '      <text name="HDescricao1" left="20" top="23" width="128" height="6" style="Cabecalho" '
+           'valign="center">Descrição</text>',
+           '      <text name="HValor1" left="150" top="23" width="40" height="6" align="right" style="Cabecalho" '
+           'valign="center">Valor</text>',
+           '    </band>',
+           '    <band type="PageFooter" name="Rodape1" height="5">',
+           '      <text name="Programa1" width="120" style="Rodape">Calvinor</text>',
+           '      <text name="Pagina1" left="120" width="70" align="right" style="Rodape">Página [Page] - '
+           "[FormatDateTime('dd/mm/yyyy', Date)]</text>",
+           '    </band>']
+    for quadro in sorted(por_quadro):
+        caixas = por_quadro[quadro]
+        out.append('    <band type="MasterData" name="Quadro%s" height="%.1f" rowCount="1">'
+                   % (quadro, topo + passo * len(caixas)))
+        out.append('      <text name="TQuadro%s" width="190" height="6" style="Grupo" valign="center">Quadro %s - %s'
+                   '</text>' % (quadro, quadro, QUADROS_ANEXO_L[quadro]))
+        for i, l in enumerate(caixas):
+            y = '%.1f' % (topo + passo * i)
+            out.append('      <text name="C%s" top="%s" width="18" height="3.0" align="center" valign="center" '
+                       'fontSize="8" frame="all">%s</text>' % (l.chave, y, l.chave))
+            out.append('      <text name="D%s" left="20" top="%s" width="128" height="3.0" valign="center" '
+                       'style="Dados">%s</text>' % (l.chave, y, escape(l.texto)))
+            out.append('      <text name="V%s" left="150" top="%s" width="40" height="3.0" align="right" '
+                       'valign="center" format="#,##0.00" fontSize="8" frame="all">[&quot;%s&quot;]</text>'
+                       % (l.chave, y, l.chave))
+        out.append('    </band>')
+    return '\n'.join(out + ['  </page>', '</report>']) + '\n'
+
+
+def escrever_modelo_anexo_l(linhas):
+    from seedlib import REPO
+    caminho = os.path.join(REPO, 'System', 'Reports', 'MapaIvaAno.fr3')
+    with open(caminho, 'w', encoding='utf-8', newline='\n') as f:
+        f.write(modelo_anexo_l(linhas))
+    return caminho
+
+
+
+def alinhar_textos_quadro_06(linhas):
+    """The periodic VAT template keeps its layout; each field's caption is the text of its line."""
+    import re
+    from xml.sax.saxutils import escape
+    from seedlib import REPO
+    caminho = os.path.join(REPO, 'System', 'Reports', 'MapaIvaMes.fr3')
+    with open(caminho, encoding='utf-8') as f:
+        modelo = f.read()
+    textos = {'Q%02d' % int(l.chave): l.texto for l in linhas}
+    vistos = set()
+
+    def trocar(m):
+        vistos.add(m.group(2))
+        if m.group(2) not in textos:
+            raise ValueError('MapaIvaMes.fr3: o campo %s não tem linha em ivames.txt' % m.group(2))
+        return m.group(1) + escape(textos[m.group(2)]) + m.group(3)
+    modelo = re.sub(r'(<text name="D(Q\d+)"[^>]*>)[^<]*(</text>)', trocar, modelo)
+    with open(caminho, 'w', encoding='utf-8', newline='\n') as f:
+        f.write(modelo)
+    return sorted(vistos)
+
+
+# The result statements and the IES boxes, with the accounts they take: classes 6 and 7 and 812.
+RESULTADOS = (('demnat.txt', None), ('demfun.txt', None), ('demi05.txt', None), ('dema03.txt', 'A0122'))
+
+FONTES_CABECALHO = """# Fontes das definições dos mapas
+
+Gerado por `tools/seed/mapas.py` (não editar à mão). Cada mapa segue:
+
+- balanço (`balcon.txt`) e demonstrações dos resultados por naturezas e por funções (`demnat.txt`,
+  `demfun.txt`): modelos normais da Portaria n.º 220/2015, sobre o código de contas da Portaria
+  n.º 218/2015 (`../snc_codigo_contas.txt`); o anexo A-04 da IES sai das linhas do balanço;
+- fluxos de caixa (`fluxos.txt`): modelo da Portaria n.º 220/2015, método direto;
+- IES, anexos A (Quadro 03, `dema03.txt`) e I (Quadro 05, `demi05.txt`): as caixas da declaração;
+- declaração periódica do IVA, Quadros 06 e 06-A (`ivames.txt`), e anexo L da declaração anual
+  (`ivaano.txt`): os campos dos impressos, sobre as contas 243 do código de contas e as subcontas
+  próprias por taxa e mercado (as linhas "+" do código de contas). Os textos do anexo L dos campos
+  L47 a L53 e L69 a L79 dizem só o número do campo (ver `ivaano.txt`).
+
+As linhas das demonstrações dos resultados e as caixas da IES juntam linhas oficiais da Taxonomia S
+(Portaria n.º 302/2016, Anexo II, `../taxonomias/taxonomia-S-snc-base.csv`). O gerador confere que
+cada código da taxonomia das classes 6 e 7 e da 812 cai inteiro numa só linha de cada mapa (nenhuma
+linha oficial repartida) e escreve abaixo, por linha, os códigos que ela junta, e no fim o texto oficial
+de cada código citado.
+"""
+
+
+def codigos_taxonomia(kinds, linhas_taxonomia):
+    """The taxonomy S code of each result movement account, by the chart's assignment."""
+    from taxonomias import assign
+    return {c: assign(c, linhas_taxonomia) for c in movimento(kinds) if c[0] in '67' or c.startswith('812')}
+
+
+def fontes_de(nome, linhas, codigos, ignorada):
+    """[(line, [taxonomy codes])] of a result map; raises when a taxonomy code is split between lines."""
+    onde = {}
+    out = []
+    for l in linhas:
+        if l.soma or l.total != 'C' or l.chave == ignorada:
+            continue
+        n = contagens([l], list(codigos))
+        contas = [c for c, k in n.items() if any(v for v in k.values()) and
+                  (k[('A', 'SD')] - k[('A', 'MSD')] or k[('A', 'SC')] - k[('A', 'MSC')])]
+        taxos = sorted({codigos[c] for c in contas})
+        for c in contas:
+            onde.setdefault(codigos[c], set()).add(l.chave or l.texto)
+        out.append((l, taxos))
+    repartidos = {t: sorted(v) for t, v in onde.items() if len(v) > 1}
+    if repartidos:
+        raise ValueError('%s: códigos da taxonomia repartidos por linhas: %s' % (nome, repartidos))
+    return out
+
+
+def intervalos(numeros):
+    """"506-512, 515" for [506, ..., 512, 515]."""
+    out, i = [], 0
+    while i < len(numeros):
+        j = i
+        while j + 1 < len(numeros) and numeros[j + 1] == numeros[j] + 1:
+            j += 1
+        out.append('%d' % numeros[i] if i == j else '%d-%d' % (numeros[i], numeros[j]))
+        i = j + 1
+    return ', '.join(out)
+
+
+def escrever_fontes(kinds):
+    from taxonomias import load
+    taxonomia = load('S')
+    textos = {t: d for t, _c, d, _o in taxonomia}
+    codigos = codigos_taxonomia(kinds, taxonomia)
+    partes = [FONTES_CABECALHO]
+    for ficheiro, ignorada in RESULTADOS:
+        partes.append('\n## `%s`\n\n| linha | taxonomia S |\n|---|---|' % ficheiro)
+        for l, taxos in fontes_de(ficheiro, ler(ficheiro), codigos, ignorada):
+            rotulo = (l.chave + ' ' if l.chave and l.chave[0] in 'AI' else '') + l.texto
+            partes.append('| %s | %s |' % (rotulo, intervalos(taxos) or '(sem contas no código de contas)'))
+    partes.append('\n## Códigos da taxonomia S citados\n\n| código | texto oficial |\n|---|---|')
+    citados = sorted({t for ficheiro, ignorada in RESULTADOS
+                      for _l, taxos in fontes_de(ficheiro, ler(ficheiro), codigos, ignorada) for t in taxos})
+    partes += ['| %d | %s |' % (t, textos[t]) for t in citados]
+    with open(os.path.join(PASTA, 'FONTES.md'), 'w', encoding='utf-8', newline='\n') as f:
+        f.write('\n'.join(partes) + '\n')
 
 
 if __name__ == '__main__':

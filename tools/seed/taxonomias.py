@@ -3,8 +3,8 @@ import csv
 import os
 import re
 
-SHARED = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'shared',
-                      'reference', 'snc')
+# Copies of the Portaria's two tables as CSV (see data/taxonomias/LEIAME.md).
+SHARED = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'data', 'taxonomias')
 FILES = {'S': 'taxonomia-S-snc-base.csv', 'M': 'taxonomia-M-microentidades.csv'}
 
 

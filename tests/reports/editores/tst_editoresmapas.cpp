@@ -202,6 +202,28 @@ private slots:
                 e->Tabela()->cancel();
     }
 
+    // A field of Anexo L that ships with an empty definition is there to be filled: the user types
+    // its accounts and the line keeps them.
+    void campoVazioDoAnexoL()
+    {
+        TEditorMapa *e = abrir("IvaAno");
+        QVERIFY(e);
+        const auto contas = [] {
+            return valor(DM->DatabaseComum, "SELECT COALESCE(AL_ContasD, '') || COALESCE(AL_ContasC, '') FROM TabIvaAno "
+                                            "WHERE AL_Codigo = 'L39'", {});
+        };
+        QCOMPARE(contas(), QString());
+        QVERIFY(posicionar(e, QStringLiteral("AL_Codigo = 'L39'")));
+        QCOMPARE(e->Tabela()->fieldByName("AL_Descritivo").asString(), QStringLiteral("Importações - ativos não correntes"));
+        e->btnEmendar->click();
+        recomecarPerguntas();
+        escrever(e->findChild<DataMemo *>("DBMemoIvaAnoContasD"), "3113");
+        e->btnGravar->click();
+        QVERIFY(mensagens().isEmpty());
+        QVERIFY(!emEdicao(e->Tabela()));
+        QCOMPARE(contas(), QStringLiteral("3113"));
+    }
+
     // A doubled code is refused and nothing reaches the file; without it the line is saved.
     void gravarListas()
     {

@@ -22,6 +22,8 @@
 #include "reports/mapas/formmapademnat.h"
 #include "reports/mapas/mapasoficiais.h"
 #include "reports/mapas/planomapastabela.h"
+#include "bookkeeping/posting/reconstrucao_acumulados.h"
+#include "bookkeeping/posting/planos.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -101,13 +103,24 @@ qint64 euros(double v) { return qRound64(v * 10000); }
 struct Demonstracoes {
     qint64 caixaFim = 0, variacaoCaixa = 0, activo = 0, capitalPassivo = 0, resultadoBalanco = 0, resultadoNat = 0, resultadoFun = 0, i124 = 0, a0147 = 0, a0289 = 0;
 };
+// The evaluation over a company file's general chart, in code order.
+struct AvaliacaoDoFicheiro {
+    explicit AvaliacaoDoFicheiro(TDatabase &firma) : plano(&firma, QStringLiteral("PLA_GER")), p(abrir(plano)), a(p) {}
+    static TTable &abrir(TTable &t)
+    {
+        t.setIndexFieldNames(QStringLiteral("PlaCon"));
+        t.open();
+        return t;
+    }
+    TTable plano;
+    PlanoMapasTabela p;
+    AvaliadorMapas a;
+};
+
 Demonstracoes calcular(TDatabase &comum, TDatabase &firma, int mes)
 {
-    TTable plano(&firma, QStringLiteral("PLA_GER"));
-    plano.setIndexFieldNames(QStringLiteral("PlaCon"));
-    plano.open();
-    PlanoMapasTabela p(plano);
-    AvaliadorMapas a(p);
+    AvaliacaoDoFicheiro av(firma);
+    AvaliadorMapas &a = av.a;
     Demonstracoes r;
     {
         const TDefinicaoMapaOficial &d = DefinicaoMapa(TMapaOficial::BalCon);
@@ -158,6 +171,57 @@ qint64 saldoDoBalancete(TDatabase &firma, int mes, const QString &contas, bool c
 qint64 resultadoDoBalancete(TDatabase &firma, int mes) { return saldoDoBalancete(firma, mes, QStringLiteral("'6', '7', '812'"), true); }
 // The cash: debits minus credits of 11, 12 and 13.
 qint64 caixaDoBalancete(TDatabase &firma, int mes) { return saldoDoBalancete(firma, mes, QStringLiteral("'11', '12', '13'"), false); }
+
+// Credits minus debits of the journal lines that `onde` selects (an SQL condition on PLA_MOV).
+qint64 somaDoDiario(TDatabase &firma, const QString &onde)
+{
+    return firma.selectValue(QStringLiteral("SELECT COALESCE(SUM(CASE WHEN MovDeb THEN -MovValor ELSE MovValor END), 0) "
+                                            "FROM PLA_MOV m WHERE ") + onde)
+        .toInt64();
+}
+
+// The VAT that the lines of periods a..b leave due to the State (negative: in the taxpayer's
+// favour): tax charged and regularisations in its favour less the deductible tax and the
+// regularisations in the taxpayer's favour, leaving out the settlement documents (those with a
+// line on 2435), which only move these balances.
+qint64 ivaDoDiario(TDatabase &firma, int a, int b)
+{
+    return somaDoDiario(firma, QStringLiteral("MovMes BETWEEN %1 AND %2 AND (MovCon LIKE '2432%' OR MovCon LIKE '2433%' "
+                                              "OR MovCon LIKE '2434%') AND NOT EXISTS (SELECT 1 FROM PLA_MOV s WHERE "
+                                              "s.MovMes = m.MovMes AND s.MovNint = m.MovNint AND s.MovCon LIKE '2435%')")
+                                   .arg(a)
+                                   .arg(b));
+}
+
+// A fresh company-year file from the template (its chart, no lines); empty when the copy failed.
+QString copiaDoModelo(const AmbienteDM &amb, const QString &nome)
+{
+    const QString ficheiro = amb.ficheiro(nome);
+    if (!QFile::copy(amb.ficheiro(TDM::ModeloFirma), ficheiro))
+        return {};
+    QFile::setPermissions(ficheiro, QFile::ReadOwner | QFile::WriteOwner);
+    return ficheiro;
+}
+
+// The periodic VAT boxes of a quarter or month item over a company file's chart.
+TCaixasMapa quadro06(TDatabase &comum, TDatabase &firma, int item)
+{
+    AvaliacaoDoFicheiro av(firma);
+    return CalcularCaixasIva(TMapaOficial::IvaMes, LerDefinicao(comum, DefinicaoMapa(TMapaOficial::IvaMes)), av.a,
+                             [item](int) { return PeriodosItemIvaMes(item); });
+}
+
+// The form's own arithmetic: the boxes in the State's favour less those in the taxpayer's give
+// the tax due less the tax to recover, so no amount is counted in two boxes.
+qint64 saldoDasCaixas(const TCaixasMapa &c)
+{
+    qint64 s = 0;
+    for (int k : {2, 4, 6, 13, 17, 19, 41})
+        s += c.caixa(k).unidades();
+    for (int k : {20, 21, 22, 23, 24, 40, 61})
+        s -= c.caixa(k).unidades();
+    return s;
+}
 
 } // namespace
 
@@ -565,16 +629,180 @@ private slots:
         QCOMPARE(r.caixa(2).unidades(), euros(224.45));
     }
 
+    // Quadro 06 of each quarter of the sample: the tax due is the quarter's VAT as the journal
+    // gives it (and the settlement posted to 2436); the February and August intra-Community
+    // purchases show their base and their self-assessed tax once, in their own boxes.
+    void amostraQuadro06_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<qint64>("devido");
+        QTest::addColumn<qint64>("base12");
+        QTest::newRow("1º trimestre") << 0 << euros(1274.38) << euros(1800);
+        QTest::newRow("2º trimestre") << 1 << euros(484.93) << qint64(0);
+        QTest::newRow("3º trimestre") << 2 << euros(1199.65) << euros(1800);
+        QTest::newRow("4º trimestre") << 3 << euros(1501.54) << qint64(0);
+        QTest::newRow("Fevereiro") << 5 << qint64(0) << euros(1800);
+    }
+    void amostraQuadro06()
+    {
+        QFETCH(int, item);
+        QFETCH(qint64, devido);
+        QFETCH(qint64, base12);
+        AmbienteDM amb;
+        QVERIFY(AbrirFirmaExemplo(amb, true));
+        TDatabase &f = DM->DatabaseFirma;
+        const TPeriodosIva p = PeriodosItemIvaMes(item);
+        const QString meses = QStringLiteral("MovMes BETWEEN %1 AND %2").arg(p.primeiro).arg(p.ultimo);
+        const TCaixasMapa c = quadro06(DM->DatabaseComum, f, item);
+        if (item < 4) {
+            QCOMPARE(ivaDoDiario(f, p.primeiro, p.ultimo), devido);
+            QCOMPARE(somaDoDiario(f, meses + QStringLiteral(" AND MovCon = '2436' AND NOT MovDeb")), devido);
+        }
+        QCOMPARE(c.caixa(65).unidades(), devido);
+        QCOMPARE(c.caixa(66).unidades(), qint64(0));
+        QCOMPARE(-somaDoDiario(f, meses + QStringLiteral(" AND MovCon LIKE '3112%' AND MovDeb")), base12);
+        QCOMPARE(c.caixa(12).unidades(), base12);
+        QCOMPARE(c.caixa(13).unidades(), somaDoDiario(f, meses + QStringLiteral(" AND MovCon = '24334' AND NOT MovDeb")));
+        QCOMPARE(c.caixa(13).unidades(), base12 * 23 / 100);
+        QCOMPARE(c.caixa(17).unidades(), qint64(0));
+        if (item < 4)
+            QCOMPARE(saldoDasCaixas(c), c.caixa(65).unidades() - c.caixa(66).unidades());
+    }
+
+    // A new company's quarters, posted as the accountant posts them (a settlement into 2435, then
+    // 2436 or 2437; the credit carried back from 2437, the refund asked moved to 2438): the result
+    // fields follow the settlement and the boxes keep the form's own arithmetic.
+    void quadro06EmpresaNova_data()
+    {
+        QTest::addColumn<QString>("diario");   // "period number account D|C amount", ";" between lines
+        QTest::addColumn<int>("item");
+        QTest::addColumn<qint64>("iva");
+        QTest::addColumn<QVariantMap>("caixas");
+        const QString vendaCompra = QStringLiteral(
+            "1 1 111 D 1230; 1 1 71113 C 1000; 1 1 243313 C 230; 2 1 31113 D 500; 2 1 243213 D 115; 2 1 111 C 615;"
+            "3 1 243313 D 230; 3 1 243213 C 115; 3 1 2435 C 115; 3 2 2435 D 115; 3 2 2436 C 115");
+        QTest::newRow("uma venda e uma compra") << vendaCompra << 0 << euros(115)
+                                                << QVariantMap{{"65", 115}, {"66", 0}, {"3", 1000}, {"4", 230}, {"22", 115}};
+        const QString credito = QStringLiteral(
+            "1 1 111 D 1230; 1 1 71113 C 1000; 1 1 243313 C 230; 2 1 31113 D 2000; 2 1 243213 D 460; 2 1 111 C 2460;"
+            "3 1 243313 D 230; 3 1 243213 C 460; 3 1 2435 D 230; 3 2 2435 C 230; 3 2 2437 D 230; 3 3 2437 C 100; 3 3 2438 D 100;"
+            "4 1 111 D 1230; 4 1 71113 C 1000; 4 1 243313 C 230;"
+            "6 1 243313 D 230; 6 1 2435 C 230; 6 2 2435 D 130; 6 2 2437 C 130; 6 3 2435 D 100; 6 3 2436 C 100");
+        QTest::newRow("crédito, reembolso em parte") << credito << 0 << euros(-230)
+                                                     << QVariantMap{{"65", 0}, {"66", 230}, {"67", 130}, {"68", 100}, {"61", 0}};
+        QTest::newRow("o excesso no trimestre seguinte") << credito << 1 << euros(230)
+                                                         << QVariantMap{{"61", 130}, {"65", 100}, {"66", 0}, {"67", 0}, {"68", 0}};
+    }
+    void quadro06EmpresaNova()
+    {
+        QFETCH(QString, diario);
+        QFETCH(int, item);
+        QFETCH(qint64, iva);
+        QFETCH(QVariantMap, caixas);
+        AmbienteDM amb;
+        QVERIFY(AbrirFirmaExemplo(amb, true));
+        TDatabase db(copiaDoModelo(amb, QStringLiteral("UserDB/nova.abs")));
+        QVERIFY(db.fileName().endsWith(QStringLiteral("nova.abs")));
+        db.open();
+        for (const QString &linha : diario.split(QLatin1Char(';'))) {
+            const QStringList c = linha.simplified().split(QLatin1Char(' '));
+            QCOMPARE(c.size(), 5);
+            db.execSQL(QStringLiteral("INSERT INTO PLA_MOV (MovCon, MovMes, MovDia, MovDiario, MovNint, MovDes, MovDeb, MovValor, "
+                                      "MovTipo, MovErro) VALUES (?, ?, 15, 10, ?, 'Documento', ?, ?, 'N', 0)"),
+                       DbValues{c[2], c[0].toInt(), c[1].toInt(), c[3] == QLatin1String("D"), euros(c[4].toDouble())});
+        }
+        QCOMPARE(ReconstruirNotando(db, MaxIntermediasPadrao, nullptr, nullptr, {}).linhasComErro, 0);
+        const TPeriodosIva p = PeriodosItemIvaMes(item);
+        QCOMPARE(ivaDoDiario(db, p.primeiro, p.ultimo), iva);
+        const TCaixasMapa c = quadro06(DM->DatabaseComum, db, item);
+        for (auto it = caixas.cbegin(); it != caixas.cend(); ++it)
+            QVERIFY2(c.caixa(it.key().toInt()).unidades() == euros(it.value().toInt()), qPrintable(it.key()));
+        QCOMPARE(saldoDasCaixas(c), c.caixa(65).unidades() - c.caixa(66).unidades());
+    }
+
+    // IES A-03 at the year's end of the sample: the return of goods (71713) reduces the sales of
+    // goods, not those of products, each box as the journal's lines of its accounts give it.
+    void a03DevolucoesDeVendas()
+    {
+        AmbienteDM amb;
+        QVERIFY(AbrirFirmaExemplo(amb, true));
+        TDatabase &f = DM->DatabaseFirma;
+        QVERIFY(somaDoDiario(f, QStringLiteral("MovMes <= 13 AND MovCon LIKE '717%'")) < 0);
+        PlanoMapasTabela p(*DM->tbSelPlaGer);
+        AvaliadorMapas a(p);
+        QMap<QString, qint64> caixas;
+        for (const auto &[nome, valor] : VariaveisCaixasIES(TMapaOficial::DemA03,
+                                                             CalcularCaixasIES(TMapaOficial::DemA03,
+                                                                               LerDefinicao(DM->DatabaseComum, DefinicaoMapa(TMapaOficial::DemA03)),
+                                                                               13, a)))
+            caixas[nome] = ValorDoMapa(valor).unidades();
+        const auto doDiario = [&f](const QString &onde) {
+            return ValorDoMapa(Montante::fromUnidades(somaDoDiario(f, QStringLiteral("MovMes <= 13 AND (") + onde + QLatin1Char(')'))))
+                .unidades();
+        };
+        QCOMPARE(caixas.value(QStringLiteral("A0124")), doDiario(QStringLiteral("MovCon LIKE '711%' OR MovCon LIKE '717%'")));
+        QCOMPARE(caixas.value(QStringLiteral("A0125")),
+                 doDiario(QStringLiteral("MovCon LIKE '712%' OR MovCon LIKE '713%' OR MovCon LIKE '714%' OR MovCon LIKE '716%' "
+                                         "OR MovCon LIKE '718%'")));
+    }
+
+    // Every box of Anexo L that the window passes has a line in the table with its text, and the
+    // template prints that text beside the box; no line of the table falls outside the boxes passed.
+    // The periodic template likewise prints each field with its line's text.
+    void textosDosCampos()
+    {
+        AmbienteDM amb;
+        QVERIFY(AbrirFirmaExemplo(amb, true));
+        const auto textos = [](TDatabase &comum, const QString &sql) {
+            QMap<QString, QString> r;
+            TQuery q(&comum);
+            q.setSQL(sql);
+            q.open();
+            for (q.first(); !q.eof(); q.next())
+                r[q.field(0).asString()] = q.field(1).asString();
+            return r;
+        };
+        const auto doModelo = [&amb](const QString &nome) {
+            QFile f(amb.ficheiro(QStringLiteral("System/Reports/") + nome));
+            QMap<QString, QString> r;
+            if (!f.open(QIODevice::ReadOnly))
+                return r;
+            static const QRegularExpression texto(QStringLiteral("<text name=\"D([LQ]\\d+)\"[^>]*>([^<]*)</text>"));
+            for (auto it = texto.globalMatch(QString::fromUtf8(f.readAll())); it.hasNext();) {
+                const auto m = it.next();
+                r[m.captured(1)] = m.captured(2).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+            }
+            return r;
+        };
+        const QMap<QString, QString> anual = textos(DM->DatabaseComum, QStringLiteral("SELECT AL_Codigo, AL_Descritivo FROM TabIvaAno"));
+        const QMap<QString, QString> modeloAnual = doModelo(QStringLiteral("MapaIvaAno.fr3"));
+        QStringList passados;
+        for (const auto &[categoria, caixas] : VariaveisIvaAno(TCaixasMapa{}))
+            for (const auto &[nome, valor] : caixas) {
+                passados << nome;
+                QVERIFY2(!anual.value(nome).trimmed().isEmpty(), qPrintable(nome));
+                QCOMPARE(modeloAnual.value(nome), anual.value(nome));
+            }
+        QCOMPARE(anual.size(), passados.size());
+        QCOMPARE(modeloAnual.size(), passados.size());
+
+        const QMap<QString, QString> periodico = textos(DM->DatabaseComum, QStringLiteral("SELECT printf('Q%02d', Q6_Codigo), Q6_Descritivo FROM TabIvaMes"));
+        const QMap<QString, QString> modeloPeriodico = doModelo(QStringLiteral("MapaIvaMes.fr3"));
+        QVERIFY(modeloPeriodico.size() > 30);
+        for (const auto &[nome, valor] : VariaveisIvaMes(TCaixasMapa{})) {
+            QVERIFY2(!periodico.value(nome).trimmed().isEmpty(), qPrintable(nome));
+            QCOMPARE(modeloPeriodico.value(nome), periodico.value(nome));
+        }
+    }
+
     // A random balanced journal over every movement account of the template chart but 811 and
     // 818: the balance sheet balances and every statement gives the trial balance's result.
     void diarioAleatorio()
     {
         AmbienteDM amb;
         QVERIFY(AbrirFirmaExemplo(amb, true));
-        const QString ficheiro = amb.ficheiro(QStringLiteral("UserDB/aleatorio.abs"));
-        QVERIFY(QFile::copy(amb.ficheiro(TDM::ModeloFirma), ficheiro));
-        QFile::setPermissions(ficheiro, QFile::ReadOwner | QFile::WriteOwner);
-        TDatabase db(ficheiro);
+        TDatabase db(copiaDoModelo(amb, QStringLiteral("UserDB/aleatorio.abs")));
+        QVERIFY(db.fileName().endsWith(QStringLiteral("aleatorio.abs")));
         db.open();
         QStringList contas;
         {
@@ -734,8 +962,10 @@ private slots:
             {QStringLiteral("MapaFluxos"), [] { return new TFormMapaFluxos; }, {QStringLiteral("20.931,66"), QStringLiteral("FLUXOS DE CAIXA")}},
             {QStringLiteral("MapaIvaMes"),
              [] { return new TFormMapaIvaMes; },
-             {QStringLiteral("6.431,66"), QStringLiteral("224,45"), QStringLiteral("1º Trimestre de 2019")}},
-            {QStringLiteral("MapaIvaAno"), [] { return new TFormMapaIvaAno; }, {QStringLiteral("ANEXO L"), QStringLiteral("L22")}},
+             {QStringLiteral("6.431,66"), QStringLiteral("224,45"), QStringLiteral("1.274,38"), QStringLiteral("1.800,00"),
+              QStringLiteral("1º Trimestre de 2019")}},
+            {QStringLiteral("MapaIvaAno"), [] { return new TFormMapaIvaAno; },
+             {QStringLiteral("ANEXO L"), QStringLiteral("L22"), QStringLiteral("Quadro 05 - Operações com o exterior"), QStringLiteral("3.600,00")}},
             {QStringLiteral("MapaDemI05"), [] { return new TFormMapaDemI05; },
              {QStringLiteral("6.122,77"), QStringLiteral("EXERCÍCIO DE 2019"), QStringLiteral("I124")}},
             {QStringLiteral("MapaDemA03"), [] { return new TFormMapaDemA03; },
