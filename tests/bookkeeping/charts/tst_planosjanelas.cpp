@@ -55,19 +55,6 @@ void abrirPedido(TQuery &q, const TPedidoListagem &p, const QString &pasta)
     q.open();
 }
 
-void escrever(QLineEdit *e, const QString &texto)
-{
-    e->setFocus();
-    e->selectAll();
-    // Characters outside ASCII go as key events carrying their text.
-    for (QChar c : texto) {
-        QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(e, &k);
-    }
-    if (texto.isEmpty())
-        QTest::keyClick(e, Qt::Key_Delete);
-}
-
 } // namespace
 
 class TstPlanosJanelas : public QObject {
@@ -164,10 +151,10 @@ private slots:
         bool aberto = false;
         TDataSetState estado = TDataSetState::Browse;
         mostrarEditor(e, [&] {
-            escrever(e->EditConta, "6987");
-            escrever(e->EditDescritivo, "Teste");
-            escrever(e->EditAna, ana);
-            escrever(e->EditCus, cus);
+            escreverTexto(e->EditConta, "6987");
+            escreverTexto(e->EditDescritivo, "Teste");
+            escreverTexto(e->EditAna, ana);
+            escreverTexto(e->EditCus, cus);
             e->btnGravarClick();
             focado = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
             aberto = e->isVisible();
@@ -198,9 +185,9 @@ private slots:
         DM->tbPlaGer->fieldByName("PlaTip").setAsString("M");
         QString focado;
         mostrarEditor(e, [&] {
-            escrever(e->EditConta, "21199");
-            escrever(e->EditDescritivo, "Cliente novo");
-            escrever(e->EditContrib, "123456780");
+            escreverTexto(e->EditConta, "21199");
+            escreverTexto(e->EditDescritivo, "Cliente novo");
+            escreverTexto(e->EditContrib, "123456780");
             e->EditDescritivo->setFocus(); // leaving the tax number gives the country
             QCoreApplication::processEvents();
             e->btnGravarClick();
@@ -227,7 +214,7 @@ private slots:
         DM->tbPlaGer->fieldByName("PlaTip").setAsString("M");
         bool aberto = true;
         mostrarEditor(e, [&] {
-            escrever(e->EditConta, "0123");
+            escreverTexto(e->EditConta, "0123");
             QEvent entrar(QEvent::Enter);
             QCoreApplication::sendEvent(e->btnSair, &entrar);
             e->btnSair->setFocus();
@@ -249,7 +236,7 @@ private slots:
         DM->tbPlaGer->fieldByName("PlaTip").setAsString("M");
         QString focado;
         mostrarEditor(e, [&] {
-            escrever(e->EditConta, "0123");
+            escreverTexto(e->EditConta, "0123");
             e->EditDescritivo->setFocus();
             QCoreApplication::processEvents();
             focado = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
@@ -268,15 +255,15 @@ private slots:
         QString razao, intermedia;
         bool razaoActiva = false;
         mostrarEditor(e, [&] {
-            escrever(e->EditConta, "0771");
+            escreverTexto(e->EditConta, "0771");
             e->EditDescritivo->setFocus();
             QCoreApplication::processEvents();
             razao = e->EditRazaoCodigo->text();
             intermedia = e->EditIntermediaCodigo->text();
             razaoActiva = e->EditRazaoDescricao->isEnabled();
-            escrever(e->EditDescritivo, "Loja do Porto");
+            escreverTexto(e->EditDescritivo, "Loja do Porto");
             e->btnGravarClick(); // ledger description missing
-            escrever(e->EditRazaoDescricao, "Lojas");
+            escreverTexto(e->EditRazaoDescricao, "Lojas");
             e->btnGravarClick();
         });
         QCOMPARE(razao, QStringLiteral("07"));
@@ -302,7 +289,7 @@ private slots:
             return mostrar(*e, [&] {
                 titulo = e->windowTitle();
                 reflexoes = e->GroupReflexoes->isVisible();
-                escrever(e->EditDescritivo, "Secção nova");
+                escreverTexto(e->EditDescritivo, "Secção nova");
                 e->btnGravarClick();
             });
         });
@@ -345,18 +332,18 @@ private slots:
         QVariant mostrada;
         const auto editar = [&] {
             if (!doSeleccionador)
-                escrever(e->EditConta, conta);
+                escreverTexto(e->EditConta, conta);
             e->EditDescritivo->setFocus();
             QCoreApplication::processEvents();
             if (escolhida)
                 e->EditTaxonomia->setCurrentIndex(e->EditTaxonomia->findData(escolhida));
             if (!outraConta.isEmpty()) {
-                escrever(e->EditConta, outraConta);
+                escreverTexto(e->EditConta, outraConta);
                 e->EditDescritivo->setFocus();
                 QCoreApplication::processEvents();
             }
             mostrada = e->EditTaxonomia->currentData();
-            escrever(e->EditDescritivo, "Conta nova");
+            escreverTexto(e->EditDescritivo, "Conta nova");
             e->btnGravarClick();
         };
         if (doSeleccionador) {
@@ -709,7 +696,7 @@ private slots:
             DM->tbPlaGer->insert();
             DM->tbPlaGer->fieldByName("PlaTip").setAsString("M");
             mostrarEditor(e, [&] {
-                escrever(e->EditConta, "7211");
+                escreverTexto(e->EditConta, "7211");
                 e->PrepararAcumuladoras();
                 e->grab().save(pasta + "/tst_planosjanelas/editor_nova.png");
             });
