@@ -1,5 +1,6 @@
 #include "interchange/visorxml.h"
 
+#include "interchange/errosxml.h"
 #include "platform/sys/codepage.h"
 
 #include <QFile>
@@ -27,6 +28,7 @@ QString u(const xmlChar *s)
 
 struct Erros {
     QString primeiro;
+    xmlTextReaderPtr leitor = nullptr;
 };
 
 void erroEstruturado(void *dados, xmlError *e)
@@ -34,7 +36,7 @@ void erroEstruturado(void *dados, xmlError *e)
     auto *erros = static_cast<Erros *>(dados);
     if (!e || e->level < XML_ERR_ERROR || !erros->primeiro.isEmpty())
         return;
-    erros->primeiro = QStringLiteral("Linha %1: %2").arg(e->line).arg(QString::fromUtf8(e->message).trimmed());
+    erros->primeiro = errosxml::ComLinha(*e, erros->leitor && xmlTextReaderReadState(erros->leitor) == XML_TEXTREADER_MODE_EOF);
 }
 
 using Leitor = std::unique_ptr<xmlTextReader, decltype(&xmlFreeTextReader)>;
@@ -43,8 +45,10 @@ Leitor abrir(const QString &caminho, Erros &erros)
 {
     const QByteArray nome = QFile::encodeName(caminho);
     Leitor r(xmlReaderForFile(nome.constData(), nullptr, Opcoes), xmlFreeTextReader);
-    if (r)
+    if (r) {
+        erros.leitor = r.get();
         xmlTextReaderSetStructuredErrorHandler(r.get(), erroEstruturado, &erros);
+    }
     else
         erros.primeiro = QStringLiteral("Não foi possível abrir o ficheiro %1").arg(caminho);
     return r;

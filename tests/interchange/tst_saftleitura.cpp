@@ -3,10 +3,12 @@
 // refuses the whole file, and nothing outside the file is ever read.
 #include "testsupport.h"
 
+#include "interchange/saftfaturacao/arvorexml.h"
 #include "interchange/saftfaturacao/leitorsaft.h"
 #include "interchange/saftfaturacao/saftgrelhas.h"
 #include "platform/sys/progresso.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -329,6 +331,10 @@ private slots:
     void totaisDeControlo();
     void recusasDeSeguranca_data();
     void recusasDeSeguranca();
+    void prologoLongo_data();
+    void prologoLongo();
+    void recusasDoXml_data();
+    void recusasDoXml();
     void textosLimitadosEProgresso();
 };
 
@@ -742,7 +748,7 @@ void TstSaftLeitura::recusasDeSeguranca_data()
     QTest::newRow("não é SAF-T") << QByteArray("<Outro><AuditFile/></Outro>") << QStringLiteral("AuditFile");
     QTest::newRow("codificação desconhecida") << QByteArray("<?xml version=\"1.0\" encoding=\"EBCDIC-XY\"?><AuditFile/>")
                                               << QStringLiteral("EBCDIC-XY");
-    QTest::newRow("vazio") << QByteArray() << QStringLiteral("bem formado");
+    QTest::newRow("vazio") << QByteArray() << QStringLiteral("O ficheiro está vazio.");
 }
 
 void TstSaftLeitura::recusasDeSeguranca()
@@ -757,6 +763,98 @@ void TstSaftLeitura::recusasDeSeguranca()
     QVERIFY2(r.erro.contains(mensagem), qPrintable(r.erro));
     QVERIFY(!r.erro.contains(QStringLiteral("root:")));
     QVERIFY(r.listas.cabecalho.companyName.isEmpty());
+}
+
+void TstSaftLeitura::prologoLongo_data()
+{
+    QTest::addColumn<QByteArray>("prologo");
+    QTest::addColumn<QString>("recusa");   // empty: read as without the prolog
+    const int MB = 1024 * 1024;
+    QByteArray linhas;
+    while (linhas.size() < 3 * MB)
+        linhas += "  \t \r\n";
+    QTest::newRow("3 MB de espaços e linhas") << linhas << QString();
+    QTest::newRow("comentário de 2 MB entre blocos e instrução")
+        << "\n<!--" + QByteArray(2 * MB, 'x') + "-->\n<?gerador x?>\n<!---->" << QString();
+    QTest::newRow("instrução de 1 MB") << "\n<?gerador " + QByteArray(MB, '?') + "?>\n" << QString();
+    QTest::newRow("DOCTYPE depois de 1 MB de espaços") << QByteArray(MB, ' ') + "<!DOCTYPE AuditFile>" << QStringLiteral("DOCTYPE");
+    QTest::newRow("17 MB de espaços") << QByteArray(17 * MB, ' ') << QStringLiteral("mais de 16 MB antes do primeiro elemento");
+    QTest::newRow("comentário de 17 MB") << "<!--" + QByteArray(17 * MB, '-') + "-->" << QStringLiteral("mais de 16 MB");
+}
+
+void TstSaftLeitura::prologoLongo()
+{
+    QFETCH(QByteArray, prologo);
+    QFETCH(QString, recusa);
+    const QByteArray declaracao = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    auto comPrologo = [&](const QByteArray &f) {
+        Q_ASSERT(f.startsWith(declaracao));
+        return declaracao + prologo + f.mid(declaracao.size());
+    };
+    const ResultadoLeitura r = ler(comPrologo(Escrever(Forma::UmaLinha)));
+    if (!recusa.isEmpty()) {
+        QVERIFY(!r.lido);
+        QVERIFY2(r.erro.contains(recusa), qPrintable(r.erro));
+        QVERIFY(r.listas.clientes.isEmpty());
+        return;
+    }
+    QVERIFY2(r.lido, qPrintable(r.erro));
+    QCOMPARE(Descrever(r.listas), Descrever(ler(Escrever(Forma::UmaLinha)).listas));
+    // the lines of the prolog count: a bad value after it is placed where it stands
+    const ResultadoLeitura mau = ler(comPrologo(ComFatura(Cabeca() + Linha("IVA", "NOR", "23", "1e3"))));
+    QVERIFY(!mau.lido);
+    const QString linha = QStringLiteral("(linha %1)").arg(9 + prologo.count('\n'));
+    QVERIFY2(mau.erro.contains(linha), qPrintable(mau.erro + QStringLiteral(" — falta ") + linha));
+}
+
+void TstSaftLeitura::recusasDoXml_data()
+{
+    QTest::addColumn<QByteArray>("ficheiro");
+    QTest::addColumn<QString>("mensagem");
+    const QByteArray inteiro = Escrever(Forma::UmaLinha);
+    const QByteArray declaracao = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    QTest::newRow("só espaços") << QByteArray("  \r\n\t ") << QStringLiteral("não tem nenhum elemento");
+    QTest::newRow("só a declaração") << declaracao << QStringLiteral("não tem nenhum elemento");
+    QTest::newRow("cortado") << inteiro.left(inteiro.indexOf("</Customer>"))
+                             << QStringLiteral("O ficheiro acaba antes do fim do documento, dentro do elemento <Customer>: está "
+                                               "incompleto (linha 1, coluna");
+    QTest::newRow("cortado numa etiqueta") << inteiro.left(inteiro.indexOf("<Invoice>") + 4) << QStringLiteral("incompleto");
+    QTest::newRow("cortado no texto") << inteiro.left(inteiro.indexOf("999999990") + 4) << QStringLiteral("incompleto");
+    QTest::newRow("mais depois do fim") << inteiro + "\n<AuditFile/>" << QStringLiteral("depois do fim do documento");
+    QTest::newRow("entidade não declarada")
+        << declaracao + "<AuditFile><Header><CompanyName>&xxe;</CompanyName></Header></AuditFile>"
+        << QStringLiteral("a entidade &xxe; não está declarada (linha 2, coluna");
+    QByteArray fundo = declaracao + "<AuditFile>";
+    for (int i = 0; i < 300; ++i)
+        fundo += "<a>";
+    QTest::newRow("fundo demais") << fundo << QStringLiteral("mais de 256 níveis de elementos");
+    QTest::newRow("fechos trocados") << declaracao + "<AuditFile>\n<Header>\n</AuditFile>"
+                                     << QStringLiteral("o elemento <Header>, aberto na linha 3, é fechado por </AuditFile>");
+    QTest::newRow("& sozinho") << declaracao + "<AuditFile><Header><CompanyName>A & B</CompanyName></Header></AuditFile>"
+                               << QStringLiteral("&amp;");
+    QTest::newRow("< num atributo") << declaracao + "<AuditFile a=\"<\"/>" << QStringLiteral("dentro do valor de um atributo");
+}
+
+void TstSaftLeitura::recusasDoXml()
+{
+    QFETCH(QByteArray, ficheiro);
+    QFETCH(QString, mensagem);
+    const ResultadoLeitura r = ler(ficheiro);
+    QVERIFY(!r.lido);
+    QVERIFY2(r.erro.contains(mensagem), qPrintable(r.erro));
+    // the parser's own (English) words never reach the user
+    static const QRegularExpression ingles(
+        QStringLiteral("Extra content|not defined|Excessive|Premature|mismatch|expected|found|Document|error|Entity"));
+    QVERIFY2(!r.erro.contains(ingles), qPrintable(r.erro));
+    QVERIFY(r.listas.clientes.isEmpty());
+    // the tree view says the same where it stops
+    if (ficheiro.isEmpty())
+        return;
+    QBuffer b(&ficheiro);
+    QVERIFY(b.open(QIODevice::ReadOnly));
+    const ArvoreXml a = LerArvoreXml(b, ficheiro.size());
+    QVERIFY2(a.erro.startsWith(QStringLiteral("Linha %1: ").arg(r.linhaErro)), qPrintable(a.erro + QStringLiteral(" / ") + r.erro));
+    QVERIFY2(!a.erro.contains(ingles), qPrintable(a.erro));
 }
 
 void TstSaftLeitura::textosLimitadosEProgresso()

@@ -90,6 +90,8 @@ private slots:
     void nadaCarregadoNemExpandido_data();
     void nadaCarregadoNemExpandido();
     void textoProcessadoEArvore();
+    void errosEmPortugues_data();
+    void errosEmPortugues();
     void codificacoes();
     void ficheiroGrande();
     void listasComoAImportacao();
@@ -248,6 +250,31 @@ void TstVisorXml::textoProcessadoEArvore()
     QVERIFY(Carregar(mau).erro.startsWith(QStringLiteral("Linha 3:")));
     const Arvores am = LerArvores(mau, 2);
     QVERIFY(am.erro.startsWith(QStringLiteral("Linha 3:")));
+}
+
+void TstVisorXml::errosEmPortugues_data()
+{
+    QTest::addColumn<QByteArray>("ficheiro");
+    QTest::addColumn<QString>("erro");
+    QByteArray fundo = "<a>";
+    for (int i = 0; i < 300; ++i)
+        fundo += "<b>";
+    QTest::newRow("fundo demais") << fundo << QStringLiteral("Linha 1: o documento tem mais de 256 níveis de elementos");
+    QTest::newRow("entidade") << QByteArray("<a>\n&xxe;</a>") << QStringLiteral("Linha 2: a entidade &xxe; não está declarada");
+    QTest::newRow("cortado") << QByteArray("<a>\n<b>texto</b>\n<c>mais") << QStringLiteral("Linha 3: o ficheiro acaba antes do fim");
+    QTest::newRow("vazio") << QByteArray() << QStringLiteral("vazio");
+}
+
+void TstVisorXml::errosEmPortugues()
+{
+    QFETCH(QByteArray, ficheiro);
+    QFETCH(QString, erro);
+    QTemporaryDir dir;
+    const QString f = escrever(dir, QStringLiteral("mau.xml"), ficheiro);
+    const QString lido = Carregar(f).erro;
+    QVERIFY2(lido.contains(erro), qPrintable(lido));
+    if (!ficheiro.isEmpty())
+        QCOMPARE(LerArvores(f).erro, lido);
 }
 
 void TstVisorXml::codificacoes()

@@ -147,6 +147,10 @@ QList<LinhaEFatura> LerEFatura(const QString &texto, bool formato2023)
         } else if (e.total < Montante() || e.iva < Montante()) {
             RecusarLinha(linha, QStringLiteral("valor negativo num documento que não é uma nota de crédito"));
         }
+        // A VAT above the total leaves a negative base: the document would post its total alone.
+        if (e.iva > e.total)
+            RecusarLinha(linha, QStringLiteral("o IVA (%1) é maior do que o total (%2) do documento %3")
+                                    .arg(e.iva.toDisplayString(), e.total.toDisplayString(), e.numero));
         e.incidencia = e.total - e.iva;
         if (!DataEFatura(e.data).isValid())
             RecusarLinha(linha, QStringLiteral("data \"%1\" inválida").arg(e.data));

@@ -9,6 +9,8 @@ namespace importacao {
 
 namespace {
 
+constexpr int ColunaDebito = 89;
+
 // "." decimals; an empty amount is 0.
 Montante valor(const QString &campo, const char *nome, int linha)
 {
@@ -21,6 +23,9 @@ Montante valor(const QString &campo, const char *nome, int linha)
         m = Montante::parse(t);
     if (!m)
         RecusarLinha(linha, QStringLiteral("%1 \"%2\" não é um valor").arg(QString::fromUtf8(nome), t));
+    // the side is the column: a sign would turn a debit into a credit of 0, or a credit into a debit
+    if (*m < Montante())
+        RecusarLinha(linha, QStringLiteral("%1 \"%2\" é negativo").arg(QString::fromUtf8(nome), t));
     return *m;
 }
 
@@ -65,6 +70,11 @@ PlanoImportacao LerFicheiroAP(const QByteArray &bytes, const OpcoesAP &opcoes)
                 fechar();
             continue;
         }
+        // a cut line would pass for a line of 0,00
+        if (s.size() < ColunaDebito)
+            RecusarLinha(linha, QStringLiteral("a linha acaba na coluna %1, antes do débito e do crédito (colunas %2 a 116)")
+                                    .arg(s.size())
+                                    .arg(ColunaDebito));
         const QString numero = s.mid(20, 13).trimmed();
         QString descricao = s.mid(43, 33).trimmed();
         if (descricao.size() > 30) {
@@ -72,7 +82,7 @@ PlanoImportacao LerFicheiroAP(const QByteArray &bytes, const OpcoesAP &opcoes)
             if (quatro >= 0)
                 descricao.replace(quatro, 4, QLatin1String(" "));
         }
-        const Montante debito = valor(s.mid(88, 13), "o débito", linha);
+        const Montante debito = valor(s.mid(ColunaDebito - 1, 13), "o débito", linha);
         const Montante credito = valor(s.mid(103, 13), "o crédito", linha);
         if (debito > Montante() && credito > Montante())
             RecusarLinha(linha, QStringLiteral("tem débito e crédito"));

@@ -228,7 +228,21 @@ QString TextoWindows1252(const QByteArray &bytes)
 
 void RecusarLinha(int linha, const QString &texto)
 {
-    throw Recusa(QStringLiteral("Linha %1: %2").arg(linha).arg(texto));
+    throw Recusa(QStringLiteral("Linha %1: %2").arg(linha).arg(TextoVisivel(texto)));
+}
+
+QString TextoVisivel(const QString &texto)
+{
+    QString r;
+    r.reserve(texto.size());
+    for (const QChar c : texto) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            r += QStringLiteral("\\x") + QStringLiteral("%1").arg(int(u), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            r += c;
+    }
+    return r;
 }
 
 QString ChaveIni(const QString &palavras)

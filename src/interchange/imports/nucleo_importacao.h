@@ -121,8 +121,11 @@ struct LinhaDeTexto {
 QList<LinhaDeTexto> LinhasDoFicheiro(const QString &texto, int cabecalho = 0);
 // A windows-1252 file's text; its plain ASCII lines are taken as they are, which is much faster.
 QString TextoWindows1252(const QByteArray &bytes);
-// A bad line refuses the whole file: "Linha n: " + what is wrong.
+// A bad line refuses the whole file: "Linha n: " + what is wrong, made visible.
 [[noreturn]] void RecusarLinha(int linha, const QString &texto);
+// The text with its control characters written as "\x00": a value quoted from a file shows
+// what is there and never reaches the screen or the log as raw bytes.
+QString TextoVisivel(const QString &texto);
 
 // A settings key as the imports spell it: the words filled up with "." to the key width, with a
 // blank before the dots when the words hold " - " or begin with "Compras".

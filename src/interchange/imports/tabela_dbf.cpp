@@ -108,15 +108,26 @@ DbfTable::DbfTable(const QString &caminho)
     }
     // A header whose fields run past the record, or that counts more records than the file
     // holds, would have us read past the record or lose the missing ones unseen.
+    // The count is read as the header stores it (four bytes, unsigned): the library's int turns
+    // a count of 2^31 or more negative, which no size check would catch.
     const DBFHandle d = h_->dbf;
-    bool danificada = qint64(d->nHeaderLength) + qint64(d->nRecords) * d->nRecordLength > QFileInfo(caminho).size();
-    for (int i = 0; i < d->nFields; ++i)
-        danificada = danificada || d->panFieldOffset[i] < 1 || d->panFieldSize[i] < 1
-            || d->panFieldOffset[i] + d->panFieldSize[i] > d->nRecordLength;
-    if (danificada) {
+    const qint64 tamanho = QFileInfo(caminho).size();
+    QFile f(caminho);
+    const QByteArray cabeca = f.open(QIODevice::ReadOnly) ? f.read(8) : QByteArray();
+    const qint64 registos = cabeca.size() == 8 ? qint64(quint32(le(cabeca.constData() + 4, 4))) : -1;
+    const qint64 cabem = d->nRecordLength > 0 ? qMax<qint64>(tamanho - d->nHeaderLength, 0) / d->nRecordLength : 0;
+    QString defeito;
+    if (registos > cabem)
+        defeito = QStringLiteral("o cabeçalho diz %1 registos e o ficheiro só tem lugar para %2").arg(registos).arg(cabem);
+    else if (registos < 0 || registos != d->nRecords)
+        defeito = QStringLiteral("o número de registos do cabeçalho não se lê");
+    for (int i = 0; i < d->nFields && defeito.isEmpty(); ++i)
+        if (d->panFieldOffset[i] < 1 || d->panFieldSize[i] < 1 || d->panFieldOffset[i] + d->panFieldSize[i] > d->nRecordLength)
+            defeito = QStringLiteral("o campo %1 sai do registo").arg(i + 1);
+    if (!defeito.isEmpty()) {
         DBFClose(d);
         delete h_;
-        throw Recusa(QStringLiteral("A tabela %1 está danificada").arg(QDir::toNativeSeparators(caminho)));
+        throw Recusa(QStringLiteral("A tabela %1 está danificada: %2").arg(QDir::toNativeSeparators(caminho), defeito));
     }
     if (const char *p = PaginaDoControlador(h_->dbf->iLanguageDriver))
         pagina_ = p;
@@ -158,7 +169,7 @@ int DbfTable::campoObrigatorio(const QString &nome) const
 
 void DbfTable::recusar(int registo, const QString &texto) const
 {
-    throw Recusa(QStringLiteral("Registo %1: %2 (%3)").arg(registo + 1).arg(texto, ficheiro_));
+    throw Recusa(QStringLiteral("Registo %1: %2 (%3)").arg(registo + 1).arg(TextoVisivel(texto), ficheiro_));
 }
 
 const char *DbfTable::bytes(int registo, int campo, int *tamanho) const

@@ -1,5 +1,6 @@
 #include "interchange/saftfaturacao/arvorexml.h"
 
+#include "interchange/errosxml.h"
 #include "interchange/saftfaturacao/fontexml.h"
 
 #include <QIODevice>
@@ -16,7 +17,18 @@ int LerFonte(void *contexto, char *destino, int tamanho)
     return static_cast<FonteXml *>(contexto)->ler(destino, tamanho);
 }
 
-void IgnorarErro(void *, xmlErrorPtr) {}
+struct PrimeiroErro {
+    const FonteXml *fonte = nullptr;
+    QString texto;
+};
+
+void GuardarErro(void *contexto, xmlErrorPtr e)
+{
+    auto *erro = static_cast<PrimeiroErro *>(contexto);
+    if (!e || e->level < XML_ERR_ERROR || !erro->texto.isEmpty())
+        return;
+    erro->texto = errosxml::ComLinha(*e, erro->fonte->acabou());
+}
 
 QString Texto(const xmlChar *t)
 {
@@ -47,7 +59,8 @@ ArvoreXml LerArvoreXml(QIODevice &dispositivo, qint64 tamanho, int maximoNos)
         a.erro = QStringLiteral("Não foi possível preparar a leitura do ficheiro.");
         return a;
     }
-    xmlTextReaderSetStructuredErrorHandler(r, IgnorarErro, nullptr);
+    PrimeiroErro erro{&fonte, {}};
+    xmlTextReaderSetStructuredErrorHandler(r, GuardarErro, &erro);
     QList<QList<NoXml> *> pilha{&a.raiz};
     auto juntar = [&](NoXml n) -> NoXml * {
         pilha.last()->append(std::move(n));
@@ -95,7 +108,9 @@ ArvoreXml LerArvoreXml(QIODevice &dispositivo, qint64 tamanho, int maximoNos)
         }
     }
     if (ret < 0)
-        a.erro = fonte.recusa().isEmpty() ? QStringLiteral("O ficheiro não é um documento XML bem formado.") : fonte.recusa();
+        a.erro = !fonte.recusa().isEmpty() ? fonte.recusa()
+            : erro.texto.isEmpty()         ? QStringLiteral("O ficheiro não é um documento XML bem formado.")
+                                           : erro.texto;
     xmlFreeTextReader(r);
     return a;
 }

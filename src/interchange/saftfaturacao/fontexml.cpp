@@ -13,6 +13,9 @@ namespace saftfaturacao {
 namespace {
 
 constexpr qint64 TamanhoBloco = 256 * 1024;
+// What may stand before the root element: a declaration and a comment or two take a few hundred
+// bytes; the output holds all of it until the root element shows.
+constexpr qsizetype LimitePrologo = 16 * 1024 * 1024;
 constexpr int MaximoLinhasNotadas = 100;
 const char Substituto[] = "\xEF\xBF\xBD";   // U+FFFD
 
@@ -315,42 +318,57 @@ bool FonteXml::encher()
 
 // Before the root element only the declaration, comments, processing instructions and white
 // space may stand; any other "<!" is a document type declaration (or worse) and refuses the
-// file. Returns false while the output holds no decision yet.
+// file. Returns false while the output holds no decision yet; each call scans on from where the
+// last one stopped, and a prolog past the limit refuses the file rather than fill the memory.
 bool FonteXml::verificarPrologo()
 {
     const char *p = saida_.constData();
     const qsizetype n = saida_.size();
-    qsizetype i = 0;
-    while (i < n) {
-        if (p[i] != '<') {
-            ++i;
-            continue;
-        }
-        if (i + 1 >= n)
+    // `inicio`: the unfinished part starts there; its end is looked for from `procura` on.
+    auto esperar = [&](qsizetype inicio, qsizetype procura) {
+        prologo_ = inicio;
+        procura_ = procura;
+        if (n <= LimitePrologo)
             return false;
+        recusa_ = QStringLiteral("O ficheiro tem mais de %1 MB antes do primeiro elemento. Um ficheiro SAF-T (PT) "
+                                 "começa pela declaração XML seguida de <AuditFile>, e este não é lido.")
+                      .arg(LimitePrologo / (1024 * 1024));
+        return true;
+    };
+    qsizetype i = prologo_;
+    while (i < n) {
+        const char *menor = static_cast<const char *>(memchr(p + i, '<', size_t(n - i)));
+        if (!menor)
+            return esperar(n, n);
+        i = menor - p;
+        if (i + 1 >= n)
+            return esperar(i, i);
         if (p[i + 1] == '?') {
-            const char *f = static_cast<const char *>(memmem(p + i + 2, size_t(n - i - 2), "?>", 2));
+            const qsizetype de = qMax(i + 2, procura_);
+            const char *f = static_cast<const char *>(memmem(p + de, size_t(n - de), "?>", 2));
             if (!f)
-                return false;
+                return esperar(i, qMax(i + 2, n - 1));
             i = f - p + 2;
         } else if (p[i + 1] == '!') {
             if (n - i < 4)
-                return false;
+                return esperar(i, i);
             if (memcmp(p + i, "<!--", 4) != 0) {
                 recusa_ = QStringLiteral("O ficheiro tem uma declaração de tipo de documento (DOCTYPE). Um ficheiro "
                                          "SAF-T (PT) não a tem, e este não é lido.");
                 return true;
             }
-            const char *f = static_cast<const char *>(memmem(p + i + 4, size_t(n - i - 4), "-->", 3));
+            const qsizetype de = qMax(i + 4, procura_);
+            const char *f = static_cast<const char *>(memmem(p + de, size_t(n - de), "-->", 3));
             if (!f)
-                return false;
+                return esperar(i, qMax(i + 4, n - 2));
             i = f - p + 3;
         } else {
             raizEncontrada_ = true;
             return true;
         }
+        procura_ = 0;
     }
-    return false;
+    return esperar(n, n);
 }
 
 int FonteXml::ler(char *destino, int tamanho)

@@ -3,7 +3,7 @@
 // (its byte-order mark, else its declaration, else UTF-8). A byte that is no character of that
 // encoding, or a control character XML does not allow, becomes U+FFFD and its line is noted, so a
 // bad byte never cuts a value or refuses the file. Nothing before the root element may be a
-// DOCTYPE: such a file stops at once, before the parser sees any of it.
+// DOCTYPE, nor more than 16 MB long: such a file stops at once, before the parser sees any of it.
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QList>
@@ -40,6 +40,8 @@ public:
     QStringList notas() const;
     QByteArray sha256() const { return hash_.result(); }
     const std::string &texto() const { return texto_; }
+    // Every byte of the file has been handed over.
+    bool acabou() const { return fimDaEntrada_ && posicao_ >= saida_.size(); }
     bool textoCortado() const { return textoCortado_; }
 
 private:
@@ -71,6 +73,8 @@ private:
     QByteArray saida_;             // converted, not yet handed over
     qsizetype posicao_ = 0;
     bool raizEncontrada_ = false;
+    qsizetype prologo_ = 0;        // where the check before the root element goes on
+    qsizetype procura_ = 0;        // where the end of the unfinished comment or instruction is looked for
 
     int linha_ = 1;
     int ultimaLinhaNotada_ = 0;

@@ -1,5 +1,6 @@
 #include "interchange/saftfaturacao/leitorsaft.h"
 
+#include "interchange/errosxml.h"
 #include "interchange/saftfaturacao/fontexml.h"
 
 #include <QBuffer>
@@ -570,8 +571,10 @@ int LerFonte(void *contexto, char *destino, int tamanho)
 }
 
 struct ErroXml {
+    const FonteXml *fonte = nullptr;
     QString texto;
     int linha = 0;
+    int coluna = 0;
 };
 
 void GuardarErro(void *contexto, xmlErrorPtr e)
@@ -579,20 +582,32 @@ void GuardarErro(void *contexto, xmlErrorPtr e)
     auto *erro = static_cast<ErroXml *>(contexto);
     if (!e || e->level < XML_ERR_ERROR || !erro->texto.isEmpty())
         return;
-    erro->texto = QString::fromUtf8(e->message).trimmed();
+    erro->texto = errosxml::Descrever(*e, erro->fonte->acabou());
     erro->linha = e->line;
+    erro->coluna = errosxml::Coluna(*e);
 }
 
-// What the user reads of the parser's refusal: its own words (English), with the line.
+// What the user reads of the parser's refusal, with the place.
 QString TextoErroXml(const ErroXml &e)
 {
-    return QStringLiteral("O ficheiro não é um documento XML bem formado: %1").arg(e.texto);
+    // "o ficheiro acaba antes do fim...": said of the file, it needs no more
+    QString t = e.texto.startsWith(QLatin1String("o ficheiro "))
+        ? QLatin1Char('O') + e.texto.mid(1)
+        : QStringLiteral("O ficheiro não é um documento XML bem formado: %1").arg(e.texto);
+    if (e.linha > 0 && e.coluna > 0)
+        t += QStringLiteral(" (linha %1, coluna %2)").arg(e.linha).arg(e.coluna);
+    return t;
 }
 
 ResultadoLeitura Ler(QIODevice &dispositivo, qint64 tamanho, const QString &nome, const OpcoesLeitura &opcoes,
                      Progresso *progresso)
 {
     ResultadoLeitura res;
+    if (tamanho == 0 && dispositivo.atEnd()) {
+        res.erro = QStringLiteral("O ficheiro está vazio.");
+        res.listas.ficheiro = nome;
+        return res;
+    }
     FonteXml fonte(dispositivo, tamanho, progresso);
     fonte.guardarTexto(opcoes.limiteTextos);
     Listas &l = res.listas;
@@ -609,6 +624,7 @@ ResultadoLeitura Ler(QIODevice &dispositivo, qint64 tamanho, const QString &nome
         return res;
     }
     ErroXml erroXml;
+    erroXml.fonte = &fonte;
     xmlTextReaderSetStructuredErrorHandler(r, GuardarErro, &erroXml);
     Leitura leitura(r, opcoes, l);
     try {
@@ -617,7 +633,7 @@ ResultadoLeitura Ler(QIODevice &dispositivo, qint64 tamanho, const QString &nome
             throw Recusa{fonte.recusa(), 0};
         if (xmlTextReaderReadState(r) == XML_TEXTREADER_MODE_ERROR || !erroXml.texto.isEmpty()) {
             if (erroXml.texto.isEmpty())
-                erroXml.texto = QStringLiteral("erro de leitura");
+                erroXml.texto = QStringLiteral("a leitura falhou");
             throw Recusa{TextoErroXml(erroXml), erroXml.linha};
         }
     } catch (const Recusa &e) {

@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 using namespace importacao;
@@ -78,6 +79,8 @@ private slots:
     void camposDeCadaFormato();
     void nomesDosFicheiros();
     void bytesTrocadosNaoRebentam();
+    void contagemQueNaoCabe_data();
+    void contagemQueNaoCabe();
     void registoMauRecusaOFicheiro_data();
     void registoMauRecusaOFicheiro();
     void padroesPorTipo_data();
@@ -156,6 +159,39 @@ void TstDumtaviro::nomesDosFicheiros()
     curto.write(bytes);
     curto.close();
     QVERIFY(!recusa([&] { DbfTable t(curto.fileName()); }).isEmpty());
+}
+
+// A header that counts more records than the file holds is refused, however large the count.
+void TstDumtaviro::contagemQueNaoCabe_data()
+{
+    QTest::addColumn<quint32>("contagem");
+    QTest::newRow("mais um") << quint32(0);   // 0: the true count + 1
+    QTest::newRow("2^31") << quint32(0x80000000u);
+    QTest::newRow("2^32 - 1") << quint32(0xFFFFFFFFu);
+    QTest::newRow("2^31 + 3") << quint32(0x80000003u);
+}
+
+void TstDumtaviro::contagemQueNaoCabe()
+{
+    QFETCH(quint32, contagem);
+    QFile f(FicheiroNaPasta(pasta(), QStringLiteral("SNC_999999990_CliHis.dbf")));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QByteArray b = f.readAll();
+    const quint32 verdadeira = qFromLittleEndian<quint32>(b.constData() + 4);
+    QVERIFY(verdadeira > 0);
+    if (contagem == 0)
+        contagem = verdadeira + 1;
+    qToLittleEndian(contagem, b.data() + 4);
+    QTemporaryDir dir;
+    QFile c(dir.filePath(QStringLiteral("c.dbf")));
+    QVERIFY(c.open(QIODevice::WriteOnly));
+    c.write(b);
+    c.close();
+    const QString erro = recusa([&] { DbfTable t(c.fileName()); });
+    QVERIFY2(erro.endsWith(QStringLiteral("está danificada: o cabeçalho diz %1 registos e o ficheiro só tem lugar para %2")
+                               .arg(contagem)
+                               .arg(verdadeira)),
+             qPrintable(erro));
 }
 
 // Damaged copies of both formats: each is refused or read, never read past its bytes.

@@ -182,6 +182,11 @@ void TstEFatura::linhaMaRecusaOFicheiro_data()
     QTest::newRow("IVA vazio") << Cabecalho + QString(boa).replace("23,00 €", "") << "Linha 2: o IVA \"\" não é um valor";
     QTest::newRow("negativo numa FT") << Cabecalho + QString(boa).replace("123,00", "-123,00")
                                       << "Linha 2: valor negativo num documento que não é uma nota de crédito";
+    QTest::newRow("IVA maior do que o total") << Cabecalho + QString(boa).replace("\"23,00 €", "\"124,00 €")
+                                              << "Linha 2: o IVA (124,00) é maior do que o total (123,00) do documento FT 1";
+    QTest::newRow("IVA maior do que o total numa NC")
+        << Cabecalho + QString(boa).replace("Fatura\"", "Nota de crédito\"").replace("123,00", "-1,00").replace("\"23,00", "\"-23,00")
+        << "Linha 2: o IVA (23,00) é maior do que o total (1,00) do documento FT 1";
     QTest::newRow("data") << Cabecalho + QString(boa).replace("2023-03-05", "2023-13-05") << "Linha 2: data \"2023-13-05\" inválida";
     QTest::newRow("NIF de FR") << Cabecalho + QString(boa).replace("Fatura\"", "Fatura-recibo\"").replace("509000118", "PT509000118")
                                << "Linha 2: número de contribuinte \"PT509000118\" inválido";

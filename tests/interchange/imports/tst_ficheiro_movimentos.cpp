@@ -120,6 +120,9 @@ void TstFicheiroMovimentos::registoRecusado_data()
     QTest::newRow("valor") << com(95, QStringLiteral("00000001234.50 ")) << "Linha 1: valor inválido (\"00000001234.50\")";
     QTest::newRow("valor vazio") << com(95, QString(15, QLatin1Char(' '))) << "Linha 1: valor inválido (\"\")";
     QTest::newRow("lado") << com(94, QStringLiteral("S")) << "Linha 1: MovDeb deve ser T ou F (\"S\")";
+    QTest::newRow("lado NUL") << com(94, QString(QChar(0))) << "Linha 1: MovDeb deve ser T ou F (\"\\x00\")";
+    QTest::newRow("controlos no número") << com(53, QStringLiteral("0000\x01\x1b\x7f" "12"))
+                                         << "Linha 1: MovNint não é um número (\"0000\\x01\\x1B\\x7F12\")";
 }
 
 void TstFicheiroMovimentos::registoRecusado()

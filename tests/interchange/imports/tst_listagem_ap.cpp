@@ -115,6 +115,13 @@ void TstListagemAP::recusas_data()
     QTest::newRow("vírgula") << linha("03", "111", "A1", "Luz", "1.234,56", "") << "Linha 4: o débito \"1.234,56\" não é um valor";
     QTest::newRow("crédito texto") << linha("03", "111", "A1", "Luz", "", "doze") << "Linha 4: o crédito \"doze\" não é um valor";
     QTest::newRow("dia fora do mês") << linha("29", "111", "A1", "Luz", "1", "") << "Linha 4: o dia 29 está fora do mês";
+    QTest::newRow("débito negativo") << linha("03", "6221", "A1", "Luz", "-10.50", "") << "Linha 4: o débito \"-10.50\" é negativo";
+    QTest::newRow("crédito negativo") << boa + linha("03", "111", "A1", "Luz", "", "-10.50")
+                                      << "Linha 5: o crédito \"-10.50\" é negativo";
+    QTest::newRow("linha cortada") << boa + " 03 6221\r\n"
+                                   << "Linha 5: a linha acaba na coluna 8, antes do débito e do crédito (colunas 89 a 116)";
+    QTest::newRow("cortada antes do débito") << boa + linha("03", "111", "A1", "Luz", "1", "").left(88) + "\r\n"
+                                             << "Linha 5: a linha acaba na coluna 88, antes do débito e do crédito (colunas 89 a 116)";
     QTest::newRow("dia 0") << linha("00", "111", "A1", "Luz", "1", "") << "Linha 4: o dia 0 está fora do mês";
 }
 
