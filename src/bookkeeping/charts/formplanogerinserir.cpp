@@ -1,9 +1,9 @@
 #include "bookkeeping/charts/formplanogerinserir.h"
 
 #include "bookkeeping/journal/lancamentosselconta.h"
+#include "bookkeeping/tables/taxonomias.h"
 #include "core/app/msgdlg.h"
 #include "core/app/registo.h"
-#include "core/app/routines.h"
 #include "core/data/tdm.h"
 #include "core/mainwindow/tform1.h"
 #include "platform/db/db.h"
@@ -135,6 +135,20 @@ void TFormPlanoGerInserir::EditContribExit()
     }
 }
 
+void TFormPlanoGerInserir::ContaAceite()
+{
+    TTable *c = Cursor();
+    if (!DM || !c || c->state() != TDataSetState::Insert)
+        return;
+    TField &codigo = c->fieldByName(QStringLiteral("PlaTaxoCode"));
+    if (!codigo.isNull() && std::optional<int>(codigo.asInteger()) != taxonomiaProposta_)
+        return;
+    const QString tipo = taxonomias::TipoDaFirma(Form1 ? Form1->TaxoType : QStringLiteral("M"));
+    taxonomiaProposta_ = taxonomias::CodigoPara(DM->DatabaseFirma, tipo, EditConta->text());
+    c->fieldByName(QStringLiteral("PlaTaxoType")).setAsString(tipo);
+    codigo.setAsDbValue(taxonomiaProposta_ ? DbValue(*taxonomiaProposta_) : DbValue());
+}
+
 bool TFormPlanoGerInserir::ValidarCampos()
 {
     if (!ValidarReflexao(EditAna, ::Plano::Analitico, QStringLiteral("A conta Analítica não existe (Conta %1)"),
@@ -143,16 +157,11 @@ bool TFormPlanoGerInserir::ValidarCampos()
                             QStringLiteral("O Centro de Custo não é de movimento (Conta %1)"), QStringLiteral(" Erro: Centro de Custo")))
         return false;
     TTable *c = Cursor();
-    const QString contrib = c->fieldByName(QStringLiteral("PlaContrib")).asString().trimmed();
-    if (c->fieldByName(QStringLiteral("PlaPais")).asString() == QLatin1String("PT") && !contrib.isEmpty()
-        && !CheckNIF(contrib, QStringLiteral("PT"))) {
-        const int r = MsgDlgDefault(QStringLiteral("Esse Número de Contribuinte é inválido para Portugal.\r\n\r\n"
-                                                   "* * * * *      Deseja manter este número ?      * * * * *"),
-                                    mtWarning, mbYesNo, QStringLiteral("Contribuinte inválido"), mbNo, this);
-        if (r != mrYes) {
-            EditContrib->setFocus();
-            return false;
-        }
+    // An account with no country is not a Portuguese party: only "PT" is checked.
+    const QString pais = c->fieldByName(QStringLiteral("PlaPais")).asString();
+    if (pais == QLatin1String("PT") && !ManterContribuinte(c->fieldByName(QStringLiteral("PlaContrib")).asString(), pais, this)) {
+        EditContrib->setFocus();
+        return false;
     }
     return true;
 }
@@ -172,12 +181,16 @@ void TFormPlanoGerInserir::EsconderReflexoes(bool esconder)
 
 void TFormPlanoGerInserir::FormShow()
 {
+    taxonomiaProposta_.reset();
     if (DM) {
         DM->tbSelPlaGer->setIndexName(QStringLiteral("ixPlaCon"));
         TTable *taxo = Form1 && Form1->TaxoType != QLatin1String("M") ? DM->tbTabTaxoS : DM->tbTabTaxoM;
         EditTaxonomia->setListSource(taxo, QStringLiteral("Taxonomia"), QStringLiteral("Descrição"));
     }
     TFormPlanoInserir::FormShow();
+    // A code handed in by the picker is shown with its taxonomy from the start.
+    if (!EditConta->text().isEmpty())
+        ContaAceite();
 }
 
 bool TFormPlanoGerInserir::eventFilter(QObject *o, QEvent *e)

@@ -3,6 +3,8 @@
 // cost-centre reflections, and the customer and supplier data.
 #include "bookkeeping/charts/planoinserir.h"
 
+#include <optional>
+
 class DataLookupCombo;
 class QToolButton;
 
@@ -26,11 +28,17 @@ public:
     void EditContribExit();
 
 protected:
+    // A new account takes the taxonomy the chart's assignment would give its code, until the
+    // user chooses another.
+    void ContaAceite() override;
     bool ValidarCampos() override;
     void ActivarReflexoes(bool activar) override;
     void EsconderReflexoes(bool esconder) override;
     void FormShow() override;
     bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    std::optional<int> taxonomiaProposta_;
 };
 
 inline TFormPlanoGerInserir *FormPlanoGerInserir = nullptr;

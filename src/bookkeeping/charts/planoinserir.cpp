@@ -280,10 +280,12 @@ void TFormPlanoInserir::EditContaExit()
 {
     if (semVerificacao_ || !isVisible() || !emEdicao())
         return;
-    if (ValidarEstrutura())
+    if (ValidarEstrutura()) {
+        ContaAceite();
         PrepararAcumuladoras();
-    else
+    } else {
         EditConta->setFocus();
+    }
 }
 
 void TFormPlanoInserir::RadioGroupTipoChange()
@@ -313,6 +315,7 @@ void TFormPlanoInserir::btnGravarClick()
         EditConta->setFocus();
         return;
     }
+    ContaAceite();
     if (!ValidarCampos())
         return;
     if (EditRazaoDescricao->isEnabled() && !EditRazaoCodigo->text().isEmpty() && EditRazaoDescricao->text().trimmed().isEmpty()) {

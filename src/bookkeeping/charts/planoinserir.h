@@ -48,6 +48,8 @@ protected:
     QVBoxLayout *Corpo() const { return corpo_; }
     // The save's checks of each chart after the structure: false stops the save (focus given).
     virtual bool ValidarCampos() { return true; }
+    // The code was accepted (on leaving its box, and before a save).
+    virtual void ContaAceite() {}
     // Kind M enables the reflections, any other kind disables them.
     virtual void ActivarReflexoes(bool activar) { Q_UNUSED(activar); }
     // The picker asked for this editor: its caption, and the reflections hidden when asked.

@@ -2,6 +2,7 @@
 
 #include "bookkeeping/posting/motor_lancamentos.h"
 #include "bookkeeping/posting/verificacao_documentos.h"
+#include "bookkeeping/yearend/anotransportado.h"
 #include "core/app/msgdlg.h"
 #include "core/app/routines.h"
 #include "platform/db/dberror.h"
@@ -94,7 +95,7 @@ bool AlteracaoLancamentos::Permitida(const LinhaGuardada &aberta, bool emendar) 
                mtWarning, mbOK);
         return false;
     }
-    return true;
+    return anotransportado::ConfirmarAlteracao(firma_);
 }
 
 bool AlteracaoLancamentos::aindaIgual(const LinhaGuardada &aberta, bool emendar, std::optional<EDatabaseError> *erro)

@@ -1,6 +1,8 @@
 #include "bookkeeping/journal/entradalancamentos.h"
 
+#include "bookkeeping/yearend/anotransportado.h"
 #include "core/app/msgdlg.h"
+#include "core/app/periodos.h"
 #include "core/app/routines.h"
 
 #include <QRegularExpression>
@@ -22,6 +24,14 @@ QString &labelDa(EntradaLancamentos &e, Carta carta)
 }
 
 } // namespace
+
+QString TextoDataForaDoAno(const QDate &data, int ano)
+{
+    return QStringLiteral("A data do documento (%1) não pertence ao ano %2.\r\n\r\n"
+                          "Indique uma data entre 01/01/%2 e 31/12/%2.")
+        .arg(data.toString(QStringLiteral("dd/MM/yyyy")))
+        .arg(ano);
+}
 
 EntradaLancamentos::EntradaLancamentos(GravacaoLancamentos &gravacao, ServicosEntrada &servicos)
     : gravacao_(gravacao), servicos_(servicos)
@@ -276,10 +286,14 @@ bool EntradaLancamentos::ValidarLinha(bool mostrarErros)
         falha = EditAna;
     else if (!movimentoOuVazio(Carta::Custo, cus))
         falha = EditCus;
+    else if (!DataDoAno(dataDocumento, ano))
+        falha = EditDocData;
     if (falha == Nenhum)
         return true;
     if (mostrarErros) {
         servicos_.SomErro();
+        if (falha == EditDocData)
+            MsgDlg(TextoDataForaDoAno(dataDocumento, ano), mtWarning, mbOK);
         foco = falha;
     }
     return false;
@@ -313,6 +327,10 @@ bool EntradaLancamentos::Lancar()
         antesDeLancar();
     if (!ValidarLinha(true))
         return false;
+    if (!anotransportado::ConfirmarAlteracao(gravacao_.Firma())) {
+        foco = EditGer;
+        return false;
+    }
     GravacaoLancamentos::Resultado r;
     gravacao_.reflexoes = opcoes.reflexoes;
     if (antesDeGravar)
@@ -372,8 +390,10 @@ bool EntradaLancamentos::GerRecusada()
 
 void EntradaLancamentos::DiaMudou()
 {
-    const QDate d(ano, mes, dia);
-    if (mes >= 1 && mes <= 12 && d.isValid())
+    // A month's impossible day leaves the date as it was; the other periods have one date.
+    if (mes < 1 || mes > 12)
+        dataDocumento = DataDoPeriodo(ano, mes, dia);
+    else if (const QDate d(ano, mes, dia); d.isValid())
         dataDocumento = d;
 }
 

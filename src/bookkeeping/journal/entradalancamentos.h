@@ -31,6 +31,9 @@ public:
     virtual void LimparTeclado() = 0;
 };
 
+// The refusal of a document date outside the company-year.
+QString TextoDataForaDoAno(const QDate &data, int ano);
+
 class EntradaLancamentos {
 public:
     // The fields of the panel by their Tag; the untagged ones follow.
@@ -103,6 +106,7 @@ public:
     Efeito Premir(Campo campo, Tecla tecla);
     // The button of EditGer, EditDes, EditAna, EditCus.
     void BotaoConta(Campo campo);
+    // The line check; last, a document date outside the year is refused with a message.
     bool ValidarLinha(bool mostrarErros);
     // The posting sequence; true when the line was saved.
     bool Lancar();

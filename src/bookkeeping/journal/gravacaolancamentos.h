@@ -95,6 +95,7 @@ public:
     Montante PorLancar(int mes, qint64 nint);
 
     std::optional<ContaLancamento> Conta(Carta carta, const QString &codigo);
+    TDatabase &Firma() const { return firma_; }
     std::optional<CodigoLancamento> Codigo(int codigo);
 
 private:

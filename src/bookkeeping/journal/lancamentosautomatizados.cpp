@@ -4,6 +4,7 @@
 #include "bookkeeping/posting/motor_lancamentos.h"
 #include "bookkeeping/posting/somas_periodo.h"
 #include "bookkeeping/posting/verificacao_documentos.h"
+#include "bookkeeping/yearend/anotransportado.h"
 #include "core/app/msgdlg.h"
 #include "core/app/periodos.h"
 #include "core/app/routines.h"
@@ -175,6 +176,8 @@ LancamentosAutomatizados::Resultado LancamentosAutomatizados::Lancar(const Pedid
         return recusar(Recusa::NumeroUsado);
     }
     if (!TodasUtilizaveis() && MsgDlg(textoAviso(), mtWarning, mbYesNo) != mrYes)
+        return recusar(Recusa::Desistiu);
+    if (!anotransportado::ConfirmarAlteracao(firma_))
         return recusar(Recusa::Desistiu);
 
     QStringList recusados;   // the boxes of the pairs sent back, shown once the run is over

@@ -9,12 +9,17 @@ QString Tabela(const QString &tipo)
     return tipo == QLatin1String("S") ? QStringLiteral("Taxonomias_S") : QStringLiteral("Taxonomias_M");
 }
 
-TReferencia TReferencia::ler(TDatabase &firma, const QString &tipo)
+QString TipoDaFirma(const QString &taxoType)
+{
+    return taxoType.trimmed().compare(QLatin1String("M"), Qt::CaseInsensitive) == 0 ? QStringLiteral("M")
+                                                                                      : QStringLiteral("S");
+}
+
+namespace {
+
+TReferencia lerLinhas(TStatement &st)
 {
     TReferencia r;
-    // The first row of an account in the table's order wins, as a look-up by its index would.
-    TStatement st(firma, QStringLiteral("SELECT Conta, Taxonomia FROM %1 ORDER BY rowid").arg(Tabela(tipo)).toUtf8(),
-                  TStatement::Prepare::Own);
     while (st.step()) {
         if (st.isNull(1))
             continue;
@@ -27,6 +32,28 @@ TReferencia TReferencia::ler(TDatabase &firma, const QString &tipo)
     return r;
 }
 
+} // namespace
+
+TReferencia TReferencia::ler(TDatabase &firma, const QString &tipo)
+{
+    // The first row of an account in the table's order wins, as a look-up by its index would.
+    TStatement st(firma, QStringLiteral("SELECT Conta, Taxonomia FROM %1 ORDER BY rowid").arg(Tabela(tipo)).toUtf8(),
+                  TStatement::Prepare::Own);
+    return lerLinhas(st);
+}
+
+TReferencia TReferencia::lerPara(TDatabase &firma, const QString &tipo, const QString &conta)
+{
+    TStatement st(firma,
+                  QStringLiteral("SELECT Conta, Taxonomia FROM %1 WHERE length(trim(Conta)) > 1 AND substr(?1, 1, length(trim(Conta))) = trim(Conta) "
+                                 "ORDER BY rowid")
+                      .arg(Tabela(tipo))
+                      .toUtf8(),
+                  TStatement::Prepare::Cached, Tabela(tipo));
+    st.bind(1, conta);
+    return lerLinhas(st);
+}
+
 std::optional<int> Correspondencia(const QString &conta, const TReferencia &ref)
 {
     for (qsizetype n = conta.size(); n > 1; --n) {
@@ -35,6 +62,11 @@ std::optional<int> Correspondencia(const QString &conta, const TReferencia &ref)
             return i.value();
     }
     return std::nullopt;
+}
+
+std::optional<int> CodigoPara(TDatabase &firma, const QString &tipo, const QString &conta)
+{
+    return Correspondencia(conta, TReferencia::lerPara(firma, tipo, conta));
 }
 
 TResultado Atribuir(TDatabase &firma, const QString &tipo)

@@ -14,6 +14,9 @@ namespace taxonomias {
 
 // "Taxonomias_M" for "M", "Taxonomias_S" for "S".
 QString Tabela(const QString &tipo);
+// The framework of a company's taxonomy type (FirTaxoType): "M" for micro-entities, "S" for
+// every other.
+QString TipoDaFirma(const QString &taxoType);
 
 // The reference rows of one framework: the first taxonomy of each reference account, and every
 // code the table holds.
@@ -21,11 +24,16 @@ struct TReferencia {
     QHash<QString, int> porConta;
     QSet<int> codigos;
     static TReferencia ler(TDatabase &firma, const QString &tipo);
+    // Only the rows of the reference accounts that could match `conta`.
+    static TReferencia lerPara(TDatabase &firma, const QString &tipo, const QString &conta);
 };
 
 // The taxonomy an account takes: that of its longest prefix of 2 or more characters named by a
 // reference row (2111 before 211 before 21).
 std::optional<int> Correspondencia(const QString &conta, const TReferencia &ref);
+// The same for one account, read from the framework's table: what the assignment of the whole
+// chart would give it.
+std::optional<int> CodigoPara(TDatabase &firma, const QString &tipo, const QString &conta);
 
 struct TResultado {
     int contas = 0;       // accounts of the chart, every kind

@@ -2,6 +2,7 @@
 
 #include "bookkeeping/posting/reconstrucao_acumulados.h"
 #include "bookkeeping/posting/somas_periodo.h"
+#include "bookkeeping/yearend/anotransportado.h"
 #include "core/app/routines.h"
 #include "platform/db/db.h"
 #include "platform/sys/progresso.h"
@@ -36,21 +37,22 @@ const char *titulo(Plano plano)
 
 } // namespace
 
-QString TransferenciaSaldos::jaTransferido(const Pedido &p)
+qint64 TransferenciaSaldos::substituirAnteriores(const Pedido &p)
 {
-    TStatement st(novo_, QByteArrayLiteral("SELECT DISTINCT MovNint FROM PLA_MOV WHERE MovMes = 0 AND "
-                                           "(MovDes = ? OR MovNint BETWEEN ? AND ?) ORDER BY MovNint"));
-    st.bind(1, DescricaoAbertura()).bind(2, p.numero).bind(3, p.numero + 2);
+    const qint64 apagadas = novo_.execSQL(QStringLiteral("DELETE FROM PLA_MOV WHERE ") + anotransportado::CondicaoLinhasDeAbertura());
+    // What is left in the new documents' numbers was typed there: the opening must not merge into it.
+    TStatement st(novo_, QByteArrayLiteral("SELECT DISTINCT MovNint FROM PLA_MOV WHERE MovMes = 0 AND MovNint BETWEEN ? AND ? "
+                                           "ORDER BY MovNint"));
+    st.bind(1, p.numero).bind(2, p.numero + 2);
     QStringList documentos;
     while (st.step())
         documentos << QString::number(st.toInt64(0));
-    if (documentos.isEmpty())
-        return {};
-    return QStringLiteral("O período de abertura do ano %1 já tem movimentos de abertura (documentos %2).\r\n\r\n"
-                          "Os saldos não foram transferidos. Para os transferir de novo,\r\n"
-                          "apague primeiro esses documentos do período 0 do ano %1.")
-        .arg(p.anoNovo)
-        .arg(documentos.join(QStringLiteral(", ")));
+    if (!documentos.isEmpty())
+        throw Recusa(QStringLiteral("O período de abertura do ano %1 já tem outros movimentos nos documentos %2.\r\n\r\n"
+                                    "Os saldos não foram transferidos. Escolha outro Número Interno para os movimentos de abertura.")
+                         .arg(p.anoNovo)
+                         .arg(documentos.join(QStringLiteral(", "))));
+    return apagadas;
 }
 
 void TransferenciaSaldos::plano(Plano plano, const Pedido &p, Resultado &r, Montante *debitos, Montante *creditos)
@@ -157,12 +159,11 @@ TransferenciaSaldos::Resultado TransferenciaSaldos::Executar(const Pedido &p)
             novo_.close();
         novo_.setFileName(p.ficheiroNovo);
         novo_.open();
-        r.mensagem = jaTransferido(p);
-        if (!r.mensagem.isEmpty()) {
-            novo_.close();
-            return r;
-        }
         TTransaction t(novo_);
+        // A second run replaces what the first wrote, in the same transaction.
+        r.substituidas = substituirAnteriores(p);
+        if (r.substituidas > 0)
+            nota(QStringLiteral("Movimentos de abertura anteriores substituídos: %1 linhas.").arg(r.substituidas));
         qint64 contas = 0;
         for (Plano pl : TodosPlanos)
             contas += esteAno_.selectValue(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(descritorPlano(pl).tabela))
@@ -193,6 +194,12 @@ TransferenciaSaldos::Resultado TransferenciaSaldos::Executar(const Pedido &p)
         reconstrucao.setProgressoIntegracao(barra_);
         r.linhasComErro = reconstrucao.executar().linhasComErro;
         t.commit();
+    } catch (const Recusa &e) {
+        r = Resultado();
+        r.mensagem = e.texto;
+        if (novo_.connected())
+            novo_.close();
+        return r;
     } catch (const std::exception &e) {
         const auto *db = dynamic_cast<const EDatabaseError *>(&e);
         r = Resultado();
@@ -210,6 +217,7 @@ TransferenciaSaldos::Resultado TransferenciaSaldos::Executar(const Pedido &p)
                             "Por favor use a \"Reintegração de Movimentos\"\r\nna opção \"Verificar Integridade da Firma\"\r\n"
                             "para identificar os erros."));
     }
+    anotransportado::Esquecer();
     r.ok = true;
     return r;
 }

@@ -4,8 +4,9 @@
 // totals), one "Abertura - Saldo" line per movement account with a balance over periods 0 to 15
 // (documents (0, N), (0, N + 1), (0, N + 2) by chart), then the next year's totals rebuilt from
 // its journal. All of it is one transaction on the next year's connection: a failure writes
-// nothing there. A next year that already holds opening lines is refused, so balances are never
-// carried twice.
+// nothing there. A second run first removes the opening lines the first one wrote (and only
+// those), so the next year's opening is again this year's closing; it is refused when a typed
+// document of period 0 holds one of the new documents' numbers.
 #include "bookkeeping/yearend/linhasfimdeano.h"
 #include "bookkeeping/posting/planos.h"
 
@@ -33,6 +34,7 @@ public:
         int abertas = 0;           // accounts created in the next year
         bool desequilibrado = false;
         qint64 linhasComErro = 0;  // lines the rebuild reported
+        qint64 substituidas = 0;   // opening lines of an earlier run removed
     };
 
     static QString DescricaoAbertura() { return QStringLiteral("Abertura - Saldo"); }
@@ -46,7 +48,11 @@ public:
     Resultado Executar(const Pedido &p);
 
 private:
-    QString jaTransferido(const Pedido &p);
+    struct Recusa {
+        QString texto;
+    };
+    // The earlier run's opening lines removed; raises Recusa when typed lines hold the numbers.
+    qint64 substituirAnteriores(const Pedido &p);
     void plano(Plano plano, const Pedido &p, Resultado &r, Montante *debitos, Montante *creditos);
     void nota(const QString &s) const
     {

@@ -1,6 +1,7 @@
 #include "bookkeeping/yearend/tformfimdeanotransferencias.h"
 
 #include "bookkeeping/journal/lancamentosselconta.h"
+#include "bookkeeping/yearend/anotransportado.h"
 #include "core/app/msgdlg.h"
 #include "core/app/tid.h"
 #include "core/data/abertura.h"
@@ -113,6 +114,8 @@ void TFormFimDeAnoTransferencias::btnGravarClick()
     if (Form1)
         p.maxIntermedias = Form1->MaxIntermedias;
 
+    if (!anotransportado::ConfirmarAlteracao(DM->DatabaseFirma))
+        return;
     TransferenciasFimDeAno t(DM->DatabaseFirma);
     t.setNotas(ParaNotas());
     TBarraProgresso barra(ProgressBar);

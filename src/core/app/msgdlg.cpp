@@ -1,6 +1,7 @@
 #include "core/app/msgdlg.h"
 
 #include "core/app/formutils.h"
+#include "core/app/routines.h"
 #include "core/app/sounds.h"
 
 #include <QAbstractButton>
@@ -181,6 +182,17 @@ int MsgDlgDefault(const QString &message, TMsgDlgType type, TMsgDlgButtons butto
                   TMsgDlgBtn defaultButton, QWidget *owner)
 {
     return showBox(message, type, buttons, caption, int(defaultButton), owner);
+}
+
+bool ManterContribuinte(const QString &nif, const QString &country, QWidget *owner)
+{
+    const QString pais = country.trimmed().isEmpty() ? QStringLiteral("PT") : country.trimmed().toUpper();
+    if (nif.trimmed().isEmpty() || pais != QLatin1String("PT") || CheckNIF(nif.trimmed(), pais))
+        return true;
+    return MsgDlgDefault(QStringLiteral("Esse Número de Contribuinte é inválido para Portugal.\r\n\r\n"
+                                        "* * * * *      Deseja manter este número ?      * * * * *"),
+                         mtWarning, mbYesNo, QStringLiteral("Contribuinte inválido"), mbNo, owner)
+        == mrYes;
 }
 
 bool CheckFileExists(const QString &path)

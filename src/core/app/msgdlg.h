@@ -41,5 +41,10 @@ int MsgDlgDefault(const QString &message, TMsgDlgType type, TMsgDlgButtons butto
 int MsgDlgEscapeResult(TMsgDlgButtons buttons);
 QString MsgDlgCaption(TMsgDlgType type);
 
+// The tax-number rule of the accounts and of the company: a Portuguese number that fails
+// CheckNIF (an empty country counts as Portugal) asks whether to keep it, No by default. True when
+// the number may be saved: valid, empty, of another country, or kept.
+bool ManterContribuinte(const QString &nif, const QString &country, QWidget *owner = nullptr);
+
 // True when the file exists; else a warning names the missing file.
 bool CheckFileExists(const QString &path);

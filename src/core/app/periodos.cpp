@@ -32,3 +32,18 @@ int UltimoDiaPeriodo(int periodo)
 {
     return periodo == 2 ? 29 : DiaPeriodo(periodo);
 }
+
+QDate DataDoPeriodo(int ano, int periodo, int dia)
+{
+    if (periodo <= 0)
+        return QDate(ano, 1, 1);
+    if (periodo > 12)
+        return QDate(ano, 12, 31);
+    const QDate primeiro(ano, periodo, 1);
+    return primeiro.addDays(qBound(1, dia, primeiro.daysInMonth()) - 1);
+}
+
+bool DataDoAno(const QDate &data, int ano)
+{
+    return !data.isValid() || data.year() == ano;
+}

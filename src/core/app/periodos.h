@@ -1,6 +1,7 @@
 #pragma once
 // The names of the company-year's periods and their last days, shared by every window that lists
 // or picks them.
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -16,3 +17,9 @@ QStringList NomesPeriodos(int n = NumNomesPeriodos);
 // outside 0..16, 31.
 int DiaPeriodo(int periodo);
 int UltimoDiaPeriodo(int periodo);
+
+// The date a line of period `periodo` and day `dia` stands for in year `ano`: the opening period
+// is the year's first day, periods 13 and above its last, a month's day is kept inside its month.
+QDate DataDoPeriodo(int ano, int periodo, int dia);
+// A document date the company-year `ano` accepts: none, or one of its days.
+bool DataDoAno(const QDate &data, int ano);

@@ -2,6 +2,7 @@
 // calculated totals, the journal labels and the taxonomy filter.
 #include "core/data/tdm.h"
 
+#include "core/app/periodos.h"
 #include "core/data/mostradores.h"
 
 #include <QRegularExpression>
@@ -220,10 +221,10 @@ void TDM::lancaDiarioEData(TLancaLabels &l)
                                     {tbPlaMov->fieldByName(QStringLiteral("MovDiario")).asInteger()})
         : DbValue();
     l.diario = des.toString();
-    const auto dois = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
-    l.data = QStringLiteral("Data: ") + dois(tbPlaMov->fieldByName(QStringLiteral("MovDia")).asInteger()) + QLatin1Char('/')
-        + dois(tbPlaMov->fieldByName(QStringLiteral("MovMes")).asInteger()) + QLatin1Char('/')
-        + QStringLiteral("%1").arg(AnoActual(), 4, 10, QLatin1Char('0'));
+    // The opening and the closing periods have no month of their own: the year's first or last day.
+    const QDate d = DataDoPeriodo(AnoActual(), tbPlaMov->fieldByName(QStringLiteral("MovMes")).asInteger(),
+                                  tbPlaMov->fieldByName(QStringLiteral("MovDia")).asInteger());
+    l.data = QStringLiteral("Data: ") + (d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("---"));
 }
 
 void TDM::lancaDataDocumento(TLancaLabels &l)

@@ -128,6 +128,11 @@ TCriacaoFirma::Resultado TCriacaoFirma::Gravar(const TDadosFirmaNova &d)
                QStringLiteral(" ERRO NA ABERTURA DA FIRMA"));
         return AnoJaAberto;
     }
+    // A new company's tax number passes the accounts' rule; an existing one's is only shown.
+    if (firmaNova
+        && !ManterContribuinte(fir.fieldByName(QStringLiteral("FirContrib")).asString(),
+                               fir.fieldByName(QStringLiteral("FirPais")).asString()))
+        return ContribuinteRecusado;
     if (d.plano == 2) {
         const QString origem = DM->Caminho(TDM::NomeFicheiroFirma(d.copiaFirma, d.copiaAno));
         if (!QFileInfo::exists(origem)) {

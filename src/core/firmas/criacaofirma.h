@@ -29,6 +29,7 @@ public:
         AnoJaAberto,  // told; the window closes, nothing created
         FonteEmFalta, // option 2's file missing: told; the window stays
         Falhou,       // told why; nothing created, the window stays with what was typed
+        ContribuinteRecusado,  // a wrong tax number the user did not keep; the window stays
     };
 
     static const QStringList Paises;

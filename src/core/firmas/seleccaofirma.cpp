@@ -119,8 +119,7 @@ bool TSeleccaoFirma::SeleccionarFirma(int periodo, bool soPeriodo)
     ef.labelData = QStringLiteral("/%1/%2").arg(periodo, 2, 10, QLatin1Char('0')).arg(ano);
     ef.dia = DiaPeriodo(periodo);
     ef.diaMaximo = UltimoDiaPeriodo(periodo);
-    if (periodo >= 1 && periodo <= 12)
-        ef.dataDocumento = QDate(ano, periodo, ef.dia);
+    ef.dataDocumento = DataDoPeriodo(ano, periodo, ef.dia);
     ef.bloqueado = bloqueado_;
     ef.ficheiroAberto = !soPeriodo;
     try {

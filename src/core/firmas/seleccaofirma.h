@@ -21,7 +21,7 @@ struct TEfeitosSeleccao {
     QString labelData;            // "/02/2019"
     int dia = 31;                 // the journal's day field and its maximum
     int diaMaximo = 31;
-    QDate dataDocumento;          // invalid for periods 0, 13 and 14: the field keeps its date
+    QDate dataDocumento;          // the period's date: 1 January for the opening, 31 December after December
     bool bloqueado = false;
     QList<QPair<int, QString>> diarios;   // Tab_Diarios in key order: code, description
     bool ficheiroAberto = false;  // the company-year file was (re)opened: the journal's error

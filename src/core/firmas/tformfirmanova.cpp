@@ -277,6 +277,9 @@ void TFormFirmaNova::btnGravarClick()
     case TCriacaoFirma::FonteEmFalta:
         EditCopiaFirma->setFocus();
         break;
+    case TCriacaoFirma::ContribuinteRecusado:
+        PainelDados->EditContrib->setFocus();
+        break;
     case TCriacaoFirma::Falhou:
         break;
     }

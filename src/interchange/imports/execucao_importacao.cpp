@@ -1,6 +1,7 @@
 #include "interchange/imports/execucao_importacao.h"
 
 #include "bookkeeping/posting/definicoes_lancamento.h"
+#include "bookkeeping/yearend/anotransportado.h"
 #include "core/app/msgdlg.h"
 #include "core/app/orvaneini.h"
 #include "core/app/sounds.h"
@@ -45,6 +46,8 @@ std::optional<ResultadoImportacao> CorrerImportacao(const PlanoImportacao &plano
             return std::nullopt;
     }
     if (confirmar && !confirmar())
+        return std::nullopt;
+    if (!anotransportado::ConfirmarAlteracao(db))
         return std::nullopt;
     if (notas)
         notas->clear();

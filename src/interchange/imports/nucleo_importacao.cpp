@@ -3,6 +3,7 @@
 #include "bookkeeping/posting/motor_lancamentos.h"
 #include "bookkeeping/posting/reconstrucao_acumulados.h"
 #include "bookkeeping/posting/verificacao_documentos.h"
+#include "bookkeeping/tables/taxonomias.h"
 #include "core/app/orvaneini.h"
 #include "core/app/periodos.h"
 #include "core/app/routines.h"
@@ -278,14 +279,7 @@ QString NomeConta(const QString &prefixo, const QString &numero, int digitos)
 
 std::optional<int> CodigoTaxonomia(TDatabase &db, const QString &taxoType, const QString &conta)
 {
-    const QByteArray sql = taxoType.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0
-        ? "SELECT Taxonomia FROM Taxonomias_M WHERE ?1 LIKE Conta || '%' ORDER BY length(Conta) DESC, Taxonomia LIMIT 1"
-        : "SELECT Taxonomia FROM Taxonomias_S WHERE ?1 LIKE Conta || '%' ORDER BY length(Conta) DESC, Taxonomia LIMIT 1";
-    TStatement q(db, sql);
-    q.bind(1, conta);
-    if (q.step() && !q.isNull(0))
-        return int(q.toInt64(0));
-    return std::nullopt;
+    return taxonomias::CodigoPara(db, taxonomias::TipoDaFirma(taxoType), conta);
 }
 
 QByteArray Sha256(const QByteArray &bytes)

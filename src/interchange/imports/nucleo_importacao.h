@@ -139,8 +139,8 @@ QString ChaveIni(const QString &palavras);
 // from the right when `digitos` is above 0.
 QString NomeConta(const QString &prefixo, const QString &numero, int digitos);
 
-// The taxonomy code of a new account: the code whose account is the longest prefix of `conta` in
-// the company's taxonomy (Taxonomy M, or S for S and N); none when no account is a prefix.
+// The taxonomy code of a new account: what the assignment of the taxonomy tables gives it in the
+// company's framework (Taxonomias_M, or Taxonomias_S for every other type).
 std::optional<int> CodigoTaxonomia(TDatabase &db, const QString &taxoType, const QString &conta);
 
 // The date of an earlier run of the same file and kind, when there was one.

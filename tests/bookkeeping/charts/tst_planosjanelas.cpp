@@ -10,12 +10,14 @@
 #include "platform/sys/modalseam.h"
 #include "bookkeeping/journal/lancamentosselconta.h"
 #include "bookkeeping/journal/mostrarjanela.h"
+#include "bookkeeping/tables/taxonomias.h"
 #include "core/app/registo.h"
 #include "core/dialogs/formapagaritem.h"
 #include "core/dialogs/formavisored.h"
 #include "platform/db/db.h"
 #include "platform/report/preparedreport.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/datalookupcombo.h"
 #include "platform/ui/dataedit.h"
 #include "platform/ui/radiomenu.h"
 #include "reports/kit/kitfixture.h"
@@ -51,19 +53,6 @@ void abrirPedido(TQuery &q, const TPedidoListagem &p, const QString &pasta)
     for (const auto &[n, v] : p.parametros)
         q.setParam(n, v);
     q.open();
-}
-
-void escrever(QLineEdit *e, const QString &texto)
-{
-    e->setFocus();
-    e->selectAll();
-    // Characters outside ASCII go as key events carrying their text.
-    for (QChar c : texto) {
-        QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(e, &k);
-    }
-    if (texto.isEmpty())
-        QTest::keyClick(e, Qt::Key_Delete);
 }
 
 } // namespace
@@ -162,10 +151,10 @@ private slots:
         bool aberto = false;
         TDataSetState estado = TDataSetState::Browse;
         mostrarEditor(e, [&] {
-            escrever(e->EditConta, "6987");
-            escrever(e->EditDescritivo, "Teste");
-            escrever(e->EditAna, ana);
-            escrever(e->EditCus, cus);
+            escreverTexto(e->EditConta, "6987");
+            escreverTexto(e->EditDescritivo, "Teste");
+            escreverTexto(e->EditAna, ana);
+            escreverTexto(e->EditCus, cus);
             e->btnGravarClick();
             focado = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
             aberto = e->isVisible();
@@ -196,9 +185,9 @@ private slots:
         DM->tbPlaGer->fieldByName("PlaTip").setAsString("M");
         QString focado;
         mostrarEditor(e, [&] {
-            escrever(e->EditConta, "21199");
-            escrever(e->EditDescritivo, "Cliente novo");
-            escrever(e->EditContrib, "123456780");
+            escreverTexto(e->EditConta, "21199");
+            escreverTexto(e->EditDescritivo, "Cliente novo");
+            escreverTexto(e->EditContrib, "123456780");
             e->EditDescritivo->setFocus(); // leaving the tax number gives the country
             QCoreApplication::processEvents();
             e->btnGravarClick();
@@ -225,7 +214,7 @@ private slots:
         DM->tbPlaGer->fieldByName("PlaTip").setAsString("M");
         bool aberto = true;
         mostrarEditor(e, [&] {
-            escrever(e->EditConta, "0123");
+            escreverTexto(e->EditConta, "0123");
             QEvent entrar(QEvent::Enter);
             QCoreApplication::sendEvent(e->btnSair, &entrar);
             e->btnSair->setFocus();
@@ -247,7 +236,7 @@ private slots:
         DM->tbPlaGer->fieldByName("PlaTip").setAsString("M");
         QString focado;
         mostrarEditor(e, [&] {
-            escrever(e->EditConta, "0123");
+            escreverTexto(e->EditConta, "0123");
             e->EditDescritivo->setFocus();
             QCoreApplication::processEvents();
             focado = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
@@ -266,15 +255,15 @@ private slots:
         QString razao, intermedia;
         bool razaoActiva = false;
         mostrarEditor(e, [&] {
-            escrever(e->EditConta, "0771");
+            escreverTexto(e->EditConta, "0771");
             e->EditDescritivo->setFocus();
             QCoreApplication::processEvents();
             razao = e->EditRazaoCodigo->text();
             intermedia = e->EditIntermediaCodigo->text();
             razaoActiva = e->EditRazaoDescricao->isEnabled();
-            escrever(e->EditDescritivo, "Loja do Porto");
+            escreverTexto(e->EditDescritivo, "Loja do Porto");
             e->btnGravarClick(); // ledger description missing
-            escrever(e->EditRazaoDescricao, "Lojas");
+            escreverTexto(e->EditRazaoDescricao, "Lojas");
             e->btnGravarClick();
         });
         QCOMPARE(razao, QStringLiteral("07"));
@@ -300,7 +289,7 @@ private slots:
             return mostrar(*e, [&] {
                 titulo = e->windowTitle();
                 reflexoes = e->GroupReflexoes->isVisible();
-                escrever(e->EditDescritivo, "Secção nova");
+                escreverTexto(e->EditDescritivo, "Secção nova");
                 e->btnGravarClick();
             });
         });
@@ -317,6 +306,78 @@ private slots:
         QVERIFY(DM->tbSelPlaAna->findKey(DbValue(QString("9199"))));
         QCOMPARE(DM->tbSelPlaAna->fieldByName("AnaTip").asString(), QStringLiteral("M"));
         QCOMPARE(DM->tbSelPlaAna->fieldByName("AnaDes").asString(), QStringLiteral("Secção nova"));
+    }
+
+    // A new general account, from the picker or from the charts page, shows and keeps the taxonomy
+    // that the assignment of the whole chart gives it afterwards; a taxonomy the user chose is kept
+    // through a change of code.
+    void taxonomiaDaContaNova_data()
+    {
+        QTest::addColumn<bool>("doSeleccionador");
+        QTest::addColumn<QString>("conta");
+        QTest::addColumn<QString>("outraConta");   // typed over the first before saving
+        QTest::addColumn<int>("escolhida");        // 0: left as proposed
+        QTest::newRow("cliente pelo seleccionador") << true << "2118801" << "" << 0;
+        QTest::newRow("fornecedor pelo seleccionador") << true << "2218802" << "" << 0;
+        QTest::newRow("gasto pela pagina, codigo mudado") << false << "2118803" << "62267" << 0;
+        QTest::newRow("escolhida pelo utilizador") << false << "2218804" << "62267" << 1;
+    }
+    void taxonomiaDaContaNova()
+    {
+        QFETCH(bool, doSeleccionador);
+        QFETCH(QString, conta);
+        QFETCH(QString, outraConta);
+        QFETCH(int, escolhida);
+        TFormPlanoGerInserir *e = FormPlanoGerInserir;
+        QVariant mostrada;
+        const auto editar = [&] {
+            if (!doSeleccionador)
+                escreverTexto(e->EditConta, conta);
+            e->EditDescritivo->setFocus();
+            QCoreApplication::processEvents();
+            if (escolhida)
+                e->EditTaxonomia->setCurrentIndex(e->EditTaxonomia->findData(escolhida));
+            if (!outraConta.isEmpty()) {
+                escreverTexto(e->EditConta, outraConta);
+                e->EditDescritivo->setFocus();
+                QCoreApplication::processEvents();
+            }
+            mostrada = e->EditTaxonomia->currentData();
+            escreverTexto(e->EditDescritivo, "Conta nova");
+            e->btnGravarClick();
+        };
+        if (doSeleccionador) {
+            FormLancamentosSelConta = new TFormLancamentosSelConta;
+            TFormLancamentosSelConta *sel = FormLancamentosSelConta;
+            Registo().RegistarJanela("FormPlanoGerInserir", [&] { return mostrar(*e, editar); });
+            sel->SetPagina(TFormLancamentosSelConta::PagGeral);
+            sel->Codigo = conta;
+            mostrar(*sel, [&] {
+                sel->NovaConta(TFormLancamentosSelConta::PagGeral);
+                sel->btnSeleccionarClick();
+            });
+            delete sel;
+            FormLancamentosSelConta = nullptr;
+        } else {
+            DM->tbPlaGer->insert();
+            DM->tbPlaGer->fieldByName("PlaTip").setAsString("M");
+            mostrarEditor(e, editar);
+        }
+        const QString gravada = outraConta.isEmpty() ? conta : outraConta;
+        QVERIFY2(perguntas("MsgDlg").isEmpty(), qPrintable(perguntas("MsgDlg").join('\n')));
+        TDatabase &db = DM->DatabaseFirma;
+        const auto taxonomia = [&db, &gravada] {
+            return db.selectValue("SELECT PlaTaxoType || ':' || PlaTaxoCode FROM PLA_GER WHERE PlaCon = ?", {gravada}).toString();
+        };
+        const QString depoisDeGravar = taxonomia();
+        QCOMPARE(mostrada.toString(), depoisDeGravar.section(':', 1));
+        if (escolhida) {
+            QCOMPARE(depoisDeGravar, QStringLiteral("M:%1").arg(escolhida));
+            return;
+        }
+        QVERIFY2(!depoisDeGravar.section(':', 1).isEmpty(), qPrintable(depoisDeGravar));
+        taxonomias::Atribuir(db, QStringLiteral("M"));
+        QCOMPARE(depoisDeGravar, taxonomia());
     }
 
     // Deleting: a class is refused; a ledger with totals shows both warnings, then the confirmation.
@@ -635,7 +696,7 @@ private slots:
             DM->tbPlaGer->insert();
             DM->tbPlaGer->fieldByName("PlaTip").setAsString("M");
             mostrarEditor(e, [&] {
-                escrever(e->EditConta, "7211");
+                escreverTexto(e->EditConta, "7211");
                 e->PrepararAcumuladoras();
                 e->grab().save(pasta + "/tst_planosjanelas/editor_nova.png");
             });

@@ -3,6 +3,8 @@
 #include "bookkeeping/journal/janelamodal.h"
 #include "platform/sys/modalseam.h"
 
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -31,4 +33,18 @@ inline int mostrar(TJanelaModal &d, const std::function<void()> &accao, bool *fi
     int r = mrNone;
     mostrarPor(d, [&d, &r] { r = d.exec(); }, accao, ficouAberto);
     return r;
+}
+
+// Types `texto` over the box's text as the user would, characters outside ASCII as key events
+// carrying their text; an empty text clears the box.
+inline void escreverTexto(QLineEdit *e, const QString &texto)
+{
+    e->setFocus();
+    e->selectAll();
+    for (QChar c : texto) {
+        QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(e, &k);
+    }
+    if (texto.isEmpty())
+        QTest::keyClick(e, Qt::Key_Delete);
 }

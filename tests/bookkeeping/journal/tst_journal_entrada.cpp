@@ -174,6 +174,11 @@ private slots:
         QTest::newRow("analitica inexistente") << "ana" << true << false << int(E::EditAna);
         QTest::newRow("centro de resumo") << "cus" << true << false << int(E::EditCus);
         QTest::newRow("so analitica") << "soana" << true << true << int(E::Nenhum);
+        QTest::newRow("data do ano anterior") << "dataantes" << true << false << int(E::EditDocData);
+        QTest::newRow("data do ano seguinte") << "datadepois" << true << false << int(E::EditDocData);
+        QTest::newRow("primeiro dia do ano") << "primeiro" << true << true << int(E::Nenhum);
+        QTest::newRow("ultimo dia do ano") << "ultimo" << true << true << int(E::Nenhum);
+        QTest::newRow("sem data") << "semdata" << true << true << int(E::Nenhum);
     }
     void validarLinha()
     {
@@ -193,9 +198,23 @@ private slots:
         if (quebra == "ana") e_->ana = "999999";
         if (quebra == "cus") e_->cus = "01";
         if (quebra == "soana") { e_->ger.clear(); e_->ana = "911"; }
+        if (quebra == "dataantes") e_->dataDocumento = QDate(2018, 12, 31);
+        if (quebra == "datadepois") e_->dataDocumento = QDate(2020, 1, 1);
+        if (quebra == "primeiro") e_->dataDocumento = QDate(2019, 1, 1);
+        if (quebra == "ultimo") e_->dataDocumento = QDate(2019, 12, 31);
+        if (quebra == "semdata") e_->dataDocumento = QDate();
         QCOMPARE(e_->ValidarLinha(true), valida);
         QCOMPARE(int(e_->foco), foco);
         QCOMPARE(serv_.sonsErro, valida ? 0 : 1);
+        // Only a date outside the year is told in words; the other checks sound and focus.
+        if (foco == int(EntradaLancamentos::EditDocData)) {
+            QCOMPARE(modalseam::asked().size(), 1);
+            QCOMPARE(modalseam::asked().first().question.text, TextoDataForaDoAno(e_->dataDocumento, 2019));
+            QVERIFY(modalseam::asked().first().question.text.startsWith(
+                QStringLiteral("A data do documento (%1) não pertence ao ano 2019.").arg(e_->dataDocumento.toString("dd/MM/yyyy"))));
+        } else {
+            QVERIFY(modalseam::asked().isEmpty());
+        }
     }
 
     // Enter in the general account field, by what was typed.
@@ -292,7 +311,9 @@ private slots:
         QTest::newRow("NIF invalido") << "pais" << 3 << 15 << "509000011" << "PT" << "PT" << antes << true;
         QTest::newRow("dia do periodo") << "dia" << 3 << 20 << "" << "" << "" << QDate(2019, 3, 20) << false;
         QTest::newRow("dia impossivel") << "dia" << 2 << 30 << "" << "" << "" << antes << false;
-        QTest::newRow("periodo de abertura") << "dia" << 0 << 1 << "" << "" << "" << antes << false;
+        QTest::newRow("periodo de abertura") << "dia" << 0 << 31 << "" << "" << "" << QDate(2019, 1, 1) << false;
+        QTest::newRow("regularizacoes") << "dia" << 13 << 5 << "" << "" << "" << QDate(2019, 12, 31) << false;
+        QTest::newRow("encerramento") << "dia" << 14 << 31 << "" << "" << "" << QDate(2019, 12, 31) << false;
     }
     void eventosDosCampos()
     {

@@ -1,16 +1,21 @@
 // Year end on the sample company: the closing transfers, the opening of the next year and the
 // carry-forward of balances, each checked against balances taken straight from the journal, run
 // twice (the second run adds nothing) and broken midway (both years stay as they were).
+#include "bookkeeping/journal/alteracaolancamentos.h"
+#include "bookkeeping/journal/entradalancamentos.h"
+#include "bookkeeping/journal/lancamentosautomatizados.h"
 #include "bookkeeping/journal/lancamentosselconta.h"
 #include "bookkeeping/posting/planos.h"
 #include "bookkeeping/posting/reconstrucao_acumulados.h"
 #include "bookkeeping/yearend/aberturaano.h"
+#include "bookkeeping/yearend/anotransportado.h"
 #include "bookkeeping/yearend/saldosano.h"
 #include "bookkeeping/yearend/tformfimdeanonovo.h"
 #include "bookkeeping/yearend/tformfimdeanosaldos.h"
 #include "bookkeeping/yearend/tformfimdeanotransferencias.h"
 #include "bookkeeping/yearend/transferencias.h"
 #include "core/firmas/firmasfixture.h"
+#include "interchange/imports/execucao_importacao.h"
 #include "platform/ui/notesmemo.h"
 
 #include <QApplication>
@@ -99,8 +104,9 @@ Saldos saldosDoDiario(TDatabase &db)
 }
 
 // Every row of the three charts with all 32 totals, and the journal, as text: two calls give the
-// same list exactly when nothing in the file changed.
-QStringList estado(const QString &ficheiro)
+// same list exactly when nothing in the file changed. `semHora`: the journal lines without the
+// moment they were written and their row id, the same for lines written again alike.
+QStringList estado(const QString &ficheiro, bool semHora = false)
 {
     TDatabase db(ficheiro);
     db.open();
@@ -119,7 +125,8 @@ QStringList estado(const QString &ficheiro)
     while (mov.step()) {
         QStringList c;
         for (int i = 0; i < mov.columnCount(); ++i)
-            c << mov.value(i).toString();
+            if (!semHora || (mov.columnName(i) != u"MovSysDate" && mov.columnName(i) != u"MovId"))
+                c << mov.value(i).toString();
         r << c.join('|');
     }
     db.close();
@@ -258,10 +265,13 @@ private slots:
     {
         modalseam::reset();
         modalseam::setResponder([](const modalseam::Question &q) -> std::optional<QVariant> {
+            if (q.kind == "MsgDlg" && q.text.startsWith(u"Os saldos deste ano já foram transportados"))
+                return int(mrYes);
             if (q.kind == "MsgDlg" || q.kind == "FormAvisoRed" || q.kind == "FileOpen" || q.kind == "Print")
                 return int(mrOk);
             return std::nullopt;
         });
+        anotransportado::Esquecer();
     }
 
     // The pair of lines for one account, its side by the sign of its balance over 0..14, and
@@ -577,18 +587,21 @@ private slots:
         confereAnoSeguinte(amb, fecho);
 
         const QStringList esteAno = estado(ficheiroAno(amb, 2019));
-        const QStringList seguinte = estado(ficheiroAno(amb, 2020));
+        const QStringList seguinteSemHora = estado(ficheiroAno(amb, 2020), true);
         TransferenciasFimDeAno::Resultado t;
         QVERIFY(transferir(Janela::Para811, &t));
         QCOMPARE(t.pares, 0);
         QVERIFY(transferir(Janela::Para818, &t));
         QCOMPARE(t.pares, 0);
         QVERIFY(abrir(amb).jaExistente);
+        // Carried again: the first run's lines are replaced, not added to.
         const auto segunda = carregar(amb);
-        QVERIFY(!segunda.ok);
-        QVERIFY2(segunda.mensagem.contains(u"documentos 1, 2, 3"), qPrintable(segunda.mensagem));
+        QVERIFY2(segunda.ok, qPrintable(segunda.mensagem));
+        QCOMPARE(segunda.substituidas, qint64(r.linhas));
+        QCOMPARE(segunda.linhas, r.linhas);
         QCOMPARE(estado(ficheiroAno(amb, 2019)), esteAno);
-        QCOMPARE(estado(ficheiroAno(amb, 2020)), seguinte);
+        confereAnoSeguinte(amb, fecho);
+        QCOMPARE(estado(ficheiroAno(amb, 2020), true), seguinteSemHora);
     }
 
     // A fault at a random point of the carry-forward (an opening line, an account created, the
@@ -695,6 +708,209 @@ private slots:
                      firma().selectValue(QStringLiteral("SELECT COUNT(*) FROM ") + descritorPlano(p).tabela).toInt64());
         }
         novo.close();
+    }
+
+    // Once 2019's balances are in 2020, each way of changing 2019's journal asks first: "No"
+    // leaves both years as they were, "Yes" goes on and is not asked again for that year. A year
+    // whose next year was opened but not carried into is never asked.
+    void alteracaoDeAnoTransportado_data()
+    {
+        QTest::addColumn<QString>("operacao");
+        QTest::addColumn<bool>("transportado");
+        QTest::addColumn<int>("resposta");
+        for (const char *op : {"lancar", "automatizado", "emendar", "apagar linha", "apagar documento", "importar"}) {
+            QTest::addRow("%s, nao", op) << QString::fromLatin1(op) << true << int(mrNo);
+            QTest::addRow("%s, sim", op) << QString::fromLatin1(op) << true << int(mrYes);
+        }
+        QTest::newRow("lancar, ano seguinte sem saldos") << "lancar" << false << 0;
+    }
+    void alteracaoDeAnoTransportado()
+    {
+        QFETCH(QString, operacao);
+        QFETCH(bool, transportado);
+        QFETCH(int, resposta);
+        AmbienteDM amb;
+        QVERIFY(AbrirFirmaExemplo(amb, true));
+        QVERIFY(abrir(amb).aberto);
+        if (transportado)
+            QVERIFY(carregar(amb).ok);
+        QStringList perguntas;
+        modalseam::setResponder([&perguntas, resposta](const modalseam::Question &q) -> std::optional<QVariant> {
+            if (q.kind != "MsgDlg")
+                return std::nullopt;
+            perguntas << q.text;
+            return q.text == anotransportado::Pergunta(2020) ? resposta : int(mrOk);
+        });
+        const QStringList esteAno = estado(ficheiroAno(amb, 2019));
+        const QStringList seguinte = estado(ficheiroAno(amb, 2020));
+        const qint64 movId = firma().selectValue("SELECT MIN(MovId) FROM PLA_MOV WHERE MovMes = 12 AND MovCon <> ''").toInt64();
+        QVERIFY(movId > 0);
+
+        struct Servicos : ServicosEntrada {
+            Escolha Escolher(int, int, const QString &) override { return {}; }
+            void SemContribuinte(const QString &) override {}
+            void SomErro() override {}
+            void SomOk() override {}
+            void LimparTeclado() override {}
+        } servicos;
+        GravacaoLancamentos gravacao(firma(), DM->DatabaseComum, 10);
+        EntradaLancamentos entrada(gravacao, servicos);
+        const auto lancar = [&entrada](qint64 nint) {
+            entrada.Repor(12, 2019, 31, QDate(2019, 12, 31));
+            entrada.nint = nint;
+            entrada.diario = 30;
+            entrada.ger = QStringLiteral("121");
+            entrada.valor = *Montante::parse("10.00");
+            entrada.des = QStringLiteral("Correcção tardia");
+            entrada.lado = EntradaLancamentos::Debito;
+            return entrada.Lancar();
+        };
+        AlteracaoLancamentos alteracao(firma(), 10);
+        alteracao.mes = 12;
+        bool feito = false;
+        if (operacao == "lancar") {
+            feito = lancar(880001);
+        } else if (operacao == "automatizado") {
+            LancamentosAutomatizados grupo(firma(), DM->DatabaseComum, 10);
+            LinhaAutomatizada l;
+            l.descricao = QStringLiteral("Acerto");
+            l.contaD = QStringLiteral("121");
+            l.contaC = QStringLiteral("6221");
+            l.valor = *Montante::parse("5.00");
+            l.validoD = l.validoC = true;
+            grupo.Linhas() = {l};
+            LancamentosAutomatizados::Pedido p;
+            p.firma = 999;
+            p.ano = 2019;
+            p.mes = 12;
+            p.dia = 31;
+            p.diario = 30;
+            p.nint = 880002;
+            feito = grupo.Lancar(p).recusa == LancamentosAutomatizados::Recusa::Nenhuma;
+        } else if (operacao == "emendar") {
+            const auto g = alteracao.Ler(movId);
+            QVERIFY(g);
+            LinhaLancamento nova = g->linha;
+            nova.valor += *Montante::parse("1.00");
+            feito = alteracao.Emendar(*g, nova) == AlteracaoLancamentos::Resultado::Feito;
+        } else if (operacao == "apagar linha" || operacao == "apagar documento") {
+            const auto g = alteracao.Ler(movId);
+            QVERIFY(g);
+            feito = (operacao == "apagar linha" ? alteracao.ApagarLinha(*g) : alteracao.ApagarDocumento(*g))
+                == AlteracaoLancamentos::Resultado::Feito;
+        } else {
+            importacao::PlanoImportacao plano;
+            plano.tipo = QStringLiteral("teste");
+            plano.sha256 = "correccao";
+            plano.primeiroNumero = 880003;
+            importacao::DocumentoPlaneado d;
+            d.linhas << importacao::LinhaDeDocumento("121", 12, 31, 30, "Importado", true, *Montante::parse("7.00"))
+                     << importacao::LinhaDeDocumento("6221", 12, 31, 30, "Importado", false, *Montante::parse("7.00"));
+            plano.documentos << d;
+            importacao::ContextoJanela janela;
+            janela.firma = 999;
+            janela.ano = 2019;
+            janela.mes = 12;
+            feito = importacao::CorrerImportacao(plano, janela, nullptr, nullptr).has_value();
+        }
+        const QStringList perguntasDoAno = perguntas.filter(QStringLiteral("Os saldos deste ano"));
+        QCOMPARE(perguntasDoAno, transportado ? QStringList{anotransportado::Pergunta(2020)} : QStringList());
+        QVERIFY(perguntasDoAno.isEmpty() || perguntasDoAno.first().startsWith(u"Os saldos deste ano já foram transportados para 2020."));
+        QCOMPARE(estado(ficheiroAno(amb, 2020)), seguinte);
+        const bool segue = !transportado || resposta == int(mrYes);
+        QCOMPARE(feito, segue);
+        QCOMPARE(estado(ficheiroAno(amb, 2019)) == esteAno, !segue);
+        if (!segue)
+            return;
+        // Agreed once: the next change to the same year goes on without asking.
+        perguntas.clear();
+        QVERIFY(lancar(880009));
+        QVERIFY(perguntas.filter(QStringLiteral("Os saldos deste ano")).isEmpty());
+    }
+
+    // After a late correction the carry-forward runs again: in one transaction it replaces the
+    // opening lines it wrote (and only those: a typed document of 2020's opening period stays), so
+    // 2020 opens again on 2019's closing, re-summed from the journal. A typed document on one of
+    // the new numbers refuses the run, and a failure midway keeps the first run's opening.
+    void transporteRepetido()
+    {
+        AmbienteDM amb;
+        QVERIFY(AbrirFirmaExemplo(amb, true));
+        QVERIFY(abrir(amb).aberto);
+        const auto primeira = carregar(amb);
+        QVERIFY2(primeira.ok, qPrintable(primeira.mensagem));
+        // Typed in 2020's opening period with the same description, and in a month.
+        sqlNoFicheiro(ficheiroAno(amb, 2020),
+                      "INSERT INTO PLA_MOV (MovCon, MovAna, MovCus, MovMes, MovDia, MovDiario, MovNint, MovDes, MovDesCod, MovDeb, "
+                      "MovValor, MovTipo, MovErro, MovDataDoc) VALUES "
+                      "('121', '', '', 0, 1, 30, 500, 'Abertura - Saldo', 0, 1, 1230000, '1', 0, '2020-01-01'), "
+                      "('6221', '', '', 0, 1, 30, 500, 'Abertura - Saldo', 0, 0, 1230000, '2', 0, '2020-01-01'), "
+                      "('121', '', '', 2, 3, 30, 7, 'Depósito', 0, 1, 50000, '1', 0, '2020-02-03'), "
+                      "('6221', '', '', 2, 3, 30, 7, 'Depósito', 0, 0, 50000, '2', 0, '2020-02-03')");
+
+        // The late correction into 2019.
+        lancar(firma(), "121,D,250.00,12;6221,C,250.00,12");
+        reconstruir(firma());
+        const Saldos fecho = saldosDoDiario(firma());
+
+        QStringList notas;
+        const auto segunda = carregar(amb, &notas);
+        QVERIFY2(segunda.ok, qPrintable(segunda.mensagem));
+        QCOMPARE(segunda.substituidas, qint64(primeira.linhas));
+        QVERIFY(notas.contains(QStringLiteral("Movimentos de abertura anteriores substituídos: %1 linhas.").arg(primeira.linhas)));
+
+        TDatabase novo(ficheiroAno(amb, 2020));
+        novo.open();
+        QCOMPARE(novo.selectValue("SELECT COUNT(*) FROM PLA_MOV WHERE MovNint IN (500, 7)").toInt64(), qint64(4));
+        // The carry-forward's lines alone give 2019's closing, account by account.
+        Saldos abertura;
+        {
+            TStatement st(novo, QByteArrayLiteral("SELECT MovCon, MovAna, MovCus, MovDeb, MovValor FROM PLA_MOV "
+                                                  "WHERE MovNint NOT IN (500, 7)"),
+                          TStatement::Prepare::Own);
+            while (st.step())
+                for (int p = 0; p < 3; ++p)
+                    if (!st.toText(p).isEmpty())
+                        abertura[size_t(p)][st.toText(p)] += st.toInt64(3) ? st.toInt64(4) : -st.toInt64(4);
+        }
+        for (int p = 0; p < 3; ++p) {
+            std::map<QString, qint64> esperado, obtido;
+            for (const auto &[c, v] : fecho[size_t(p)]) {
+                const bool dentro = p == 0 || (p == 1 ? c >= "91" && c <= "99999999" : c >= "01" && c <= "09999999");
+                if (v != 0 && dentro)
+                    esperado[c] = v;
+            }
+            for (const auto &[c, v] : abertura[size_t(p)])
+                if (v != 0)
+                    obtido[c] = v;
+            QCOMPARE(obtido, esperado);
+        }
+        QCOMPARE(abertura[0]["121"], fecho[0].at("121"));
+        // 2020's totals are those of all its lines, the typed ones included.
+        const Saldos todas = saldosDoDiario(novo);
+        for (const auto &[c, v] : todas[0])
+            QCOMPARE(saldoNoPlano(novo, Plano::Geral, c, 0, 15), v);
+        novo.close();
+
+        // A typed document on the opening's first number: refused, 2020 untouched.
+        sqlNoFicheiro(ficheiroAno(amb, 2020),
+                      "INSERT INTO PLA_MOV (MovCon, MovAna, MovCus, MovMes, MovDia, MovDiario, MovNint, MovDes, MovDeb, MovValor, "
+                      "MovTipo, MovDataDoc) VALUES ('121', '', '', 0, 1, 30, 1, 'Abertura manual', 1, 10000, '1', '2020-01-01')");
+        const QStringList antes = estado(ficheiroAno(amb, 2020));
+        const auto recusada = carregar(amb);
+        QVERIFY(!recusada.ok);
+        QVERIFY2(recusada.mensagem.contains(u"já tem outros movimentos nos documentos 1."), qPrintable(recusada.mensagem));
+        QCOMPARE(estado(ficheiroAno(amb, 2020)), antes);
+        sqlNoFicheiro(ficheiroAno(amb, 2020), "DELETE FROM PLA_MOV WHERE MovDes = 'Abertura manual'");
+
+        // Broken while writing the new opening: the old one stays whole.
+        sqlNoFicheiro(ficheiroAno(amb, 2020),
+                      "CREATE TRIGGER avaria BEFORE INSERT ON PLA_MOV WHEN NEW.MovNint = 2 BEGIN SELECT RAISE(ABORT, 'disco cheio'); END");
+        const QStringList inteiro = estado(ficheiroAno(amb, 2020));
+        const auto partida = carregar(amb);
+        QVERIFY(!partida.ok);
+        QVERIFY(partida.mensagem.contains(u"disco cheio"));
+        QCOMPARE(estado(ficheiroAno(amb, 2020)), inteiro);
     }
 
     // The year end as the user runs it on the sample 999/2019, through the main window's
@@ -849,12 +1065,21 @@ void TstFimDeAno::fimDeAnoPelasJanelas()
         QCOMPARE(estado(ficheiroAno(amb, 2020)), tal);
     }
 
-    // All four again: nothing moves, the opening and the carry-forward are refused.
+    // All four again: nothing moves, the opening is refused, the carry-forward writes the same
+    // opening again in place of the first; the transfers into the carried year ask first.
     abrirAno(amb, 2019);
     const QStringList esteAno = estado(ficheiroAno(amb, 2019));
-    const QStringList seguinte = estado(ficheiroAno(amb, 2020));
+    const QStringList seguinte = estado(ficheiroAno(amb, 2020), true);
     QCOMPARE(executarComando(52), QStringLiteral("FormFimDeAnoTransferencias811"));
+    QVERIFY(!FormFimDeAnoTransferencias811->MemoNotas->lines().isEmpty());
     QVERIFY(FormFimDeAnoTransferencias811->MemoNotas->lines().last().startsWith(u"Não há saldos a transferir"));
+    {
+        QStringList perguntas;
+        for (const auto &a : modalseam::asked())
+            if (a.question.kind == "MsgDlg")
+                perguntas << a.question.text;
+        QCOMPARE(perguntas, QStringList{anotransportado::Pergunta(2020)});
+    }
     QCOMPARE(executarComando(53), QStringLiteral("FormFimDeAnoTransferencias818"));
     init();
     modalseam::setShowUnattended(true);
@@ -863,12 +1088,13 @@ void TstFimDeAno::fimDeAnoPelasJanelas()
     for (const auto &a : modalseam::asked())
         avisou = avisou || a.question.kind == "FormAvisoRed";
     QVERIFY(avisou);
+    abrirAno(amb, 2019);
     QCOMPARE(executarComando(54), QStringLiteral("FormFimDeAnoSaldos"));
-    QVERIFY(FormFimDeAnoSaldos->MemoNotas->lines().join('\n').contains(u"já tem movimentos de abertura"));
-    QCOMPARE(Form1->Ano, 2019);
-    QVERIFY(DM->DatabaseFirma.connected());
+    QVERIFY2(FormFimDeAnoSaldos->MemoNotas->lines().join('\n').contains(u"Movimentos de abertura anteriores substituídos"),
+             qPrintable(FormFimDeAnoSaldos->MemoNotas->lines().join('\n')));
+    QCOMPARE(Form1->Ano, 2020);
     QCOMPARE(estado(ficheiroAno(amb, 2019)), esteAno);
-    QCOMPARE(estado(ficheiroAno(amb, 2020)), seguinte);
+    QCOMPARE(estado(ficheiroAno(amb, 2020), true), seguinte);
 
     // The two files, closed, for whoever wants to open them.
     DM->DatabaseFirma.close();

@@ -216,6 +216,38 @@ private slots:
         QVERIFY(!l.desequilibrado);
     }
 
+    // The periods without a month of their own, and a day past its month's end, still read as a
+    // real date of the year: never "01/00/2026" or "31/14/2025".
+    void dataDoPainelSempreReal_data()
+    {
+        QTest::addColumn<int>("mes");
+        QTest::addColumn<int>("dia");
+        QTest::addColumn<QString>("data");
+        QTest::newRow("abertura") << 0 << 1 << "Data: 01/01/2026";
+        QTest::newRow("abertura, dia 31") << 0 << 31 << "Data: 01/01/2026";
+        QTest::newRow("regularizacoes") << 13 << 31 << "Data: 31/12/2026";
+        QTest::newRow("encerramento") << 14 << 31 << "Data: 31/12/2026";
+        QTest::newRow("periodo 15") << 15 << 31 << "Data: 31/12/2026";
+        QTest::newRow("31 de fevereiro") << 2 << 31 << "Data: 28/02/2026";
+        QTest::newRow("dia 0") << 3 << 0 << "Data: 01/03/2026";
+    }
+    void dataDoPainelSempreReal()
+    {
+        QFETCH(int, mes);
+        QFETCH(int, dia);
+        QFETCH(QString, data);
+        DM->AnoActual = [] { return 2026; };
+        DM->DatabaseFirma.execSQL(QStringLiteral("INSERT INTO PLA_MOV (MovCon, MovMes, MovDia, MovDiario, MovNint, MovDeb, MovValor) "
+                                                 "VALUES ('11', ?, ?, 10, 5, 1, 100)"),
+                                  DbValues{mes, dia});
+        DM->tbPlaMov->refresh();
+        DM->PaginaLancamentosVisivel = [] { return true; };
+        DM->tbPlaMov->first();
+        DM->RefreshLancaLine();
+        QCOMPARE(DM->LancaLabels.data, data);
+        QCOMPARE(DM->LancaLabels.totais, QStringLiteral("Em ") + data.mid(6));
+    }
+
     // The company file's compaction moves the processing window's second bar when it runs
     // inside that window and the window is there; else the maintenance window's own bar.
     void progressoDaCompactacao_data()

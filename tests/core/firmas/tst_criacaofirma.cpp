@@ -293,6 +293,59 @@ private slots:
         QVERIFY(!DM->CompactToProcessar);
     }
 
+    // A new company's tax number goes through the accounts' rule: a Portuguese number with a wrong
+    // check digit is kept only when the user says so; declined, nothing is created and what was
+    // typed stays to be mended.
+    void contribuinteDaFirma_data()
+    {
+        QTest::addColumn<QString>("contrib");
+        QTest::addColumn<QString>("pais");
+        QTest::addColumn<int>("resposta");   // 0: nothing may be asked
+        QTest::addColumn<int>("resultado");
+        QTest::newRow("digito errado, recusado") << "509999992" << "PT" << int(mrNo) << int(TCriacaoFirma::ContribuinteRecusado);
+        QTest::newRow("digito errado, sem pais") << "509999992" << "" << int(mrNo) << int(TCriacaoFirma::ContribuinteRecusado);
+        QTest::newRow("digito errado, mantido") << "509999992" << "PT" << int(mrYes) << int(TCriacaoFirma::Criada);
+        QTest::newRow("valido") << "509999999" << "PT" << 0 << int(TCriacaoFirma::Criada);
+        QTest::newRow("de outro pais") << "509999992" << "ES" << 0 << int(TCriacaoFirma::Criada);
+        QTest::newRow("oito digitos") << "50999999" << "PT" << int(mrNo) << int(TCriacaoFirma::ContribuinteRecusado);
+    }
+    void contribuinteDaFirma()
+    {
+        QFETCH(QString, contrib);
+        QFETCH(QString, pais);
+        QFETCH(int, resposta);
+        QFETCH(int, resultado);
+        modalseam::reset();
+        if (resposta)
+            modalseam::scriptAnswer(resposta);
+        QVERIFY(!TCriacaoFirma::PrepararDetalhes(12));
+        DM->tbFirmas->fieldByName("FirNome").setAsString(QStringLiteral("Firma Doze"));
+        DM->tbFirmas->fieldByName("FirContrib").setAsString(contrib);
+        if (!pais.isEmpty())
+            DM->tbFirmas->fieldByName("FirPais").setAsString(pais);
+        TDadosFirmaNova d;
+        d.numero = 12;
+        d.ano = 2025;
+        TCriacaoFirma c;
+        QCOMPARE(int(c.Gravar(d)), resultado);
+        QCOMPARE(modalseam::pendingAnswers(), 0);
+        QCOMPARE(perguntas().size(), resposta ? 1 : 0);
+        if (resposta) {
+            QCOMPARE(perguntas().first().question.caption, QStringLiteral("Contribuinte inválido"));
+            QVERIFY(perguntas().first().question.text.startsWith(QStringLiteral("Esse Número de Contribuinte é inválido para Portugal.")));
+        }
+        const bool criada = resultado == int(TCriacaoFirma::Criada);
+        QCOMPARE(QFileInfo::exists(ficheiro(12, 2025)), criada);
+        QCOMPARE(linhas(QStringLiteral("SELECT COUNT(*) FROM FirmasControl WHERE FNumero = 12")), criada ? 1 : 0);
+        if (criada) {
+            QCOMPARE(amb_->valor(QStringLiteral("SELECT FirContrib FROM Firmas WHERE FirNumero = 12")).toString(), contrib);
+        } else {
+            QCOMPARE(linhas(QStringLiteral("SELECT COUNT(*) FROM Firmas WHERE FirNumero = 12")), 0);
+            QVERIFY(DM->tbFirmas->state() == TDataSetState::Insert);
+            QCOMPARE(DM->tbFirmas->fieldByName("FirContrib").asString(), contrib);
+        }
+    }
+
     void saidas_data()
     {
         QTest::addColumn<int>("numero");

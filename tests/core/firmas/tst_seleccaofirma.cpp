@@ -103,14 +103,19 @@ private slots:
         QVERIFY(!ef.diarios.isEmpty());
         QVERIFY(!ef.bloqueado);
 
-        // Opening, adjustments and closing have no date of their own: the field keeps its own.
+        // Adjustments and closing take the year's last day, the opening its first: the document
+        // date always lies inside the company-year.
         QVERIFY(sel_->SeleccionarFirma(13, true));
         const auto ef13 = efeitos.last().first().value<TEfeitosSeleccao>();
         QCOMPARE(ef13.dia, 31);
         QCOMPARE(ef13.diaMaximo, 31);
-        QVERIFY(!ef13.dataDocumento.isValid());
+        QCOMPARE(ef13.dataDocumento, QDate(2019, 12, 31));
         QVERIFY(!ef13.ficheiroAberto);
         QCOMPARE(Form1->SpTBXSubmenuMes->text(), QStringLiteral("Regularizações"));
+        QVERIFY(sel_->SeleccionarFirma(0, true));
+        QCOMPARE(efeitos.last().first().value<TEfeitosSeleccao>().dataDocumento, QDate(2019, 1, 1));
+        QVERIFY(sel_->SeleccionarFirma(14, true));
+        QCOMPARE(efeitos.last().first().value<TEfeitosSeleccao>().dataDocumento, QDate(2019, 12, 31));
     }
 
     void semLinhaDestacada()

@@ -1,0 +1,94 @@
+#include "bookkeeping/yearend/anotransportado.h"
+
+#include "bookkeeping/yearend/saldosano.h"
+#include "core/app/msgdlg.h"
+#include "platform/db/db.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace anotransportado {
+
+namespace {
+
+// The company-year file the user agreed to change, until the next carry-forward.
+QString &confirmado()
+{
+    static QString ficheiro;
+    return ficheiro;
+}
+
+} // namespace
+
+QString CondicaoLinhasDeAbertura()
+{
+    return QStringLiteral("MovMes = 0 AND MovDes = '%1' AND COALESCE(MovDesCod, 0) = 0 AND MovTipo IN ('1', '2') "
+                          "AND MovDataDoc IS NULL AND COALESCE(MovContrib, '') = ''")
+        .arg(TransferenciaSaldos::DescricaoAbertura());
+}
+
+QString FicheiroAnoSeguinte(const QString &ficheiroAno, int *anoSeguinte)
+{
+    static const QRegularExpression nome(QStringLiteral("^SNC_Firma(\\d{3})_(\\d{4})\\.abs$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QFileInfo info(ficheiroAno);
+    const QRegularExpressionMatch m = nome.match(info.fileName());
+    if (!m.hasMatch())
+        return {};
+    const int ano = m.captured(2).toInt() + 1;
+    if (anoSeguinte)
+        *anoSeguinte = ano;
+    return info.dir().filePath(
+        QStringLiteral("SNC_Firma%1_%2.abs").arg(m.captured(1)).arg(ano, 4, 10, QLatin1Char('0')));
+}
+
+bool SaldosTransportados(const QString &ficheiroAno, int *anoSeguinte)
+{
+    const QString seguinte = FicheiroAnoSeguinte(ficheiroAno, anoSeguinte);
+    if (seguinte.isEmpty() || !QFileInfo(seguinte).isFile())
+        return false;
+    try {
+        TDatabase db(seguinte);
+        db.setAlias(QStringLiteral("dbAnoSeguinte"));
+        db.open();
+        const bool tem = db.selectValue(QStringLiteral("SELECT EXISTS (SELECT 1 FROM PLA_MOV WHERE %1)")
+                                            .arg(CondicaoLinhasDeAbertura()))
+                             .toInt64()
+            != 0;
+        db.close();
+        return tem;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+QString Pergunta(int anoSeguinte)
+{
+    return QStringLiteral("Os saldos deste ano já foram transportados para %1.\r\n\r\n"
+                          "Se alterar os movimentos deste ano, a abertura de %1 deixa de corresponder ao fecho deste ano: "
+                          "depois das alterações, volte a fazer a \"Transferência de saldos para o ano seguinte\".\r\n\r\n"
+                          "Deseja continuar ?")
+        .arg(anoSeguinte);
+}
+
+bool ConfirmarAlteracao(TDatabase &firma)
+{
+    const QString ficheiro = QFileInfo(firma.fileName()).absoluteFilePath();
+    if (!confirmado().isEmpty() && confirmado() == ficheiro)
+        return true;
+    int anoSeguinte = 0;
+    if (!SaldosTransportados(ficheiro, &anoSeguinte))
+        return true;
+    if (MsgDlgDefault(Pergunta(anoSeguinte), mtWarning, mbYesNo, QStringLiteral("Saldos já transportados"), mbNo) != mrYes)
+        return false;
+    confirmado() = ficheiro;
+    return true;
+}
+
+void Esquecer()
+{
+    confirmado().clear();
+}
+
+} // namespace anotransportado
