@@ -353,6 +353,9 @@ private slots:
             {"2218001", true, 999999, "Pagamento", 3},         // "+" is the credit side only
             {"2218002", false, 2500000, "Renda", 9},           {"2218003", false, 2500001, "Qualquer", 1},
             {"2218004", false, 2600000, "Compra 2", 1},
+            // The same description on both sides, in two journals: each line judged as itself.
+            {"2118006", false, 45600, "Nota 5", 10},             {"2118006", true, 12300, "Nota 5", 10},
+            {"2118001", true, 700000, "Factura 1", 11},        {"2218001", false, 20000, "Pagamento", 3},
         };
         int nint = 1;
         for (const Linha &l : linhas)
