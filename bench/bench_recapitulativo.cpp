@@ -24,7 +24,7 @@ void BM_MapaRecapitulativo(benchmark::State &state)
     p.variaveis = {{QStringLiteral("ExtractosDeContas"), false},
                    {QStringLiteral("ValorLimite"), o.valorLimite},
                    {QStringLiteral("AnoDoMapa"), 2026}};
-    qint64 ms = 0;
+    qint64 ms = 0, tabelaMs = 0;
     bench::Tempos t;
     for (auto _ : state) {
         QElapsedTimer relogio;
@@ -32,12 +32,13 @@ void BM_MapaRecapitulativo(benchmark::State &state)
         QString erro;
         if (!ConstruirTabelaRecapitulativo(db, o, listas, &erro))
             qFatal("%s", qPrintable(erro));
+        tabelaMs = relogio.elapsed();
         t = bench::imprimirListagem(p, true);
         ms = relogio.elapsed();
     }
     state.counters["paginas"] = t.paginas;
-    std::printf("recapitulative map over %lld journal lines: %lld ms\n", static_cast<long long>(bench::LinhasListagens),
-                static_cast<long long>(ms));
+    std::printf("recapitulative map over %lld journal lines: %lld ms (before 3700 ms, limit 1000 ms); its work table %lld ms\n",
+                static_cast<long long>(bench::LinhasListagens), static_cast<long long>(ms), static_cast<long long>(tabelaMs));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 -- Mapa recapitulativo de clientes e fornecedores: as linhas que a janela escreveu na tabela de
--- trabalho memory.NewTable1, com o nome, o país e o contribuinte da conta no plano geral. Uma
--- linha cuja conta já não existe no plano não entra.
+-- trabalho memory.NewTable1 (para o mapa, uma por conta com os seus movimentos somados; para os
+-- extractos, uma por movimento), com o nome, o país e o contribuinte da conta no plano geral.
+-- Uma linha cuja conta já não existe no plano não entra.
 --
 -- Parâmetros: nenhum.
 -- Colunas:

@@ -5,15 +5,20 @@
 void RecordBuffer::resize(int n)
 {
     slots_.resize(size_t(n));
+    absent_ = 0;
+    for (const Slot &s : slots_)
+        absent_ += s.presence == uint8_t(Presence::Absent);
 }
 
 void RecordBuffer::clearValues()
 {
     for (auto &s : slots_) {
         s.kind = uint8_t(Kind::Null);
+        s.presence = 0;
         s.i = 0;
         s.len = 0;
     }
+    absent_ = 0;
     arena_.clear();
     rowId = 0;
 }
@@ -21,6 +26,7 @@ void RecordBuffer::clearValues()
 void RecordBuffer::putBytes(int i, Kind k, const char *p, size_t n)
 {
     Slot &s = slots_[size_t(i)];
+    present(s);
     // Rewriting the same slot with text no longer than before reuses its bytes.
     if ((s.kind == uint8_t(Kind::Text) || s.kind == uint8_t(Kind::Blob)) && n <= s.len) {
         if (n)
@@ -33,35 +39,75 @@ void RecordBuffer::putBytes(int i, Kind k, const char *p, size_t n)
     s.len = uint32_t(n);
 }
 
+void RecordBuffer::readColumn(Slot &s, sqlite3_stmt *st, int col)
+{
+    present(s);
+    // One column call per value; the sqlite3_value_* readers are cheaper than column_*.
+    sqlite3_value *v = sqlite3_column_value(st, col);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: s.kind = uint8_t(Kind::Integer); s.i = sqlite3_value_int64(v); s.len = 0; break;
+    case SQLITE_FLOAT: s.kind = uint8_t(Kind::Float); s.d = sqlite3_value_double(v); s.len = 0; break;
+    case SQLITE_TEXT: {
+        const char *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        const int n = sqlite3_value_bytes(v);
+        s.kind = uint8_t(Kind::Text); s.off = uint32_t(arena_.size()); s.len = uint32_t(n);
+        arena_.append(p, size_t(n));
+        break;
+    }
+    case SQLITE_BLOB: {
+        const char *p = static_cast<const char *>(sqlite3_value_blob(v));
+        const int n = sqlite3_value_bytes(v);
+        s.kind = uint8_t(Kind::Blob); s.off = uint32_t(arena_.size()); s.len = uint32_t(n);
+        if (n)
+            arena_.append(p, size_t(n));
+        break;
+    }
+    default: s.kind = uint8_t(Kind::Null); s.i = 0; s.len = 0; break;
+    }
+}
+
 void RecordBuffer::load(sqlite3_stmt *st, int firstCol, int count)
 {
     if (int(slots_.size()) < count)
         slots_.resize(size_t(count));
     arena_.clear();
-    for (int c = 0; c < count; ++c) {
-        Slot &s = slots_[size_t(c)];
-        // One column call per value; the sqlite3_value_* readers are cheaper than column_*.
-        sqlite3_value *v = sqlite3_column_value(st, firstCol + c);
-        switch (sqlite3_value_type(v)) {
-        case SQLITE_INTEGER: s.kind = uint8_t(Kind::Integer); s.i = sqlite3_value_int64(v); s.len = 0; break;
-        case SQLITE_FLOAT: s.kind = uint8_t(Kind::Float); s.d = sqlite3_value_double(v); s.len = 0; break;
-        case SQLITE_TEXT: {
-            const char *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
-            const int n = sqlite3_value_bytes(v);
-            s.kind = uint8_t(Kind::Text); s.off = uint32_t(arena_.size()); s.len = uint32_t(n);
-            arena_.append(p, size_t(n));
-            break;
-        }
-        case SQLITE_BLOB: {
-            const char *p = static_cast<const char *>(sqlite3_value_blob(v));
-            const int n = sqlite3_value_bytes(v);
-            s.kind = uint8_t(Kind::Blob); s.off = uint32_t(arena_.size()); s.len = uint32_t(n);
-            if (n)
-                arena_.append(p, size_t(n));
-            break;
-        }
-        default: s.kind = uint8_t(Kind::Null); s.i = 0; s.len = 0; break;
-        }
+    for (int c = 0; c < count; ++c)
+        readColumn(slots_[size_t(c)], st, firstCol + c);
+}
+
+void RecordBuffer::loadSlots(sqlite3_stmt *st, int firstCol, const std::vector<int> &which, int count)
+{
+    if (int(slots_.size()) < count)
+        slots_.resize(size_t(count));
+    arena_.clear();
+    for (int i = 0; i < count; ++i) {   // calculated slots (from count on) are never absent
+        Slot &s = slots_[size_t(i)];
+        s.presence = uint8_t(Presence::Absent);
+        s.kind = uint8_t(Kind::Null);
+        s.len = 0;
+    }
+    absent_ = count;
+    for (size_t k = 0; k < which.size(); ++k)
+        readColumn(slots_[size_t(which[k])], st, firstCol + int(k));
+}
+
+void RecordBuffer::setPresence(int i, Presence p)
+{
+    Slot &s = slots_[size_t(i)];
+    present(s);
+    if (p == Presence::Absent)
+        ++absent_;
+    s.presence = uint8_t(p);
+}
+
+void RecordBuffer::copySlot(int i, const RecordBuffer &from, int j)
+{
+    const Slot &f = from.slots_[size_t(j)];
+    switch (Kind(f.kind)) {
+    case Kind::Integer: setInteger(i, f.i); break;
+    case Kind::Float: setReal(i, f.d); break;
+    case Kind::Text: case Kind::Blob: putBytes(i, Kind(f.kind), from.arena_.data() + f.off, f.len); break;
+    default: setNull(i); break;
     }
 }
 
@@ -128,6 +174,7 @@ DbValue RecordBuffer::value(int i) const
 void RecordBuffer::setNull(int i)
 {
     Slot &s = slots_[size_t(i)];
+    present(s);
     s.kind = uint8_t(Kind::Null);
     s.i = 0;
     s.len = 0;
@@ -136,6 +183,7 @@ void RecordBuffer::setNull(int i)
 void RecordBuffer::setInteger(int i, int64_t v)
 {
     Slot &s = slots_[size_t(i)];
+    present(s);
     s.kind = uint8_t(Kind::Integer);
     s.i = v;
     s.len = 0;
@@ -144,6 +192,7 @@ void RecordBuffer::setInteger(int i, int64_t v)
 void RecordBuffer::setReal(int i, double v)
 {
     Slot &s = slots_[size_t(i)];
+    present(s);
     s.kind = uint8_t(Kind::Float);
     s.d = v;
     s.len = 0;

@@ -19,6 +19,19 @@ public:
     // Columns [firstCol, firstCol + count) of the statement's current row into slots [0, count).
     void load(sqlite3_stmt *st, int firstCol, int count);
 
+    // A row read in part: the slots a cursor did not read are absent until it fills them; a slot
+    // filled after the rest is late until first read, so that the cursor learns which fields
+    // its users read.
+    enum class Presence : uint8_t { Loaded, Absent, Late };
+    // Columns from firstCol on into the slots `which` (ascending); the other slots below `count`
+    // become absent.
+    void loadSlots(sqlite3_stmt *st, int firstCol, const std::vector<int> &which, int count);
+    Presence presence(int i) const { return Presence(slots_[size_t(i)].presence); }
+    bool pending(int i) const { return slots_[size_t(i)].presence != 0; }
+    bool hasAbsent() const { return absent_ > 0; }
+    void setPresence(int i, Presence p);
+    void copySlot(int i, const RecordBuffer &from, int j);   // from's slot j into slot i
+
     Kind kind(int i) const { return Kind(slots_[i].kind); }
     bool isNull(int i) const { return slots_[i].kind == uint8_t(Kind::Null); }
     int64_t integer(int i) const;       // text parsed, float truncated
@@ -48,11 +61,20 @@ public:
 private:
     struct Slot {
         uint8_t kind = uint8_t(Kind::Null);
+        uint8_t presence = 0;
         union { int64_t i; double d; };
         uint32_t off = 0, len = 0;
         Slot() : i(0) {}
     };
     void putBytes(int i, Kind k, const char *p, size_t n);
+    void readColumn(Slot &s, sqlite3_stmt *st, int col);
+    void present(Slot &s)
+    {
+        if (s.presence == uint8_t(Presence::Absent))
+            --absent_;
+        s.presence = 0;
+    }
     std::vector<Slot> slots_;
     std::string arena_;
+    int absent_ = 0;
 };

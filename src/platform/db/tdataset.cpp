@@ -615,7 +615,7 @@ DbValue TDataSet::dbValueAt(int row, int fieldIndex)
     if (!active() || row < 0 || fieldIndex < 0 || fieldIndex >= fieldCount())
         return {};
     if (row == pos_ && state_ == TDataSetState::Browse)
-        return cur_.value(fieldIndex);
+        return rowWith(fieldIndex).value(fieldIndex);
     if (!loadScratch(row))
         return {};
     return scratch_.value(fieldIndex);

@@ -160,6 +160,15 @@ protected:
     virtual void masterChanged();
     // Row of the cursor holding this row id, -1 when none.
     virtual int positionOfRowId(int64_t id);
+    // A field of the current row that the cursor read only in part is asked for: fill it.
+    virtual void fillField(int field) { cur_.setPresence(field, RecordBuffer::Presence::Loaded); }
+    // The current row with the field's value in it.
+    const RecordBuffer &rowWith(int field)
+    {
+        if (cur_.pending(field)) [[unlikely]]
+            fillField(field);
+        return cur_;
+    }
 
     // Rebuilding the data fields: clearFields(), addDataField() for each column, finishFields().
     void clearFields();

@@ -87,11 +87,11 @@ TField::TField(TDataSet *ds, int index, const QString &name, TFieldType type, in
 {
 }
 
-bool TField::isNull() const { return ds_->cur_.isNull(index_); }
+bool TField::isNull() const { return ds_->rowWith(index_).isNull(index_); }
 
 QString TField::asString() const
 {
-    const RecordBuffer &b = ds_->cur_;
+    const RecordBuffer &b = ds_->rowWith(index_);
     if (b.isNull(index_))
         return {};
     switch (type_) {
@@ -108,7 +108,7 @@ QString TField::asString() const
 
 qint64 TField::asLargeInt() const
 {
-    const RecordBuffer &b = ds_->cur_;
+    const RecordBuffer &b = ds_->rowWith(index_);
     if (b.isNull(index_))
         return 0;
     if (type_ == TFieldType::Currency) {
@@ -124,7 +124,7 @@ int TField::asInteger() const { return int(asLargeInt()); }
 
 Montante TField::asCurrency() const
 {
-    const RecordBuffer &b = ds_->cur_;
+    const RecordBuffer &b = ds_->rowWith(index_);
     if (b.isNull(index_))
         return {};
     switch (b.kind(index_)) {
@@ -149,7 +149,7 @@ Montante TField::asMontante() const
 
 double TField::asFloat() const
 {
-    const RecordBuffer &b = ds_->cur_;
+    const RecordBuffer &b = ds_->rowWith(index_);
     if (b.isNull(index_))
         return 0;
     if (type_ == TFieldType::Currency && b.kind(index_) == DbValue::Kind::Integer)
@@ -159,7 +159,7 @@ double TField::asFloat() const
 
 bool TField::asBoolean() const
 {
-    const RecordBuffer &b = ds_->cur_;
+    const RecordBuffer &b = ds_->rowWith(index_);
     if (b.isNull(index_))
         return false;
     if (b.kind(index_) == DbValue::Kind::Text) {
@@ -171,15 +171,15 @@ bool TField::asBoolean() const
 
 QDate TField::asDate() const
 {
-    const RecordBuffer &b = ds_->cur_;
+    const RecordBuffer &b = ds_->rowWith(index_);
     if (b.isNull(index_))
         return {};
     return textToDate(b.text(index_));
 }
 
-QByteArray TField::asBytes() const { return ds_->cur_.bytes(index_); }
+QByteArray TField::asBytes() const { return ds_->rowWith(index_).bytes(index_); }
 
-DbValue TField::asDbValue() const { return ds_->cur_.value(index_); }
+DbValue TField::asDbValue() const { return ds_->rowWith(index_).value(index_); }
 
 QVariant TField::value() const
 {
@@ -194,7 +194,7 @@ QVariant TField::value() const
     case TFieldType::Date: return asDate();
     case TFieldType::Float: return asFloat();
     case TFieldType::Blob: return asBytes();
-    default: return ds_->cur_.value(index_).toVariant();
+    default: return ds_->rowWith(index_).value(index_).toVariant();
     }
 }
 
@@ -295,6 +295,8 @@ void TField::assign(DbValue &&value)
     if (!writable)
         throw EDatabaseError(dbeOther, QStringLiteral("O conjunto de dados %1 não está em modo de edição ou inserção.")
                                            .arg(ds.objectName().isEmpty() ? name_ : ds.objectName()));
+    if (ds.cur_.pending(index_))
+        ds.fillField(index_);   // while editing, the value read is what the update checks against
     ds.cur_.set(index_, v);
     if (!calculated_)
         ds.fieldAssigned(index_);

@@ -235,6 +235,12 @@ QString TStatement::toText(int column) const
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(st_, column)) : QString();
 }
 
+QByteArrayView TStatement::utf8(int column) const
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st_, column));
+    return p ? QByteArrayView(p, sqlite3_column_bytes(st_, column)) : QByteArrayView();
+}
+
 DbValue TStatement::value(int column) const
 {
     RecordBuffer b;

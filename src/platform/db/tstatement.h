@@ -76,6 +76,8 @@ public:
     qint64 rowIdAt(int column) const;
     double toDouble(int column) const;
     QString toText(int column) const;    // NULL reads as a null QString
+    // The text as stored, without conversion: valid until the next step or reset (empty for NULL).
+    QByteArrayView utf8(int column) const;
     DbValue value(int column) const;
     // Columns [first, first + count) into a row buffer's slots [0, count).
     void load(RecordBuffer &into, int first, int count) const;

@@ -25,6 +25,24 @@ struct TTable::Impl {
     QString stored;
     QString qtable;
     QString selectCols;   // rowid, "c1", ...
+    // What a search reads of the row it finds: the key and identity fields and those read
+    // since; the others are filled when first asked for.
+    std::vector<uint8_t> wanted;
+    std::vector<int> foundSlots;
+    QString foundCols;    // rowid and the wanted columns; empty when every column is wanted
+
+    void wantsFound()
+    {
+        foundSlots.clear();
+        QString cols = QStringLiteral("rowid");
+        for (size_t i = 0; i < wanted.size(); ++i)
+            if (wanted[i]) {
+                foundSlots.push_back(int(i));
+                cols += QStringLiteral(", ") + columns[qsizetype(i)];
+            }
+        foundCols = foundSlots.size() == wanted.size() ? QString() : cols;
+        findStmts.clear();
+    }
     QStringList columns;  // quoted data columns
     std::vector<DbValue> defaults;
     // Fields of the table's unique indexes (every field when it has none): with the row id,
@@ -223,6 +241,9 @@ void TTable::doOpen()
         for (int i = 0; i < dataFieldCount(); ++i)
             d->identity.push_back(i);
     d->selectCols = select;
+    d->wanted.assign(size_t(dataFieldCount()), 0);
+    for (int i : d->identity)
+        d->wanted[size_t(i)] = 1;
     d->fetch = db_->cachedStatement((QStringLiteral("SELECT ") + select + QStringLiteral(" FROM ") + d->qtable
                                      + QStringLiteral(" WHERE rowid = ?")).toUtf8(), d->name);
     // A detail table must know its key before its first load.
@@ -333,6 +354,9 @@ void TTable::setIndexName(const QString &indexName)
         if (k.field < 0)
             throw EDatabaseError(dbeOther, QStringLiteral("O índice %1 usa uma coluna desconhecida.").arg(indexName_));
     d->key = key;
+    for (const KeyCol &k : key)
+        d->wanted[size_t(k.field)] = 1;
+    d->wantsFound();
     d->piecewise = true;
     for (const KeyCol &k : key)
         d->piecewise = d->piecewise && !k.desc && k.collate.isEmpty();
@@ -717,7 +741,8 @@ bool TTable::findKeyValues(const DbValue *key, int count)
         if (values[i].isNull())
             nullMask |= 1u << i;
     }
-    const uint32_t cacheKey = uint32_t(count) | (nullMask << 8);
+    const bool partial = findsInPart();
+    const uint32_t cacheKey = uint32_t(count) | (nullMask << 8) | (uint32_t(partial) << 31);
     auto it = d->findStmts.find(cacheKey);
     sqlite3_stmt *st;
     if (it == d->findStmts.end()) {
@@ -725,7 +750,7 @@ bool TTable::findKeyValues(const DbValue *key, int count)
         QStringList conds;
         for (int i = 0; i < count; ++i)
             conds << sameExpr(d->key[i], values[i], dummy);
-        st = db_->cachedStatement(selectWhere(conds.join(QStringLiteral(" AND "))).toUtf8(), d->name);
+        st = db_->cachedStatement(selectWhere(conds.join(QStringLiteral(" AND ")), partial).toUtf8(), d->name);
         d->findStmts.emplace(cacheKey, st);
     } else {
         st = it->second;
@@ -737,7 +762,7 @@ bool TTable::findKeyValues(const DbValue *key, int count)
         for (int i = 0; i < count; ++i)
             if (!values[i].isNull())
                 found.bind(p++, values[i]);
-        if (!takeFound(found))
+        if (!takeFound(found, partial))
             return false;
     }
     setCurrentUnplaced();
@@ -745,17 +770,36 @@ bool TTable::findKeyValues(const DbValue *key, int count)
     return true;
 }
 
-QString TTable::selectWhere(const QString &conditions) const
+QString TTable::selectWhere(const QString &conditions, bool partial) const
 {
-    return QStringLiteral("SELECT ") + d->selectCols + QStringLiteral(" FROM ") + d->qtable + QStringLiteral(" WHERE ")
-           + (d->where.isEmpty() ? QString() : d->where + QStringLiteral(" AND ")) + conditions + d->orderBy + QStringLiteral(" LIMIT 1");
+    return QStringLiteral("SELECT ") + (partial ? d->foundCols : d->selectCols) + QStringLiteral(" FROM ")
+           + d->qtable + QStringLiteral(" WHERE ") + (d->where.isEmpty() ? QString() : d->where + QStringLiteral(" AND ")) + conditions + d->orderBy + QStringLiteral(" LIMIT 1");
 }
 
-bool TTable::takeFound(TStatement &st)
+bool TTable::rowUnchanged() const
+{
+    // A row read inside this write transaction (or on a file opened exclusively) that this
+    // connection has not written since cannot have changed.
+    return d->readChanges == db_->totalChanges()
+           && ((d->readInTxn && db_->inTransaction() && d->readTxn == db_->transactionSerial())
+               || (db_->exclusive() && d->schema == QLatin1String("main")));
+}
+
+bool TTable::findsInPart() const
+{
+    // Only where nobody else can change the row before the rest is read: what edit and delete
+    // compare is then the row as it was found.
+    return !d->foundCols.isEmpty() && (db_->inTransaction() || (db_->exclusive() && d->schema == QLatin1String("main")));
+}
+
+bool TTable::takeFound(TStatement &st, bool partial)
 {
     if (!st.step())
         return false;
-    st.load(cur_, 1, dataFieldCount());
+    if (partial)
+        cur_.loadSlots(st.handle(), 1, d->foundSlots, dataFieldCount());
+    else
+        st.load(cur_, 1, dataFieldCount());
     cur_.rowId = st.rowIdAt(0);
     noteRead(db_, d->readChanges, d->readTxn, d->readInTxn);
     return true;
@@ -773,9 +817,10 @@ void TTable::findNearest(const DbValues &key)
     const QString ge = chain(d->key, values, 0, Cmp::GreaterEqual, params);
     bool found = false;
     {
-        TStatement st(*db_, selectWhere(ge).toUtf8(), TStatement::Prepare::Cached, d->name);
+        const bool partial = findsInPart();
+        TStatement st(*db_, selectWhere(ge, partial).toUtf8(), TStatement::Prepare::Cached, d->name);
         bindAll(st, params);
-        found = takeFound(st);
+        found = takeFound(st, partial);
     }
     if (!found) {
         last();
@@ -813,9 +858,10 @@ bool TTable::doLocate(const QList<int> &fields, const DbValues &values, TLocateO
         }
     }
     {
-        TStatement st(*db_, selectWhere(conds.join(QStringLiteral(" AND "))).toUtf8(), TStatement::Prepare::Cached, d->name);
+        const bool partial = findsInPart();
+        TStatement st(*db_, selectWhere(conds.join(QStringLiteral(" AND ")), partial).toUtf8(), TStatement::Prepare::Cached, d->name);
         bindAll(st, params);
-        if (!takeFound(st))
+        if (!takeFound(st, partial))
             return false;
     }
     setCurrentUnplaced();
@@ -893,6 +939,40 @@ bool TTable::refetch(RecordBuffer *into)
     return true;
 }
 
+void TTable::fillAbsent(const RecordBuffer *from)
+{
+    if (!from) {
+        scratchPos_ = -1;
+        if (refetch(&scratch_))
+            from = &scratch_;   // gone meanwhile: the fields stay empty, and editing it says so
+    }
+    const bool editing = state_ == TDataSetState::Edit;
+    for (int i = 0; i < dataFieldCount(); ++i) {
+        if (cur_.presence(i) != RecordBuffer::Presence::Absent)
+            continue;
+        if (from)
+            cur_.copySlot(i, *from, i);
+        else
+            cur_.setNull(i);
+        cur_.setPresence(i, RecordBuffer::Presence::Late);
+        if (editing && orig_.presence(i) == RecordBuffer::Presence::Absent) {
+            orig_.copySlot(i, cur_, i);
+            orig_.setPresence(i, RecordBuffer::Presence::Loaded);
+        }
+    }
+}
+
+void TTable::fillField(int field)
+{
+    if (field < dataFieldCount() && !d->wanted[size_t(field)]) {
+        d->wanted[size_t(field)] = 1;
+        d->wantsFound();
+    }
+    if (cur_.hasAbsent())
+        fillAbsent(nullptr);
+    cur_.setPresence(field, RecordBuffer::Presence::Loaded);
+}
+
 void TTable::insert()
 {
     checkBrowse();
@@ -929,19 +1009,16 @@ void TTable::edit()
         return;
     }
     withErrorHandler(onEditError, [this] {
-        // A row read inside this write transaction (or on a file opened exclusively) that this
-        // connection has not written since cannot have changed.
-        const bool unchanged = d->readChanges == db_->totalChanges()
-            && ((d->readInTxn && db_->inTransaction() && d->readTxn == db_->transactionSerial())
-                || (db_->exclusive() && d->schema == QLatin1String("main")));
-        if (unchanged)
+        if (rowUnchanged())
             return;
         scratchPos_ = -1;
         if (!refetch(&scratch_) || !sameIdentity(d->identity, cur_, scratch_))
             concurrencyError(dbeEditDeleted);
         bool same = true;
         for (int i = 0; i < dataFieldCount() && same; ++i)
-            same = cur_.sameValue(i, scratch_, i);
+            same = cur_.presence(i) == RecordBuffer::Presence::Absent || cur_.sameValue(i, scratch_, i);
+        if (same && cur_.hasAbsent())
+            fillAbsent(&scratch_);
         if (!same) {
             std::swap(cur_, scratch_);
             noteRead(db_, d->readChanges, d->readTxn, d->readInTxn);
@@ -1104,6 +1181,8 @@ void TTable::deleteRecord()
     resolvePosition();   // its place, for the row that follows it
     withErrorHandler(onDeleteError, [this] {
         const int n = dataFieldCount();
+        if (cur_.hasAbsent())
+            fillAbsent(nullptr);   // the delete carries every value read
         if (!d->deleteStmt) {
             QString sql = QStringLiteral("DELETE FROM ") + d->qtable + QStringLiteral(" WHERE rowid = ?");
             for (int i = 0; i < n; ++i)

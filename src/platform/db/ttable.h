@@ -3,8 +3,10 @@
 //
 // The cursor keeps the row ids of its rows, never the rows: a year's PLA_MOV of millions of
 // lines costs 8 bytes a line, and a row is read when the cursor moves onto it.
-// findKey/findNearest read the row afresh by the index and leave its place in the order to be
-// worked out only when the cursor moves from it.
+// findKey/findNearest/locate read the row afresh by the index and leave its place in the order
+// to be worked out only when the cursor moves from it. They read the key and identity fields
+// and the fields read after earlier searches; any other field is read from the file when first
+// asked for (or written), so a search on a hot path costs the columns its callers use.
 //
 // Concurrency: edit(), post() and deleteRecord() compare the row in the file with what the
 // cursor read (re-read by row id): deleted by another -> -6 (edit, post) / -7 (delete);
@@ -74,15 +76,19 @@ protected:
     void masterChanged() override;
     int positionOfRowId(int64_t id) override;
     bool rowExistsAt(int pos) override;
+    void fillField(int field) override;
 
 private:
     void loadMore();
     void placePending();
     QString afterLastLoaded(DbValues &params) const;
     bool findKeyValues(const DbValue *key, int count);
-    QString selectWhere(const QString &conditions) const;   // first row in order meeting them
-    bool takeFound(class TStatement &st);                    // steps; the row found becomes cur_
+    QString selectWhere(const QString &conditions, bool partial) const;   // first row in order meeting them
+    bool rowUnchanged() const;                               // nobody can have changed the row read
+    bool findsInPart() const;                                // a search reads the wanted fields only
+    bool takeFound(class TStatement &st, bool partial);      // steps; the row found becomes cur_
     bool refetch(RecordBuffer *into);                        // the current row id read afresh; false when gone
+    void fillAbsent(const RecordBuffer *from);               // the fields a search left out, from `from` or the file
     struct Impl;
     std::unique_ptr<Impl> d;
     QString tableName_;

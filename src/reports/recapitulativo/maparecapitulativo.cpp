@@ -6,6 +6,9 @@
 #include "platform/db/ttransaction.h"
 #include "reports/mapas/getvalores.h"
 
+#include <string>
+#include <unordered_map>
+
 TListasRecapitulativo LerListasRecapitulativo(TDatabase &comum)
 {
     TListasRecapitulativo l;
@@ -80,6 +83,44 @@ bool VerificarDiario(int diario, bool todos, const QStringList &lista)
     return false;
 }
 
+namespace {
+
+// The lines of the two ranges, read in the table's stored order: through the account index each
+// line would cost a jump to its row.
+const char kLinhas[] = "SELECT MovCon, MovDes, MovDeb, MovDiario, MovValor, MovMes, MovNint FROM PLA_MOV NOT INDEXED "
+                       "WHERE MovCon BETWEEN ?1 AND ?2 OR MovCon BETWEEN ?3 AND ?4";
+
+// The filters' verdict on a line, worked out once per class, side, journal and description: a
+// year has far fewer of these than lines.
+class Filtros {
+public:
+    explicit Filtros(const TListasRecapitulativo &l) : l_(l) {}
+    bool passa(QChar classe, bool debito, int diario, QByteArrayView descricao)
+    {
+        chave_.assign(1, char(classe.unicode()));
+        chave_ += debito ? 'D' : 'C';
+        chave_.append(reinterpret_cast<const char *>(&diario), sizeof diario);
+        chave_.append(descricao.data(), size_t(descricao.size()));
+        auto it = vistos_.find(chave_);
+        if (it == vistos_.end()) {
+            const bool cliente = classe == QLatin1Char('C');
+            const bool sim = VerificarDescritivo(QString::fromUtf8(descricao), classe, debito,
+                                                 cliente ? l_.cliDescritivos : l_.forDescritivos)
+                             && VerificarDiario(diario, cliente ? l_.cliDiariosTodos : l_.forDiariosTodos,
+                                                cliente ? l_.cliDiarios : l_.forDiarios);
+            it = vistos_.emplace(chave_, sim).first;
+        }
+        return it->second;
+    }
+
+private:
+    const TListasRecapitulativo &l_;
+    std::unordered_map<std::string, bool> vistos_;
+    std::string chave_;
+};
+
+} // namespace
+
 bool ConstruirTabelaRecapitulativo(TDatabase &firma, const TOpcoesRecapitulativo &o,
                                    const TListasRecapitulativo &listas, QString *erro)
 {
@@ -93,33 +134,47 @@ bool ConstruirTabelaRecapitulativo(TDatabase &firma, const TOpcoesRecapitulativo
         TStatement inserir(firma, "INSERT INTO memory.NewTable1 (Conta, CliFor, \"Mês\", \"Diário\", MovNint, "
                                   "MovDes, Valor) VALUES (?, ?, ?, ?, ?, ?, ?)",
                            TStatement::Prepare::Own);
-        // Only the two ranges can hold the map's lines: the account index finds them.
-        TStatement linhas(firma, "SELECT MovCon, MovDeb, MovValor, MovMes, MovDiario, MovNint, MovDes FROM PLA_MOV "
-                                 "WHERE MovCon BETWEEN ?1 AND ?2 OR MovCon BETWEEN ?3 AND ?4",
-                          TStatement::Prepare::Own);
+        TStatement linhas(firma, kLinhas, TStatement::Prepare::Own);
         linhas.bind(1, o.cliIni).bind(2, o.cliFim).bind(3, o.forIni).bind(4, o.forFim);
+        Filtros filtros(listas);
+        // The map prints each party's total only: one row per account, its lines summed. The
+        // statements print every line.
+        struct Soma {
+            QChar classe;
+            Montante valor;
+            bool alguma = false;
+        };
+        std::unordered_map<std::string, Soma> somas;
+        std::string conta;
         while (linhas.step()) {
-            const QString conta = linhas.toText(0);
-            const QChar classe = ClasseRecapitulativo(conta, o);
-            if (classe.isNull())
+            const QByteArrayView c = linhas.utf8(0);
+            conta.assign(c.data(), size_t(c.size()));
+            auto it = somas.find(conta);
+            if (it == somas.end())
+                it = somas.emplace(conta, Soma{ClasseRecapitulativo(QString::fromUtf8(c), o), {}, false}).first;
+            Soma &s = it->second;
+            const bool debito = linhas.toInt64(2) != 0;
+            const int diario = int(linhas.toInt64(3));
+            if (s.classe.isNull() || !filtros.passa(s.classe, debito, diario, linhas.utf8(1)))
                 continue;
-            const bool debito = linhas.toInt64(1) != 0;
-            const int diario = int(linhas.toInt64(4));
-            const QString descricao = linhas.toText(6);
-            const bool cliente = classe == QLatin1Char('C');
-            if (!VerificarDescritivo(descricao, classe, debito, cliente ? listas.cliDescritivos : listas.forDescritivos)
-                || !VerificarDiario(diario, cliente ? listas.cliDiariosTodos : listas.forDiariosTodos,
-                                    cliente ? listas.cliDiarios : listas.forDiarios))
+            const Montante valor = ValorRecapitulativo(s.classe, debito, Montante::fromUnidades(linhas.toInt64(4)));
+            if (!o.extractos) {
+                s.valor += valor;
+                s.alguma = true;
                 continue;
-            inserir.bind(1, conta)
-                .bind(2, QString(classe))
-                .bind(3, linhas.toInt64(3))
+            }
+            inserir.bind(1, QString::fromUtf8(c))
+                .bind(2, QString(s.classe))
+                .bind(3, linhas.toInt64(5))
                 .bind(4, diario)
-                .bind(5, linhas.toInt64(5))
-                .bind(6, descricao)
-                .bind(7, ValorRecapitulativo(classe, debito, Montante::fromUnidades(linhas.toInt64(2))));
+                .bind(5, linhas.toInt64(6))
+                .bind(6, linhas.toText(1))
+                .bind(7, valor);
             inserir.execute();
         }
+        for (const auto &[c, s] : somas)
+            if (s.alguma)
+                inserir.bind(1, QString::fromStdString(c)).bind(2, QString(s.classe)).bind(7, s.valor).execute();
         t.commit();
         return true;
     } catch (const EDatabaseError &e) {

@@ -39,7 +39,9 @@ bool VerificarDescritivo(const QString &descricao, QChar classe, bool debito, co
 // Entries are trimmed; blank or non-whole ones are skipped.
 bool VerificarDiario(int diario, bool todos, const QStringList &lista);
 
-// Builds memory.NewTable1 from every journal line of the company-year file, in one transaction
-// with one prepared insert. On an engine error the table is dropped and *erro says why.
+// Builds memory.NewTable1 from the journal lines of the company-year file that pass, in one
+// transaction: for the statements one row per line; for the map, which prints totals only, one
+// row per account with its lines summed (period, journal, number and description empty). On an
+// engine error the table is dropped and *erro says why.
 bool ConstruirTabelaRecapitulativo(TDatabase &firma, const TOpcoesRecapitulativo &o,
                                    const TListasRecapitulativo &listas, QString *erro);

@@ -183,6 +183,134 @@ private slots:
                  QStringLiteral("outro:40000"));
     }
 
+    // Inside a transaction a search reads only the fields its cursor's users read; any other
+    // is read when asked for, from the row found and not from the one before, whichever way
+    // the row was found; written without being read first, it is checked against the file.
+    void partialRowsReadEveryField()
+    {
+        a_->execSQL(QStringLiteral("UPDATE Contas SET Nome = 'n' || Codigo, Valor = Codigo * 10000 + 1, Qtd = Codigo + 1, "
+                                   "Activa = (Codigo = '20'), Data = '2026-01-' || Codigo"),
+                    DbValues{});
+        auto t = contas(a_.get());
+        a_->startTransaction();
+        QVERIFY(t->findKey(QStringLiteral("10")));
+        bool inPart = false;
+        for (sqlite3_stmt *st = sqlite3_next_stmt(a_->handle(), nullptr); st; st = sqlite3_next_stmt(a_->handle(), st))
+            inPart = inPart || QByteArray(sqlite3_sql(st)).startsWith("SELECT rowid, \"Codigo\" FROM");
+        QVERIFY(inPart);
+        struct Passo { char how; const char *key, *code, *field; };
+        const Passo passos[] = {
+            {'k', "10", "10", "Nome"},  {'k', "20", "20", "Valor"}, {'n', "25", "30", "Qtd"},
+            {'l', "n20", "20", "Data"}, {'k', "30", "30", "Activa"}, {'k', "10", "10", "Data"},
+            {'n', "15", "20", "Nome"},  {'l', "n30", "30", "Valor"}, {'k', "20", "20", "Activa"},
+        };
+        for (const Passo &p : passos) {
+            const QString key = QString::fromLatin1(p.key);
+            if (p.how == 'k')
+                QVERIFY(t->findKey(key));
+            else if (p.how == 'n')
+                t->findNearest(DbValues{key});
+            else
+                QVERIFY(t->locate(QStringLiteral("Nome"), DbValues{key}));
+            const QString field = QString::fromLatin1(p.field);
+            for (const QString &f : {field, QStringLiteral("Codigo"), QStringLiteral("Valor")})
+                QCOMPARE(t->fieldByName(f).asDbValue(),
+                         a_->selectValue(QStringLiteral("SELECT %1 FROM Contas WHERE Codigo = ?").arg(f), {QString::fromLatin1(p.code)}));
+        }
+
+        // Written without being read: the update checks against the value in the file.
+        auto w = contas(a_.get());
+        QVERIFY(w->findKey(QStringLiteral("30")));
+        w->edit();
+        w->fieldByName(QStringLiteral("Qtd")).setAsInteger(77);
+        w->post();
+        QVERIFY(w->findKey(QStringLiteral("20")));
+        w->edit();
+        w->fieldByName(QStringLiteral("Valor")).setAsCurrency(w->fieldByName(QStringLiteral("Valor")).asCurrency() + Montante::fromUnidades(5));
+        w->post();
+        auto d = contas(a_.get());
+        QVERIFY(d->findKey(QStringLiteral("10")));
+        d->deleteRecord();
+        a_->commit();
+        QCOMPARE(a_->selectValue(QStringLiteral("SELECT group_concat(Codigo || ':' || Nome || ':' || Valor || ':' || Qtd, ' ') "
+                                                "FROM (SELECT * FROM Contas ORDER BY Codigo)")).toString(),
+                 QStringLiteral("20:n20:200006:21 30:n30:300001:77"));
+    }
+
+    // The cursor keeps its prepared search; rows written after it was prepared, here or by
+    // another workstation, are found, and rows deleted are not.
+    void keptStatementSeesLaterRows()
+    {
+        auto t = contas(a_.get());
+        QVERIFY(!t->findKey(QStringLiteral("40")));
+        b_->execSQL(QStringLiteral("INSERT INTO Contas (Codigo, Nome, Valor) VALUES ('40', 'quarenta', 400)"), DbValues{});
+        QVERIFY(t->findKey(QStringLiteral("40")));
+        QCOMPARE(t->fieldByName(QStringLiteral("Nome")).asString(), QStringLiteral("quarenta"));
+        const int prepared = statements(*a_).first;
+        a_->startTransaction();
+        for (int i = 0; i < 50; ++i)
+            QVERIFY(t->findKey(QStringLiteral("40")));
+        QVERIFY(!t->findKey(QStringLiteral("50")));
+        auto w = contas(a_.get());
+        addConta(*w, QStringLiteral("50"), QStringLiteral("cinquenta"), 5);
+        QVERIFY(t->findKey(QStringLiteral("50")));
+        QCOMPARE(t->fieldByName(QStringLiteral("Nome")).asString(), QStringLiteral("cinquenta"));
+        a_->execSQL(QStringLiteral("DELETE FROM Contas WHERE Codigo = '40'"), DbValues{});
+        QVERIFY(!t->findKey(QStringLiteral("40")));
+        a_->commit();
+        b_->execSQL(QStringLiteral("UPDATE Contas SET Nome = 'outro' WHERE Codigo = '50'"), DbValues{});
+        QVERIFY(t->findKey(QStringLiteral("50")));
+        QCOMPARE(t->fieldByName(QStringLiteral("Nome")).asString(), QStringLiteral("outro"));
+        // Searches in a transaction prepare their statement once, and none is left mid-row.
+        QVERIFY(statements(*a_).first <= prepared + 8);
+        QCOMPARE(statements(*a_).second, 0);
+    }
+
+    // A row found in part inside a transaction, acted on after it, against another
+    // workstation's change or delete: what was read is what the update and delete carry.
+    void lostUpdateWithPartialRows_data()
+    {
+        QTest::addColumn<bool>("readFirst");
+        QTest::addColumn<bool>("otherDeletes");
+        QTest::addColumn<bool>("thenDelete");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("read, changed, edit") << true << false << false << int(dbeEditChanged);
+        QTest::newRow("read, changed, delete") << true << false << true << int(dbeDeleteChanged);
+        QTest::newRow("read, deleted, edit") << true << true << false << int(dbeEditDeleted);
+        QTest::newRow("read, deleted, delete") << true << true << true << int(dbeDeleteDeleted);
+        QTest::newRow("unread, deleted, edit") << false << true << false << int(dbeEditDeleted);
+        QTest::newRow("unread, deleted, delete") << false << true << true << int(dbeDeleteDeleted);
+        // Never read, so nothing to lose: the edit takes the other's value.
+        QTest::newRow("unread, changed, edit") << false << false << false << 1;
+    }
+    void lostUpdateWithPartialRows()
+    {
+        QFETCH(bool, readFirst);
+        QFETCH(bool, otherDeletes);
+        QFETCH(bool, thenDelete);
+        QFETCH(int, expected);
+        auto mine = contas(a_.get());
+        a_->startTransaction();
+        QVERIFY(mine->findKey(QStringLiteral("20")));
+        if (readFirst)
+            QCOMPARE(mine->fieldByName(QStringLiteral("Valor")).asCurrency(), Montante::fromUnidades(100));
+        a_->commit();
+        b_->execSQL(otherDeletes ? QStringLiteral("DELETE FROM Contas WHERE Codigo = '20'")
+                                 : QStringLiteral("UPDATE Contas SET Valor = 70000 WHERE Codigo = '20'"),
+                    DbValues{});
+        QCOMPARE(nativeOf([&] { thenDelete ? mine->deleteRecord() : mine->edit(); }), expected);
+        if (otherDeletes)
+            return;
+        // The cursor holds the other's value now; the edit adds to it.
+        if (mine->state() != TDataSetState::Edit)
+            mine->edit();
+        TField &valor = mine->fieldByName(QStringLiteral("Valor"));
+        QCOMPARE(valor.asCurrency(), Montante::fromInteiro(7));
+        valor.setAsCurrency(valor.asCurrency() + Montante::fromInteiro(1));
+        mine->post();
+        QCOMPARE(a_->selectValue(QStringLiteral("SELECT Valor FROM Contas WHERE Codigo = '20'")).toInt64(), 80000);
+    }
+
     // Another workstation deletes the row and adds one that takes its row id: the cursor's
     // change must not land on the stranger.
     void rowIdTakenOverByAnother_data()

@@ -204,7 +204,9 @@ private slots:
         l.forDiarios = {QStringLiteral("3")};
         l.cliDiariosTodos = true;
         QString erro;
-        QVERIFY2(ConstruirTabelaRecapitulativo(DM->DatabaseFirma, {}, l, &erro), qPrintable(erro));
+        TOpcoesRecapitulativo extractos;
+        extractos.extractos = true;
+        QVERIFY2(ConstruirTabelaRecapitulativo(DM->DatabaseFirma, extractos, l, &erro), qPrintable(erro));
         const QStringList t = linhasDaTabela(DM->DatabaseFirma);
         QVERIFY(t.contains(QStringLiteral("2111A C Venda D'Ouro; x 123,45")));
         QVERIFY(t.contains(QStringLiteral("211777 C VENDA sem conta -100,00")));
@@ -224,6 +226,24 @@ private slots:
             contas << q.fieldByName(QStringLiteral("Conta")).asString();
         QVERIFY(contas.contains(QStringLiteral("2111A")));
         QVERIFY(!contas.contains(QStringLiteral("211777")));
+
+        // The map's table: per account the sum of the statements' rows, nothing else.
+        QStringList somas;
+        {
+            TQuery s(&DM->DatabaseFirma);
+            s.setSQL(QStringLiteral("SELECT Conta, CliFor, SUM(Valor) AS Valor FROM memory.NewTable1 GROUP BY Conta, CliFor"));
+            s.open();
+            for (s.first(); !s.eof(); s.next())
+                somas << QStringLiteral("%1 %2  %3").arg(s.fieldByName("Conta").asString(), s.fieldByName("CliFor").asString(),
+                                                          s.fieldByName("Valor").asCurrency().toDisplayString());
+        }
+        QVERIFY(somas.size() > 3);
+        QVERIFY2(ConstruirTabelaRecapitulativo(DM->DatabaseFirma, {}, l, &erro), qPrintable(erro));
+        QStringList porConta = linhasDaTabela(DM->DatabaseFirma);
+        QCOMPARE(porConta, somas);
+        QCOMPARE(DM->DatabaseFirma.selectValue(QStringLiteral("SELECT COUNT(*) FROM memory.NewTable1 WHERE \"Mês\" IS NOT NULL "
+                                                              "OR \"Diário\" IS NOT NULL OR MovNint IS NOT NULL")).toInt64(),
+                 qint64(0));
     }
 
     // Another connection holding the work database: the engine's refusal comes back as a message
@@ -275,6 +295,123 @@ private slots:
         QCOMPARE(corpo, QStringList({"PT|500000010|Alfa|2118002|25.000,01", "ES|B0000001|Beta|2118004|30.000,00",
                                      "Total de Clientes|55.000,01", "PT|500000030|Delta|2218001|40.000,00",
                                      "Total de Fornecedores|40.000,00"}));
+        janela.reject();
+    }
+
+    // The printed map against a re-sum of the journal lines written here in SQL: the ranges'
+    // bounds, "+" entries, journals, both classes, parties by tax number and by account, the limit
+    // to the cent, an account gone from the chart; the statements' party totals alike.
+    void mapaContraReSoma_data()
+    {
+        QTest::addColumn<int>("limite");
+        QTest::addColumn<bool>("extractos");
+        QTest::newRow("limite 25000") << 25000 << false;
+        QTest::newRow("limite 0") << 0 << false;
+        QTest::newRow("extractos, limite 25000") << 25000 << true;
+        QTest::newRow("extractos, limite 0") << 0 << true;
+    }
+    void mapaContraReSoma()
+    {
+        QFETCH(int, limite);
+        QFETCH(bool, extractos);
+        abrirAmostra();
+        DM->DatabaseFirma.execSQL(QStringLiteral("DELETE FROM PLA_MOV"));
+        const QString nl = QStringLiteral("\r\n");
+        QCOMPARE(DM->DatabaseComum.execSQL(
+                     QStringLiteral("UPDATE TabRecOeP SET OP_CliDescritivos = ?, OP_CliDiariosTodos = 0, OP_CliDiarios = ?, "
+                                    "OP_ForDescritivos = ?, OP_ForDiariosTodos = 1, OP_ForDiarios = ''"),
+                     DbValues{QStringList{"FACTURA", "+NOTA"}.join(nl), QStringList{"x", "0", "10"}.join(nl),
+                              QStringList{"COMPRA", "+"}.join(nl)}),
+                 1);
+        struct Conta { const char *codigo, *nome, *pais, *contrib; };
+        const Conta contas[] = {
+            {"2118001", "Alfa", "PT", "500000010"}, {"2118002", "Alfa", "PT", "500000010"},
+            {"2118003", "Beta", "PT", "500000020"}, {"2118004", "Beta", "ES", "B0000001"},
+            {"2118005", "Gama", "", ""},            {"2118006", "Gama", "", ""},
+            {"211999", "Omega", "", "500000040"},   {"2119991", "Fora", "PT", "500000050"},
+            {"2111234", "Sete", "FR", "FR0000001"}, {"2218001", "Delta", "PT", "500000030"},
+            {"2218002", "Epsilon", "PT", "500000060"}, {"2218003", "Zeta", "PT", "500000070"},
+            {"2218004", "Alfa", "PT", "500000010"},
+        };
+        for (const Conta &c : contas)
+            conta(QString::fromLatin1(c.codigo), QString::fromLatin1(c.nome), QString::fromLatin1(c.pais),
+                  QString::fromLatin1(c.contrib));
+        struct Linha { const char *conta; bool debito; qint64 centimos; const char *descricao; int diario; };
+        const Linha linhas[] = {
+            {"2118001", true, 2000000, "Factura 1", 10},      {"2118002", true, 500001, "factura 2   ", 10},
+            {"2118002", false, 300000, "Nota de credito", 10}, // "+NOTA" wants the debit
+            {"2118002", true, 700000, "Factura 3", 11},        // journal not listed
+            {"2118002", true, 900000, "Factura 4", 0},         // journal 0 never
+            {"2118003", true, 2500000, "FACTURA 5", 10},       {"2118003", true, 100, "Nota de debito", 10},
+            {"2118003", true, 100, "Recibo", 10},              // description not listed
+            {"2118004", true, 3000000, "Factura 6", 10},       {"2118004", false, 1, "Factura 6a", 10},
+            {"2118005", false, 9000000, "Factura 7", 10},      {"2118006", true, 4000000, "Factura 8", 10},
+            {"2118006", true, 100, "Factura 9", 10},            {"211", true, 2600000, "Factura 10", 10},
+            {"211999", true, 2700000, "Factura 11", 10},       {"2119991", true, 9900000, "Factura 12", 10},
+            {"2111234", true, 3100000, "Factura 13", 10},      {"2117777", true, 5000000, "Factura 14", 10},
+            {"2218001", false, 4000000, "Compra 1", 3},        {"2218001", true, 100000, "Compra devolvida", 7},
+            {"2218001", true, 999999, "Pagamento", 3},         // "+" is the credit side only
+            {"2218002", false, 2500000, "Renda", 9},           {"2218003", false, 2500001, "Qualquer", 1},
+            {"2218004", false, 2600000, "Compra 2", 1},
+            // The same description on both sides, in two journals: each line judged as itself.
+            {"2118006", false, 45600, "Nota 5", 10},             {"2118006", true, 12300, "Nota 5", 10},
+            {"2118001", true, 700000, "Factura 1", 11},        {"2218001", false, 20000, "Pagamento", 3},
+        };
+        int nint = 1;
+        for (const Linha &l : linhas)
+            linha(QString::fromLatin1(l.conta), l.debito, l.centimos, QString::fromLatin1(l.descricao), l.diario, nint++);
+
+        // The rules restated for these lists, in plain SQL.
+        const QString parte = QStringLiteral(
+            "SELECT k, g.PlaDes AS nome, COALESCE(NULLIF(g.PlaPais, ''), 'PT') AS pais, COALESCE(g.PlaContrib, '') AS contrib, "
+            "CASE WHEN COALESCE(g.PlaContrib, '') = '' THEN g.PlaCon ELSE COALESCE(NULLIF(g.PlaPais, ''), 'PT') || g.PlaContrib END AS chave, "
+            "MAX(g.PlaCon) AS ultima, SUM(v) AS total FROM ("
+            "  SELECT MovCon, 'C' AS k, CASE WHEN MovDeb THEN MovValor ELSE -MovValor END AS v FROM PLA_MOV"
+            "   WHERE MovCon BETWEEN '211' AND '211999' AND MovDiario = 10"
+            "     AND (upper(MovDes) LIKE 'FACTURA%' OR (upper(MovDes) LIKE 'NOTA%' AND MovDeb))"
+            "  UNION ALL"
+            "  SELECT MovCon, 'F', CASE WHEN MovDeb THEN -MovValor ELSE MovValor END FROM PLA_MOV"
+            "   WHERE MovCon BETWEEN '221' AND '221999' AND (NOT MovDeb OR upper(MovDes) LIKE 'COMPRA%')"
+            ") JOIN PLA_GER g ON g.PlaCon = MovCon GROUP BY k, nome, chave HAVING SUM(v) > :limite ORDER BY k, nome, chave");
+        QStringList esperado, totais;
+        qint64 somaClasse[2] = {0, 0};
+        {
+            TQuery q(&DM->DatabaseFirma);
+            q.setSQL(parte);
+            q.setParam(QStringLiteral("limite"), DbValue(static_cast<long long>(limite) * Montante::Escala));
+            q.open();
+            for (q.first(); !q.eof(); q.next()) {
+                const Montante total = q.fieldByName("total").asCurrency();
+                somaClasse[q.fieldByName("k").asString() == QLatin1String("C") ? 0 : 1] += total.unidades();
+                if (extractos) {
+                    esperado << QStringLiteral("Total de %1|%2").arg(q.fieldByName("nome").asString(), total.toDisplayString());
+                    continue;
+                }
+                QStringList t{q.fieldByName("pais").asString(), q.fieldByName("contrib").asString(),
+                              q.fieldByName("nome").asString(), q.fieldByName("ultima").asString(), total.toDisplayString()};
+                t.removeAll(QString());
+                esperado << t.join(QLatin1Char('|'));
+            }
+        }
+        QVERIFY(esperado.size() >= (limite ? 5 : 8));
+        totais << QStringLiteral("Total de Clientes|%1").arg(Montante::fromUnidades(somaClasse[0]).toDisplayString())
+               << QStringLiteral("Total de Fornecedores|%1").arg(Montante::fromUnidades(somaClasse[1]).toDisplayString());
+
+        TFormMapaRecapitulativo janela;
+        janela.FormShow();
+        janela.SpinEditValor->setValue(limite);
+        janela.RadioGroupTipo->setItemIndex(extractos ? 1 : 0);
+        janela.BtnImprimirClick();
+        QCOMPARE(mostrados_.size(), 1);
+        QStringList partes, classes;
+        for (const QString &l : linhasImpressas(mostrados_.last())) {
+            if (l.startsWith(QLatin1String("Total de Clientes|")) || l.startsWith(QLatin1String("Total de Fornecedores|")))
+                classes << l;
+            else if (extractos ? l.startsWith(QLatin1String("Total de ")) : l.count(QLatin1Char('|')) >= 3 && !l.contains(QLatin1String("Contribuinte")))
+                partes << l;
+        }
+        QVERIFY2(partes == esperado, qPrintable(partes.join(QLatin1Char('\n')) + "\n--\n" + esperado.join(QLatin1Char('\n'))));
+        QCOMPARE(classes, totais);
         janela.reject();
     }
 
