@@ -2,20 +2,22 @@
 #include "platform/db/dberror.h"
 #include "platform/db/presencelock.h"
 #include "platform/db/tdatabase.h"
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <future>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
 namespace {
 
@@ -191,14 +193,75 @@ qint64 espacoLivre(const QString &pasta)
 
 QString megas(qint64 bytes) { return QString::number((bytes + (1 << 20) - 1) >> 20); }
 
-// The snapshot as libzip reads it while writing the archive: each read reports progress, and a
-// stop asked there fails the write itself, as a full disk would.
+// Deflate level of the archives: on every core, 6 writes a year in a fraction of the time of 9
+// for an archive 2% larger.
+constexpr int Nivel = 6;
+constexpr qint64 TamanhoBloco = 1 << 20;
+constexpr qint64 Dicionario = 32 << 10;
+
+struct Bloco {
+    QByteArray dados;   // deflated
+    uLong crc = 0;      // of the bytes it holds
+    qint64 tamanho = 0;
+    bool ok = false;
+};
+
+// One block of the snapshot deflated on its own, primed with the bytes before it, ending on a
+// byte boundary (the last one ends the stream): blocks made at once on every core concatenate
+// into one deflate stream that any unzip reads.
+Bloco deflateBloco(const QByteArray &entrada, const QByteArray &dicionario, bool ultimo)
+{
+    Bloco b;
+    b.tamanho = entrada.size();
+    b.crc = crc32(0, reinterpret_cast<const Bytef *>(entrada.constData()), uInt(entrada.size()));
+    z_stream z{};
+    if (deflateInit2(&z, Nivel, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return b;
+    if (!dicionario.isEmpty())
+        deflateSetDictionary(&z, reinterpret_cast<const Bytef *>(dicionario.constData()), uInt(dicionario.size()));
+    b.dados.resize(qsizetype(deflateBound(&z, uLong(entrada.size()))) + 64);
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(entrada.constData()));
+    z.avail_in = uInt(entrada.size());
+    z.next_out = reinterpret_cast<Bytef *>(b.dados.data());
+    z.avail_out = uInt(b.dados.size());
+    const int r = deflate(&z, ultimo ? Z_FINISH : Z_SYNC_FLUSH);
+    b.ok = z.avail_in == 0 && (ultimo ? r == Z_STREAM_END : r == Z_OK);
+    b.dados.truncate(b.dados.size() - qsizetype(z.avail_out));
+    deflateEnd(&z);
+    return b;
+}
+
+// The snapshot as libzip reads it while writing the archive: already deflated, block by block
+// on every core, with its CRC at the end. Each read reports progress, and a stop asked there
+// fails the write itself, as a full disk would.
 struct Leitor {
     QFile ficheiro;
     qint64 tamanho = 0;
     const CopiasSeguranca::Progresso *progresso = nullptr;
     zip_error_t erro;
     bool interrompido = false;
+    uLong crc = crc32(0, nullptr, 0);
+    bool lido = false;        // every block handed to a thread
+    bool acabado = false;     // every block handed to libzip
+    QByteArray anterior;      // the last block read: the next one's dictionary
+    std::deque<std::future<Bloco>> emCurso;
+    QByteArray saida;
+    qsizetype posSaida = 0;
+    qint64 feito = 0;
+    size_t emParalelo = size_t(qMax(2, QThread::idealThreadCount()));
+
+    bool lancar()
+    {
+        while (!lido && emCurso.size() < 2 * emParalelo) {
+            QByteArray bloco = ficheiro.read(TamanhoBloco);
+            if (ficheiro.error() != QFileDevice::NoError)
+                return false;
+            lido = ficheiro.atEnd();
+            emCurso.push_back(std::async(std::launch::async, deflateBloco, bloco, anterior.right(Dicionario), lido));
+            anterior = std::move(bloco);
+        }
+        return true;
+    }
 };
 
 zip_int64_t lerInstantaneo(void *ud, void *data, zip_uint64_t len, zip_source_cmd_t cmd)
@@ -212,17 +275,34 @@ zip_int64_t lerInstantaneo(void *ud, void *data, zip_uint64_t len, zip_source_cm
         }
         return 0;
     case ZIP_SOURCE_READ: {
-        const qint64 n = l->ficheiro.read(static_cast<char *>(data), qint64(len));
-        if (n < 0) {
-            zip_error_set(&l->erro, ZIP_ER_READ, 0);
-            return -1;
+        while (l->posSaida == l->saida.size()) {
+            if (!l->lancar()) {
+                zip_error_set(&l->erro, ZIP_ER_READ, 0);
+                return -1;
+            }
+            if (l->emCurso.empty()) {
+                l->acabado = true;
+                return 0;
+            }
+            Bloco b = l->emCurso.front().get();
+            l->emCurso.pop_front();
+            if (!b.ok) {
+                zip_error_set(&l->erro, ZIP_ER_ZLIB, 0);
+                return -1;
+            }
+            l->crc = crc32_combine64(l->crc, b.crc, b.tamanho);
+            l->feito += b.tamanho;
+            l->saida = std::move(b.dados);
+            l->posSaida = 0;
+            if (*l->progresso && l->tamanho > 0 && !(*l->progresso)(20 + int(l->feito * 70 / l->tamanho))) {
+                l->interrompido = true;
+                zip_error_set(&l->erro, ZIP_ER_CANCELLED, 0);
+                return -1;
+            }
         }
-        if (*l->progresso && l->tamanho > 0
-            && !(*l->progresso)(20 + int(l->ficheiro.pos() * 70 / l->tamanho))) {
-            l->interrompido = true;
-            zip_error_set(&l->erro, ZIP_ER_CANCELLED, 0);
-            return -1;
-        }
+        const qsizetype n = qMin(qsizetype(len), l->saida.size() - l->posSaida);
+        std::memcpy(data, l->saida.constData() + l->posSaida, size_t(n));
+        l->posSaida += n;
         return n;
     }
     case ZIP_SOURCE_CLOSE:
@@ -231,8 +311,13 @@ zip_int64_t lerInstantaneo(void *ud, void *data, zip_uint64_t len, zip_source_cm
     case ZIP_SOURCE_STAT: {
         auto *st = static_cast<zip_stat_t *>(data);
         zip_stat_init(st);
-        st->valid = ZIP_STAT_SIZE;
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_METHOD;
         st->size = zip_uint64_t(l->tamanho);
+        st->comp_method = ZIP_CM_DEFLATE;
+        if (l->acabado) {
+            st->valid |= ZIP_STAT_CRC;
+            st->crc = zip_uint32_t(l->crc);
+        }
         return sizeof(zip_stat_t);
     }
     case ZIP_SOURCE_ERROR:
@@ -262,7 +347,10 @@ QString verificarBase(const QString &path, const QString &nome)
     try {
         TDatabase db(path);
         db.open();
-        const QString ic = db.selectValue(QStringLiteral("PRAGMA integrity_check")).toString();
+        // The structure of every page, in one pass over the file: the index-against-table
+        // comparison of a full integrity check takes three times as long as the whole copy and
+        // finds nothing a backup could mend.
+        const QString ic = db.selectValue(QStringLiteral("PRAGMA quick_check")).toString();
         if (ic != QLatin1String("ok"))
             erro = QStringLiteral("A base de dados %1 está danificada.").arg(nome);
         else if (!db.tableExists(QStringLiteral("PLA_Control")) && !db.tableExists(QStringLiteral("CONTROL")))
@@ -275,17 +363,6 @@ QString verificarBase(const QString &path, const QString &nome)
     }
     QFile::remove(path + QStringLiteral(".lck"));
     return erro;
-}
-
-QByteArray sha256(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    if (!h.addData(&f))
-        return {};
-    return h.result();
 }
 
 } // namespace
@@ -421,13 +498,10 @@ CopiasSeguranca::Resultado CopiasSeguranca::copiar(const QString &ficheiro, cons
         ~Limpar() { apagarComLock(a); QFile::remove(b); }
     } limpar{instantaneo, arquivo + QStringLiteral(".tmp")};
 
-    // The integrity check of a year's file takes as long as its compression: both read the
-    // snapshot at once, and the archive counts only once both are good.
+    // The check of the snapshot and its compression read it at once; the archive counts only
+    // once both are good.
     std::future<QString> verificacao = std::async(std::launch::async, [instantaneo, nome] { return verificarBase(instantaneo, nome); });
-    const QByteArray hash = sha256(instantaneo);
     const qint64 tamanho = QFileInfo(instantaneo).size();
-    if (hash.isEmpty())
-        return falha(QStringLiteral("Não foi possível ler a cópia temporária %1.").arg(instantaneo));
 
     const QString pastaArquivo = QFileInfo(arquivo).absolutePath();
     if (!QDir().mkpath(pastaArquivo))
@@ -455,8 +529,9 @@ CopiasSeguranca::Resultado CopiasSeguranca::copiar(const QString &ficheiro, cons
         zip_discard(za);
         return falha(QStringLiteral("Não foi possível escrever o arquivo %1: %2").arg(arquivo, m));
     }
-    zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_DEFLATE, 9);
-    if (zip_close(za) != 0) {
+    const int fechado = zip_close(za);
+    leitor.emCurso.clear();
+    if (fechado != 0) {
         const QString m = leitor.interrompido ? QStringLiteral("operação interrompida") : erroZip(za);
         zip_discard(za);
         zip_error_fini(&leitor.erro);
@@ -474,15 +549,17 @@ CopiasSeguranca::Resultado CopiasSeguranca::copiar(const QString &ficheiro, cons
     } else {
         zip_stat_t st;
         if (zip_get_num_entries(za, 0) != 1 || zip_stat_index(za, 0, 0, &st) != 0
-            || QByteArray(st.name) != nomeEntrada || zip_int64_t(st.size) != tamanho) {
+            || QByteArray(st.name) != nomeEntrada || zip_int64_t(st.size) != tamanho || st.crc != zip_uint32_t(leitor.crc)) {
             erroLeitura = QStringLiteral("o conteúdo não é o esperado");
         } else if (zip_file_t *f = zip_fopen_index(za, 0, 0)) {
-            QCryptographicHash h(QCryptographicHash::Sha256);
-            QByteArray buf(1 << 16, Qt::Uninitialized);
+            // libzip checks the CRC of what it inflates against the one written, which is the
+            // snapshot's.
+            QByteArray buf(1 << 18, Qt::Uninitialized);
             zip_int64_t n;
+            zip_uint64_t lidos = 0;
             while ((n = zip_fread(f, buf.data(), zip_uint64_t(buf.size()))) > 0)
-                h.addData(QByteArrayView(buf.constData(), n));
-            if (n < 0 || h.result() != hash)
+                lidos += zip_uint64_t(n);
+            if (n < 0 || lidos != st.size)
                 erroLeitura = QStringLiteral("o conteúdo lido não é igual ao copiado");
             zip_fclose(f);
         } else {

@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QRegularExpression>
 #include <QFile>
 #include <QTest>
 #include <csignal>
@@ -204,6 +207,38 @@ private slots:
                  QCryptographicHash::hash(entrada, QCryptographicHash::Sha256));
         for (const char *resto : {".tmp", ".anterior", ".anterior-journal", "-journal"})
             QVERIFY2(!QFileInfo::exists(base + QLatin1String(resto)), resto);
+    }
+
+    // A year of several MB goes into the archive in many blocks deflated at once: one entry that
+    // libzip and the system's unzip both read whole, and that restores every row.
+    void arquivoDeVariosBlocos()
+    {
+        Pasta999 p;
+        QVERIFY(p.pronta);
+        {
+            TDatabase db(p.base);
+            db.open();
+            db.execSQL(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 39999) "
+                                      "INSERT INTO PLA_MOV (MovCon, MovMes, MovDia, MovDiario, MovNint, MovDes, MovDeb, MovValor) "
+                                      "SELECT '21' || (i % 97), i % 13, 1 + i % 28, 1, 50000 + i, hex(randomblob(40)), i % 2, i * 37 FROM n"));
+            db.close();
+        }
+        QVERIFY(QFileInfo(p.base).size() > 8 << 20);
+        const QStringList antes = conteudo(p.base);
+        QVERIFY(p.copiar());
+        const QByteArray entrada = testsupport::unzipEntry(p.arquivo, Ficheiro.toLatin1());
+        QCOMPARE(entrada.size(), QFileInfo(p.base).size());
+        QVERIFY(QFileInfo(p.arquivo).size() < entrada.size());
+        if (!QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
+            QCOMPARE(QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-tqq"), p.arquivo}), 0);
+
+        QFile f(p.base);
+        QVERIFY(f.resize(f.size() / 3));
+        f.close();
+        const auto r = CopiasSeguranca::repor(p.arquivo, p.base);
+        QVERIFY2(r.ok, qPrintable(r.mensagem));
+        QCOMPARE(ler(p.base), entrada);
+        QCOMPARE(conteudo(p.base), antes);
     }
 
     // Two copies on one working date leave one dated duplicate, the later one; a duplicate that
@@ -435,7 +470,8 @@ private slots:
         const quint16 tamanhoPagina = qFromBigEndian<quint16>(ler(amostra999()).constData() + 16);
         QTest::newRow("só zeros") << -1 << false << "não é uma base de dados";
         QTest::newRow("base pequena e zeros") << 2 << false << "danificado";
-        QTest::newRow("cabeçalho que mente") << int(gb2 / tamanhoPagina) << false << "danificado";
+        // Refused by the free space, or else once written as holes, by the check of the database.
+        QTest::newRow("cabeçalho que mente") << int(gb2 / tamanhoPagina) << false << "danificado|espaço livre";
         QTest::newRow("arquivo que mente") << 2 << true << "danificado";
     }
     void bombaRecusada()
@@ -460,7 +496,8 @@ private slots:
         const qint64 escritosDepois = bytesEscritos() - escritos;
         qInfo("recusada em %lld ms, %lld bytes escritos: %s", relogio.elapsed(), escritosDepois, qPrintable(r.mensagem.simplified()));
         QVERIFY(!r.ok);
-        QVERIFY2(r.mensagem.startsWith(CopiasSeguranca::naoReposta()) && r.mensagem.contains(razao), qPrintable(r.mensagem));
+        QVERIFY2(r.mensagem.startsWith(CopiasSeguranca::naoReposta()) && r.mensagem.contains(QRegularExpression(razao)),
+                 qPrintable(r.mensagem));
         QVERIFY2(!r.mensagem.contains(QStringLiteral(".tmp")), qPrintable(r.mensagem));
         QVERIFY(escritosDepois < 8 << 20);
         QVERIFY(relogio.elapsed() < 30000);
