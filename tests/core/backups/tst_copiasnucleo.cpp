@@ -210,7 +210,8 @@ private slots:
     }
 
     // A year of several MB goes into the archive in many blocks deflated at once: one entry that
-    // libzip and the system's unzip both read whole, and that restores every row.
+    // libzip and the system's unzip both read whole, and that restores every row, its zeroed
+    // free pages as holes.
     void arquivoDeVariosBlocos()
     {
         Pasta999 p;
@@ -221,6 +222,10 @@ private slots:
             db.execSQL(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 39999) "
                                       "INSERT INTO PLA_MOV (MovCon, MovMes, MovDia, MovDiario, MovNint, MovDes, MovDeb, MovValor) "
                                       "SELECT '21' || (i % 97), i % 13, 1 + i % 28, 1, 50000 + i, hex(randomblob(40)), i % 2, i * 37 FROM n"));
+            // 8 MB of free pages wiped to zeros, which the restore leaves as holes.
+            db.execSQL(QStringLiteral("PRAGMA secure_delete = ON; CREATE TABLE Lixo (x BLOB); "
+                                      "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 7) "
+                                      "INSERT INTO Lixo SELECT zeroblob(1 << 20) FROM n; DROP TABLE Lixo"));
             db.close();
         }
         QVERIFY(QFileInfo(p.base).size() > 8 << 20);
@@ -239,6 +244,9 @@ private slots:
         QVERIFY2(r.ok, qPrintable(r.mensagem));
         QCOMPARE(ler(p.base), entrada);
         QCOMPARE(conteudo(p.base), antes);
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(p.base).constData(), &st), 0);
+        QVERIFY(qint64(st.st_blocks) * 512 < st.st_size - (4 << 20));
     }
 
     // Two copies on one working date leave one dated duplicate, the later one; a duplicate that
