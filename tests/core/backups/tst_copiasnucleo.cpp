@@ -415,6 +415,9 @@ private slots:
         QVERIFY(!r.ok);
         QVERIFY2(r.mensagem.startsWith(QStringLiteral("A cópia de segurança não foi reposta.")), qPrintable(r.mensagem));
         QVERIFY2(r.mensagem.contains(razao), qPrintable(r.mensagem));
+        // In Portuguese, naming the company's file, never the work file beside it.
+        QVERIFY2(!r.mensagem.contains(QStringLiteral("error"), Qt::CaseInsensitive) && !r.mensagem.contains(QStringLiteral(".tmp")),
+                 qPrintable(r.mensagem));
         QCOMPARE(ler(base), original);
         QCOMPARE(ficheirosEm(prog.path()), antes);
     }
