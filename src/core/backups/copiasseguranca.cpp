@@ -13,6 +13,7 @@
 #include <deque>
 #include <fcntl.h>
 #include <future>
+#include <system_error>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -257,7 +258,13 @@ struct Leitor {
             if (ficheiro.error() != QFileDevice::NoError)
                 return false;
             lido = ficheiro.atEnd();
-            emCurso.push_back(std::async(std::launch::async, deflateBloco, bloco, anterior.right(Dicionario), lido));
+            const QByteArray dicionario = anterior.right(Dicionario);
+            try {
+                emCurso.push_back(std::async(std::launch::async, deflateBloco, bloco, dicionario, lido));
+            } catch (const std::system_error &) {
+                // No thread to be had: this block waits for its turn here.
+                emCurso.push_back(std::async(std::launch::deferred, deflateBloco, bloco, dicionario, lido));
+            }
             anterior = std::move(bloco);
         }
         return true;
