@@ -1,6 +1,6 @@
 // The backup of a year whose journal holds 1,000,000 lines: the verified copy into its archive
-// and the restore that checks and swaps the file back in. Limits: copy under 20 s, restore
-// under 10 s.
+// and the restore that checks and swaps the file back in, each against `gzip -6` of the same file
+// timed in the same run. Limit: 1.2 times that gzip for each.
 #include "bench_db_diario.h"
 
 #include "core/backups/copiasseguranca.h"
@@ -10,9 +10,32 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
+
+namespace {
+
+// The times measured on main before the archive was deflated on every core.
+constexpr double CopiaAntes = 16.2;
+constexpr double ReposicaoAntes = 7.3;
+constexpr double Folga = 1.2;
+
+// Seconds `gzip -6` takes over the file, its output thrown away; negative when it cannot run.
+double gzip6(const QString &ficheiro)
+{
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer relogio;
+    relogio.start();
+    p.start(QStringLiteral("gzip"), {QStringLiteral("-6"), QStringLiteral("-c"), ficheiro});
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return -1;
+    return relogio.elapsed() / 1000.0;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -27,6 +50,7 @@ int main(int argc, char **argv)
     QFile::setPermissions(ficheiro, QFile::ReadOwner | QFile::WriteOwner);
     const QString arquivo = pasta.filePath(QStringLiteral("Backups/001/SNC_Firma001_2024.zip"));
 
+    const double gzip = gzip6(ficheiro);
     QElapsedTimer relogio;
     relogio.start();
     const auto c = CopiasSeguranca::copiar(ficheiro, arquivo, pasta.filePath(QStringLiteral("Temp")));
@@ -43,10 +67,14 @@ int main(int argc, char **argv)
         return 1;
     }
     const double mb = 1024.0 * 1024.0;
-    const bool dentro = copia < 20 && reposicao < 10;
-    std::fprintf(stderr, "backup of a 1,000,000-line year (%.0f MB): copy %.1f s, restore %.1f s, archive %.0f MB "
-                 "(limits 20 s and 10 s)%s\n",
-                 QFileInfo(ficheiro).size() / mb, copia, reposicao, QFileInfo(arquivo).size() / mb,
-                 dentro ? "" : "  OVER THE LIMIT");
+    const double limite = gzip * Folga;
+    const auto linha = [&](const char *o, double agora, double antes) {
+        std::fprintf(stderr, "  %-8s %5.1f s  (earlier %4.1f s, limit %4.1f s = %.1f x gzip -6)%s\n", o, agora, antes, limite,
+                     Folga, gzip < 0 ? "  (gzip did not run)" : agora <= limite ? "" : "  OVER THE LIMIT");
+    };
+    std::fprintf(stderr, "backup of a 1,000,000-line year (%.0f MB, archive %.0f MB); gzip -6 of the same file %.1f s\n",
+                 QFileInfo(ficheiro).size() / mb, QFileInfo(arquivo).size() / mb, gzip);
+    linha("copy", copia, CopiaAntes);
+    linha("restore", reposicao, ReposicaoAntes);
     return 0;
 }

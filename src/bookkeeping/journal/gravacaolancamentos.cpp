@@ -3,6 +3,7 @@
 #include "bookkeeping/posting/motor_lancamentos.h"
 #include "core/app/msgdlg.h"
 #include "core/app/routines.h"
+#include "core/data/tdm.h"
 #include "platform/db/tdatabase.h"
 #include "platform/db/tstatement.h"
 #include "platform/db/ttransaction.h"
@@ -108,6 +109,10 @@ QString inserirEIntegrar(TDatabase &db, int maxIntermedias, const LinhaLancament
         ins.bind(18, l.dataDocumento.isValid() && l.dataDocumento.year() > 1999 ? DbValue(l.dataDocumento) : DbValue());
         ins.execute();
         return MotorLancamentos(db, maxIntermedias).IntegrarMovimento(MovimentoDe(l), false, true, true, AbertoAutomaticamente);
+    } catch (const EDatabaseError &e) {
+        if (e.nativeError() == dbeFileLocked)
+            throw;
+        return e.message();
     } catch (const std::exception &e) {
         const QString texto = QString::fromUtf8(e.what());
         return texto.isEmpty() ? QStringLiteral("Erro desconhecido") : texto;
@@ -118,26 +123,61 @@ QString inserirEIntegrar(TDatabase &db, int maxIntermedias, const LinhaLancament
 
 QString GravacaoLancamentos::gravar(const LinhaLancamento &l, bool *documentoCerto)
 {
-    TTransaction t(firma_);
-    QString erro = inserirEIntegrar(firma_, maxIntermedias, l);
-    if (!erro.isEmpty())
-        return erro;
     try {
+        TTransaction t(firma_);
+        const QString erro = inserirEIntegrar(firma_, maxIntermedias, l);
+        if (!erro.isEmpty())
+            return erro;
         // The verdict goes with the document's last write: one commit less per posting.
         if (documentoCerto)
             *documentoCerto = VerificarDocumento(l.mes, l.nint);
         t.commit();
+    } catch (const EDatabaseError &e) {
+        if (e.nativeError() == dbeFileLocked)
+            throw;
+        return e.message();
     } catch (const std::exception &e) {
-        erro = QString::fromUtf8(e.what());
+        return QString::fromUtf8(e.what());
     }
-    return erro;
+    return {};
+}
+
+bool GravacaoLancamentos::gravarOuRepetir(const LinhaLancamento &l, bool *documentoCerto, QString *erro)
+{
+    for (;;) {
+        try {
+            *erro = gravar(l, documentoCerto);
+            return true;
+        } catch (const EDatabaseError &e) {
+            if (e.nativeError() != dbeFileLocked)
+                throw;
+            *erro = QStringLiteral("O ficheiro está bloqueado por outro utilizador.");
+        }
+        if (!TDM::RepetirFicheiroBloqueado())
+            return false;
+    }
 }
 
 GravacaoLancamentos::Resultado GravacaoLancamentos::GravarLinha(const LinhaLancamento &linha)
 {
     Resultado r;
-    const Contrapartidas c = contrapartidas(linha);
-    const QString erro = gravar(linha, c.linhas.isEmpty() ? &r.documentoCerto : nullptr);
+    Contrapartidas c;
+    QString erro;
+    // Another workstation holding the file: asked to try again; given up, nothing is written and
+    // the line stays to be posted.
+    for (;;) {
+        try {
+            c = contrapartidas(linha);
+            break;
+        } catch (const EDatabaseError &e) {
+            if (e.nativeError() != dbeFileLocked)
+                throw;
+        }
+        if (!TDM::RepetirFicheiroBloqueado())
+            return r;
+    }
+    if (!gravarOuRepetir(linha, c.linhas.isEmpty() ? &r.documentoCerto : nullptr, &erro))
+        return r;
     if (!erro.isEmpty()) {
         MsgDlg(TextoLinhaCancelada(erro), mtError, mbOK);
         return r;
@@ -151,7 +191,14 @@ GravacaoLancamentos::Resultado GravacaoLancamentos::GravarLinha(const LinhaLanca
         const auto &[conta, valor] = c.linhas[i];
         const bool ultima = i == c.linhas.size() - 1;
         if (!GravarContrapartida(linha, conta, !linha.debito, valor, ultima ? &r.documentoCerto : nullptr)) {
-            r.documentoCerto = VerificarDocumento(linha.mes, linha.nint);
+            try {
+                r.documentoCerto = VerificarDocumento(linha.mes, linha.nint);
+            } catch (const EDatabaseError &e) {
+                // The line is saved: its document is judged again at its next line.
+                if (e.nativeError() != dbeFileLocked)
+                    throw;
+                r.documentoCerto = false;
+            }
             break;
         }
     }
@@ -206,7 +253,11 @@ bool GravacaoLancamentos::GravarContrapartida(const LinhaLancamento &linha, cons
             l.custo = k->custo;
         }
     }
-    const QString erro = gravar(l, documentoCerto);
+    QString erro;
+    if (!gravarOuRepetir(l, documentoCerto, &erro)) {
+        MsgDlg(TextoContrapartidaCancelada(erro), mtError, mbOK);
+        return false;
+    }
     if (erro.isEmpty())
         return true;
     MsgDlg(QStringLiteral("Ocorreu o seguinte erro na integração do movimento:\r\n \r\n") + erro, mtError, mbOK,

@@ -105,8 +105,12 @@ private:
     };
     Contrapartidas contrapartidas(const LinhaLancamento &linha);
     // The line and its engine updates in one transaction (judging its document before the
-    // commit when asked); the error's text, empty when it was committed.
+    // commit when asked); the error's text, empty when it was committed. A file another
+    // workstation holds (-13) is raised, with nothing written.
     QString gravar(const LinhaLancamento &linha, bool *documentoCerto);
+    // gravar, asking to try again while the file is held; false when the user gave up (`erro`
+    // then says why).
+    bool gravarOuRepetir(const LinhaLancamento &linha, bool *documentoCerto, QString *erro);
 
     TDatabase &firma_;
     TDatabase &comum_;

@@ -1,6 +1,7 @@
 #include "bookkeeping/yearend/aberturaano.h"
 
 #include "bookkeeping/posting/motor_lancamentos.h"
+#include "core/data/anoporregistar.h"
 #include "core/data/copiaficheiro.h"
 #include "platform/db/db.h"
 #include "platform/sys/progresso.h"
@@ -16,6 +17,8 @@ void apagarComLock(const QString &ficheiro)
     QFile::remove(ficheiro);
     QFile::remove(ficheiro + QStringLiteral(".lck"));
 }
+
+std::function<void()> depoisDeRenomear;
 
 } // namespace
 
@@ -58,20 +61,26 @@ void AberturaAno::prepararCopia(const QString &temporario)
     }
     // The emptied journal leaves free pages.
     nova.compact();
+    anoporregistar::Marcar(nova);
     nova.close();
 }
 
 AberturaAno::Resultado AberturaAno::Executar(int firma, int ano, const QString &ficheiroNovo)
 {
     Resultado r;
-    if (QFileInfo::exists(ficheiroNovo)) {
-        r.jaExistente = true;
-        r.mensagem = AnoJaExistenteTexto(ano + 1);
-        return r;
-    }
     const QString temporario = ficheiroNovo + QStringLiteral(".nova");
     bool renomeado = false;
     try {
+        if (QFileInfo::exists(ficheiroNovo)) {
+            if (!anoporregistar::Interrompido(comum_, firma, ano + 1, ficheiroNovo)) {
+                r.jaExistente = true;
+                r.mensagem = AnoJaExistenteTexto(ano + 1);
+                return r;
+            }
+            // Left by an opening killed before it registered the year: no one has used it.
+            apagarComLock(ficheiroNovo);
+            QFile::remove(ficheiroNovo + QStringLiteral("-journal"));
+        }
         apagarComLock(temporario);
         QString erro;
         {
@@ -92,9 +101,12 @@ AberturaAno::Resultado AberturaAno::Executar(int firma, int ano, const QString &
                                              .arg(QDir::toNativeSeparators(ficheiroNovo));
             return r;
         }
-        QFile::remove(temporario + QStringLiteral(".lck"));
         renomeado = true;
+        if (depoisDeRenomear)
+            depoisDeRenomear();
+        QFile::remove(temporario + QStringLiteral(".lck"));
         RegistarAno(comum_, firma, ano + 1);
+        anoporregistar::Desmarcar(ficheiroNovo);
     } catch (const std::exception &e) {
         apagarComLock(temporario);
         if (renomeado)
@@ -106,4 +118,9 @@ AberturaAno::Resultado AberturaAno::Executar(int firma, int ano, const QString &
     }
     r.aberto = true;
     return r;
+}
+
+void AberturaAno::SeamDepoisDeRenomear(std::function<void()> f)
+{
+    depoisDeRenomear = std::move(f);
 }

@@ -2,9 +2,12 @@
 // The next year of a company: a copy of this year's file with the same charts, no journal lines
 // and zero totals, then its FirmasControl row. The copy is built under a temporary name beside
 // the target, read through SQLite's backup interface (consistent while others work on the year),
-// and takes the target's name only when complete; an existing target is never overwritten. Any
-// failure leaves no next-year file and no row, and this year's file and connection untouched.
+// and takes the target's name only when complete; an existing target is never overwritten, unless
+// it is one of its own left unregistered by a killed run. Any failure leaves no next-year file and
+// no row, and this year's file and connection untouched.
 #include <QString>
+
+#include <functional>
 
 class Progresso;
 class TDatabase;
@@ -31,6 +34,9 @@ public:
     // FirmasControl of (firma, ano): an existing row gets FMes 0 and FApagada False only, a new
     // one the company's tax number, FMes 0 and FAnoFiscal 1.
     static void RegistarAno(TDatabase &comum, int firma, int ano);
+
+    // Tests only: runs between the new file taking its name and its registration.
+    static void SeamDepoisDeRenomear(std::function<void()> f);
 
 private:
     void prepararCopia(const QString &temporario);

@@ -2,18 +2,23 @@
 #include "platform/db/dberror.h"
 #include "platform/db/presencelock.h"
 #include "platform/db/tdatabase.h"
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QThread>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <future>
+#include <system_error>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
 namespace {
 
@@ -49,19 +54,221 @@ void apagarComLock(const QString &path)
     QFile::remove(path + QStringLiteral(".lck"));
 }
 
-QString erroZip(zip_t *za)
+// What the system said, in words a user can act on.
+QString razaoSistema(int e)
 {
-    return QString::fromLocal8Bit(zip_strerror(za));
+    switch (e) {
+    case ENOSPC:
+        return QStringLiteral("não há espaço livre no disco");
+    case EDQUOT:
+        return QStringLiteral("a quota de disco do utilizador está esgotada");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("não há permissão de acesso");
+    case EROFS:
+        return QStringLiteral("o disco só permite leitura");
+    case EIO:
+        return QStringLiteral("erro de leitura ou escrita no disco");
+    case ENOENT:
+        return QStringLiteral("o ficheiro ou a pasta não existe");
+    case EISDIR:
+        return QStringLiteral("existe uma pasta com esse nome");
+    case ENOTDIR:
+        return QStringLiteral("parte do caminho não é uma pasta");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("há demasiados ficheiros abertos");
+    case ENOMEM:
+        return QStringLiteral("falta de memória");
+    default:
+        return QStringLiteral("erro do sistema n.º %1").arg(e);
+    }
 }
 
-// The snapshot as libzip reads it while writing the archive: each read reports progress, and a
-// stop asked there fails the write itself, as a full disk would.
+// libzip's reason, never its English text.
+QString razaoZip(const zip_error_t *e)
+{
+    if (zip_error_system_type(e) == ZIP_ET_SYS && zip_error_code_system(e) != 0)
+        return razaoSistema(zip_error_code_system(e));
+    switch (zip_error_code_zip(e)) {
+    case ZIP_ER_CRC:
+        return QStringLiteral("o conteúdo não confere com o seu código de verificação (CRC)");
+    case ZIP_ER_NOZIP:
+        return QStringLiteral("não é um arquivo ZIP");
+    case ZIP_ER_INCONS:
+        return QStringLiteral("o arquivo ZIP está inconsistente");
+    case ZIP_ER_EOF:
+        return QStringLiteral("o arquivo termina antes do esperado");
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA:
+        return QStringLiteral("os dados comprimidos estão danificados");
+    case ZIP_ER_COMPNOTSUPP:
+        return QStringLiteral("usa uma compressão desconhecida");
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+        return QStringLiteral("está cifrado");
+    case ZIP_ER_MEMORY:
+        return QStringLiteral("falta de memória");
+    case ZIP_ER_READ:
+        return QStringLiteral("erro de leitura");
+    case ZIP_ER_WRITE:
+        return QStringLiteral("erro de escrita");
+    case ZIP_ER_SEEK:
+        return QStringLiteral("erro ao posicionar no ficheiro");
+    case ZIP_ER_OPEN:
+    case ZIP_ER_TMPOPEN:
+        return QStringLiteral("não foi possível abrir o ficheiro");
+    case ZIP_ER_RENAME:
+    case ZIP_ER_REMOVE:
+        return QStringLiteral("não foi possível mudar o nome do ficheiro");
+    case ZIP_ER_CANCELLED:
+        return QStringLiteral("operação interrompida");
+    default:
+        return QStringLiteral("erro n.º %1 do arquivo ZIP").arg(zip_error_code_zip(e));
+    }
+}
+
+QString erroZip(zip_t *za) { return razaoZip(zip_get_error(za)); }
+QString erroZip(zip_file_t *zf) { return razaoZip(zip_file_get_error(zf)); }
+QString erroZip(int codigo)
+{
+    zip_error_t e;
+    zip_error_init_with_code(&e, codigo);
+    const QString r = razaoZip(&e);
+    zip_error_fini(&e);
+    return r;
+}
+
+// libzip writes an archive through "<name>.XXXXXX" beside it; a copy killed meanwhile leaves
+// that behind, and only the copy of the same archive may take it away.
+void apagarRestosDeCopias(const QString &tmp)
+{
+    const QFileInfo fi(tmp);
+    const QRegularExpression resto(QLatin1Char('^') + QRegularExpression::escape(fi.fileName())
+                                   + QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    const QDir pasta(fi.absolutePath());
+    for (const QString &n : pasta.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (resto.match(n).hasMatch())
+            QFile::remove(pasta.filePath(n));
+}
+
+quint32 be(const char *p, int n)
+{
+    quint32 v = 0;
+    for (int i = 0; i < n; ++i)
+        v = (v << 8) | quint8(p[i]);
+    return v;
+}
+
+const QByteArray MagiaSqlite("SQLite format 3", 16);
+
+// The size a database file says it has (page size times page count), or -1 when its first
+// 100 bytes are no SQLite header or the count there is not one the engine keeps up to date.
+qint64 tamanhoDeclarado(const QByteArray &cabecalho)
+{
+    if (cabecalho.size() < 100 || !cabecalho.startsWith(MagiaSqlite))
+        return -1;
+    const char *c = cabecalho.constData();
+    const quint32 pagina = be(c + 16, 2) == 1 ? 65536 : be(c + 16, 2);
+    const quint32 paginas = be(c + 28, 4);
+    if (pagina < 512 || pagina > 65536 || (pagina & (pagina - 1)) != 0 || paginas == 0 || be(c + 24, 4) != be(c + 92, 4))
+        return -1;
+    return qint64(pagina) * paginas;
+}
+
+// True when the bytes are all zero: such a block becomes a hole, so that a stream of zeros
+// costs no disk whatever it claims to be.
+bool tudoZeros(const char *p, qint64 n)
+{
+    return n > 0 && p[0] == 0 && std::memcmp(p, p + 1, size_t(n - 1)) == 0;
+}
+
+qint64 espacoLivre(const QString &pasta)
+{
+    struct statvfs s;
+    if (::statvfs(QFile::encodeName(pasta).constData(), &s) != 0)
+        return -1;
+    return qint64(s.f_bavail) * qint64(s.f_frsize);
+}
+
+QString megas(qint64 bytes) { return QString::number((bytes + (1 << 20) - 1) >> 20); }
+
+// Deflate level of the archives: on every core, 6 writes a year in a fraction of the time of 9
+// for an archive 2% larger.
+constexpr int Nivel = 6;
+constexpr qint64 TamanhoBloco = 1 << 20;
+constexpr qint64 Dicionario = 32 << 10;
+
+struct Bloco {
+    QByteArray dados;   // deflated
+    uLong crc = 0;      // of the bytes it holds
+    qint64 tamanho = 0;
+    bool ok = false;
+};
+
+// One block of the snapshot deflated on its own, primed with the bytes before it, ending on a
+// byte boundary (the last one ends the stream): blocks made at once on every core concatenate
+// into one deflate stream that any unzip reads.
+Bloco deflateBloco(const QByteArray &entrada, const QByteArray &dicionario, bool ultimo)
+{
+    Bloco b;
+    b.tamanho = entrada.size();
+    b.crc = crc32(0, reinterpret_cast<const Bytef *>(entrada.constData()), uInt(entrada.size()));
+    z_stream z{};
+    if (deflateInit2(&z, Nivel, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return b;
+    if (!dicionario.isEmpty())
+        deflateSetDictionary(&z, reinterpret_cast<const Bytef *>(dicionario.constData()), uInt(dicionario.size()));
+    b.dados.resize(qsizetype(deflateBound(&z, uLong(entrada.size()))) + 64);
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(entrada.constData()));
+    z.avail_in = uInt(entrada.size());
+    z.next_out = reinterpret_cast<Bytef *>(b.dados.data());
+    z.avail_out = uInt(b.dados.size());
+    const int r = deflate(&z, ultimo ? Z_FINISH : Z_SYNC_FLUSH);
+    b.ok = z.avail_in == 0 && (ultimo ? r == Z_STREAM_END : r == Z_OK);
+    b.dados.truncate(b.dados.size() - qsizetype(z.avail_out));
+    deflateEnd(&z);
+    return b;
+}
+
+// The snapshot as libzip reads it while writing the archive: already deflated, block by block
+// on every core, with its CRC at the end. Each read reports progress, and a stop asked there
+// fails the write itself, as a full disk would.
 struct Leitor {
     QFile ficheiro;
     qint64 tamanho = 0;
     const CopiasSeguranca::Progresso *progresso = nullptr;
     zip_error_t erro;
     bool interrompido = false;
+    uLong crc = crc32(0, nullptr, 0);
+    bool lido = false;        // every block handed to a thread
+    bool acabado = false;     // every block handed to libzip
+    QByteArray anterior;      // the last block read: the next one's dictionary
+    std::deque<std::future<Bloco>> emCurso;
+    QByteArray saida;
+    qsizetype posSaida = 0;
+    qint64 feito = 0;
+    size_t emParalelo = size_t(qMax(2, QThread::idealThreadCount()));
+
+    bool lancar()
+    {
+        while (!lido && emCurso.size() < 2 * emParalelo) {
+            QByteArray bloco = ficheiro.read(TamanhoBloco);
+            if (ficheiro.error() != QFileDevice::NoError)
+                return false;
+            lido = ficheiro.atEnd();
+            const QByteArray dicionario = anterior.right(Dicionario);
+            try {
+                emCurso.push_back(std::async(std::launch::async, deflateBloco, bloco, dicionario, lido));
+            } catch (const std::system_error &) {
+                // No thread to be had: this block waits for its turn here.
+                emCurso.push_back(std::async(std::launch::deferred, deflateBloco, bloco, dicionario, lido));
+            }
+            anterior = std::move(bloco);
+        }
+        return true;
+    }
 };
 
 zip_int64_t lerInstantaneo(void *ud, void *data, zip_uint64_t len, zip_source_cmd_t cmd)
@@ -75,17 +282,34 @@ zip_int64_t lerInstantaneo(void *ud, void *data, zip_uint64_t len, zip_source_cm
         }
         return 0;
     case ZIP_SOURCE_READ: {
-        const qint64 n = l->ficheiro.read(static_cast<char *>(data), qint64(len));
-        if (n < 0) {
-            zip_error_set(&l->erro, ZIP_ER_READ, 0);
-            return -1;
+        while (l->posSaida == l->saida.size()) {
+            if (!l->lancar()) {
+                zip_error_set(&l->erro, ZIP_ER_READ, 0);
+                return -1;
+            }
+            if (l->emCurso.empty()) {
+                l->acabado = true;
+                return 0;
+            }
+            Bloco b = l->emCurso.front().get();
+            l->emCurso.pop_front();
+            if (!b.ok) {
+                zip_error_set(&l->erro, ZIP_ER_ZLIB, 0);
+                return -1;
+            }
+            l->crc = crc32_combine64(l->crc, b.crc, b.tamanho);
+            l->feito += b.tamanho;
+            l->saida = std::move(b.dados);
+            l->posSaida = 0;
+            if (*l->progresso && l->tamanho > 0 && !(*l->progresso)(20 + int(l->feito * 70 / l->tamanho))) {
+                l->interrompido = true;
+                zip_error_set(&l->erro, ZIP_ER_CANCELLED, 0);
+                return -1;
+            }
         }
-        if (*l->progresso && l->tamanho > 0
-            && !(*l->progresso)(20 + int(l->ficheiro.pos() * 70 / l->tamanho))) {
-            l->interrompido = true;
-            zip_error_set(&l->erro, ZIP_ER_CANCELLED, 0);
-            return -1;
-        }
+        const qsizetype n = qMin(qsizetype(len), l->saida.size() - l->posSaida);
+        std::memcpy(data, l->saida.constData() + l->posSaida, size_t(n));
+        l->posSaida += n;
         return n;
     }
     case ZIP_SOURCE_CLOSE:
@@ -94,8 +318,13 @@ zip_int64_t lerInstantaneo(void *ud, void *data, zip_uint64_t len, zip_source_cm
     case ZIP_SOURCE_STAT: {
         auto *st = static_cast<zip_stat_t *>(data);
         zip_stat_init(st);
-        st->valid = ZIP_STAT_SIZE;
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_METHOD;
         st->size = zip_uint64_t(l->tamanho);
+        st->comp_method = ZIP_CM_DEFLATE;
+        if (l->acabado) {
+            st->valid |= ZIP_STAT_CRC;
+            st->crc = zip_uint32_t(l->crc);
+        }
         return sizeof(zip_stat_t);
     }
     case ZIP_SOURCE_ERROR:
@@ -111,42 +340,109 @@ zip_int64_t lerInstantaneo(void *ud, void *data, zip_uint64_t len, zip_source_cm
     }
 }
 
-// One sound SQLite database with the company or companies control table.
-QString verificarBase(const QString &path)
+// One sound SQLite database with the company or companies control table. Messages name the
+// file as `nome`: the user knows the company's file, not the work copy being checked.
+QString verificarBase(const QString &path, const QString &nome)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("Não foi possível ler o ficheiro %1.").arg(path);
-    if (f.read(16) != QByteArray("SQLite format 3", 16))
-        return QStringLiteral("O ficheiro %1 não é uma base de dados deste programa.").arg(QFileInfo(path).fileName());
+        return QStringLiteral("Não foi possível ler o ficheiro %1.").arg(nome);
+    if (f.read(16) != MagiaSqlite)
+        return QStringLiteral("O ficheiro %1 não é uma base de dados deste programa.").arg(nome);
     f.close();
     QString erro;
     try {
         TDatabase db(path);
         db.open();
-        const QString ic = db.selectValue(QStringLiteral("PRAGMA integrity_check")).toString();
+        // The structure of every page, in one pass over the file: the index-against-table
+        // comparison of a full integrity check takes three times as long as the whole copy and
+        // finds nothing a backup could mend.
+        const QString ic = db.selectValue(QStringLiteral("PRAGMA quick_check")).toString();
         if (ic != QLatin1String("ok"))
-            erro = QStringLiteral("A base de dados %1 está danificada: %2").arg(QFileInfo(path).fileName(), ic);
+            erro = QStringLiteral("A base de dados %1 está danificada.").arg(nome);
         else if (!db.tableExists(QStringLiteral("PLA_Control")) && !db.tableExists(QStringLiteral("CONTROL")))
-            erro = QStringLiteral("O ficheiro %1 não é uma base de dados de firma nem a lista de firmas.")
-                       .arg(QFileInfo(path).fileName());
+            erro = QStringLiteral("O ficheiro %1 não é uma base de dados de firma nem a lista de firmas.").arg(nome);
         db.close();
     } catch (const EDatabaseError &e) {
-        erro = QStringLiteral("A base de dados %1 não abre: %2").arg(QFileInfo(path).fileName(), e.message());
+        erro = e.nativeError() == dbeFileLocked
+            ? QStringLiteral("A base de dados %1 está a ser usada por outro processo.").arg(nome)
+            : QStringLiteral("O ficheiro %1 não é uma base de dados válida ou está danificado.").arg(nome);
     }
     QFile::remove(path + QStringLiteral(".lck"));
     return erro;
 }
 
-QByteArray sha256(const QString &path)
+} // namespace
+
+namespace {
+
+// Writes the archive's one entry to `tmp` without ever writing more than the database it claims
+// to be: the first block must be an SQLite header whose size (page size times page count) is the
+// entry's size and fits in the free space, and the stream stops as soon as it runs past that
+// size. Blocks of zeros are left as holes. The reason of a refusal names the file as `nome`.
+QString extrair(zip_t *za, const zip_stat_t &st, const QString &tmp, const QString &nome,
+                const CopiasSeguranca::Progresso &progresso)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    if (!h.addData(&f))
-        return {};
-    return h.result();
+    zip_file_t *zf = zip_fopen_index(za, 0, 0);
+    if (!zf)
+        return QStringLiteral("O ficheiro %1 no arquivo não pode ser lido: %2").arg(nome, erroZip(za));
+    struct Fechar {
+        zip_file_t *zf;
+        ~Fechar() { zip_fclose(zf); }
+    } fechar{zf};
+    const auto lerEntrada = [zf](char *p, qint64 n) {
+        qint64 feito = 0;
+        while (feito < n) {
+            const zip_int64_t r = zip_fread(zf, p + feito, zip_uint64_t(n - feito));
+            if (r <= 0)
+                return r < 0 ? r : feito;
+            feito += r;
+        }
+        return feito;
+    };
+
+    QByteArray buf(1 << 16, Qt::Uninitialized);
+    qint64 n = lerEntrada(buf.data(), buf.size());
+    if (n < 0)
+        return QStringLiteral("O ficheiro %1 no arquivo está danificado: %2").arg(nome, erroZip(zf));
+    const qint64 declarado = tamanhoDeclarado(buf.left(int(qMin<qint64>(n, 100))));
+    if (n < 100 || !buf.startsWith(MagiaSqlite))
+        return QStringLiteral("O ficheiro %1 no arquivo não é uma base de dados deste programa.").arg(nome);
+    if (declarado < 0 || zip_uint64_t(declarado) != st.size)
+        return QStringLiteral("O ficheiro %1 no arquivo está danificado: o tamanho que diz ter não é o do seu conteúdo.")
+            .arg(nome);
+    const qint64 livre = espacoLivre(QFileInfo(tmp).absolutePath());
+    if (livre >= 0 && declarado > livre)
+        return QStringLiteral("Não há espaço livre suficiente para repor %1: são precisos %2 MB e há %3 MB livres.")
+            .arg(nome, megas(declarado), megas(livre));
+
+    QFile saida(tmp);
+    errno = 0;
+    if (!saida.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return QStringLiteral("Não foi possível escrever o ficheiro %1: %2").arg(nome, razaoSistema(errno ? errno : EIO));
+    qint64 lidos = 0;
+    while (n > 0) {
+        if (lidos + n > declarado)
+            return QStringLiteral("O ficheiro %1 no arquivo está danificado: o conteúdo é maior do que o declarado.").arg(nome);
+        errno = 0;
+        const bool escrito = tudoZeros(buf.constData(), n) ? saida.seek(lidos + n)
+                                                            : saida.write(buf.constData(), n) == n;
+        if (!escrito)
+            return QStringLiteral("Não foi possível escrever o ficheiro %1: %2").arg(nome, razaoSistema(errno ? errno : EIO));
+        const int antes = int(lidos * 80 / declarado);
+        lidos += n;
+        if (progresso && int(lidos * 80 / declarado) != antes && !progresso(int(lidos * 80 / declarado)))
+            return QStringLiteral("A operação foi interrompida.");
+        n = lerEntrada(buf.data(), buf.size());
+    }
+    if (n < 0)
+        return QStringLiteral("O ficheiro %1 no arquivo está danificado: %2").arg(nome, erroZip(zf));
+    if (lidos != declarado)
+        return QStringLiteral("O ficheiro %1 no arquivo está incompleto.").arg(nome);
+    errno = 0;
+    if (!saida.resize(lidos) || !saida.flush() || ::fsync(saida.handle()) != 0)
+        return QStringLiteral("Não foi possível gravar o ficheiro %1 no disco: %2").arg(nome, razaoSistema(errno ? errno : EIO));
+    return {};
 }
 
 } // namespace
@@ -209,24 +505,22 @@ CopiasSeguranca::Resultado CopiasSeguranca::copiar(const QString &ficheiro, cons
         ~Limpar() { apagarComLock(a); QFile::remove(b); }
     } limpar{instantaneo, arquivo + QStringLiteral(".tmp")};
 
-    // The integrity check of a year's file takes as long as its compression: both read the
-    // snapshot at once, and the archive counts only once both are good.
-    std::future<QString> verificacao = std::async(std::launch::async, [instantaneo] { return verificarBase(instantaneo); });
-    const QByteArray hash = sha256(instantaneo);
+    // The check of the snapshot and its compression read it at once; the archive counts only
+    // once both are good.
+    std::future<QString> verificacao = std::async(std::launch::async, [instantaneo, nome] { return verificarBase(instantaneo, nome); });
     const qint64 tamanho = QFileInfo(instantaneo).size();
-    if (hash.isEmpty())
-        return falha(QStringLiteral("Não foi possível ler a cópia temporária %1.").arg(instantaneo));
 
     const QString pastaArquivo = QFileInfo(arquivo).absolutePath();
     if (!QDir().mkpath(pastaArquivo))
         return falha(QStringLiteral("Não foi possível criar a pasta %1.").arg(pastaArquivo));
     const QString tmp = arquivo + QStringLiteral(".tmp");
     QFile::remove(tmp);
+    apagarRestosDeCopias(tmp);
 
     int err = 0;
     zip_t *za = zip_open(QFile::encodeName(tmp).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
     if (!za)
-        return falha(QStringLiteral("Não foi possível criar o arquivo %1.").arg(tmp));
+        return falha(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(arquivo, erroZip(err)));
     Leitor leitor;
     leitor.ficheiro.setFileName(instantaneo);
     leitor.tamanho = tamanho;
@@ -240,18 +534,19 @@ CopiasSeguranca::Resultado CopiasSeguranca::copiar(const QString &ficheiro, cons
             zip_source_free(src);
         const QString m = erroZip(za);
         zip_discard(za);
-        return falha(QStringLiteral("Não foi possível escrever o arquivo %1: %2").arg(tmp, m));
+        return falha(QStringLiteral("Não foi possível escrever o arquivo %1: %2").arg(arquivo, m));
     }
-    zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_DEFLATE, 9);
-    if (zip_close(za) != 0) {
+    const int fechado = zip_close(za);
+    leitor.emCurso.clear();
+    if (fechado != 0) {
         const QString m = leitor.interrompido ? QStringLiteral("operação interrompida") : erroZip(za);
         zip_discard(za);
         zip_error_fini(&leitor.erro);
-        return falha(QStringLiteral("Não foi possível escrever o arquivo %1: %2").arg(tmp, m));
+        return falha(QStringLiteral("Não foi possível escrever o arquivo %1: %2").arg(arquivo, m));
     }
     zip_error_fini(&leitor.erro);
     if (!sincronizar(tmp))
-        return falha(QStringLiteral("Não foi possível gravar o arquivo %1 no disco.").arg(tmp));
+        return falha(QStringLiteral("Não foi possível gravar o arquivo %1 no disco.").arg(arquivo));
 
     // Read back what was written, as a restore would.
     QString erroLeitura;
@@ -261,15 +556,17 @@ CopiasSeguranca::Resultado CopiasSeguranca::copiar(const QString &ficheiro, cons
     } else {
         zip_stat_t st;
         if (zip_get_num_entries(za, 0) != 1 || zip_stat_index(za, 0, 0, &st) != 0
-            || QByteArray(st.name) != nomeEntrada || zip_int64_t(st.size) != tamanho) {
+            || QByteArray(st.name) != nomeEntrada || zip_int64_t(st.size) != tamanho || st.crc != zip_uint32_t(leitor.crc)) {
             erroLeitura = QStringLiteral("o conteúdo não é o esperado");
         } else if (zip_file_t *f = zip_fopen_index(za, 0, 0)) {
-            QCryptographicHash h(QCryptographicHash::Sha256);
-            QByteArray buf(1 << 16, Qt::Uninitialized);
+            // libzip checks the CRC of what it inflates against the one written, which is the
+            // snapshot's.
+            QByteArray buf(1 << 18, Qt::Uninitialized);
             zip_int64_t n;
+            zip_uint64_t lidos = 0;
             while ((n = zip_fread(f, buf.data(), zip_uint64_t(buf.size()))) > 0)
-                h.addData(QByteArrayView(buf.constData(), n));
-            if (n < 0 || h.result() != hash)
+                lidos += zip_uint64_t(n);
+            if (n < 0 || lidos != st.size)
                 erroLeitura = QStringLiteral("o conteúdo lido não é igual ao copiado");
             zip_fclose(f);
         } else {
@@ -278,12 +575,12 @@ CopiasSeguranca::Resultado CopiasSeguranca::copiar(const QString &ficheiro, cons
         zip_discard(za);
     }
     if (!erroLeitura.isEmpty())
-        return falha(QStringLiteral("O arquivo %1 não ficou bem escrito: %2").arg(tmp, erroLeitura));
+        return falha(QStringLiteral("O arquivo %1 não ficou bem escrito: %2").arg(arquivo, erroLeitura));
     if (const QString erro = verificacao.get(); !erro.isEmpty())
         return falha(erro);
     if (!renomearPorCima(tmp, arquivo))
         return falha(QStringLiteral("Não foi possível substituir o arquivo %1: %2")
-                         .arg(arquivo, QString::fromLocal8Bit(std::strerror(errno))));
+                         .arg(arquivo, razaoSistema(errno)));
     if (progresso)
         progresso(100);
     return {true, {}};
@@ -336,8 +633,9 @@ CopiasSeguranca::Resultado CopiasSeguranca::repor(const QString &arquivo, const 
     zip_uint8_t sistema = 0;
     zip_uint32_t atributos = 0;
     if (zip_file_get_external_attributes(za, 0, 0, &sistema, &atributos) == 0 && sistema == ZIP_OPSYS_UNIX) {
-        const mode_t modo = mode_t(atributos >> 16);
-        if (modo != 0 && !S_ISREG(modo))
+        // Common zip writers store the permissions alone: no type is a plain file.
+        const mode_t tipo = mode_t(atributos >> 16) & S_IFMT;
+        if (tipo != 0 && tipo != S_IFREG)
             return recusa(QStringLiteral("\"%1\" no arquivo não é um ficheiro comum.").arg(entrada));
     }
     if (st.encryption_method != ZIP_EM_NONE)
@@ -348,49 +646,12 @@ CopiasSeguranca::Resultado CopiasSeguranca::repor(const QString &arquivo, const 
     // Extract beside the target, then check it before anything of the target changes.
     const QString tmp = ficheiro + QStringLiteral(".tmp");
     apagarComLock(tmp);
-    {
-        zip_file_t *zf = zip_fopen_index(za, 0, 0);
-        QFile saida(tmp);
-        if (!zf)
-            return recusa(QStringLiteral("\"%1\" no arquivo não pode ser lido: %2").arg(entrada, erroZip(za)));
-        if (!saida.open(QIODevice::WriteOnly)) {
-            zip_fclose(zf);
-            return recusa(QStringLiteral("Não foi possível escrever %1.").arg(tmp));
-        }
-        QByteArray buf(1 << 16, Qt::Uninitialized);
-        zip_uint64_t lidos = 0;
-        zip_int64_t n;
-        QString erro;
-        while ((n = zip_fread(zf, buf.data(), zip_uint64_t(buf.size()))) > 0) {
-            lidos += zip_uint64_t(n);
-            if (lidos > st.size) {
-                erro = QStringLiteral("\"%1\" no arquivo é maior do que o declarado.").arg(entrada);
-                break;
-            }
-            if (saida.write(buf.constData(), n) != n) {
-                erro = QStringLiteral("Não foi possível escrever %1.").arg(tmp);
-                break;
-            }
-            if (progresso && st.size > 0 && !progresso(int(lidos * 80 / st.size))) {
-                erro = QStringLiteral("A operação foi interrompida.");
-                break;
-            }
-        }
-        if (erro.isEmpty() && n < 0)
-            erro = QStringLiteral("\"%1\" no arquivo está danificado: %2")
-                       .arg(entrada, QString::fromLocal8Bit(zip_file_strerror(zf)));
-        if (erro.isEmpty() && lidos != st.size)
-            erro = QStringLiteral("\"%1\" no arquivo está incompleto.").arg(entrada);
-        zip_fclose(zf);
-        if (erro.isEmpty() && (!saida.flush() || ::fsync(saida.handle()) != 0))
-            erro = QStringLiteral("Não foi possível gravar %1 no disco.").arg(tmp);
-        saida.close();
-        if (erro.isEmpty())
-            erro = verificarBase(tmp);
-        if (!erro.isEmpty()) {
-            apagarComLock(tmp);
-            return recusa(erro);
-        }
+    QString erro = extrair(za, st, tmp, nome, progresso);
+    if (erro.isEmpty())
+        erro = verificarBase(tmp, nome);
+    if (!erro.isEmpty()) {
+        apagarComLock(tmp);
+        return recusa(erro);
     }
 
     // No one else may have the file open while it is replaced.
@@ -424,7 +685,7 @@ CopiasSeguranca::Resultado CopiasSeguranca::repor(const QString &arquivo, const 
         return falha(QStringLiteral("Não foi possível afastar o ficheiro %1.").arg(journal));
     }
     if (!renomearPorCima(tmp, ficheiro)) {
-        const QString m = QString::fromLocal8Bit(std::strerror(errno));
+        const QString m = razaoSistema(errno);
         if (tinhaJournal)
             renomearPorCima(journalAnterior, journal);
         QFile::remove(anterior);

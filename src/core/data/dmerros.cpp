@@ -97,11 +97,17 @@ TDataAction TDM::TablePostError(TDataSet &ds, const EDatabaseError &e)
         return TDataAction::Abort;
     }
     case dbeFileLocked:
-        return perguntarRepetir(CapFicheiroBloqueado, QStringLiteral("O ficheiro encontra-se bloqueado. \r\n\r\n"
-                                                                     "Deseja tentar a operação novamente ?"));
+        return RepetirFicheiroBloqueado() ? TDataAction::Retry : TDataAction::Abort;
     default:
         return outroErro(e);
     }
+}
+
+bool TDM::RepetirFicheiroBloqueado()
+{
+    return perguntarRepetir(CapFicheiroBloqueado, QStringLiteral("O ficheiro encontra-se bloqueado. \r\n\r\n"
+                                                                 "Deseja tentar a operação novamente ?"))
+        == TDataAction::Retry;
 }
 
 QList<TTable *> TDM::TabelasEditaveis() const
@@ -116,6 +122,13 @@ bool TDM::MadExceptionHandler1Exception(const std::exception &e)
     const auto *db = dynamic_cast<const EDatabaseError *>(&e);
     if (!db)
         return false;
+    if (db->nativeError() == dbeFileLocked) {
+        // Another workstation's hold is no fault of the program: told, never reported as a crash.
+        MsgDlg(QStringLiteral("O ficheiro está bloqueado por outro utilizador.\r\n\r\n"
+                              "A operação não foi feita. Por favor, tente novamente mais tarde."),
+               mtWarning, mbOK, CapFicheiroBloqueado);
+        return true;
+    }
     static constexpr int SqliteReadOnly = 8;
     if (!db->message().contains(QStringLiteral("Não pode modificar um ficheiro só de leitura"))
         && (db->sqliteCode() & 0xff) != SqliteReadOnly)

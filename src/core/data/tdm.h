@@ -114,8 +114,12 @@ public:
     TDataAction TablePostError(TDataSet &ds, const EDatabaseError &e);
     // The 23 editable tables the handlers serve.
     QList<TTable *> TabelasEditaveis() const;
+    // The question of a write the file refused (-13) outside the tables, as the post handler
+    // asks it: true when the user wants to try again.
+    static bool RepetirFicheiroBloqueado();
 
-    // The crash reporter's first look at an exception: true when it was handled here.
+    // The crash reporter's first look at an exception: true when it was handled here (a file
+    // another workstation holds, or a read-only file, is told as such and the program goes on).
     bool MadExceptionHandler1Exception(const std::exception &e);
 
     // --- list mirroring

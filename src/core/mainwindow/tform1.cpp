@@ -8,6 +8,7 @@
 #include "core/app/sounds.h"
 #include "core/app/tapp.h"
 #include "core/app/tid.h"
+#include "core/data/anoporregistar.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/formabout.h"
 #include "core/dialogs/dialogoslib.h"
@@ -1078,7 +1079,16 @@ bool TForm1::regressoAnterior(const QString &janela, int tag, bool esconderPaine
 bool TForm1::existeAnoSeguinte() const
 {
     const QString pasta = AppID ? AppID->ProgramDir : QDir::currentPath();
-    return QFileInfo::exists(pasta + QLatin1Char('/') + TDM::NomeFicheiroFirma(FirmaNumero, Ano + 1));
+    const QString ficheiro = pasta + QLatin1Char('/') + TDM::NomeFicheiroFirma(FirmaNumero, Ano + 1);
+    if (!QFileInfo::exists(ficheiro))
+        return false;
+    // A file left by an opening killed before it registered the year is not an open year.
+    try {
+        return !(DM && DM->DatabaseComum.connected()
+                 && anoporregistar::Interrompido(DM->DatabaseComum, FirmaNumero, Ano + 1, ficheiro));
+    } catch (const EDatabaseError &) {
+        return true;
+    }
 }
 
 void TForm1::avisoAno(const QString &titulo, const QStringList &linhas)

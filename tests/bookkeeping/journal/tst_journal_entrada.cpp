@@ -4,6 +4,7 @@
 #include "bookkeeping/journal/entradalancamentos.h"
 #include "bookkeeping/posting/planos.h"
 #include "core/data/dmfixture.h"
+#include "support/holderprocess.h"
 
 #include <QTest>
 
@@ -531,6 +532,59 @@ private slots:
         QVERIFY(perguntas.first().question.text.contains(">>>   A OPERAÇÃO FOI CANCELADA   <<<"));
         QCOMPARE(e_->ger, "121");
         QCOMPARE(e_->nint, 7001);
+    }
+
+    // Another workstation holding the file (writing, or reading while the posting commits): the
+    // usual question to try again. "Não" writes nothing and keeps the line in the panel; "Sim",
+    // once the other lets go, posts it with its counterparts.
+    void ficheiroOcupado_data()
+    {
+        QTest::addColumn<QByteArray>("outro");
+        QTest::addColumn<int>("codigo");
+        QTest::newRow("a escrever") << QByteArray("BEGIN IMMEDIATE; UPDATE PLA_GER SET PlaDes = PlaDes WHERE PlaCon = '11'") << 0;
+        QTest::newRow("a ler") << QByteArray("BEGIN; SELECT COUNT(*) FROM PLA_MOV") << 0;
+        QTest::newRow("a ler, com contrapartida") << QByteArray("BEGIN; SELECT COUNT(*) FROM PLA_MOV") << 20;
+    }
+    void ficheiroOcupado()
+    {
+        QFETCH(QByteArray, outro);
+        QFETCH(int, codigo);
+        DM->DatabaseFirma.setBusyTimeout(100);
+        const QString antes = totais();
+        const qint64 linhas = somaSql("SELECT COUNT(*) FROM PLA_MOV");
+        const QString bloqueado = QStringLiteral(" Erro: Ficheiro bloqueado");
+        {
+            HolderProcess posto(DM->DatabaseFirma.fileName(), false, outro.constData());
+            QVERIFY(posto.opened());
+            modalseam::setResponder([](const modalseam::Question &) -> std::optional<QVariant> { return int(mrNo); });
+            QVERIFY(!lancar("211111", "123.00", EntradaLancamentos::Debito, codigo));
+            const auto perguntas = modalseam::asked();
+            QCOMPARE(perguntas.size(), 1);
+            QCOMPARE(perguntas.first().question.caption, bloqueado);
+            QCOMPARE(perguntas.first().question.text, QStringLiteral("O ficheiro encontra-se bloqueado. \r\n\r\nDeseja tentar a operação novamente ?"));
+            QCOMPARE(somaSql("SELECT COUNT(*) FROM PLA_MOV"), linhas);
+            QCOMPARE(totais(), antes);
+            QCOMPARE(e_->ger, "211111");
+            QCOMPARE(e_->valor, M("123.00"));
+            QCOMPARE(e_->codigoDescricao, codigo);
+            QCOMPARE(e_->nint, 7001);
+            QCOMPARE(e_->lado, int(EntradaLancamentos::Debito));
+
+            modalseam::reset();
+            modalseam::setResponder([&posto](const modalseam::Question &q) -> std::optional<QVariant> {
+                if (q.caption == QStringLiteral(" Erro: Ficheiro bloqueado"))
+                    posto.stop();
+                return int(mrYes);
+            });
+            QVERIFY(lancar("211111", "123.00", EntradaLancamentos::Debito, codigo));
+            QCOMPARE(modalseam::asked().size(), 1);
+        }
+        const auto d = documento(3, 7001);
+        QCOMPARE(d.size(), codigo ? 3 : 1);
+        QCOMPARE(somaSql("SELECT COUNT(*) FROM PLA_MOV"), linhas + d.size());
+        QVERIFY(totais() != antes);
+        QCOMPARE(somaSql("SELECT PLADEB3 FROM PLA_GER WHERE PlaCon = '211111'") - somaSql("SELECT PLACRE3 FROM PLA_GER WHERE PlaCon = '211111'"),
+                 somaSql("SELECT SUM(CASE WHEN MovDeb THEN MovValor ELSE -MovValor END) FROM PLA_MOV WHERE MovMes = 3 AND MovCon = '211111'"));
     }
 
     // Enter with or without the keypad; the keypad's three signs; the rest passes.

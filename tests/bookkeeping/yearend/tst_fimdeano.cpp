@@ -924,6 +924,10 @@ private slots:
     // The transfer window: its defaults at each showing, the month kept between showings, the
     // picker writing a changed code back, and the refusals that write nothing.
     void janelaDeTransferencias();
+
+    // An opening killed once the new file had its name but before the year was registered: the
+    // year is not taken as open, and the command opens it again in full.
+    void aberturaMortaAntesDoRegisto();
 };
 
 namespace {
@@ -1149,6 +1153,51 @@ void TstFimDeAno::falhasPelasJanelas()
     QCOMPARE(executarComando(54), QStringLiteral("FormFimDeAnoSaldos"));
     QCOMPARE(Form1->Ano, 2020);
     QCOMPARE(Form1->Mes, 0);
+}
+
+void TstFimDeAno::aberturaMortaAntesDoRegisto()
+{
+    AmbienteFirmas ambiente(true);
+    QVERIFY(ambiente.ok);
+    const AmbienteDM &amb = ambiente.dm;
+    const JanelasFimDeAno janelas(this);
+    abrirAno(amb, 2019);
+    DM->DatabaseComum.execSQL("DELETE FROM FirmasControl WHERE FNumero = 999 AND FAno = 2020");
+    const QString seguinte = ficheiroAno(amb, 2020);
+
+    struct Morto {};
+    AberturaAno::SeamDepoisDeRenomear([] { throw Morto{}; });
+    bool morreu = false;
+    try {
+        abrir(amb);
+    } catch (const Morto &) {
+        morreu = true;
+    }
+    AberturaAno::SeamDepoisDeRenomear({});
+    QVERIFY(morreu);
+    QVERIFY(QFileInfo::exists(seguinte));
+    QVERIFY(firmasControl(2020).isEmpty());
+    // Work done on this year meanwhile goes into the year made again.
+    firma().execSQL("UPDATE PLA_GER SET PlaDes = 'Caixa renomeada' WHERE PlaCon = '11'");
+
+    init();
+    modalseam::setShowUnattended(true);
+    QCOMPARE(executarComando(51), QStringLiteral("FormFimDeAnoNovo"));
+    QCOMPARE(Form1->Ano, 2020);
+    QVERIFY(firmasControl(2020).contains(u"FMes=0"));
+    QCOMPARE(DM->DatabaseFirma.fileName(), seguinte);
+    QCOMPARE(firma().selectValue("SELECT PlaDes FROM PLA_GER WHERE PlaCon = '11'").toString(), QStringLiteral("Caixa renomeada"));
+    QCOMPARE(firma().selectValue("SELECT COUNT(*) FROM PLA_MOV").toInt64(), qint64(0));
+    QCOMPARE(firma().selectValue("PRAGMA user_version").toInt64(), qint64(0));
+
+    // Registered, it is an open year: neither the command nor the class touch it again.
+    abrirAno(amb, 2019);
+    const QStringList aberto = estado(seguinte);
+    init();
+    modalseam::setShowUnattended(true);
+    QCOMPARE(executarComando(51), QString());
+    QVERIFY(abrir(amb).jaExistente);
+    QCOMPARE(estado(seguinte), aberto);
 }
 
 void TstFimDeAno::janelaDeTransferencias()

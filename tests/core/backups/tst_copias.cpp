@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -283,6 +284,41 @@ private slots:
             return t.startsWith(CopiasSeguranca::naoReposta()) || t.startsWith(QStringLiteral("O ficheiro "));
         });
         QVERIFY2(reposta || recusada, qPrintable(daReposicao.join(QLatin1Char('|'))));
+    }
+
+    // A zip bomb chosen by hand (a database header that claims 2 GB, then zeros) is refused with
+    // a box in a few seconds, without filling the data folder, and the company's file stays as
+    // it was. The bomb is left with the test's files for the restore of a named archive.
+    void reporBombaRecusada()
+    {
+        QVERIFY(entrarESeleccionar());
+        testsupport::TestOutputFolder saida;
+        QVERIFY(saida.isValid());
+        const QString bomba = saida.filePath(QStringLiteral("bomba-2GB.zip"));
+        const QByteArray actual = ler(caminho(Ficheiro999));
+        const quint16 pagina = qFromBigEndian<quint16>(actual.constData() + 16);
+        QVERIFY(fazerBomba(bomba, "SNC_Firma999_2019.abs", primeiraPagina(actual, quint32((qint64(2) << 30) / pagina)),
+                           qint64(2) << 30));
+        const QStringList antes = ficheirosEm(caminho(QStringLiteral("UserDB")));
+        ficheiroEscolhido = bomba;
+        caixas_.clear();
+        QElapsedTimer relogio;
+        relogio.start();
+        const qint64 escritos = bytesEscritos();
+        comando91([](TfmBackupsTBX &w) {
+            w.NxPageControl1->setCurrentWidget(w.PaginaRepor);
+            reporDe(w, 2);
+        });
+        qInfo("recusada em %lld ms, %lld bytes escritos", relogio.elapsed(), bytesEscritos() - escritos);
+        QVERIFY(bytesEscritos() - escritos < 16 << 20);
+        QVERIFY(relogio.elapsed() < 30000);
+        QVERIFY2(caixas_.size() == 3, qPrintable(caixas_.join(QLatin1Char('|'))));
+        QVERIFY2(caixas_.at(2).startsWith(CopiasSeguranca::naoReposta()) && caixas_.at(2).contains(QStringLiteral("SNC_Firma999_2019.abs"))
+                     && !caixas_.at(2).contains(QStringLiteral(".tmp")),
+                 qPrintable(caixas_.at(2)));
+        CloseAllTables();
+        QCOMPARE(ler(caminho(Ficheiro999)), actual);
+        QCOMPARE(ficheirosEm(caminho(QStringLiteral("UserDB"))), antes);
     }
 
     // While another workstation has the company-year open the restore is refused with a box and

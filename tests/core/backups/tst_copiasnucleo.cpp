@@ -8,9 +8,16 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QRegularExpression>
 #include <QFile>
 #include <QTest>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zip.h>
 
 namespace {
@@ -202,6 +209,46 @@ private slots:
             QVERIFY2(!QFileInfo::exists(base + QLatin1String(resto)), resto);
     }
 
+    // A year of several MB goes into the archive in many blocks deflated at once: one entry that
+    // libzip and the system's unzip both read whole, and that restores every row, its zeroed
+    // free pages as holes.
+    void arquivoDeVariosBlocos()
+    {
+        Pasta999 p;
+        QVERIFY(p.pronta);
+        {
+            TDatabase db(p.base);
+            db.open();
+            db.execSQL(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 39999) "
+                                      "INSERT INTO PLA_MOV (MovCon, MovMes, MovDia, MovDiario, MovNint, MovDes, MovDeb, MovValor) "
+                                      "SELECT '21' || (i % 97), i % 13, 1 + i % 28, 1, 50000 + i, hex(randomblob(40)), i % 2, i * 37 FROM n"));
+            // 8 MB of free pages wiped to zeros, which the restore leaves as holes.
+            db.execSQL(QStringLiteral("PRAGMA secure_delete = ON; CREATE TABLE Lixo (x BLOB); "
+                                      "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 7) "
+                                      "INSERT INTO Lixo SELECT zeroblob(1 << 20) FROM n; DROP TABLE Lixo"));
+            db.close();
+        }
+        QVERIFY(QFileInfo(p.base).size() > 8 << 20);
+        const QStringList antes = conteudo(p.base);
+        QVERIFY(p.copiar());
+        const QByteArray entrada = testsupport::unzipEntry(p.arquivo, Ficheiro.toLatin1());
+        QCOMPARE(entrada.size(), QFileInfo(p.base).size());
+        QVERIFY(QFileInfo(p.arquivo).size() < entrada.size());
+        if (!QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
+            QCOMPARE(QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-tqq"), p.arquivo}), 0);
+
+        QFile f(p.base);
+        QVERIFY(f.resize(f.size() / 3));
+        f.close();
+        const auto r = CopiasSeguranca::repor(p.arquivo, p.base);
+        QVERIFY2(r.ok, qPrintable(r.mensagem));
+        QCOMPARE(ler(p.base), entrada);
+        QCOMPARE(conteudo(p.base), antes);
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(p.base).constData(), &st), 0);
+        QVERIFY(qint64(st.st_blocks) * 512 < st.st_size - (4 << 20));
+    }
+
     // Two copies on one working date leave one dated duplicate, the later one; a duplicate that
     // cannot be written leaves nothing behind.
     void duplicadoDatado()
@@ -270,6 +317,39 @@ private slots:
         QCOMPARE(ficheirosEm(temp), QStringList());
     }
 
+    // A copy killed while writing the archive leaves libzip's work file beside it; the next copy
+    // of that archive takes it away and leaves whatever else is in the folder.
+    void copiaMortaDeixaRestos()
+    {
+        Pasta999 p;
+        QVERIFY(p.pronta && p.copiar());
+        const QString pasta = QFileInfo(p.arquivo).absolutePath();
+        const QStringList alheios{QStringLiteral("SNC_Firma998_2019.zip.tmp.Ab12Cd"), QStringLiteral("leia-me.txt.tmp.Ab12Cd"),
+                                  QStringLiteral("SNC_Firma999_2019.zip.tmp.Ab12Cd.guardar")};
+        for (const QString &n : alheios)
+            QVERIFY(escrever(QDir(pasta).filePath(n), "de outro"));
+        const pid_t pid = fork();
+        if (pid == 0) {
+            CopiasSeguranca::copiar(p.base, p.arquivo, p.temp, [](int pc) {
+                if (pc >= 50)
+                    ::kill(::getpid(), SIGKILL);
+                return true;
+            });
+            _exit(0);
+        }
+        int estado = 0;
+        QCOMPARE(waitpid(pid, &estado, 0), pid);
+        QVERIFY(WIFSIGNALED(estado));
+        QCOMPARE(QDir(pasta).entryList({QStringLiteral("SNC_Firma999_2019.zip.tmp.??????")}, QDir::Files).size(), 1);
+
+        QVERIFY(p.copiar());
+        QStringList esperado = alheios;
+        esperado << QStringLiteral("SNC_Firma999_2019.zip");
+        esperado.sort();
+        QCOMPARE(ficheirosEm(pasta), esperado);
+        QVERIFY(testsupport::unzipEntry(p.arquivo, "SNC_Firma999_2019.abs").startsWith(QByteArray("SQLite format 3", 16)));
+    }
+
     // A file another connection holds exclusively is not copied, and the archive stays.
     void copiarFicheiroExclusivo()
     {
@@ -335,8 +415,105 @@ private slots:
         QVERIFY(!r.ok);
         QVERIFY2(r.mensagem.startsWith(QStringLiteral("A cópia de segurança não foi reposta.")), qPrintable(r.mensagem));
         QVERIFY2(r.mensagem.contains(razao), qPrintable(r.mensagem));
+        // In Portuguese, naming the company's file, never the work file beside it.
+        QVERIFY2(!r.mensagem.contains(QStringLiteral("error"), Qt::CaseInsensitive) && !r.mensagem.contains(QStringLiteral(".tmp")),
+                 qPrintable(r.mensagem));
         QCOMPARE(ler(base), original);
         QCOMPARE(ficheirosEm(prog.path()), antes);
+    }
+
+    // What common zip writers store for a file: its permissions with no type, or the type too.
+    // Either is a plain file and comes back; a link or a folder under the file's name does not.
+    void tipoDaEntrada_data()
+    {
+        QTest::addColumn<uint>("modo");
+        QTest::addColumn<bool>("reposta");
+        QTest::newRow("só permissões") << uint(0644) << true;
+        QTest::newRow("ficheiro comum") << uint(S_IFREG | 0600) << true;
+        QTest::newRow("sem atributos") << 0u << true;
+        QTest::newRow("atalho") << uint(S_IFLNK | 0777) << false;
+        QTest::newRow("pasta") << uint(S_IFDIR | 0755) << false;
+        QTest::newRow("dispositivo") << uint(S_IFCHR | 0644) << false;
+    }
+    void tipoDaEntrada()
+    {
+        QFETCH(uint, modo);
+        QFETCH(bool, reposta);
+        Pasta999 p;
+        QVERIFY(p.pronta);
+        const QString arquivo = p.prog.filePath(QStringLiteral("Backups/escolhido.zip"));
+        QDir().mkpath(QFileInfo(arquivo).absolutePath());
+        QVERIFY(fazerZip(arquivo, {{Ficheiro.toLatin1(), ler(amostra999())}}));
+        {
+            int err = 0;
+            zip_t *za = zip_open(QFile::encodeName(arquivo).constData(), 0, &err);
+            QVERIFY(za);
+            QCOMPARE(zip_file_set_external_attributes(za, 0, 0, ZIP_OPSYS_UNIX, zip_uint32_t(modo) << 16), 0);
+            QCOMPARE(zip_close(za), 0);
+        }
+        {
+            TDatabase db(p.base);
+            db.open();
+            db.execSQL(QStringLiteral("DELETE FROM PLA_MOV"));
+            db.close();
+        }
+        const QByteArray antes = ler(p.base);
+        const auto r = CopiasSeguranca::repor(arquivo, p.base);
+        QCOMPARE(r.ok, reposta);
+        if (reposta) {
+            QVERIFY(conteudo(p.base).contains(QStringLiteral("PLA_MOV=855")));
+        } else {
+            QVERIFY2(r.mensagem.contains(QStringLiteral("não é um ficheiro comum")), qPrintable(r.mensagem));
+            QCOMPARE(ler(p.base), antes);
+        }
+    }
+
+    // Zip bombs of 2 GB: a stream of zeros, a small database followed by zeros, a header that
+    // claims the whole size, an archive that declares a small entry. Each is refused in a few
+    // seconds having handed at most a few MB to the disk, the company's file and folder as they
+    // were.
+    void bombaRecusada_data()
+    {
+        QTest::addColumn<int>("paginas");   // the header's page count; -1: no header
+        QTest::addColumn<bool>("arquivoMente");
+        QTest::addColumn<QString>("razao");
+        const qint64 gb2 = qint64(2) << 30;
+        const quint16 tamanhoPagina = qFromBigEndian<quint16>(ler(amostra999()).constData() + 16);
+        QTest::newRow("só zeros") << -1 << false << "não é uma base de dados";
+        QTest::newRow("base pequena e zeros") << 2 << false << "danificado";
+        // Refused by the free space, or else once written as holes, by the check of the database.
+        QTest::newRow("cabeçalho que mente") << int(gb2 / tamanhoPagina) << false << "danificado|espaço livre";
+        QTest::newRow("arquivo que mente") << 2 << true << "danificado";
+    }
+    void bombaRecusada()
+    {
+        QFETCH(int, paginas);
+        QFETCH(bool, arquivoMente);
+        QFETCH(QString, razao);
+        Pasta999 p;
+        QVERIFY(p.pronta);
+        const QString bomba = p.prog.filePath(QStringLiteral("bomba.zip"));
+        const QByteArray primeira = paginas < 0 ? QByteArray() : primeiraPagina(ler(amostra999()), quint32(paginas));
+        const qint64 dito = arquivoMente ? qint64(primeira.size()) * paginas : -1;
+        QVERIFY(fazerBomba(bomba, Ficheiro.toLatin1(), primeira, qint64(2) << 30, dito));
+        QVERIFY(QFileInfo(bomba).size() < 4 << 20);
+        const QByteArray original = ler(p.base);
+        const QStringList antes = ficheirosEm(p.prog.path());
+
+        QElapsedTimer relogio;
+        relogio.start();
+        const qint64 escritos = bytesEscritos();
+        const auto r = CopiasSeguranca::repor(bomba, p.base);
+        const qint64 escritosDepois = bytesEscritos() - escritos;
+        qInfo("recusada em %lld ms, %lld bytes escritos: %s", relogio.elapsed(), escritosDepois, qPrintable(r.mensagem.simplified()));
+        QVERIFY(!r.ok);
+        QVERIFY2(r.mensagem.startsWith(CopiasSeguranca::naoReposta()) && r.mensagem.contains(QRegularExpression(razao)),
+                 qPrintable(r.mensagem));
+        QVERIFY2(!r.mensagem.contains(QStringLiteral(".tmp")), qPrintable(r.mensagem));
+        QVERIFY(escritosDepois < 8 << 20);
+        QVERIFY(relogio.elapsed() < 30000);
+        QCOMPARE(ler(p.base), original);
+        QCOMPARE(ficheirosEm(p.prog.path()), antes);
     }
 
     // While another connection has the file open the restore is refused and changes nothing.

@@ -253,6 +253,34 @@ private slots:
         QVERIFY(!t->findKey(DbValue(77)));
     }
 
+    // What escapes every handler: a file another workstation holds is told as such, a read-only
+    // file with its warning; anything else goes on to the crash report.
+    void excepcaoPorTratar_data()
+    {
+        QTest::addColumn<int>("codigo");
+        QTest::addColumn<int>("sqlite");
+        QTest::addColumn<QString>("caption");   // empty: not handled here
+        QTest::newRow("ficheiro bloqueado") << int(dbeFileLocked) << 5 << " Erro: Ficheiro bloqueado";
+        QTest::newRow("tabela bloqueada") << int(dbeFileLocked) << 6 << " Erro: Ficheiro bloqueado";
+        QTest::newRow("só de leitura") << int(dbeOther) << 8 << " Não pode modificar um ficheiro só de leitura.";
+        QTest::newRow("chave repetida") << int(dbeDuplicateKey) << 2067 << "";
+        QTest::newRow("outro erro") << int(dbeOther) << 1 << "";
+    }
+    void excepcaoPorTratar()
+    {
+        QFETCH(int, codigo);
+        QFETCH(int, sqlite);
+        QFETCH(QString, caption);
+        responderSempre(mrOk);
+        const QString texto = sqlite == 8 ? QStringLiteral("Não pode modificar um ficheiro só de leitura.") : QStringLiteral("falhou");
+        QCOMPARE(DM->MadExceptionHandler1Exception(EDatabaseError(codigo, texto, sqlite)), !caption.isEmpty());
+        const auto p = perguntas();
+        QCOMPARE(p.size(), caption.isEmpty() ? 0 : 1);
+        if (!caption.isEmpty())
+            QCOMPARE(p.first().question.caption, caption);
+        QVERIFY(!DM->MadExceptionHandler1Exception(std::runtime_error("outra coisa")));
+    }
+
 private:
     std::unique_ptr<AmbienteDM> amb_;
 };
