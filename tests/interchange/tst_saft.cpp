@@ -211,6 +211,8 @@ private slots:
     void documentosQueContradizemOFicheiro();
     void idRepetidoNomeiaOsDois();
     void validacaoAoEscreverIgualALeitura();
+    void recusasEmPortugues_data();
+    void recusasEmPortugues();
     void falhaDeEscritaGuardaOAntigo();
     void bytes_data();
     void bytes();
@@ -326,7 +328,7 @@ void TestSaft::violacaoForcadaReportada()
     QVERIFY(atomicfile::write(ficheiro, b));
     const QStringList problemas = validadorsaft::validar(ficheiro, Esquema);
     QCOMPARE(problemas.size(), 5);
-    QVERIFY2(problemas[0].startsWith(QStringLiteral("Linha 7 do ficheiro: Element")), qPrintable(problemas.join('\n')));
+    QVERIFY2(problemas[0].startsWith(QStringLiteral("Linha 7 do ficheiro: o valor \"Z\" de <TaxAccountingBasis>")), qPrintable(problemas.join('\n')));
     const QStringList fins{QStringLiteral("CustomerID 2112 não existe."), QStringLiteral("AccountID 623 não existe."),
                            QStringLiteral("CustomerID 2112 não existe."), QStringLiteral("TransactionID 2023-04-02 4 9 repetido.")};
     for (int i = 0; i < fins.size(); ++i)
@@ -510,6 +512,84 @@ void TestSaft::validacaoAoEscreverIgualALeitura()
     const QStringList aoEscrever = v.Concluir(&totalAoEscrever);
     QVERIFY2(aoEscrever == doFicheiro, qPrintable(aoEscrever.join(QLatin1Char('\n')) + QStringLiteral("\n---\n") + doFicheiro.join(QLatin1Char('\n'))));
     QCOMPARE(totalAoEscrever, total);
+}
+
+void TestSaft::recusasEmPortugues_data()
+{
+    QTest::addColumn<QByteArray>("antes");
+    QTest::addColumn<QByteArray>("depois");
+    QTest::addColumn<QString>("mensagem");
+    const QByteArray base = "<TaxAccountingBasis>C</TaxAccountingBasis>";
+    QTest::newRow("valor fora da lista") << base << QByteArray("<TaxAccountingBasis>Z</TaxAccountingBasis>")
+                                         << "o valor \"Z\" de <TaxAccountingBasis> não é nenhum dos admitidos (C, E, F, I, P, R, S, T).";
+    QTest::newRow("forma") << QByteArray("<AuditFileVersion>1.04_01</AuditFileVersion>")
+                           << QByteArray("<AuditFileVersion>1.03_01</AuditFileVersion>")
+                           << "o valor \"1.03_01\" de <AuditFileVersion> não tem a forma que o esquema pede (1\\.04_01).";
+    QTest::newRow("abaixo do mínimo") << QByteArray("<FiscalYear>2023</FiscalYear>") << QByteArray("<FiscalYear>1999</FiscalYear>")
+                                      << "o valor \"1999\" de <FiscalYear> é menor do que o mínimo admitido (2000).";
+    QTest::newRow("montante com vírgula") << QByteArray("<CreditAmount>10.00</CreditAmount>")
+                                          << QByteArray("<CreditAmount>10,00</CreditAmount>")
+                                          << "o valor \"10,00\" de <CreditAmount> não é um número com ponto decimal (como 10.50).";
+    QTest::newRow("montante negativo") << QByteArray("<CreditAmount>10.00</CreditAmount>")
+                                       << QByteArray("<CreditAmount>-10.00</CreditAmount>")
+                                       << "o valor \"-10.00\" de <CreditAmount> é menor do que o mínimo admitido (0.00).";
+    QTest::newRow("data que não existe") << QByteArray("<TransactionDate>2023-04-30</TransactionDate>")
+                                         << QByteArray("<TransactionDate>2023-04-31</TransactionDate>")
+                                         << "o valor \"2023-04-31\" de <TransactionDate> não é uma data (AAAA-MM-DD).";
+    QTest::newRow("texto comprido") << QByteArray("<CompanyName>AeB\xAB" "C\xBB Servi\xE7os o, Lda</CompanyName>")
+                                    << "<CompanyName>" + QByteArray(101, 'x') + "</CompanyName>"
+                                    << "o valor de <CompanyName> tem 101 caracteres e pode ter no máximo 100.";
+    QTest::newRow("texto vazio") << QByteArray("<FiscalYear>2023</FiscalYear>") << QByteArray("<FiscalYear></FiscalYear>")
+                                 << "<FiscalYear> não pode estar vazio.";
+    QTest::newRow("último elemento em falta") << QByteArray("<CreditAmount>10.00</CreditAmount>\r\n") << QByteArray()
+                                              << "falta dentro de <CreditLine> o elemento <CreditAmount>.";
+    QTest::newRow("elemento em falta") << base + "\r\n    " << QByteArray()
+                                       << "o elemento <CompanyName> não pode estar neste lugar; aqui devia estar <TaxAccountingBasis>.";
+    QTest::newRow("elemento a mais") << base << "<Cor>azul</Cor>" + base
+                                     << "o elemento <Cor> não pode estar neste lugar; aqui devia estar <TaxAccountingBasis>.";
+    QTest::newRow("texto solto") << base << base + "solto"
+                                 << "<Header> não pode ter texto, só elementos dentro.";
+    QTest::newRow("e comercial") << base << QByteArray("<TaxAccountingBasis>C & F</TaxAccountingBasis>")
+                                 << "falta um nome onde o XML o pede (no texto, \"&\" escreve-se &amp; e \"<\" escreve-se &lt;).";
+    QTest::newRow("fecho trocado numa transacção") << QByteArray("<CreditAmount>10.00</CreditAmount>")
+                                                   << QByteArray("<CreditAmount>10.00</DebitAmount>")
+                                                   << "o elemento <CreditAmount>, aberto na linha %1, é fechado por </DebitAmount>.";
+}
+
+// What the schema or the XML refuses is told in Portuguese, at the file's line of the fault,
+// whether the file is read whole or as it is written.
+void TestSaft::recusasEmPortugues()
+{
+    QFETCH(QByteArray, antes);
+    QFETCH(QByteArray, depois);
+    QFETCH(QString, mensagem);
+    const AnoDificil ano;
+    QTemporaryDir pasta;
+    const QString ficheiro = pasta.filePath(QStringLiteral("recusado.xml"));
+    ExportacaoSaft e = ano.exportacao();
+    e.Gravar(ficheiro);
+    QCOMPARE(e.Erros(), 0);
+    QByteArray b = lerFicheiro(ficheiro);
+    const qsizetype i = b.indexOf(antes);
+    QVERIFY2(i > 0, antes.constData());
+    const qsizetype linha = b.left(i).count('\n') + 1;
+    b.replace(i, antes.size(), depois);
+    QVERIFY(atomicfile::write(ficheiro, b));
+    const QString esperada = QStringLiteral("Linha %1 do ficheiro: %2").arg(linha).arg(mensagem.contains(QLatin1String("%1")) ? mensagem.arg(linha) : mensagem);
+
+    const QStringList doFicheiro = validadorsaft::validar(ficheiro, Esquema);
+    QVERIFY2(!doFicheiro.isEmpty(), qPrintable(esperada));
+    QCOMPARE(doFicheiro.first(), esperada);
+    static const QRegularExpression ingles(QStringLiteral("\\b(element|expected|not|valid|value|is|the|of|facet|attribute|type)\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    for (const QString &p : doFicheiro)
+        QVERIFY2(!ingles.match(p).hasMatch(), qPrintable(p));
+
+    validadorsaft::ValidacaoEmCurso v(ficheiro, Esquema);
+    v.Juntar(b);
+    const QStringList aoEscrever = v.Concluir();
+    QVERIFY(!aoEscrever.isEmpty());
+    QCOMPARE(aoEscrever.first(), esperada);
 }
 
 void TestSaft::falhaDeEscritaGuardaOAntigo()
