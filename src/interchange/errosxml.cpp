@@ -159,14 +159,13 @@ QString Esquema(const xmlError &e)
                    : QStringLiteral("%1 não é nenhum dos admitidos (%2)").arg(valor, admitidos);
     }
     case XML_SCHEMAV_CVC_FACET_VALID:
-    case XML_SCHEMAV_CVC_TYPE_3_1_2:
     case XML_SCHEMAV_CVC_TYPE_1:
     case XML_SCHEMAV_CVC_TYPE_2:
         return QStringLiteral("o valor %1 não é dos que o esquema admite").arg(de);
     case XML_SCHEMAV_CVC_COMPLEX_TYPE_2_1:
         return QStringLiteral("%1 tem de estar vazio").arg(sujeito);
     case XML_SCHEMAV_CVC_COMPLEX_TYPE_2_2:
-    case XML_SCHEMAV_CVC_TYPE_3_1_1:
+    case XML_SCHEMAV_CVC_TYPE_3_1_2:
         return QStringLiteral("%1 só pode ter texto, sem elementos dentro").arg(sujeito);
     case XML_SCHEMAV_CVC_COMPLEX_TYPE_2_3:
         return QStringLiteral("%1 não pode ter texto, só elementos dentro").arg(sujeito);
@@ -178,6 +177,7 @@ QString Esquema(const xmlError &e)
             .arg(sujeito);
     case XML_SCHEMAV_CVC_COMPLEX_TYPE_4:
         return QStringLiteral("falta o atributo %1 em %2").arg(s1, sujeito);
+    case XML_SCHEMAV_CVC_TYPE_3_1_1:
     case XML_SCHEMAV_CVC_COMPLEX_TYPE_3_1:
     case XML_SCHEMAV_CVC_COMPLEX_TYPE_3_2_1:
     case XML_SCHEMAV_CVC_COMPLEX_TYPE_3_2_2:

@@ -8,6 +8,7 @@
 
 #include <libxml/xmlreader.h>
 #include <libxml/xmlschemas.h>
+#include <libxml/xmlschemastypes.h>
 
 #include <algorithm>
 #include <cstring>
@@ -299,6 +300,9 @@ ValidacaoEmCurso::ValidacaoEmCurso(const QString &ficheiro, const QString &esque
     : ficheiro_(ficheiro), esquema_(esquema), mestres_(std::make_unique<Chaves>())
 {
     xmlInitParser();   // once, before any other thread parses
+    // The schema's built-in types are set up at the first schema read, unguarded: two threads
+    // reading their first schemas at once may lose some ("xs:decimal does not resolve").
+    xmlSchemaInitTypes();
     leitura_ = std::thread([this] { correr(); });
     for (int i = leiturasDePartes(); i > 0; --i)
         leiturasPartes_.emplace_back([this] { correrPartes(); });

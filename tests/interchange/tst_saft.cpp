@@ -213,6 +213,8 @@ private slots:
     void validacaoAoEscreverIgualALeitura();
     void recusasEmPortugues_data();
     void recusasEmPortugues();
+    void regrasDoEsquemaEmPortugues_data();
+    void regrasDoEsquemaEmPortugues();
     void falhaDeEscritaGuardaOAntigo();
     void bytes_data();
     void bytes();
@@ -549,6 +551,9 @@ void TestSaft::recusasEmPortugues_data()
                                      << "o elemento <Cor> não pode estar neste lugar; aqui devia estar <TaxAccountingBasis>.";
     QTest::newRow("texto solto") << base << base + "solto"
                                  << "<Header> não pode ter texto, só elementos dentro.";
+    QTest::newRow("espaço de nomes errado") << QByteArray("xmlns=\"urn:OECD:StandardAuditFile-Tax:PT_1.04_01\"")
+                                            << QByteArray("xmlns=\"urn:OECD:StandardAuditFile-Tax:PT_1.03_01\"")
+                                            << "o documento começa por <AuditFile>, que o esquema não prevê (o elemento ou o seu espaço de nomes está errado).";
     QTest::newRow("e comercial") << base << QByteArray("<TaxAccountingBasis>C & F</TaxAccountingBasis>")
                                  << "falta um nome onde o XML o pede (no texto, \"&\" escreve-se &amp; e \"<\" escreve-se &lt;).";
     QTest::newRow("fecho trocado numa transacção") << QByteArray("<CreditAmount>10.00</CreditAmount>")
@@ -590,6 +595,61 @@ void TestSaft::recusasEmPortugues()
     const QStringList aoEscrever = v.Concluir();
     QVERIFY(!aoEscrever.isEmpty());
     QCOMPARE(aoEscrever.first(), esperada);
+}
+
+void TestSaft::regrasDoEsquemaEmPortugues_data()
+{
+    QTest::addColumn<QByteArray>("conteudo");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("algarismos") << QByteArray("<A>123456</A>") << "o valor \"123456\" de <A> tem mais de 5 algarismos";
+    QTest::newRow("casas decimais") << QByteArray("<A>1.234</A>") << "o valor \"1.234\" de <A> tem mais de 2 casas decimais";
+    QTest::newRow("acima do máximo") << QByteArray("<I>13</I>") << "o valor \"13\" de <I> é maior do que o máximo admitido (12)";
+    QTest::newRow("limite excluído") << QByteArray("<I>0</I>") << "o valor \"0\" de <I> tem de ser maior do que 0";
+    // A type without a name: its rule is all there is to say.
+    QTest::newRow("tipo sem nome") << QByteArray("<I>x</I>") << "o valor \"x\" de <I> não é dos que o esquema admite";
+    QTest::newRow("atributo num texto") << QByteArray("<S c=\"1\">a</S>") << "o atributo c de <S> não é admitido";
+    QTest::newRow("comprimento") << QByteArray("<L>1234</L>") << "o valor de <L> tem 4 caracteres e devia ter 3";
+    QTest::newRow("curto demais") << QByteArray("<M></M>") << "o valor de <M> tem 0 caracteres e devia ter pelo menos 1";
+    QTest::newRow("lista longa") << QByteArray("<E>Z</E>") << "o valor \"Z\" de <E> não é nenhum dos que o esquema admite";
+    QTest::newRow("data e hora") << QByteArray("<T>2023-02-01</T>") << "o valor \"2023-02-01\" de <T> não é uma data e hora (AAAA-MM-DDThh:mm:ss)";
+    QTest::newRow("atributo em falta") << QByteArray("<Q><X/><Y/></Q>") << "falta o atributo at em <Q>";
+    QTest::newRow("atributo a mais") << QByteArray("<Q at=\"1\" b=\"2\"><X/><Y/></Q>") << "o atributo b de <Q> não é admitido";
+    QTest::newRow("atributo inválido") << QByteArray("<Q at=\"x\"><X/><Y/></Q>") << "o valor \"x\" do atributo at de <Q> não é um número inteiro";
+    QTest::newRow("vários esperados") << QByteArray("") << "falta dentro de <R> um destes elementos: <A>, <E>, <I>, <L>, <M>, <T>, ...";
+    QTest::newRow("deve estar vazio") << QByteArray("<V>1</V>") << "<V> tem de estar vazio";
+    QTest::newRow("só texto") << QByteArray("<S><X/></S>") << "<S> só pode ter texto, sem elementos dentro";
+}
+
+// Every kind of rule a schema states is told in Portuguese, whatever the schema.
+void TestSaft::regrasDoEsquemaEmPortugues()
+{
+    QFETCH(QByteArray, conteudo);
+    QFETCH(QString, mensagem);
+    QTemporaryDir pasta;
+    const QString esquema = pasta.filePath(QStringLiteral("r.xsd"));
+    QByteArray enumeracao;
+    for (char c = 'A'; c <= 'M'; ++c)
+        enumeracao += QByteArray("<xs:enumeration value=\"") + c + "\"/>";
+    QVERIFY(atomicfile::write(esquema, R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" targetNamespace="urn:t" xmlns="urn:t" elementFormDefault="qualified">
+ <xs:element name="R"><xs:complexType><xs:sequence>
+  <xs:element name="A" minOccurs="0"><xs:simpleType><xs:restriction base="xs:decimal"><xs:totalDigits value="5"/><xs:fractionDigits value="2"/></xs:restriction></xs:simpleType></xs:element>
+  <xs:element name="E" minOccurs="0"><xs:simpleType><xs:restriction base="xs:string">)" + enumeracao + R"(</xs:restriction></xs:simpleType></xs:element>
+  <xs:element name="I" minOccurs="0"><xs:simpleType><xs:restriction base="xs:integer"><xs:maxInclusive value="12"/><xs:minExclusive value="0"/></xs:restriction></xs:simpleType></xs:element>
+  <xs:element name="L" minOccurs="0"><xs:simpleType><xs:restriction base="xs:string"><xs:length value="3"/></xs:restriction></xs:simpleType></xs:element>
+  <xs:element name="M" minOccurs="0"><xs:simpleType><xs:restriction base="xs:string"><xs:minLength value="1"/></xs:restriction></xs:simpleType></xs:element>
+  <xs:element name="T" type="xs:dateTime" minOccurs="0"/>
+  <xs:element name="Q" minOccurs="0"><xs:complexType><xs:sequence><xs:element name="X"/><xs:element name="Y"/></xs:sequence>
+   <xs:attribute name="at" type="xs:integer" use="required"/></xs:complexType></xs:element>
+  <xs:element name="V" minOccurs="0"><xs:complexType/></xs:element>
+  <xs:element name="S" type="xs:string" minOccurs="0"/>
+  <xs:element name="Z"/>
+ </xs:sequence></xs:complexType></xs:element>
+</xs:schema>)"));
+    const QString ficheiro = pasta.filePath(QStringLiteral("r.xml"));
+    QVERIFY(atomicfile::write(ficheiro, "<R xmlns=\"urn:t\">" + conteudo + (conteudo.isEmpty() ? "" : "<Z/>") + "</R>"));
+    const QStringList problemas = validadorsaft::validar(ficheiro, esquema);
+    QVERIFY(!problemas.isEmpty());
+    QCOMPARE(problemas.first(), QStringLiteral("Linha 1 do ficheiro: %1.").arg(mensagem));
 }
 
 void TestSaft::falhaDeEscritaGuardaOAntigo()
