@@ -1,5 +1,8 @@
 #include "interchange/errosxml.h"
 
+#include <QRegularExpression>
+#include <QStringList>
+
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
@@ -41,6 +44,163 @@ QString FimDoDocumento(const xmlError &e)
     }
 }
 
+
+// A name as the schema validator writes it, "{urn:...}Name": the name without its namespace.
+QString SemEspaco(QString nome)
+{
+    if (nome.startsWith(QLatin1Char('{'))) {
+        const qsizetype fim = nome.indexOf(QLatin1Char('}'));
+        if (fim > 0)
+            nome = nome.mid(fim + 1);
+    }
+    return nome;
+}
+
+// Names and values longer than this are cut, so that one message stays one line.
+QString Curto(const QString &s, qsizetype limite = 60)
+{
+    return s.size() > limite ? s.left(limite) + QStringLiteral("...") : s;
+}
+
+// The one list libxml2 gives only inside its text: "Expected is ( {urn}X )" or "... one of ( A, B )".
+QString Esperados(const QString &mensagem)
+{
+    static thread_local const QRegularExpression lista(QStringLiteral("Expected is (?:one of )?\\( (.*) \\)"));
+    const QRegularExpressionMatch m = lista.match(mensagem);
+    if (!m.hasMatch())
+        return {};
+    QStringList nomes;
+    const QStringList partes = m.captured(1).split(QStringLiteral(", "));
+    for (const QString &p : partes)
+        if (!p.startsWith(QLatin1Char('#')) && !p.isEmpty())
+            nomes << QLatin1Char('<') + SemEspaco(p.trimmed()) + QLatin1Char('>');
+    constexpr int Maximo = 6;
+    if (nomes.size() > Maximo) {
+        nomes = nomes.mid(0, Maximo);
+        nomes << QStringLiteral("...");
+    }
+    return nomes.join(QStringLiteral(", "));
+}
+
+// The schema validator's refusals. Its codes say what was broken; the element (and the attribute)
+// come only in its text, "Element '{urn}X', attribute 'a': ...", and the values in its arguments.
+QString Esquema(const xmlError &e)
+{
+    const QString mensagem = Texto(e.message);
+    static thread_local const QRegularExpression quem(QStringLiteral("^Element '([^']*)'(?:, attribute '([^']*)')?:"));
+    const QRegularExpressionMatch m = quem.match(mensagem);
+    const QString elemento = m.hasMatch() ? QLatin1Char('<') + SemEspaco(m.captured(1)) + QLatin1Char('>') : QString();
+    const QString atributo = m.hasMatch() ? SemEspaco(m.captured(2)) : QString();
+    // What the rule is about: "<TaxAccountingBasis>" or "o atributo x de <Y>", and "de ..." / "do ...".
+    const QString oElemento = elemento.isEmpty() ? QStringLiteral("um elemento") : elemento;
+    const QString sujeito = atributo.isEmpty() ? oElemento : QStringLiteral("o atributo %1 de %2").arg(atributo, oElemento);
+    const QString de = atributo.isEmpty() ? QStringLiteral("de ") + oElemento : QStringLiteral("do atributo %1 de %2").arg(atributo, oElemento);
+    const QString s1 = Curto(Texto(e.str1)), s2 = Curto(Texto(e.str2), 200);
+    const QString valor = QStringLiteral("o valor \"%1\" %2").arg(s1, de);
+    switch (e.code) {
+    case XML_SCHEMAV_ELEMENT_CONTENT: {
+        const QString esperados = Esperados(mensagem);
+        if (mensagem.contains(QLatin1String("Missing child element")))
+            return esperados.isEmpty() ? QStringLiteral("falta um elemento dentro de %1").arg(sujeito)
+                   : esperados.contains(QLatin1Char(','))
+                       ? QStringLiteral("falta dentro de %1 um destes elementos: %2").arg(sujeito, esperados)
+                       : QStringLiteral("falta dentro de %1 o elemento %2").arg(sujeito, esperados);
+        if (mensagem.contains(QLatin1String("not expected")))
+            return esperados.isEmpty() ? QStringLiteral("o elemento %1 não pode estar neste lugar").arg(sujeito)
+                   : esperados.contains(QLatin1Char(','))
+                       ? QStringLiteral("o elemento %1 não pode estar neste lugar; aqui devia estar um destes: %2").arg(sujeito, esperados)
+                       : QStringLiteral("o elemento %1 não pode estar neste lugar; aqui devia estar %2").arg(sujeito, esperados);
+        return QStringLiteral("o conteúdo %1 não é o que o esquema pede").arg(de);
+    }
+    case XML_SCHEMAV_CVC_DATATYPE_VALID_1_2_1:
+    case XML_SCHEMAV_CVC_DATATYPE_VALID_1_2_2:
+    case XML_SCHEMAV_CVC_DATATYPE_VALID_1_2_3: {
+        if (s1.isEmpty())
+            return QStringLiteral("%1 não pode estar vazio").arg(sujeito);
+        static thread_local const QRegularExpression tipo(QStringLiteral("type '([^']*)'"));
+        const QString nome = SemEspaco(tipo.match(mensagem).captured(1));
+        // The schema's own types say what they are in their names (SAFdateType, SAFmonetaryType...).
+        const QString tipoMinusculo = nome.toLower();
+        const QString forma = tipoMinusculo.contains(QLatin1String("datetime")) ? QStringLiteral("uma data e hora (AAAA-MM-DDThh:mm:ss)")
+                              : tipoMinusculo.contains(QLatin1String("date"))   ? QStringLiteral("uma data (AAAA-MM-DD)")
+                              : tipoMinusculo.contains(QLatin1String("monetary")) || tipoMinusculo.contains(QLatin1String("decimal"))
+                                  ? QStringLiteral("um número com ponto decimal (como 10.50)")
+                              : tipoMinusculo.contains(QLatin1String("integer")) ? QStringLiteral("um número inteiro")
+                              : nome.isEmpty()                                   ? QString()
+                                                                                 : QStringLiteral("do tipo %1").arg(nome);
+        return forma.isEmpty() ? QStringLiteral("%1 não é dos que o esquema admite").arg(valor)
+                               : QStringLiteral("%1 não é %2").arg(valor, forma);
+    }
+    case XML_SCHEMAV_CVC_LENGTH_VALID:
+        return QStringLiteral("o valor %1 tem %2 caracteres e devia ter %3").arg(de, s1, s2);
+    case XML_SCHEMAV_CVC_MINLENGTH_VALID:
+        return QStringLiteral("o valor %1 tem %2 caracteres e devia ter pelo menos %3").arg(de, s1, s2);
+    case XML_SCHEMAV_CVC_MAXLENGTH_VALID:
+        return QStringLiteral("o valor %1 tem %2 caracteres e pode ter no máximo %3").arg(de, s1, s2);
+    case XML_SCHEMAV_CVC_MININCLUSIVE_VALID:
+        return QStringLiteral("%1 é menor do que o mínimo admitido (%2)").arg(valor, s2);
+    case XML_SCHEMAV_CVC_MAXINCLUSIVE_VALID:
+        return QStringLiteral("%1 é maior do que o máximo admitido (%2)").arg(valor, s2);
+    case XML_SCHEMAV_CVC_MINEXCLUSIVE_VALID:
+        return QStringLiteral("%1 tem de ser maior do que %2").arg(valor, s2);
+    case XML_SCHEMAV_CVC_MAXEXCLUSIVE_VALID:
+        return QStringLiteral("%1 tem de ser menor do que %2").arg(valor, s2);
+    case XML_SCHEMAV_CVC_TOTALDIGITS_VALID:
+        return QStringLiteral("%1 tem mais de %2 algarismos").arg(valor, s2);
+    case XML_SCHEMAV_CVC_FRACTIONDIGITS_VALID:
+        return QStringLiteral("%1 tem mais de %2 casas decimais").arg(valor, s2);
+    case XML_SCHEMAV_CVC_PATTERN_VALID:
+        return QStringLiteral("%1 não tem a forma que o esquema pede (%2)").arg(valor, s2);
+    case XML_SCHEMAV_CVC_ENUMERATION_VALID: {
+        QString admitidos = Texto(e.str2);
+        admitidos.remove(QLatin1Char('\''));
+        return admitidos.isEmpty() || admitidos.count(QLatin1Char(',')) >= 10 || admitidos.size() > 120
+                   ? QStringLiteral("%1 não é nenhum dos que o esquema admite").arg(valor)
+                   : QStringLiteral("%1 não é nenhum dos admitidos (%2)").arg(valor, admitidos);
+    }
+    case XML_SCHEMAV_CVC_FACET_VALID:
+    case XML_SCHEMAV_CVC_TYPE_1:
+    case XML_SCHEMAV_CVC_TYPE_2:
+        return QStringLiteral("o valor %1 não é dos que o esquema admite").arg(de);
+    case XML_SCHEMAV_CVC_COMPLEX_TYPE_2_1:
+        return QStringLiteral("%1 tem de estar vazio").arg(sujeito);
+    case XML_SCHEMAV_CVC_COMPLEX_TYPE_2_2:
+    case XML_SCHEMAV_CVC_TYPE_3_1_2:
+        return QStringLiteral("%1 só pode ter texto, sem elementos dentro").arg(sujeito);
+    case XML_SCHEMAV_CVC_COMPLEX_TYPE_2_3:
+        return QStringLiteral("%1 não pode ter texto, só elementos dentro").arg(sujeito);
+    case XML_SCHEMAV_CVC_COMPLEX_TYPE_2_4:
+    case XML_SCHEMAV_CVC_WILDCARD:
+        return QStringLiteral("o elemento %1 não pode estar neste lugar").arg(sujeito);
+    case XML_SCHEMAV_CVC_ELT_1:
+        return QStringLiteral("o documento começa por %1, que o esquema não prevê (o elemento ou o seu espaço de nomes está errado)")
+            .arg(sujeito);
+    case XML_SCHEMAV_CVC_COMPLEX_TYPE_4:
+        return QStringLiteral("falta o atributo %1 em %2").arg(s1, sujeito);
+    case XML_SCHEMAV_CVC_TYPE_3_1_1:
+    case XML_SCHEMAV_CVC_COMPLEX_TYPE_3_1:
+    case XML_SCHEMAV_CVC_COMPLEX_TYPE_3_2_1:
+    case XML_SCHEMAV_CVC_COMPLEX_TYPE_3_2_2:
+    case XML_SCHEMAV_CVC_ATTRIBUTE_1:
+    case XML_SCHEMAV_CVC_ATTRIBUTE_2:
+    case XML_SCHEMAV_CVC_ATTRIBUTE_3:
+    case XML_SCHEMAV_CVC_ATTRIBUTE_4:
+    case XML_SCHEMAV_CVC_AU:
+        return atributo.isEmpty() ? QStringLiteral("um atributo de %1 não é admitido").arg(sujeito)
+                                  : QStringLiteral("%1 não é admitido").arg(sujeito);
+    case XML_SCHEMAV_CVC_IDC: {
+        static thread_local const QRegularExpression chave(QStringLiteral("key-sequence \\[(.*)\\]"));
+        QString v = Curto(chave.match(mensagem).captured(1));
+        v.remove(QLatin1Char('\''));
+        if (mensagem.contains(QLatin1String("Duplicate")))
+            return QStringLiteral("o valor \"%1\" %2 está repetido").arg(v, de);
+        return QStringLiteral("o valor \"%1\" %2 não existe onde devia ser definido").arg(v, de);
+    }
+    default:
+        return QStringLiteral("%1 não cumpre o esquema (erro %2 do validador)").arg(sujeito).arg(e.code);
+    }
+}
+
 } // namespace
 
 int Coluna(const xmlError &e)
@@ -50,6 +210,8 @@ int Coluna(const xmlError &e)
 
 QString Descrever(const xmlError &e, bool entradaLida)
 {
+    if (e.domain == XML_FROM_SCHEMASV)
+        return Esquema(e);
     // Whatever the parser missed at the very end of a file read whole, the file stops early.
     const auto *ctxt = e.domain == XML_FROM_PARSER ? static_cast<const xmlParserCtxt *>(e.ctxt) : nullptr;
     if (entradaLida && ctxt && ctxt->nameNr > 0 && ctxt->name && ctxt->input && ctxt->input->cur >= ctxt->input->end

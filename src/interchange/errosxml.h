@@ -1,6 +1,6 @@
 #pragma once
-// What the user reads when libxml2 refuses a file: the parser's error told in Portuguese from its
-// code and the names it carries, never its own English words. To be called from the parser's
+// What the user reads when libxml2 refuses a file: the parser's or the schema validator's error
+// told in Portuguese from its code and the names and values it carries, never its own English words. To be called from the parser's
 // error handler, while the parser still stands (a file that ends early is told from its state).
 #include <QString>
 

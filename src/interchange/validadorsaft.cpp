@@ -1,11 +1,14 @@
 #include "interchange/validadorsaft.h"
 
+#include "interchange/errosxml.h"
+
 #include <QFile>
 #include <QHash>
 #include <QSet>
 
 #include <libxml/xmlreader.h>
 #include <libxml/xmlschemas.h>
+#include <libxml/xmlschemastypes.h>
 
 #include <algorithm>
 #include <cstring>
@@ -26,6 +29,7 @@ struct Recolha {
     // `ignorarAte` are the copied heading, which the rest's reading checks.
     qint64 desvio = 0;
     int ignorarAte = 0;
+    xmlTextReaderPtr leitor = nullptr;
     void juntar(const QString &texto)
     {
         if (problemas.size() < MaximoMensagens)
@@ -40,7 +44,16 @@ void erroEstruturado(void *dados, xmlErrorPtr e)
     auto *r = static_cast<Recolha *>(dados);
     if (!e || e->level < XML_ERR_ERROR || (e->line > 0 && e->line <= r->ignorarAte))
         return;
-    r->juntar(QStringLiteral("Linha %1 do ficheiro: %2").arg(e->line + r->desvio).arg(QString::fromUtf8(e->message).trimmed()));
+    if (r->problemas.size() >= MaximoMensagens) {
+        ++r->ignorados;
+        return;
+    }
+    const bool lidoTodo = r->leitor && xmlTextReaderReadState(r->leitor) == XML_TEXTREADER_MODE_EOF;
+    // A part's lines named inside the text are the file's too.
+    xmlError erro = *e;
+    if ((erro.code == XML_ERR_TAG_NAME_MISMATCH || erro.code == XML_ERR_TAG_NOT_FINISHED) && erro.int1 > 0)
+        erro.int1 = int(erro.int1 + r->desvio);
+    r->juntar(QStringLiteral("Linha %1 do ficheiro: %2.").arg(e->line + r->desvio).arg(errosxml::Descrever(erro, lidoTodo)));
 }
 
 bool igual(const xmlChar *a, const char *b)
@@ -152,7 +165,15 @@ QStringList ler(xmlTextReaderPtr r, xmlSchemaPtr schema, const QString &ficheiro
                 Chaves &chaves, Recolha &recolha, const Chaves *mestres = nullptr,
                 const std::function<void()> &aoFimDosMestres = {})
 {
-    xmlTextReaderSetStructuredErrorHandler(r, erroEstruturado, &recolha);
+    recolha.leitor = r;
+    // The thread's handler, not the reader's: once the schema is plugged into the parser, the
+    // reader's handler no longer receives the parser's errors.
+    struct GuardaErros {
+        void *antigoContexto = xmlStructuredErrorContext;
+        xmlStructuredErrorFunc antigo = xmlStructuredError;
+        explicit GuardaErros(Recolha &r) { xmlSetStructuredErrorFunc(&r, erroEstruturado); }
+        ~GuardaErros() { xmlSetStructuredErrorFunc(antigoContexto, antigo); }
+    } guardaErros(recolha);
     if (xmlTextReaderSetSchema(r, schema) != 0)
         return {QStringLiteral("Não foi possível aplicar o esquema %1.").arg(esquema)};
     const Chaves &conhecidas = mestres ? *mestres : chaves;
@@ -279,6 +300,9 @@ ValidacaoEmCurso::ValidacaoEmCurso(const QString &ficheiro, const QString &esque
     : ficheiro_(ficheiro), esquema_(esquema), mestres_(std::make_unique<Chaves>())
 {
     xmlInitParser();   // once, before any other thread parses
+    // The schema's built-in types are set up at the first schema read, unguarded: two threads
+    // reading their first schemas at once may lose some ("xs:decimal does not resolve").
+    xmlSchemaInitTypes();
     leitura_ = std::thread([this] { correr(); });
     for (int i = leiturasDePartes(); i > 0; --i)
         leiturasPartes_.emplace_back([this] { correrPartes(); });

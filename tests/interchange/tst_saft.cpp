@@ -211,6 +211,10 @@ private slots:
     void documentosQueContradizemOFicheiro();
     void idRepetidoNomeiaOsDois();
     void validacaoAoEscreverIgualALeitura();
+    void recusasEmPortugues_data();
+    void recusasEmPortugues();
+    void regrasDoEsquemaEmPortugues_data();
+    void regrasDoEsquemaEmPortugues();
     void falhaDeEscritaGuardaOAntigo();
     void bytes_data();
     void bytes();
@@ -326,7 +330,7 @@ void TestSaft::violacaoForcadaReportada()
     QVERIFY(atomicfile::write(ficheiro, b));
     const QStringList problemas = validadorsaft::validar(ficheiro, Esquema);
     QCOMPARE(problemas.size(), 5);
-    QVERIFY2(problemas[0].startsWith(QStringLiteral("Linha 7 do ficheiro: Element")), qPrintable(problemas.join('\n')));
+    QVERIFY2(problemas[0].startsWith(QStringLiteral("Linha 7 do ficheiro: o valor \"Z\" de <TaxAccountingBasis>")), qPrintable(problemas.join('\n')));
     const QStringList fins{QStringLiteral("CustomerID 2112 não existe."), QStringLiteral("AccountID 623 não existe."),
                            QStringLiteral("CustomerID 2112 não existe."), QStringLiteral("TransactionID 2023-04-02 4 9 repetido.")};
     for (int i = 0; i < fins.size(); ++i)
@@ -510,6 +514,142 @@ void TestSaft::validacaoAoEscreverIgualALeitura()
     const QStringList aoEscrever = v.Concluir(&totalAoEscrever);
     QVERIFY2(aoEscrever == doFicheiro, qPrintable(aoEscrever.join(QLatin1Char('\n')) + QStringLiteral("\n---\n") + doFicheiro.join(QLatin1Char('\n'))));
     QCOMPARE(totalAoEscrever, total);
+}
+
+void TestSaft::recusasEmPortugues_data()
+{
+    QTest::addColumn<QByteArray>("antes");
+    QTest::addColumn<QByteArray>("depois");
+    QTest::addColumn<QString>("mensagem");
+    const QByteArray base = "<TaxAccountingBasis>C</TaxAccountingBasis>";
+    QTest::newRow("valor fora da lista") << base << QByteArray("<TaxAccountingBasis>Z</TaxAccountingBasis>")
+                                         << "o valor \"Z\" de <TaxAccountingBasis> não é nenhum dos admitidos (C, E, F, I, P, R, S, T).";
+    QTest::newRow("forma") << QByteArray("<AuditFileVersion>1.04_01</AuditFileVersion>")
+                           << QByteArray("<AuditFileVersion>1.03_01</AuditFileVersion>")
+                           << "o valor \"1.03_01\" de <AuditFileVersion> não tem a forma que o esquema pede (1\\.04_01).";
+    QTest::newRow("abaixo do mínimo") << QByteArray("<FiscalYear>2023</FiscalYear>") << QByteArray("<FiscalYear>1999</FiscalYear>")
+                                      << "o valor \"1999\" de <FiscalYear> é menor do que o mínimo admitido (2000).";
+    QTest::newRow("montante com vírgula") << QByteArray("<CreditAmount>10.00</CreditAmount>")
+                                          << QByteArray("<CreditAmount>10,00</CreditAmount>")
+                                          << "o valor \"10,00\" de <CreditAmount> não é um número com ponto decimal (como 10.50).";
+    QTest::newRow("montante negativo") << QByteArray("<CreditAmount>10.00</CreditAmount>")
+                                       << QByteArray("<CreditAmount>-10.00</CreditAmount>")
+                                       << "o valor \"-10.00\" de <CreditAmount> é menor do que o mínimo admitido (0.00).";
+    QTest::newRow("data que não existe") << QByteArray("<TransactionDate>2023-04-30</TransactionDate>")
+                                         << QByteArray("<TransactionDate>2023-04-31</TransactionDate>")
+                                         << "o valor \"2023-04-31\" de <TransactionDate> não é uma data (AAAA-MM-DD).";
+    QTest::newRow("texto comprido") << QByteArray("<CompanyName>AeB\xAB" "C\xBB Servi\xE7os o, Lda</CompanyName>")
+                                    << "<CompanyName>" + QByteArray(101, 'x') + "</CompanyName>"
+                                    << "o valor de <CompanyName> tem 101 caracteres e pode ter no máximo 100.";
+    QTest::newRow("texto vazio") << QByteArray("<FiscalYear>2023</FiscalYear>") << QByteArray("<FiscalYear></FiscalYear>")
+                                 << "<FiscalYear> não pode estar vazio.";
+    QTest::newRow("último elemento em falta") << QByteArray("<CreditAmount>10.00</CreditAmount>\r\n") << QByteArray()
+                                              << "falta dentro de <CreditLine> o elemento <CreditAmount>.";
+    QTest::newRow("elemento em falta") << base + "\r\n    " << QByteArray()
+                                       << "o elemento <CompanyName> não pode estar neste lugar; aqui devia estar <TaxAccountingBasis>.";
+    QTest::newRow("elemento a mais") << base << "<Cor>azul</Cor>" + base
+                                     << "o elemento <Cor> não pode estar neste lugar; aqui devia estar <TaxAccountingBasis>.";
+    QTest::newRow("texto solto") << base << base + "solto"
+                                 << "<Header> não pode ter texto, só elementos dentro.";
+    QTest::newRow("espaço de nomes errado") << QByteArray("xmlns=\"urn:OECD:StandardAuditFile-Tax:PT_1.04_01\"")
+                                            << QByteArray("xmlns=\"urn:OECD:StandardAuditFile-Tax:PT_1.03_01\"")
+                                            << "o documento começa por <AuditFile>, que o esquema não prevê (o elemento ou o seu espaço de nomes está errado).";
+    QTest::newRow("e comercial") << base << QByteArray("<TaxAccountingBasis>C & F</TaxAccountingBasis>")
+                                 << "falta um nome onde o XML o pede (no texto, \"&\" escreve-se &amp; e \"<\" escreve-se &lt;).";
+    QTest::newRow("fecho trocado numa transacção") << QByteArray("<CreditAmount>10.00</CreditAmount>")
+                                                   << QByteArray("<CreditAmount>10.00</DebitAmount>")
+                                                   << "o elemento <CreditAmount>, aberto na linha %1, é fechado por </DebitAmount>.";
+}
+
+// What the schema or the XML refuses is told in Portuguese, at the file's line of the fault,
+// whether the file is read whole or as it is written.
+void TestSaft::recusasEmPortugues()
+{
+    QFETCH(QByteArray, antes);
+    QFETCH(QByteArray, depois);
+    QFETCH(QString, mensagem);
+    const AnoDificil ano;
+    QTemporaryDir pasta;
+    const QString ficheiro = pasta.filePath(QStringLiteral("recusado.xml"));
+    ExportacaoSaft e = ano.exportacao();
+    e.Gravar(ficheiro);
+    QCOMPARE(e.Erros(), 0);
+    QByteArray b = lerFicheiro(ficheiro);
+    const qsizetype i = b.indexOf(antes);
+    QVERIFY2(i > 0, antes.constData());
+    const qsizetype linha = b.left(i).count('\n') + 1;
+    b.replace(i, antes.size(), depois);
+    QVERIFY(atomicfile::write(ficheiro, b));
+    const QString esperada = QStringLiteral("Linha %1 do ficheiro: %2").arg(linha).arg(mensagem.contains(QLatin1String("%1")) ? mensagem.arg(linha) : mensagem);
+
+    const QStringList doFicheiro = validadorsaft::validar(ficheiro, Esquema);
+    QVERIFY2(!doFicheiro.isEmpty(), qPrintable(esperada));
+    QCOMPARE(doFicheiro.first(), esperada);
+    static const QRegularExpression ingles(QStringLiteral("\\b(element|expected|not|valid|value|is|the|of|facet|attribute|type)\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    for (const QString &p : doFicheiro)
+        QVERIFY2(!ingles.match(p).hasMatch(), qPrintable(p));
+
+    validadorsaft::ValidacaoEmCurso v(ficheiro, Esquema);
+    v.Juntar(b);
+    const QStringList aoEscrever = v.Concluir();
+    QVERIFY(!aoEscrever.isEmpty());
+    QCOMPARE(aoEscrever.first(), esperada);
+}
+
+void TestSaft::regrasDoEsquemaEmPortugues_data()
+{
+    QTest::addColumn<QByteArray>("conteudo");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("algarismos") << QByteArray("<A>123456</A>") << "o valor \"123456\" de <A> tem mais de 5 algarismos";
+    QTest::newRow("casas decimais") << QByteArray("<A>1.234</A>") << "o valor \"1.234\" de <A> tem mais de 2 casas decimais";
+    QTest::newRow("acima do máximo") << QByteArray("<I>13</I>") << "o valor \"13\" de <I> é maior do que o máximo admitido (12)";
+    QTest::newRow("limite excluído") << QByteArray("<I>0</I>") << "o valor \"0\" de <I> tem de ser maior do que 0";
+    // A type without a name: its rule is all there is to say.
+    QTest::newRow("tipo sem nome") << QByteArray("<I>x</I>") << "o valor \"x\" de <I> não é dos que o esquema admite";
+    QTest::newRow("atributo num texto") << QByteArray("<S c=\"1\">a</S>") << "o atributo c de <S> não é admitido";
+    QTest::newRow("comprimento") << QByteArray("<L>1234</L>") << "o valor de <L> tem 4 caracteres e devia ter 3";
+    QTest::newRow("curto demais") << QByteArray("<M></M>") << "o valor de <M> tem 0 caracteres e devia ter pelo menos 1";
+    QTest::newRow("lista longa") << QByteArray("<E>Z</E>") << "o valor \"Z\" de <E> não é nenhum dos que o esquema admite";
+    QTest::newRow("data e hora") << QByteArray("<T>2023-02-01</T>") << "o valor \"2023-02-01\" de <T> não é uma data e hora (AAAA-MM-DDThh:mm:ss)";
+    QTest::newRow("atributo em falta") << QByteArray("<Q><X/><Y/></Q>") << "falta o atributo at em <Q>";
+    QTest::newRow("atributo a mais") << QByteArray("<Q at=\"1\" b=\"2\"><X/><Y/></Q>") << "o atributo b de <Q> não é admitido";
+    QTest::newRow("atributo inválido") << QByteArray("<Q at=\"x\"><X/><Y/></Q>") << "o valor \"x\" do atributo at de <Q> não é um número inteiro";
+    QTest::newRow("vários esperados") << QByteArray("") << "falta dentro de <R> um destes elementos: <A>, <E>, <I>, <L>, <M>, <T>, ...";
+    QTest::newRow("deve estar vazio") << QByteArray("<V>1</V>") << "<V> tem de estar vazio";
+    QTest::newRow("só texto") << QByteArray("<S><X/></S>") << "<S> só pode ter texto, sem elementos dentro";
+}
+
+// Every kind of rule a schema states is told in Portuguese, whatever the schema.
+void TestSaft::regrasDoEsquemaEmPortugues()
+{
+    QFETCH(QByteArray, conteudo);
+    QFETCH(QString, mensagem);
+    QTemporaryDir pasta;
+    const QString esquema = pasta.filePath(QStringLiteral("r.xsd"));
+    QByteArray enumeracao;
+    for (char c = 'A'; c <= 'M'; ++c)
+        enumeracao += QByteArray("<xs:enumeration value=\"") + c + "\"/>";
+    QVERIFY(atomicfile::write(esquema, R"(<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" targetNamespace="urn:t" xmlns="urn:t" elementFormDefault="qualified">
+ <xs:element name="R"><xs:complexType><xs:sequence>
+  <xs:element name="A" minOccurs="0"><xs:simpleType><xs:restriction base="xs:decimal"><xs:totalDigits value="5"/><xs:fractionDigits value="2"/></xs:restriction></xs:simpleType></xs:element>
+  <xs:element name="E" minOccurs="0"><xs:simpleType><xs:restriction base="xs:string">)" + enumeracao + R"(</xs:restriction></xs:simpleType></xs:element>
+  <xs:element name="I" minOccurs="0"><xs:simpleType><xs:restriction base="xs:integer"><xs:maxInclusive value="12"/><xs:minExclusive value="0"/></xs:restriction></xs:simpleType></xs:element>
+  <xs:element name="L" minOccurs="0"><xs:simpleType><xs:restriction base="xs:string"><xs:length value="3"/></xs:restriction></xs:simpleType></xs:element>
+  <xs:element name="M" minOccurs="0"><xs:simpleType><xs:restriction base="xs:string"><xs:minLength value="1"/></xs:restriction></xs:simpleType></xs:element>
+  <xs:element name="T" type="xs:dateTime" minOccurs="0"/>
+  <xs:element name="Q" minOccurs="0"><xs:complexType><xs:sequence><xs:element name="X"/><xs:element name="Y"/></xs:sequence>
+   <xs:attribute name="at" type="xs:integer" use="required"/></xs:complexType></xs:element>
+  <xs:element name="V" minOccurs="0"><xs:complexType/></xs:element>
+  <xs:element name="S" type="xs:string" minOccurs="0"/>
+  <xs:element name="Z"/>
+ </xs:sequence></xs:complexType></xs:element>
+</xs:schema>)"));
+    const QString ficheiro = pasta.filePath(QStringLiteral("r.xml"));
+    QVERIFY(atomicfile::write(ficheiro, "<R xmlns=\"urn:t\">" + conteudo + (conteudo.isEmpty() ? "" : "<Z/>") + "</R>"));
+    const QStringList problemas = validadorsaft::validar(ficheiro, esquema);
+    QVERIFY(!problemas.isEmpty());
+    QCOMPARE(problemas.first(), QStringLiteral("Linha 1 do ficheiro: %1.").arg(mensagem));
 }
 
 void TestSaft::falhaDeEscritaGuardaOAntigo()

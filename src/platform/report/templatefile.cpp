@@ -28,6 +28,25 @@ QString where(const QXmlStreamReader &x)
     return QStringLiteral("linha %1, coluna %2").arg(x.lineNumber()).arg(x.columnNumber());
 }
 
+// The reader's own refusals come in English: told here by their kind, with the place. Ours
+// (raised with their place, or not) stand as written.
+QString problem(const QXmlStreamReader &x)
+{
+    switch (x.error()) {
+    case QXmlStreamReader::CustomError:
+        return x.errorString();
+    case QXmlStreamReader::PrematureEndOfDocumentError:
+        return x.lineNumber() <= 1 && x.columnNumber() == 0
+                   ? QStringLiteral("o ficheiro está vazio (%1)").arg(where(x))
+                   : QStringLiteral("o ficheiro acaba antes do fim do documento: está incompleto (%1)").arg(where(x));
+    case QXmlStreamReader::UnexpectedElementError:
+        return QStringLiteral("elemento inesperado (%1)").arg(where(x));
+    case QXmlStreamReader::NotWellFormedError:
+    default:
+        return QStringLiteral("o XML está mal escrito (%1)").arg(where(x));
+    }
+}
+
 template <typename T>
 bool readAttributes(QXmlStreamReader &x, T &target, QString *error, const QStringList &skip = {})
 {
@@ -271,7 +290,7 @@ bool Report::loadFromData(const QByteArray &xml, QString *error)
     clear();
     QXmlStreamReader x(xml);
     if (!readReport(x, *this)) {
-        QString msg = x.errorString();
+        QString msg = problem(x);
         if (!msg.contains(QStringLiteral("linha")))
             msg += QStringLiteral(" (%1)").arg(where(x));
         clear();
@@ -388,7 +407,7 @@ bool StyleSheet::load(const QString &path, QString *error)
         nothingAfterRoot(x);
     }
     if (x.hasError())
-        return fail(error, QStringLiteral("Folha de estilos inválida %1: %2").arg(path, x.errorString()));
+        return fail(error, QStringLiteral("Folha de estilos inválida %1: %2").arg(path, problem(x)));
     *this = sheet;
     return true;
 }

@@ -261,6 +261,40 @@ private slots:
         QCOMPARE(styleOf(r, QStringLiteral("Outro")).color, QColor("#0000FF"));
     }
 
+    // The XML reader's own refusals are told in Portuguese, with their place, for templates and
+    // style sheets alike.
+    void xmlFaultsInPortuguese_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << QByteArray() << "o ficheiro está vazio (linha 1, coluna 0)";
+        QTest::newRow("not xml") << QByteArray("isto não é xml") << "o XML está mal escrito (linha 1, coluna 1)";
+        QTest::newRow("crossed tags") << QByteArray("<styles>\n<style name=\"A\"></styles>") << "o XML está mal escrito (linha 2, coluna 25)";
+        QTest::newRow("truncated") << QByteArray("<styles>\n  <style name=\"A\">")
+                                   << "o ficheiro acaba antes do fim do documento: está incompleto (linha 2, coluna 18)";
+    }
+    void xmlFaultsInPortuguese()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        static const QRegularExpression english(QStringLiteral("\\b(expected|premature|end|document|tag|not|the|of|is|start)\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        const QString sheetPath = dir.filePath(QStringLiteral("Estilo.fs3"));
+        QVERIFY(writeFile(sheetPath, content));
+        StyleSheet sheet;
+        QString error;
+        QVERIFY(!sheet.load(sheetPath, &error));
+        QCOMPARE(error, QStringLiteral("Folha de estilos inválida %1: %2").arg(sheetPath, message));
+        QVERIFY2(!english.match(error.mid(error.indexOf(QLatin1String(": ")))).hasMatch(), qPrintable(error));
+        // The same text inside a template, whose root is another.
+        QByteArray asReport = content;
+        asReport.replace("styles>", "report>").replace("<style name=\"A\">", "<variables name=\"A\">");
+        Report r;
+        QVERIFY(!r.loadFromData(asReport, &error));
+        QVERIFY2(error.startsWith(QStringLiteral("Modelo de mapa inválido: o ")) && !english.match(error).hasMatch(), qPrintable(error));
+    }
+
     void unreadableStyleSheetLeavesStylesAlone_data()
     {
         QTest::addColumn<QByteArray>("content");
