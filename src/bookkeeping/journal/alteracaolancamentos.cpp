@@ -2,7 +2,7 @@
 
 #include "bookkeeping/posting/motor_lancamentos.h"
 #include "bookkeeping/posting/verificacao_documentos.h"
-#include "bookkeeping/yearend/anotransportado.h"
+#include "core/firmas/anotransportado.h"
 #include "core/app/msgdlg.h"
 #include "core/app/routines.h"
 #include "platform/db/dberror.h"

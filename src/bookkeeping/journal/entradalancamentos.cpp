@@ -1,6 +1,6 @@
 #include "bookkeeping/journal/entradalancamentos.h"
 
-#include "bookkeeping/yearend/anotransportado.h"
+#include "core/firmas/anotransportado.h"
 #include "core/app/msgdlg.h"
 #include "core/app/periodos.h"
 #include "core/app/routines.h"

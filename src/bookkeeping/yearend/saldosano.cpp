@@ -2,7 +2,7 @@
 
 #include "bookkeeping/posting/reconstrucao_acumulados.h"
 #include "bookkeeping/posting/somas_periodo.h"
-#include "bookkeeping/yearend/anotransportado.h"
+#include "core/firmas/anotransportado.h"
 #include "core/app/routines.h"
 #include "platform/db/db.h"
 #include "platform/sys/progresso.h"

@@ -7,6 +7,7 @@
 // nothing there. A second run first removes the opening lines the first one wrote (and only
 // those), so the next year's opening is again this year's closing; it is refused when a typed
 // document of period 0 holds one of the new documents' numbers.
+#include "core/firmas/anotransportado.h"
 #include "bookkeeping/yearend/linhasfimdeano.h"
 #include "bookkeeping/posting/planos.h"
 
@@ -37,7 +38,7 @@ public:
         qint64 substituidas = 0;   // opening lines of an earlier run removed
     };
 
-    static QString DescricaoAbertura() { return QStringLiteral("Abertura - Saldo"); }
+    static QString DescricaoAbertura() { return anotransportado::DescricaoAbertura(); }
 
     // `esteAno`: the open current year; `novoAno`: the connection pointed at the next year
     // (DbNovoAno), closed again at the end.

@@ -1,7 +1,7 @@
 #include "bookkeeping/yearend/tformfimdeanotransferencias.h"
 
 #include "bookkeeping/journal/lancamentosselconta.h"
-#include "bookkeeping/yearend/anotransportado.h"
+#include "core/firmas/anotransportado.h"
 #include "core/app/msgdlg.h"
 #include "core/app/tid.h"
 #include "core/data/abertura.h"

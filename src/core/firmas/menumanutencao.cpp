@@ -6,6 +6,7 @@
 #include "core/data/mostradores.h"
 #include "core/data/tdm.h"
 #include "core/data/usoexclusivo.h"
+#include "core/firmas/anotransportado.h"
 #include "core/dialogs/formapagaritemseguro.h"
 #include "core/dialogs/formavisored.h"
 #include "core/mainwindow/tform1.h"
@@ -66,6 +67,8 @@ Desfecho apagarMovimentos(int tag)
                                  : QStringLiteral("Deseja apagar TODOS os movimentos ?"),
                          periodo ? QStringLiteral("Apagar todos os movimentos do mês seleccionado da firma")
                                  : QStringLiteral("Apagar todos os movimentos do ano da firma")))
+        return Desfecho::NaoConfirmado;
+    if (!anotransportado::ConfirmarAlteracao(DM->DatabaseFirma))
         return Desfecho::NaoConfirmado;
     ManutencaoMovimentos m(DM->DatabaseFirma, ReconstrucaoDaManutencao);
     // The progress window: the clearing on the first bar, the posting of what stays (tag 10) on

@@ -1,5 +1,7 @@
 #include "core/manutencao/tformmanuapagarmov.h"
 
+#include "core/data/tdm.h"
+#include "core/firmas/anotransportado.h"
 #include "platform/ui/notesmemo.h"
 
 TFormManuApagarMov *FormManuApagarMov = nullptr;
@@ -16,6 +18,10 @@ void TFormManuApagarMov::btnGravarClick()
     const ManutencaoMovimentos::Parametros p = intervalo();
     if (!validar(ManutencaoMovimentos::verificar(p, true, {})))
         return;
+    if (!anotransportado::ConfirmarAlteracao(DM->DatabaseFirma)) {
+        MemoNotas->addLine(QStringLiteral("Operação anulada: nada foi alterado."));
+        return;
+    }
     executar([&](ManutencaoMovimentos &m) { return m.apagarIntervalo(p.mes, p.numIni, p.numFim); },
              [](const ManutencaoMovimentos::Resultado &r) { return QStringLiteral("Linhas apagadas: %1").arg(r.linhas); });
 }

@@ -1,7 +1,7 @@
 #include "interchange/imports/execucao_importacao.h"
 
 #include "bookkeeping/posting/definicoes_lancamento.h"
-#include "bookkeeping/yearend/anotransportado.h"
+#include "core/firmas/anotransportado.h"
 #include "core/app/msgdlg.h"
 #include "core/app/orvaneini.h"
 #include "core/app/sounds.h"

@@ -9,7 +9,7 @@
 #include "bookkeeping/journal/mostrarjanela.h"
 #include "bookkeeping/tables/taxonomias.h"
 #include "bookkeeping/yearend/aberturaano.h"
-#include "bookkeeping/yearend/anotransportado.h"
+#include "core/firmas/anotransportado.h"
 #include "bookkeeping/yearend/saldosano.h"
 #include "bookkeeping/yearend/transferencias.h"
 #include "core/app/periodos.h"

@@ -8,7 +8,7 @@
 #include "bookkeeping/posting/planos.h"
 #include "bookkeeping/posting/reconstrucao_acumulados.h"
 #include "bookkeeping/yearend/aberturaano.h"
-#include "bookkeeping/yearend/anotransportado.h"
+#include "core/firmas/anotransportado.h"
 #include "bookkeeping/yearend/saldosano.h"
 #include "bookkeeping/yearend/tformfimdeanonovo.h"
 #include "bookkeeping/yearend/tformfimdeanosaldos.h"

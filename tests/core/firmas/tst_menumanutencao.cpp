@@ -6,6 +6,7 @@
 
 #include "bookkeeping/posting/reconstrucao_acumulados.h"
 #include "core/dialogs/formapagaritemseguro.h"
+#include "core/firmas/anotransportado.h"
 #include "core/firmas/seleccaofirma.h"
 #include "core/manutencao/manutencaomovimentos.h"
 
@@ -150,6 +151,49 @@ private slots:
             QCOMPARE(DM->DatabaseFirma.selectValue(QStringLiteral("SELECT count(*) FROM PLA_GER WHERE PLADEB1 <> 0 OR PLACRE1 <> 0"))
                          .toInt64(),
                      qint64(0));
+    }
+
+    // Emptying a period or the year of a year whose balances were carried forward asks first;
+    // a "no" leaves the journal whole.
+    void anoTransportadoPerguntaPrimeiro_data()
+    {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<int>("resposta");
+        for (int tag : {10, 20}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, não").arg(tag))) << tag << int(mrNo);
+            QTest::newRow(qPrintable(QStringLiteral("%1, sim").arg(tag))) << tag << int(mrYes);
+        }
+    }
+    void anoTransportadoPerguntaPrimeiro()
+    {
+        QFETCH(int, tag);
+        QFETCH(int, resposta);
+        AppID->IsSupervisor = true;
+        const QString seguinte = anotransportado::FicheiroAnoSeguinte(ficheiro());
+        QVERIFY(QFile::copy(ficheiro(), seguinte));
+        {
+            TDatabase db(seguinte);
+            db.open();
+            db.execSQL(QStringLiteral("DELETE FROM PLA_MOV"), DbValues{});
+            db.execSQL(QStringLiteral("INSERT INTO PLA_MOV (MovCon, MovMes, MovDia, MovDiario, MovNint, MovDes, MovDesCod, "
+                                      "MovDeb, MovValor, MovTipo, MovErro) VALUES ('111', 0, 1, 1, 1, ?, 0, 1, 10000, '1', 0)"),
+                       DbValues{anotransportado::DescricaoAbertura()});
+            db.close();
+        }
+        QVERIFY(anotransportado::SaldosTransportados(ficheiro()));
+        anotransportado::Esquecer();
+        QVERIFY(amb_->destacar(999, 2019) && sel_->SeleccionarFirma(1, false));
+        const qint64 todas = linhas();
+        const qint64 doMes = linhas(QStringLiteral("MovMes = 1"));
+        modalseam::reset();
+        for (int r : {6, 6, resposta})
+            modalseam::scriptAnswer(r);
+        QCOMPARE(MenuManutencao::executar(tag, [] { return true; }),
+                 resposta == mrYes ? Desfecho::Executado : Desfecho::NaoConfirmado);
+        QCOMPARE(modalseam::pendingAnswers(), 0);
+        QVERIFY(modalseam::asked().last().question.text.startsWith(QStringLiteral("Os saldos deste ano já foram transportados para 2020")));
+        QCOMPARE(linhas(), resposta != mrYes ? todas : tag == 10 ? todas - doMes : 0);
+        anotransportado::Esquecer();
     }
 
     // The two windows open only under the hold, which another workstation's refuses; while a

@@ -1,6 +1,5 @@
-#include "bookkeeping/yearend/anotransportado.h"
+#include "core/firmas/anotransportado.h"
 
-#include "bookkeeping/yearend/saldosano.h"
 #include "core/app/msgdlg.h"
 #include "platform/db/db.h"
 
@@ -21,11 +20,16 @@ QString &confirmado()
 
 } // namespace
 
+QString DescricaoAbertura()
+{
+    return QStringLiteral("Abertura - Saldo");
+}
+
 QString CondicaoLinhasDeAbertura()
 {
     return QStringLiteral("MovMes = 0 AND MovDes = '%1' AND COALESCE(MovDesCod, 0) = 0 AND MovTipo IN ('1', '2') "
                           "AND MovDataDoc IS NULL AND COALESCE(MovContrib, '') = ''")
-        .arg(TransferenciaSaldos::DescricaoAbertura());
+        .arg(DescricaoAbertura());
 }
 
 QString FicheiroAnoSeguinte(const QString &ficheiroAno, int *anoSeguinte)

@@ -1,7 +1,7 @@
 #pragma once
 // A year whose closing balances were carried into the next year's file stays in step with it:
 // every change to its journal (a typed line, an automated group, an amendment, a deletion, an
-// import, a closing transfer) asks first, and the carry-forward can then be run again.
+// import, a closing transfer, the maintenance's deletions) asks first, and the carry-forward can then be run again.
 //
 // The year counts as carried while the next year's file (the same company's file of year + 1
 // beside it) holds opening lines written by the carry-forward. Those lines are told apart from
@@ -12,6 +12,9 @@
 class TDatabase;
 
 namespace anotransportado {
+
+// The description of the lines the carry-forward writes.
+QString DescricaoAbertura();
 
 // The WHERE condition (on PLA_MOV) of the lines the carry-forward writes.
 QString CondicaoLinhasDeAbertura();
