@@ -302,18 +302,19 @@ void TForm1::RegistarComandos()
     firmaNoItem(121, &TForm1::RzRadioGroupTabelas1, [](int i) { return i == 3; });
     firmaNoItem(141, &TForm1::RadioGroupUtil1, [](int i) { return i >= 1; });
 
-    // --- the groups whose items are other subsystems' windows: each shown modally, no page change.
-    for (int grupo : {131, 132, 133, 143, 144}) {
+    // --- the groups whose items are other subsystems' windows: each shown modally, no page change;
+    // the reports leave the focus on the page behind them.
+    for (const auto &[grupo, focarPagina] : {std::pair{131, true}, {132, true}, {133, true}, {143, false}, {144, false}}) {
         Comando c;
         c.id = grupo;
         c.exigeFirmaSe = [grupo](const TForm1 &f) {
             const Comando *item = f.ComandoDoItem(grupo);
             return item && (item->exigeFirma || (item->exigeFirmaSe && item->exigeFirmaSe(f)));
         };
-        c.executar = [](TForm1 &f, int id) {
+        c.executar = [focarPagina](TForm1 &f, int id) {
             RadioMenu *g = f.GrupoDoTag(id);
             const Comando *item = f.ComandoDoItem(id);
-            if (id < 140)  // the reports leave the focus on the page behind them
+            if (focarPagina)
                 f.MAIN_PAGE->setFocus();
             g->clearChoice();
             if (item)

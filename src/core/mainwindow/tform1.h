@@ -3,8 +3,10 @@
 // groups and the status bar, the current context (company, year, period, journal options) and
 // the dispatcher every command goes through. One instance, Form1.
 //
-// Frames and tool windows that live outside the core are reached by instance name through the
-// registry (core/app/registo.h); a window not registered there is an option not available.
+// Its menus, toolbar and side panel are built from the commands each subsystem registers
+// (comandos.h), and the dispatcher runs them by id. Frames and tool windows that live outside the
+// core are reached by instance name through the registry (core/app/registo.h); a window not
+// registered there is an option not available.
 #include "core/mainwindow/comandos.h"
 #include "core/mainwindow/framepagina.h"
 
