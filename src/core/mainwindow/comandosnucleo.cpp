@@ -154,7 +154,7 @@ void TForm1::RegistarComandos()
           },
           ver);
     accao(98, QStringLiteral("Calculadora"), QStringLiteral("accessories-calculator"), false,
-          [](TForm1 &f, int) { f.calculadora(); }, QStringLiteral("Ver:fim"));
+          [](TForm1 &f, int) { f.calculadora(); }, QStringLiteral("Ver:fim"), true);
     accao(944, QString(), QString(), false, [](TForm1 &f, int) {
         if (!AppID)
             return;

@@ -819,6 +819,62 @@ private slots:
                                      "Office 2007 Preto", "Office 2007 Prata", "Fendrovalia (normal)", "Desactivar Temas"}));
     }
 
+    // Each menu and toolbar submenu in its order, "-" for a separator.
+    void menusKeepTheirOrder()
+    {
+        criar();
+        const auto textos = [](QMenu *m) {
+            QStringList l;
+            for (QAction *a : m->actions())
+                l << (a->isSeparator() ? QString("-") : a->text());
+            return l;
+        };
+        QHash<QString, QStringList> menus;
+        for (QAction *a : Form1->MenuPrincipal->actions())
+            menus.insert(a->text(), textos(a->menu()));
+        QCOMPARE(menus.value("&Firmas"), QStringList({"Gestão de &Firmas", "Mudar o Ano de trabalho", "-", "Cópias de &Segurança",
+                                                      "&Manutenção de ficheiros", "Configurar chaves de acesso",
+                                                      "&Configurar programa", "-", "&Sair"}));
+        QCOMPARE(menus.value("&Lançamentos"),
+                 QStringList({"Lançamentos &Normais", "Lançamentos &Automatizados", "-", "Conciliação bancária"}));
+        QCOMPARE(menus.value("&Tabelas").count("-"), 2);
+        QCOMPARE(menus.value("&Tabelas").indexOf("IVA &Periódico"), 5);
+        QCOMPARE(menus.value("&Mapas"),
+                 QStringList({"Balancetes", "Extractos de Contas", "Diários de Movimentos", "-", "IVA Periódico", "Balanço",
+                              "Fluxos de Caixa", "Demonstração por Funções", "Demonstração por Naturezas",
+                              "Mapa de Exploração", "-", "IVA Anual - Anexo L", "Balanço - Anexo A",
+                              "Demonstração - Anexo A", "Demonstração - Anexo I", "Recapitulativos - O e P", "-",
+                              "Configurar mapas"}));
+        QCOMPARE(menus.value("Fim de ano"),
+                 QStringList({"Abertura do novo &Ano", "-", "Transferências da classe 6 e 7 para a 811",
+                              "Transferências das contas 811 a 817 para a 818", "-",
+                              "Transferência de &Saldos para o ano seguinte"}));
+        QCOMPARE(menus.value("&Exportar/Importar"),
+                 QStringList({"Exportar para o SAF-T PT", "Importar do Dumerai / Taviro", "Exportar para o DEFIR",
+                              "Exportar para o ATD", "Exportar movimentos para Calvinor", "-",
+                              "Importar movimentos do Calvinor", "Importar movimentos (AP)", "Importar do SAFT-PT",
+                              "Importar do E-Fatura"}));
+        QCOMPARE(menus.value("&Ver"), QStringList({"Menu lateral", "Barras de ferramentas", "Abas superiores", "Écrã inteiro",
+                                                   "-", "Temas", "-", "Calculadora"}));
+        QCOMPARE(menus.value("Programador"), QStringList({"Mapa de exemplo", "Página de modelos", "Janela do programador"}));
+        QCOMPARE(textos(Form1->SpTBXSubmenuFirma->menu()), QStringList{"Mudar de Firma"});
+        QCOMPARE(textos(Form1->SpTBXSubmenuAno->menu()), QStringList{"Mudar de Ano"});
+        const QStringList periodos = textos(Form1->SpTBXSubmenuMes->menu());
+        QCOMPARE(periodos.size(), 17);
+        QCOMPARE(periodos.value(1), QString("-"));
+        QCOMPARE(periodos.value(14), QString("-"));
+        // The toolbar: short texts, the command's caption as the hint.
+        QStringList botoes;
+        for (QAction *a : Form1->SpTBXToolbarMainIcons->actions())
+            if (a->property("tag").isValid())
+                botoes << a->text() + "|" + a->toolTip();
+        QCOMPARE(botoes, QStringList({"Lançamentos|Lançamentos &Normais", "Plano|Plano &Geral", "Balancetes|Balancetes",
+                                      "Cópias|Cópias de &Segurança", "Calculadora|Calculadora", "Sair|Sair"}));
+        // Choosing the year from the toolbar marks the companies group's year item.
+        Form1->SpTBXSubmenuAno->menu()->actions().value(0)->trigger();
+        QCOMPARE(gLog.mid(gLog.size() - 2), QStringList({"FrameFirmas:tab 1", "FrameFirmas:foco 2"}));
+    }
+
     void themeMenuAppliesTheSkin()
     {
         criar();
