@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "app/mostradores.h"
+#include "bookkeeping/comandoscontabilidade.h"
 #include "bookkeeping/charts/formmapaplanos.h"
 #include "bookkeeping/charts/formplanoanainserir.h"
 #include "bookkeeping/charts/formplanocusinserir.h"
@@ -55,6 +56,7 @@
 #include "core/login/tframelogin.h"
 #include "core/web/acessoremoto.h"
 #include "core/web/actualizacao.h"
+#include "interchange/comandosinterligacao.h"
 #include "interchange/formexportaratd.h"
 #include "interchange/formexportardefir.h"
 #include "interchange/formexportarsaft.h"
@@ -67,6 +69,7 @@
 #include "interchange/saftfaturacao/formimportarsaftpt.h"
 #include "interchange/imports/formimportarmov.h"
 #include "interchange/imports/formimportarmovap.h"
+#include "reports/comandosmapas.h"
 #include "reports/kit/contextomapas.h"
 #include "reports/kit/formmapasmargenslib.h"
 #include "reports/listagens/formmapabalancetes.h"
@@ -90,6 +93,10 @@ namespace {
 // What the core reaches by name: windows, frames, switches and settings of the other subsystems.
 void RegistarInstancias()
 {
+    // The main window builds its menus and side panel from the commands, so they come first.
+    RegistarComandosContabilidade();
+    RegistarComandosMapas();
+    RegistarComandosInterligacao();
     TRegisto &r = Registo();
     // The journal page follows the selection made on the companies page, created before it.
     static QPointer<TFrameFirmas> firmas;

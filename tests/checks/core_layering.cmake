@@ -1,6 +1,8 @@
 # Fails when a file under src/core includes the subsystems above it or the composition root
 # (core is what bookkeeping, reports and interchange stand on, not the other way), or when the
 # data module includes a window: it draws nothing, its long operations report through a Progresso.
+# Nor may the subsystems include the composition root: they register their commands and windows
+# through the core, and only src/app calls every subsystem.
 # cmake -DSRC=<source>/src -P core_layering.cmake
 if(NOT SRC)
   message(FATAL_ERROR "SRC not given")
@@ -21,9 +23,23 @@ foreach(f ${_files})
     endif()
   endforeach()
 endforeach()
+set(_raiz "#[ \t]*include[ \t]*[<\"](\\.\\./)*app/")
+file(GLOB_RECURSE _subsistemas ${SRC}/bookkeeping/*.h ${SRC}/bookkeeping/*.cpp ${SRC}/reports/*.h ${SRC}/reports/*.cpp
+     ${SRC}/interchange/*.h ${SRC}/interchange/*.cpp)
+foreach(f ${_subsistemas})
+  file(RELATIVE_PATH _rel ${SRC} ${f})
+  file(STRINGS ${f} _lines REGEX "^[ \t]*#[ \t]*include")
+  foreach(l IN LISTS _lines)
+    string(STRIP "${l}" _l)
+    if(l MATCHES "${_raiz}")
+      list(APPEND _found "src/${_rel}: ${_l} (the composition root)")
+    endif()
+  endforeach()
+endforeach()
 if(_found)
   list(JOIN _found "\n" _msg)
-  message(FATAL_ERROR "core includes what it must not:\n${_msg}")
+  message(FATAL_ERROR "a layer includes what it must not:\n${_msg}")
 endif()
 list(LENGTH _files _n)
-message(STATUS "${_n} files of src/core checked")
+list(LENGTH _subsistemas _m)
+message(STATUS "${_n} files of src/core and ${_m} of the subsystems checked")

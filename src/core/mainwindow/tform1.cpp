@@ -2,17 +2,13 @@
 
 #include "core/app/formutils.h"
 #include "core/app/msgdlg.h"
-#include "core/app/periodos.h"
 #include "core/app/registo.h"
 #include "core/app/routines.h"
 #include "core/app/sounds.h"
 #include "core/app/tapp.h"
 #include "core/app/tid.h"
-#include "core/data/anoporregistar.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/formabout.h"
-#include "core/dialogs/dialogoslib.h"
-#include "core/dialogs/formavisored.h"
 #include "platform/sys/desktopseam.h"
 #include "platform/ui/outlookbar.h"
 #include "platform/ui/radiomenu.h"
@@ -21,8 +17,6 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,28 +44,6 @@ const QString MsgSemFirma = QStringLiteral("Seleccione primeiro a firma e o ano 
 
 // The tag of each sheet of MAIN_PAGE, by index.
 constexpr int TagsFolhas[] = {10, 1, 2, 3, 4, 5, 6, 7, 99, 9};
-
-// The report windows of the reports menu, 5001 to 5014.
-const QStringList JanelasMapas{QStringLiteral("FormMapaBalancetes"), QStringLiteral("FormMapaExtractos"),
-                               QStringLiteral("FormMapaDiarios"), QStringLiteral("FormMapaIvaMes"),
-                               QStringLiteral("FormMapaBalCon"), QStringLiteral("FormMapaFluxos"),
-                               QStringLiteral("FormMapaDemFun"), QStringLiteral("FormMapaDemNat"),
-                               QStringLiteral("FormMapaExploracao"), QStringLiteral("FormMapaIvaAno"),
-                               QStringLiteral("FormMapaBalA04"), QStringLiteral("FormMapaDemA03"),
-                               QStringLiteral("FormMapaDemI05"), QStringLiteral("FormMapaRecapitulativo")};
-
-// The interchange windows, 9801 to 9809, with their menu captions.
-const QList<QPair<QString, QString>> JanelasInterligacao{
-    {QStringLiteral("FormExportarSaft"), QStringLiteral("Exportar para o SAF-T PT")},
-    {QStringLiteral("FormImportarDumtaviro"), QStringLiteral("Importar do Dumerai / Taviro")},
-    {QStringLiteral("FormExportarDefir"), QStringLiteral("Exportar para o DEFIR")},
-    {QStringLiteral("FormExportarATD"), QStringLiteral("Exportar para o ATD")},
-    {QStringLiteral("FormExportarMov"), QStringLiteral("Exportar movimentos para Calvinor")},
-    {QStringLiteral("FormImportarMov"), QStringLiteral("Importar movimentos do Calvinor")},
-    {QStringLiteral("FormImportarMovAP"), QStringLiteral("Importar movimentos (AP)")},
-    {QStringLiteral("FormImportarSaftPT"), QStringLiteral("Importar do SAFT-PT")},
-    {QStringLiteral("FormImportarEFatura"), QStringLiteral("Importar do E-Fatura")},
-};
 
 // A page whose frame is not there yet: its title over a plain note.
 class TFramePaginaVazia : public TFramePagina {
@@ -110,6 +82,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     Form1 = this;
+    RegistarComandos();
     FormCreate();
 }
 
@@ -130,17 +103,34 @@ TForm1::~TForm1()
 // ------------------------------------------------------------------------------------------------
 // Building the window
 
-QAction *TForm1::accao(QMenu *menu, const QString &texto, int tag, const QString &icone)
+QAction *TForm1::accaoDe(const Entrada &e)
 {
-    auto *a = new QAction(texto, this);
-    a->setProperty("tag", tag);
+    const Comando *c = Comandos().Procurar(e.id);
+    const QString icone = !e.icone.isEmpty() ? e.icone : c ? c->icone : QString();
+    auto *a = new QAction(!e.texto.isEmpty() ? e.texto : c ? c->caption : QString(), this);
+    a->setProperty("tag", e.id);
     if (!icone.isEmpty())
         a->setIcon(TAPP::Icone(icone));
-    if (menu)
-        menu->addAction(a);
-    connect(a, &QAction::triggered, this, &TForm1::SeleccionarOpcaoClick);
-    accoes_.insert(tag, a);
+    if (c && !c->atalho.isEmpty())
+        a->setShortcut(c->atalho);
+    if (e.item >= 0) {
+        // Chooses the item of the command's group, which runs the command.
+        const int tag = e.id, item = e.item;
+        connect(a, &QAction::triggered, this, [this, tag, item] { GrupoDoTag(tag)->setItemIndex(item); });
+    } else {
+        connect(a, &QAction::triggered, this, &TForm1::SeleccionarOpcaoClick);
+    }
+    accoes_.insert(e.id, a);
     return a;
+}
+
+void TForm1::construirMenu(QMenu *menu, const QString &lugar)
+{
+    for (const Entrada &e : Comandos().Entradas(lugar)) {
+        if (e.separador)
+            menu->addSeparator();
+        menu->addAction(accaoDe(e));
+    }
 }
 
 QAction *TForm1::accaoAjuda(QMenu *menu, const QString &texto, int tag, const QString &icone)
@@ -160,62 +150,11 @@ void TForm1::criarMenus()
     MenuPrincipal->setObjectName(QStringLiteral("MenuPrincipal"));
     MenuPrincipal->setNativeMenuBar(false);
 
-    QMenu *m = MenuPrincipal->addMenu(QStringLiteral("&Firmas"));
-    accao(m, QStringLiteral("Gestão de &Firmas"), 10, QStringLiteral("system-users"));
-    QAction *mudarAno = accao(nullptr, QStringLiteral("Mudar o Ano de trabalho"), 10, QStringLiteral("x-office-calendar"));
-    disconnect(mudarAno, &QAction::triggered, this, &TForm1::SeleccionarOpcaoClick);
-    connect(mudarAno, &QAction::triggered, this, [this] { RzRadioGroupPrincipal4->setItemIndex(1); });
-    m->addAction(mudarAno);
-    m->addSeparator();
-    accao(m, QStringLiteral("Cópias de &Segurança"), 91, QStringLiteral("media-floppy"));
-    accao(m, QStringLiteral("&Manutenção de ficheiros"), 92, QStringLiteral("emblem-system"));
-    accao(m, QStringLiteral("Configurar chaves de acesso"), 97, QStringLiteral("system-lock-screen"));
-    accao(m, QStringLiteral("&Configurar programa"), 93, QStringLiteral("preferences-system"));
-    m->addSeparator();
-    accao(m, QStringLiteral("&Sair"), 99, QStringLiteral("system-log-out"));
-
-    m = MenuPrincipal->addMenu(QStringLiteral("&Lançamentos"));
-    accao(m, QStringLiteral("Lançamentos &Normais"), 41, QStringLiteral("accessories-text-editor"));
-    accao(m, QStringLiteral("Lançamentos &Automatizados"), 42, QStringLiteral("x-office-document"));
-    m->addSeparator();
-    accao(m, QStringLiteral("Conciliação bancária"), 61, QStringLiteral("edit-find-replace"));
-
-    m = MenuPrincipal->addMenu(QStringLiteral("&Planos"));
-    accao(m, QStringLiteral("Plano &Geral"), 11, QStringLiteral("x-office-spreadsheet"));
-    accao(m, QStringLiteral("Plano &Analítico"), 12, QStringLiteral("x-office-spreadsheet"));
-    accao(m, QStringLiteral("Plano &C. Custo"), 13, QStringLiteral("x-office-spreadsheet"));
-
-    m = MenuPrincipal->addMenu(QStringLiteral("&Tabelas"));
-    const QString tab = QStringLiteral("x-office-spreadsheet-template");
-    accao(m, QStringLiteral("Tipos de &Movimentos"), 2001, tab);
-    accao(m, QStringLiteral("Tipos de &Diários"), 2002, tab);
-    accao(m, QStringLiteral("Lançamentos Automatizados"), 2003, tab);
-    accao(m, QStringLiteral("Taxonomias"), 2014, tab);
-    m->addSeparator();
-    accao(m, QStringLiteral("IVA &Periódico"), 2004, tab);
-    accao(m, QStringLiteral("Balanço"), 2005, tab);
-    accao(m, QStringLiteral("Fluxos de Caixa"), 2006, tab);
-    accao(m, QStringLiteral("Demonstração por Funções"), 2007, tab);
-    accao(m, QStringLiteral("Demonstração por Naturezas"), 2008, tab);
-    m->addSeparator();
-    accao(m, QStringLiteral("IVA &Anual - Anexo L"), 2009, tab);
-    accao(m, QStringLiteral("Balanço - Anexo A"), 2010, tab);
-    accao(m, QStringLiteral("Demonstração - Anexo A"), 2011, tab);
-    accao(m, QStringLiteral("Demonstração - Anexo I"), 2012, tab);
-    accao(m, QStringLiteral("Recapitulativos - Anexos O e P"), 2013, tab);
-
-    m = MenuPrincipal->addMenu(QStringLiteral("&Mapas"));
-    const QStringList mapas{QStringLiteral("Balancetes"), QStringLiteral("Extractos de Contas"),
-                            QStringLiteral("Diários de Movimentos"), QStringLiteral("IVA Periódico"),
-                            QStringLiteral("Balanço"), QStringLiteral("Fluxos de Caixa"),
-                            QStringLiteral("Demonstração por Funções"), QStringLiteral("Demonstração por Naturezas"),
-                            QStringLiteral("Mapa de Exploração"), QStringLiteral("IVA Anual - Anexo L"),
-                            QStringLiteral("Balanço - Anexo A"), QStringLiteral("Demonstração - Anexo A"),
-                            QStringLiteral("Demonstração - Anexo I"), QStringLiteral("Recapitulativos - O e P")};
-    for (int i = 0; i < mapas.size(); ++i) {
-        if (i == 3 || i == 9)
-            m->addSeparator();
-        accao(m, mapas[i], 5001 + i, QStringLiteral("document-print"));
+    QMenu *m = nullptr;
+    for (const QString &titulo : {QStringLiteral("&Firmas"), QStringLiteral("&Lançamentos"), QStringLiteral("&Planos"),
+                                  QStringLiteral("&Tabelas"), QStringLiteral("&Mapas")}) {
+        m = MenuPrincipal->addMenu(titulo);
+        construirMenu(m, titulo);
     }
     m->addSeparator();
     MenuConfigurarMapas = m->addMenu(TAPP::Icone(QStringLiteral("preferences-desktop-theme")), QStringLiteral("Configurar mapas"));
@@ -223,32 +162,17 @@ void TForm1::criarMenus()
     if (APP)
         APP->AdicionarItensEstilo(MenuConfigurarMapas);
 
-    m = MenuPrincipal->addMenu(QStringLiteral("Fim de ano"));
-    accao(m, QStringLiteral("Abertura do novo &Ano"), 51, QStringLiteral("x-office-calendar"));
-    m->addSeparator();
-    accao(m, QStringLiteral("Transferências da classe 6 e 7 para a 811"), 52, QStringLiteral("go-next"));
-    accao(m, QStringLiteral("Transferências das contas 811 a 817 para a 818"), 53, QStringLiteral("go-next"));
-    m->addSeparator();
-    accao(m, QStringLiteral("Transferência de &Saldos para o ano seguinte"), 54, QStringLiteral("x-office-calendar"));
-
-    m = MenuPrincipal->addMenu(QStringLiteral("&Exportar/Importar"));
-    for (int i = 0; i < JanelasInterligacao.size(); ++i) {
-        if (i == 5)
-            m->addSeparator();
-        const bool exporta = JanelasInterligacao[i].second.startsWith(QLatin1String("Exportar"));
-        accao(m, JanelasInterligacao[i].second, 9801 + i,
-              exporta ? QStringLiteral("document-save-as") : QStringLiteral("document-open"));
+    for (const QString &titulo : {QStringLiteral("Fim de ano"), QStringLiteral("&Exportar/Importar"), QStringLiteral("&Ver")}) {
+        m = MenuPrincipal->addMenu(titulo);
+        construirMenu(m, titulo);
     }
-
-    m = MenuPrincipal->addMenu(QStringLiteral("&Ver"));
-    VerMenuLateral = accao(m, QStringLiteral("Menu lateral"), 941, QStringLiteral("format-indent-more"));
-    VerBarrasFerramentas = accao(m, QStringLiteral("Barras de ferramentas"), 942, QStringLiteral("applications-system"));
-    VerAbasSuperiores = accao(m, QStringLiteral("Abas superiores"), 943, QStringLiteral("x-office-document"));
+    VerMenuLateral = Accoes(941).value(0);
+    VerBarrasFerramentas = Accoes(942).value(0);
+    VerAbasSuperiores = Accoes(943).value(0);
     for (QAction *a : {VerMenuLateral, VerBarrasFerramentas, VerAbasSuperiores}) {
         a->setCheckable(true);
         a->setChecked(true);
     }
-    accao(m, QStringLiteral("Écrã inteiro"), 197, QStringLiteral("view-fullscreen"));
     m->addSeparator();
     MenuTemas = m->addMenu(TAPP::Icone(QStringLiteral("preferences-desktop-theme")), QStringLiteral("Temas"));
     MenuTemas->setObjectName(QStringLiteral("MenuTemas"));
@@ -265,14 +189,11 @@ void TForm1::criarMenus()
         const int tag = t.tag;
         connect(a, &QAction::triggered, this, [this, tag] { MudarTemaManual(tag); });
     }
-    m->addSeparator();
-    accao(m, QStringLiteral("Calculadora"), 98, QStringLiteral("accessories-calculator"));
+    construirMenu(m, QStringLiteral("Ver:fim"));
 
     SpTBXSubmenuItemDEVELOP = MenuPrincipal->addMenu(QStringLiteral("Programador"));
     SpTBXSubmenuItemDEVELOP->setObjectName(QStringLiteral("SpTBXSubmenuItemDEVELOP"));
-    accao(SpTBXSubmenuItemDEVELOP, QStringLiteral("Mapa de exemplo"), 87, QStringLiteral("document-print"));
-    accao(SpTBXSubmenuItemDEVELOP, QStringLiteral("Página de modelos"), 88, QStringLiteral("x-office-document"));
-    accao(SpTBXSubmenuItemDEVELOP, QStringLiteral("Janela do programador"), 89, QStringLiteral("applications-development"));
+    construirMenu(SpTBXSubmenuItemDEVELOP, QStringLiteral("Programador"));
 
     m = MenuPrincipal->addMenu(QStringLiteral("&Ajuda"));
     accaoAjuda(m, QStringLiteral("&Instruções do programa"), 11, QStringLiteral("help-browser"));
@@ -313,33 +234,27 @@ void TForm1::criarToolbar()
         return b;
     };
     SpTBXSubmenuFirma = submenu(QStringLiteral("SpTBXSubmenuFirma"), QStringLiteral("Firma"), QStringLiteral("system-users"));
-    SpTBXSubmenuFirma->menu()->addAction(accao(nullptr, QStringLiteral("Mudar de Firma"), 10, QStringLiteral("system-users")));
+    construirMenu(SpTBXSubmenuFirma->menu(), QStringLiteral("Firma"));
     SpTBXSubmenuAno = submenu(QStringLiteral("SpTBXSubmenuAno"), QStringLiteral("Ano"), QStringLiteral("x-office-calendar"));
-    QAction *ano = new QAction(TAPP::Icone(QStringLiteral("x-office-calendar")), QStringLiteral("Mudar de Ano"), this);
-    connect(ano, &QAction::triggered, this, [this] { RzRadioGroupPrincipal4->setItemIndex(1); });
-    SpTBXSubmenuAno->menu()->addAction(ano);
+    construirMenu(SpTBXSubmenuAno->menu(), QStringLiteral("Ano"));
     SpTBXSubmenuMes = submenu(QStringLiteral("SpTBXSubmenuMes"), QStringLiteral("Período"), QStringLiteral("office-calendar"));
-    for (int p = 0; p <= 14; ++p) {
-        if (p == 1 || p == 13)
-            SpTBXSubmenuMes->menu()->addSeparator();
-        accao(SpTBXSubmenuMes->menu(), NomePeriodo(p), 1000 + p);
-    }
+    construirMenu(SpTBXSubmenuMes->menu(), QStringLiteral("Período"));
     SpTBXLabelFirma = new QLabel(SpTBXToolbarMainIcons);
     SpTBXLabelFirma->setObjectName(QStringLiteral("SpTBXLabelFirma"));
     SpTBXLabelFirma->setContentsMargins(6, 0, 6, 0);
     SpTBXToolbarMainIcons->addWidget(SpTBXLabelFirma);
     SpTBXToolbarMainIcons->addSeparator();
-    auto botao = [this](const QString &texto, int tag, const QString &icone, const QString &dica) {
-        QAction *a = accao(nullptr, texto, tag, icone);
-        a->setToolTip(dica);
-        SpTBXToolbarMainIcons->addAction(a);
+    const auto botoes = [this](const QString &lugar) {
+        for (const Entrada &e : Comandos().Entradas(lugar)) {
+            if (e.separador)
+                SpTBXToolbarMainIcons->addSeparator();
+            QAction *a = accaoDe(e);
+            const Comando *c = Comandos().Procurar(e.id);
+            a->setToolTip(!e.dica.isEmpty() ? e.dica : c ? c->caption : QString());
+            SpTBXToolbarMainIcons->addAction(a);
+        }
     };
-    botao(QStringLiteral("Lançamentos"), 41, QStringLiteral("accessories-text-editor"), QStringLiteral("Lançamentos &Normais"));
-    botao(QStringLiteral("Plano"), 11, QStringLiteral("x-office-spreadsheet"), QStringLiteral("Plano &Geral"));
-    botao(QStringLiteral("Balancetes"), 5001, QStringLiteral("document-print"), QStringLiteral("Balancetes"));
-    botao(QStringLiteral("Cópias"), 91, QStringLiteral("media-floppy"), QStringLiteral("Cópias de &Segurança"));
-    SpTBXToolbarMainIcons->addSeparator();
-    botao(QStringLiteral("Calculadora"), 98, QStringLiteral("accessories-calculator"), QStringLiteral("Calculadora"));
+    botoes(TComandos::Barra);
     QAction *ajuda = new QAction(TAPP::Icone(QStringLiteral("help-browser")), QStringLiteral("Instruções"), this);
     connect(ajuda, &QAction::triggered, this, [this] { MenuAjuda(11); });
     ajuda_.insert(11, ajuda);
@@ -347,14 +262,16 @@ void TForm1::criarToolbar()
     auto *mola = new QWidget(SpTBXToolbarMainIcons);
     mola->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     SpTBXToolbarMainIcons->addWidget(mola);
-    botao(QStringLiteral("Sair"), 99, QStringLiteral("system-log-out"), QStringLiteral("Sair"));
+    botoes(TComandos::BarraFim);
 }
 
-RadioMenu *TForm1::grupo(QWidget *pagina, int tag, const QString &caption, const QStringList &itens)
+RadioMenu *TForm1::grupo(QWidget *pagina, int tag, const QString &caption)
 {
     auto *g = new RadioMenu(caption, pagina);
     g->setProperty("tag", tag);
-    g->addItems(itens);
+    for (const ItemPainel &i : Comandos().Itens(tag))
+        g->addItem(i.texto);
+    grupos_.insert(tag, g);
     pagina->layout()->addWidget(g);
     connect(g, &RadioMenu::chosen, this, [this, tag] { ExecutarOpcao(tag); });
     return g;
@@ -394,59 +311,29 @@ void TForm1::criarPainelLateral()
     };
 
     QWidget *p = pagina();
-    RzRadioGroupPrincipal1 = grupo(p, 111, QStringLiteral("Lançamentos"),
-                                   {QStringLiteral("&1. Efectuar Lançamentos"), QStringLiteral("&2. Localizar Erros"),
-                                    QStringLiteral("&3. Instruções"), QStringLiteral("&4. Lançamentos Auto")});
-    RzRadioGroupPrincipal2 = grupo(p, 112, QStringLiteral("Planos de Contas"),
-                                   {QStringLiteral("&5. Plano Geral"), QStringLiteral("&6. Plano Analítico"),
-                                    QStringLiteral("&7. Centros de Custo")});
-    RzRadioGroupPrincipal3 = grupo(p, 113, QStringLiteral("Tabelas"),
-                                   {QStringLiteral("&8. Tipos de Movimentos"), QStringLiteral("&9. Tipos de Diários"),
-                                    QStringLiteral("&0. Taxonomias")});
-    RzRadioGroupPrincipal4 = grupo(p, 10, QStringLiteral("Firmas"), {QStringLiteral("Mudar de Firma"), QStringLiteral("Mudar de Ano")});
+    RzRadioGroupPrincipal1 = grupo(p, 111, QStringLiteral("Lançamentos"));
+    RzRadioGroupPrincipal2 = grupo(p, 112, QStringLiteral("Planos de Contas"));
+    RzRadioGroupPrincipal3 = grupo(p, 113, QStringLiteral("Tabelas"));
+    RzRadioGroupPrincipal4 = grupo(p, 10, QStringLiteral("Firmas"));
     static_cast<QVBoxLayout *>(p->layout())->addStretch(1);
 
     p = pagina();
-    RzRadioGroupTabelas1 = grupo(p, 121, QStringLiteral("Tabelas Genéricas"),
-                                 {QStringLiteral("&1. Tipos de Movimentos"), QStringLiteral("&2. Tipos de Diários"),
-                                  QStringLiteral("&3. Lançamentos Auto"), QStringLiteral("&0. Taxonomias")});
-    RzRadioGroupTabelas2 = grupo(p, 122, QStringLiteral("Tabelas dos Mapas Gerais"),
-                                 {QStringLiteral("&4. IVA Periódico"), QStringLiteral("&5. Balanço"),
-                                  QStringLiteral("&6. Fluxos de Caixa"), QStringLiteral("&7. Demonst. por Funções"),
-                                  QStringLiteral("&8. Demonst. por Naturezas")});
-    RzRadioGroupTabelas3 = grupo(p, 123, QStringLiteral("Tabelas dos Mapas do IES"),
-                                 {QStringLiteral("IVA Anual - Anexo L"), QStringLiteral("Balanço - Anexo A"),
-                                  QStringLiteral("Demonstração - Anexo A"), QStringLiteral("Demonstração - Anexo I"),
-                                  QStringLiteral("Recapitulativos - O e P")});
+    RzRadioGroupTabelas1 = grupo(p, 121, QStringLiteral("Tabelas Genéricas"));
+    RzRadioGroupTabelas2 = grupo(p, 122, QStringLiteral("Tabelas dos Mapas Gerais"));
+    RzRadioGroupTabelas3 = grupo(p, 123, QStringLiteral("Tabelas dos Mapas do IES"));
     static_cast<QVBoxLayout *>(p->layout())->addStretch(1);
 
     p = pagina();
-    RadioGroupMapas1 = grupo(p, 131, QStringLiteral("Mapas Gerais"),
-                             {QStringLiteral("&1. Balancetes"), QStringLiteral("&2. Extractos de Contas"),
-                              QStringLiteral("&3. Diários de Movimentos")});
-    RadioGroupMapas2 = grupo(p, 132, QStringLiteral("Mapas Principais"),
-                             {QStringLiteral("&4. IVA Periódico"), QStringLiteral("&5. Balanço"),
-                              QStringLiteral("&6. Fluxos de Caixa"), QStringLiteral("&7. Demonst. por Funções"),
-                              QStringLiteral("&8. Demonst. por Naturezas"), QStringLiteral("&9. Mapa de Exploração")});
-    RadioGroupMapas3 = grupo(p, 133, QStringLiteral("Declarações Anuais / IES"),
-                             {QStringLiteral("IVA Anual - Anexo L"), QStringLiteral("Balanço - Anexo A"),
-                              QStringLiteral("Demonstração - Anexo A"), QStringLiteral("Demonstração - Anexo I"),
-                              QStringLiteral("Recapitulativos - O e P")});
+    RadioGroupMapas1 = grupo(p, 131, QStringLiteral("Mapas Gerais"));
+    RadioGroupMapas2 = grupo(p, 132, QStringLiteral("Mapas Principais"));
+    RadioGroupMapas3 = grupo(p, 133, QStringLiteral("Declarações Anuais / IES"));
     static_cast<QVBoxLayout *>(p->layout())->addStretch(1);
 
     p = pagina();
-    RadioGroupUtil1 = grupo(p, 141, QStringLiteral("Cópias e Manutenção"),
-                            {QStringLiteral("&1. Cópias de Segurança"), QStringLiteral("&2. Manutenção de ficheiros"),
-                             QStringLiteral("&3. Ver documentos errados")});
-    RadioGroupUtil2 = grupo(p, 142, QStringLiteral("Controle de Acessos"),
-                            {QStringLiteral("&4. Mudar Data de Trabalho"), QStringLiteral("&5. Mudar de Utilizador"),
-                             QStringLiteral("&6. Chaves de Acesso")});
-    RadioGroupUtil3 = grupo(p, 143, QStringLiteral("Exportação de dados"),
-                            {QStringLiteral("&7. Exportar para SAF-T PT"), QStringLiteral("&8. Exportar para o DEFIR"),
-                             QStringLiteral("&9. Exportar Movimentos")});
-    RadioGroupUtil4 = grupo(p, 144, QStringLiteral("Importação de dados"),
-                            {QStringLiteral("Importar do SAFT-PT"), QStringLiteral("Importar do E-Fatura"),
-                             QStringLiteral("Importar Dumerai/Taviro"), QStringLiteral("Importar Movimentos")});
+    RadioGroupUtil1 = grupo(p, 141, QStringLiteral("Cópias e Manutenção"));
+    RadioGroupUtil2 = grupo(p, 142, QStringLiteral("Controle de Acessos"));
+    RadioGroupUtil3 = grupo(p, 143, QStringLiteral("Exportação de dados"));
+    RadioGroupUtil4 = grupo(p, 144, QStringLiteral("Importação de dados"));
     static_cast<QVBoxLayout *>(p->layout())->addStretch(1);
 
     for (int i = 0; i < 2; ++i) {  // "Bancos" and "Imobilizado" have no groups
@@ -922,23 +809,16 @@ void TForm1::MAIN_OutlookSelect(int g)
 
 RadioMenu *TForm1::GrupoDoTag(int tag) const
 {
-    switch (tag) {
-    case 10: return RzRadioGroupPrincipal4;
-    case 111: return RzRadioGroupPrincipal1;
-    case 112: return RzRadioGroupPrincipal2;
-    case 113: return RzRadioGroupPrincipal3;
-    case 121: return RzRadioGroupTabelas1;
-    case 122: return RzRadioGroupTabelas2;
-    case 123: return RzRadioGroupTabelas3;
-    case 131: return RadioGroupMapas1;
-    case 132: return RadioGroupMapas2;
-    case 133: return RadioGroupMapas3;
-    case 141: return RadioGroupUtil1;
-    case 142: return RadioGroupUtil2;
-    case 143: return RadioGroupUtil3;
-    case 144: return RadioGroupUtil4;
-    default: return nullptr;
-    }
+    return grupos_.value(tag);
+}
+
+const Comando *TForm1::ComandoDoItem(int grupo) const
+{
+    const RadioMenu *g = GrupoDoTag(grupo);
+    if (!g || g->itemIndex() < 0)
+        return nullptr;
+    const QList<ItemPainel> itens = Comandos().Itens(grupo);
+    return g->itemIndex() < itens.size() ? Comandos().Procurar(itens[g->itemIndex()].id) : nullptr;
 }
 
 void TForm1::limparGrupos(std::initializer_list<RadioMenu *> grupos)
@@ -1001,21 +881,9 @@ void TForm1::SeleccionarOpcaoClick()
         ExecutarOpcao(s->property("tag").toInt());
 }
 
-bool TForm1::exigeFirma(int tag) const
+bool TForm1::exigeFirma(const Comando &c) const
 {
-    switch (tag) {
-    case 11: case 12: case 13: case 41: case 42: case 51: case 52: case 53: case 54: case 61: case 87: case 92:
-    case 111: case 112: case 131: case 132: case 133: case 143: case 144:
-        return true;
-    case 113:
-        return RzRadioGroupPrincipal3->itemIndex() == 2;  // the taxonomies are the company-year's
-    case 121:
-        return RzRadioGroupTabelas1->itemIndex() == 3;
-    case 141:
-        return RadioGroupUtil1->itemIndex() >= 1;
-    default:
-        return (tag >= 1000 && tag <= 1015) || (tag >= 5001 && tag <= 5014) || (tag >= 9801 && tag <= 9809);
-    }
+    return c.exigeFirmaSe ? c.exigeFirmaSe(*this) : c.exigeFirma;
 }
 
 void TForm1::semFirma(int tag)
@@ -1030,70 +898,35 @@ void TForm1::naoDisponivel(int tag, const QString &prefixo)
     MsgDlg(QStringLiteral("Opção não disponível"), mtWarning, mbOK, prefixo + QString::number(tag), this);
 }
 
-bool TForm1::modal(const QString &janela, int tag)
+bool TForm1::AbrirJanela(const QString &janela, Abertura abertura, int tag)
 {
     if (!Registo().TemJanela(janela)) {
         naoDisponivel(tag);
         return false;
     }
-    Registo().MostrarJanela(janela);
-    return true;
-}
-
-bool TForm1::regressoFirmas(const QString &janela, int tag)
-{
-    if (!Registo().TemJanela(janela)) {
-        naoDisponivel(tag);
-        return false;
-    }
-    LastPage = PaginaActual();
-    SetPagina(PagClean);
-    HideMenuLateral();
-    Registo().MostrarJanela(janela);
-    StopRedraw(this);
-    MAIN_TOOLBAR->hide();
-    SetPagina(PagFirmas);
-    FrameFirmas->SetTab(1);
-    FrameFirmas->Focar(TFramePagina::FocoGrelhaFirmas);
-    RzRadioGroupPrincipal4->clearChoice();
-    ResumeRedraw(this);
-    return true;
-}
-
-bool TForm1::regressoAnterior(const QString &janela, int tag, bool esconderPainel)
-{
-    if (!Registo().TemJanela(janela)) {
-        naoDisponivel(tag);
-        return false;
-    }
-    LastPage = PaginaActual();
-    SetPagina(PagClean);
-    if (esconderPainel)
-        HideMenuLateral();
-    Registo().MostrarJanela(janela);
-    RestoreMenuLateral();
-    SetPagina(LastPage);
-    return true;
-}
-
-bool TForm1::existeAnoSeguinte() const
-{
-    const QString pasta = AppID ? AppID->ProgramDir : QDir::currentPath();
-    const QString ficheiro = pasta + QLatin1Char('/') + TDM::NomeFicheiroFirma(FirmaNumero, Ano + 1);
-    if (!QFileInfo::exists(ficheiro))
-        return false;
-    // A file left by an opening killed before it registered the year is not an open year.
-    try {
-        return !(DM && DM->DatabaseComum.connected()
-                 && anoporregistar::Interrompido(DM->DatabaseComum, FirmaNumero, Ano + 1, ficheiro));
-    } catch (const EDatabaseError &) {
+    if (abertura == Abertura::Modal) {
+        Registo().MostrarJanela(janela);
         return true;
     }
-}
-
-void TForm1::avisoAno(const QString &titulo, const QStringList &linhas)
-{
-    MostrarAvisoRed(titulo, linhas);
+    LastPage = PaginaActual();
+    SetPagina(PagClean);
+    if (abertura != Abertura::RegressoAnteriorComPainel)
+        HideMenuLateral();
+    Registo().MostrarJanela(janela);
+    if (abertura == Abertura::RegressoFirmas) {
+        // The company or year may have changed: the user chooses again.
+        StopRedraw(this);
+        MAIN_TOOLBAR->hide();
+        SetPagina(PagFirmas);
+        FrameFirmas->SetTab(1);
+        FrameFirmas->Focar(TFramePagina::FocoGrelhaFirmas);
+        RzRadioGroupPrincipal4->clearChoice();
+        ResumeRedraw(this);
+    } else {
+        RestoreMenuLateral();
+        SetPagina(LastPage);
+    }
+    return true;
 }
 
 void TForm1::paraLogin(bool limpar)
@@ -1125,270 +958,19 @@ void TForm1::calculadora()
 
 void TForm1::ExecutarOpcao(int tag)
 {
-    if (exigeFirma(tag) && !firmaSeleccionada_) {
+    const Comando *c = Comandos().Procurar(tag);
+    if (!c) {
+        naoDisponivel(tag);
+        return;
+    }
+    if (exigeFirma(*c) && !firmaSeleccionada_) {
         semFirma(tag);
         return;
     }
-    switch (tag) {
-    case 10: {
-        StopRedraw(this);
-        LastPage = PaginaActual();
-        MAIN_TOOLBAR->hide();
-        HideMenuLateral();
-        SetPagina(PagFirmas);
-        FrameFirmas->SetTab(1);
-        FrameFirmas->Focar(RzRadioGroupPrincipal4->itemIndex() == 1 ? TFramePagina::FocoGrelhaAnos
-                                                                     : TFramePagina::FocoGrelhaFirmas);
-        RzRadioGroupPrincipal4->clearChoice();
-        ResumeRedraw(this);
-        break;
-    }
-    case 11:
-    case 12:
-    case 13:
-        SetPagina(PagPlanos);
-        FramePlanos->SetTab(tag - 10);
-        escolherGrupo(GrupoPrincipal);
-        RzRadioGroupPrincipal2->setItemIndex(tag - 11);
-        break;
-    case 41:
-    case 42:
-        escolherGrupo(GrupoPrincipal);
-        SetPagina(PagLancamentos);
-        FrameLancamentos->SetTab(tag == 41 ? 1 : 2);
-        if (tag == 41)
-            FrameLancamentos->Focar(TFramePagina::FocoDia);
-        RzRadioGroupPrincipal1->setItemIndex(tag == 41 ? 0 : 3);
-        limparGrupos({RzRadioGroupPrincipal2, RzRadioGroupPrincipal3, RzRadioGroupPrincipal4});
-        break;
-    case 51:
-        if (existeAnoSeguinte())
-            avisoAno(QStringLiteral("ANO JÁ EXISTENTE"),
-                     {QStringLiteral("<b>O ano ") + QString::number(Ano + 1) + QStringLiteral(" desta firma já está aberto</b>."),
-                      QStringLiteral("<br><br>Se desejar voltar a abrir o ano, primeiro tem de o apagar completamente na oção própria."),
-                      QStringLiteral("<br><br>Para apagar o ano seleccione a <i>aba</i> <b>Manutenção</b> na <i>Selecção de firmas</i>.")});
-        else
-            regressoFirmas(QStringLiteral("FormFimDeAnoNovo"), tag);
-        break;
-    case 52:
-        regressoFirmas(QStringLiteral("FormFimDeAnoTransferencias811"), tag);
-        break;
-    case 53:
-        regressoFirmas(QStringLiteral("FormFimDeAnoTransferencias818"), tag);
-        break;
-    case 54:
-        if (existeAnoSeguinte())
-            regressoFirmas(QStringLiteral("FormFimDeAnoSaldos"), tag);
-        else
-            avisoAno(QStringLiteral("ANO NÃO EXISTENTE"),
-                     {QStringLiteral("<b>O ano de ") + QString::number(Ano + 1) + QStringLiteral(" desta firma ainda não foi aberto</b>."),
-                      QStringLiteral("<br><br>Para transferir os saldos para o ano seguinte é necessário fazer a <i><b>Abertura do novo ano</b></i> primeiro."),
-                      QStringLiteral("<br><br>Para abrir o próximo ano seleccione <b>Fim de ano » Abertura do novo ano</b> no menu principal.")});
-        break;
-    case 61:
-        escolherGrupo(GrupoBancos);
-        SetPagina(PagBancos);
-        FrameBancos->SetTab(1);
-        FrameBancos->Focar(TFramePagina::FocoGrelhaContas);
-        break;
-    case 87:
-        modal(QStringLiteral("FormMapaTeste"), tag);
-        break;
-    case 88:
-        SetPagina(PagModelos);
-        break;
-    case 89:
-        Registo().MostrarJanela(QStringLiteral("FormDevelop"));
-        break;
-    case 91:
-        regressoAnterior(QStringLiteral("fmBackupsTBX"), tag, false);
-        break;
-    case 92:
-        regressoAnterior(QStringLiteral("FormIndexar"), tag);
-        break;
-    case 97:
-        regressoAnterior(QStringLiteral("FormTabUsers"), tag);
-        break;
-    case 98:
-        calculadora();
-        break;
-    case 99:
-        close();
-        break;
-    case 111: {
-        const int i = RzRadioGroupPrincipal1->itemIndex();
-        if (i == 0 || i == 1 || i == 3) {
-            SetPagina(PagLancamentos);
-            FrameLancamentos->SetTab(i == 3 ? 2 : 1);
-            if (i == 0)
-                FrameLancamentos->Focar(TFramePagina::FocoGrelhaLancamentos);
-            else if (i == 1)
-                FrameLancamentos->LocalizarErros();
-        } else if (i == 2) {
-            MAIN_Outlook->setFocus();
-            MenuAjuda(11);
-            dialogos::pausa(1000);
-            RzRadioGroupPrincipal1->clearChoice();
-        }
-        limparGrupos({RzRadioGroupPrincipal2, RzRadioGroupPrincipal3, RzRadioGroupPrincipal4});
-        break;
-    }
-    case 112:
-        SetPagina(PagPlanos);
-        FramePlanos->SetTab(RzRadioGroupPrincipal2->itemIndex() + 1);
-        limparGrupos({RzRadioGroupPrincipal1, RzRadioGroupPrincipal3, RzRadioGroupPrincipal4});
-        break;
-    case 113: {
-        const int tabs[] = {1, 2, 9};
-        const int i = RzRadioGroupPrincipal3->itemIndex();
-        SetPagina(PagTabelas);
-        if (i >= 0 && i < 3)
-            FrameTabelas->SetTab(tabs[i]);
-        limparGrupos({RzRadioGroupPrincipal1, RzRadioGroupPrincipal2, RzRadioGroupPrincipal4});
-        break;
-    }
-    case 121: {
-        const int tabs[] = {1, 2, 3, 9};
-        const int i = RzRadioGroupTabelas1->itemIndex();
-        SetPagina(PagTabelas);
-        if (i >= 0 && i < 4)
-            FrameTabelas->SetTab(tabs[i]);
-        limparGrupos({RzRadioGroupTabelas2, RzRadioGroupTabelas3});
-        break;
-    }
-    case 122: {
-        const int i = RzRadioGroupTabelas2->itemIndex();
-        SetPagina(PagTabelas);
-        if (i <= 2) {
-            FrameTabelas->SetTab(4 + i);
-        } else {
-            FrameTabelas->SetTab(7);
-            FrameTabelas->SetPaginaNotebook(TFramePagina::NotebookDemonstracoes, i - 3);
-        }
-        limparGrupos({RzRadioGroupTabelas1, RzRadioGroupTabelas3});
-        break;
-    }
-    case 123:
-        SetPagina(PagTabelas);
-        FrameTabelas->SetTab(8);
-        FrameTabelas->SetPaginaNotebook(TFramePagina::NotebookIES, RzRadioGroupTabelas3->itemIndex());
-        limparGrupos({RzRadioGroupTabelas1, RzRadioGroupTabelas2});
-        break;
-    case 131:
-    case 132:
-    case 133: {
-        RadioMenu *g = GrupoDoTag(tag);
-        const int i = g->itemIndex();
-        const int base = tag == 131 ? 0 : tag == 132 ? 3 : 9;
-        static const int mapa132[] = {3, 4, 5, 6, 7, 8};
-        const int n = tag == 132 ? mapa132[qBound(0, i, 5)] : base + i;
-        MAIN_PAGE->setFocus();
-        g->clearChoice();
-        if (i >= 0)
-            modal(JanelasMapas.value(n), tag);
-        break;
-    }
-    case 141: {
-        const int i = RadioGroupUtil1->itemIndex();
-        RadioGroupUtil1->clearChoice();
-        if (i == 0) {
-            regressoAnterior(QStringLiteral("fmBackupsTBX"), tag, false);
-        } else if (i == 1) {
-            regressoAnterior(QStringLiteral("FormIndexar"), tag);
-        } else if (i == 2) {
-            escolherGrupo(GrupoPrincipal);
-            SetPagina(PagLancamentos);
-            limparGrupos({RzRadioGroupPrincipal2, RzRadioGroupPrincipal3, RzRadioGroupPrincipal4});
-            RzRadioGroupPrincipal1->setItemIndex(1);
-        }
-        break;
-    }
-    case 142: {
-        const int i = RadioGroupUtil2->itemIndex();
-        RadioGroupUtil2->clearChoice();
-        if (i == 0)
-            ExecutarOpcao(199);
-        else if (i == 1)
-            ExecutarOpcao(198);
-        else if (i == 2)
-            regressoAnterior(QStringLiteral("FormTabUsers"), tag);
-        break;
-    }
-    case 143:
-    case 144: {
-        static const QStringList exportar{QStringLiteral("FormExportarSaft"), QStringLiteral("FormExportarDefir"),
-                                          QStringLiteral("FormExportarMov")};
-        static const QStringList importar{QStringLiteral("FormImportarSaftPT"), QStringLiteral("FormImportarEFatura"),
-                                          QStringLiteral("FormImportarDumtaviro"), QStringLiteral("FormImportarMov")};
-        RadioMenu *g = GrupoDoTag(tag);
-        const int i = g->itemIndex();
-        g->clearChoice();
-        const QStringList &lista = tag == 143 ? exportar : importar;
-        if (i >= 0 && i < lista.size())
-            modal(lista[i], tag);
-        break;
-    }
-    case 194:
-        MAIN_DockPanel->setVisible(MAIN_DockPanel->isHidden());
-        SpStatusOutlookBar->setChecked(MAIN_DockPanel->isHidden());
-        break;
-    case 197:
-        if (isMaximized())
-            showNormal();
-        else
-            showMaximized();
-        SpStatusFullScreen->setChecked(isMaximized() || windowState().testFlag(Qt::WindowMaximized));
-        break;
-    case 198:
-        paraLogin(true);
-        break;
-    case 199:
-        paraLogin(false);
-        break;
-    case 941:
-    case 942:
-    case 943:
-        if (AppID) {
-            bool &opcao = tag == 941 ? AppID->ShowSideMenu : tag == 942 ? AppID->ShowToolbar : AppID->ShowTabs;
-            opcao = !opcao;
-            SetVerOptions();
-            AppID->WriteSettings(TID::BlockInterface);
-        }
-        break;
-    case 944:
-        if (AppID) {
-            AppID->ShowSideMenu = AppID->ShowToolbar = AppID->ShowTabs = true;
-            AppID->WriteSettings(TID::BlockInterface);
-            SetVerOptions();
-            HideMenuLateral();
-            MAIN_TOOLBAR->hide();
-        }
-        break;
-    default:
-        if (tag >= 1000 && tag <= 1015) {
-            FrameFirmas->MudarMes(tag);
-        } else if (tag >= 2000 && tag <= 2099) {
-            SetPagina(PagTabelas);
-            escolherGrupo(GrupoTabelas);
-            if (tag >= 2001 && tag <= 2003)
-                RzRadioGroupTabelas1->setItemIndex(tag - 2001);
-            else if (tag == 2014)
-                RzRadioGroupTabelas1->setItemIndex(3);
-            else if (tag >= 2004 && tag <= 2008)
-                RzRadioGroupTabelas2->setItemIndex(tag - 2004);
-            else if (tag >= 2009 && tag <= 2013)
-                RzRadioGroupTabelas3->setItemIndex(tag - 2009);
-            else if (tag == 2015)
-                RzRadioGroupTabelas3->clearChoice();
-        } else if (tag >= 5001 && tag <= 5014) {
-            modal(JanelasMapas[tag - 5001], tag);
-        } else if (tag >= 9801 && tag <= 9809) {
-            regressoAnterior(JanelasInterligacao[tag - 9801].first, tag);
-        } else {
-            naoDisponivel(tag);
-        }
-        break;
-    }
+    if (c->executar)
+        c->executar(*this, tag);
+    else
+        AbrirJanela(c->janela, c->abertura, tag);
 }
 
 void TForm1::MenuAjuda(int tag)

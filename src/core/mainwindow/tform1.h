@@ -3,8 +3,11 @@
 // groups and the status bar, the current context (company, year, period, journal options) and
 // the dispatcher every command goes through. One instance, Form1.
 //
-// Frames and tool windows that live outside the core are reached by instance name through the
-// registry (core/app/registo.h); a window not registered there is an option not available.
+// Its menus, toolbar and side panel are built from the commands each subsystem registers
+// (comandos.h), and the dispatcher runs them by id. Frames and tool windows that live outside the
+// core are reached by instance name through the registry (core/app/registo.h); a window not
+// registered there is an option not available.
+#include "core/mainwindow/comandos.h"
 #include "core/mainwindow/framepagina.h"
 
 #include <QHash>
@@ -69,7 +72,14 @@ public:
     void SetFirmaSeleccionada(bool seleccionada);
 
     // --- commands
+    // The main window's own commands into Comandos(); made again by each new window.
+    static void RegistarComandos();
     void ExecutarOpcao(int tag);
+    // Shows a registered tool window as `abertura` says; false when it is not registered (told
+    // as an option not available under `tag`).
+    bool AbrirJanela(const QString &janela, Abertura abertura, int tag);
+    // The command of the item chosen in a side-panel group, or null.
+    const Comando *ComandoDoItem(int grupo) const;
     void SeleccionarOpcaoClick();  // slot of every command control: runs the sender's tag
     void MenuAjuda(int tag);
     void SetVerOptions();
@@ -152,24 +162,19 @@ private:
     void criarPainelLateral();
     void criarPaginas();
     void criarStatus();
-    QAction *accao(QMenu *menu, const QString &texto, int tag, const QString &icone = QString());
     QAction *accaoAjuda(QMenu *menu, const QString &texto, int tag, const QString &icone = QString());
-    RadioMenu *grupo(QWidget *pagina, int tag, const QString &caption, const QStringList &itens);
+    RadioMenu *grupo(QWidget *pagina, int tag, const QString &caption);
     TFramePagina *frame(const QString &nome, int pagina, const QString &titulo, const QString &icone);
     void lerOpcoesLancamentos();
 
     // Dispatcher pieces.
-    bool exigeFirma(int tag) const;
+    bool exigeFirma(const Comando &c) const;
     void semFirma(int tag);
     void naoDisponivel(int tag, const QString &prefixo = QStringLiteral("Opcao: "));
     void escolherGrupo(int grupo);
     void limparGrupos(std::initializer_list<RadioMenu *> grupos);
-    bool existeAnoSeguinte() const;
-    void avisoAno(const QString &titulo, const QStringList &linhas);
-    // The tool-window patterns; false when the window is not registered (already told).
-    bool regressoFirmas(const QString &janela, int tag);
-    bool regressoAnterior(const QString &janela, int tag, bool esconderPainel = true);
-    bool modal(const QString &janela, int tag);
+    void construirMenu(QMenu *menu, const QString &lugar);
+    QAction *accaoDe(const Entrada &e);
     void paraLogin(bool limpar);
     void calculadora();
 
@@ -177,6 +182,7 @@ private:
     QMultiHash<int, QAction *> ajuda_;
     QActionGroup *temas_ = nullptr;
     QHash<int, TFramePagina *> frames_;
+    QHash<int, RadioMenu *> grupos_;
     QList<QWidget *> paginasNotebook_;
     QList<QWidget *> folhas_;   // the pages' sheets, each inside its scroll area in MAIN_PAGE
     bool firmaSeleccionada_ = false;

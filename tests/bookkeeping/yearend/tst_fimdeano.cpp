@@ -1,6 +1,7 @@
 // Year end on the sample company: the closing transfers, the opening of the next year and the
 // carry-forward of balances, each checked against balances taken straight from the journal, run
 // twice (the second run adds nothing) and broken midway (both years stay as they were).
+#include "bookkeeping/comandoscontabilidade.h"
 #include "bookkeeping/journal/alteracaolancamentos.h"
 #include "bookkeeping/journal/entradalancamentos.h"
 #include "bookkeeping/journal/lancamentosautomatizados.h"
@@ -967,6 +968,7 @@ struct JanelasFimDeAno {
         FormFimDeAnoSaldos = new TFormFimDeAnoSaldos();
         FormFimDeAnoTransferencias811 = new TFormFimDeAnoTransferencias811();
         FormFimDeAnoTransferencias818 = new TFormFimDeAnoTransferencias818();
+        RegistarComandosContabilidade();
         TRegisto &r = Registo();
         r.RegistarJanela("FormFimDeAnoNovo", [] { return FormFimDeAnoNovo->exec(); });
         r.RegistarJanela("FormFimDeAnoSaldos", [] { return FormFimDeAnoSaldos->exec(); });

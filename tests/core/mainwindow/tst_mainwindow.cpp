@@ -1,13 +1,16 @@
+#include "bookkeeping/comandoscontabilidade.h"
 #include "core/app/registo.h"
 #include "core/app/tapp.h"
 #include "core/app/tid.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/formavisored.h"
 #include "core/mainwindow/tform1.h"
+#include "interchange/comandosinterligacao.h"
 #include "platform/sys/desktopseam.h"
 #include "platform/sys/modalseam.h"
 #include "platform/ui/outlookbar.h"
 #include "platform/ui/radiomenu.h"
+#include "reports/comandosmapas.h"
 
 #include "support/testsupport.h"
 
@@ -24,6 +27,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <QSet>
+
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -101,9 +107,20 @@ class TstMainWindow : public QObject {
     }
 
     // The window as at start-up, with fakes for every frame and window (or none).
-    void criar(bool fakes = true)
+    // The subsystems' commands, as the program registers them before its main window.
+    static void registarComandos()
+    {
+        Comandos().Limpar();
+        RegistarComandosContabilidade();
+        RegistarComandosMapas();
+        RegistarComandosInterligacao();
+    }
+
+    void criar(bool fakes = true, bool registar = true)
     {
         Registo().Limpar();
+        if (registar)
+            registarComandos();
         if (fakes) {
             for (const QString &f : Frames)
                 Registo().RegistarFrame(f, [f](QWidget *pai) { return new FakeFrame(f, pai); });
@@ -357,6 +374,131 @@ private slots:
         QCOMPARE(Form1->PaginaActual(), int(TForm1::PagFirmas));
         if (item >= 0)
             QCOMPARE(Form1->GrupoDoTag(tag)->itemIndex(), -1);
+    }
+
+    // Every menu item, toolbar button and side-panel item reaches a command registered once, and
+    // every command on a company-year refuses before a selection and does nothing else.
+    void theCommandTableIsWhole()
+    {
+        criar();
+        QCOMPARE(Comandos().Conflitos(), QList<int>{});
+        const QList<int> ids = Comandos().Ids();
+        QCOMPARE(QSet<int>(ids.begin(), ids.end()).size(), ids.size());
+        QList<QAction *> accoes = Form1->TodasAsAccoes();
+        accoes << Form1->SpTBXToolbarMainIcons->actions();
+        int vistas = 0;
+        for (QAction *a : accoes) {
+            if (a->isSeparator() || !a->property("tag").isValid())
+                continue;
+            ++vistas;
+            QVERIFY2(Comandos().Procurar(a->property("tag").toInt()), qPrintable(a->text()));
+        }
+        QVERIFY(vistas > 60);
+        for (const Entrada &e : Comandos().TodasAsEntradas())
+            QVERIFY2(Comandos().Procurar(e.id), qPrintable(e.lugar + " " + QString::number(e.id)));
+        const QList<RadioMenu *> grupos = Form1->MAIN_Notebook->findChildren<RadioMenu *>();
+        QCOMPARE(grupos.size(), 14);
+        for (RadioMenu *g : grupos) {
+            const int tag = g->property("tag").toInt();
+            QVERIFY2(Comandos().Procurar(tag), qPrintable(g->title()));
+            const QList<ItemPainel> itens = Comandos().Itens(tag);
+            QCOMPARE(g->count(), itens.size());
+            for (int i = 0; i < itens.size(); ++i) {
+                QCOMPARE(g->itemText(i), itens[i].texto);
+                QVERIFY2(Comandos().Procurar(itens[i].id), qPrintable(itens[i].texto));
+            }
+        }
+
+        Form1->MostrarMenus();
+        Form1->SetPagina(TForm1::PagFirmas);
+        const QStringList recusa{"MsgDlg|Aviso|Seleccione primeiro a firma e o ano de trabalho."};
+        int recusados = 0;
+        for (int id : ids) {
+            if (!Comandos().Procurar(id)->exigeFirma)
+                continue;
+            ++recusados;
+            modalseam::reset();
+            gLog.clear();
+            Form1->ExecutarOpcao(id);
+            QVERIFY2(perguntas() == recusa, qPrintable(QString::number(id) + ": " + perguntas().join("; ")));
+            QVERIFY2(gLog.isEmpty(), qPrintable(QString::number(id) + ": " + gLog.join("; ")));
+            QCOMPARE(Form1->PaginaActual(), int(TForm1::PagFirmas));
+        }
+        QVERIFY(recusados > 40);
+        // The side panel's items on the company-year, each chosen as the user does.
+        for (RadioMenu *g : grupos) {
+            const int tag = g->property("tag").toInt();
+            const QList<ItemPainel> itens = Comandos().Itens(tag);
+            for (int i = 0; i < itens.size(); ++i) {
+                const Comando *c = Comandos().Procurar(itens[i].id);
+                const bool grupoDeJanelas = itens[i].id != tag;
+                g->showItem(i);
+                const bool exige = grupoDeJanelas ? c->exigeFirma
+                                                  : (Comandos().Procurar(tag)->exigeFirmaSe
+                                                         ? Comandos().Procurar(tag)->exigeFirmaSe(*Form1)
+                                                         : Comandos().Procurar(tag)->exigeFirma);
+                g->clearChoice();
+                if (!exige)
+                    continue;
+                modalseam::reset();
+                gLog.clear();
+                g->setItemIndex(i);
+                QVERIFY2(perguntas() == recusa, qPrintable(g->itemText(i)));
+                QVERIFY2(gLog.isEmpty(), qPrintable(g->itemText(i)));
+                QCOMPARE(g->itemIndex(), -1);
+                QCOMPARE(Form1->PaginaActual(), int(TForm1::PagFirmas));
+            }
+        }
+    }
+
+    // A subsystem may not take an id another one registered: the first stays.
+    void aTakenIdIsRefused()
+    {
+        criar();
+        Comando outro;
+        outro.id = 5001;
+        outro.caption = "Outro mapa";
+        outro.janela = "FormOutroMapa";
+        QVERIFY(!Comandos().Registar("outro", outro, "&Mapas"));
+        QCOMPARE(Comandos().Conflitos(), QList<int>{5001});
+        QCOMPARE(Comandos().Procurar(5001)->janela, QString("FormMapaBalancetes"));
+        QVERIFY(Comandos().Entradas("&Mapas").size() == 14);
+        // The same subsystem registering again replaces its own, without doubling its places.
+        RegistarComandosMapas();
+        QCOMPARE(Comandos().Entradas("&Mapas").size(), 14);
+        QCOMPARE(Comandos().Itens(131).size(), 3);
+    }
+
+    // A new report is one registration: its menu item, its side-panel item and its window follow.
+    void aNewReportIsOneRegistration()
+    {
+        registarComandos();
+        Comando c;
+        c.id = 5015;
+        c.caption = "Mapa &Novo";
+        c.icone = "document-print";
+        c.exigeFirma = true;
+        c.janela = "FormMapaNovo";
+        QVERIFY(Comandos().Registar("novos", c, "&Mapas"));
+        Comandos().RegistarItem("novos", {.grupo = 133, .texto = "Mapa Novo", .id = 5015});
+        criar(true, false);
+        Registo().RegistarJanela("FormMapaNovo", [] {
+            gLog << QString("FormMapaNovo pagina %1").arg(Form1->PaginaActual());
+            return 1;
+        });
+        seleccionar();
+        QList<QAction *> menu;
+        for (QAction *a : Form1->MenuPrincipal->actions())
+            if (a->text() == "&Mapas")
+                menu = a->menu()->actions();
+        QVERIFY(std::any_of(menu.begin(), menu.end(), [](QAction *a) { return a->text() == "Mapa &Novo"; }));
+        QCOMPARE(Form1->RadioGroupMapas3->count(), 6);
+        QCOMPARE(Form1->RadioGroupMapas3->itemText(5), QString("Mapa Novo"));
+        Form1->RadioGroupMapas3->setItemIndex(5);
+        QCOMPARE(gLog, QStringList{"FormMapaNovo pagina 3"});
+        QCOMPARE(Form1->RadioGroupMapas3->itemIndex(), -1);
+        Form1->Accoes(5015).value(0)->trigger();
+        QCOMPARE(gLog, QStringList({"FormMapaNovo pagina 3", "FormMapaNovo pagina 3"}));
     }
 
     void tablesAndCompaniesNeedNoSelection()
@@ -675,6 +817,62 @@ private slots:
                 temas << a->text();
         QCOMPARE(temas, QStringList({"Aluminio", "Areia", "Leopardo", "Cinzento Claro", "Office 2003", "Office 2007 Azul",
                                      "Office 2007 Preto", "Office 2007 Prata", "Fendrovalia (normal)", "Desactivar Temas"}));
+    }
+
+    // Each menu and toolbar submenu in its order, "-" for a separator.
+    void menusKeepTheirOrder()
+    {
+        criar();
+        const auto textos = [](QMenu *m) {
+            QStringList l;
+            for (QAction *a : m->actions())
+                l << (a->isSeparator() ? QString("-") : a->text());
+            return l;
+        };
+        QHash<QString, QStringList> menus;
+        for (QAction *a : Form1->MenuPrincipal->actions())
+            menus.insert(a->text(), textos(a->menu()));
+        QCOMPARE(menus.value("&Firmas"), QStringList({"Gestão de &Firmas", "Mudar o Ano de trabalho", "-", "Cópias de &Segurança",
+                                                      "&Manutenção de ficheiros", "Configurar chaves de acesso",
+                                                      "&Configurar programa", "-", "&Sair"}));
+        QCOMPARE(menus.value("&Lançamentos"),
+                 QStringList({"Lançamentos &Normais", "Lançamentos &Automatizados", "-", "Conciliação bancária"}));
+        QCOMPARE(menus.value("&Tabelas").count("-"), 2);
+        QCOMPARE(menus.value("&Tabelas").indexOf("IVA &Periódico"), 5);
+        QCOMPARE(menus.value("&Mapas"),
+                 QStringList({"Balancetes", "Extractos de Contas", "Diários de Movimentos", "-", "IVA Periódico", "Balanço",
+                              "Fluxos de Caixa", "Demonstração por Funções", "Demonstração por Naturezas",
+                              "Mapa de Exploração", "-", "IVA Anual - Anexo L", "Balanço - Anexo A",
+                              "Demonstração - Anexo A", "Demonstração - Anexo I", "Recapitulativos - O e P", "-",
+                              "Configurar mapas"}));
+        QCOMPARE(menus.value("Fim de ano"),
+                 QStringList({"Abertura do novo &Ano", "-", "Transferências da classe 6 e 7 para a 811",
+                              "Transferências das contas 811 a 817 para a 818", "-",
+                              "Transferência de &Saldos para o ano seguinte"}));
+        QCOMPARE(menus.value("&Exportar/Importar"),
+                 QStringList({"Exportar para o SAF-T PT", "Importar do Dumerai / Taviro", "Exportar para o DEFIR",
+                              "Exportar para o ATD", "Exportar movimentos para Calvinor", "-",
+                              "Importar movimentos do Calvinor", "Importar movimentos (AP)", "Importar do SAFT-PT",
+                              "Importar do E-Fatura"}));
+        QCOMPARE(menus.value("&Ver"), QStringList({"Menu lateral", "Barras de ferramentas", "Abas superiores", "Écrã inteiro",
+                                                   "-", "Temas", "-", "Calculadora"}));
+        QCOMPARE(menus.value("Programador"), QStringList({"Mapa de exemplo", "Página de modelos", "Janela do programador"}));
+        QCOMPARE(textos(Form1->SpTBXSubmenuFirma->menu()), QStringList{"Mudar de Firma"});
+        QCOMPARE(textos(Form1->SpTBXSubmenuAno->menu()), QStringList{"Mudar de Ano"});
+        const QStringList periodos = textos(Form1->SpTBXSubmenuMes->menu());
+        QCOMPARE(periodos.size(), 17);
+        QCOMPARE(periodos.value(1), QString("-"));
+        QCOMPARE(periodos.value(14), QString("-"));
+        // The toolbar: short texts, the command's caption as the hint.
+        QStringList botoes;
+        for (QAction *a : Form1->SpTBXToolbarMainIcons->actions())
+            if (a->property("tag").isValid())
+                botoes << a->text() + "|" + a->toolTip();
+        QCOMPARE(botoes, QStringList({"Lançamentos|Lançamentos &Normais", "Plano|Plano &Geral", "Balancetes|Balancetes",
+                                      "Cópias|Cópias de &Segurança", "Calculadora|Calculadora", "Sair|Sair"}));
+        // Choosing the year from the toolbar marks the companies group's year item.
+        Form1->SpTBXSubmenuAno->menu()->actions().value(0)->trigger();
+        QCOMPARE(gLog.mid(gLog.size() - 2), QStringList({"FrameFirmas:tab 1", "FrameFirmas:foco 2"}));
     }
 
     void themeMenuAppliesTheSkin()

@@ -1,0 +1,73 @@
+#include "bookkeeping/comandoscontabilidade.h"
+
+#include "core/app/tid.h"
+#include "core/data/anoporregistar.h"
+#include "core/data/tdm.h"
+#include "core/dialogs/formavisored.h"
+#include "core/mainwindow/comandos.h"
+#include "core/mainwindow/tform1.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString Contabilidade = QStringLiteral("contabilidade");
+
+bool existeAnoSeguinte(const TForm1 &f)
+{
+    const QString pasta = AppID ? AppID->ProgramDir : QDir::currentPath();
+    const QString ficheiro = pasta + QLatin1Char('/') + TDM::NomeFicheiroFirma(f.FirmaNumero, f.Ano + 1);
+    if (!QFileInfo::exists(ficheiro))
+        return false;
+    // A file left by an opening killed before it registered the year is not an open year.
+    try {
+        return !(DM && DM->DatabaseComum.connected()
+                 && anoporregistar::Interrompido(DM->DatabaseComum, f.FirmaNumero, f.Ano + 1, ficheiro));
+    } catch (const EDatabaseError &) {
+        return true;
+    }
+}
+
+} // namespace
+
+void RegistarComandosContabilidade()
+{
+    TComandos &t = Comandos();
+    t.Esquecer(Contabilidade);
+    const QString menu = QStringLiteral("Fim de ano");
+    const auto registar = [&](int id, const QString &caption, const QString &icone, const QString &janela, bool separador,
+                              std::function<void(TForm1 &, int)> executar = {}) {
+        t.Registar(Contabilidade,
+                   {.id = id, .caption = caption, .icone = icone, .exigeFirma = true, .janela = janela,
+                    .abertura = Abertura::RegressoFirmas, .executar = std::move(executar)},
+                   menu, separador);
+    };
+    // Each window would fail on a next year that is there (opening) or missing (balances).
+    registar(51, QStringLiteral("Abertura do novo &Ano"), QStringLiteral("x-office-calendar"), QString(), false,
+             [](TForm1 &f, int id) {
+                 if (!existeAnoSeguinte(f))
+                     f.AbrirJanela(QStringLiteral("FormFimDeAnoNovo"), Abertura::RegressoFirmas, id);
+                 else
+                     MostrarAvisoRed(
+                         QStringLiteral("ANO JÁ EXISTENTE"),
+                         {QStringLiteral("<b>O ano ") + QString::number(f.Ano + 1) + QStringLiteral(" desta firma já está aberto</b>."),
+                          QStringLiteral("<br><br>Se desejar voltar a abrir o ano, primeiro tem de o apagar completamente na oção própria."),
+                          QStringLiteral("<br><br>Para apagar o ano seleccione a <i>aba</i> <b>Manutenção</b> na <i>Selecção de firmas</i>.")});
+             });
+    registar(52, QStringLiteral("Transferências da classe 6 e 7 para a 811"), QStringLiteral("go-next"),
+             QStringLiteral("FormFimDeAnoTransferencias811"), true);
+    registar(53, QStringLiteral("Transferências das contas 811 a 817 para a 818"), QStringLiteral("go-next"),
+             QStringLiteral("FormFimDeAnoTransferencias818"), false);
+    registar(54, QStringLiteral("Transferência de &Saldos para o ano seguinte"), QStringLiteral("x-office-calendar"), QString(), true,
+             [](TForm1 &f, int id) {
+                 if (existeAnoSeguinte(f))
+                     f.AbrirJanela(QStringLiteral("FormFimDeAnoSaldos"), Abertura::RegressoFirmas, id);
+                 else
+                     MostrarAvisoRed(
+                         QStringLiteral("ANO NÃO EXISTENTE"),
+                         {QStringLiteral("<b>O ano de ") + QString::number(f.Ano + 1) + QStringLiteral(" desta firma ainda não foi aberto</b>."),
+                          QStringLiteral("<br><br>Para transferir os saldos para o ano seguinte é necessário fazer a <i><b>Abertura do novo ano</b></i> primeiro."),
+                          QStringLiteral("<br><br>Para abrir o próximo ano seleccione <b>Fim de ano » Abertura do novo ano</b> no menu principal.")});
+             });
+}

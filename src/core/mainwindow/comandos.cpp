@@ -1,0 +1,102 @@
+#include "core/mainwindow/comandos.h"
+
+#include <algorithm>
+
+bool TComandos::Registar(const QString &subsistema, const Comando &c, const QString &lugar, bool separador)
+{
+    auto it = std::find_if(comandos_.begin(), comandos_.end(), [&c](const Registado &r) { return r.comando.id == c.id; });
+    if (it != comandos_.end()) {
+        if (it->subsistema != subsistema) {
+            conflitos_ << c.id;
+            return false;
+        }
+        it->comando = c;
+    } else {
+        comandos_.append({subsistema, c});
+    }
+    if (!lugar.isEmpty())
+        RegistarEntrada(subsistema, {.lugar = lugar, .id = c.id, .separador = separador});
+    return true;
+}
+
+void TComandos::RegistarEntrada(const QString &subsistema, const Entrada &e)
+{
+    entradas_.append({subsistema, e});
+}
+
+void TComandos::RegistarItem(const QString &subsistema, const ItemPainel &i)
+{
+    itens_.append({subsistema, i});
+}
+
+void TComandos::Esquecer(const QString &subsistema)
+{
+    const auto deste = [&subsistema](const auto &r) { return r.subsistema == subsistema; };
+    comandos_.removeIf(deste);
+    entradas_.removeIf(deste);
+    itens_.removeIf(deste);
+}
+
+void TComandos::Limpar()
+{
+    comandos_.clear();
+    entradas_.clear();
+    itens_.clear();
+    conflitos_.clear();
+}
+
+const Comando *TComandos::Procurar(int id) const
+{
+    for (const Registado &r : comandos_)
+        if (r.comando.id == id)
+            return &r.comando;
+    return nullptr;
+}
+
+QList<int> TComandos::Ids() const
+{
+    QList<int> ids;
+    for (const Registado &r : comandos_)
+        ids << r.comando.id;
+    return ids;
+}
+
+QList<Entrada> TComandos::Entradas(const QString &lugar) const
+{
+    QList<Entrada> l;
+    for (const auto &e : entradas_)
+        if (e.valor.lugar == lugar)
+            l << e.valor;
+    return l;
+}
+
+QList<Entrada> TComandos::TodasAsEntradas() const
+{
+    QList<Entrada> l;
+    for (const auto &e : entradas_)
+        l << e.valor;
+    return l;
+}
+
+QList<ItemPainel> TComandos::Itens(int grupo) const
+{
+    QList<ItemPainel> l;
+    for (const auto &i : itens_)
+        if (i.valor.grupo == grupo)
+            l << i.valor;
+    return l;
+}
+
+QList<ItemPainel> TComandos::TodosOsItens() const
+{
+    QList<ItemPainel> l;
+    for (const auto &i : itens_)
+        l << i.valor;
+    return l;
+}
+
+TComandos &Comandos()
+{
+    static TComandos comandos;
+    return comandos;
+}

@@ -1,0 +1,325 @@
+// The main window's own commands: its pages, side-panel groups, view options and the core's tool
+// windows. The other subsystems register theirs beside their windows.
+#include "core/app/formutils.h"
+#include "core/app/periodos.h"
+#include "core/app/registo.h"
+#include "core/app/tid.h"
+#include "core/dialogs/dialogoslib.h"
+#include "core/mainwindow/comandos.h"
+#include "core/mainwindow/tform1.h"
+#include "platform/ui/outlookbar.h"
+#include "platform/ui/radiomenu.h"
+
+#include <QStackedWidget>
+#include <QToolButton>
+
+namespace {
+const QString Nucleo = QStringLiteral("nucleo");
+}
+
+void TForm1::RegistarComandos()
+{
+    TComandos &t = Comandos();
+    t.Esquecer(Nucleo);
+    const auto accao = [&t](int id, const QString &caption, const QString &icone, bool firma,
+                            std::function<void(TForm1 &, int)> executar, const QString &lugar = QString(),
+                            bool separador = false) {
+        t.Registar(Nucleo, {.id = id, .caption = caption, .icone = icone, .exigeFirma = firma, .executar = std::move(executar)},
+                   lugar, separador);
+    };
+    const auto janela = [&t](int id, const QString &caption, const QString &icone, bool firma, const QString &nome,
+                             Abertura abertura, const QString &lugar, bool separador = false) {
+        t.Registar(Nucleo, {.id = id, .caption = caption, .icone = icone, .exigeFirma = firma, .janela = nome, .abertura = abertura},
+                   lugar, separador);
+    };
+    const auto entrada = [&t](const Entrada &e) { t.RegistarEntrada(Nucleo, e); };
+    const auto itens = [&t](int grupo, const QStringList &textos) {
+        for (const QString &texto : textos)
+            t.RegistarItem(Nucleo, {.grupo = grupo, .texto = texto, .id = grupo});
+    };
+
+    // --- "&Firmas"
+    const QString firmas = QStringLiteral("&Firmas");
+    accao(10, QStringLiteral("Gestão de &Firmas"), QStringLiteral("system-users"), false,
+          [](TForm1 &f, int) {
+              StopRedraw(&f);
+              f.LastPage = f.PaginaActual();
+              f.MAIN_TOOLBAR->hide();
+              f.HideMenuLateral();
+              f.SetPagina(PagFirmas);
+              f.FrameFirmas->SetTab(1);
+              f.FrameFirmas->Focar(f.RzRadioGroupPrincipal4->itemIndex() == 1 ? TFramePagina::FocoGrelhaAnos
+                                                                             : TFramePagina::FocoGrelhaFirmas);
+              f.RzRadioGroupPrincipal4->clearChoice();
+              ResumeRedraw(&f);
+          },
+          firmas);
+    entrada({.lugar = firmas, .id = 10, .texto = QStringLiteral("Mudar o Ano de trabalho"), .icone = QStringLiteral("x-office-calendar"), .item = 1});
+    janela(91, QStringLiteral("Cópias de &Segurança"), QStringLiteral("media-floppy"), false, QStringLiteral("fmBackupsTBX"),
+           Abertura::RegressoAnteriorComPainel, firmas, true);
+    janela(92, QStringLiteral("&Manutenção de ficheiros"), QStringLiteral("emblem-system"), true, QStringLiteral("FormIndexar"),
+           Abertura::RegressoAnterior, firmas);
+    janela(97, QStringLiteral("Configurar chaves de acesso"), QStringLiteral("system-lock-screen"), false,
+           QStringLiteral("FormTabUsers"), Abertura::RegressoAnterior, firmas);
+    accao(93, QStringLiteral("&Configurar programa"), QStringLiteral("preferences-system"), false,
+          [](TForm1 &f, int id) { f.naoDisponivel(id); }, firmas);
+    accao(99, QStringLiteral("&Sair"), QStringLiteral("system-log-out"), false, [](TForm1 &f, int) { f.close(); }, firmas, true);
+
+    // --- "&Lançamentos"
+    const QString lancamentos = QStringLiteral("&Lançamentos");
+    const auto diario = [](TForm1 &f, int id) {
+        f.escolherGrupo(GrupoPrincipal);
+        f.SetPagina(PagLancamentos);
+        f.FrameLancamentos->SetTab(id == 41 ? 1 : 2);
+        if (id == 41)
+            f.FrameLancamentos->Focar(TFramePagina::FocoDia);
+        f.RzRadioGroupPrincipal1->setItemIndex(id == 41 ? 0 : 3);
+        f.limparGrupos({f.RzRadioGroupPrincipal2, f.RzRadioGroupPrincipal3, f.RzRadioGroupPrincipal4});
+    };
+    accao(41, QStringLiteral("Lançamentos &Normais"), QStringLiteral("accessories-text-editor"), true, diario, lancamentos);
+    accao(42, QStringLiteral("Lançamentos &Automatizados"), QStringLiteral("x-office-document"), true, diario, lancamentos);
+    accao(61, QStringLiteral("Conciliação bancária"), QStringLiteral("edit-find-replace"), true,
+          [](TForm1 &f, int) {
+              f.escolherGrupo(GrupoBancos);
+              f.SetPagina(PagBancos);
+              f.FrameBancos->SetTab(1);
+              f.FrameBancos->Focar(TFramePagina::FocoGrelhaContas);
+          },
+          lancamentos, true);
+
+    // --- "&Planos"
+    const auto plano = [](TForm1 &f, int id) {
+        f.SetPagina(PagPlanos);
+        f.FramePlanos->SetTab(id - 10);
+        f.escolherGrupo(GrupoPrincipal);
+        f.RzRadioGroupPrincipal2->setItemIndex(id - 11);
+    };
+    const QString x = QStringLiteral("x-office-spreadsheet");
+    accao(11, QStringLiteral("Plano &Geral"), x, true, plano, QStringLiteral("&Planos"));
+    accao(12, QStringLiteral("Plano &Analítico"), x, true, plano, QStringLiteral("&Planos"));
+    accao(13, QStringLiteral("Plano &C. Custo"), x, true, plano, QStringLiteral("&Planos"));
+
+    // --- "&Tabelas": each item chooses its item of the tables groups, which shows the table.
+    const QString tab = QStringLiteral("x-office-spreadsheet-template");
+    const auto tabela = [&accao, &tab](int id, const QString &caption, RadioMenu *TForm1::*grupo, int item,
+                                       bool separador = false) {
+        accao(id, caption, tab, false,
+              [grupo, item](TForm1 &f, int) {
+                  f.SetPagina(PagTabelas);
+                  f.escolherGrupo(GrupoTabelas);
+                  if (item >= 0)
+                      (f.*grupo)->setItemIndex(item);
+                  else
+                      (f.*grupo)->clearChoice();
+              },
+              QStringLiteral("&Tabelas"), separador);
+    };
+    tabela(2001, QStringLiteral("Tipos de &Movimentos"), &TForm1::RzRadioGroupTabelas1, 0);
+    tabela(2002, QStringLiteral("Tipos de &Diários"), &TForm1::RzRadioGroupTabelas1, 1);
+    tabela(2003, QStringLiteral("Lançamentos Automatizados"), &TForm1::RzRadioGroupTabelas1, 2);
+    tabela(2014, QStringLiteral("Taxonomias"), &TForm1::RzRadioGroupTabelas1, 3);
+    tabela(2004, QStringLiteral("IVA &Periódico"), &TForm1::RzRadioGroupTabelas2, 0, true);
+    tabela(2005, QStringLiteral("Balanço"), &TForm1::RzRadioGroupTabelas2, 1);
+    tabela(2006, QStringLiteral("Fluxos de Caixa"), &TForm1::RzRadioGroupTabelas2, 2);
+    tabela(2007, QStringLiteral("Demonstração por Funções"), &TForm1::RzRadioGroupTabelas2, 3);
+    tabela(2008, QStringLiteral("Demonstração por Naturezas"), &TForm1::RzRadioGroupTabelas2, 4);
+    tabela(2009, QStringLiteral("IVA &Anual - Anexo L"), &TForm1::RzRadioGroupTabelas3, 0, true);
+    tabela(2010, QStringLiteral("Balanço - Anexo A"), &TForm1::RzRadioGroupTabelas3, 1);
+    tabela(2011, QStringLiteral("Demonstração - Anexo A"), &TForm1::RzRadioGroupTabelas3, 2);
+    tabela(2012, QStringLiteral("Demonstração - Anexo I"), &TForm1::RzRadioGroupTabelas3, 3);
+    tabela(2013, QStringLiteral("Recapitulativos - Anexos O e P"), &TForm1::RzRadioGroupTabelas3, 4);
+    // No menu item: the IES group left without a choice.
+    tabela(2015, QString(), &TForm1::RzRadioGroupTabelas3, -1);
+
+    // --- "&Ver"
+    const QString ver = QStringLiteral("&Ver");
+    const auto opcao = [](TForm1 &f, int id) {
+        if (!AppID)
+            return;
+        bool &o = id == 941 ? AppID->ShowSideMenu : id == 942 ? AppID->ShowToolbar : AppID->ShowTabs;
+        o = !o;
+        f.SetVerOptions();
+        AppID->WriteSettings(TID::BlockInterface);
+    };
+    accao(941, QStringLiteral("Menu lateral"), QStringLiteral("format-indent-more"), false, opcao, ver);
+    accao(942, QStringLiteral("Barras de ferramentas"), QStringLiteral("applications-system"), false, opcao, ver);
+    accao(943, QStringLiteral("Abas superiores"), QStringLiteral("x-office-document"), false, opcao, ver);
+    accao(197, QStringLiteral("Écrã inteiro"), QStringLiteral("view-fullscreen"), false,
+          [](TForm1 &f, int) {
+              if (f.isMaximized())
+                  f.showNormal();
+              else
+                  f.showMaximized();
+              f.SpStatusFullScreen->setChecked(f.isMaximized() || f.windowState().testFlag(Qt::WindowMaximized));
+          },
+          ver);
+    accao(98, QStringLiteral("Calculadora"), QStringLiteral("accessories-calculator"), false,
+          [](TForm1 &f, int) { f.calculadora(); }, QStringLiteral("Ver:fim"), true);
+    accao(944, QString(), QString(), false, [](TForm1 &f, int) {
+        if (!AppID)
+            return;
+        AppID->ShowSideMenu = AppID->ShowToolbar = AppID->ShowTabs = true;
+        AppID->WriteSettings(TID::BlockInterface);
+        f.SetVerOptions();
+        f.HideMenuLateral();
+        f.MAIN_TOOLBAR->hide();
+    });
+
+    // --- "Programador"
+    const QString programador = QStringLiteral("Programador");
+    janela(87, QStringLiteral("Mapa de exemplo"), QStringLiteral("document-print"), true, QStringLiteral("FormMapaTeste"),
+           Abertura::Modal, programador);
+    accao(88, QStringLiteral("Página de modelos"), QStringLiteral("x-office-document"), false,
+          [](TForm1 &f, int) { f.SetPagina(PagModelos); }, programador);
+    accao(89, QStringLiteral("Janela do programador"), QStringLiteral("applications-development"), false,
+          [](TForm1 &, int) { Registo().MostrarJanela(QStringLiteral("FormDevelop")); }, programador);
+
+    // --- the status bar's commands
+    accao(194, QString(), QString(), false, [](TForm1 &f, int) {
+        f.MAIN_DockPanel->setVisible(f.MAIN_DockPanel->isHidden());
+        f.SpStatusOutlookBar->setChecked(f.MAIN_DockPanel->isHidden());
+    });
+    accao(198, QStringLiteral("Mudar de utilizador"), QString(), false, [](TForm1 &f, int) { f.paraLogin(true); });
+    accao(199, QStringLiteral("Data de Trabalho"), QString(), false, [](TForm1 &f, int) { f.paraLogin(false); });
+
+    // --- the toolbar's submenus and buttons
+    entrada({.lugar = QStringLiteral("Firma"), .id = 10, .texto = QStringLiteral("Mudar de Firma")});
+    entrada({.lugar = QStringLiteral("Ano"), .id = 10, .texto = QStringLiteral("Mudar de Ano"), .icone = QStringLiteral("x-office-calendar"), .item = 1});
+    for (int p = 0; p <= 15; ++p)
+        accao(1000 + p, NomePeriodo(p), QString(), true, [](TForm1 &f, int id) { f.FrameFirmas->MudarMes(id); },
+              p <= 14 ? QStringLiteral("Período") : QString(), p == 1 || p == 13);
+    entrada({.lugar = TComandos::Barra, .id = 41, .texto = QStringLiteral("Lançamentos")});
+    entrada({.lugar = TComandos::Barra, .id = 11, .texto = QStringLiteral("Plano")});
+    entrada({.lugar = TComandos::Barra, .id = 5001, .texto = QStringLiteral("Balancetes")});
+    entrada({.lugar = TComandos::Barra, .id = 91, .texto = QStringLiteral("Cópias")});
+    entrada({.lugar = TComandos::Barra, .id = 98, .texto = QStringLiteral("Calculadora"), .separador = true});
+    entrada({.lugar = TComandos::BarraFim, .id = 99, .texto = QStringLiteral("Sair"), .dica = QStringLiteral("Sair")});
+
+    // --- the side panel's groups that lead to the pages
+    accao(111, QString(), QString(), true, [](TForm1 &f, int) {
+        const int i = f.RzRadioGroupPrincipal1->itemIndex();
+        if (i == 0 || i == 1 || i == 3) {
+            f.SetPagina(PagLancamentos);
+            f.FrameLancamentos->SetTab(i == 3 ? 2 : 1);
+            if (i == 0)
+                f.FrameLancamentos->Focar(TFramePagina::FocoGrelhaLancamentos);
+            else if (i == 1)
+                f.FrameLancamentos->LocalizarErros();
+        } else if (i == 2) {
+            f.MAIN_Outlook->setFocus();
+            f.MenuAjuda(11);
+            dialogos::pausa(1000);
+            f.RzRadioGroupPrincipal1->clearChoice();
+        }
+        f.limparGrupos({f.RzRadioGroupPrincipal2, f.RzRadioGroupPrincipal3, f.RzRadioGroupPrincipal4});
+    });
+    itens(111, {QStringLiteral("&1. Efectuar Lançamentos"), QStringLiteral("&2. Localizar Erros"),
+                QStringLiteral("&3. Instruções"), QStringLiteral("&4. Lançamentos Auto")});
+    accao(112, QString(), QString(), true, [](TForm1 &f, int) {
+        f.SetPagina(PagPlanos);
+        f.FramePlanos->SetTab(f.RzRadioGroupPrincipal2->itemIndex() + 1);
+        f.limparGrupos({f.RzRadioGroupPrincipal1, f.RzRadioGroupPrincipal3, f.RzRadioGroupPrincipal4});
+    });
+    itens(112, {QStringLiteral("&5. Plano Geral"), QStringLiteral("&6. Plano Analítico"), QStringLiteral("&7. Centros de Custo")});
+    // The tables group of the main menu and the generic tables: the tab of each item.
+    const auto tabelas = [](RadioMenu *TForm1::*grupo, QList<int> tabs, QList<RadioMenu *TForm1::*> limpar) {
+        return [=](TForm1 &f, int) {
+            const int i = (f.*grupo)->itemIndex();
+            f.SetPagina(PagTabelas);
+            if (i >= 0 && i < tabs.size())
+                f.FrameTabelas->SetTab(tabs[i]);
+            for (RadioMenu *TForm1::*g : limpar)
+                (f.*g)->clearChoice();
+        };
+    };
+    accao(113, QString(), QString(), false,
+          tabelas(&TForm1::RzRadioGroupPrincipal3, {1, 2, 9},
+                  {&TForm1::RzRadioGroupPrincipal1, &TForm1::RzRadioGroupPrincipal2, &TForm1::RzRadioGroupPrincipal4}));
+    itens(113, {QStringLiteral("&8. Tipos de Movimentos"), QStringLiteral("&9. Tipos de Diários"), QStringLiteral("&0. Taxonomias")});
+    itens(10, {QStringLiteral("Mudar de Firma"), QStringLiteral("Mudar de Ano")});
+    accao(121, QString(), QString(), false,
+          tabelas(&TForm1::RzRadioGroupTabelas1, {1, 2, 3, 9}, {&TForm1::RzRadioGroupTabelas2, &TForm1::RzRadioGroupTabelas3}));
+    itens(121, {QStringLiteral("&1. Tipos de Movimentos"), QStringLiteral("&2. Tipos de Diários"),
+                QStringLiteral("&3. Lançamentos Auto"), QStringLiteral("&0. Taxonomias")});
+    accao(122, QString(), QString(), false, [](TForm1 &f, int) {
+        const int i = f.RzRadioGroupTabelas2->itemIndex();
+        f.SetPagina(PagTabelas);
+        if (i <= 2) {
+            f.FrameTabelas->SetTab(4 + i);
+        } else {
+            f.FrameTabelas->SetTab(7);
+            f.FrameTabelas->SetPaginaNotebook(TFramePagina::NotebookDemonstracoes, i - 3);
+        }
+        f.limparGrupos({f.RzRadioGroupTabelas1, f.RzRadioGroupTabelas3});
+    });
+    itens(122, {QStringLiteral("&4. IVA Periódico"), QStringLiteral("&5. Balanço"), QStringLiteral("&6. Fluxos de Caixa"),
+                QStringLiteral("&7. Demonst. por Funções"), QStringLiteral("&8. Demonst. por Naturezas")});
+    accao(123, QString(), QString(), false, [](TForm1 &f, int) {
+        f.SetPagina(PagTabelas);
+        f.FrameTabelas->SetTab(8);
+        f.FrameTabelas->SetPaginaNotebook(TFramePagina::NotebookIES, f.RzRadioGroupTabelas3->itemIndex());
+        f.limparGrupos({f.RzRadioGroupTabelas1, f.RzRadioGroupTabelas2});
+    });
+    itens(123, {QStringLiteral("IVA Anual - Anexo L"), QStringLiteral("Balanço - Anexo A"), QStringLiteral("Demonstração - Anexo A"),
+                QStringLiteral("Demonstração - Anexo I"), QStringLiteral("Recapitulativos - O e P")});
+
+    // --- the utilities
+    accao(141, QString(), QString(), false, [](TForm1 &f, int id) {
+        const int i = f.RadioGroupUtil1->itemIndex();
+        f.RadioGroupUtil1->clearChoice();
+        if (i == 0) {
+            f.AbrirJanela(QStringLiteral("fmBackupsTBX"), Abertura::RegressoAnteriorComPainel, id);
+        } else if (i == 1) {
+            f.AbrirJanela(QStringLiteral("FormIndexar"), Abertura::RegressoAnterior, id);
+        } else if (i == 2) {
+            f.escolherGrupo(GrupoPrincipal);
+            f.SetPagina(PagLancamentos);
+            f.limparGrupos({f.RzRadioGroupPrincipal2, f.RzRadioGroupPrincipal3, f.RzRadioGroupPrincipal4});
+            f.RzRadioGroupPrincipal1->setItemIndex(1);
+        }
+    });
+    itens(141, {QStringLiteral("&1. Cópias de Segurança"), QStringLiteral("&2. Manutenção de ficheiros"),
+                QStringLiteral("&3. Ver documentos errados")});
+    accao(142, QString(), QString(), false, [](TForm1 &f, int id) {
+        const int i = f.RadioGroupUtil2->itemIndex();
+        f.RadioGroupUtil2->clearChoice();
+        if (i == 0)
+            f.ExecutarOpcao(199);
+        else if (i == 1)
+            f.ExecutarOpcao(198);
+        else if (i == 2)
+            f.AbrirJanela(QStringLiteral("FormTabUsers"), Abertura::RegressoAnterior, id);
+    });
+    itens(142, {QStringLiteral("&4. Mudar Data de Trabalho"), QStringLiteral("&5. Mudar de Utilizador"),
+                QStringLiteral("&6. Chaves de Acesso")});
+    // The taxonomies and the two utilities on the company-year wait for a selection.
+    const auto firmaNoItem = [&t](int id, RadioMenu *TForm1::*grupo, std::function<bool(int)> exige) {
+        Comando c = *t.Procurar(id);
+        c.exigeFirmaSe = [grupo, exige](const TForm1 &f) { return exige((f.*grupo)->itemIndex()); };
+        t.Registar(Nucleo, c);
+    };
+    firmaNoItem(113, &TForm1::RzRadioGroupPrincipal3, [](int i) { return i == 2; });
+    firmaNoItem(121, &TForm1::RzRadioGroupTabelas1, [](int i) { return i == 3; });
+    firmaNoItem(141, &TForm1::RadioGroupUtil1, [](int i) { return i >= 1; });
+
+    // --- the groups whose items are other subsystems' windows: each shown modally, no page change;
+    // the reports leave the focus on the page behind them.
+    for (const auto &[grupo, focarPagina] : {std::pair{131, true}, {132, true}, {133, true}, {143, false}, {144, false}}) {
+        Comando c;
+        c.id = grupo;
+        c.exigeFirmaSe = [grupo](const TForm1 &f) {
+            const Comando *item = f.ComandoDoItem(grupo);
+            return item && (item->exigeFirma || (item->exigeFirmaSe && item->exigeFirmaSe(f)));
+        };
+        c.executar = [focarPagina](TForm1 &f, int id) {
+            RadioMenu *g = f.GrupoDoTag(id);
+            const Comando *item = f.ComandoDoItem(id);
+            if (focarPagina)
+                f.MAIN_PAGE->setFocus();
+            g->clearChoice();
+            if (item)
+                f.AbrirJanela(item->janela, Abertura::Modal, id);
+        };
+        t.Registar(Nucleo, c);
+    }
+}
