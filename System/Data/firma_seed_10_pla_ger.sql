@@ -117,7 +117,13 @@ INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('
 INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('M', '243331', 'R. A. Açores - taxa reduzida', 'M', 36);
 INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('M', '243332', 'R. A. Açores - taxa intermédia', 'M', 36);
 INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('M', '243333', 'R. A. Açores - taxa normal', 'M', 36);
-INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('M', '24334', 'IVA liquidado - autoliquidação', 'M', 36);
+INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('I', '24334', 'IVA liquidado - autoliquidação', 'M', 36);
+INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('M', '243341', 'Autoliquidação - aquisições intracom. de bens', 'M', 36);
+INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('M', '243342', 'Autoliquidação - serviços intracomunitários', 'M', 36);
+INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('I', '243343', 'Autoliquidação - outras operações', 'M', 36);
+INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('M', '2433431', 'Outras operações - taxa reduzida', 'M', 36);
+INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('M', '2433432', 'Outras operações - taxa intermédia', 'M', 36);
+INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('M', '2433433', 'Outras operações - taxa normal', 'M', 36);
 INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('I', '2434', 'IVA — Regularizações', 'M', 37);
 INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('M', '24341', 'Regularizações mensais a favor da empresa', 'M', 37);
 INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaTaxoType, PlaTaxoCode) VALUES ('M', '24342', 'Regularizações mensais a favor do Estado', 'M', 37);

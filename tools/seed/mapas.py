@@ -197,10 +197,31 @@ def verificar_iva(nome, linhas):
             erros.append('%s: texto com mais de 50 caracteres' % l.chave)
         for k in LISTAS:
             for p in l.listas[k]:
-                if (p.startswith('2433') or p.startswith('24342')) and k != 'SC':
+                if (p.startswith('2433') or p.startswith('24342')) and k not in ('SC', 'MSC'):
                     erros.append('%s: %s fora dos créditos' % (l.chave, p))
-                if (p.startswith('2432') or p.startswith('24341')) and k != 'SD':
+                if (p.startswith('2432') or p.startswith('24341')) and k not in ('SD', 'MSD'):
                     erros.append('%s: %s fora dos débitos' % (l.chave, p))
+    if erros:
+        raise ValueError(nome + ': ' + '; '.join(erros))
+
+
+def planos_iva(kinds):
+    """The template chart, and the older one in which the self-assessed VAT has no sub-accounts."""
+    antigo = {c: k for c, k in kinds.items() if not (c.startswith('24334') and c != '24334')}
+    antigo['24334'] = 'M'
+    return (('modelo', kinds), ('24334 de movimento', antigo))
+
+
+def verificar_imposto_uma_vez(nome, linhas, kinds):
+    """On either chart every movement account of 2432 and 2433 counts once, net, in the tax fields:
+    a listed account adds its own totals, its sub-accounts' included."""
+    erros = []
+    for plano, k in planos_iva(kinds):
+        contas = [c for c in movimento(k) if c.startswith(('2432', '2433'))]
+        for c, n in contagens(linhas, contas).items():
+            sd, sc = n[('A', 'SD')] - n[('A', 'MSD')], n[('A', 'SC')] - n[('A', 'MSC')]
+            if (sd, sc) != ((1, 0) if c.startswith('2432') else (0, 1)):
+                erros.append('%s (%s): débitos em %+d campos, créditos em %+d' % (c, plano, sd, sc))
     if erros:
         raise ValueError(nome + ': ' + '; '.join(erros))
 
@@ -347,6 +368,8 @@ def gerar(kinds):
         linhas = ler(ficheiro)
         verificar_codigos(ficheiro, linhas, kinds)
         verificar_iva(ficheiro, linhas)
+        if not anual:
+            verificar_imposto_uma_vez(ficheiro, linhas, kinds)
         out += ['DELETE FROM %s;' % ('TabIvaAno' if anual else 'TabIvaMes')] + sql_iva(linhas, anual)
     return out + ['COMMIT;']
 

@@ -151,7 +151,7 @@ def montar(livro):
             base = 180000
             v = iva(base, 23)
             livro.doc(m, 18, 20, [('3112', True, base), ('243213', True, v), ('221121', False, base),
-                                  ('24334', False, v)], 'Compra de mercadorias (UE)', 44, '221121')
+                                  ('243341', False, v)], 'Compra de mercadorias (UE)', 44, '221121')
             a_pagar['221121'] = base
         for forn, conta, base, cod, desc in (('221113', '6241', 9000 + (m * 1311) % 6000, 50, 'Eletricidade'),
                                              ('221114', '6262', 4500 + (m * 433) % 1500, 52, 'Comunicações')):

@@ -29,6 +29,7 @@
 #include <QDirIterator>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QTest>
 
@@ -258,11 +259,11 @@ void TstAnoCompleto::anoCompleto()
                             "PT", "509000118"));
     // Goods bought in Spain: the VAT self-assessed, deducted and due.
     QVERIFY(lancarDocumento(1, 15, 20, "Compra intracomunitária",
-                            {{"3112", "1800.00", true}, {"243213", "414.00", true}, {ue, "1800.00", false}, {"24334", "414.00", false}},
+                            {{"3112", "1800.00", true}, {"243213", "414.00", true}, {ue, "1800.00", false}, {"243341", "414.00", false}},
                             "ES", "B12345678"));
-    // A service bought abroad, reverse charge.
+    // A service bought in another member state, reverse charge.
     QVERIFY(lancarDocumento(1, 16, 20, "Serviço do estrangeiro",
-                            {{"6221", "500.00", true}, {"243233", "115.00", true}, {ue, "500.00", false}, {"24334", "115.00", false}},
+                            {{"6221", "500.00", true}, {"243233", "115.00", true}, {ue, "500.00", false}, {"243342", "115.00", false}},
                             "ES", "B12345678"));
     // The bank: the customer pays, the supplier is paid.
     QVERIFY(lancarDocumento(1, 20, 50, "Recebimento", {{"121", "3420.00", true}, {cli, "3420.00", false}}, "PT", "509000029"));
@@ -282,7 +283,8 @@ void TstAnoCompleto::anoCompleto()
     QCOMPARE(dedutivel, *Montante::parse("739.00"));
     QVERIFY(seleccao.SeleccionarFirma(3, true));
     QVERIFY(lancarDocumento(3, 31, 30, "Apuramento do IVA",
-                            {{"243311", "60.00", true}, {"243312", "130.00", true}, {"243313", "230.00", true}, {"24334", "529.00", true},
+                            {{"243311", "60.00", true}, {"243312", "130.00", true}, {"243313", "230.00", true}, {"243341", "414.00", true},
+                             {"243342", "115.00", true},
                              {"2435", "739.00", true}, {"2435", "210.00", true}, {"2435", "949.00", false}, {"243211", "30.00", false},
                              {"243212", "65.00", false}, {"243213", "529.00", false}, {"243233", "115.00", false},
                              {"2436", "210.00", false}}));
@@ -291,11 +293,11 @@ void TstAnoCompleto::anoCompleto()
     testsupport::TestOutputFolder saida;
     QVERIFY(saida.isValid());
     QList<report::PreparedReport> mostrados;
-    QVariant q65, q12;
+    QMap<QString, QVariant> q;
     VisorMapas.preview = [&](report::Report &r, const report::PreparedReport &p, const TOpcoesVisor &) {
         mostrados << p;
-        q65 = r.variables.value(QStringLiteral("Q65"));
-        q12 = r.variables.value(QStringLiteral("Q12"));
+        for (const char *campo : {"Q12", "Q13", "Q16", "Q17", "Q22", "Q24", "Q65"})
+            q.insert(QString::fromLatin1(campo), r.variables.value(QString::fromLatin1(campo)));
     };
     DM->FirmaNomeActual = [] { return QStringLiteral("Papelaria do Ano Completo, Lda."); };
     DM->FirmaContribActual = [] { return QStringLiteral("509.999.999"); };
@@ -316,8 +318,17 @@ void TstAnoCompleto::anoCompleto()
     // the VAT accounts' lines give before it.
     const Montante aPagar = lado(firma, "2436", false, 1, 3) - lado(firma, "2436", true, 1, 3);
     QCOMPARE(aPagar, liquidado - dedutivel);
-    QVERIFY2(montanteDe(q65) == aPagar, qPrintable(montanteDe(q65).toPlainString(2) + " / " + aPagar.toPlainString(2)));
-    QCOMPARE(montanteDe(q12), lado(firma, "3112", true, 1, 3));
+    QVERIFY2(montanteDe(q["Q65"]) == aPagar, qPrintable(montanteDe(q["Q65"]).toPlainString(2) + " / " + aPagar.toPlainString(2)));
+    QCOMPARE(montanteDe(q["Q12"]), lado(firma, "3112", true, 1, 3));
+    // The self-assessed VAT: the goods from Spain in field 13, the service in 17, each once; both
+    // deducted with the other purchases. The service's base has no account of its own (field 16).
+    QCOMPARE(montanteDe(q["Q13"]), lado(firma, "243341", false, 1, 3));
+    QCOMPARE(montanteDe(q["Q13"]), *Montante::parse("414.00"));
+    QCOMPARE(montanteDe(q["Q17"]), lado(firma, "243342", false, 1, 3));
+    QCOMPARE(montanteDe(q["Q17"]), *Montante::parse("115.00"));
+    QCOMPARE(montanteDe(q["Q16"]), Montante());
+    QCOMPARE(montanteDe(q["Q22"]), lado(firma, "243213", true, 1, 3));
+    QCOMPARE(montanteDe(q["Q24"]), lado(firma, "24323", true, 1, 3));
     {
         TFormMapaIvaAno mapa;
         mapa.show();

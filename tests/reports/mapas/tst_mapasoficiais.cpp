@@ -662,7 +662,7 @@ private slots:
         QCOMPARE(c.caixa(66).unidades(), qint64(0));
         QCOMPARE(-somaDoDiario(f, meses + QStringLiteral(" AND MovCon LIKE '3112%' AND MovDeb")), base12);
         QCOMPARE(c.caixa(12).unidades(), base12);
-        QCOMPARE(c.caixa(13).unidades(), somaDoDiario(f, meses + QStringLiteral(" AND MovCon = '24334' AND NOT MovDeb")));
+        QCOMPARE(c.caixa(13).unidades(), somaDoDiario(f, meses + QStringLiteral(" AND MovCon = '243341' AND NOT MovDeb")));
         QCOMPARE(c.caixa(13).unidades(), base12 * 23 / 100);
         QCOMPARE(c.caixa(17).unidades(), qint64(0));
         if (item < 4)
@@ -671,27 +671,47 @@ private slots:
 
     // A new company's quarters, posted as the accountant posts them (a settlement into 2435, then
     // 2436 or 2437; the credit carried back from 2437, the refund asked moved to 2438): the result
-    // fields follow the settlement and the boxes keep the form's own arithmetic.
+    // fields follow the settlement and the boxes keep the form's own arithmetic. The self-assessed
+    // VAT goes to the field of its sub-account: goods from another member state to 13, services
+    // to 17, a domestic reverse charge to its rate; on an older chart whose 24334 is a movement
+    // account, all of it stays in 13.
     void quadro06EmpresaNova_data()
     {
         QTest::addColumn<QString>("diario");   // "period number account D|C amount", ";" between lines
         QTest::addColumn<int>("item");
         QTest::addColumn<qint64>("iva");
         QTest::addColumn<QVariantMap>("caixas");
+        QTest::addColumn<bool>("planoAntigo");   // 24334 without sub-accounts
         const QString vendaCompra = QStringLiteral(
             "1 1 111 D 1230; 1 1 71113 C 1000; 1 1 243313 C 230; 2 1 31113 D 500; 2 1 243213 D 115; 2 1 111 C 615;"
             "3 1 243313 D 230; 3 1 243213 C 115; 3 1 2435 C 115; 3 2 2435 D 115; 3 2 2436 C 115");
         QTest::newRow("uma venda e uma compra") << vendaCompra << 0 << euros(115)
-                                                << QVariantMap{{"65", 115}, {"66", 0}, {"3", 1000}, {"4", 230}, {"22", 115}};
+                                                << QVariantMap{{"65", 115}, {"66", 0}, {"3", 1000}, {"4", 230}, {"22", 115}} << false;
         const QString credito = QStringLiteral(
             "1 1 111 D 1230; 1 1 71113 C 1000; 1 1 243313 C 230; 2 1 31113 D 2000; 2 1 243213 D 460; 2 1 111 C 2460;"
             "3 1 243313 D 230; 3 1 243213 C 460; 3 1 2435 D 230; 3 2 2435 C 230; 3 2 2437 D 230; 3 3 2437 C 100; 3 3 2438 D 100;"
             "4 1 111 D 1230; 4 1 71113 C 1000; 4 1 243313 C 230;"
             "6 1 243313 D 230; 6 1 2435 C 230; 6 2 2435 D 130; 6 2 2437 C 130; 6 3 2435 D 100; 6 3 2436 C 100");
         QTest::newRow("crédito, reembolso em parte") << credito << 0 << euros(-230)
-                                                     << QVariantMap{{"65", 0}, {"66", 230}, {"67", 130}, {"68", 100}, {"61", 0}};
+                                                     << QVariantMap{{"65", 0}, {"66", 230}, {"67", 130}, {"68", 100}, {"61", 0}} << false;
         QTest::newRow("o excesso no trimestre seguinte") << credito << 1 << euros(230)
-                                                         << QVariantMap{{"61", 130}, {"65", 100}, {"66", 0}, {"67", 0}, {"68", 0}};
+                                                         << QVariantMap{{"61", 130}, {"65", 100}, {"66", 0}, {"67", 0}, {"68", 0}} << false;
+        // Goods and a service from Spain and a domestic subcontract with reverse charge: each VAT
+        // self-assessed and deducted.
+        const QString autoliquidacao = QStringLiteral(
+            "1 1 111 D 1230; 1 1 71113 C 1000; 1 1 243313 C 230;"
+            "1 2 3112 D 1800; 1 2 243213 D 414; 1 2 111 C 1800; 1 2 %1 C 414;"
+            "2 1 6221 D 500; 2 1 243233 D 115; 2 1 111 C 500; 2 1 %2 C 115;"
+            "2 2 6221 D 200; 2 2 243233 D 46; 2 2 111 C 200; 2 2 %3 C 46;"
+            "3 1 243313 D 230; 3 1 %1 D 414; 3 1 %2 D 115; 3 1 %3 D 46; 3 1 243213 C 414; 3 1 243233 C 161;"
+            "3 1 2435 C 230; 3 2 2435 D 230; 3 2 2436 C 230");
+        QTest::newRow("autoliquidação") << autoliquidacao.arg(QStringLiteral("243341"), QStringLiteral("243342"), QStringLiteral("2433433"))
+                                        << 0 << euros(230)
+                                        << QVariantMap{{"12", 1800}, {"13", 414}, {"16", 0}, {"17", 115}, {"3", 1000}, {"4", 276},
+                                                       {"22", 414}, {"24", 161}, {"65", 230}, {"66", 0}} << false;
+        QTest::newRow("autoliquidação, 24334 de movimento") << autoliquidacao.arg(QStringLiteral("24334"), QStringLiteral("24334"), QStringLiteral("24334"))
+                                                            << 0 << euros(230)
+                                                            << QVariantMap{{"13", 575}, {"17", 0}, {"4", 230}, {"24", 161}, {"65", 230}} << true;
     }
     void quadro06EmpresaNova()
     {
@@ -699,11 +719,17 @@ private slots:
         QFETCH(int, item);
         QFETCH(qint64, iva);
         QFETCH(QVariantMap, caixas);
+        QFETCH(bool, planoAntigo);
         AmbienteDM amb;
         QVERIFY(AbrirFirmaExemplo(amb, true));
         TDatabase db(copiaDoModelo(amb, QStringLiteral("UserDB/nova.abs")));
         QVERIFY(db.fileName().endsWith(QStringLiteral("nova.abs")));
         db.open();
+        QCOMPARE(db.selectValue(QStringLiteral("SELECT PlaTip FROM PLA_GER WHERE PlaCon = '24334'")).toString(), QStringLiteral("I"));
+        if (planoAntigo) {
+            QCOMPARE(db.execSQL(QStringLiteral("DELETE FROM PLA_GER WHERE PlaCon LIKE '24334_%'")), 6);
+            db.execSQL(QStringLiteral("UPDATE PLA_GER SET PlaTip = 'M' WHERE PlaCon = '24334'"));
+        }
         for (const QString &linha : diario.split(QLatin1Char(';'))) {
             const QStringList c = linha.simplified().split(QLatin1Char(' '));
             QCOMPARE(c.size(), 5);
@@ -717,6 +743,12 @@ private slots:
         const TCaixasMapa c = quadro06(DM->DatabaseComum, db, item);
         for (auto it = caixas.cbegin(); it != caixas.cend(); ++it)
             QVERIFY2(c.caixa(it.key().toInt()).unidades() == euros(it.value().toInt()), qPrintable(it.key()));
+        // The self-assessed tax, re-summed from the lines: the intra-Community goods (or all of 24334
+        // where it has no sub-accounts) and the services, each once.
+        const QString meses = QStringLiteral("MovMes BETWEEN %1 AND %2 AND NOT MovDeb AND ").arg(p.primeiro).arg(p.ultimo);
+        QCOMPARE(c.caixa(13).unidades(), somaDoDiario(db, meses + QStringLiteral("MovCon LIKE '24334%' AND MovCon NOT LIKE '243342%' "
+                                                                                 "AND MovCon NOT LIKE '243343%'")));
+        QCOMPARE(c.caixa(17).unidades(), somaDoDiario(db, meses + QStringLiteral("MovCon = '243342'")));
         QCOMPARE(saldoDasCaixas(c), c.caixa(65).unidades() - c.caixa(66).unidades());
     }
 
