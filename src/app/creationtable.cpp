@@ -70,6 +70,7 @@
 #include "interchange/imports/formimportarmov.h"
 #include "interchange/imports/formimportarmovap.h"
 #include "reports/comandosmapas.h"
+#include "reports/editores/editormapa.h"
 #include "reports/kit/contextomapas.h"
 #include "reports/kit/formmapasmargenslib.h"
 #include "reports/listagens/formmapabalancetes.h"
@@ -189,6 +190,7 @@ void RegistarInstancias()
     r.RegistarJanela(QStringLiteral("FormLancamentosEmendar"), [] { return FormLancamentosEmendar->exec(); });
     r.RegistarJanela(QStringLiteral("FormLancamentosApagar"), [] { return FormLancamentosApagar->exec(); });
     r.RegistarJanela(QStringLiteral("FormImportarDumtaviro"), [] { return FormImportarDumtaviro->exec(); });
+    EscolherContaParaMapa = EscolherContaParaAdicionar;
     r.RegistarValor(QStringLiteral("MaxIntermedias"), [] { return lerMaxIntermedias(*AppID->Ini); });
     ReconstrucaoDaManutencao = [](TDatabase &db, Progresso *limpeza, Progresso *integracao, const ErroDeLinha &erro) {
         return ReconstruirNotando(db, lerMaxIntermedias(*AppID->Ini), limpeza, integracao, erro).linhasComErro;

@@ -28,6 +28,7 @@
 #include "platform/sys/modalseam.h"
 #include "platform/ui/notesmemo.h"
 #include "platform/ui/radiomenu.h"
+#include "reports/editores/editormapa.h"
 #include "reports/kit/contextomapas.h"
 #include "support/startupfixture.h"
 
@@ -237,6 +238,25 @@ private slots:
         QVERIFY(run.Instance("FormImportarSaft"));
         QVERIFY(!Registo().TemJanela(QStringLiteral("FormImportarSaft")));
         run.ShutDown();
+    }
+
+    // The map editors sit below the journal, so start-up hands them the journal's account picker:
+    // without it their "choose" buttons would silently do nothing.
+    void theMapEditorsReachTheAccountPicker()
+    {
+        EscolherContaParaMapa = nullptr;
+        ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
+        QVERIFY(run.Start());
+        QVERIFY(EscolherContaParaMapa);
+        modalseam::reset();
+        modalseam::scriptAnswer(int(mrCancel));
+        QCOMPARE(EscolherContaParaMapa(QStringLiteral("211")), QString("211"));
+        QCOMPARE(modalseam::asked().size(), 1);
+        QCOMPARE(modalseam::asked().first().question.kind, QString("FormLancamentosSelConta"));
+        QCOMPARE(modalseam::asked().first().question.text, QString("211"));
+        run.ShutDown();
+        modalseam::reset();
+        EscolherContaParaMapa = nullptr;
     }
 
     // Every window the program creates places each of its visible widgets in a layout: a widget

@@ -470,3 +470,17 @@ ServicosEntrada::Escolha EscolherNaSelConta(int pagina, int ordem, const QString
     e.codigoLan = f.CodigoLan;
     return e;
 }
+
+QString EscolherContaParaAdicionar(const QString &codigo)
+{
+    if (!FormLancamentosSelConta)
+        return QString();
+    TFormLancamentosSelConta &f = *FormLancamentosSelConta;
+    f.SetPagina(TFormLancamentosSelConta::PagGeral);
+    const QString legenda = f.btnSelGeral->text();
+    f.btnSelGeral->setText(QStringLiteral("&Adicionar"));
+    f.Codigo = codigo;
+    f.exec();
+    f.btnSelGeral->setText(legenda);
+    return f.Codigo;
+}

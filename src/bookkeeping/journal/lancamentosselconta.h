@@ -104,3 +104,6 @@ inline TFormLancamentosSelConta *FormLancamentosSelConta = nullptr;
 
 // The picker as the journal's typing asks for it; nothing chosen when there is no picker.
 ServicosEntrada::Escolha EscolherNaSelConta(int pagina, int ordem, const QString &codigo);
+// The picker on the general chart with its button reading "&Adicionar" (any kind of account may
+// be added), handed `codigo`; returns its text at close, empty when there is no picker.
+QString EscolherContaParaAdicionar(const QString &codigo);

@@ -1,6 +1,5 @@
 #include "reports/editores/editormapa.h"
 
-#include "bookkeeping/journal/lancamentosselconta.h"
 #include "core/app/msgdlg.h"
 #include "core/app/registo.h"
 #include "core/app/tid.h"
@@ -583,22 +582,13 @@ bool TEditorMapa::Gravar()
 
 void TEditorMapa::escolherConta(int tag)
 {
-    TFormLancamentosSelConta *p = FormLancamentosSelConta;
     const int i = tag - 31;
-    if (!p || i < 0 || i > 3 || !tabela_ || !tabela_->active() || tabela_->isEmpty())
+    if (!EscolherContaParaMapa || i < 0 || i > 3 || !tabela_ || !tabela_->active() || tabela_->isEmpty())
         return;
     DataMemo *memo = Memos[i];
     const bool tratado = d_.botoesEscolher.contains(tag);
     const QString linhaDoCursor = memo->textCursor().block().text();
-    p->SetPagina(TFormLancamentosSelConta::PagGeral);
-    const QString legenda = p->btnSelGeral->text();
-    p->btnSelGeral->setText(QStringLiteral("&Adicionar"));
-    p->Codigo.clear();
-    if (tratado && !linhaDoCursor.isEmpty())
-        p->Codigo = linhaDoCursor;
-    p->exec();
-    p->btnSelGeral->setText(legenda);
-    const QString codigo = p->Codigo;
+    const QString codigo = EscolherContaParaMapa(tratado ? linhaDoCursor : QString());
     if (codigo.isEmpty())
         return;
     try {

@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class DataGrid;
 class DataLabel;
 class DataMemo;
@@ -23,6 +25,11 @@ class TTable;
 // Posts the table's row inside one transaction; a refused post (a locked file, asked through the
 // data module's handler) keeps the row in edit with what was typed in `colunas`.
 bool PostarNaTransaccao(TTable &tabela, const QStringList &colunas, QWidget *dono);
+
+// The general-chart picker the editors add codes with: shown on `codigo` (the caret's line, or
+// empty), it returns the code chosen, or empty. The picker is the journal's, a layer above, so the
+// program installs it; with none installed the buttons do nothing.
+inline std::function<QString(const QString &codigo)> EscolherContaParaMapa;
 
 // The handlers of each member keep their own names; they all act on the editor they are called on.
 #define CALV_EDITOR_MAPA_HANDLERS(M)                                                                \

@@ -170,6 +170,7 @@ private slots:
         new TForm1();
         QVERIFY(AbrirFirmaExemplo(*amb_, true));
         FormLancamentosSelConta = new TFormLancamentosSelConta();
+        EscolherContaParaMapa = EscolherContaParaAdicionar;
         AppID->IsSupervisor = true;
         f_ = dynamic_cast<TFrameTabelas *>(Form1->FrameTabelas);
         QVERIFY(f_);
@@ -181,6 +182,7 @@ private slots:
     }
     void cleanupTestCase()
     {
+        EscolherContaParaMapa = nullptr;
         delete FormLancamentosSelConta;
         FormLancamentosSelConta = nullptr;
         delete Form1;
