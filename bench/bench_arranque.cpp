@@ -1,0 +1,142 @@
+// Start-up: the time from starting a process to the login window shown, beside a bare Qt window's
+// time on the same machine. Each is a new process (this program run again with "--programa" or
+// "--nua"), timed by the parent from its start to the child's word that its window is up; the
+// child then closes. After one run of each that is not counted (the program's first start writes
+// its settings, and the disk cache warms), the median of several runs of each is printed.
+#include "app/creationtable.h"
+#include "core/app/startup.h"
+#include "core/mainwindow/tform1.h"
+#include "platform/sys/guardedapplication.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+namespace {
+
+const char *const Mostrada = "mostrada";
+constexpr int Corridas = 9;
+// The figures measured before windows were made on first use, and the aim.
+constexpr double ProgramaAntesMs = 300.0;
+constexpr double RazaoAntes = 19.0;
+constexpr double RazaoLimite = 2.0;
+
+void avisar(bool mostrada)
+{
+    std::puts(mostrada ? Mostrada : "outra");
+    std::fflush(stdout);
+}
+
+// The program as main() starts it, over the folders given; says so once the login page is up.
+int correrPrograma(int argc, char **argv)
+{
+    GuardedApplication app(argc, argv);
+    TIDEnvironment env;
+    env.programDir = QString::fromLocal8Bit(argv[2]);
+    env.localRoot = env.tempPath = env.documentsDir = QString::fromLocal8Bit(argv[3]);
+    env.driveTypeProbe = [](const QString &) { return 3; };
+    ProgramRun run(env, CreationTable(), DeveloperCreationTable());
+    if (!run.Start())
+        return 1;
+    QTimer::singleShot(0, [&run] {
+        QWidget *w = run.MainWindow();
+        avisar(w && w->isVisible() && Form1 && Form1->PaginaActual() == TForm1::PagLogin);
+        if (w)
+            w->close();
+    });
+    const int rc = run.Exec();
+    run.ShutDown();
+    return rc;
+}
+
+int correrJanelaNua(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QWidget w;
+    w.resize(400, 300);
+    w.show();
+    QTimer::singleShot(0, [&w] {
+        avisar(w.isVisible());
+        w.close();
+    });
+    return app.exec();
+}
+
+// Milliseconds from the child's start to its word; nothing when it failed.
+std::optional<double> medir(const QStringList &args)
+{
+    QProcess p;
+    p.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer t;
+    t.start();
+    p.start(QCoreApplication::applicationFilePath(), args);
+    QByteArray lido;
+    std::optional<double> ms;
+    while (p.waitForReadyRead(60000)) {
+        lido += p.readAllStandardOutput();
+        if (lido.contains(Mostrada)) {
+            ms = t.nsecsElapsed() / 1e6;
+            break;
+        }
+        if (lido.contains('\n'))
+            break;
+    }
+    if (!p.waitForFinished(60000))
+        p.kill();
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 ? ms : std::nullopt;
+}
+
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc >= 4 && qstrcmp(argv[1], "--programa") == 0)
+        return correrPrograma(argc, argv);
+    if (argc >= 2 && qstrcmp(argv[1], "--nua") == 0)
+        return correrJanelaNua(argc, argv);
+
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication app(argc, argv);
+    QTemporaryDir pasta, local;
+    if (!pasta.isValid() || !local.isValid()
+        || !QFile::link(QStringLiteral(CALV_PROGRAM_DIR "/System"), pasta.filePath(QStringLiteral("System")))) {
+        std::fprintf(stderr, "no program folder\n");
+        return 1;
+    }
+    const QStringList programa{QStringLiteral("--programa"), pasta.path(), local.path()};
+    const QStringList nua{QStringLiteral("--nua")};
+    std::vector<double> tPrograma, tNua;
+    for (int i = 0; i <= Corridas; ++i) {
+        const std::optional<double> a = medir(programa);
+        const std::optional<double> b = medir(nua);
+        if (!a || !b) {
+            std::fprintf(stderr, "the %s did not show its window\n", !a ? "program" : "bare window");
+            return 1;
+        }
+        if (i == 0)
+            continue;
+        tPrograma.push_back(*a);
+        tNua.push_back(*b);
+    }
+    const double p = mediana(tPrograma), n = mediana(tNua);
+    std::printf("start to the login window (median of %d): %.1f ms (earlier %.0f ms)\n", Corridas, p, ProgramaAntesMs);
+    std::printf("start to a bare Qt window (median of %d): %.1f ms\n", Corridas, n);
+    std::printf("ratio: %.1f (earlier %.0f, limit %.0f)\n", p / n, RazaoAntes, RazaoLimite);
+    return 0;
+}
