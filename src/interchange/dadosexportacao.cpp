@@ -75,7 +75,7 @@ std::vector<ContaExportacao> lerPlano(TDatabase &firma)
     q.close();
     // The grouping account: the nearest existing ancestor, by the chart's rule of levels.
     for (ContaExportacao &c : plano) {
-        if (c.tipo == QLatin1String("R") || c.tipo == QLatin1String("C"))
+        if (c.tipoConta().resumo() || c.tipoConta().classe())
             continue;
         for (QString a = c.codigo; a.size() > 1;) {
             a = a.size() < 7 ? a.left(a.size() - 1) : a.left(6);

@@ -2,6 +2,7 @@
 // What the exports read from the company-year and the common database, as plain values: the
 // company, the general chart with its period totals, the journal names and the journal lines.
 // The exports themselves never touch a database, so tests hand them small years directly.
+#include "core/app/tipoconta.h"
 #include "platform/sys/montante.h"
 
 #include <QHash>
@@ -21,7 +22,7 @@ struct EmpresaExportacao {
 };
 
 struct ContaExportacao {
-    QString tipo;           // "C", "R", "I", "M"
+    QString tipo;           // the chart's kind as stored
     QString codigo;
     QString descricao;
     QString pais, contribuinte;
@@ -31,6 +32,7 @@ struct ContaExportacao {
     // Debits and credits of periods 0..p, for p = 0..15.
     std::array<Montante, 16> debitosAte{}, creditosAte{};
 
+    TipoConta tipoConta() const { return TipoConta::DeTexto(tipo); }
     bool temMovimentos() const { return !debitosAte[15].isZero() || !creditosAte[15].isZero(); }
 };
 

@@ -66,7 +66,7 @@ void SomarSaldosConta(const std::vector<ContaExportacao> &plano, size_t i, int p
     const size_t p = size_t(qBound(0, periodo, 15));
     try {
         for (size_t j = i; j < plano.size() && plano[j].codigo.startsWith(raiz); ++j)
-            if (plano[j].tipo == QLatin1String("M"))
+            if (plano[j].tipoConta().movimento())
                 saldo(plano[j].debitosAte[p], plano[j].creditosAte[p], debito, credito);
     } catch (const MontanteForaDoIntervalo &) {
         throw std::runtime_error(QStringLiteral("Os saldos da conta %1 ultrapassam o maior valor possível.").arg(raiz).toStdString());
@@ -80,9 +80,9 @@ FicheiroDefir GravarFicheiroDefir(const std::vector<ContaExportacao> &plano, con
     for (size_t i = 0; i < plano.size(); ++i) {
         const ContaExportacao &c = plano[i];
         Montante debito, credito;
-        if (c.tipo == QLatin1String("R") || (o.tipo == OpcoesDefir::Intermedio && c.tipo == QLatin1String("I")))
+        if (c.tipoConta().resumo() || (o.tipo == OpcoesDefir::Intermedio && c.tipoConta().intermedia()))
             SomarSaldosConta(plano, i, o.periodo, debito, credito);
-        else if (o.tipo == OpcoesDefir::Analitico && c.tipo == QLatin1String("M"))
+        else if (o.tipo == OpcoesDefir::Analitico && c.tipoConta().movimento())
             saldo(c.debitosAte[p], c.creditosAte[p], debito, credito);
         else
             continue;

@@ -110,7 +110,7 @@ QString ExportacaoSaft::terceiro(const QString &codigo, const char *prefixo) con
     if (it == indice_.cend() || !exportar_[size_t(*it)])
         return QString();
     const ContaExportacao &c = plano_[size_t(*it)];
-    return c.tipo == QLatin1String("M") ? idTerceiro(c) : QString();
+    return c.tipoConta().movimento() ? idTerceiro(c) : QString();
 }
 
 void ExportacaoSaft::percorrerTransacoes(const std::function<void(Transacao &)> &fazer)
@@ -297,16 +297,16 @@ void ExportacaoSaft::gravarContas(EscritorSaft &w, const QSet<QString> &usadas)
     exportar.assign(plano_.size(), 0);
     for (size_t i = 0; i < plano_.size(); ++i) {
         const ContaExportacao &c = plano_[i];
-        if (c.tipo == QLatin1String("C"))
+        if (c.tipoConta().classe())
             continue;
         exportar[i] = usadas.contains(c.codigo)
-            || (c.temMovimentos() && (c.tipo == QLatin1String("R") || !c.descricao.trimmed().isEmpty()));
+            || (c.temMovimentos() && (c.tipoConta().resumo() || !c.descricao.trimmed().isEmpty()));
     }
     for (size_t i = plano_.size(); i-- > 0;) {
         if (!exportar[i] || plano_[i].agrupamento.size() < 2)
             continue;
         const auto it = indice_.constFind(plano_[i].agrupamento);
-        if (it != indice_.cend() && plano_[size_t(*it)].tipo != QLatin1String("C"))
+        if (it != indice_.cend() && !plano_[size_t(*it)].tipoConta().classe())
             exportar[size_t(*it)] = 1;
     }
 
@@ -322,8 +322,8 @@ void ExportacaoSaft::gravarContas(EscritorSaft &w, const QSet<QString> &usadas)
         Montante feD = c.debitosAte[15], feC = c.creditosAte[15];
         if (endireitar(abD, abC) | endireitar(feD, feC))
             nota(QStringLiteral("A conta %1 tem saldos negativos: foram exportados no lado contrário.").arg(c.codigo));
-        const bool razao = c.tipo == QLatin1String("R");
-        const bool movimento = c.tipo == QLatin1String("M");
+        const bool razao = c.tipoConta().resumo();
+        const bool movimento = c.tipoConta().movimento();
         w.AbrirTag(3, "Account");
         w.GravarElemento(4, "AccountID", c.codigo);
         w.GravarElemento(4, "AccountDescription", c.descricao.trimmed().isEmpty() ? contaSemDescricao(c.codigo) : c.descricao);
@@ -362,7 +362,7 @@ void ExportacaoSaft::gravarTerceiros(EscritorSaft &w, bool clientes)
     // Only the accounts the ledger part holds: the chart's idle template accounts are nobody.
     for (size_t i = 0; i < plano_.size(); ++i) {
         const ContaExportacao &c = plano_[i];
-        if (!c.codigo.startsWith(prefixo) || c.tipo != QLatin1String("M") || !exportar_[i])
+        if (!c.codigo.startsWith(prefixo) || !c.tipoConta().movimento() || !exportar_[i])
             continue;
         avancar();
         ++itens_;
@@ -488,7 +488,7 @@ void ExportacaoSaft::gravarTransacao(EscritorSaft &w, Transacao &t)
         // the file would contradict itself.
         if (const ContaExportacao *c = conta(l.conta); !c)
             erro(QStringLiteral("Uma linha do movimento do %1 usa a conta %2, que não existe no plano.").arg(documento(t.dia), l.conta));
-        else if (c->tipo != QLatin1String("M"))
+        else if (!c->tipoConta().movimento())
             erro(QStringLiteral("A linha %1 do movimento do %2 usa a conta %3, que não é de movimento (tipo %4).")
                      .arg(n + 1).arg(documento(t.dia), l.conta, c->tipo));
         if (l.virada)

@@ -1,14 +1,15 @@
 #include "bookkeeping/banks/conciliacaobancaria.h"
 
 #include "core/app/sounds.h"
+#include "core/app/tipoconta.h"
 #include "platform/db/db.h"
 
 namespace {
 
 const QString SqlLista = QStringLiteral(
     "SELECT PlaTip, PlaCon, PlaDes FROM PLA_GER "
-    "WHERE (substr(PlaCon, 1, 2) = '12' OR substr(PlaCon, 1, 2) = '13') AND PlaTip IN ('R', 'M') "
-    "ORDER BY PlaCon");
+    "WHERE (substr(PlaCon, 1, 2) = '12' OR substr(PlaCon, 1, 2) = '13') AND PlaTip IN ('%1', '%2') "
+    "ORDER BY PlaCon").arg(TipoConta(TipoConta::Resumo).texto(), QLatin1String(TipoConta::TextoMovimento));
 
 // MovId last, for the marks; it breaks ties so the order never changes between reloads.
 const QString SqlDetalhe = QStringLiteral(
@@ -60,7 +61,7 @@ QString ConciliacaoBancaria::ContaEscolhivel() const
 {
     if (!lista_->active() || lista_->isEmpty())
         return {};
-    if (lista_->fieldByName(QStringLiteral("PlaTip")).asString() != QLatin1String("M"))
+    if (!ContaMovimento(lista_->fieldByName(QStringLiteral("PlaTip")).asString()))
         return {};
     return lista_->fieldByName(QStringLiteral("PlaCon")).asString();
 }

@@ -4,6 +4,7 @@
 
 #include "core/app/sounds.h"
 #include "core/app/tid.h"
+#include "core/app/tipoconta.h"
 #include "core/data/tdm.h"
 #include "platform/db/db.h"
 #include "platform/report/datasetrowsource.h"
@@ -237,7 +238,7 @@ bool TFrameBancos::ligar()
 void TFrameBancos::EstiloConta(const QString &tipo, DataGridStyle &s)
 {
     // As the general chart shows its kinds, but summaries of either level in the class colour.
-    TFramePlanos::EstiloLinha(tipo == QLatin1String("R") ? QStringLiteral("C") : tipo, s);
+    TFramePlanos::EstiloLinha(TipoConta::DeTexto(tipo).resumo() ? TipoConta(TipoConta::Classe).texto() : tipo, s);
 }
 
 void TFrameBancos::EstiloLinha(bool conciliada, DataGridStyle &s)

@@ -3,6 +3,7 @@
 #include "core/app/msgdlg.h"
 #include "core/app/registo.h"
 #include "core/app/tid.h"
+#include "core/app/tipoconta.h"
 #include "core/data/tdm.h"
 #include "core/mainwindow/tform1.h"
 #include "platform/db/db.h"
@@ -154,7 +155,7 @@ void TFormPlanosSaldosEvo::CalcularSaldosEvolutivos()
     Conta = temLinha ? t->fieldByName(QLatin1String(d.campoConta)).asString() : QString();
     const QString tipo = temLinha ? t->fieldByName(QLatin1String(d.campoTipo)).asString() : QString();
     const QString descricao = temLinha ? t->fieldByName(QLatin1String(d.campoDescricao)).asString() : QString();
-    btnDiario->setEnabled(tipo == QLatin1String("M"));
+    btnDiario->setEnabled(ContaMovimento(tipo));
     LabelConta->setText(QStringLiteral("Conta ") + Conta + QStringLiteral(" :   ") + descricao);
 
     std::array<Montante, NumPeriodos> deb{}, cre{};

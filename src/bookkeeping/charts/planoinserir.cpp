@@ -3,6 +3,7 @@
 #include "bookkeeping/journal/lancamentosselconta.h"
 #include "core/app/msgdlg.h"
 #include "core/app/tid.h"
+#include "core/app/tipoconta.h"
 #include "core/data/tdm.h"
 #include "core/mainwindow/tform1.h"
 #include "platform/db/db.h"
@@ -26,12 +27,12 @@
 
 namespace {
 
-QString textoTipo(QChar t)
+QString textoTipo(TipoConta t)
 {
-    switch (t.unicode()) {
-    case 'M': return QStringLiteral("&Movimento");
-    case 'I': return QStringLiteral("&Intermédia");
-    case 'R': return QStringLiteral("&Razão");
+    switch (t.valor()) {
+    case TipoConta::Movimento: return QStringLiteral("&Movimento");
+    case TipoConta::Intermedia: return QStringLiteral("&Intermédia");
+    case TipoConta::Resumo: return QStringLiteral("&Razão");
     default: return QStringLiteral("Classe");
     }
 }
@@ -83,10 +84,10 @@ TFormPlanoInserir::TFormPlanoInserir(::Plano plano, const char *nome, const QStr
     btnSair->setAutoDefault(false);
 
     auto *lt = new QHBoxLayout(RadioGroupTipo);
-    for (QChar t : r.tiposValidos) {
+    for (TipoConta t : r.tiposValidos) {
         auto *b = new QRadioButton(textoTipo(t), RadioGroupTipo);
-        b->setObjectName(QStringLiteral("RadioTipo") + t);
-        b->setProperty("tipo", QString(t));
+        b->setObjectName(QStringLiteral("RadioTipo") + t.texto());
+        b->setProperty("tipo", t.texto());
         ItensTipo << b;
         lt->addWidget(b);
         connect(b, &QRadioButton::toggled, this, [this, b](bool marcado) {
@@ -227,7 +228,7 @@ bool TFormPlanoInserir::ValidarReflexao(DataEdit *campo, ::Plano plano, const QS
         Recusar(naoExiste.arg(codigo), titulo, campo);
         return false;
     }
-    if (tipo.toString() != QLatin1String("M")) {
+    if (!ContaMovimento(tipo.toString())) {
         Recusar(naoMovimento.arg(codigo), titulo, campo);
         return false;
     }
@@ -292,7 +293,7 @@ void TFormPlanoInserir::RadioGroupTipoChange()
 {
     TTable *c = Cursor();
     const QString tipo = c && c->active() ? c->fieldByName(regrasPlano(plano_).campoTipo).asString() : QString();
-    ActivarReflexoes(tipo == QLatin1String("M"));
+    ActivarReflexoes(ContaMovimento(tipo));
     PrepararAcumuladoras();
 }
 

@@ -2,13 +2,14 @@
 
 #include "bookkeeping/posting/consultas_plano.h"
 #include "bookkeeping/posting/motor_lancamentos.h"
+#include "core/app/tipoconta.h"
 #include "platform/db/db.h"
 
 namespace {
 
 const QString TituloEstrutura = QStringLiteral(" Erro: Estrutura incorrecta");
 
-RegrasPlano regras(Plano p, const char *tipos, const QString &mensagem)
+RegrasPlano regras(Plano p, QList<TipoConta> tipos, const QString &mensagem)
 {
     const DescritorPlano &d = descritorPlano(p);
     return {p,
@@ -16,7 +17,7 @@ RegrasPlano regras(Plano p, const char *tipos, const QString &mensagem)
             QLatin1String(d.campoConta),
             QLatin1String(d.campoTipo),
             QLatin1String(d.campoDescricao),
-            QLatin1String(tipos),
+            std::move(tipos),
             mensagem};
 }
 
@@ -51,7 +52,7 @@ QString prefixo(Plano p) { return QLatin1String(descritorPlano(p).prefixo); }
 std::optional<RecusaEstrutura> ascendenteMovimento(TDatabase &db, const RegrasPlano &r, const QString &codigo)
 {
     const QString anterior = GetContaNivelAnterior(db, prefixo(r.plano), codigo);
-    if (!anterior.isEmpty() && tipoDe(db, r, anterior) == QStringLiteral("M"))
+    if (!anterior.isEmpty() && ContaMovimento(tipoDe(db, r, anterior).value_or(QString())))
         return estrutura(QStringLiteral("A conta de nível anterior já é de movimento (Conta %1)").arg(anterior));
     return std::nullopt;
 }
@@ -82,10 +83,10 @@ bool RegrasPlano::primeiroValido(QChar c) const
 const RegrasPlano &regrasPlano(Plano plano)
 {
     static const RegrasPlano todas[] = {
-        regras(Plano::Geral, "MIRC",
+        regras(Plano::Geral, {TipoConta::Movimento, TipoConta::Intermedia, TipoConta::Resumo, TipoConta::Classe},
                QStringLiteral("As contas da Contabilidade Geral não podem começar por \"0\" ou \"9\"")),
-        regras(Plano::Analitico, "MIR", QStringLiteral("As contas da Contabilidade Analítica têm de começar por \"9\"")),
-        regras(Plano::CentroCusto, "MIR", QStringLiteral("Os Centros de Custo têm de começar por \"0\"")),
+        regras(Plano::Analitico, {TipoConta::Movimento, TipoConta::Intermedia, TipoConta::Resumo}, QStringLiteral("As contas da Contabilidade Analítica têm de começar por \"9\"")),
+        regras(Plano::CentroCusto, {TipoConta::Movimento, TipoConta::Intermedia, TipoConta::Resumo}, QStringLiteral("Os Centros de Custo têm de começar por \"0\"")),
     };
     return todas[int(plano) - 1];
 }
@@ -101,20 +102,21 @@ std::optional<RecusaEstrutura> ValidarEstrutura(TDatabase &db, Plano plano, cons
     if (!r.primeiroValido(codigo.at(0)))
         return estrutura(r.mensagemPrimeiro);
     const int n = int(codigo.size());
-    if (tipo == QLatin1String("C") && plano == Plano::Geral && n != 1)
+    const TipoConta k = TipoConta::DeTexto(tipo);
+    if (k.classe() && plano == Plano::Geral && n != 1)
         return estrutura(QStringLiteral("As contas de Classe têm de ter um digito"));
-    if (tipo == QLatin1String("R") && n != 2)
+    if (k.resumo() && n != 2)
         return estrutura(QStringLiteral("As contas de Razão têm de ter dois digitos"));
-    if (tipo == QLatin1String("I")) {
+    if (k.intermedia()) {
         if (n < 3)
             return estrutura(QStringLiteral("As contas Intermédias têm de ter mais de dois digitos"));
         return ascendenteMovimento(db, r, codigo);
     }
-    if (tipo == QLatin1String("M")) {
+    if (k.movimento()) {
         if (n < 3)
             return estrutura(QStringLiteral("As contas Movimentos têm de ter mais de dois digitos"));
         const QString sub = GetSubConta(db, prefixo(plano), codigo);
-        if (!sub.isEmpty() && tipoDe(db, r, sub) != QStringLiteral("M"))
+        if (!sub.isEmpty() && !ContaMovimento(tipoDe(db, r, sub).value_or(QString())))
             return estrutura(QStringLiteral("Já existe uma conta de nivel seguinte acumuladora (Conta %1)").arg(sub));
         return ascendenteMovimento(db, r, codigo);
     }
@@ -124,7 +126,7 @@ std::optional<RecusaEstrutura> ValidarEstrutura(TDatabase &db, Plano plano, cons
 PropostaAcumuladoras PrepararAcumuladoras(TDatabase &db, Plano plano, const QString &tipo, const QString &codigo)
 {
     PropostaAcumuladoras p;
-    if (tipo != QLatin1String("M") && tipo != QLatin1String("I"))
+    if (const TipoConta k = TipoConta::DeTexto(tipo); !k.movimento() && !k.intermedia())
         return p;
     const RegrasPlano &r = regrasPlano(plano);
     if (codigo.size() >= 3)
@@ -152,23 +154,23 @@ void GravarConta(TTable &cursor, Plano plano, const NovasAcumuladoras &novas, in
         TTransaction t(db);
         cursor.post();
         try {
-            if (insercao && tipo != QLatin1String("M"))
+            if (insercao && !ContaMovimento(tipo))
                 motor.AcumularDasContasMovimento(plano, codigo);
-            const auto criar = [&](const QString &cod, const QString &des, const char *tp) {
+            const auto criar = [&](const QString &cod, const QString &des, TipoConta tp) {
                 if (cod.isEmpty() || des.isEmpty() || tipoDe(db, r, cod))
                     return;
                 TStatement(db, QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?1, ?2, ?3)")
                                    .arg(r.tabela, r.campoTipo, r.campoConta, r.campoDescricao)
                                    .toUtf8())
-                    .bind(1, QString::fromLatin1(tp))
+                    .bind(1, tp.texto())
                     .bind(2, cod)
                     .bind(3, des)
                     .execute();
                 motor.AcumularDasContasMovimento(plano, cod);
                 criouAscendente = true;
             };
-            criar(novas.codigoRazao, novas.descricaoRazao, "R");
-            criar(novas.codigoIntermedia, novas.descricaoIntermedia, "I");
+            criar(novas.codigoRazao, novas.descricaoRazao, TipoConta::Resumo);
+            criar(novas.codigoIntermedia, novas.descricaoIntermedia, TipoConta::Intermedia);
             t.commit();
         } catch (...) {
             // The row was written and is undone with the transaction: it goes back to its state so
@@ -194,11 +196,12 @@ void GravarConta(TTable &cursor, Plano plano, const NovasAcumuladoras &novas, in
 DecisaoApagar DecidirApagar(const QString &tipo, bool temMovimentos)
 {
     DecisaoApagar d;
-    if (tipo == QLatin1String("C")) {
+    const TipoConta k = TipoConta::DeTexto(tipo);
+    if (k.classe()) {
         d.recusar = true;
         return d;
     }
-    d.avisoRazao = tipo == QLatin1String("R");
+    d.avisoRazao = k.resumo();
     d.avisoMovimentos = temMovimentos;
     return d;
 }

@@ -3,6 +3,7 @@
 // new account brings, how an account and those ancestors are saved together, what deleting one
 // asks first, and the balance evolution of one account.
 #include "bookkeeping/posting/planos.h"
+#include "core/app/tipoconta.h"
 #include "platform/sys/montante.h"
 
 #include <QList>
@@ -19,7 +20,7 @@ class TTable;
 struct RegrasPlano {
     Plano plano;
     QString tabela, campoConta, campoTipo, campoDescricao;
-    QString tiposValidos;       // "MIRC", "MIR"
+    QList<TipoConta> tiposValidos; // in the order the editor offers them
     QString mensagemPrimeiro;   // the refusal of a wrong first character
     bool primeiroValido(QChar c) const;
 };

@@ -11,6 +11,7 @@
 #include "core/app/registo.h"
 #include "core/app/sounds.h"
 #include "core/app/tid.h"
+#include "core/app/tipoconta.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/formapagaritem.h"
 #include "core/dialogs/formavisored.h"
@@ -176,7 +177,7 @@ void TFramePlanos::ligarGrelhas()
         DataGrid *g = Grelha(n);
         g->setRowStyler([g, n](int row, DataGridStyle &s) {
             const QString tipo = g->storedValue(row, campoTipo(n)).toString();
-            if (n == 1 || tipo != QLatin1String("C"))
+            if (n == 1 || !TipoConta::DeTexto(tipo).classe())
                 EstiloLinha(tipo, s);
         });
     }
@@ -198,13 +199,14 @@ void TFramePlanos::ligarGrelhas()
 void TFramePlanos::EstiloLinha(const QString &tipo, DataGridStyle &s)
 {
     QFont f = QApplication::font();
-    if (tipo == QLatin1String("C")) {
+    const TipoConta k = TipoConta::DeTexto(tipo);
+    if (k.classe()) {
         s.background = QColor(255, 192, 192);
         f.setBold(true);
-    } else if (tipo == QLatin1String("R")) {
+    } else if (k.resumo()) {
         s.background = QColor(255, 244, 244);
         f.setBold(true);
-    } else if (tipo == QLatin1String("I")) {
+    } else if (k.intermedia()) {
         s.background = QColor(244, 255, 244);
         f.setItalic(true);
         f.setPointSizeF(7);
@@ -285,7 +287,7 @@ void TFramePlanos::InserirConta(int n)
         return;
     try {
         c->insert();
-        c->fieldByName(campoTipo(n)).setAsString(QStringLiteral("M"));
+        c->fieldByName(campoTipo(n)).setAsString(TipoConta(TipoConta::Movimento).texto());
     } catch (const EAbort &) {
         return;
     } catch (const EDatabaseError &e) {

@@ -4,6 +4,7 @@
 // and writes the company-year connection, never a cursor a grid filters.
 #include "bookkeeping/posting/linha_movimento.h"
 #include "bookkeeping/posting/verificacao_documentos.h"
+#include "core/app/tipoconta.h"
 #include "platform/sys/montante.h"
 
 #include <QDate>
@@ -52,7 +53,7 @@ struct ContaLancamento {
     QString analitica, custo;          // general chart: reflections
     QString pais, contrib;             // general chart
     QString geral;                     // analytic chart: the general reflection
-    bool movimento() const { return tipo == QLatin1String("M"); }
+    bool movimento() const { return ContaMovimento(tipo); }
 };
 
 enum class Carta { Geral, Analitica, Custo };

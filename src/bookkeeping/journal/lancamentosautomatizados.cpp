@@ -4,6 +4,7 @@
 #include "bookkeeping/posting/motor_lancamentos.h"
 #include "bookkeeping/posting/somas_periodo.h"
 #include "bookkeeping/posting/verificacao_documentos.h"
+#include "core/app/tipoconta.h"
 #include "core/firmas/anotransportado.h"
 #include "core/app/msgdlg.h"
 #include "core/app/periodos.h"
@@ -55,7 +56,7 @@ void LancamentosAutomatizados::Carregar(int grupo, int mes)
         conta.close();
         conta.setParam(QStringLiteral("c"), codigo);
         conta.open();
-        return !codigo.isEmpty() && !conta.isEmpty() && conta.fieldByName(QStringLiteral("PlaTip")).asString() == QLatin1String("M");
+        return !codigo.isEmpty() && !conta.isEmpty() && ContaMovimento(conta.fieldByName(QStringLiteral("PlaTip")).asString());
     };
     TStatement q(comum_, "SELECT AD_ContaD, AD_ContaC, AD_Saldar, AD_NoAuto, AD_Descricao, AD_Valor FROM Tab_AutoDet "
                          "WHERE AD_Codigo = ? ORDER BY rowid",

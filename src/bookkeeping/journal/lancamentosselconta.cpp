@@ -4,6 +4,7 @@
 #include "core/app/registo.h"
 #include "core/app/sounds.h"
 #include "core/app/tid.h"
+#include "core/app/tipoconta.h"
 #include "core/data/tdm.h"
 #include "platform/db/db.h"
 #include "platform/sys/modalseam.h"
@@ -333,7 +334,7 @@ void TFormLancamentosSelConta::btnSeleccionarClick()
     }
     const Plano &p = Planos[pagina - 1];
     const bool qualquerTipo = pagina == PagGeral && btnSelGeral->text() != Seleccionar;
-    if (!qualquerTipo && t->fieldByName(QString::fromLatin1(p.tipo)).asString().compare(QLatin1String("M"), Qt::CaseInsensitive) != 0) {
+    if (!qualquerTipo && !ContaMovimento(t->fieldByName(QString::fromLatin1(p.tipo)).asString())) {
         PlaySoundErro();
         if (DataGrid *g = grelha(pagina))
             g->view()->setFocus();
@@ -389,7 +390,7 @@ void TFormLancamentosSelConta::NovaConta(int tag)
         if (!plano->active())
             plano->open();
         plano->insert();
-        plano->fieldByName(QString::fromLatin1(p.tipo)).setAsString(QStringLiteral("M"));
+        plano->fieldByName(QString::fromLatin1(p.tipo)).setAsString(TipoConta(TipoConta::Movimento).texto());
         plano->fieldByName(QString::fromLatin1(eraDescricao ? p.descricao : p.conta)).setAsString(Codigo);
     } catch (const EDatabaseError &e) {
         if (plano->state() == TDataSetState::Insert)
@@ -425,8 +426,9 @@ void TFormLancamentosSelConta::CheckBoxTrocaDescriClick()
 
 void TFormLancamentosSelConta::DBGridEh_SelPla_GetCellParams(const QString &tipo, DataGridStyle &style)
 {
-    const bool r = tipo.compare(QLatin1String("R"), Qt::CaseInsensitive) == 0;
-    const bool i = tipo.compare(QLatin1String("I"), Qt::CaseInsensitive) == 0;
+    const TipoConta k = TipoConta::DeTexto(tipo);
+    const bool r = k.resumo();
+    const bool i = k.intermedia();
     if (!r && !i)
         return;
     style.background = r ? QColor(255, 244, 244) : QColor(244, 255, 244);

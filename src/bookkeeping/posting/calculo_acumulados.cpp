@@ -1,4 +1,5 @@
 #include "bookkeeping/posting/calculo_acumulados.h"
+#include "core/app/tipoconta.h"
 #include "platform/sys/montante.h"
 
 #include <algorithm>
@@ -8,8 +9,8 @@
 
 namespace {
 
-const QString kTipoMovimento = QStringLiteral("M");
-const QString kTipoResumo = QStringLiteral("R");
+const QString kTipoMovimento = TipoConta(TipoConta::Movimento).texto();
+const QString kTipoResumo = TipoConta(TipoConta::Resumo).texto();
 
 // Totals are added as money, whose arithmetic raises a std::range_error past 64 bits.
 void somar(qint64 &destino, qint64 valor)
@@ -250,7 +251,7 @@ void CalculoAcumulados::definirPlano(Plano plano, const QList<Conta> &contas)
     for (size_t i = 0; i < pp.estados.size(); ++i) {
         Estado &e = pp.estados[i];
         e.prefixoFalta = pp.prefixoFaltaInicial(e.codigo);
-        pp.marcas[i].simples = e.existe && e.tipo == kTipoMovimento && !e.prefixoFalta;
+        pp.marcas[i].simples = e.existe && ContaMovimento(e.tipo) && !e.prefixoFalta;
     }
 }
 
@@ -382,7 +383,7 @@ void CalculoAcumulados::resolver(PorPlano &pp)
     pp.recebe.assign(pp.estados.size(), false);
     for (size_t i = 0; i < pp.estados.size(); ++i) {
         const Estado &e = pp.estados[i];
-        if (!pp.marcas[i].directo || e.tipo != kTipoMovimento)
+        if (!pp.marcas[i].directo || !ContaMovimento(e.tipo))
             continue;
         if (pp.marcas[i].excesso)
             throw std::range_error("Total acumulado fora dos limites");
@@ -390,7 +391,7 @@ void CalculoAcumulados::resolver(PorPlano &pp)
         for (QString a = GetContaPai(e.codigo, maxIntermedias_); !a.isEmpty();
              a = GetContaPai(a, maxIntermedias_)) {
             const int ia = pp.procurar(a);
-            if (pp.existeNoFim(ia) && pp.estados[ia].tipo != kTipoMovimento)
+            if (pp.existeNoFim(ia) && !ContaMovimento(pp.estados[ia].tipo))
                 pp.acumular(ia, pp.somas[i]);
         }
     }
@@ -445,7 +446,7 @@ void CalculoAcumulados::concluir()
                         && pp.estados[ip].abertura == s)
                         eventos << k.left(2) + d.textoAberta;
                 }
-                if (e.tipo != kTipoMovimento)
+                if (!ContaMovimento(e.tipo))
                     eventos << k + d.textoNaoMovimento;
             }
         }

@@ -44,7 +44,7 @@ public:
     struct ContaAberta {
         Plano plano;
         QString codigo;
-        QString tipo; // "M", or "R" for a 2-character prefix
+        QString tipo; // stored kind: a movement account, or a ledger total for a 2-character prefix
         qint64 movId = 0; // the line that opens it
     };
     struct LinhaComErro {

@@ -1,5 +1,6 @@
 #include "bookkeeping/posting/motor_lancamentos.h"
 
+#include "core/app/tipoconta.h"
 #include "platform/db/dberror.h"
 #include "platform/db/tdataset.h"
 #include "platform/db/tstatement.h"
@@ -41,8 +42,8 @@ SqlPlano construir(Plano plano)
             s.somar[indiceSlot(p, deb)] =
                 QStringLiteral("UPDATE %1 SET %2 = %2 + ?1 WHERE rowid = ?2 RETURNING typeof(%2)").arg(tab, slot).toUtf8();
             s.somarAscendentes[indiceSlot(p, deb)] =
-                QStringLiteral("UPDATE %1 SET %2 = %2 + ?1 WHERE %3 IN (%4) AND IFNULL(%5, '') <> 'M' RETURNING typeof(%2)")
-                    .arg(tab, slot, con, ps.join(QLatin1String(", ")), tip)
+                QStringLiteral("UPDATE %1 SET %2 = %2 + ?1 WHERE %3 IN (%4) AND IFNULL(%5, '') <> '%6' RETURNING typeof(%2)")
+                    .arg(tab, slot, con, ps.join(QLatin1String(", ")), tip, QLatin1String(TipoConta::TextoMovimento))
                     .toUtf8();
         }
     return s;
@@ -63,8 +64,8 @@ void somarSemExcesso(TStatement &q)
             throw EDatabaseError(dbeOther, textoTotalForaDosLimites());
 }
 
-const QString kMovimento = QStringLiteral("M");
-const QString kResumo = QStringLiteral("R");
+const QString kMovimento = TipoConta(TipoConta::Movimento).texto();
+const QString kResumo = TipoConta(TipoConta::Resumo).texto();
 
 } // namespace
 
@@ -145,7 +146,7 @@ void MotorLancamentos::integrarNoPlano(Plano plano, const QString &codigo, int p
         eventos << codigo + d.textoNaoExiste;
         return;
     }
-    if (conta.tipo != kMovimento) {
+    if (!ContaMovimento(conta.tipo)) {
         eventos << codigo + d.textoNaoMovimento;
         return;
     }
@@ -193,8 +194,8 @@ void MotorLancamentos::AcumularDasContasMovimento(Plano plano, const QString &co
     const DescritorPlano &d = descritorPlano(plano);
     const QString tab = QLatin1String(d.tabela), con = QLatin1String(d.campoConta), tip = QLatin1String(d.campoTipo);
     TStatement q(db_,
-                 QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = 'M' AND substr(%1, 1, ?2) = ?1 AND length(%1) > ?2")
-                     .arg(con, listaSlots(plano), tab, tip)
+                 QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = '%5' AND substr(%1, 1, ?2) = ?1 AND length(%1) > ?2")
+                     .arg(con, listaSlots(plano), tab, tip, QLatin1String(TipoConta::TextoMovimento))
                      .toUtf8(),
                  TStatement::Prepare::Own);
     q.bind(1, codigo);

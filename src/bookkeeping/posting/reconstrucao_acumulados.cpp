@@ -2,6 +2,7 @@
 
 #include "bookkeeping/posting/calculo_acumulados.h"
 #include "bookkeeping/posting/motor_lancamentos.h"
+#include "core/app/tipoconta.h"
 #include "platform/db/dberror.h"
 #include "platform/db/recordbuffer.h"
 #include "platform/db/tstatement.h"
@@ -85,7 +86,7 @@ void abrirContas(TDatabase &db, int maxIntermedias, const CalculoAcumulados &cal
     MotorLancamentos motor(db, maxIntermedias);
     for (const auto &a : calculo.contasAbertas())
         motor.AbrirConta(a.plano, a.codigo, a.tipo,
-                         a.tipo == QLatin1String("M") ? descricao(a.movId) : descricaoAbertaAutomaticamente());
+                         ContaMovimento(a.tipo) ? descricao(a.movId) : descricaoAbertaAutomaticamente());
 }
 
 // Writes the totals of every account that received something: in place of the stored ones, or

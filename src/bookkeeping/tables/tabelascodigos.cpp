@@ -1,5 +1,6 @@
 #include "bookkeeping/tables/tabelascodigos.h"
 
+#include "core/app/tipoconta.h"
 #include "platform/db/db.h"
 
 namespace tabelas {
@@ -75,8 +76,7 @@ TResultadoTabela VerificarCodigoNovo(TDatabase &comum, const QString &tabela, in
 
 bool ContaDeMovimento(TDatabase &firma, const QString &conta)
 {
-    return firma.selectValue(QStringLiteral("SELECT PlaTip FROM PLA_GER WHERE PlaCon = ?"), {conta}).toString()
-        == QLatin1String("M");
+    return ContaMovimento(firma.selectValue(QStringLiteral("SELECT PlaTip FROM PLA_GER WHERE PlaCon = ?"), {conta}).toString());
 }
 
 TResultadoTabela GravarDiario(TTable &tbTabDia, bool inserir, const TDiario &d)

@@ -2,6 +2,7 @@
 
 #include "bookkeeping/posting/reconstrucao_acumulados.h"
 #include "bookkeeping/posting/somas_periodo.h"
+#include "core/app/tipoconta.h"
 #include "core/firmas/anotransportado.h"
 #include "core/app/routines.h"
 #include "platform/db/db.h"
@@ -114,7 +115,7 @@ void TransferenciaSaldos::plano(Plano plano, const Pedido &p, Resultado &r, Mont
                  + QStringLiteral(" <> ") + *encontrada);
             continue;
         }
-        if (!marcado || tipo != QLatin1String("M"))
+        if (!marcado || !ContaMovimento(tipo))
             continue;
         if (plano != Plano::Geral && (conta < de || conta > ate))
             continue;

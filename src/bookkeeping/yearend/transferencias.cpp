@@ -3,6 +3,7 @@
 #include "bookkeeping/posting/motor_lancamentos.h"
 #include "bookkeeping/posting/somas_periodo.h"
 #include "core/app/routines.h"
+#include "core/app/tipoconta.h"
 #include "platform/db/db.h"
 #include "platform/sys/progresso.h"
 
@@ -37,7 +38,7 @@ QString TransferenciasFimDeAno::verificarDestinos(const Pedido &p, int *campo)
         st.bind(1, conta);
         if (conta.isEmpty() || !st.step())
             return QStringLiteral("A conta ") + conta + QStringLiteral(" não existe");
-        if (st.toText(0).toUpper() != QLatin1String("M"))
+        if (!ContaMovimento(st.toText(0)))
             return QStringLiteral("A conta ") + conta + QStringLiteral(" não é de movimento");
         // Posting into an account that is itself moved would leave a balance behind.
         const int grupo = GrupoDaConta(p.janela, conta);
@@ -74,7 +75,7 @@ TransferenciasFimDeAno::Resultado TransferenciasFimDeAno::Executar(const Pedido 
         q.open();
         for (q.first(); !q.eof(); q.next()) {
             ++linhas;
-            if (q.fieldByName(QStringLiteral("PlaTip")).asString().toUpper() != QLatin1String("M"))
+            if (!ContaMovimento(q.fieldByName(QStringLiteral("PlaTip")).asString()))
                 continue;
             const QString conta = q.fieldByName(QStringLiteral("PlaCon")).asString();
             const int grupo = GrupoDaConta(p.janela, conta);

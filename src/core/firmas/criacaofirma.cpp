@@ -2,6 +2,7 @@
 
 #include "core/app/msgdlg.h"
 #include "core/app/sounds.h"
+#include "core/app/tipoconta.h"
 #include "core/data/copiaficheiro.h"
 #include "core/data/mostradores.h"
 #include "core/data/tdm.h"
@@ -231,8 +232,8 @@ void TCriacaoFirma::soContasDeRazao(TDatabase &nova)
         contas.open();
         int examinadas = 0;
         for (contas.first(); !contas.eof(); contas.next()) {
-            const QString tipo = contas.field(1).asString().toUpper();
-            if (tipo == QLatin1String("M") || tipo == QLatin1String("I"))
+            const TipoConta tipo = TipoConta::DeTexto(contas.field(1).asString());
+            if (tipo.movimento() || tipo.intermedia())
                 apagar << contas.field(0).asLargeInt();
             passo1.posicionar(++examinadas);
         }

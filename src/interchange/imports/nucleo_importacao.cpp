@@ -7,6 +7,7 @@
 #include "core/app/orvaneini.h"
 #include "core/app/periodos.h"
 #include "core/app/routines.h"
+#include "core/app/tipoconta.h"
 #include "platform/db/tdatabase.h"
 #include "platform/db/tstatement.h"
 #include "platform/db/ttransaction.h"
@@ -145,7 +146,8 @@ void abrirParte(TDatabase &db, const Parte &p, const ContextoImportacao &ctx,
     }
     TStatement i(db, "INSERT INTO PLA_GER (PlaTip, PlaCon, PlaAna, PlaCus, PlaDAI, PlaDes, PlaPais, PlaContrib, "
                      "PlaFullNIF, PlaTaxoType, PlaTaxoCode, PlaMorada, PlaCodPostal, PlaLocal, PlaNumGes) "
-                     "VALUES ('M', ?1, ?2, ?2, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
+                     "VALUES (?13, ?1, ?2, ?2, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
+    i.bind(13, TipoConta(TipoConta::Movimento).texto());
     i.bind(1, p.codigo).bind(3, p.nome.left(50)).bind(4, p.pais.left(2)).bind(5, p.contrib.left(TamanhoContribConta));
     i.bind(6, fullNif.left(17));
     if (p.completa) {

@@ -1,5 +1,7 @@
 #include "reports/mapas/getvalores.h"
 
+#include "core/app/tipoconta.h"
+
 #include <QRegularExpression>
 
 AvaliadorMapas::AvaliadorMapas(PlanoMapas &plano, ErroFn erro)
@@ -62,7 +64,7 @@ Montante AvaliadorMapas::ApuraRelativo(const QString &prefixo, const QString &ti
     Montante sd, sc;
     bool haConta = true;
     while (haConta && plano_.conta().left(prefixo.size()) == prefixo) {
-        if (plano_.tipo() == QLatin1String("M")) {
+        if (ContaMovimento(plano_.tipo())) {
             Montante d, c;
             for (int n = primeiro; n <= ultimo; ++n) {
                 d += plano_.debito(n);

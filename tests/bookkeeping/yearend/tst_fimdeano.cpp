@@ -6,7 +6,9 @@
 #include "bookkeeping/journal/entradalancamentos.h"
 #include "bookkeeping/journal/lancamentosautomatizados.h"
 #include "bookkeeping/journal/lancamentosselconta.h"
+#include "bookkeeping/journal/gravacaolancamentos.h"
 #include "bookkeeping/posting/planos.h"
+#include "bookkeeping/tables/tabelascodigos.h"
 #include "bookkeeping/posting/reconstrucao_acumulados.h"
 #include "bookkeeping/yearend/aberturaano.h"
 #include "core/firmas/anotransportado.h"
@@ -371,6 +373,45 @@ private slots:
         QCOMPARE(documento(firma(), p.numero), esperado);
         if (esperado.isEmpty())
             QVERIFY(notas.last().startsWith(u"Não há saldos a transferir"));
+    }
+
+    // A kind written by hand in another case or with blanks is no movement account for the year-end
+    // destination check, the journal's account look-up and the table codes alike: the transfer
+    // once took such a destination that the journal and the engine refuse to post into.
+    void tipoForaDaFormaNaoEMovimento_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<bool>("movimento");
+        QTest::newRow("M") << "M" << true;
+        QTest::newRow("minuscula") << "m" << false;
+        QTest::newRow("com espacos") << " M " << false;
+        QTest::newRow("minuscula com espacos") << " m " << false;
+    }
+    void tipoForaDaFormaNaoEMovimento()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(bool, movimento);
+        AmbienteDM amb;
+        QVERIFY(AbrirFirmaExemplo(amb, true));
+        firma().execSQL("DELETE FROM PLA_MOV");
+        garantirConta(firma(), Plano::Geral, "6911", "M");
+        garantirConta(firma(), Plano::Geral, "8119", tipo);
+        lancar(firma(), "6911,D,1.00");
+        reconstruir(firma());
+
+        auto p = pedido(Janela::Para811);
+        p.destinos = QStringList{"811", "811", "8119"};
+        p.grupos = {false, false, true};
+        const auto r = TransferenciasFimDeAno(firma()).Executar(p);
+        QCOMPARE(r.recusa.isEmpty(), movimento);
+        if (!movimento)
+            QCOMPARE(r.recusa, u"A conta 8119 não é de movimento");
+
+        GravacaoLancamentos gravacao(firma(), DM->DatabaseComum, 10);
+        const auto conta = gravacao.Conta(Carta::Geral, QStringLiteral("8119"));
+        QVERIFY(conta);
+        QCOMPARE(conta->movimento(), movimento);
+        QCOMPARE(tabelas::ContaDeMovimento(firma(), QStringLiteral("8119")), movimento);
     }
 
     // A pair that the database refuses (here the last one) is rolled back whole and named in the
