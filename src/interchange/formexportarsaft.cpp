@@ -5,6 +5,7 @@
 #include "core/app/sounds.h"
 #include "core/app/tid.h"
 #include "core/data/tdm.h"
+#include "core/dialogs/barraprogresso.h"
 #include "core/dialogs/dialogoslib.h"
 #include "interchange/exportacoesfirma.h"
 #include "interchange/janelasinterligacao.h"
@@ -167,7 +168,7 @@ bool TFormExportarSaft::GravarAuditFile()
     const QString nome = EditFileName->text().trimmed();
     if (!ExtensaoExportacao(nome, QStringLiteral("xml"), this))
         return false;
-    BarraProgresso barra(ProgressBar1);
+    TBarraProgresso barra(ProgressBar1);
     ExportacaoSaft e = exportacoesfirma::Saft(Regiao(), SpinEditIVAnor->value(), SpinEditIVAint->value(),
                                               SpinEditIVAred->value());
     e.Gravar(CaminhoNaPastaPrograma(nome), &barra, exportacoesfirma::LinhasDiario());

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QLabel>
-#include <QProgressBar>
 
 QLabel *TituloJanela(const QString &texto, QWidget *pai)
 {
@@ -18,20 +17,6 @@ QLabel *TituloJanela(const QString &texto, QWidget *pai)
     f.setPointSizeF(f.pointSizeF() * 1.4);
     l->setFont(f);
     return l;
-}
-
-void BarraProgresso::iniciar(const QString &, qint64 maximo)
-{
-    // The bar counts in ints: a year of millions of steps is shown in thousandths.
-    maximo_ = qMax<qint64>(maximo, 1);
-    barra_->setRange(0, 1000);
-    barra_->setValue(0);
-}
-
-void BarraProgresso::posicionar(qint64 posicao)
-{
-    barra_->setValue(int(qBound(qint64(0), posicao * 1000 / maximo_, qint64(1000))));
-    dialogos::processarMensagens();
 }
 
 QString CaminhoNaPastaPrograma(const QString &nome)

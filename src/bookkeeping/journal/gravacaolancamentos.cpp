@@ -3,6 +3,7 @@
 #include "bookkeeping/posting/motor_lancamentos.h"
 #include "core/app/msgdlg.h"
 #include "core/app/routines.h"
+#include "core/data/saldodocumento.h"
 #include "core/data/tdm.h"
 #include "platform/db/tdatabase.h"
 #include "platform/db/tstatement.h"
@@ -278,12 +279,7 @@ QList<ChaveDocumento> GravacaoLancamentos::VerificarTodos()
 
 Montante GravacaoLancamentos::PorLancar(int mes, qint64 nint)
 {
-    return Montante::fromUnidades(
-        firma_
-            .selectValue(QStringLiteral("SELECT COALESCE(SUM(CASE WHEN MovDeb THEN -MovValor ELSE MovValor END), 0) "
-                                        "FROM PLA_MOV WHERE MovMes = ? AND MovNint = ? AND COALESCE(MovCon, '') <> ''"),
-                         {mes, nint})
-            .toInt64());
+    return saldoDocumento(firma_, mes, nint).porLancar();
 }
 
 std::optional<ContaLancamento> GravacaoLancamentos::Conta(Carta carta, const QString &codigo)

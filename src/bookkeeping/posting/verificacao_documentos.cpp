@@ -22,14 +22,14 @@ void JuizDocumento::linha(bool temConta, int mes, int dia, int diario, bool debi
         misto_ = true;
         return;
     }
-    (debito ? debitos_ : creditos_) += valor;
+    saldo_.somar(debito, valor);
 }
 
 bool documentoErrado(const QList<LinhaDocumento> &linhas)
 {
     JuizDocumento juiz;
     for (const LinhaDocumento &l : linhas)
-        juiz.linha(!l.movCon.isEmpty(), l.movMes, l.movDia, l.movDiario, l.movDeb, l.movValor);
+        juiz.linha(SaldoDocumento::contaNoSaldo(l.movCon), l.movMes, l.movDia, l.movDiario, l.movDeb, l.movValor);
     return juiz.errado();
 }
 
@@ -163,9 +163,12 @@ QList<ChaveDocumento> VerificacaoDocumentos::verificarDocumentos(const QList<Cha
     }
     QList<Veredicto> veredictos;
     {
-        TStatement q(db_, "SELECT COALESCE(m.MovCon, '') <> '', m.MovMes, m.MovDia, m.MovDiario, m.MovDeb, m.MovValor, "
-                          "m.MovNint, COALESCE(m.MovErro, 0) <> 0 FROM temp.DocumentosAVerificar d "
-                          "JOIN PLA_MOV m ON m.MovMes = d.Mes AND m.MovNint = d.Nint ORDER BY m.MovMes, m.MovNint, m.MovId",
+        TStatement q(db_,
+                     QByteArray("SELECT ") + SaldoDocumento::SqlContaNoSaldo
+                         + ", m.MovMes, m.MovDia, m.MovDiario, m.MovDeb, m.MovValor, "
+                           "m.MovNint, COALESCE(m.MovErro, 0) <> 0 FROM temp.DocumentosAVerificar d "
+                           "JOIN PLA_MOV m ON m.MovMes = d.Mes AND m.MovNint = d.Nint "
+                           "ORDER BY m.MovMes, m.MovNint, m.MovId",
                      TStatement::Prepare::Own);
         veredictos = julgarEmOrdem(q);
     }
@@ -195,8 +198,10 @@ QList<ChaveDocumento> VerificacaoDocumentos::verificarTodos()
     // documents whose marks differ from their verdict are rewritten.
     QList<Veredicto> veredictos;
     {
-        TStatement q(db_, "SELECT COALESCE(MovCon, '') <> '', MovMes, MovDia, MovDiario, MovDeb, MovValor, MovNint, "
-                          "COALESCE(MovErro, 0) <> 0 FROM PLA_MOV ORDER BY MovMes, MovNint, MovId",
+        TStatement q(db_,
+                     QByteArray("SELECT ") + SaldoDocumento::SqlContaNoSaldo
+                         + ", MovMes, MovDia, MovDiario, MovDeb, MovValor, MovNint, "
+                           "COALESCE(MovErro, 0) <> 0 FROM PLA_MOV ORDER BY MovMes, MovNint, MovId",
                      TStatement::Prepare::Own);
         veredictos = julgarEmOrdem(q);
     }

@@ -5,6 +5,7 @@
 //
 // Every writer of journal lines (typing, amending, imports, maintenance) judges the documents it
 // touched through this one class, so the marks mean the same wherever they were set.
+#include "core/data/saldodocumento.h"
 #include "platform/sys/montante.h"
 
 #include <QList>
@@ -26,12 +27,12 @@ struct LinhaDocumento {
 class JuizDocumento {
 public:
     void linha(bool temConta, int mes, int dia, int diario, bool debito, Montante valor);
-    bool errado() const { return misto_ || debitos_ != creditos_; }
+    bool errado() const { return misto_ || !saldo_.equilibrado(); }
 
 private:
     bool temReferencia_ = false, misto_ = false;
     int mes_ = 0, dia_ = 0, diario_ = 0;
-    Montante debitos_, creditos_;
+    SaldoDocumento saldo_;
 };
 
 // The verdict on the lines of one document in their journal order; no lines is right.

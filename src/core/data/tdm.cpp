@@ -2,6 +2,7 @@
 
 #include "core/app/msgdlg.h"
 #include "core/app/tid.h"
+#include "core/data/saldodocumento.h"
 
 #include <QDir>
 
@@ -221,12 +222,7 @@ void TDM::criarFirma()
     }
 
     QueryLanca = new TQuery(&DatabaseFirma, this);
-    QueryLanca->setSQL(QStringLiteral(
-        "SELECT MovMes AS \"Mês\", MovNint AS NInt, "
-        "COALESCE(SUM(CASE WHEN MovDeb THEN MovValor ELSE 0 END), 0) AS TotDebitos, "
-        "COALESCE(SUM(CASE WHEN MovDeb THEN 0 ELSE MovValor END), 0) AS TotCreditos, "
-        "COALESCE(SUM(CASE WHEN MovDeb THEN -MovValor ELSE MovValor END), 0) AS PorLancar "
-        "FROM PLA_MOV WHERE MovMes = :ParMes AND MovNint = :ParNint GROUP BY MovMes, MovNint"));
+    QueryLanca->setSQL(QString::fromUtf8(SaldoDocumento::sqlTotais(":ParMes", ":ParNint")));
     QueryLanca->setReadOnly(true);
     for (const char *c : {"TotDebitos", "TotCreditos", "PorLancar"})
         QueryLanca->setFieldType(QString::fromLatin1(c), TFieldType::Currency);

@@ -6,15 +6,25 @@
 
 #include <limits>
 
-int PassosDaBarra(qint64 passos)
+int EscalaBarra::maximo() const
 {
-    return int(qBound<qint64>(0, passos, qint64(std::numeric_limits<int>::max())));
+    return int(qBound<qint64>(0, total_, qint64(std::numeric_limits<int>::max())));
+}
+
+int EscalaBarra::valor(qint64 posicao) const
+{
+    if (total_ <= 0)
+        return 0;
+    const qint64 p = qBound<qint64>(0, posicao, total_);
+    // Multiplied in 128 bits: a step near the top of a huge job would overflow a qint64.
+    return int(static_cast<__int128>(p) * maximo() / total_);
 }
 
 void TBarraProgresso::iniciar(const QString &, qint64 maximo)
 {
-    if (barra_ && (barra_->minimum() != 0 || barra_->maximum() != PassosDaBarra(maximo)))
-        barra_->setRange(0, PassosDaBarra(maximo));
+    escala_ = EscalaBarra(maximo);
+    if (barra_ && (barra_->minimum() != 0 || barra_->maximum() != escala_.maximo()))
+        barra_->setRange(0, escala_.maximo());
     dialogos::processarMensagens();
 }
 
@@ -22,7 +32,7 @@ void TBarraProgresso::posicionar(qint64 posicao)
 {
     if (!barra_)
         return;
-    barra_->setValue(qMin(PassosDaBarra(posicao), barra_->maximum()));
+    barra_->setValue(escala_.valor(posicao));
     barra_->repaint();
 }
 

@@ -1,12 +1,23 @@
 #pragma once
 // A window's own progress bar as a Progresso: the job's steps become the bar's range and
-// position (within what a bar can count), repainted at once.
+// position, repainted at once. Every bar that shows a Progresso scales its steps the same way.
 #include "platform/sys/progresso.h"
 
 class QProgressBar;
 
-// A count of steps as a bar holds it: 0..INT_MAX.
-int PassosDaBarra(qint64 passos);
+// How a bar counts a job of `total` steps. A bar holds ints: a job that fits is counted step by
+// step; a longer one in proportion over 0..INT_MAX, so its last step still fills the bar. A job
+// of no steps is a wait (range 0..0).
+class EscalaBarra {
+public:
+    explicit EscalaBarra(qint64 total = 0) : total_(total) {}
+    int maximo() const;
+    // The bar's value for a step, within 0..maximo().
+    int valor(qint64 posicao) const;
+
+private:
+    qint64 total_;
+};
 
 class TBarraProgresso : public Progresso {
 public:
@@ -17,4 +28,5 @@ public:
 
 private:
     QProgressBar *barra_;
+    EscalaBarra escala_;
 };

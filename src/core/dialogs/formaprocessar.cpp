@@ -1,7 +1,6 @@
 #include "core/dialogs/formaprocessar.h"
 
 #include "core/app/sounds.h"
-#include "core/dialogs/barraprogresso.h"
 #include "core/dialogs/dialogoslib.h"
 
 #include <QCloseEvent>
@@ -59,7 +58,8 @@ bool TFormAProcessar::SetProgresso(int valor, int job)
 
 void TBarraAProcessar::iniciar(const QString &texto, qint64 maximo)
 {
-    const int max = PassosDaBarra(maximo);
+    escala_ = EscalaBarra(maximo);
+    const int max = escala_.maximo();
     TFormAProcessar &j = *janela_;
     if (job_ == 2) {
         if (!texto.isEmpty())
@@ -91,7 +91,7 @@ void TBarraAProcessar::iniciar(const QString &texto, qint64 maximo)
 
 void TBarraAProcessar::posicionar(qint64 posicao)
 {
-    janela_->SetProgresso(PassosDaBarra(posicao), job_);
+    janela_->SetProgresso(escala_.valor(posicao), job_);
 }
 
 void TBarraAProcessar::terminar()

@@ -2,6 +2,7 @@
 // The two-bar progress window of long operations. The caller sets the fields, shows it, moves the
 // bars with SetProgresso and closes it; closing beeps, pauses and puts the fields back. Code that
 // draws nothing reaches it through Barra(1) and Barra(2).
+#include "core/dialogs/barraprogresso.h"
 #include "platform/sys/progresso.h"
 
 #include <QDialog>
@@ -24,6 +25,7 @@ public:
 private:
     TFormAProcessar *janela_;
     int job_;
+    EscalaBarra escala_;
 };
 
 class TFormAProcessar : public QDialog {

@@ -2,6 +2,8 @@
 // filter, the chart's totals and the journal labels.
 #include "dmfixture.h"
 
+#include "bookkeeping/journal/gravacaolancamentos.h"
+#include "bookkeeping/posting/verificacao_documentos.h"
 #include "core/data/abertura.h"
 
 #include <QSignalSpy>
@@ -214,6 +216,45 @@ private slots:
         QVERIFY(l.documentoMudou);
         QVERIFY(l.porLancar.isZero());
         QVERIFY(!l.desequilibrado);
+    }
+
+    // The red "Por Lançar", the amount the "/" key posts and the document check read one
+    // balance: lines without a general account (analytic-only or notes) are left out of all three.
+    void saldoDoDocumento_data()
+    {
+        QTest::addColumn<QString>("linhas");   // account:analytic:D|C:cents, comma-separated
+        QTest::addColumn<qint64>("porLancar");  // cents
+        QTest::newRow("equilibrado") << "11::D:10000,12::C:10000" << qint64(0);
+        QTest::newRow("falta crédito") << "11::D:10000,12::C:6000" << qint64(-4000);
+        QTest::newRow("falta débito") << "11::D:2500,12::C:10000" << qint64(7500);
+        QTest::newRow("analítica só, a débito") << "11::D:10000,12::C:10000,:911:D:3000" << qint64(0);
+        QTest::newRow("analítica só, desequilibrado") << "11::D:10000,:911:C:4000" << qint64(-10000);
+        QTest::newRow("só analíticas") << ":911:D:3000,:912:C:500" << qint64(0);
+        QTest::newRow("geral com analítica") << "11:911:D:10000,12::C:6000" << qint64(-4000);
+    }
+    void saldoDoDocumento()
+    {
+        QFETCH(QString, linhas);
+        QFETCH(qint64, porLancar);
+        DM->AnoActual = [] { return 2023; };
+        for (const QString &l : linhas.split(u',')) {
+            const QStringList c = l.split(u':');
+            DM->DatabaseFirma.execSQL(QStringLiteral("INSERT INTO PLA_MOV (MovCon, MovAna, MovMes, MovDia, MovDiario, "
+                                                     "MovNint, MovDeb, MovValor) VALUES (?, ?, 1, 3, 10, 7, ?, ?)"),
+                                      DbValues{c[0], c[1], c[2] == u"D", c[3].toLongLong() * 100});
+        }
+        DM->tbPlaMov->refresh();
+        DM->PaginaLancamentosVisivel = [] { return true; };
+        DM->tbPlaMov->first();
+        const TLancaLabels l = DM->LancaLabels;
+        const Montante esperado = Montante::fromUnidades(porLancar * 100);
+        QCOMPARE(l.porLancar, esperado);
+        QCOMPARE(l.totCreditos - l.totDebitos, esperado);
+        GravacaoLancamentos gravacao(DM->DatabaseFirma, DM->DatabaseComum, 10);
+        QCOMPARE(gravacao.PorLancar(1, 7), esperado);
+        const bool certo = VerificacaoDocumentos(DM->DatabaseFirma).verificarDocumento(1, 7);
+        QCOMPARE(certo, porLancar == 0);
+        QCOMPARE(!l.desequilibrado, certo);
     }
 
     // The periods without a month of their own, and a day past its month's end, still read as a

@@ -1,3 +1,4 @@
+#include "core/dialogs/barraprogresso.h"
 #include "core/dialogs/formacalcular.h"
 #include "core/dialogs/formapagaritem.h"
 #include "core/dialogs/formapagaritemseguro.h"
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -368,6 +370,52 @@ private slots:
         um->terminar();
         QVERIFY(!f.isVisible());
         QCOMPARE(f.Job1Max, 100);  // back to the values at creation
+    }
+
+    // A job's steps on a bar: counted as they are while they fit an int, in proportion beyond,
+    // never full before the last step and always full at it.
+    void escalaDaBarra_data()
+    {
+        constexpr qint64 I = std::numeric_limits<int>::max();
+        constexpr qint64 Q = std::numeric_limits<qint64>::max();
+        constexpr qint64 G = 1'000'000'000'000;
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<qint64>("posicao");
+        QTest::addColumn<int>("maximo");
+        QTest::addColumn<int>("valor");
+        QTest::newRow("sem passos") << qint64(0) << qint64(0) << 0 << 0;
+        QTest::newRow("sem passos, posição dada") << qint64(0) << qint64(5) << 0 << 0;
+        QTest::newRow("total negativo") << qint64(-3) << qint64(1) << 0 << 0;
+        QTest::newRow("início") << qint64(250) << qint64(0) << 250 << 0;
+        QTest::newRow("a meio") << qint64(250) << qint64(125) << 250 << 125;
+        QTest::newRow("último passo") << qint64(250) << qint64(250) << 250 << 250;
+        QTest::newRow("além do fim") << qint64(250) << qint64(300) << 250 << 250;
+        QTest::newRow("antes do início") << qint64(250) << qint64(-1) << 250 << 0;
+        QTest::newRow("um passo") << qint64(1) << qint64(1) << 1 << 1;
+        QTest::newRow("int cheio") << I << I << int(I) << int(I);
+        QTest::newRow("além do int, início") << G << qint64(0) << int(I) << 0;
+        QTest::newRow("além do int, a meio") << G << G / 2 << int(I) << int(I / 2);
+        QTest::newRow("além do int, penúltimo") << G << G - 1 << int(I) << int(I - 1);
+        QTest::newRow("além do int, último") << G << G << int(I) << int(I);
+        QTest::newRow("int64 máximo, penúltimo") << Q << Q - 1 << int(I) << int(I - 1);
+        QTest::newRow("int64 máximo, último") << Q << Q << int(I) << int(I);
+    }
+    void escalaDaBarra()
+    {
+        QFETCH(qint64, total);
+        QFETCH(qint64, posicao);
+        QFETCH(int, maximo);
+        QFETCH(int, valor);
+        const EscalaBarra e(total);
+        QCOMPARE(e.maximo(), maximo);
+        QCOMPARE(e.valor(posicao), valor);
+        // A window's bar shows the same.
+        QProgressBar barra;
+        TBarraProgresso progresso(&barra);
+        TrabalhoMostrado trabalho(&progresso, QString(), total);
+        trabalho.posicionar(posicao);
+        QCOMPARE(barra.maximum(), maximo);
+        QCOMPARE(barra.value(), valor);
     }
 
     void splashFechaAoClique()
