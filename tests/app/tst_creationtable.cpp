@@ -5,7 +5,7 @@
 #include "bookkeeping/charts/tframeplanos.h"
 #include "core/app/registo.h"
 #include "core/app/startup.h"
-#include "core/data/abertura.h"
+#include "core/app/abrirbasesdados.h"
 #include "core/data/mostradores.h"
 #include "core/data/tdm.h"
 #include "core/develop/tformdevelop.h"

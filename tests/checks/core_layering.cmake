@@ -6,12 +6,16 @@
 # account picker from the map editors) it reaches through a hook the composition root installs.
 # Also fails when the data module includes a window: it draws nothing, its long operations report
 # through a Progresso.
+# And when the posting engine or the opening of the databases includes a message box.
 # cmake -DSRC=<source>/src -P core_layering.cmake
 if(NOT SRC)
   message(FATAL_ERROR "SRC not given")
 endif()
 set(_camadas core reports bookkeeping interchange app)
 set(_janelas "#[ \t]*include[ \t]*(\"(\\.\\./)*(core/)?dialogs/|<(QtWidgets/)?(QWidget|QProgressBar|QLabel|QApplication|QDialog|QMessageBox|QMainWindow)>)")
+# The posting engine and the opening of the databases return their errors; windows show them.
+set(_semcaixas "^(bookkeeping/posting/|core/data/abertura)")
+set(_caixas "#[ \t]*include[ \t]*[<\"](\\.\\./)*(core/app/msgdlg\\.h|platform/sys/modalseam\\.h|QMessageBox|QtWidgets/QMessageBox)")
 set(_found "")
 set(_checked 0)
 list(LENGTH _camadas _ncamadas)
@@ -37,6 +41,8 @@ foreach(_i RANGE 0 ${_ultima})
         list(APPEND _found "src/${_rel}: ${_l} (${CMAKE_MATCH_2} is above ${_camada})")
       elseif(_rel MATCHES "^core/data/" AND l MATCHES "${_janelas}")
         list(APPEND _found "src/${_rel}: ${_l} (a window in the data module)")
+      elseif(_rel MATCHES "${_semcaixas}" AND l MATCHES "${_caixas}")
+        list(APPEND _found "src/${_rel}: ${_l} (a message box where errors are returned)")
       endif()
     endforeach()
   endforeach()

@@ -3,7 +3,7 @@
 #include "bookkeeping/yearend/aberturaano.h"
 #include "core/app/msgdlg.h"
 #include "core/app/sounds.h"
-#include "core/data/abertura.h"
+#include "core/app/abrirbasesdados.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/barraprogresso.h"
 #include "core/dialogs/dialogoslib.h"

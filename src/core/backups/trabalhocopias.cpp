@@ -1,6 +1,6 @@
 #include "core/backups/trabalhocopias.h"
 
-#include "core/data/abertura.h"
+#include "core/app/abrirbasesdados.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/dialogoslib.h"
 #include "platform/sys/progresso.h"

@@ -1,6 +1,5 @@
 #include "core/data/abertura.h"
 
-#include "core/app/msgdlg.h"
 #include "core/data/actualizacoes.h"
 #include "core/data/mostradores.h"
 #include "core/data/tdm.h"
@@ -56,10 +55,26 @@ void ligar(TDatabase &db, bool exclusivo)
     db.open();
 }
 
+AvisoAbertura avisoDeAcesso(const QString &base, const QString &ficheiro, const QString &erro)
+{
+    return {QStringLiteral(" Erro de acesso"), QStringLiteral("Não foi possível abrir a base de dados %1.\r\n\r\nFicheiro:  ").arg(base)
+                                                   + ficheiro + QStringLiteral("\r\n\r\nMensagem de erro:\r\n\r\n") + erro};
+}
+
+AvisoAbertura avisoFirma(const EDatabaseError &e)
+{
+    return avisoDeAcesso(QStringLiteral("da firma"), DM->DatabaseFirma.fileName(), e.message());
+}
+
+ResultadoAbertura falhou(const AvisoAbertura &aviso)
+{
+    return {false, {aviso}};
+}
+
 // The upgrade of `db` with its file alone: the template open on dbUpdate, the steps in their
-// transaction, then the connection back in the mode asked for. On failure the file is as it was,
-// the user is told and nothing is left open.
-bool actualizar(TDatabase &db, const QString &modelo, const QString &aguarde, const QString &nome,
+// transaction, then the connection back in the mode asked for. On failure the file is as it was
+// and nothing is left open.
+ResultadoAbertura actualizar(TDatabase &db, const QString &modelo, const QString &aguarde, const QString &nome,
                 const std::function<TResultadoActualizacao(TDatabase &, TDatabase &)> &passos, bool exclusivoNoFim,
                 const QString &mensagem)
 {
@@ -91,26 +106,25 @@ bool actualizar(TDatabase &db, const QString &modelo, const QString &aguarde, co
             }
         }
     }
-    if (!r.ok) {
-        db.close();
-        db.setExclusive(false);
-        MsgDlg(mensagem + QStringLiteral("\r\n\r\nMensagem de erro:\r\n\r\n") + r.erro, mtError, mbOK);
-    }
-    return r.ok;
+    if (r.ok)
+        return {};
+    db.close();
+    db.setExclusive(false);
+    return falhou({QString(), mensagem + QStringLiteral("\r\n\r\nMensagem de erro:\r\n\r\n") + r.erro});
 }
 
-bool actualizarComum()
+ResultadoAbertura actualizarComum()
 {
     emit DM->botaoLoginActivo(false);
-    const bool ok = actualizar(
+    const ResultadoAbertura r = actualizar(
         DM->DatabaseComum, TDM::ModeloComum, QStringLiteral("A actualizar os ficheiros comuns"), QStringLiteral("comum"),
         [](TDatabase &db, TDatabase &modelo) { return ActualizarComum(db, modelo, DM->Caminho(ScriptComum)); }, false,
         QStringLiteral("Não foi possível actualizar a base de dados comum"));
     emit DM->botaoLoginActivo(true);
-    return ok;
+    return r;
 }
 
-bool actualizarFirma(bool exclusivo)
+ResultadoAbertura actualizarFirma(bool exclusivo)
 {
     return actualizar(DM->DatabaseFirma, TDM::ModeloFirma, QStringLiteral("A actualizar os ficheiros da firma"),
                       QStringLiteral("da firma"), &ActualizarFirma, exclusivo,
@@ -118,32 +132,25 @@ bool actualizarFirma(bool exclusivo)
                           + DM->DatabaseFirma.fileName());
 }
 
-void mensagemAberturaFirma(const EDatabaseError &e)
-{
-    MsgDlg(QStringLiteral("Não foi possível abrir a base de dados da firma.\r\n\r\nFicheiro:  ") + DM->DatabaseFirma.fileName()
-               + QStringLiteral("\r\n\r\nMensagem de erro:\r\n\r\n") + e.message(),
-           mtError, mbOK, QStringLiteral(" Erro de acesso"));
-}
-
 } // namespace
 
-bool OpenComunTables()
+ResultadoAbertura AbrirComum()
 {
     TDatabase &c = DM->DatabaseComum;
     try {
         if (!c.connected())
             ligar(c, false);
-        if (BuildComum(c) < BuildComumActual && !actualizarComum())
-            return false;
+        if (BuildComum(c) < BuildComumActual) {
+            const ResultadoAbertura r = actualizarComum();
+            if (!r)
+                return r;
+        }
         for (TDataSet *ds : QList<TDataSet *>{DM->tbFirmas, DM->tbFirCtr, DM->tbUsers, DM->tbTabLan, DM->tbTabDia,
                                               DM->tbTabIvaAno, DM->tbTabIvaMes, DM->tbTabPaises})
             abrirControlos(ds);
     } catch (const EDatabaseError &e) {
         c.close();
-        MsgDlg(QStringLiteral("Não foi possível abrir a base de dados comum.\r\n\r\nFicheiro:  ") + c.fileName()
-                   + QStringLiteral("\r\n\r\nMensagem de erro:\r\n\r\n") + e.message(),
-               mtError, mbOK, QStringLiteral(" Erro de acesso"));
-        return false;
+        return falhou(avisoDeAcesso(QStringLiteral("comum"), c.fileName(), e.message()));
     }
 
     DM->tbFirmas->first();
@@ -155,52 +162,54 @@ bool OpenComunTables()
         emit DM->periodoFirmaMudou(DM->tbFirmas->fieldByName(QStringLiteral("FirMesCorr")).asInteger());
     }
     DM->DevelopLog(QStringLiteral("OpenComunTables"));
-    return true;
+    return {};
 }
 
-bool OpenFirmaDatabase(bool exclusive)
+ResultadoAbertura AbrirBaseDadosFirma(bool exclusive)
 {
     TDatabase &f = DM->DatabaseFirma;
     const QList<CursorAberto> abertos = cursoresAbertos(f);
+    ResultadoAbertura r;
     try {
         ligar(f, exclusive);
-        return true;
+        return r;
     } catch (const EDatabaseError &e) {
+        r.ok = false;
         // Only a refused lock means someone else is using the company.
         if (!exclusive || e.nativeError() != dbeFileLocked) {
-            mensagemAberturaFirma(e);
-            if (exclusive) {
-                try {
-                    ligar(f, false);
-                    reabrir(abertos);
-                } catch (const EDatabaseError &) {
-                    f.close(); // already told
-                }
-            }
-            return false;
+            r.avisos << avisoFirma(e);
+            if (!exclusive)
+                return r;
+        } else {
+            r.avisos << AvisoAbertura{QStringLiteral(" Erro de acesso Exclusivo"),
+                                      QStringLiteral("Não foi possível usar a base de dados em modo\r\nexclusivo. Provavelmente está "
+                                                     "outro utilizador a\r\nusar esta firma.\r\n\r\nAssegure-se que mais ninguém "
+                                                     "está a usar esta\r\nfirma e tente novamente a operação.")};
         }
     }
-    MsgDlg(QStringLiteral("Não foi possível usar a base de dados em modo\r\nexclusivo. Provavelmente está outro utilizador a\r\n"
-                          "usar esta firma.\r\n\r\nAssegure-se que mais ninguém está a usar esta\r\n"
-                          "firma e tente novamente a operação."),
-           mtError, mbOK, QStringLiteral(" Erro de acesso Exclusivo"));
+    // Back to shared use with the cursors that were open.
     try {
         ligar(f, false);
         reabrir(abertos);
     } catch (const EDatabaseError &e) {
-        mensagemAberturaFirma(e);
+        f.close();
+        if (r.avisos.first().titulo == QStringLiteral(" Erro de acesso Exclusivo"))
+            r.avisos << avisoFirma(e);
     }
-    return false;
+    return r;
 }
 
-bool OpenFirmaTables(bool exclusive)
+ResultadoAbertura AbrirFirma(bool exclusive)
 {
-    if (!OpenFirmaDatabase(exclusive))
-        return false;
+    if (ResultadoAbertura r = AbrirBaseDadosFirma(exclusive); !r)
+        return r;
     TDatabase &f = DM->DatabaseFirma;
     try {
-        if (BuildFirma(f) < BuildFirmaActual && !actualizarFirma(exclusive))
-            return false;
+        if (BuildFirma(f) < BuildFirmaActual) {
+            const ResultadoAbertura r = actualizarFirma(exclusive);
+            if (!r)
+                return r;
+        }
         for (TDataSet *ds : QList<TDataSet *>{DM->tbPlaGer, DM->tbPlaAna, DM->tbPlaCus, DM->tbPlaMov, DM->tbPlaGerLanca,
                                               DM->tbPlaAnaLanca, DM->tbPlaCusLanca, DM->tbSelPlaGer, DM->tbSelPlaAna,
                                               DM->tbSelPlaCus, DM->tbTabTaxoM, DM->tbTabTaxoS, DM->tbPlaTaxoM,
@@ -208,16 +217,10 @@ bool OpenFirmaTables(bool exclusive)
             abrirControlos(ds);
     } catch (const EDatabaseError &e) {
         f.close();
-        mensagemAberturaFirma(e);
-        return false;
+        return falhou(avisoFirma(e));
     }
     DM->DevelopLog(QStringLiteral("OpenFirmaTables"));
-    return true;
-}
-
-bool OpenAllTables()
-{
-    return OpenComunTables() && OpenFirmaTables(false);
+    return {};
 }
 
 void CloseAllTables()

@@ -1,18 +1,32 @@
 #pragma once
 // Opening and closing the two databases of the data module, upgrading an older file on the way.
 
-// Connects the common database (upgrading an older file first) and opens its cursors. False,
-// after telling the user, when the file could not be opened or upgraded; nothing is open then.
-bool OpenComunTables();
+#include <QList>
+#include <QString>
+
+// A box the user is to see about an opening that failed: its caption (empty: the usual one) and text.
+struct AvisoAbertura {
+    QString titulo;
+    QString texto;
+};
+
+// How an opening went: on failure, what the window tells the user, in order. The data module
+// shows nothing; core/app/abrirbasesdados.h opens and tells.
+struct ResultadoAbertura {
+    bool ok = true;
+    QList<AvisoAbertura> avisos = {};
+    explicit operator bool() const { return ok; }
+};
+
+// Connects the common database (upgrading an older file first) and opens its cursors. On
+// failure nothing is open.
+ResultadoAbertura AbrirComum();
 // Reconnects the company-year database (its file name set by the caller) shared or exclusive.
-// A refused exclusive use tells the user, reconnects shared with the cursors that were open and
-// gives false; a file that cannot be opened at all gets its own message.
-bool OpenFirmaDatabase(bool exclusive);
-// OpenFirmaDatabase, the upgrade of an older file, then the company cursors. False when the file
-// could not be opened or upgraded; nothing is open then.
-bool OpenFirmaTables(bool exclusive);
-// OpenComunTables, then OpenFirmaTables(false).
-bool OpenAllTables();
+// A refused exclusive use reconnects shared with the cursors that were open.
+ResultadoAbertura AbrirBaseDadosFirma(bool exclusive);
+// AbrirBaseDadosFirma, the upgrade of an older file, then the company cursors. On failure
+// nothing is open.
+ResultadoAbertura AbrirFirma(bool exclusive);
 // Disconnects the common and then the company-year database, each when connected.
 void CloseAllTables();
 // The previous year of the current company on DbNovoAno, with tbNovoPlaGer open. False when

@@ -5,7 +5,7 @@
 #include "core/app/tid.h"
 #include "core/data/mostradores.h"
 #include "core/data/tdm.h"
-#include "core/data/usoexclusivo.h"
+#include "core/app/usoexclusivo.h"
 #include "core/firmas/anotransportado.h"
 #include "core/dialogs/formapagaritemseguro.h"
 #include "core/dialogs/formavisored.h"

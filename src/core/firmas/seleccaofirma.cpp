@@ -3,7 +3,7 @@
 #include "core/app/msgdlg.h"
 #include "core/app/periodos.h"
 #include "core/app/routines.h"
-#include "core/data/abertura.h"
+#include "core/app/abrirbasesdados.h"
 #include "core/data/tdm.h"
 #include "core/mainwindow/tform1.h"
 #include "platform/db/db.h"

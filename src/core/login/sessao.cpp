@@ -3,7 +3,7 @@
 #include "core/app/msgdlg.h"
 #include "core/app/sounds.h"
 #include "core/app/tid.h"
-#include "core/data/abertura.h"
+#include "core/app/abrirbasesdados.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/formapagaritem.h"
 #include "core/dialogs/formavisored.h"

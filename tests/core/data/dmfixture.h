@@ -2,7 +2,7 @@
 // A program folder with System/ from the build, AppID pointing at it and the data module made
 // the way start-up makes it. Modal questions are answered through the seam.
 #include "core/app/tid.h"
-#include "core/data/abertura.h"
+#include "core/app/abrirbasesdados.h"
 #include "core/data/mostradores.h"
 #include "core/data/tdm.h"
 #include "platform/db/db.h"

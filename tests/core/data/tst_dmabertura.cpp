@@ -1,7 +1,7 @@
 // Opening and closing the databases, the previous year, controls and the copy with progress.
 #include "dmfixture.h"
 
-#include "core/data/abertura.h"
+#include "core/app/abrirbasesdados.h"
 #include "core/data/copiaficheiro.h"
 #include "core/dialogs/barraprogresso.h"
 

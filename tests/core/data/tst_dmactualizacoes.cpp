@@ -1,7 +1,7 @@
 // Upgrades of the common and company-year files, on fixtures aged from the current templates.
 #include "dmfixture.h"
 
-#include "core/data/abertura.h"
+#include "core/app/abrirbasesdados.h"
 #include "core/data/actualizacoes.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "dmfixture.h"
 
 #include "core/app/msgdlg.h"
-#include "core/data/abertura.h"
+#include "core/app/abrirbasesdados.h"
 
 #include <QSignalSpy>
 #include <QTest>

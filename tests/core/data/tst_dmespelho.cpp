@@ -4,7 +4,7 @@
 
 #include "bookkeeping/journal/gravacaolancamentos.h"
 #include "bookkeeping/posting/verificacao_documentos.h"
-#include "core/data/abertura.h"
+#include "core/app/abrirbasesdados.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,6 +1,6 @@
 // The company-year held exclusively for a scope: no other connection gets in while it is held,
 // and the file is open shared again, cursors and all, however the scope ends.
-#include "core/data/usoexclusivo.h"
+#include "core/app/usoexclusivo.h"
 
 #include "dmfixture.h"
 #include "support/holderprocess.h"

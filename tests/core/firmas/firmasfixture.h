@@ -3,7 +3,7 @@
 // companies page finds them once the user has logged in.
 #include "core/app/registo.h"
 #include "core/app/tapp.h"
-#include "core/data/abertura.h"
+#include "core/app/abrirbasesdados.h"
 #include "core/data/dmfixture.h"
 #include "core/dialogs/formavisored.h"
 #include "core/mainwindow/tform1.h"

@@ -2,7 +2,7 @@
 // how the buttons stand after a refused check, a run and a failure.
 #include "core/manutencao/tformmanuapagarmov.h"
 
-#include "core/data/usoexclusivo.h"
+#include "core/app/usoexclusivo.h"
 
 #include "janelafixture.h"
 

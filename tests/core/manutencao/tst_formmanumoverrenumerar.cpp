@@ -2,7 +2,7 @@
 // refuses with nothing changed, and documents moved to February and renumbered in order.
 #include "core/manutencao/tformmanumoverrenumerar.h"
 
-#include "core/data/usoexclusivo.h"
+#include "core/app/usoexclusivo.h"
 
 #include "janelafixture.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // A program folder with the data module, the sample company's year open, and the report kit's
 // hooks and switches back at rest after every test.
-#include "core/data/abertura.h"
+#include "core/app/abrirbasesdados.h"
 #include "core/data/dmfixture.h"
 #include "reports/kit/contextomapas.h"
 #include "reports/kit/mapaskit.h"

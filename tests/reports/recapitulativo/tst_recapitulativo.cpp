@@ -1,6 +1,6 @@
 // The recapitulative map of customers and suppliers: which lines it takes, with which class and
 // sign; the work table; the printed map against the sample company and small crafted parties.
-#include "core/data/abertura.h"
+#include "core/app/abrirbasesdados.h"
 #include "platform/db/dberror.h"
 #include "platform/report/reportexport.h"
 #include "platform/ui/radiomenu.h"

@@ -1,6 +1,6 @@
-#include "core/data/usoexclusivo.h"
+#include "core/app/usoexclusivo.h"
 
-#include "core/data/abertura.h"
+#include "core/app/abrirbasesdados.h"
 #include "core/data/tdm.h"
 
 UsoExclusivoFirma::UsoExclusivoFirma() : ok_(OpenFirmaDatabase(true))
