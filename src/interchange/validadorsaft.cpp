@@ -310,9 +310,14 @@ ValidacaoEmCurso::ValidacaoEmCurso(const QString &ficheiro, const QString &esque
 
 ValidacaoEmCurso::~ValidacaoEmCurso()
 {
+    esperarLeituras(abandonada_);
+}
+
+void ValidacaoEmCurso::esperarLeituras(bool &sinal)
+{
     {
         std::lock_guard<std::mutex> l(m_);
-        abandonada_ = true;
+        sinal = true;
     }
     mudou_.notify_all();
     if (leitura_.joinable())
@@ -542,16 +547,7 @@ QStringList ValidacaoEmCurso::Concluir(int *total)
     entregarParte();
     if (!principalFechado_)
         fecharPrincipal();
-    {
-        std::lock_guard<std::mutex> l(m_);
-        semMaisPartes_ = true;
-    }
-    mudou_.notify_all();
-    if (leitura_.joinable())
-        leitura_.join();
-    for (std::thread &t : leiturasPartes_)
-        if (t.joinable())
-            t.join();
+    esperarLeituras(semMaisPartes_);
     // The rest's problems, then each part's, within the one limit of texts.
     Recolha todas;
     int soma = total_;

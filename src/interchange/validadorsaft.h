@@ -56,6 +56,8 @@ private:
     void entregarPrincipal();
     void fecharPrincipal();
     void entregarParte();
+    // Raises `sinal` under the lock, wakes the readers and waits for them to end.
+    void esperarLeituras(bool &sinal);
     void correr();
     void correrPartes();
 

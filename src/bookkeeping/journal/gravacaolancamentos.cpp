@@ -74,18 +74,6 @@ QString TextoEmendaCancelada(const QString &erro)
                  QStringLiteral("          Por favor, tente novamente mais tarde."));
 }
 
-LinhaMovimento MovimentoDe(const LinhaLancamento &l)
-{
-    LinhaMovimento m;
-    m.movCon = l.conta;
-    m.movAna = l.analitica;
-    m.movCus = l.custo;
-    m.movMes = l.mes;
-    m.movDeb = l.debito;
-    m.movValor = l.valor;
-    return m;
-}
-
 GravacaoLancamentos::GravacaoLancamentos(TDatabase &firma, TDatabase &comum, int maxIntermedias)
     : maxIntermedias(maxIntermedias), firma_(firma), comum_(comum)
 {

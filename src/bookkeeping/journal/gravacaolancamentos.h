@@ -32,9 +32,6 @@ struct LinhaLancamento {
     QDate dataDocumento;
 };
 
-// What the posting engine takes of a line.
-LinhaMovimento MovimentoDe(const LinhaLancamento &linha);
-
 // An entry-type code of Tab_Lanca, the columns the journal uses.
 struct CodigoLancamento {
     int codigo = 0;

@@ -508,14 +508,7 @@ ResultadoImportacao Executar(TDatabase &db, const PlanoImportacao &plano, const 
                 i.bind(18, textoOuNulo(l.pais)).bind(19, textoOuNulo(l.contrib.left(15))).bind(20, textoOuNulo(l.fullNif.left(17)));
                 i.execute();
 
-                LinhaMovimento m;
-                m.movCon = l.conta;
-                m.movAna = l.analitica;
-                m.movCus = l.custo;
-                m.movMes = l.mes;
-                m.movDeb = l.debito;
-                m.movValor = l.valor;
-                lancamento.lancar(m, l.nint, d.nomeAbertura);
+                lancamento.lancar(MovimentoDe(l), l.nint, d.nomeAbertura);
                 ++r.linhas;
                 if (!vistos.contains(chave)) {
                     vistos.insert(chave);
