@@ -4,6 +4,7 @@
 #include "platform/db/db.h"
 
 #include <QDir>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -47,11 +48,9 @@ QString FicheiroAnoSeguinte(const QString &ficheiroAno, int *anoSeguinte)
         QStringLiteral("SNC_Firma%1_%2.abs").arg(m.captured(1)).arg(ano, 4, 10, QLatin1Char('0')));
 }
 
-bool SaldosTransportados(const QString &ficheiroAno, int *anoSeguinte)
+// Opens the next year's file and looks for the carry-forward's lines; unreadable counts as not carried.
+static bool lerSaldosTransportados(const QString &seguinte)
 {
-    const QString seguinte = FicheiroAnoSeguinte(ficheiroAno, anoSeguinte);
-    if (seguinte.isEmpty() || !QFileInfo(seguinte).isFile())
-        return false;
     try {
         TDatabase db(seguinte);
         db.setAlias(QStringLiteral("dbAnoSeguinte"));
@@ -65,6 +64,28 @@ bool SaldosTransportados(const QString &ficheiroAno, int *anoSeguinte)
     } catch (const std::exception &) {
         return false;
     }
+}
+
+bool SaldosTransportados(const QString &ficheiroAno, int *anoSeguinte)
+{
+    const QString seguinte = FicheiroAnoSeguinte(ficheiroAno, anoSeguinte);
+    const QFileInfo info(seguinte);
+    if (seguinte.isEmpty() || !info.isFile())
+        return false;
+    // Every posting asks: the answer is read again only when the next year's file has changed.
+    struct Lido {
+        QString ficheiro;
+        QDateTime alterado;
+        qint64 tamanho = -1;
+        bool transportados = false;
+    };
+    static Lido ultimo;
+    const QString caminho = info.absoluteFilePath();
+    if (ultimo.ficheiro == caminho && ultimo.alterado == info.lastModified() && ultimo.tamanho == info.size())
+        return ultimo.transportados;
+    const bool tem = lerSaldosTransportados(seguinte);
+    ultimo = {caminho, info.lastModified(), info.size(), tem};
+    return tem;
 }
 
 QString Pergunta(int anoSeguinte)
