@@ -3,6 +3,7 @@
 #include "core/data/tdm.h"
 
 #include "core/app/periodos.h"
+#include "core/data/colunasplanos.h"
 #include "core/data/mostradores.h"
 
 #include <QRegularExpression>
@@ -253,20 +254,21 @@ void TDM::RefreshLancaLine()
         RefreshLancaDocument();
 
     emit abrirCursoresLancamentos();
-    const auto descricao = [this](const char *tabela, const char *colDes, const char *colCon, const char *movCol) {
+    const auto descricao = [this](Plano plano, const char *movCol) {
         const QString conta = tbPlaMov->fieldByName(QString::fromLatin1(movCol)).asString();
         if (conta.isEmpty())
             return QString();
+        const ColunasPlano &p = colunasPlano(plano);
         return DatabaseFirma
             .selectValue(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                             .arg(QLatin1String(colDes), QLatin1String(tabela), QLatin1String(colCon)),
+                             .arg(QLatin1String(p.descricao().campo), QLatin1String(p.tabela), QLatin1String(p.conta().campo)),
                          {conta})
             .toString()
             .remove(QRegularExpression(QStringLiteral("^\\s+")));
     };
-    LancaLabels.descGeral = descricao("PLA_GER", "PlaDes", "PlaCon", "MovCon");
-    LancaLabels.descAnalitica = descricao("PLA_ANA", "AnaDes", "AnaCon", "MovAna");
-    LancaLabels.descCusto = descricao("PLA_CUS", "CusDes", "CusCon", "MovCus");
+    LancaLabels.descGeral = descricao(Plano::Geral, "MovCon");
+    LancaLabels.descAnalitica = descricao(Plano::Analitico, "MovAna");
+    LancaLabels.descCusto = descricao(Plano::CentroCusto, "MovCus");
     lancaDataDocumento(LancaLabels);
     lancaDiarioEData(LancaLabels);
     emit lancaLabelsMudaram(LancaLabels);
