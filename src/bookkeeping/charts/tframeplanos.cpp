@@ -431,10 +431,10 @@ void TFramePlanos::TabControlPlanosActiveTabChange(int index)
         if (!Form1 || Form1->PaginaActual() != TForm1::PagPlanos)
             return;
         // Showing where the user is: the side panel's commands are not run again.
-        Form1->RzRadioGroupPrincipal2->showItem(tab - 1);
-        Form1->RzRadioGroupPrincipal1->clearChoice();
-        Form1->RzRadioGroupPrincipal3->clearChoice();
-        Form1->RzRadioGroupPrincipal4->clearChoice();
+        Form1->grupoPlanos->showItem(tab - 1);
+        Form1->grupoLancamentos->clearChoice();
+        Form1->grupoTabelas->clearChoice();
+        Form1->grupoFirmas->clearChoice();
     } catch (const std::exception &) {
         if (AppID && AppID->Develop)
             MsgDlg(QStringLiteral("ERRO: TabControlActiveTabChange ") + QString::number(tab), mtError, mbOK);

@@ -537,16 +537,16 @@ void TFrameTabelas::seguirPainel()
                         : tab == AbaIES         ? NxPageControl_IES->currentIndex()
                                                 : 0;
     const painellateral::TMarcas m = painellateral::Marcas(Form1->MAIN_Notebook->currentIndex(), tab, interna,
-                                                           Form1->RzRadioGroupPrincipal3->itemIndex() >= 0);
+                                                           Form1->grupoTabelas->itemIndex() >= 0);
     const auto grupo = [](painellateral::Grupo g) -> RadioMenu * {
         switch (g) {
-        case painellateral::Lancamentos: return Form1->RzRadioGroupPrincipal1;
-        case painellateral::PlanosDeContas: return Form1->RzRadioGroupPrincipal2;
-        case painellateral::Tabelas: return Form1->RzRadioGroupPrincipal3;
-        case painellateral::Firmas: return Form1->RzRadioGroupPrincipal4;
-        case painellateral::TabelasGenericas: return Form1->RzRadioGroupTabelas1;
-        case painellateral::MapasGerais: return Form1->RzRadioGroupTabelas2;
-        case painellateral::MapasIES: return Form1->RzRadioGroupTabelas3;
+        case painellateral::Lancamentos: return Form1->grupoLancamentos;
+        case painellateral::PlanosDeContas: return Form1->grupoPlanos;
+        case painellateral::Tabelas: return Form1->grupoTabelas;
+        case painellateral::Firmas: return Form1->grupoFirmas;
+        case painellateral::TabelasGenericas: return Form1->grupoTabelasGenericas;
+        case painellateral::MapasGerais: return Form1->grupoTabelasMapasGerais;
+        case painellateral::MapasIES: return Form1->grupoTabelasIES;
         }
         return nullptr;
     };

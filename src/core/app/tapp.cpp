@@ -346,15 +346,15 @@ QString TAPP::FolhaEstilo() const
     f += QStringLiteral("#MAIN_TOOLBAR QMenuBar::item { padding: 3px 8px; background: transparent; }");
     f += QStringLiteral("#MAIN_TOOLBAR QMenuBar::item:selected { background: %1; border-radius: 2px; color: %2; }")
              .arg(fundo(quente.corpo, realce), textoSobre(realce, quente.texto).name());
-    f += QStringLiteral("QToolBar#SpTBXToolbarMainIcons { background: %1; border: 1px solid %2; border-radius: 3px;"
+    f += QStringLiteral("QToolBar#barraIcones { background: %1; border: 1px solid %2; border-radius: 3px;"
                         " spacing: 2px; padding: 1px 3px; margin: 0px 3px 3px 3px; }")
              .arg(fundo(barra.corpo, painel), CorBGR(barra.borda.value(0, dock.borda.value(0))).name());
-    f += QStringLiteral("QToolBar#SpTBXToolbarMainIcons QToolButton { color: %1; background: transparent;"
+    f += QStringLiteral("QToolBar#barraIcones QToolButton { color: %1; background: transparent;"
                         " border: 1px solid transparent; border-radius: 2px; padding: 2px 4px; }")
              .arg(textoBarra.name());
-    f += QStringLiteral("QToolBar#SpTBXToolbarMainIcons QToolButton:hover { background: %1; border-color: %2; color: %3; }")
+    f += QStringLiteral("QToolBar#barraIcones QToolButton:hover { background: %1; border-color: %2; color: %3; }")
              .arg(fundo(quente.corpo, realce), CorBGR(quente.borda.value(0)).name(), textoSobre(realce, quente.texto).name());
-    f += QStringLiteral("QToolBar#SpTBXToolbarMainIcons QToolButton:pressed, QToolBar#SpTBXToolbarMainIcons QToolButton:checked"
+    f += QStringLiteral("QToolBar#barraIcones QToolButton:pressed, QToolBar#barraIcones QToolButton:checked"
                         " { background: %1; border-color: %2; }")
              .arg(fundo(premido.corpo, realce), CorBGR(premido.borda.value(0)).name());
     f += QStringLiteral("QMenu { background: white; border: 1px solid %1; }").arg(pele.name());

@@ -213,10 +213,10 @@ void TFrameLogin::entrarNaPagina()
 {
     if (!Form1)
         return;
-    Form1->SpStatusUser->setText(TextoStatusUtilizador(*AppID));
-    Form1->SpStatusUser->setToolTip(HintStatusUtilizador(*AppID));
-    Form1->SpStatusData->setText(RzDateDataTrab->text());
-    Form1->SpStatusOutlookBar->show();
+    Form1->estadoUtilizador->setText(TextoStatusUtilizador(*AppID));
+    Form1->estadoUtilizador->setToolTip(HintStatusUtilizador(*AppID));
+    Form1->estadoData->setText(RzDateDataTrab->text());
+    Form1->estadoMenuLateral->show();
     {
         SemDesenho semDesenho(Form1);
         if (Form1->LastPage == -1) {

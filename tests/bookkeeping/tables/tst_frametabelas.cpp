@@ -408,25 +408,25 @@ private slots:
     // The side panel follows the tab shown and runs none of its commands.
     void painelLateral()
     {
-        QSignalSpy g1(Form1->RzRadioGroupTabelas1, &RadioMenu::chosen);
-        QSignalSpy g2(Form1->RzRadioGroupTabelas2, &RadioMenu::chosen);
-        QSignalSpy g3(Form1->RzRadioGroupTabelas3, &RadioMenu::chosen);
-        QSignalSpy p3(Form1->RzRadioGroupPrincipal3, &RadioMenu::chosen);
+        QSignalSpy g1(Form1->grupoTabelasGenericas, &RadioMenu::chosen);
+        QSignalSpy g2(Form1->grupoTabelasMapasGerais, &RadioMenu::chosen);
+        QSignalSpy g3(Form1->grupoTabelasIES, &RadioMenu::chosen);
+        QSignalSpy p3(Form1->grupoTabelas, &RadioMenu::chosen);
         Form1->MAIN_Notebook->setCurrentIndex(1);
         f_->SetTab(5);
-        QCOMPARE(Form1->RzRadioGroupTabelas2->itemIndex(), 1);
-        QCOMPARE(Form1->RzRadioGroupTabelas1->itemIndex(), -1);
+        QCOMPARE(Form1->grupoTabelasMapasGerais->itemIndex(), 1);
+        QCOMPARE(Form1->grupoTabelasGenericas->itemIndex(), -1);
         f_->SetTab(7);
         f_->SetPaginaNotebook(TFramePagina::NotebookDemonstracoes, 1);
-        QCOMPARE(Form1->RzRadioGroupTabelas2->itemIndex(), 4);
+        QCOMPARE(Form1->grupoTabelasMapasGerais->itemIndex(), 4);
         f_->SetTab(8);
         f_->SetPaginaNotebook(TFramePagina::NotebookIES, 3);
-        QCOMPARE(Form1->RzRadioGroupTabelas3->itemIndex(), 3);
-        QCOMPARE(Form1->RzRadioGroupTabelas2->itemIndex(), -1);
+        QCOMPARE(Form1->grupoTabelasIES->itemIndex(), 3);
+        QCOMPARE(Form1->grupoTabelasMapasGerais->itemIndex(), -1);
         Form1->MAIN_Notebook->setCurrentIndex(0);
         f_->SetTab(2);
-        QCOMPARE(Form1->RzRadioGroupPrincipal3->itemIndex(), 1);
-        QCOMPARE(Form1->RzRadioGroupTabelas1->itemIndex(), 1);
+        QCOMPARE(Form1->grupoTabelas->itemIndex(), 1);
+        QCOMPARE(Form1->grupoTabelasGenericas->itemIndex(), 1);
         QCOMPARE(g1.count() + g2.count() + g3.count() + p3.count(), 0);
     }
 

@@ -191,7 +191,7 @@ private slots:
         juntarUtilizadores(comum(), outros);
         Form1->show();
         frame()->RzDateDataTrab->setDate(QDate(2025, 3, 14));
-        const QString estadoAntes = Form1->SpStatusUser->text();
+        const QString estadoAntes = Form1->estadoUtilizador->text();
 
         QCOMPARE(frame()->Entrar(nome, chave), resultado);
 
@@ -204,11 +204,11 @@ private slots:
             QVERIFY(localizar(utilizador));
             QCOMPARE(AppID->UserRecNo, DM->tbUsers->recNo());
             QCOMPARE(AppID->UserKey, DM->tbUsers->fieldByName("uChave").asBytes());
-            QCOMPARE(Form1->SpStatusUser->text(), estado);
-            QCOMPARE(Form1->SpStatusUser->toolTip(),
+            QCOMPARE(Form1->estadoUtilizador->text(), estado);
+            QCOMPARE(Form1->estadoUtilizador->toolTip(),
                      "Utilizador = " + utilizador + "\nPosto # 1 = " + AppID->ComputerName);
-            QCOMPARE(Form1->SpStatusData->text(), QString("14/03/2025"));
-            QVERIFY(!Form1->SpStatusOutlookBar->isHidden());
+            QCOMPARE(Form1->estadoData->text(), QString("14/03/2025"));
+            QVERIFY(!Form1->estadoMenuLateral->isHidden());
             // The first login goes on to the companies page, with the common tables open.
             QCOMPARE(Form1->PaginaActual(), int(TForm1::PagFirmas));
             QVERIFY(DM->tbFirmas->active());
@@ -218,7 +218,7 @@ private slots:
             QCOMPARE(AppID->UserName, QString());
             QVERIFY(!AppID->IsSupervisor);
             QCOMPARE(AppID->Posto, 0);
-            QCOMPARE(Form1->SpStatusUser->text(), estadoAntes);
+            QCOMPARE(Form1->estadoUtilizador->text(), estadoAntes);
             QCOMPARE(Form1->PaginaActual(), int(TForm1::PagLogin));
             QCOMPARE(Form1->LastPage, -1);
             QVERIFY(gFirmas.isEmpty());
@@ -254,7 +254,7 @@ private slots:
     {
         sqlNoFicheiro(comum(), "UPDATE CONTROL SET Build = 20180101");
         ActualizacaoAntesDoPassoParaTestes([](const QString &) { throw EDatabaseError(dbeOther, "disco cheio"); });
-        const QString estadoAntes = Form1->SpStatusUser->text();
+        const QString estadoAntes = Form1->estadoUtilizador->text();
 
         QCOMPARE(frame()->Entrar("SUPERVISOR", "SUPERVISOR"), TResultadoLogin::ComunFalhou);
         QCOMPARE(modalseam::asked().size(), 1);
@@ -262,7 +262,7 @@ private slots:
         QVERIFY(!DM->DatabaseComum.connected());
         QCOMPARE(AppID->UserName, QString());
         QVERIFY(!AppID->IsSupervisor);
-        QCOMPARE(Form1->SpStatusUser->text(), estadoAntes);
+        QCOMPARE(Form1->estadoUtilizador->text(), estadoAntes);
         QCOMPARE(Form1->PaginaActual(), int(TForm1::PagLogin));
         QVERIFY(gFirmas.isEmpty());
 
@@ -287,7 +287,7 @@ private slots:
         QCOMPARE(frame()->Entrar("normal", ""), TResultadoLogin::Entrou);
         QCOMPARE(Form1->PaginaActual(), int(TForm1::PagPlanos));
         QVERIFY(!Form1->MAIN_TOOLBAR->isHidden());
-        QCOMPARE(Form1->SpStatusUser->text(), QString("U:1 P:1"));
+        QCOMPARE(Form1->estadoUtilizador->text(), QString("U:1 P:1"));
         QVERIFY(!AppID->IsSupervisor);
         QCOMPARE(gFirmas, QStringList{"supervisor 0"});
 

@@ -943,15 +943,15 @@ private slots:
         new TForm1();
         Form1->SetFirmaSeleccionada(true);
         const QList<std::tuple<std::function<TFormMapaOficial *()>, RadioMenu *, int>> casos{
-            {[] { return new TFormMapaIvaMes; }, Form1->RzRadioGroupTabelas2, 0},
-            {[] { return new TFormMapaBalCon; }, Form1->RzRadioGroupTabelas2, 1},
-            {[] { return new TFormMapaFluxos; }, Form1->RzRadioGroupTabelas2, 2},
-            {[] { return new TFormMapaDemFun; }, Form1->RzRadioGroupTabelas2, 3},
-            {[] { return new TFormMapaDemNat; }, Form1->RzRadioGroupTabelas2, 4},
-            {[] { return new TFormMapaIvaAno; }, Form1->RzRadioGroupTabelas3, 0},
-            {[] { return new TFormMapaBalA04; }, Form1->RzRadioGroupTabelas3, 1},
-            {[] { return new TFormMapaDemA03; }, Form1->RzRadioGroupTabelas3, 2},
-            {[] { return new TFormMapaDemI05; }, Form1->RzRadioGroupTabelas3, 3},
+            {[] { return new TFormMapaIvaMes; }, Form1->grupoTabelasMapasGerais, 0},
+            {[] { return new TFormMapaBalCon; }, Form1->grupoTabelasMapasGerais, 1},
+            {[] { return new TFormMapaFluxos; }, Form1->grupoTabelasMapasGerais, 2},
+            {[] { return new TFormMapaDemFun; }, Form1->grupoTabelasMapasGerais, 3},
+            {[] { return new TFormMapaDemNat; }, Form1->grupoTabelasMapasGerais, 4},
+            {[] { return new TFormMapaIvaAno; }, Form1->grupoTabelasIES, 0},
+            {[] { return new TFormMapaBalA04; }, Form1->grupoTabelasIES, 1},
+            {[] { return new TFormMapaDemA03; }, Form1->grupoTabelasIES, 2},
+            {[] { return new TFormMapaDemI05; }, Form1->grupoTabelasIES, 3},
         };
         for (const auto &[criar, grupo, item] : casos) {
             std::unique_ptr<TFormMapaOficial> j(criar());
