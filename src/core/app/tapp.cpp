@@ -183,38 +183,38 @@ TAPP::TAPP(QObject *parent) : QObject(parent)
     default_ = std::make_unique<TSkinCores>(QStringLiteral("Default"), 0xA0A0A0, 0xF0F0F0, 0xE0E0E0, 0xF7D9B8);
     default_->FillOptions();
 
-    PopupFRStyles = new QMenu();
-    PopupFRStyles->setObjectName(QStringLiteral("PopupFRStyles"));
-    auto *grupo = new QActionGroup(PopupFRStyles);
+    menuEstilos = new QMenu();
+    menuEstilos->setObjectName(QStringLiteral("menuEstilos"));
+    auto *grupo = new QActionGroup(menuEstilos);
     const QStringList estilos{QStringLiteral("Estilo Azul (normal)"), QStringLiteral("Estilo Cinzento"),
                               QStringLiteral("Estilo Monocromático"), QStringLiteral("Estilo Cores Vivas")};
     for (int tag = 1; tag <= 4; ++tag)
-        grupo->addAction(itemEstilo(PopupFRStyles, tag, estilos[tag - 1], true));
-    PopupFRStyles->addSeparator();
-    itemEstilo(PopupFRStyles, 21, QStringLiteral("Configurar margens"), false)->setIcon(Icone(QStringLiteral("document-page-setup")));
-    QAction *sep1 = PopupFRStyles->addSeparator();
-    itemEstilo(PopupFRStyles, 11, QStringLiteral("Editar Mapa"), true);
-    itemEstilo(PopupFRStyles, 12, QStringLiteral("Mostar Resultados"), true);
-    QAction *sep2 = PopupFRStyles->addSeparator();
+        grupo->addAction(itemEstilo(menuEstilos, tag, estilos[tag - 1], true));
+    menuEstilos->addSeparator();
+    itemEstilo(menuEstilos, 21, QStringLiteral("Configurar margens"), false)->setIcon(Icone(QStringLiteral("document-page-setup")));
+    QAction *sep1 = menuEstilos->addSeparator();
+    itemEstilo(menuEstilos, 11, QStringLiteral("Editar Mapa"), true);
+    itemEstilo(menuEstilos, 12, QStringLiteral("Mostar Resultados"), true);
+    QAction *sep2 = menuEstilos->addSeparator();
     for (QAction *a : {sep1, sep2, itens_[11], itens_[12]})
         a->setVisible(false);
     itens_.insert(-1, sep1);
     itens_.insert(-2, sep2);
-    connect(PopupFRStyles, &QMenu::aboutToShow, this, &TAPP::PopupFRStylesPopup);
+    connect(menuEstilos, &QMenu::aboutToShow, this, &TAPP::prepararMenuEstilos);
 
     ActionEscolherEstilo = new QAction(QStringLiteral("Estilo do Mapa (cores)"), this);
     ActionEscolherEstilo->setObjectName(QStringLiteral("ActionEscolherEstilo"));
     ActionEscolherEstilo->setToolTip(QStringLiteral("Estilo do Mapa (cores)"));
     ActionEscolherEstilo->setProperty("category", QStringLiteral("Mapas"));
     ActionEscolherEstilo->setIcon(Icone(QStringLiteral("preferences-desktop-theme")));
-    connect(ActionEscolherEstilo, &QAction::triggered, this, [this] { PopupFRStyles->popup(QCursor::pos()); });
+    connect(ActionEscolherEstilo, &QAction::triggered, this, [this] { menuEstilos->popup(QCursor::pos()); });
 
     ShowReportStyle();
 }
 
 TAPP::~TAPP()
 {
-    delete PopupFRStyles;
+    delete menuEstilos;
     if (APP == this)
         APP = nullptr;
 }
@@ -277,11 +277,11 @@ void TAPP::SetSkin(int index)
     const QColor corpo1 = CorBGR(dock.corpo.value(0));
     const QColor corpo2 = CorBGR(dock.corpo.value(1, dock.corpo.value(0)));
     TCoresSkin anterior;
-    anterior.Esquema = NxColorScheme1;
+    anterior.Esquema = esquemaCores;
     if (AppID)
         anterior.ColorPage = AppID->ColorPage;
     const TCoresSkin c = CoresDoSkin(actual_->Nome, borda, corpo1, corpo2, anterior);
-    NxColorScheme1 = c.Esquema;
+    esquemaCores = c.Esquema;
     if (AppID) {
         AppID->SkinName = actual_->Nome;
         AppID->ColorSkin = c.ColorSkin;
@@ -337,7 +337,7 @@ QString TAPP::FolhaEstilo() const
     const QColor textoBarra = textoSobre(meio(barra.corpo, painel), barra.texto);
     const QColor textoDock = textoSobre(meio(dock.corpo, painel), dock.texto);
     const QColor realce = meio(quente.corpo, painel.darker(110));
-    const TMolduras &m = RzFrameControllerEdits;
+    const TMolduras &m = moldurasEdicao;
     QString f;
     f += QStringLiteral("QMainWindow, QDialog { background: %1; }").arg(pagina.name());
     f += QStringLiteral("#MAIN_TOOLBAR { background: %1; border-bottom: 1px solid %2; }")
@@ -457,7 +457,7 @@ QAction *TAPP::itemEstilo(QMenu *menu, int tag, const QString &texto, bool marca
     a->setData(tag);
     a->setCheckable(marcavel);
     connect(a, &QAction::triggered, this, [this, tag] { PopupReportStylesOnClick(tag); });
-    if (menu == PopupFRStyles)
+    if (menu == menuEstilos)
         itens_.insert(tag, a);
     else
         copias_ << a;
@@ -518,7 +518,7 @@ void TAPP::PopupReportStylesOnClick(int tag)
     itens_[12]->setChecked(Registo().Ler(QStringLiteral("MostrarResultados")));
 }
 
-void TAPP::PopupFRStylesPopup()
+void TAPP::prepararMenuEstilos()
 {
     if (AppID && AppID->Develop && !popupAberto_) {
         for (int tag : {11, 12, -1, -2})

@@ -848,7 +848,7 @@ void TForm1::SetTema(int index)
     const TEstiloElemento quente = APP->SkinActual()->Opcao(TSkin::Botao, TSkin::Quente);
     c.hot = quente.corpo.isEmpty() ? AppID->ColorPanel.darker(110) : CorBGR(quente.corpo.first());
     c.checked = c.hot.darker(112);
-    switch (APP->NxColorScheme1) {
+    switch (APP->esquemaCores) {
     case TCoresSkin::Azul:
         c.text = QColor(0x15, 0x42, 0x8B);
         break;

@@ -250,7 +250,7 @@ private slots:
         QVERIFY(!editar && !resultados);
 
         // Without developer mode the switches never show.
-        emit APP->PopupFRStyles->aboutToShow();
+        emit APP->menuEstilos->aboutToShow();
         QVERIFY(!APP->ItemEstilo(11)->isVisible());
         QVERIFY(!APP->ItemEstilo(12)->isVisible());
     }
@@ -259,7 +259,7 @@ private slots:
     {
         criar("[Programa]\nModo de programador..........=1\n");
         QVERIFY(!APP->ItemEstilo(11)->isVisible());
-        emit APP->PopupFRStyles->aboutToShow();
+        emit APP->menuEstilos->aboutToShow();
         QVERIFY(APP->ItemEstilo(11)->isVisible());
         QVERIFY(APP->ItemEstilo(12)->isVisible());
     }
