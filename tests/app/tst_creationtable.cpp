@@ -185,7 +185,7 @@ private slots:
         DM->PausaActualizacao = 0;
         MostradoresDados.espera->iniciar(QStringLiteral("A actualizar os ficheiros comuns"), 0);
         QVERIFY(FormACalcular->isVisible());
-        QCOMPARE(FormACalcular->RzLabelACalcular->text(), QStringLiteral("A actualizar os ficheiros comuns"));
+        QCOMPARE(FormACalcular->rotuloMensagem->text(), QStringLiteral("A actualizar os ficheiros comuns"));
         QCOMPARE(FormACalcular->width(), 400);
         MostradoresDados.espera->terminar();
         QVERIFY(!FormACalcular->isVisible());

@@ -590,7 +590,7 @@ private slots:
             const modalseam::Question q = modalseam::asked()[0].question;
             QCOMPARE(q.kind, QString("FormAvisoRed"));
             QCOMPARE(q.caption + "|" + q.text.section('\n', 0, 0), aviso);
-            QCOMPARE(q.details.value("LabelTitle3").toString(), QString());
+            QCOMPARE(q.details.value("rotuloRodape").toString(), QString());
             QCOMPARE(q.text.count('\n'), 2);
             QCOMPARE(Form1->PaginaActual(), int(TForm1::PagPlanos));
         } else {
