@@ -84,7 +84,7 @@ class TstCopias : public QObject {
     // Fresh program folder, the supervisor logged in on 15/03/2023, 999/2019 selected.
     bool entrarESeleccionar()
     {
-        login()->RzDateDataTrab->setDate(QDate(2023, 3, 15));
+        login()->campoDataTrabalho->setDate(QDate(2023, 3, 15));
         return login()->Entrar(QStringLiteral("SUPERVISOR"), QStringLiteral("SUPERVISOR")) == TResultadoLogin::Entrou
                && amb_->destacar(999, 2019) && firmas()->SeleccionarFirma(false);
     }

@@ -158,16 +158,16 @@ private slots:
             << QStringList() << "supervisor" << "supervisor" << TResultadoLogin::Entrou << "SUPERVISOR" << "U:2 P:1 *" << "" << "";
         QTest::newRow("utilizador desconhecido")
             << QStringList() << "Ninguém" << "" << TResultadoLogin::UtilizadorInexistente << "" << "" << naoExiste
-            << "RzEditUserName";
+            << "campoUtilizador";
         QTest::newRow("chave errada")
-            << QStringList() << "SUPERVISOR" << "NORMAL" << TResultadoLogin::ChaveErrada << "" << "" << errada << "RzEditPassword";
+            << QStringList() << "SUPERVISOR" << "NORMAL" << TResultadoLogin::ChaveErrada << "" << "" << errada << "campoChave";
         QTest::newRow("chave vazia de quem a tem")
-            << QStringList() << "SUPERVISOR" << "" << TResultadoLogin::ChaveErrada << "" << "" << errada << "RzEditPassword";
+            << QStringList() << "SUPERVISOR" << "" << TResultadoLogin::ChaveErrada << "" << "" << errada << "campoChave";
         QTest::newRow("chave guardada em minúsculas, escrita em maiúsculas")
             << QStringList{"Ana|segredo|0"} << "ana" << "SEGREDO" << TResultadoLogin::Entrou << "Ana" << "U:1 P:1" << "" << "";
         QTest::newRow("20 caracteres, diferente no último")
             << QStringList{"Rui|ABCDEFGHIJKLMNOPQRST|1"} << "Rui" << "ABCDEFGHIJKLMNOPQRSU" << TResultadoLogin::ChaveErrada
-            << "" << "" << errada << "RzEditPassword";
+            << "" << "" << errada << "campoChave";
         QTest::newRow("20 caracteres iguais")
             << QStringList{"Rui|ABCDEFGHIJKLMNOPQRST|1"} << "rui" << "ABCDEFGHIJKLMNOPQRST" << TResultadoLogin::Entrou << "Rui"
             << "U:2 P:1 *" << "" << "";
@@ -175,7 +175,7 @@ private slots:
             << QStringList{"Inês|maçã|0"} << "INÊS" << "maçã" << TResultadoLogin::Entrou << "Inês" << "U:1 P:1" << "" << "";
         QTest::newRow("chave curta não é prefixo da guardada")
             << QStringList{"Ana|segredo|0"} << "Ana" << "SEGRED" << TResultadoLogin::ChaveErrada << "" << "" << errada
-            << "RzEditPassword";
+            << "campoChave";
     }
 
     void entrar()
@@ -190,7 +190,7 @@ private slots:
         QFETCH(QString, foco);
         juntarUtilizadores(comum(), outros);
         Form1->show();
-        frame()->RzDateDataTrab->setDate(QDate(2025, 3, 14));
+        frame()->campoDataTrabalho->setDate(QDate(2025, 3, 14));
         const QString estadoAntes = Form1->estadoUtilizador->text();
 
         QCOMPARE(frame()->Entrar(nome, chave), resultado);
@@ -281,8 +281,8 @@ private slots:
         Form1->SetPagina(TForm1::PagPlanos);
         Form1->ExecutarOpcao(198);
         QCOMPARE(Form1->PaginaActual(), int(TForm1::PagLogin));
-        QCOMPARE(frame()->RzEditUserName->text(), QString());
-        QCOMPARE(frame()->RzEditPassword->text(), QString());
+        QCOMPARE(frame()->campoUtilizador->text(), QString());
+        QCOMPARE(frame()->campoChave->text(), QString());
 
         QCOMPARE(frame()->Entrar("normal", ""), TResultadoLogin::Entrou);
         QCOMPARE(Form1->PaginaActual(), int(TForm1::PagPlanos));
@@ -334,8 +334,8 @@ private slots:
 
     void chaveEmMaiusculasAoEscrever()
     {
-        QTest::keyClicks(frame()->RzEditPassword, "abc");
-        QCOMPARE(frame()->RzEditPassword->text(), QString("ABC"));
+        QTest::keyClicks(frame()->campoChave, "abc");
+        QCOMPARE(frame()->campoChave->text(), QString("ABC"));
     }
 
     // --- users
@@ -525,7 +525,7 @@ private slots:
                                                           FormTabUsers->BtnApagar, FormTabUsers->EditNome,
                                                           FormTabUsers->EditChave, FormTabUsers->CheckBoxSuper})
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
-        QVERIFY(FormTabUsers->DBGridEh_Users->isEnabled());
+        QVERIFY(FormTabUsers->grelhaUtilizadores->isEnabled());
         QVERIFY(!FormTabUsers->btnGravar->isEnabled());
         QVERIFY(FormTabUsers->btnSair->isEnabled());
     }
