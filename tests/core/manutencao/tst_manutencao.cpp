@@ -447,14 +447,14 @@ private slots:
         const qint64 tamanhoAntes = QFileInfo(ficheiro).size();
         QStringList notasIndexar;
         naJanela(QStringLiteral("FormIndexar"), ix, [&] {
-            QCOMPARE(ix->AdvMemo1->toPlainText(), TFormIndexar::Explicacao());
+            QCOMPARE(ix->MemoNotas->toPlainText(), TFormIndexar::Explicacao());
             QVERIFY(ix->CheckBoxIntegrar->isChecked());
             ix->CheckBoxIndexar->click();
             ix->CheckBoxPack->click();
             // Re-posting is ticked on every show: a click would untick it.
             QVERIFY(ix->CheckBoxIntegrar->isChecked());
             ix->btnGravar->click();
-            notasIndexar = ix->AdvMemo1->lines();
+            notasIndexar = ix->MemoNotas->lines();
             ix->btnSair->click();
         });
         integridade->click();
