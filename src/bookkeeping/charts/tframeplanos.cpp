@@ -57,12 +57,12 @@ TFramePlanos::TFramePlanos(QWidget *parent)
     TabControlPlanos->setObjectName(QStringLiteral("TabControlPlanos"));
     TabControlPlanos->setDocumentMode(true);
     SetAbas(TabControlPlanos);
-    TabControlPlanos->addTab(criarAba(1, DBGridEhTabPlaGer, NavegadorGer), QStringLiteral("Plano Geral"));
-    TabControlPlanos->addTab(criarAba(2, DBGridEhTabPlaAna, NavegadorAna), QStringLiteral("Plano Analítico"));
-    TabControlPlanos->addTab(criarAba(3, DBGridEhTabPlaCus, NavegadorCus), QStringLiteral("Centros de Custo"));
-    grelhas_[0] = DBGridEhTabPlaGer;
-    grelhas_[1] = DBGridEhTabPlaAna;
-    grelhas_[2] = DBGridEhTabPlaCus;
+    TabControlPlanos->addTab(criarAba(1, grelhaGeral, NavegadorGer), QStringLiteral("Plano Geral"));
+    TabControlPlanos->addTab(criarAba(2, grelhaAnalitica, NavegadorAna), QStringLiteral("Plano Analítico"));
+    TabControlPlanos->addTab(criarAba(3, grelhaCustos, NavegadorCus), QStringLiteral("Centros de Custo"));
+    grelhas_[0] = grelhaGeral;
+    grelhas_[1] = grelhaAnalitica;
+    grelhas_[2] = grelhaCustos;
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(TabControlPlanos);
@@ -88,8 +88,8 @@ QWidget *TFramePlanos::criarAba(int n, DataGrid *&grelha, DataNavigator *&navega
 {
     auto *aba = new QWidget(TabControlPlanos);
     grelha = new DataGrid(aba);
-    grelha->setObjectName(n == 1 ? QStringLiteral("DBGridEhTabPlaGer") : n == 2 ? QStringLiteral("DBGridEhTabPlaAna")
-                                                                                 : QStringLiteral("DBGridEhTabPlaCus"));
+    grelha->setObjectName(n == 1 ? QStringLiteral("grelhaGeral") : n == 2 ? QStringLiteral("grelhaAnalitica")
+                                                                                 : QStringLiteral("grelhaCustos"));
     grelha->setProperty("tag", n);
     navegador = new DataNavigator(aba);
     navegador->setVisibleButtons(DataNavigator::First | DataNavigator::Prior | DataNavigator::Next | DataNavigator::Last
@@ -143,7 +143,7 @@ QWidget *TFramePlanos::criarAba(int n, DataGrid *&grelha, DataNavigator *&navega
     l->addLayout(barra);
 
     connect(grelha, &DataGrid::rowDoubleClicked, this, [this, n] { EmendarConta(n); });
-    connect(grelha, &DataGrid::enterPressed, this, [this, n] { DBGridEhTabPlaKeyPress(n); });
+    connect(grelha, &DataGrid::enterPressed, this, [this, n] { EnterNoPlano(n); });
     return aba;
 }
 
@@ -160,19 +160,19 @@ void TFramePlanos::ligarGrelhas()
     deb.visible = cre.visible = false;
     TGridColumn dai = col("PlaDAI", QStringLiteral("DAI"), 6);
     dai.visible = false;
-    DBGridEhTabPlaGer->setDataSet(DM->tbPlaGer, {col("PlaTip", QStringLiteral("Tipo"), 4), col("PlaCon", QStringLiteral("Conta"), 14),
+    grelhaGeral->setDataSet(DM->tbPlaGer, {col("PlaTip", QStringLiteral("Tipo"), 4), col("PlaCon", QStringLiteral("Conta"), 14),
                                                  col("PlaDes", QStringLiteral("Descrição"), 58), col("PlaAna", QStringLiteral("Analítica"), 12),
                                                  col("PlaCus", QStringLiteral("C. Custo"), 12), dai, deb, cre,
                                                  col("PlaTaxoType", QStringLiteral("Taxonomia|Tipo"), 8),
                                                  col("PlaTaxoCode", QStringLiteral("Taxonomia|Código"), 8)});
-    DBGridEhTabPlaAna->setDataSet(DM->tbPlaAna, {col("AnaTip", QStringLiteral("Tipo"), 4), col("AnaCon", QStringLiteral("Conta"), 14),
+    grelhaAnalitica->setDataSet(DM->tbPlaAna, {col("AnaTip", QStringLiteral("Tipo"), 4), col("AnaCon", QStringLiteral("Conta"), 14),
                                                  col("AnaDes", QStringLiteral("Descrição"), 58),
                                                  col("AnaGer", QStringLiteral("Conta Geral"), 14)});
-    DBGridEhTabPlaCus->setDataSet(DM->tbPlaCus, {col("CusTip", QStringLiteral("Tipo"), 4), col("CusCon", QStringLiteral("Centro"), 14),
+    grelhaCustos->setDataSet(DM->tbPlaCus, {col("CusTip", QStringLiteral("Tipo"), 4), col("CusCon", QStringLiteral("Centro"), 14),
                                                  col("CusDes", QStringLiteral("Descrição"), 58)});
-    DBGridEhTabPlaGer->setFooterCount(2, QStringLiteral("#####0 Contas"));
-    DBGridEhTabPlaAna->setFooterCount(2, QStringLiteral("#####0 Contas"));
-    DBGridEhTabPlaCus->setFooterCount(2, QStringLiteral("#####0 Centros de Custo"));
+    grelhaGeral->setFooterCount(2, QStringLiteral("#####0 Contas"));
+    grelhaAnalitica->setFooterCount(2, QStringLiteral("#####0 Contas"));
+    grelhaCustos->setFooterCount(2, QStringLiteral("#####0 Centros de Custo"));
     for (int n = 1; n <= 3; ++n) {
         DataGrid *g = Grelha(n);
         g->setRowStyler([g, n](int row, DataGridStyle &s) {
@@ -181,14 +181,14 @@ void TFramePlanos::ligarGrelhas()
                 EstiloLinha(tipo, s);
         });
     }
-    DBGridEhTabPlaGer->setCellStyler([this](int row, int column, DataGridStyle &s) {
-        const TDataSetModel *m = DBGridEhTabPlaGer->dataSetModel();
+    grelhaGeral->setCellStyler([this](int row, int column, DataGridStyle &s) {
+        const TDataSetModel *m = grelhaGeral->dataSetModel();
         if (!m)
             return;
         const QString campo = m->column(column).field;
         if (campo != QLatin1String("TotalDebitos") && campo != QLatin1String("TotalCreditos"))
             return;
-        s.foreground = CorTotal(Montante::fromUnidades(DBGridEhTabPlaGer->storedValue(row, campo).toInt64()),
+        s.foreground = CorTotal(Montante::fromUnidades(grelhaGeral->storedValue(row, campo).toInt64()),
                                 palette().color(QPalette::WindowText));
     });
     NavegadorGer->setDataSet(DM->tbPlaGer);
@@ -375,9 +375,9 @@ void TFramePlanos::ordenarGer(bool descricao)
     const QString indice = descricao ? QStringLiteral("ixPlaDes") : QStringLiteral("ixPlaCon");
     if (DM->tbPlaGer->indexName() != indice)
         DM->tbPlaGer->setIndexName(indice);
-    if (const TDataSetModel *m = DBGridEhTabPlaGer->dataSetModel()) {
+    if (const TDataSetModel *m = grelhaGeral->dataSetModel()) {
         const int coluna = m->columnOfField(descricao ? QStringLiteral("PlaDes") : QStringLiteral("PlaCon"));
-        QTableView *v = DBGridEhTabPlaGer->view();
+        QTableView *v = grelhaGeral->view();
         if (coluna >= 0 && v->currentIndex().isValid())
             v->setCurrentIndex(v->model()->index(v->currentIndex().row(), coluna));
         else if (coluna >= 0)
@@ -396,7 +396,7 @@ void TFramePlanos::RadioGroupGerClick(int item)
 void TFramePlanos::CheckBoxMostrarValoresGeralClick()
 {
     const bool valores = CheckBoxMostrarValoresGeral->isChecked();
-    if (TDataSetModel *m = DBGridEhTabPlaGer->dataSetModel()) {
+    if (TDataSetModel *m = grelhaGeral->dataSetModel()) {
         m->setColumnVisible(QStringLiteral("PlaAna"), !valores);
         m->setColumnVisible(QStringLiteral("PlaCus"), !valores);
         m->setColumnVisible(QStringLiteral("TotalDebitos"), valores);
