@@ -107,9 +107,9 @@ class TstEditoresMapas : public QObject {
                     t->setCurrentIndex(i);
         };
         if (d->separador == TFrameTabelas::AbaDemonstracoes)
-            interna(f_->NxPageControl_DEM);
+            interna(f_->paginasDemonstracoes);
         if (d->separador == TFrameTabelas::AbaIES)
-            interna(f_->NxPageControl_IES);
+            interna(f_->paginasIES);
         f_->TabControlTabelasEnter();
         QCoreApplication::processEvents();
         TEditorMapa *e = f_->EditorMapa(membro);
