@@ -400,7 +400,7 @@ void TFrameBancos::BtnImprimirClick()
     const int recNo = linhas->recNo();
     conciliacao_->ActualizarTotais();
     mostrarTotais();
-    report::Report &r = frxReport1();
+    report::Report &r = relatorioMapas();
     if (PrepararMapa(ModeloDetalhe, false, true)) {
         r.datasets.add(ConjuntoDetalhe, std::make_shared<report::DataSetRowSource>(linhas));
         r.variables.addCategory(CategoriaOpcoesMapa());

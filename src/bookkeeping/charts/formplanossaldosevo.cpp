@@ -227,7 +227,7 @@ void TFormPlanosSaldosEvo::btnImprimirClick()
         return;
     if (!PrepararMapa(modelo, false, true))
         return;
-    report::Report &r = frxReport1();
+    report::Report &r = relatorioMapas();
     r.datasets.add(NomeConjunto, std::make_shared<report::DataSetRowSource>(tbSaldosEvolutivos));
     r.variables.addCategory(CategoriaOpcoesMapa());
     r.variables.set(QStringLiteral("Titulo"), report::quotedLiteral(TituloRelatorio(Plano)));

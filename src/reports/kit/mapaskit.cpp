@@ -31,7 +31,7 @@ QString caminhoPrograma(const QString &relativo)
 // The report is left empty, so that nothing half prepared can be shown afterwards.
 bool falhaPreparacao(const QString &mensagem)
 {
-    frxReport1().clear();
+    relatorioMapas().clear();
     MsgDlg(mensagem, mtError, mbOK);
     return false;
 }
@@ -81,13 +81,13 @@ void abrirDesigner(report::Report &r, const TOpcoesVisor &o)
 
 } // namespace
 
-report::Report &frxReport1()
+report::Report &relatorioMapas()
 {
     static report::Report relatorio;
     return relatorio;
 }
 
-report::PreparedReport &frxReport1Preparado()
+report::PreparedReport &relatorioMapasPreparado()
 {
     static report::PreparedReport preparado;
     return preparado;
@@ -114,7 +114,7 @@ bool PrepararMapa(const QString &modelo, bool duasPassagens, bool aplicarMargens
     }
     if (!AppID)
         return false;
-    report::Report &r = frxReport1();
+    report::Report &r = relatorioMapas();
     if (DM)
         ligarDatasets(r.datasets);
 
@@ -173,8 +173,8 @@ bool PrepararMapa(const QString &modelo, bool duasPassagens, bool aplicarMargens
 
 bool MostrarMapa(bool prepararPrimeiro)
 {
-    report::Report &r = frxReport1();
-    report::PreparedReport &preparado = frxReport1Preparado();
+    report::Report &r = relatorioMapas();
+    report::PreparedReport &preparado = relatorioMapasPreparado();
     bool pronto = true;
     if (prepararPrimeiro) {
         preparado.clear();

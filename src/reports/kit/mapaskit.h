@@ -1,7 +1,7 @@
 #pragma once
 // The report kit: the routines every report window calls, in this order. The window computes its
 // rows (in DM->QueryMapas or in memory), calls PrepararMapa, adds the category " Opções deste
-// mapa" and its own variables to frxReport1().variables, calls MostrarMapa(false), and calls
+// mapa" and its own variables to relatorioMapas().variables, calls MostrarMapa(false), and calls
 // MapasOnClose when it closes.
 #include "platform/report/preparedreport.h"
 #include "platform/report/reportmodel.h"
@@ -15,8 +15,8 @@ class TField;
 class TTable;
 
 // The shared report of every report window, and its last preparation.
-report::Report &frxReport1();
-report::PreparedReport &frxReport1Preparado();
+report::Report &relatorioMapas();
+report::PreparedReport &relatorioMapasPreparado();
 
 // The colour style sheet of a report style, relative to the program folder; empty for a style
 // outside 0 to 4 (none is loaded then).

@@ -174,13 +174,13 @@ bool ImprimirListagem(const TPedidoListagem &pedido)
         return false;
     }
     if (pedido.variavel(QStringLiteral("Pagina infinita")).toBool())
-        for (report::ReportPage &pagina : frxReport1().pages)
+        for (report::ReportPage &pagina : relatorioMapas().pages)
             pagina.endless = true;
     if (!pedido.conjunto.isEmpty())
-        frxReport1().datasets.add(pedido.conjunto, std::make_shared<report::DataSetRowSource>(q));
+        relatorioMapas().datasets.add(pedido.conjunto, std::make_shared<report::DataSetRowSource>(q));
     if (pedido.ajustarModelo)
-        pedido.ajustarModelo(frxReport1());
-    report::ReportVariables &v = frxReport1().variables;
+        pedido.ajustarModelo(relatorioMapas());
+    report::ReportVariables &v = relatorioMapas().variables;
     v.addCategory(pedido.categoria);
     for (const auto &[nome, valor] : pedido.variaveis)
         v.set(nome, valor);

@@ -64,7 +64,7 @@ void TFormMapaIvaAno::BtnImprimirClick()
         }, caixas)
         || !PrepararImpressao(QStringLiteral("ANO DE %1").arg(DM->AnoActual(), 4, 10, QLatin1Char('0'))))
         return;
-    report::ReportVariables &v = frxReport1().variables;
+    report::ReportVariables &v = relatorioMapas().variables;
     for (const auto &[categoria, caixasQuadro] : VariaveisIvaAno(caixas)) {
         v.addCategory(categoria);
         for (const auto &[nome, valor] : caixasQuadro)

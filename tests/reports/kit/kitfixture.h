@@ -30,9 +30,9 @@ public:
         InterruptoresMapas = {};
         VisorMapas = {};
         GrelhaTesteMapas = {};
-        frxReport1().clear();
-        frxReport1().datasets.clear();
-        frxReport1Preparado().clear();
+        relatorioMapas().clear();
+        relatorioMapas().datasets.clear();
+        relatorioMapasPreparado().clear();
         QDir::setCurrent(pastaInicial);
     }
     bool abriu = false;

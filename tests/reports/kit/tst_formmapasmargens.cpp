@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(definidas(), (QList<int>{15, 10, 10, 25}));
 
         QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3"), false, true));
-        const report::ReportPage *p = frxReport1().page("Page1");
+        const report::ReportPage *p = relatorioMapas().page("Page1");
         QCOMPARE(QList<double>({p->topMargin, p->leftMargin, p->rightMargin, p->bottomMargin}),
                  (QList<double>{15, 12, 9, 25}));
     }

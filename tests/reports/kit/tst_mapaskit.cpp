@@ -16,7 +16,7 @@ PreparedReport preparar()
 {
     PreparedReport out;
     QString erro;
-    if (!prepareReport(frxReport1(), out, &erro))
+    if (!prepareReport(relatorioMapas(), out, &erro))
         qWarning("prepareReport: %s", qPrintable(erro));
     return out;
 }
@@ -24,7 +24,7 @@ PreparedReport preparar()
 QStringList nomesDasVariaveis()
 {
     QStringList nomes;
-    for (const ReportVariables::Entry &e : frxReport1().variables.entries())
+    for (const ReportVariables::Entry &e : relatorioMapas().variables.entries())
         nomes << e.name;
     return nomes;
 }
@@ -55,7 +55,7 @@ private slots:
         QCOMPARE(nomesDasVariaveis(),
                  (QStringList{" Variaveis do Programa", "Pasta do utilizador", "Pasta do sistema", "Data de Trabalho",
                               "Estilo do Mapa", " Firma", "FirmaNome", "FirmaNumero", "FirmaContrib"}));
-        const ReportVariables &v = frxReport1().variables;
+        const ReportVariables &v = relatorioMapas().variables;
         QCOMPARE(v.value("FirmaNome").toString(), QStringLiteral("'Sá & Filhos d''Ouro, Lda'"));
         QCOMPARE(v.value("FirmaNumero").toString(), QStringLiteral("'999'"));
         QCOMPARE(v.value("Estilo do Mapa"), QVariant(3));
@@ -77,8 +77,8 @@ private slots:
         DM->tbSelPlaGer->setRange({QStringLiteral("12")}, {QStringLiteral("121")});
         QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3"), false, true));
         QStringList nomes;
-        for (int i = 0; i < frxReport1().datasets.count(); ++i)
-            nomes << frxReport1().datasets.name(i);
+        for (int i = 0; i < relatorioMapas().datasets.count(); ++i)
+            nomes << relatorioMapas().datasets.name(i);
         QCOMPARE(nomes, (QStringList{"frxMapas", "frxPlaGer", "frxPlaAna", "frxPlaCus", "frxSelPlaGer", "frxSelPlaAna",
                                      "frxSelPlaCus"}));
         const PreparedReport out = preparar();
@@ -110,7 +110,7 @@ private slots:
         AppID->MargemDir = definidas[2];
         AppID->MargemInf = definidas[3];
         QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3"), false, true));
-        const ReportPage *p = frxReport1().page("Page1");
+        const ReportPage *p = relatorioMapas().page("Page1");
         QVERIFY(p);
         QCOMPARE(QList<double>({p->topMargin, p->leftMargin, p->rightMargin, p->bottomMargin}), pagina);
         // On the page: the title's first text sits at the top-left corner inside the margins.
@@ -125,11 +125,11 @@ private slots:
     {
         AppID->MargemSup = 30;
         QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3"), true, false));
-        QCOMPARE(frxReport1().page("Page1")->topMargin, 7.0);
-        QVERIFY(frxReport1().twoPasses);
+        QCOMPARE(relatorioMapas().page("Page1")->topMargin, 7.0);
+        QVERIFY(relatorioMapas().twoPasses);
         QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3"), false, true));
-        QCOMPARE(frxReport1().page("Page1")->topMargin, 30.0);
-        QVERIFY(!frxReport1().twoPasses);
+        QCOMPARE(relatorioMapas().page("Page1")->topMargin, 30.0);
+        QVERIFY(!relatorioMapas().twoPasses);
     }
 
     void estilos_data()
@@ -151,7 +151,7 @@ private slots:
         AppID->ReportStyle = estilo;
         QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3"), false, true));
         QStringList nomes;
-        for (const Style &s : frxReport1().styles.styles)
+        for (const Style &s : relatorioMapas().styles.styles)
             nomes << s.name;
         const PreparedReport out = preparar();
         const PageItem *nome = out.findItem(0, "Firma: Sá & Filhos d'Ouro, Lda");
@@ -183,13 +183,13 @@ private slots:
         QVERIFY(QFile::copy(modeloTeste("kit_modelo.fr3"), amb_->ficheiro("System/Reports/KitTeste.fr3")));
         QDir::setCurrent(QDir::tempPath());
         QVERIFY(PrepararMapa("System/Reports/KitTeste.fr3", false, true));
-        QCOMPARE(frxReport1().title, QStringLiteral("Modelo do kit"));
+        QCOMPARE(relatorioMapas().title, QStringLiteral("Modelo do kit"));
     }
 
     void modeloEmFaltaNaoMostraNada()
     {
         QVERIFY(!PrepararMapa(amb_->ficheiro("System/Reports/NaoExiste.fr3"), false, true));
-        QVERIFY(frxReport1().pages.isEmpty());
+        QVERIFY(relatorioMapas().pages.isEmpty());
         QVERIFY(perguntas().isEmpty()); // CheckFileExists told the user before
     }
 
@@ -227,8 +227,8 @@ private slots:
         QVERIFY2(perguntas().first().question.text.contains(mensagem), qPrintable(perguntas().first().question.text));
         QCOMPARE(perguntas().first().question.details.value("type").toInt(), int(mtError));
         // Nothing half prepared is left to show.
-        QVERIFY(frxReport1().pages.isEmpty());
-        QCOMPARE(frxReport1().variables.count(), 0);
+        QVERIFY(relatorioMapas().pages.isEmpty());
+        QCOMPARE(relatorioMapas().variables.count(), 0);
         bool mostrou = false;
         VisorMapas.preview = [&](Report &, const PreparedReport &p, const TOpcoesVisor &) { mostrou = p.pageCount() > 0; };
         MostrarMapa(false);
@@ -245,8 +245,8 @@ private slots:
     void mostrarMapaAbreAPreVisualizacao()
     {
         QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3"), false, true));
-        frxReport1().variables.addCategory(" Opções deste mapa");
-        frxReport1().variables.set("Titulo", "'Balancete'");
+        relatorioMapas().variables.addCategory(" Opções deste mapa");
+        relatorioMapas().variables.set("Titulo", "'Balancete'");
         int vezes = 0;
         TOpcoesVisor opcoes;
         QStringList textos;
@@ -274,7 +274,7 @@ private slots:
         QVERIFY(MostrarMapa(false));
         QCOMPARE(perguntas().size(), 1);
         QCOMPARE(perguntas().first().question.kind, QStringLiteral("ReportPreview"));
-        QCOMPARE(frxReport1Preparado().pageCount(), 1);
+        QCOMPARE(relatorioMapasPreparado().pageCount(), 1);
 
         modalseam::reset();
         AppID->Develop = true;
@@ -307,10 +307,10 @@ private slots:
         AppID->MargemSup = 20;
         InterruptoresMapas.SetEditarMapa(true);
         QVERIFY(PrepararMapa(amb_->ficheiro("System/Reports/Novo.fr3"), false, true));
-        QVERIFY(frxReport1().pages.isEmpty());
-        QVERIFY(frxReport1().variables.contains("FirmaNome"));
+        QVERIFY(relatorioMapas().pages.isEmpty());
+        QVERIFY(relatorioMapas().variables.contains("FirmaNome"));
         bool designer = false, preview = false;
-        VisorMapas.designer = [&](Report &r, const TOpcoesVisor &) { designer = &r == &frxReport1(); };
+        VisorMapas.designer = [&](Report &r, const TOpcoesVisor &) { designer = &r == &relatorioMapas(); };
         VisorMapas.preview = [&](Report &, const PreparedReport &, const TOpcoesVisor &) { preview = true; };
         QVERIFY(MostrarMapa(false));
         QVERIFY(designer);
@@ -318,7 +318,7 @@ private slots:
 
         // An existing template opens in the designer as it is, without the margins.
         QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3"), false, true));
-        QCOMPARE(frxReport1().page("Page1")->topMargin, 7.0);
+        QCOMPARE(relatorioMapas().page("Page1")->topMargin, 7.0);
     }
 
     void mostrarResultadosEmVezDoMapa()
@@ -333,12 +333,12 @@ private slots:
         GrelhaTesteMapas.mostrarSQL = [&](const QString &s) { sql = s; };
         DM->QueryMapas->setSQL("SELECT PlaCon AS Conta FROM PLA_GER WHERE PlaCon = '121'");
         DM->QueryMapas->open();
-        frxReport1().title = "anterior";
+        relatorioMapas().title = "anterior";
 
         InterruptoresMapas.SetMostrarResultados(true);
         QVERIFY(!PrepararMapa(modeloTeste("kit_modelo.fr3"), false, true));
-        QCOMPARE(frxReport1().title, QStringLiteral("anterior")); // nothing loaded
-        QCOMPARE(frxReport1().variables.count(), 0);
+        QCOMPARE(relatorioMapas().title, QStringLiteral("anterior")); // nothing loaded
+        QCOMPARE(relatorioMapas().variables.count(), 0);
         QVERIFY(grelha.isVisible());
         QCOMPARE(grelha.windowTitle(), QStringLiteral("(Sem nome especificado)"));
         QCOMPARE(grelha.geometry().topLeft(), QPoint(1, 1));

@@ -232,8 +232,8 @@ private slots:
     void cleanup()
     {
         VisorMapas = {};
-        frxReport1().clear();
-        frxReport1Preparado().clear();
+        relatorioMapas().clear();
+        relatorioMapasPreparado().clear();
     }
 
     // Which rows each statement writes, and with what amounts.
@@ -895,7 +895,7 @@ private slots:
             TFormMapaBalCon j;
             j.show();
             j.BtnImprimir->click();
-            const QString notas = j.AdvMemo1->lines().join(QLatin1Char('\n'));
+            const QString notas = j.MemoNotas->lines().join(QLatin1Char('\n'));
             QCOMPARE(notas.contains(QStringLiteral("SNC_Firma999_2018.abs")), existe);
             int avisos = 0;
             for (const auto &a : modalseam::asked())
@@ -1009,7 +1009,7 @@ private slots:
             std::unique_ptr<TFormMapaOficial> janela(c.criar());
             janela->show();
             QVERIFY(QTest::qWaitForWindowExposed(janela.get()));
-            QCOMPARE(janela->AdvMemo1->lines().join(QLatin1Char('\n')), QStringLiteral("Não foram encontrados erros na tabela."));
+            QCOMPARE(janela->MemoNotas->lines().join(QLatin1Char('\n')), QStringLiteral("Não foram encontrados erros na tabela."));
             if (auto *iva = qobject_cast<TFormMapaIvaMes *>(janela.get()))
                 iva->ComboBoxMes->setCurrentIndex(0);
             QVERIFY(janela->grab().save(saida.filePath(c.modelo + QStringLiteral("-janela.png"))));
