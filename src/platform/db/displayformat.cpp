@@ -147,7 +147,7 @@ QString render(const Section &s, const Digits &d, bool withSign)
     return (minus ? QStringLiteral("-") : QString()) + s.prefix + number + s.suffix;
 }
 
-// Picks the section for the value (Delphi's rule: an empty section falls back to the first).
+// Picks the section for the value: positive;negative;zero, an empty one falling back to the first.
 QString formatDigits(const QString &pattern, const std::function<Digits(int decimals)> &digitsFor, bool isZero, bool isNegative)
 {
     const QStringList secs = patternSections(pattern);
