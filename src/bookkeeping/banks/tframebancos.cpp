@@ -401,7 +401,7 @@ void TFrameBancos::BtnImprimirClick()
     conciliacao_->ActualizarTotais();
     mostrarTotais();
     report::Report &r = relatorioMapas();
-    if (PrepararMapa(ModeloDetalhe, false, true)) {
+    if (PrepararMapa(ModeloDetalhe)) {
         r.datasets.add(ConjuntoDetalhe, std::make_shared<report::DataSetRowSource>(linhas));
         r.variables.addCategory(CategoriaOpcoesMapa());
         r.variables.set(QStringLiteral("Numero da Conta"), report::quotedLiteral(contaEscolhida_));

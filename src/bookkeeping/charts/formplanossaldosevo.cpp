@@ -225,7 +225,7 @@ void TFormPlanosSaldosEvo::btnImprimirClick()
     const QString modelo = QStringLiteral("System/Reports/MapaSaldosEvolutivos.fr3");
     if (!(AppID && AppID->Develop) && !CheckFileExists(DM->Caminho(modelo)))
         return;
-    if (!PrepararMapa(modelo, false, true))
+    if (!PrepararMapa(modelo))
         return;
     report::Report &r = relatorioMapas();
     r.datasets.add(NomeConjunto, std::make_shared<report::DataSetRowSource>(tbSaldosEvolutivos));

@@ -22,11 +22,16 @@ report::PreparedReport &relatorioMapasPreparado();
 // outside 0 to 4 (none is loaded then).
 QString FicheiroEstiloMapa(int estilo);
 
+struct OpcoesPreparacao {
+    bool duasPassagens = false;    // laid out twice: the page count and totals known from the first page
+    bool aplicarMargens = true;    // the configured margins replace the template's
+};
+
 // Loads the template (relative paths from the program folder) and gives it the margins, the
 // style sheet and the program and company variables. False when nothing is to be shown: the
 // developer's result grid was asked for, the template is missing (outside "Editar Mapa"), or
 // the template, its page "Page1" or the style sheet could not be used (then with a message).
-bool PrepararMapa(const QString &modelo, bool duasPassagens, bool aplicarMargens);
+bool PrepararMapa(const QString &modelo, const OpcoesPreparacao &opcoes = {});
 // Shows the report in the preview (the designer under "Editar Mapa"). Always true.
 bool MostrarMapa(bool prepararPrimeiro);
 // End of every report window: closes the map query and drops the work tables.

@@ -169,7 +169,7 @@ bool ImprimirListagem(const TPedidoListagem &pedido)
 
     if (pedido.detalhe)
         LigarMasterDetail(pedido.detalhe, q, QStringLiteral("Conta"));
-    if (!PrepararMapa(pedido.modelo, pedido.duasPassagens, true)) {
+    if (!PrepararMapa(pedido.modelo, {.duasPassagens = pedido.duasPassagens})) {
         desligarDetalhe(pedido.detalhe);
         return false;
     }

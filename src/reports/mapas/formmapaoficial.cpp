@@ -196,7 +196,7 @@ bool TFormMapaOficial::PrepararImpressao(const QString &titulo)
     const QString modelo = QStringLiteral("System/Reports/") + def_.modelo + QStringLiteral(".fr3");
     if (!(AppID && AppID->Develop) && !CheckFileExists(DM->Caminho(modelo)))
         return false;
-    if (!PrepararMapa(modelo, false, true))
+    if (!PrepararMapa(modelo))
         return false;
     report::ReportVariables &v = relatorioMapas().variables;
     v.addCategory(CategoriaOpcoesMapa());

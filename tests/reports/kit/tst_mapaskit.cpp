@@ -51,7 +51,7 @@ private slots:
     {
         AppID->ReportStyle = 3;
         DM->tbSelPlaGer->setRange({QStringLiteral("121")}, {QStringLiteral("121")});
-        QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3"), false, true));
+        QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3")));
         QCOMPARE(nomesDasVariaveis(),
                  (QStringList{" Variaveis do Programa", "Pasta do utilizador", "Pasta do sistema", "Data de Trabalho",
                               "Estilo do Mapa", " Firma", "FirmaNome", "FirmaNumero", "FirmaContrib"}));
@@ -75,7 +75,7 @@ private slots:
     void datasetsDoModuloComAliases()
     {
         DM->tbSelPlaGer->setRange({QStringLiteral("12")}, {QStringLiteral("121")});
-        QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3"), false, true));
+        QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3")));
         QStringList nomes;
         for (int i = 0; i < relatorioMapas().datasets.count(); ++i)
             nomes << relatorioMapas().datasets.name(i);
@@ -109,7 +109,7 @@ private slots:
         AppID->MargemEsq = definidas[1];
         AppID->MargemDir = definidas[2];
         AppID->MargemInf = definidas[3];
-        QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3"), false, true));
+        QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3")));
         const ReportPage *p = relatorioMapas().page("Page1");
         QVERIFY(p);
         QCOMPARE(QList<double>({p->topMargin, p->leftMargin, p->rightMargin, p->bottomMargin}), pagina);
@@ -124,10 +124,10 @@ private slots:
     void margensNaoPedidas()
     {
         AppID->MargemSup = 30;
-        QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3"), true, false));
+        QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3"), {.duasPassagens = true, .aplicarMargens = false}));
         QCOMPARE(relatorioMapas().page("Page1")->topMargin, 7.0);
         QVERIFY(relatorioMapas().twoPasses);
-        QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3"), false, true));
+        QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3")));
         QCOMPARE(relatorioMapas().page("Page1")->topMargin, 30.0);
         QVERIFY(!relatorioMapas().twoPasses);
     }
@@ -149,7 +149,7 @@ private slots:
         QFETCH(int, estilo);
         QFETCH(QString, folha);
         AppID->ReportStyle = estilo;
-        QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3"), false, true));
+        QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3")));
         QStringList nomes;
         for (const Style &s : relatorioMapas().styles.styles)
             nomes << s.name;
@@ -182,13 +182,13 @@ private slots:
     {
         QVERIFY(QFile::copy(modeloTeste("kit_modelo.fr3"), amb_->ficheiro("System/Reports/KitTeste.fr3")));
         QDir::setCurrent(QDir::tempPath());
-        QVERIFY(PrepararMapa("System/Reports/KitTeste.fr3", false, true));
+        QVERIFY(PrepararMapa("System/Reports/KitTeste.fr3"));
         QCOMPARE(relatorioMapas().title, QStringLiteral("Modelo do kit"));
     }
 
     void modeloEmFaltaNaoMostraNada()
     {
-        QVERIFY(!PrepararMapa(amb_->ficheiro("System/Reports/NaoExiste.fr3"), false, true));
+        QVERIFY(!PrepararMapa(amb_->ficheiro("System/Reports/NaoExiste.fr3")));
         QVERIFY(relatorioMapas().pages.isEmpty());
         QVERIFY(perguntas().isEmpty()); // CheckFileExists told the user before
     }
@@ -222,7 +222,7 @@ private slots:
         } else if (QTest::currentDataTag() == QLatin1String("folha de estilos em falta")) {
             QVERIFY(QFile::remove(folha));
         }
-        QVERIFY(!PrepararMapa(modeloTeste(modelo), false, true));
+        QVERIFY(!PrepararMapa(modeloTeste(modelo)));
         QCOMPARE(perguntas().size(), 1);
         QVERIFY2(perguntas().first().question.text.contains(mensagem), qPrintable(perguntas().first().question.text));
         QCOMPARE(perguntas().first().question.details.value("type").toInt(), int(mtError));
@@ -238,13 +238,13 @@ private slots:
     // Without margins to apply, a template without "Page1" is used as it is.
     void semPage1SemMargensServe()
     {
-        QVERIFY(PrepararMapa(modeloTeste("kit_sem_page1.fr3"), false, true));
+        QVERIFY(PrepararMapa(modeloTeste("kit_sem_page1.fr3")));
         QVERIFY(preparar().pageTexts(0).contains("Firma: Sá & Filhos d'Ouro, Lda"));
     }
 
     void mostrarMapaAbreAPreVisualizacao()
     {
-        QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3"), false, true));
+        QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3")));
         relatorioMapas().variables.addCategory(" Opções deste mapa");
         relatorioMapas().variables.set("Titulo", "'Balancete'");
         int vezes = 0;
@@ -270,7 +270,7 @@ private slots:
     void janelasDoMotor()
     {
         DM->tbSelPlaGer->setRange({QStringLiteral("121")}, {QStringLiteral("121")});
-        QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3"), false, true));
+        QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3")));
         QVERIFY(MostrarMapa(false));
         QCOMPARE(perguntas().size(), 1);
         QCOMPARE(perguntas().first().question.kind, QStringLiteral("ReportPreview"));
@@ -279,7 +279,7 @@ private slots:
         modalseam::reset();
         AppID->Develop = true;
         InterruptoresMapas.SetEditarMapa(true);
-        QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3"), false, true));
+        QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3")));
         QVERIFY(MostrarMapa(false));
         QCOMPARE(perguntas().size(), 1);
         QCOMPARE(perguntas().first().question.kind, QStringLiteral("ReportDesigner"));
@@ -290,7 +290,7 @@ private slots:
     {
         InterruptoresMapas.SetEditarMapa(true);
         QVERIFY(!InterruptoresMapas.EditarMapa());
-        QVERIFY(!PrepararMapa(amb_->ficheiro("System/Reports/Novo.fr3"), false, true));
+        QVERIFY(!PrepararMapa(amb_->ficheiro("System/Reports/Novo.fr3")));
 
         AppID->Develop = true;
         QVERIFY(InterruptoresMapas.EditarMapa());
@@ -306,7 +306,7 @@ private slots:
         AppID->Develop = true;
         AppID->MargemSup = 20;
         InterruptoresMapas.SetEditarMapa(true);
-        QVERIFY(PrepararMapa(amb_->ficheiro("System/Reports/Novo.fr3"), false, true));
+        QVERIFY(PrepararMapa(amb_->ficheiro("System/Reports/Novo.fr3")));
         QVERIFY(relatorioMapas().pages.isEmpty());
         QVERIFY(relatorioMapas().variables.contains("FirmaNome"));
         bool designer = false, preview = false;
@@ -317,7 +317,7 @@ private slots:
         QVERIFY(!preview);
 
         // An existing template opens in the designer as it is, without the margins.
-        QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3"), false, true));
+        QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3")));
         QCOMPARE(relatorioMapas().page("Page1")->topMargin, 7.0);
     }
 
@@ -336,7 +336,7 @@ private slots:
         relatorioMapas().title = "anterior";
 
         InterruptoresMapas.SetMostrarResultados(true);
-        QVERIFY(!PrepararMapa(modeloTeste("kit_modelo.fr3"), false, true));
+        QVERIFY(!PrepararMapa(modeloTeste("kit_modelo.fr3")));
         QCOMPARE(relatorioMapas().title, QStringLiteral("anterior")); // nothing loaded
         QCOMPARE(relatorioMapas().variables.count(), 0);
         QVERIFY(grelha.isVisible());
@@ -352,7 +352,7 @@ private slots:
         AppID->Develop = false;
         MostrarResultadosMapa("outro");
         QVERIFY(!grelha.isVisible());
-        QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3"), false, true));
+        QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3")));
     }
 };
 
