@@ -84,7 +84,7 @@ TCoresSkin CoresDoSkin(const QString &nome, const QColor &borda, const QColor &c
     TCoresSkin c;
     c.ColorSkin = borda;
     c.ColorPanel = corpo1;
-    c.ColorPanel2 = corpo2;
+    c.ColorSidePanel = corpo2;
     c.ColorPage = anterior.ColorPage.isValid() ? anterior.ColorPage : corpo1;
     c.Esquema = anterior.Esquema;
     const QString n = nome;
@@ -102,21 +102,21 @@ TCoresSkin CoresDoSkin(const QString &nome, const QColor &borda, const QColor &c
         c.Esquema = TCoresSkin::Preto;
         c.ColorSkin = CorBGR(0xD0D0D0);
         c.ColorPanel = CorBGR(0xFBFBFB);
-        c.ColorPanel2 = c.ColorSkin;
+        c.ColorSidePanel = c.ColorSkin;
         c.ColorPage = n == QLatin1String("Default") ? CorBGR(0xF2F2F4) : SomarCanais(c.ColorPanel, -0x10);
     } else if (n == QLatin1String("Aluminum")) {
         c.Esquema = TCoresSkin::Preto;
-        c.ColorPanel2 = c.ColorSkin;
+        c.ColorSidePanel = c.ColorSkin;
         c.ColorPage = SomarCanais(c.ColorPanel, -0x10);
     } else if (n == QLatin1String("Human")) {
         c.Esquema = TCoresSkin::Preto;
         c.ColorSkin = CorBGR(0xB8C2CA);
-        c.ColorPanel2 = c.ColorSkin;
+        c.ColorSidePanel = c.ColorSkin;
         c.ColorPage = SomarCanais(c.ColorPanel, -0x10);
     } else if (n == QLatin1String("Leopard")) {
         c.Esquema = TCoresSkin::Preto;
         c.ColorPanel = SomarCanais(corpo1, 0x08);
-        c.ColorPanel2 = SomarCanais(c.ColorPanel, -0x20);
+        c.ColorSidePanel = SomarCanais(c.ColorPanel, -0x20);
         c.ColorPage = c.ColorPanel;
     } else if (n == QLatin1String("Office 2007 Black") || n == QLatin1String("Office 2007 Silver")) {
         c.Esquema = TCoresSkin::Prata;
@@ -128,7 +128,7 @@ TCoresSkin CoresDoSkin(const QString &nome, const QColor &borda, const QColor &c
     } else if (n == QLatin1String("Xito")) {
         c.Esquema = TCoresSkin::Preto;
         c.ColorSkin = SomarCanais(borda, -0x30);
-        c.ColorPanel2 = c.ColorSkin;
+        c.ColorSidePanel = c.ColorSkin;
         c.ColorPage = SomarCanais(c.ColorPanel, -0x10);
     }
     // The threshold is on the whole value, as the settings keep it.
@@ -286,7 +286,7 @@ void TAPP::SetSkin(int index)
         AppID->SkinName = actual_->Nome;
         AppID->ColorSkin = c.ColorSkin;
         AppID->ColorPanel = c.ColorPanel;
-        AppID->ColorPanel2 = c.ColorPanel2;
+        AppID->ColorSidePanel = c.ColorSidePanel;
         AppID->ColorPage = c.ColorPage;
         AppID->ColorGridFixed = c.ColorGridFixed;
     }
@@ -379,7 +379,7 @@ QString TAPP::FolhaEstilo() const
     f += QStringLiteral("#MAIN_Notebook, #MAIN_Notebook > QWidget { background: %1; }").arg(painel.name());
     f += QStringLiteral("RadioMenu { background: %1; border: 1px solid %2; border-radius: 3px; margin-top: 14px;"
                         " padding-top: 4px; font-weight: bold; }")
-             .arg(AppID->ColorPanel2.lighter(104).name(), pele.name());
+             .arg(AppID->ColorSidePanel.lighter(104).name(), pele.name());
     f += QStringLiteral("RadioMenu::title { subcontrol-origin: margin; left: 3px; padding: 0px 2px; color: #1e1e1e; }");
     f += QStringLiteral("RadioMenu QRadioButton { font-weight: normal; spacing: 3px; padding: 1px 0px; }");
     f += QStringLiteral("QSplitter::handle { background: %1; }").arg(painel.darker(108).name());

@@ -73,7 +73,7 @@ public:
 // The colours a skin gives the windows (TID's look-and-feel fields).
 struct TCoresSkin {
     enum TEsquema { Preto, Prata, Azul };
-    QColor ColorSkin, ColorPanel, ColorPanel2, ColorPage, ColorGridFixed;
+    QColor ColorSkin, ColorPanel, ColorSidePanel, ColorPage, ColorGridFixed;
     TEsquema Esquema = Prata;
 };
 

@@ -115,7 +115,7 @@ public:
 
     // Look and feel of the current skin.
     QString SkinName;
-    QColor ColorSkin, ColorPage, ColorPanel, ColorPanel2, ColorGridFixed;
+    QColor ColorSkin, ColorPage, ColorPanel, ColorSidePanel, ColorGridFixed;
 
     std::unique_ptr<OrvaneIni> Ini; // the settings file, ProgramDir/ProductName.ini
 

@@ -843,7 +843,7 @@ void TForm1::SetTema(int index)
         || skin == QLatin1String("Vista Blue");
     MAIN_Outlook->setDrawingStyle(segundo ? OutlookBar::Gradient : OutlookBar::Flat);
     OutlookBar::Colors c;
-    c.face = AppID->ColorPanel2;
+    c.face = AppID->ColorSidePanel;
     c.border = AppID->ColorSkin;
     const TEstiloElemento quente = APP->SkinActual()->Opcao(TSkin::Botao, TSkin::Quente);
     c.hot = quente.corpo.isEmpty() ? AppID->ColorPanel.darker(110) : CorBGR(quente.corpo.first());
@@ -860,7 +860,7 @@ void TForm1::SetTema(int index)
     for (TFramePagina *f : {FrameFirmas, FrameLancamentos, FramePlanos, FrameTabelas})
         f->AplicarTema(AppID->ColorGridFixed, skin != QLatin1String("Default"));
     FrameBancos->AplicarTema(AppID->ColorGridFixed, skin != QLatin1String("Default"));
-    const QColor cores[3] = {AppID->ColorPanel, AppID->ColorPanel2, AppID->ColorSkin};
+    const QColor cores[3] = {AppID->ColorPanel, AppID->ColorSidePanel, AppID->ColorSkin};
     for (int i = 0; i < 3; ++i)
         Swatches[i]->setStyleSheet(QStringLiteral("background: %1; border: 1px solid #808080;").arg(cores[i].name()));
     for (int p : {int(PagLogin), int(PagClean)})

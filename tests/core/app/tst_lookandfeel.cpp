@@ -157,7 +157,7 @@ private slots:
         const TCoresSkin c = CoresDoSkin(skin, CorBGR(borda), CorBGR(corpo1), CorBGR(corpo2), anterior);
         QTEST(uint(BGR(c.ColorSkin)), "skinCor");
         QTEST(uint(BGR(c.ColorPanel)), "panel");
-        QTEST(uint(BGR(c.ColorPanel2)), "panel2");
+        QTEST(uint(BGR(c.ColorSidePanel)), "panel2");
         QTEST(uint(BGR(c.ColorPage)), "page");
         QTEST(uint(BGR(c.ColorGridFixed)), "fixed");
     }
