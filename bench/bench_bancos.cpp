@@ -66,10 +66,10 @@ int main(int argc, char **argv)
         const auto t0 = std::chrono::steady_clock::now();
         frame.SeleccionarBanco();
         frame.repaint();
-        frame.DBGridEhBancos->view()->viewport()->repaint();
+        frame.grelhaMovimentos->view()->viewport()->repaint();
         ms.push_back(msDesde(t0));
-        if (frame.DBGridEhBancos->model()->rowCount() != esperadas || frame.LabelValorLancado->text().isEmpty()) {
-            std::fprintf(stderr, "the page shows %d of %lld lines\n", frame.DBGridEhBancos->model()->rowCount(), esperadas);
+        if (frame.grelhaMovimentos->model()->rowCount() != esperadas || frame.LabelValorLancado->text().isEmpty()) {
+            std::fprintf(stderr, "the page shows %d of %lld lines\n", frame.grelhaMovimentos->model()->rowCount(), esperadas);
             return 1;
         }
     }

@@ -68,7 +68,7 @@ qint64 documentoDe40(AnoEmenda &a)
         ins.execute();
         if (i == 19)
             vigesima = ins.lastInsertRowId();
-        motor.IntegrarMovimento(m, false, true, true, QStringLiteral("* ABERTO AUTOMATICAMENTE *"));
+        motor.IntegrarMovimento(m, {}, QStringLiteral("* ABERTO AUTOMATICAMENTE *"));
     }
     t.commit();
     return vigesima;

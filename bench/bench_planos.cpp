@@ -83,10 +83,10 @@ int main(int argc, char **argv)
         frame.PaginaMostrada();
         frame.show();
         frame.repaint();
-        frame.DBGridEhTabPlaGer->view()->viewport()->repaint();
+        frame.grelhaGeral->view()->viewport()->repaint();
         ms.push_back(msDesde(t0));
-        if (frame.DBGridEhTabPlaGer->model()->rowCount() != kContas) {
-            std::fprintf(stderr, "the page shows %d accounts\n", frame.DBGridEhTabPlaGer->model()->rowCount());
+        if (frame.grelhaGeral->model()->rowCount() != kContas) {
+            std::fprintf(stderr, "the page shows %d accounts\n", frame.grelhaGeral->model()->rowCount());
             return 1;
         }
     }

@@ -11,7 +11,7 @@
 void EsperaDeActualizacao::iniciar(const QString &texto, qint64)
 {
     if (FormACalcular) {
-        FormACalcular->RzLabelACalcular->setText(texto);
+        FormACalcular->rotuloMensagem->setText(texto);
         FormACalcular->resize(400, FormACalcular->height());
         FormACalcular->show();
     }

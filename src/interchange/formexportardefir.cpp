@@ -92,8 +92,8 @@ TFormExportarDefir::TFormExportarDefir(QWidget *parent)
     fd->addLayout(mes);
 
     LabelAno = new QLabel(this);
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setTextVisible(false);
+    barraProgresso = new QProgressBar(this);
+    barraProgresso->setTextVisible(false);
     btnGravar = new QPushButton(QStringLiteral("&Exportar"), this);
     btnSair = new QPushButton(QStringLiteral("&Sair"), this);
     btnAjuda = new QPushButton(QStringLiteral("Aj&uda"), this);
@@ -128,7 +128,7 @@ TFormExportarDefir::TFormExportarDefir(QWidget *parent)
     tudo->addWidget(LabelAno);
     tudo->addLayout(grupos);
     tudo->addStretch();
-    tudo->addWidget(ProgressBar1);
+    tudo->addWidget(barraProgresso);
     tudo->addLayout(botoes);
     resize(600, 400);
 }
@@ -169,7 +169,7 @@ void TFormExportarDefir::FormShow()
     const int ano = DM ? DM->AnoActual() : 0;
     EditFicheiro->setText(QStringLiteral("DEFIR_%1_%2.asc").arg(firma, 3, 10, QLatin1Char('0')).arg(ano));
     LabelAno->setText(QStringLiteral("Ano de %1").arg(ano));
-    ProgressBar1->setValue(0);
+    barraProgresso->setValue(0);
 }
 
 void TFormExportarDefir::CheckBoxSNCClick()
@@ -198,15 +198,15 @@ bool TFormExportarDefir::GravarFicheiroDefir()
     const QString nome = EditFicheiro->text().trimmed();
     if (!ExtensaoExportacao(nome, QStringLiteral("asc"), this))
         return false;
-    ProgressBar1->setRange(0, 2);
-    ProgressBar1->setValue(0);
+    barraProgresso->setRange(0, 2);
+    barraProgresso->setValue(0);
     const FicheiroDefir f = exportacaodefir::GravarFicheiroDefir(exportacoesfirma::Plano(), Opcoes());
-    ProgressBar1->setValue(1);
+    barraProgresso->setValue(1);
     QString erro;
     const QString caminho = QDir(CaminhoNaPastaPrograma(EditPasta->text().trimmed())).filePath(nome);
     if (!atomicfile::write(caminho, f.bytes, &erro))
         throw std::runtime_error(erro.toStdString());
-    ProgressBar1->setValue(2);
+    barraProgresso->setValue(2);
 
     OrvaneIni &ini = *AppID->Ini;
     ini.WriteBool(IniSecDefir, KeyPastaCalvinor, CheckBoxSNC->isChecked());

@@ -24,7 +24,7 @@ public:
     QRadioButton *RadioTipoB[3];   // RadioGroupTipoB: Razão, Intermédio, Analítico
     QCheckBox *CheckBoxDOS, *CheckBoxSNC;
     QLabel *LabelAno;
-    QProgressBar *ProgressBar1;
+    QProgressBar *barraProgresso;
     QPushButton *btnGravar, *btnSair, *btnAjuda;
 
     OpcoesDefir Opcoes() const;

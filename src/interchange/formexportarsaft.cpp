@@ -77,10 +77,10 @@ TFormExportarSaft::TFormExportarSaft(QWidget *parent)
     lt->addWidget(SpinEditIVAred, 2, 1);
 
     LabelAno = new QLabel(this);
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setTextVisible(false);
-    AdvMemo1 = new NotesMemo(this);
-    AdvMemo1->setTitle(QStringLiteral("Análise da exportação do ficheiro SAFT"));
+    barraProgresso = new QProgressBar(this);
+    barraProgresso->setTextVisible(false);
+    MemoNotas = new NotesMemo(this);
+    MemoNotas->setTitle(QStringLiteral("Análise da exportação do ficheiro SAFT"));
     btnGravar = new QPushButton(QStringLiteral("&Exportar"), this);
     btnSair = new QPushButton(QStringLiteral("&Sair"), this);
     btnImprimirNotas = new QPushButton(QStringLiteral("Imprimir &Notas"), this);
@@ -89,7 +89,7 @@ TFormExportarSaft::TFormExportarSaft(QWidget *parent)
         b->setAutoDefault(false);
     connect(btnGravar, &QPushButton::clicked, this, &TFormExportarSaft::btnGravarClick);
     connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnImprimirNotas, &QPushButton::clicked, this, [this] { AdvMemo1->print(this); });
+    connect(btnImprimirNotas, &QPushButton::clicked, this, [this] { MemoNotas->print(this); });
     connect(btnAjuda, &QPushButton::clicked, this, [] {
         if (AppID)
             desktopseam::openHelp(AppID->HelpFile, QStringLiteral("Exportar_para_SAFT"));
@@ -114,8 +114,8 @@ TFormExportarSaft::TFormExportarSaft(QWidget *parent)
     tudo->addLayout(ficheiro);
     tudo->addLayout(opcoes);
     tudo->addWidget(new QLabel(QStringLiteral("Notas da exportação:"), this));
-    tudo->addWidget(AdvMemo1, 1);
-    tudo->addWidget(ProgressBar1);
+    tudo->addWidget(MemoNotas, 1);
+    tudo->addWidget(barraProgresso);
     tudo->addLayout(botoes);
     resize(620, 520);
 }
@@ -141,8 +141,8 @@ void TFormExportarSaft::FormShow()
     EditFileName->setText(AppID->Ini->ReadString(IniSecSaft, KeyFicheiroSaft,
                                                   QDir(AppID->TempDir).filePath(QStringLiteral("SAF-T-PT.xml"))));
     LabelAno->setText(QStringLiteral("Ano fiscal de %1").arg(DM ? DM->AnoActual() : 0));
-    ProgressBar1->setValue(0);
-    AdvMemo1->clear();
+    barraProgresso->setValue(0);
+    MemoNotas->clear();
     btnGravar->setFocus();
 }
 
@@ -157,8 +157,8 @@ void TFormExportarSaft::EditFileNameButtonClick()
 
 void TFormExportarSaft::btnGravarClick()
 {
-    ProgressBar1->setValue(0);
-    AdvMemo1->clear();
+    barraProgresso->setValue(0);
+    MemoNotas->clear();
     dialogos::processarMensagens();
     CorrerExportacao(btnGravar, btnSair, QStringLiteral("SAF-T PT"), [this] { GravarAuditFile(); }, this);
 }
@@ -168,13 +168,13 @@ bool TFormExportarSaft::GravarAuditFile()
     const QString nome = EditFileName->text().trimmed();
     if (!ExtensaoExportacao(nome, QStringLiteral("xml"), this))
         return false;
-    TBarraProgresso barra(ProgressBar1);
+    TBarraProgresso barra(barraProgresso);
     ExportacaoSaft e = exportacoesfirma::Saft(Regiao(), SpinEditIVAnor->value(), SpinEditIVAint->value(),
                                               SpinEditIVAred->value());
     e.Gravar(CaminhoNaPastaPrograma(nome), &barra, exportacoesfirma::LinhasDiario());
     for (const QString &n : e.Notas())
-        AdvMemo1->addLine(n);
-    ProgressBar1->setValue(ProgressBar1->maximum());
+        MemoNotas->addLine(n);
+    barraProgresso->setValue(barraProgresso->maximum());
     AppID->Ini->WriteString(IniSecSaft, KeyFicheiroSaft, nome);
     PlaySoundOK();
     if (e.Erros() == 0) {
@@ -182,7 +182,7 @@ bool TFormExportarSaft::GravarAuditFile()
                mbOK, Caption, this);
     } else {
         const QString total = QStringLiteral("Exportação concluída com %1 ERROS.").arg(e.Erros());
-        AdvMemo1->addLine(QStringLiteral("\r\n") + total + QStringLiteral("\r\nESTE FICHEIRO NÃO É VÁLIDO PARA ENVIO"));
+        MemoNotas->addLine(QStringLiteral("\r\n") + total + QStringLiteral("\r\nESTE FICHEIRO NÃO É VÁLIDO PARA ENVIO"));
         MsgDlg(total + QStringLiteral("\r\n\r\nESTE FICHEIRO NÃO É VÁLIDO PARA ENVIO"), mtError, mbOK, Caption, this);
     }
     return true;

@@ -20,8 +20,8 @@ public:
     QRadioButton *RadioIVA[3];   // RadioGroupIVAtipo: PT, PT-MA, PT-AC
     QSpinBox *SpinEditIVAnor, *SpinEditIVAint, *SpinEditIVAred;
     QLabel *LabelAno;
-    QProgressBar *ProgressBar1;
-    NotesMemo *AdvMemo1;
+    QProgressBar *barraProgresso;
+    NotesMemo *MemoNotas;
     QPushButton *btnGravar, *btnSair, *btnImprimirNotas, *btnAjuda;
 
     QString Regiao() const;

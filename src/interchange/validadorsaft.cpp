@@ -202,7 +202,8 @@ QStringList ler(xmlTextReaderPtr r, xmlSchemaPtr schema, const QString &ficheiro
             if (profundidade == 2 && igual(elemento, "Journal"))
                 chaves.novoDiario();
             if (profundidade == 3 && igual(elemento, "Account")) {
-                conta = Conta{linha(), {}, {}, false, false};
+                conta = Conta{};
+                conta.linha = linha();
                 naConta = true;
             } else if (naConta && igual(elemento, "GroupingCode")) {
                 conta.agrupamento = true;

@@ -107,7 +107,7 @@ private slots:
                                                  "MovValor, MovErro) VALUES ('121', 3, 15, 30, 8001, 1, 10000, 0)"));
         Form1->Mes = 3;
         Form1->SetFirmaSeleccionada(true);
-        Form1->RzRadioGroupPrincipal1->setItemIndex(1);
+        Form1->grupoLancamentos->setItemIndex(1);
         QCOMPARE(DM->DatabaseFirma.selectValue(QStringLiteral("SELECT MovErro FROM PLA_MOV WHERE MovNint = 8001")).toInt64(), 1);
         QCOMPARE(Form1->PaginaActual(), int(TForm1::PagLancamentos));
         QVERIFY(diario->SpeedButtonErroSeguinte->isEnabled());
@@ -185,7 +185,7 @@ private slots:
         DM->PausaActualizacao = 0;
         MostradoresDados.espera->iniciar(QStringLiteral("A actualizar os ficheiros comuns"), 0);
         QVERIFY(FormACalcular->isVisible());
-        QCOMPARE(FormACalcular->RzLabelACalcular->text(), QStringLiteral("A actualizar os ficheiros comuns"));
+        QCOMPARE(FormACalcular->rotuloMensagem->text(), QStringLiteral("A actualizar os ficheiros comuns"));
         QCOMPARE(FormACalcular->width(), 400);
         MostradoresDados.espera->terminar();
         QVERIFY(!FormACalcular->isVisible());
@@ -205,7 +205,7 @@ private slots:
         QVERIFY(login);
         QCOMPARE(login->Entrar("SUPERVISOR", "SUPERVISOR"), TResultadoLogin::Entrou);
         QCOMPARE(Form1->PaginaActual(), int(TForm1::PagFirmas));
-        QCOMPARE(Form1->SpStatusUser->text(), QString("U:2 P:1 *"));
+        QCOMPARE(Form1->estadoUtilizador->text(), QString("U:2 P:1 *"));
 
         modalseam::scriptAnswer(2);
         Form1->ExecutarOpcao(97);
@@ -342,12 +342,12 @@ private slots:
         // Changing tabs marks where the user is in the side panel and runs none of its commands.
         auto *planos = dynamic_cast<TFramePlanos *>(Form1->FramePlanos);
         Form1->SetPagina(TForm1::PagPlanos);
-        QSignalSpy comandos(Form1->RzRadioGroupPrincipal2, &RadioMenu::chosen);
-        Form1->RzRadioGroupPrincipal1->showItem(0);
+        QSignalSpy comandos(Form1->grupoPlanos, &RadioMenu::chosen);
+        Form1->grupoLancamentos->showItem(0);
         for (int tab : {3, 2, 1}) {
             planos->TabControlPlanos->setCurrentIndex(tab - 1);
-            QCOMPARE(Form1->RzRadioGroupPrincipal2->itemIndex(), tab - 1);
-            QCOMPARE(Form1->RzRadioGroupPrincipal1->itemIndex(), -1);
+            QCOMPARE(Form1->grupoPlanos->itemIndex(), tab - 1);
+            QCOMPARE(Form1->grupoLancamentos->itemIndex(), -1);
         }
         QCOMPARE(comandos.count(), 0);
         QCOMPARE(Form1->PaginaActual(), int(TForm1::PagPlanos));

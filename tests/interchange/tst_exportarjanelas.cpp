@@ -91,7 +91,7 @@ void TestExportarJanelas::saftLeEGuardaOFicheiro()
     modalseam::scriptAnswer(mrOk);
     w.btnGravarClick();
     QVERIFY2(ultimaPergunta().text.startsWith(QStringLiteral("Exportação concluída com sucesso.\r\n\r\nExportados ")),
-             qPrintable(ultimaPergunta().text + w.AdvMemo1->lines().join(QLatin1Char('\n'))));
+             qPrintable(ultimaPergunta().text + w.MemoNotas->lines().join(QLatin1Char('\n'))));
     QCOMPARE(ultimaPergunta().caption, QStringLiteral("Exportação SAF-T PT"));
     const QByteArray b = lerFicheiro(nome);
     QVERIFY(b.contains("<TaxCountryRegion>PT-MA</TaxCountryRegion>\r\n        <TaxCode>NOR</TaxCode>\r\n"

@@ -234,7 +234,7 @@ void TstFormImportarSaftPT::ficheiroRecusadoNaoDeixaListas()
     c.ler(caminho);
     QCOMPARE(c.caixas().size(), 1);
     QVERIFY2(c.caixas().first().contains(QStringLiteral("\"12,30\" de GrossTotal no documento FR A/1")), qPrintable(c.caixas().first()));
-    QVERIFY(c.janela.AdvMemo1->lines().first().contains(QStringLiteral("FR A/1")));
+    QVERIFY(c.janela.MemoNotas->lines().first().contains(QStringLiteral("FR A/1")));
     for (int i = 0; i < 4; ++i)
         QCOMPARE(c.janela.Modelo(i)->rowCount(), 0);
     QVERIFY(!c.janela.btnIntegrar->isEnabled());
@@ -250,7 +250,7 @@ void TstFormImportarSaftPT::totaisQueNaoConferemPerguntam()
     c.ler(escrever(pasta, QStringLiteral("totais.xml"), bytes));
     QVERIFY(c.janela.btnIntegrar->isEnabled());
     QVERIFY(c.janela.LabelTotaisControlo->text().contains(QStringLiteral("TotalCredit 1.570,01, soma das linhas 1.570,00")));
-    QVERIFY(c.janela.AdvMemo1->lines().join(QLatin1Char('\n')).contains(QStringLiteral("SalesInvoices: TotalCredit")));
+    QVERIFY(c.janela.MemoNotas->lines().join(QLatin1Char('\n')).contains(QStringLiteral("SalesInvoices: TotalCredit")));
     c.janela.SpinEditNint->setValue(70001);
     modalseam::reset();
     modalseam::scriptAnswer(int(mrNo));

@@ -98,7 +98,7 @@ void TstMovimentos::idaEVolta()
     QVERIFY(importar.LerFicheiroMov());
     QCOMPARE(journal(DM->DatabaseFirma), journalOriginal);
     QCOMPARE(totals(DM->DatabaseFirma), totaisOriginais);
-    QVERIFY(importar.AdvMemo1->lines().contains(
+    QVERIFY(importar.MemoNotas->lines().contains(
         QStringLiteral("Importação concluída. Importadas %1 linhas de movimentos.").arg(journalOriginal.size())));
 
     // The same file again: asked, declined, nothing happens; accepted, every line is already there.
@@ -109,9 +109,9 @@ void TstMovimentos::idaEVolta()
     QVERIFY(modalseam::asked().first().question.text.startsWith(QStringLiteral("Este ficheiro já foi importado em ")));
     modalseam::scriptAnswer(mrYes);
     QVERIFY(importar.LerFicheiroMov());
-    QVERIFY(importar.AdvMemo1->lines().contains(
+    QVERIFY(importar.MemoNotas->lines().contains(
         QStringLiteral("\r\n * * * IGNORADAS %1 LINHAS DE MOVIMENTOS * * *").arg(journalOriginal.size()))
-            || importar.AdvMemo1->toPlainText().contains(
+            || importar.MemoNotas->toPlainText().contains(
                 QStringLiteral(" * * * IGNORADAS %1 LINHAS DE MOVIMENTOS * * *").arg(journalOriginal.size())));
     QCOMPARE(journal(DM->DatabaseFirma), journalOriginal);
     QCOMPARE(totals(DM->DatabaseFirma), totaisOriginais);

@@ -139,14 +139,14 @@ void TstSaftImport::importarFicheiro()
     janela.FormShow();
     responderSimSoAOutrosAnos();
     const bool lido = janela.LerFicheiro(ficheiro);
-    notas = janela.AdvMemo1->lines();
+    notas = janela.MemoNotas->lines();
     QVERIFY(lido);
     QVERIFY(janela.btnIntegrar->isEnabled());
     QCOMPARE(janela.ComboBoxDiario->currentData().toInt(), 10);
     janela.SpinEditNint->setValue(70001);
     const qint64 ultimaAntes = valor(QStringLiteral("SELECT max(rowid) FROM PLA_MOV"));
     const bool integrado = janela.btnIntegrarClick();
-    notas = janela.AdvMemo1->lines();
+    notas = janela.MemoNotas->lines();
     QStringList perguntas;
     for (const modalseam::Asked &a : modalseam::asked())
         perguntas << a.question.text;

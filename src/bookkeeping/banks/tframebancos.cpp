@@ -83,15 +83,15 @@ TFrameBancos::~TFrameBancos() { disconnect(foco_); }
 QWidget *TFrameBancos::criarLista()
 {
     auto *aba = new QWidget(TabControlBancos);
-    DBGridEhBancosLista = new DataGrid(aba);
-    DBGridEhBancosLista->setObjectName(QStringLiteral("DBGridEhBancosLista"));
+    grelhaBancos = new DataGrid(aba);
+    grelhaBancos->setObjectName(QStringLiteral("grelhaBancos"));
     btnSeleccionar = new QPushButton(QStringLiteral("&Seleccionar"), aba);
     btnSeleccionar->setObjectName(QStringLiteral("btnSeleccionar"));
     btnSeleccionar->setProperty("tag", 1);
     btnSeleccionar->setMinimumWidth(110);
     connect(btnSeleccionar, &QPushButton::clicked, this, &TFrameBancos::SeleccionarBanco);
-    connect(DBGridEhBancosLista, &DataGrid::rowDoubleClicked, this, &TFrameBancos::SeleccionarBanco);
-    connect(DBGridEhBancosLista, &DataGrid::enterPressed, this, &TFrameBancos::SeleccionarBanco);
+    connect(grelhaBancos, &DataGrid::rowDoubleClicked, this, &TFrameBancos::SeleccionarBanco);
+    connect(grelhaBancos, &DataGrid::enterPressed, this, &TFrameBancos::SeleccionarBanco);
 
     auto *titulo = new QLabel(QStringLiteral("Escolha a conta bancária (de movimento) a conciliar:"), aba);
     auto *barra = new QHBoxLayout;
@@ -100,7 +100,7 @@ QWidget *TFrameBancos::criarLista()
     auto *l = new QVBoxLayout(aba);
     l->setContentsMargins(4, 4, 4, 4);
     l->addWidget(titulo);
-    l->addWidget(DBGridEhBancosLista, 1);
+    l->addWidget(grelhaBancos, 1);
     l->addLayout(barra);
     return aba;
 }
@@ -115,13 +115,13 @@ QWidget *TFrameBancos::criarConciliacao()
     fc.setPointSizeF(fc.pointSizeF() * 1.2);
     LabelConta->setFont(fc);
 
-    SpTBXCheckBox1 = new QCheckBox(QStringLiteral("Ver só os movimentos por consolidar"), aba);
-    SpTBXCheckBox1->setObjectName(QStringLiteral("SpTBXCheckBox1"));
-    connect(SpTBXCheckBox1, &QCheckBox::clicked, this, &TFrameBancos::SpTBXCheckBox1Click);
+    checkPorConsolidar = new QCheckBox(QStringLiteral("Ver só os movimentos por consolidar"), aba);
+    checkPorConsolidar->setObjectName(QStringLiteral("checkPorConsolidar"));
+    connect(checkPorConsolidar, &QCheckBox::clicked, this, &TFrameBancos::FiltrarPorConsolidar);
 
-    DBGridEhBancos = new DataGrid(aba);
-    DBGridEhBancos->setObjectName(QStringLiteral("DBGridEhBancos"));
-    connect(DBGridEhBancos, &DataGrid::rowDoubleClicked, this, [this] { Consolidar(1); });
+    grelhaMovimentos = new DataGrid(aba);
+    grelhaMovimentos->setObjectName(QStringLiteral("grelhaMovimentos"));
+    connect(grelhaMovimentos, &DataGrid::rowDoubleClicked, this, [this] { Consolidar(1); });
 
     const auto botao = [&](const QString &texto, const char *nome, int tag) {
         auto *b = new QPushButton(texto, aba);
@@ -145,11 +145,11 @@ QWidget *TFrameBancos::criarConciliacao()
         b->setStyleSheet(QStringLiteral("QToolButton { padding: 3px 10px; border: 1px solid palette(mid); border-radius: 3px; "
                                         "background: palette(button); } "
                                         "QToolButton:checked { background: palette(highlight); color: palette(highlighted-text); }"));
-        connect(b, &QToolButton::clicked, this, [this, tag] { SpeedButtonActualizarClick(tag); });
+        connect(b, &QToolButton::clicked, this, [this, tag] { Actualizar(tag); });
         return b;
     };
-    SpeedButtonActualizar = actualizar(QStringLiteral("Actualizar"), "SpeedButtonActualizar", 1);
-    SpeedButtonActualizarAuto = actualizar(QStringLiteral("Actualizar automaticamente"), "SpeedButtonActualizarAuto", 2);
+    btnActualizar = actualizar(QStringLiteral("Actualizar"), "btnActualizar", 1);
+    btnActualizarAuto = actualizar(QStringLiteral("Actualizar automaticamente"), "btnActualizarAuto", 2);
 
     BtnImprimir = new QPushButton(QStringLiteral("Imprimir"), aba);
     BtnImprimir->setObjectName(QStringLiteral("BtnImprimir"));
@@ -161,11 +161,11 @@ QWidget *TFrameBancos::criarConciliacao()
 
     auto *topo = new QHBoxLayout;
     topo->addWidget(LabelConta, 1);
-    topo->addWidget(SpTBXCheckBox1);
+    topo->addWidget(checkPorConsolidar);
 
     auto *totais = new QHBoxLayout;
-    totais->addWidget(SpeedButtonActualizar);
-    totais->addWidget(SpeedButtonActualizarAuto);
+    totais->addWidget(btnActualizar);
+    totais->addWidget(btnActualizarAuto);
     totais->addStretch(1);
     totais->addWidget(new QLabel(QStringLiteral("Valor Lançado"), aba));
     totais->addWidget(LabelValorLancado);
@@ -182,7 +182,7 @@ QWidget *TFrameBancos::criarConciliacao()
     auto *l = new QVBoxLayout(aba);
     l->setContentsMargins(4, 4, 4, 4);
     l->addLayout(topo);
-    l->addWidget(DBGridEhBancos, 1);
+    l->addWidget(grelhaMovimentos, 1);
     l->addLayout(totais);
     l->addLayout(barra);
     return aba;
@@ -198,12 +198,12 @@ bool TFrameBancos::ligar()
     const auto col = [](const char *campo, const QString &titulo, int largura, const QString &formato = {}) {
         return TGridColumn::of(QLatin1String(campo), titulo, formato, largura);
     };
-    DBGridEhBancosLista->setDataSet(conciliacao_->Q_BancosLista(),
+    grelhaBancos->setDataSet(conciliacao_->Q_BancosLista(),
                                     {col("PlaTip", QStringLiteral("Tipo"), 5), col("PlaCon", QStringLiteral("Conta"), 16),
                                      col("PlaDes", QStringLiteral("Descrição"), 60)});
-    DBGridEhBancosLista->setFooterCount(1, QStringLiteral("#####0 Contas"));
-    DBGridEhBancosLista->setRowStyler([this](int row, DataGridStyle &s) {
-        EstiloConta(DBGridEhBancosLista->storedValue(row, QStringLiteral("PlaTip")).toString(), s);
+    grelhaBancos->setFooterCount(1, QStringLiteral("#####0 Contas"));
+    grelhaBancos->setRowStyler([this](int row, DataGridStyle &s) {
+        EstiloConta(grelhaBancos->storedValue(row, QStringLiteral("PlaTip")).toString(), s);
     });
 
     QList<TGridColumn> linhas;
@@ -220,16 +220,16 @@ bool TFrameBancos::ligar()
                                 col("MovDia", QStringLiteral("Lançamento|Dia"), 6),
                                 col("MovBanDataCon", QStringLiteral("Data Conciliação"), 18), consolidado}
              + linhas;
-    DBGridEhBancos->setDataSet(conciliacao_->Q_BancoDetalhe(), linhas);
-    DBGridEhBancos->setFooterCount(1, QStringLiteral("#####0 Movimentos"));
-    DBGridEhBancos->setRowStyler([this](int row, DataGridStyle &s) {
-        EstiloLinha(DBGridEhBancos->storedValue(row, QStringLiteral("MovBanConciliado")).toInt64() != 0, s);
+    grelhaMovimentos->setDataSet(conciliacao_->Q_BancoDetalhe(), linhas);
+    grelhaMovimentos->setFooterCount(1, QStringLiteral("#####0 Movimentos"));
+    grelhaMovimentos->setRowStyler([this](int row, DataGridStyle &s) {
+        EstiloLinha(grelhaMovimentos->storedValue(row, QStringLiteral("MovBanConciliado")).toInt64() != 0, s);
     });
-    DBGridEhBancos->setCellStyler([this](int row, int column, DataGridStyle &s) {
-        const TDataSetModel *m = DBGridEhBancos->dataSetModel();
+    grelhaMovimentos->setCellStyler([this](int row, int column, DataGridStyle &s) {
+        const TDataSetModel *m = grelhaMovimentos->dataSetModel();
         if (!m || m->column(column).field != QLatin1String("MovValor"))
             return;
-        s.foreground = CorValor(DBGridEhBancos->storedValue(row, QStringLiteral("MovDeb")).toInt64() != 0,
+        s.foreground = CorValor(grelhaMovimentos->storedValue(row, QStringLiteral("MovDeb")).toInt64() != 0,
                                 palette().color(QPalette::WindowText));
     });
     return true;
@@ -259,14 +259,14 @@ QColor TFrameBancos::CorValor(bool debito, const QColor &texto)
 
 void TFrameBancos::AplicarTema(const QColor &corFixas, bool)
 {
-    DBGridEhBancosLista->setHeaderColor(corFixas);
-    DBGridEhBancos->setHeaderColor(corFixas);
+    grelhaBancos->setHeaderColor(corFixas);
+    grelhaMovimentos->setHeaderColor(corFixas);
 }
 
 void TFrameBancos::Focar(Foco foco)
 {
     if (foco == FocoGrelhaContas || Tab() == 1)
-        DBGridEhBancosLista->view()->setFocus(Qt::OtherFocusReason);
+        grelhaBancos->view()->setFocus(Qt::OtherFocusReason);
     else
         focarLinhas();
 }
@@ -286,7 +286,7 @@ void TFrameBancos::PaginaEscondida()
     conciliacao_->FecharLista();
 }
 
-void TFrameBancos::focarLinhas() { DBGridEhBancos->view()->setFocus(Qt::OtherFocusReason); }
+void TFrameBancos::focarLinhas() { grelhaMovimentos->view()->setFocus(Qt::OtherFocusReason); }
 
 void TFrameBancos::SeleccionarBanco()
 {
@@ -371,23 +371,23 @@ void TFrameBancos::Consolidar(int tag)
     focarLinhas();
 }
 
-void TFrameBancos::SpeedButtonActualizarClick(int tag)
+void TFrameBancos::Actualizar(int tag)
 {
     if (!conciliacao_)
         return;
     const bool automatica = tag == 2 ? !conciliacao_->ActualizacaoAutomatica() : false;
     conciliacao_->SetActualizacaoAutomatica(automatica);
-    SpeedButtonActualizar->setChecked(automatica);
-    SpeedButtonActualizarAuto->setChecked(automatica);
+    btnActualizar->setChecked(automatica);
+    btnActualizarAuto->setChecked(automatica);
     if (conciliacao_->Q_BancoDetalhe()->active())
         conciliacao_->ActualizarTotais();
     mostrarTotais();
 }
 
-void TFrameBancos::SpTBXCheckBox1Click()
+void TFrameBancos::FiltrarPorConsolidar()
 {
     if (conciliacao_)
-        conciliacao_->SoPorConsolidar(SpTBXCheckBox1->isChecked());
+        conciliacao_->SoPorConsolidar(checkPorConsolidar->isChecked());
     focarLinhas();
 }
 
@@ -402,7 +402,7 @@ void TFrameBancos::BtnImprimirClick()
     mostrarTotais();
     ImpressaoMapa &mapa = mapa_.impressao();
     report::Report &r = mapa.relatorio;
-    if (PrepararMapa(mapa, ModeloDetalhe, false, true)) {
+    if (PrepararMapa(mapa, ModeloDetalhe)) {
         r.datasets.add(ConjuntoDetalhe, std::make_shared<report::DataSetRowSource>(linhas));
         r.variables.addCategory(CategoriaOpcoesMapa());
         r.variables.set(QStringLiteral("Numero da Conta"), report::quotedLiteral(contaEscolhida_));

@@ -35,8 +35,8 @@ public:
     void SeleccionarBanco();
     void TabControlBancosEnter();
     void Consolidar(int tag);                   // 1 reconcile, 2 cancel
-    void SpeedButtonActualizarClick(int tag);   // 1 now, 2 automatically
-    void SpTBXCheckBox1Click();
+    void Actualizar(int tag);   // 1 now, 2 automatically
+    void FiltrarPorConsolidar();
     void BtnImprimirClick();
 
     // Row looks of the list by account kind, and of the lines by their mark and side.
@@ -47,10 +47,10 @@ public:
     ConciliacaoBancaria *Conciliacao() const { return conciliacao_.get(); }
 
     QTabWidget *TabControlBancos;
-    DataGrid *DBGridEhBancosLista, *DBGridEhBancos;
+    DataGrid *grelhaBancos, *grelhaMovimentos;
     QPushButton *btnSeleccionar, *btnConsolidar, *btnAnularConsolidacao, *BtnImprimir;
-    QToolButton *SpeedButtonActualizar, *SpeedButtonActualizarAuto;
-    QCheckBox *SpTBXCheckBox1;
+    QToolButton *btnActualizar, *btnActualizarAuto;
+    QCheckBox *checkPorConsolidar;
     QLabel *LabelConta, *LabelValorLancado, *LabelValorConsolidado;
 
     // The page's report; null until it first printed.

@@ -39,8 +39,8 @@ const QColor Castanho(128, 0, 0);
 TFormPlanosSaldosEvo::TFormPlanosSaldosEvo(QWidget *parent)
     : TJanelaModal(parent, mrCancel)
     , LabelConta(new QLabel(this))
-    , DBNavigator1(new DataNavigator(this))
-    , DBGridEh_SalEvo(new DataGrid(this))
+    , navegador(new DataNavigator(this))
+    , grelhaSaldos(new DataGrid(this))
     , btnDiario(new QPushButton(QStringLiteral("&Diário de Movimentos"), this))
     , btnImprimir(new QPushButton(QStringLiteral("&Imprimir"), this))
     , btnSair(new QPushButton(QStringLiteral("&Sair"), this))
@@ -49,8 +49,8 @@ TFormPlanosSaldosEvo::TFormPlanosSaldosEvo(QWidget *parent)
     setObjectName(QStringLiteral("FormPlanosSaldosEvo"));
     setWindowTitle(QStringLiteral("Saldos Evolutivos"));
     LabelConta->setObjectName(QStringLiteral("LabelConta"));
-    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
-    DBGridEh_SalEvo->setObjectName(QStringLiteral("DBGridEh_SalEvo"));
+    navegador->setObjectName(QStringLiteral("navegador"));
+    grelhaSaldos->setObjectName(QStringLiteral("grelhaSaldos"));
     btnDiario->setObjectName(QStringLiteral("btnDiario"));
     btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
     btnSair->setObjectName(QStringLiteral("btnSair"));
@@ -64,28 +64,28 @@ TFormPlanosSaldosEvo::TFormPlanosSaldosEvo(QWidget *parent)
     LabelConta->setMinimumHeight(32);
     LabelConta->setStyleSheet(QStringLiteral("padding: 4px 8px; background: palette(midlight);"));
 
-    DBNavigator1->setVisibleButtons(DataNavigator::First | DataNavigator::Prior | DataNavigator::Next | DataNavigator::Last);
-    connect(DBNavigator1, &DataNavigator::actionDone, this, [this] { CalcularSaldosEvolutivos(); });
+    navegador->setVisibleButtons(DataNavigator::First | DataNavigator::Prior | DataNavigator::Next | DataNavigator::Last);
+    connect(navegador, &DataNavigator::actionDone, this, [this] { CalcularSaldosEvolutivos(); });
 
-    DBGridEh_SalEvo->setCellStyler([this](int row, int column, DataGridStyle &s) {
-        const TDataSetModel *m = DBGridEh_SalEvo->dataSetModel();
+    grelhaSaldos->setCellStyler([this](int row, int column, DataGridStyle &s) {
+        const TDataSetModel *m = grelhaSaldos->dataSetModel();
         if (!m)
             return;
         const QString campo = m->column(column).field;
         if (campo == QLatin1String("Mes"))
             return;
-        const DbValue v = DBGridEh_SalEvo->storedValue(row, campo);
+        const DbValue v = grelhaSaldos->storedValue(row, campo);
         if (!v.isNull())
             s.foreground = CorCelula(campo, Montante::fromUnidades(v.toInt64()));
     });
-    connect(DBGridEh_SalEvo, &DataGrid::rowDoubleClicked, this, [this] { btnDiarioClick(); });
+    connect(grelhaSaldos, &DataGrid::rowDoubleClicked, this, [this] { btnDiarioClick(); });
     connect(btnDiario, &QPushButton::clicked, this, &TFormPlanosSaldosEvo::btnDiarioClick);
     connect(btnImprimir, &QPushButton::clicked, this, &TFormPlanosSaldosEvo::btnImprimirClick);
     connect(btnSair, &QPushButton::clicked, this, [this] { done(mrCancel); });
 
     auto *topo = new QHBoxLayout;
     topo->addWidget(LabelConta, 1);
-    topo->addWidget(DBNavigator1);
+    topo->addWidget(navegador);
     auto *botoes = new QHBoxLayout;
     botoes->addWidget(btnDiario);
     botoes->addStretch(1);
@@ -93,7 +93,7 @@ TFormPlanosSaldosEvo::TFormPlanosSaldosEvo(QWidget *parent)
     botoes->addWidget(btnSair);
     auto *l = new QVBoxLayout(this);
     l->addLayout(topo);
-    l->addWidget(DBGridEh_SalEvo, 1);
+    l->addWidget(grelhaSaldos, 1);
     l->addLayout(botoes);
     resize(640, 500);
 
@@ -180,19 +180,19 @@ void TFormPlanosSaldosEvo::CalcularSaldosEvolutivos()
         MsgDlg(e.message(), mtError, mbOK, QString(), this);
         return;
     }
-    if (!DBGridEh_SalEvo->dataSetModel()) {
-        DBGridEh_SalEvo->setDataSet(tbSaldosEvolutivos,
+    if (!grelhaSaldos->dataSetModel()) {
+        grelhaSaldos->setDataSet(tbSaldosEvolutivos,
                                     {TGridColumn::of(QStringLiteral("Mes"), QStringLiteral("Mês"), {}, 12),
                                      TGridColumn::of(QStringLiteral("MesDeb"), QStringLiteral("Débitos"), QStringLiteral("#,##0.00"), 17),
                                      TGridColumn::of(QStringLiteral("MesCre"), QStringLiteral("Créditos"), QStringLiteral("#,##0.00"), 17),
                                      TGridColumn::of(QStringLiteral("SalMes"), QStringLiteral("Saldo Mensal"), QStringLiteral("#,##0.00"), 17),
                                      TGridColumn::of(QStringLiteral("SalTot"), QStringLiteral("Saldo Total"), QStringLiteral("#,##0.00"), 17)});
-        DBGridEh_SalEvo->setFooterText(0, QStringLiteral("Total"));
-        DBGridEh_SalEvo->setFooterSum(1);
-        DBGridEh_SalEvo->setFooterColor(1, Verde);
-        DBGridEh_SalEvo->setFooterSum(2);
-        DBGridEh_SalEvo->setFooterColor(2, Castanho);
-        DBGridEh_SalEvo->setFooterSum(3);
+        grelhaSaldos->setFooterText(0, QStringLiteral("Total"));
+        grelhaSaldos->setFooterSum(1);
+        grelhaSaldos->setFooterColor(1, Verde);
+        grelhaSaldos->setFooterSum(2);
+        grelhaSaldos->setFooterColor(2, Castanho);
+        grelhaSaldos->setFooterSum(3);
     }
     tbSaldosEvolutivos->first();
     btnSair->setFocus();
@@ -200,7 +200,7 @@ void TFormPlanosSaldosEvo::CalcularSaldosEvolutivos()
 
 void TFormPlanosSaldosEvo::FormShow()
 {
-    DBNavigator1->setDataSet(CursorPlano(Plano));
+    navegador->setDataSet(CursorPlano(Plano));
     CalcularSaldosEvolutivos();
 }
 
@@ -226,7 +226,7 @@ void TFormPlanosSaldosEvo::btnImprimirClick()
     if (!(AppID && AppID->Develop) && !CheckFileExists(DM->Caminho(modelo)))
         return;
     ImpressaoMapa &mapa = mapa_.impressao();
-    if (!PrepararMapa(mapa, modelo, false, true))
+    if (!PrepararMapa(mapa, modelo))
         return;
     report::Report &r = mapa.relatorio;
     r.datasets.add(NomeConjunto, std::make_shared<report::DataSetRowSource>(tbSaldosEvolutivos));

@@ -22,8 +22,8 @@ public:
     QString Conta;     // the account last computed
 
     QLabel *LabelConta;
-    DataNavigator *DBNavigator1;
-    DataGrid *DBGridEh_SalEvo;
+    DataNavigator *navegador;
+    DataGrid *grelhaSaldos;
     QPushButton *btnDiario, *btnImprimir, *btnSair;
     TTable *tbSaldosEvolutivos;
 

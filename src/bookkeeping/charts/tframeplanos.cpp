@@ -55,12 +55,12 @@ TFramePlanos::TFramePlanos(QWidget *parent)
     TabControlPlanos->setObjectName(QStringLiteral("TabControlPlanos"));
     TabControlPlanos->setDocumentMode(true);
     SetAbas(TabControlPlanos);
-    TabControlPlanos->addTab(criarAba(1, DBGridEhTabPlaGer, NavegadorGer), QStringLiteral("Plano Geral"));
-    TabControlPlanos->addTab(criarAba(2, DBGridEhTabPlaAna, NavegadorAna), QStringLiteral("Plano Analítico"));
-    TabControlPlanos->addTab(criarAba(3, DBGridEhTabPlaCus, NavegadorCus), QStringLiteral("Centros de Custo"));
-    grelhas_[0] = DBGridEhTabPlaGer;
-    grelhas_[1] = DBGridEhTabPlaAna;
-    grelhas_[2] = DBGridEhTabPlaCus;
+    TabControlPlanos->addTab(criarAba(1, grelhaGeral, NavegadorGer), QStringLiteral("Plano Geral"));
+    TabControlPlanos->addTab(criarAba(2, grelhaAnalitica, NavegadorAna), QStringLiteral("Plano Analítico"));
+    TabControlPlanos->addTab(criarAba(3, grelhaCustos, NavegadorCus), QStringLiteral("Centros de Custo"));
+    grelhas_[0] = grelhaGeral;
+    grelhas_[1] = grelhaAnalitica;
+    grelhas_[2] = grelhaCustos;
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(TabControlPlanos);
@@ -86,8 +86,8 @@ QWidget *TFramePlanos::criarAba(int n, DataGrid *&grelha, DataNavigator *&navega
 {
     auto *aba = new QWidget(TabControlPlanos);
     grelha = new DataGrid(aba);
-    grelha->setObjectName(n == 1 ? QStringLiteral("DBGridEhTabPlaGer") : n == 2 ? QStringLiteral("DBGridEhTabPlaAna")
-                                                                                 : QStringLiteral("DBGridEhTabPlaCus"));
+    grelha->setObjectName(n == 1 ? QStringLiteral("grelhaGeral") : n == 2 ? QStringLiteral("grelhaAnalitica")
+                                                                                 : QStringLiteral("grelhaCustos"));
     grelha->setProperty("tag", n);
     navegador = new DataNavigator(aba);
     navegador->setVisibleButtons(DataNavigator::First | DataNavigator::Prior | DataNavigator::Next | DataNavigator::Last
@@ -141,7 +141,7 @@ QWidget *TFramePlanos::criarAba(int n, DataGrid *&grelha, DataNavigator *&navega
     l->addLayout(barra);
 
     connect(grelha, &DataGrid::rowDoubleClicked, this, [this, n] { EmendarConta(n); });
-    connect(grelha, &DataGrid::enterPressed, this, [this, n] { DBGridEhTabPlaKeyPress(n); });
+    connect(grelha, &DataGrid::enterPressed, this, [this, n] { EnterNoPlano(n); });
     return aba;
 }
 
@@ -150,12 +150,12 @@ void TFramePlanos::ligarGrelhas()
     if (ligadas_ || !DM)
         return;
     ligadas_ = true;
-    DBGridEhTabPlaGer->setDataSet(DM->tbPlaGer, ColunasGrelha(::Plano::Geral));
-    DBGridEhTabPlaAna->setDataSet(DM->tbPlaAna, ColunasGrelha(::Plano::Analitico));
-    DBGridEhTabPlaCus->setDataSet(DM->tbPlaCus, ColunasGrelha(::Plano::CentroCusto));
-    DBGridEhTabPlaGer->setFooterCount(2, QStringLiteral("#####0 Contas"));
-    DBGridEhTabPlaAna->setFooterCount(2, QStringLiteral("#####0 Contas"));
-    DBGridEhTabPlaCus->setFooterCount(2, QStringLiteral("#####0 Centros de Custo"));
+    grelhaGeral->setDataSet(DM->tbPlaGer, ColunasGrelha(::Plano::Geral));
+    grelhaAnalitica->setDataSet(DM->tbPlaAna, ColunasGrelha(::Plano::Analitico));
+    grelhaCustos->setDataSet(DM->tbPlaCus, ColunasGrelha(::Plano::CentroCusto));
+    grelhaGeral->setFooterCount(2, QStringLiteral("#####0 Contas"));
+    grelhaAnalitica->setFooterCount(2, QStringLiteral("#####0 Contas"));
+    grelhaCustos->setFooterCount(2, QStringLiteral("#####0 Centros de Custo"));
     for (int n = 1; n <= 3; ++n) {
         DataGrid *g = Grelha(n);
         g->setRowStyler([g, n](int row, DataGridStyle &s) {
@@ -164,15 +164,15 @@ void TFramePlanos::ligarGrelhas()
                 EstiloLinha(tipo, s);
         });
     }
-    DBGridEhTabPlaGer->setCellStyler([this](int row, int column, DataGridStyle &s) {
-        const TDataSetModel *m = DBGridEhTabPlaGer->dataSetModel();
+    grelhaGeral->setCellStyler([this](int row, int column, DataGridStyle &s) {
+        const TDataSetModel *m = grelhaGeral->dataSetModel();
         if (!m)
             return;
         const QString campo = m->column(column).field;
         const ColunaPlano *c = colunasPlano(::Plano::Geral).coluna(campo);
         if (!c || !c->calculado)
             return;
-        s.foreground = CorTotal(Montante::fromUnidades(DBGridEhTabPlaGer->storedValue(row, campo).toInt64()),
+        s.foreground = CorTotal(Montante::fromUnidades(grelhaGeral->storedValue(row, campo).toInt64()),
                                 palette().color(QPalette::WindowText));
     });
     NavegadorGer->setDataSet(DM->tbPlaGer);
@@ -360,9 +360,9 @@ void TFramePlanos::ordenarGer(bool descricao)
     const QString indice = QLatin1String(descricao ? p.indiceDescricao : p.indiceConta);
     if (DM->tbPlaGer->indexName() != indice)
         DM->tbPlaGer->setIndexName(indice);
-    if (const TDataSetModel *m = DBGridEhTabPlaGer->dataSetModel()) {
+    if (const TDataSetModel *m = grelhaGeral->dataSetModel()) {
         const int coluna = m->columnOfField(QLatin1String(descricao ? p.descricao().campo : p.conta().campo));
-        QTableView *v = DBGridEhTabPlaGer->view();
+        QTableView *v = grelhaGeral->view();
         if (coluna >= 0 && v->currentIndex().isValid())
             v->setCurrentIndex(v->model()->index(v->currentIndex().row(), coluna));
         else if (coluna >= 0)
@@ -381,7 +381,7 @@ void TFramePlanos::RadioGroupGerClick(int item)
 void TFramePlanos::CheckBoxMostrarValoresGeralClick()
 {
     const bool valores = CheckBoxMostrarValoresGeral->isChecked();
-    if (TDataSetModel *m = DBGridEhTabPlaGer->dataSetModel()) {
+    if (TDataSetModel *m = grelhaGeral->dataSetModel()) {
         m->setColumnVisible(QStringLiteral("PlaAna"), !valores);
         m->setColumnVisible(QStringLiteral("PlaCus"), !valores);
         for (const ColunaPlano &c : colunasPlano(::Plano::Geral).colunas)
@@ -417,10 +417,10 @@ void TFramePlanos::TabControlPlanosActiveTabChange(int index)
         if (!Form1 || Form1->PaginaActual() != TForm1::PagPlanos)
             return;
         // Showing where the user is: the side panel's commands are not run again.
-        Form1->RzRadioGroupPrincipal2->showItem(tab - 1);
-        Form1->RzRadioGroupPrincipal1->clearChoice();
-        Form1->RzRadioGroupPrincipal3->clearChoice();
-        Form1->RzRadioGroupPrincipal4->clearChoice();
+        Form1->grupoPlanos->showItem(tab - 1);
+        Form1->grupoLancamentos->clearChoice();
+        Form1->grupoTabelas->clearChoice();
+        Form1->grupoFirmas->clearChoice();
     } catch (const std::exception &) {
         if (AppID && AppID->Develop)
             MsgDlg(QStringLiteral("ERRO: TabControlActiveTabChange ") + QString::number(tab), mtError, mbOK);

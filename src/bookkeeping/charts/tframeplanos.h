@@ -37,7 +37,7 @@ public:
     void ApagarConta(int n);
     void BtnImprimirClick(int n);
     void btnSaldosEvolutivos(int n);
-    void DBGridEhTabPlaKeyPress(int n) { btnSaldosEvolutivos(n); }
+    void EnterNoPlano(int n) { btnSaldosEvolutivos(n); }
     void RadioGroupGerClick(int item);   // 0 code, 1 description
     void CheckBoxMostrarValoresGeralClick();
     void TabControlPlanosEnter();
@@ -55,7 +55,7 @@ public:
     TFormPlanoInserir *Editor(int n) const;
 
     QTabWidget *TabControlPlanos;
-    DataGrid *DBGridEhTabPlaGer, *DBGridEhTabPlaAna, *DBGridEhTabPlaCus;
+    DataGrid *grelhaGeral, *grelhaAnalitica, *grelhaCustos;
     DataNavigator *NavegadorGer, *NavegadorAna, *NavegadorCus;
     QRadioButton *RadioGroupGerConta, *RadioGroupGerDescricao;
     QCheckBox *CheckBoxMostrarValoresGeral;

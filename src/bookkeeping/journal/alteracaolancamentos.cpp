@@ -120,7 +120,7 @@ void AlteracaoLancamentos::avisarDesactualizada(const EDatabaseError &e) const
 
 QString AlteracaoLancamentos::anular(const LinhaLancamento &linha)
 {
-    return MotorLancamentos(firma_, maxIntermedias).IntegrarMovimento(MovimentoDe(linha), true, true, true, AbertoAutomaticamente);
+    return MotorLancamentos(firma_, maxIntermedias).IntegrarMovimento(MovimentoDe(linha), {.reverter = true}, AbertoAutomaticamente);
 }
 
 AlteracaoLancamentos::Resultado AlteracaoLancamentos::executar(const LinhaGuardada &aberta, bool emendar,
@@ -177,7 +177,7 @@ AlteracaoLancamentos::Resultado AlteracaoLancamentos::Emendar(const LinhaGuardad
         u.bind(16, l.dataDocumento.isValid() && l.dataDocumento.year() > 1999 ? DbValue(l.dataDocumento) : DbValue());
         u.bind(17, aberta.movId);
         u.execute();
-        erro = MotorLancamentos(firma_, maxIntermedias).IntegrarMovimento(MovimentoDe(l), false, true, true, AbertoAutomaticamente);
+        erro = MotorLancamentos(firma_, maxIntermedias).IntegrarMovimento(MovimentoDe(l), {}, AbertoAutomaticamente);
         if (erro.isEmpty())
             // A two-line correction passes through an unbalanced document: marked, not refused.
             VerificacaoDocumentos(firma_).verificarDocumentos({{aberta.linha.mes, aberta.linha.nint}, {l.mes, l.nint}});

@@ -97,7 +97,7 @@ QString inserirEIntegrar(TDatabase &db, int maxIntermedias, const LinhaLancament
         ins.bind(17, QString(l.pais + UpperAlphaNum(l.contrib)));
         ins.bind(18, l.dataDocumento.isValid() && l.dataDocumento.year() > 1999 ? DbValue(l.dataDocumento) : DbValue());
         ins.execute();
-        return MotorLancamentos(db, maxIntermedias).IntegrarMovimento(MovimentoDe(l), false, true, true, AbertoAutomaticamente);
+        return MotorLancamentos(db, maxIntermedias).IntegrarMovimento(MovimentoDe(l), {}, AbertoAutomaticamente);
     } catch (const EDatabaseError &e) {
         if (e.nativeError() == dbeFileLocked)
             throw;

@@ -141,7 +141,7 @@ QString LancamentosAutomatizados::lancarLinha(const Pedido &p, const LinhaAutoma
     m.movDeb = debito;
     m.movValor = l.valor;
     return MotorLancamentos(firma_, maxIntermedias)
-        .IntegrarMovimento(m, false, true, true, QStringLiteral("* ABERTO AUTOMATICAMENTE *"));
+        .IntegrarMovimento(m, {}, QStringLiteral("* ABERTO AUTOMATICAMENTE *"));
 }
 
 LancamentosAutomatizados::Resultado LancamentosAutomatizados::Lancar(const Pedido &p)

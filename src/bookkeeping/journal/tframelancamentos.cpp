@@ -1007,7 +1007,7 @@ bool TFrameLancamentos::Localizar()
         if (Form1->PaginaActual() != TForm1::PagLancamentos)
             Form1->SetPagina(TForm1::PagLancamentos);
         Form1->MAIN_Notebook->setEnabled(true);
-        marcar(Form1->RzRadioGroupPrincipal1, 0);
+        marcar(Form1->grupoLancamentos, 0);
     }
     SetTab(1);
     FocarGrelha();

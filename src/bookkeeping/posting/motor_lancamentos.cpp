@@ -154,16 +154,16 @@ void MotorLancamentos::integrarNoPlano(Plano plano, const QString &codigo, int p
     acumularAscendentes(plano, codigo, periodo, debito, valor);
 }
 
-QString MotorLancamentos::IntegrarMovimento(const LinhaMovimento &linha, bool reverse, bool analytic,
-                                            bool costCentre, const QString &descricao, QStringList *eventos)
+QString MotorLancamentos::IntegrarMovimento(const LinhaMovimento &linha, const OpcoesIntegracao &opcoes,
+                                            const QString &descricao, QStringList *eventos)
 {
     struct Alvo {
         Plano plano;
         QString codigo;
     };
     const Alvo alvos[] = {{Plano::Geral, linha.movCon},
-                          {Plano::Analitico, analytic ? linha.movAna : QString()},
-                          {Plano::CentroCusto, costCentre ? linha.movCus : QString()}};
+                          {Plano::Analitico, opcoes.analitico ? linha.movAna : QString()},
+                          {Plano::CentroCusto, opcoes.centroCusto ? linha.movCus : QString()}};
     QStringList ev;
     const Alvo *primeiro = nullptr;
     for (const Alvo &a : alvos)
@@ -174,7 +174,7 @@ QString MotorLancamentos::IntegrarMovimento(const LinhaMovimento &linha, bool re
     if (primeiro && !periodoValido(linha.movMes)) {
         ev << primeiro->codigo + textoPeriodoInvalido();
     } else if (primeiro) {
-        const Montante valor = reverse ? -linha.movValor : linha.movValor;
+        const Montante valor = opcoes.reverter ? -linha.movValor : linha.movValor;
         // Inside a rebuild, one per journal line: the rebuild's own transaction undoes them all.
         TTransaction t(db_, TTransaction::Inside::JoinCaller);
         for (const Alvo &a : alvos)

@@ -13,6 +13,14 @@
 class TDatabase;
 class TDataSet;
 
+// How a journal line is posted: added or taken out, and whether its analytic and cost-centre
+// accounts are posted besides the general one.
+struct OpcoesIntegracao {
+    bool reverter = false;
+    bool analitico = true;
+    bool centroCusto = true;
+};
+
 class MotorLancamentos {
 public:
     explicit MotorLancamentos(TDatabase &db, int maxIntermedias = MaxIntermediasPadrao);
@@ -24,8 +32,8 @@ public:
     // Posts (or, reversed, takes out) one journal line. Returns the text of the last event,
     // empty when all went well; every event, in order, is appended to `eventos` when given.
     // A line whose period names no slot is refused whole (code + " -> Período inválido").
-    QString IntegrarMovimento(const LinhaMovimento &linha, bool reverse, bool analytic, bool costCentre,
-                              const QString &descricao, QStringList *eventos = nullptr);
+    QString IntegrarMovimento(const LinhaMovimento &linha, const OpcoesIntegracao &opcoes, const QString &descricao,
+                              QStringList *eventos = nullptr);
 
     // Adds `valor` to the debit or credit slot of `periodo` of the account row.
     void AcumularNoPeriodo(Plano plano, qint64 rowId, int periodo, bool debito, Montante valor);

@@ -183,7 +183,7 @@ ResultadoReconstrucao ReconstrucaoAcumulados::linhaALinha()
     while (q.step()) {
         const LinhaJornal l = lerLinha(q);
         eventos.clear();
-        motor.IntegrarMovimento(l.linha, false, true, true, descricaoAbertaAutomaticamente(), &eventos);
+        motor.IntegrarMovimento(l.linha, {}, descricaoAbertaAutomaticamente(), &eventos);
         ++r.linhas;
         if (!eventos.isEmpty()) {
             ++r.linhasComErro;

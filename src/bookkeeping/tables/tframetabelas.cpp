@@ -107,17 +107,17 @@ QWidget *paginaVazia(QWidget *pai)
 TFrameTabelas::TFrameTabelas(QWidget *parent)
     : QWidget(parent)
     , TabControlTabelas(new QTabWidget(this))
-    , NxPageControl_DEM(new QTabWidget)
-    , NxPageControl_IES(new QTabWidget)
-    , NxPageControlTaxo(new QTabWidget)
-    , DBGridTabLan(new DataGrid)
-    , DBGridTabDia(new DataGrid)
-    , DBGridAutoTit(new DataGrid)
-    , DBGridAutoDet(new DataGrid)
-    , DBGridTaxoM(new DataGrid)
-    , DBGridTaxoS(new DataGrid)
-    , DBGridPlaTaxoM(new DataGrid)
-    , DBGridPlaTaxoS(new DataGrid)
+    , paginasDemonstracoes(new QTabWidget)
+    , paginasIES(new QTabWidget)
+    , paginasTaxonomias(new QTabWidget)
+    , grelhaTiposMovimento(new DataGrid)
+    , grelhaDiarios(new DataGrid)
+    , grelhaGruposAuto(new DataGrid)
+    , grelhaLinhasAuto(new DataGrid)
+    , grelhaTaxonomiasM(new DataGrid)
+    , grelhaTaxonomiasS(new DataGrid)
+    , grelhaPlanoTaxonomiasM(new DataGrid)
+    , grelhaPlanoTaxonomiasS(new DataGrid)
     , LabelAutoDet(nullptr)
     , RadioGroupOrdemTabelas(new QGroupBox(QStringLiteral(" Ordem "), this))
     , RadioOrdemCodigo(new QRadioButton(QStringLiteral("Código"), RadioGroupOrdemTabelas))
@@ -142,9 +142,9 @@ TFrameTabelas::TFrameTabelas(QWidget *parent)
     connect(RadioOrdemCodigo, &QRadioButton::clicked, this, [this] { RadioGroupOrdemTabelasClick(); });
     connect(RadioOrdemDescricao, &QRadioButton::clicked, this, [this] { RadioGroupOrdemTabelasClick(); });
 
-    TabControlTabelas->addTab(criarTabela(1, DBGridTabLan, {QStringLiteral("&Emendar"), QStringLiteral("&Inserir"), QStringLiteral("Apagar")}, 1),
+    TabControlTabelas->addTab(criarTabela(1, grelhaTiposMovimento, {QStringLiteral("&Emendar"), QStringLiteral("&Inserir"), QStringLiteral("Apagar")}, 1),
                               QStringLiteral("Movimentos"));
-    TabControlTabelas->addTab(criarTabela(2, DBGridTabDia, {QStringLiteral("&Emendar"), QStringLiteral("&Inserir"), QStringLiteral("Apagar")}, 2),
+    TabControlTabelas->addTab(criarTabela(2, grelhaDiarios, {QStringLiteral("&Emendar"), QStringLiteral("&Inserir"), QStringLiteral("Apagar")}, 2),
                               QStringLiteral("Diários"));
 
     auto *automaticos = new QSplitter(Qt::Vertical);
@@ -154,7 +154,7 @@ TFrameTabelas::TFrameTabelas(QWidget *parent)
     gl->setContentsMargins(0, 0, 0, 0);
     gl->setSpacing(0);
     gl->addWidget(cabecalho(QStringLiteral("  Grupos de lançamentos automatizados"), grupos));
-    gl->addWidget(criarTabela(3, DBGridAutoTit,
+    gl->addWidget(criarTabela(3, grelhaGruposAuto,
                               {QStringLiteral("&Emendar grupo"), QStringLiteral("&Novo grupo"), QStringLiteral("Apagar grupo")}, 0));
     auto *linhas = new QWidget;
     auto *ll = new QVBoxLayout(linhas);
@@ -164,7 +164,7 @@ TFrameTabelas::TFrameTabelas(QWidget *parent)
                                                                     : QStringLiteral("  Detalhes do lançamento"),
                              linhas);
     ll->addWidget(LabelAutoDet);
-    ll->addWidget(criarTabela(4, DBGridAutoDet,
+    ll->addWidget(criarTabela(4, grelhaLinhasAuto,
                               {QStringLiteral("&Emendar linha"), QStringLiteral("&Inserir linha"), QStringLiteral("Apagar linha")}, 0));
     automaticos->addWidget(grupos);
     automaticos->addWidget(linhas);
@@ -178,31 +178,31 @@ TFrameTabelas::TFrameTabelas(QWidget *parent)
         TabControlTabelas->addTab(p, t);
     }
     for (const QString &t : {QStringLiteral("Demonstração por Funções"), QStringLiteral("Demonstração por Naturezas")}) {
-        paginasDEM_ << paginaVazia(NxPageControl_DEM);
-        NxPageControl_DEM->addTab(paginasDEM_.last(), t);
+        paginasDEM_ << paginaVazia(paginasDemonstracoes);
+        paginasDemonstracoes->addTab(paginasDEM_.last(), t);
     }
-    TabControlTabelas->addTab(NxPageControl_DEM, QStringLiteral("Demonstrações"));
+    TabControlTabelas->addTab(paginasDemonstracoes, QStringLiteral("Demonstrações"));
     for (const QString &t : {QStringLiteral("IVA Anual - Anexo L"), QStringLiteral("Balanço - Anexo A"),
                              QStringLiteral("Demonstração - Anexo A"), QStringLiteral("Demonstração - Anexo I"),
                              QStringLiteral("Recapitulativos - Anexos O e P")}) {
-        paginasIES_ << paginaVazia(NxPageControl_IES);
-        NxPageControl_IES->addTab(paginasIES_.last(), t);
+        paginasIES_ << paginaVazia(paginasIES);
+        paginasIES->addTab(paginasIES_.last(), t);
     }
-    TabControlTabelas->addTab(NxPageControl_IES, QStringLiteral("IES"));
+    TabControlTabelas->addTab(paginasIES, QStringLiteral("IES"));
 
-    NxPageControlTaxo->addTab(criarTaxonomias(QStringLiteral("M"), DBGridTaxoM, DBGridPlaTaxoM, btnCalcTaxoMicroB),
+    paginasTaxonomias->addTab(criarTaxonomias(QStringLiteral("M"), grelhaTaxonomiasM, grelhaPlanoTaxonomiasM, btnCalcTaxoMicroB),
                               QStringLiteral("Taxonomias M - Microentidades"));
-    NxPageControlTaxo->addTab(criarTaxonomias(QStringLiteral("S"), DBGridTaxoS, DBGridPlaTaxoS, btnCalcTaxoSB),
+    paginasTaxonomias->addTab(criarTaxonomias(QStringLiteral("S"), grelhaTaxonomiasS, grelhaPlanoTaxonomiasS, btnCalcTaxoSB),
                               QStringLiteral("Taxonomias S - Base e outros"));
-    TabControlTabelas->addTab(NxPageControlTaxo, QStringLiteral("Taxonomias"));
+    TabControlTabelas->addTab(paginasTaxonomias, QStringLiteral("Taxonomias"));
     TabControlTabelas->addTab(paginaVazia(TabControlTabelas), QStringLiteral("M1"));
     TabControlTabelas->addTab(paginaVazia(TabControlTabelas), QStringLiteral("M2"));
     connect(btnCalcTaxoMicroB, &QPushButton::clicked, this, [this] { btnCalcTaxoMicro(); });
     connect(btnCalcTaxoSB, &QPushButton::clicked, this, [this] { btnCalcTaxoS(); });
 
     connect(TabControlTabelas, &QTabWidget::currentChanged, this, [this] { TabControlTabelasActiveTabChange(); });
-    connect(NxPageControl_DEM, &QTabWidget::currentChanged, this, [this] { NxPageControl_DEMChange(); });
-    connect(NxPageControl_IES, &QTabWidget::currentChanged, this, [this] { NxPageControl_IESChange(); });
+    connect(paginasDemonstracoes, &QTabWidget::currentChanged, this, [this] { mudouPaginaDemonstracoes(); });
+    connect(paginasIES, &QTabWidget::currentChanged, this, [this] { mudouPaginaIES(); });
     // Entering the frame from outside refreshes the lists of the tab shown.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *agora) {
         if (agora && isAncestorOf(agora) && !(antes && isAncestorOf(antes)))
@@ -217,7 +217,7 @@ void TFrameTabelas::criarEditoresMapas()
     for (const DescritorEditorMapa &d : DescritoresEditoresMapas()) {
         int interna = 0;
         if (d.separador == AbaDemonstracoes || d.separador == AbaIES) {
-            const QTabWidget *t = d.separador == AbaDemonstracoes ? NxPageControl_DEM : NxPageControl_IES;
+            const QTabWidget *t = d.separador == AbaDemonstracoes ? paginasDemonstracoes : paginasIES;
             for (int i = 0; i < t->count(); ++i)
                 if (t->tabText(i) == d.pagina)
                     interna = i;
@@ -257,7 +257,7 @@ QWidget *TFrameTabelas::criarTabela(int tabela, DataGrid *grelha, const QStringL
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(4);
     grelha->setParent(p);
-    grelha->setObjectName(QStringLiteral("DBGrid%1").arg(tabela));
+    grelha->setObjectName(QStringLiteral("grelha%1").arg(tabela));
     grelha->setProperty("tag", tabela * 10 + 1);
     h->addWidget(grelha, 1);
     grelhas_.insert(tabela, grelha);
@@ -291,8 +291,8 @@ QWidget *TFrameTabelas::criarTaxonomias(const QString &tipo, DataGrid *taxonomia
 {
     auto *s = new QSplitter(Qt::Vertical);
     s->setChildrenCollapsible(false);
-    taxonomias->setObjectName(QStringLiteral("DBGridTaxo") + tipo);
-    plano->setObjectName(QStringLiteral("DBGridPlaTaxo") + tipo);
+    taxonomias->setObjectName(QStringLiteral("grelhaTaxonomias") + tipo);
+    plano->setObjectName(QStringLiteral("grelhaPlanoTaxonomias") + tipo);
     auto *cima = new QWidget;
     auto *vc = new QVBoxLayout(cima);
     vc->setContentsMargins(0, 0, 0, 0);
@@ -322,7 +322,7 @@ void TFrameTabelas::ligarGrelhas()
     const auto col = [](const char *campo, const QString &titulo, int largura = 0, const QString &formato = {}) {
         return TGridColumn::of(QString::fromUtf8(campo), titulo, formato, largura);
     };
-    DBGridTabLan->setDataSet(DM->mQ_TabLan,
+    grelhaTiposMovimento->setDataSet(DM->mQ_TabLan,
                              {col("LanCodigo", QStringLiteral("Código"), 6, QStringLiteral("00")),
                               col("LanDescri", QStringLiteral("Descritivo no documento"), 30),
                               col("LanComent", QStringLiteral("Descritivo para selecção"), 30),
@@ -330,49 +330,49 @@ void TFrameTabelas::ligarGrelhas()
                               col("LanConta1", QStringLiteral("Contrapartida"), 13),
                               col("LanPerIva1", QStringLiteral("IVA"), 5, QStringLiteral("##%;-##%;''")),
                               col("LanContaIva1", QStringLiteral("Conta IVA"), 13)});
-    DBGridTabLan->setFooterCount(1, QStringLiteral("#####0 Tipos de movimentos"));
-    DBGridTabLan->setCellStyler([this](int row, int column, DataGridStyle &s) {
-        const QString campo = DBGridTabLan->dataSetModel()->column(column).field;
+    grelhaTiposMovimento->setFooterCount(1, QStringLiteral("#####0 Tipos de movimentos"));
+    grelhaTiposMovimento->setCellStyler([this](int row, int column, DataGridStyle &s) {
+        const QString campo = grelhaTiposMovimento->dataSetModel()->column(column).field;
         const tabelas::TCores c = tabelas::CoresTipoMovimento(
-            campo, DBGridTabLan->storedValue(row, QStringLiteral("LanAuto")).toInt64() != 0,
-            int(DBGridTabLan->storedValue(row, QStringLiteral("LanPerIva1")).toInt64()),
-            DBGridTabLan->storedValue(row, QStringLiteral("LanIva50")).toInt64() != 0, palette().color(QPalette::Base),
+            campo, grelhaTiposMovimento->storedValue(row, QStringLiteral("LanAuto")).toInt64() != 0,
+            int(grelhaTiposMovimento->storedValue(row, QStringLiteral("LanPerIva1")).toInt64()),
+            grelhaTiposMovimento->storedValue(row, QStringLiteral("LanIva50")).toInt64() != 0, palette().color(QPalette::Base),
             palette().color(QPalette::Text), corFixas_);
         if (c.fundo.isValid())
             s.background = c.fundo;
         if (c.texto.isValid())
             s.foreground = c.texto;
     });
-    DBGridTabDia->setDataSet(DM->mQ_TabDia, {col("DiaCod", QStringLiteral("Código"), 6, QStringLiteral("00")),
+    grelhaDiarios->setDataSet(DM->mQ_TabDia, {col("DiaCod", QStringLiteral("Código"), 6, QStringLiteral("00")),
                                             col("DiaDes", QStringLiteral("Descritivo"), 40)});
-    DBGridTabDia->setFooterCount(1, QStringLiteral("#####0 Diários"));
-    DBGridAutoTit->setDataSet(DM->mQ_TabAutoTit, {col("AT_Codigo", QStringLiteral("Código"), 6, QStringLiteral("000")),
+    grelhaDiarios->setFooterCount(1, QStringLiteral("#####0 Diários"));
+    grelhaGruposAuto->setDataSet(DM->mQ_TabAutoTit, {col("AT_Codigo", QStringLiteral("Código"), 6, QStringLiteral("000")),
                                                   col("AT_Descricao", QStringLiteral("Descritivo"), 40),
                                                   col("AT_SoFirmaX", QStringLiteral("Só firma"), 8, QStringLiteral("000;;"))});
-    DBGridAutoTit->setFooterCount(1, QStringLiteral("#####0 Grupos"));
-    DBGridAutoDet->setDataSet(DM->mQ_TabAutoDet, {col("AD_Descricao", QStringLiteral("Descritivo"), 30),
+    grelhaGruposAuto->setFooterCount(1, QStringLiteral("#####0 Grupos"));
+    grelhaLinhasAuto->setDataSet(DM->mQ_TabAutoDet, {col("AD_Descricao", QStringLiteral("Descritivo"), 30),
                                                   col("AD_ContaD", QStringLiteral("Conta a Débito"), 14),
                                                   col("AD_ContaC", QStringLiteral("Conta a Crédito"), 14),
                                                   col("AD_Valor", QStringLiteral("Valor"), 12),
                                                   col("AD_Saldar", QStringLiteral("Saldar"), 7, QStringLiteral("Sim;")),
                                                   col("AD_RowId", QString())});
-    DBGridAutoDet->dataSetModel()->setColumnVisible(QStringLiteral("AD_RowId"), false);
-    DBGridAutoDet->setFooterCount(0, QStringLiteral("#####0 Linhas"));
+    grelhaLinhasAuto->dataSetModel()->setColumnVisible(QStringLiteral("AD_RowId"), false);
+    grelhaLinhasAuto->setFooterCount(0, QStringLiteral("#####0 Linhas"));
     connect(DM, &TDM::cabecalhoAutoDetMudou, LabelAutoDet, &QLabel::setText);
 
     const QList<TGridColumn> taxo{col("Taxonomia", QStringLiteral("Taxonomia"), 11), col("Conta", QStringLiteral("Conta"), 10),
                                   col("Descrição", QStringLiteral("Descrição"), 70)};
-    DBGridTaxoM->setDataSet(DM->tbTabTaxoM, taxo);
-    DBGridTaxoS->setDataSet(DM->tbTabTaxoS, taxo);
-    for (DataGrid *g : {DBGridTaxoM, DBGridTaxoS})
+    grelhaTaxonomiasM->setDataSet(DM->tbTabTaxoM, taxo);
+    grelhaTaxonomiasS->setDataSet(DM->tbTabTaxoS, taxo);
+    for (DataGrid *g : {grelhaTaxonomiasM, grelhaTaxonomiasS})
         g->setFooterCount(2, QStringLiteral("#####0 Códigos"));
 
     // Beside the taxonomy's own grid: the code first, narrower; only the taxonomy code is typed.
     const QList<TGridColumn> plano = ColunasGrelha(
         Plano::Geral, {{"PlaCon", 15}, {"PlaDes", 45}, {"PlaTip", 4}, {"PlaTaxoType", 5}, {"PlaTaxoCode", 7}});
-    DBGridPlaTaxoM->setDataSet(DM->tbPlaTaxoM, plano);
-    DBGridPlaTaxoS->setDataSet(DM->tbPlaTaxoS, plano);
-    for (DataGrid *g : {DBGridPlaTaxoM, DBGridPlaTaxoS}) {
+    grelhaPlanoTaxonomiasM->setDataSet(DM->tbPlaTaxoM, plano);
+    grelhaPlanoTaxonomiasS->setDataSet(DM->tbPlaTaxoS, plano);
+    for (DataGrid *g : {grelhaPlanoTaxonomiasM, grelhaPlanoTaxonomiasS}) {
         g->setEditable(true);
         g->setFooterCount(1, QStringLiteral("#####0 Contas"));
     }
@@ -421,8 +421,8 @@ void TFrameTabelas::AplicarTema(const QColor &corFixas, bool iconesAbas)
     Q_UNUSED(iconesAbas);
     if (corFixas.isValid())
         corFixas_ = corFixas;
-    for (DataGrid *g : {DBGridTabLan, DBGridTabDia, DBGridAutoTit, DBGridAutoDet, DBGridTaxoM, DBGridTaxoS, DBGridPlaTaxoM,
-                        DBGridPlaTaxoS})
+    for (DataGrid *g : {grelhaTiposMovimento, grelhaDiarios, grelhaGruposAuto, grelhaLinhasAuto, grelhaTaxonomiasM, grelhaTaxonomiasS, grelhaPlanoTaxonomiasM,
+                        grelhaPlanoTaxonomiasS})
         g->setHeaderColor(corFixas);
     for (TEditorMapa *e : editores_)
         e->Grelha->setHeaderColor(corFixas);
@@ -432,10 +432,10 @@ void TFrameTabelas::Focar(Foco foco)
 {
     Q_UNUSED(foco);
     switch (Tab()) {
-    case AbaMovimentos: DBGridTabLan->setFocus(); break;
-    case AbaDiarios: DBGridTabDia->setFocus(); break;
-    case AbaAutomaticos: DBGridAutoTit->setFocus(); break;
-    case AbaTaxonomias: (NxPageControlTaxo->currentIndex() == 0 ? DBGridTaxoM : DBGridTaxoS)->setFocus(); break;
+    case AbaMovimentos: grelhaTiposMovimento->setFocus(); break;
+    case AbaDiarios: grelhaDiarios->setFocus(); break;
+    case AbaAutomaticos: grelhaGruposAuto->setFocus(); break;
+    case AbaTaxonomias: (paginasTaxonomias->currentIndex() == 0 ? grelhaTaxonomiasM : grelhaTaxonomiasS)->setFocus(); break;
     default: {
         // The list of the map-definition editor shown, else the tab strip.
         QWidget *pagina = TabControlTabelas->currentWidget();
@@ -466,7 +466,7 @@ void TFrameTabelas::showEvent(QShowEvent *e)
 
 void TFrameTabelas::SetPaginaNotebook(Notebook notebook, int pagina)
 {
-    QTabWidget *t = notebook == NotebookDemonstracoes ? NxPageControl_DEM : NxPageControl_IES;
+    QTabWidget *t = notebook == NotebookDemonstracoes ? paginasDemonstracoes : paginasIES;
     if (pagina >= 0 && pagina < t->count())
         t->setCurrentIndex(pagina);
 }
@@ -517,7 +517,7 @@ void TFrameTabelas::TabControlTabelasEnter()
                DM->tbTabDemI05, DM->mQ_TabDemI05, DM->tbTabRecOeP});
         break;
     case 9:
-        NxPageControlTaxo->setCurrentIndex(Form1 && Form1->TaxoType == QLatin1String("M") ? 0 : 1);
+        paginasTaxonomias->setCurrentIndex(Form1 && Form1->TaxoType == QLatin1String("M") ? 0 : 1);
         // The chart below shows the accounts of the taxonomy row on which each page stands.
         for (const auto &[taxo, plano] : {std::pair{DM->tbTabTaxoM, DM->tbPlaTaxoM}, std::pair{DM->tbTabTaxoS, DM->tbPlaTaxoS}})
             DM->TaxonomiaDataChange(*taxo, *plano);
@@ -532,20 +532,20 @@ void TFrameTabelas::seguirPainel()
     if (!Form1)
         return;
     const int tab = Tab();
-    const int interna = tab == AbaDemonstracoes ? NxPageControl_DEM->currentIndex()
-                        : tab == AbaIES         ? NxPageControl_IES->currentIndex()
+    const int interna = tab == AbaDemonstracoes ? paginasDemonstracoes->currentIndex()
+                        : tab == AbaIES         ? paginasIES->currentIndex()
                                                 : 0;
     const painellateral::TMarcas m = painellateral::Marcas(Form1->MAIN_Notebook->currentIndex(), tab, interna,
-                                                           Form1->RzRadioGroupPrincipal3->itemIndex() >= 0);
+                                                           Form1->grupoTabelas->itemIndex() >= 0);
     const auto grupo = [](painellateral::Grupo g) -> RadioMenu * {
         switch (g) {
-        case painellateral::Lancamentos: return Form1->RzRadioGroupPrincipal1;
-        case painellateral::PlanosDeContas: return Form1->RzRadioGroupPrincipal2;
-        case painellateral::Tabelas: return Form1->RzRadioGroupPrincipal3;
-        case painellateral::Firmas: return Form1->RzRadioGroupPrincipal4;
-        case painellateral::TabelasGenericas: return Form1->RzRadioGroupTabelas1;
-        case painellateral::MapasGerais: return Form1->RzRadioGroupTabelas2;
-        case painellateral::MapasIES: return Form1->RzRadioGroupTabelas3;
+        case painellateral::Lancamentos: return Form1->grupoLancamentos;
+        case painellateral::PlanosDeContas: return Form1->grupoPlanos;
+        case painellateral::Tabelas: return Form1->grupoTabelas;
+        case painellateral::Firmas: return Form1->grupoFirmas;
+        case painellateral::TabelasGenericas: return Form1->grupoTabelasGenericas;
+        case painellateral::MapasGerais: return Form1->grupoTabelasMapasGerais;
+        case painellateral::MapasIES: return Form1->grupoTabelasIES;
         }
         return nullptr;
     };
@@ -562,13 +562,13 @@ void TFrameTabelas::TabControlTabelasActiveTabChange()
         TabControlTabelasEnter();
 }
 
-void TFrameTabelas::NxPageControl_DEMChange()
+void TFrameTabelas::mudouPaginaDemonstracoes()
 {
     if (Tab() == AbaDemonstracoes)
         seguirPainel();
 }
 
-void TFrameTabelas::NxPageControl_IESChange()
+void TFrameTabelas::mudouPaginaIES()
 {
     if (Tab() == AbaIES)
         seguirPainel();
@@ -660,7 +660,7 @@ void TFrameTabelas::atribuirTaxonomias(const QString &tipo)
     const bool m = tipo == QLatin1String("M");
     TTable *taxo = m ? DM->tbTabTaxoM : DM->tbTabTaxoS;
     TTable *plano = m ? DM->tbPlaTaxoM : DM->tbPlaTaxoS;
-    DataGrid *grelha = m ? DBGridTaxoM : DBGridTaxoS;
+    DataGrid *grelha = m ? grelhaTaxonomiasM : grelhaTaxonomiasS;
     DM->TaxoSync = false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString erro;

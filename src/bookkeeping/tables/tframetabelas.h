@@ -36,11 +36,11 @@ public:
     void EsconderModelos() override;
 
     QTabWidget *TabControlTabelas;
-    QTabWidget *NxPageControl_DEM;   // tab 7: two pages
-    QTabWidget *NxPageControl_IES;   // tab 8: five pages
-    QTabWidget *NxPageControlTaxo;   // tab 9: M and S
-    DataGrid *DBGridTabLan, *DBGridTabDia, *DBGridAutoTit, *DBGridAutoDet;
-    DataGrid *DBGridTaxoM, *DBGridTaxoS, *DBGridPlaTaxoM, *DBGridPlaTaxoS;
+    QTabWidget *paginasDemonstracoes;   // tab 7: two pages
+    QTabWidget *paginasIES;             // tab 8: five pages
+    QTabWidget *paginasTaxonomias;      // tab 9: M and S
+    DataGrid *grelhaTiposMovimento, *grelhaDiarios, *grelhaGruposAuto, *grelhaLinhasAuto;
+    DataGrid *grelhaTaxonomiasM, *grelhaTaxonomiasS, *grelhaPlanoTaxonomiasM, *grelhaPlanoTaxonomiasS;
     QLabel *LabelAutoDet;
     QGroupBox *RadioGroupOrdemTabelas;   // hidden
     QRadioButton *RadioOrdemCodigo, *RadioOrdemDescricao;
@@ -59,8 +59,8 @@ public:
     void TabelaDelete(int tag);
     void TabControlTabelasEnter();
     void TabControlTabelasActiveTabChange();
-    void NxPageControl_DEMChange();
-    void NxPageControl_IESChange();
+    void mudouPaginaDemonstracoes();
+    void mudouPaginaIES();
     void Ajuda(int tag);
     void RadioGroupOrdemTabelasClick();
     void btnCalcTaxoMicro();

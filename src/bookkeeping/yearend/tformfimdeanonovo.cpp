@@ -29,16 +29,16 @@ TFormFimDeAnoNovo::TFormFimDeAnoNovo(QWidget *parent)
                       false, QStringLiteral("AberturaDoNovoAno"))
     , CheckBoxFicheiros(new QCheckBox(QStringLiteral("Criar novos ficheiros"), this))
     , CheckBoxPlanos(new QCheckBox(QStringLiteral("Preparar planos de contas"), this))
-    , ProgressBar1(new QProgressBar(this))
-    , ProgressBar2(new QProgressBar(this))
+    , barraFicheiros(new QProgressBar(this))
+    , barraPlanos(new QProgressBar(this))
 {
     auto *grelha = new QGridLayout(GroupBoxOperacoes);
     grelha->addWidget(CheckBoxFicheiros, 0, 0);
-    grelha->addWidget(ProgressBar1, 0, 1);
+    grelha->addWidget(barraFicheiros, 0, 1);
     grelha->addWidget(CheckBoxPlanos, 1, 0);
-    grelha->addWidget(ProgressBar2, 1, 1);
+    grelha->addWidget(barraPlanos, 1, 1);
     grelha->setColumnStretch(1, 1);
-    for (QProgressBar *b : {ProgressBar1, ProgressBar2}) {
+    for (QProgressBar *b : {barraFicheiros, barraPlanos}) {
         b->setTextVisible(true);
         b->setMinimumWidth(260);
     }
@@ -59,7 +59,7 @@ void TFormFimDeAnoNovo::FormShow()
         c->setChecked(false);
         c->setEnabled(false);
     }
-    for (QProgressBar *b : {ProgressBar1, ProgressBar2}) {
+    for (QProgressBar *b : {barraFicheiros, barraPlanos}) {
         b->setRange(0, 100);
         b->setValue(0);
     }
@@ -76,7 +76,7 @@ void TFormFimDeAnoNovo::btnGravarClick()
     FicheiroDestino = DM->Caminho(TDM::NomeFicheiroFirma(firma, ano + 1));
 
     AberturaAno abertura(DM->DatabaseFirma, DM->DatabaseComum);
-    TBarraProgresso barra1(ProgressBar1), barra2(ProgressBar2);
+    TBarraProgresso barra1(barraFicheiros), barra2(barraPlanos);
     abertura.setProgressoCopia(&barra1);
     abertura.setProgressoPlanos(&barra2);
     const AberturaAno::Resultado r = abertura.Executar(firma, ano, FicheiroDestino);
@@ -92,8 +92,8 @@ void TFormFimDeAnoNovo::btnGravarClick()
     }
     CheckBoxFicheiros->setChecked(true);
     CheckBoxPlanos->setChecked(true);
-    ProgressBar1->setValue(ProgressBar1->maximum());
-    ProgressBar2->setValue(ProgressBar2->maximum());
+    barraFicheiros->setValue(barraFicheiros->maximum());
+    barraPlanos->setValue(barraPlanos->maximum());
 
     // Only now, with the new year whole and registered, does the context move to it.
     if (Form1) {

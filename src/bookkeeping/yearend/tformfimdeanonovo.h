@@ -10,7 +10,7 @@ public:
 
     QCheckBox *CheckBoxFicheiros;   // "Criar novos ficheiros"
     QCheckBox *CheckBoxPlanos;      // "Preparar planos de contas"
-    QProgressBar *ProgressBar1, *ProgressBar2;
+    QProgressBar *barraFicheiros, *barraPlanos;
     QString FicheiroOrigem, FicheiroDestino;
 
     void FormShow() override;

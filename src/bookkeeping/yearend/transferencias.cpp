@@ -116,7 +116,7 @@ TransferenciasFimDeAno::Resultado TransferenciasFimDeAno::Executar(const Pedido 
             TTransaction t(db_);
             for (const LinhaFimDeAno *l : {&origem, &alvo}) {
                 GravarLinhaFimDeAno(db_, *l);
-                const QString m = motor.IntegrarMovimento(l->paraMotor(), false, true, true, descricaoAbertaAutomaticamente());
+                const QString m = motor.IntegrarMovimento(l->paraMotor(), {}, descricaoAbertaAutomaticamente());
                 if (!m.isEmpty())
                     erro = erro.isEmpty() ? m : erro;
             }

@@ -6,18 +6,18 @@
 #include <QEvent>
 #include <QWidget>
 
-QPoint CentreFormPos(const QRect &window, const QRect &owner, bool offset, int extraTop, bool ownerIsMain,
-                     bool showToolbar, bool showSideMenu)
+QPoint CentreFormPos(const QRect &window, const QRect &owner, bool offset, int extraTop,
+                     std::optional<MainWindowBars> main)
 {
     // Integer division cuts toward zero, as the placement always has.
     int left = owner.left() + (owner.width() - window.width()) / 2;
     int top = owner.top() + (owner.height() - window.height()) / 2;
     if (offset) {
         top += 30;
-        if (ownerIsMain) {
-            if (!showToolbar)
+        if (main) {
+            if (!main->toolbar)
                 top -= 24;
-            if (showSideMenu && window.width() < owner.width())
+            if (main->sideMenu && window.width() < owner.width())
                 left += 91;
         }
     }
@@ -29,12 +29,12 @@ void CentreForm(QWidget *window, QWidget *owner, bool offset, int extraTop)
 {
     if (!window || !owner)
         return;
-    const bool ownerIsMain = owner->inherits("TForm1");
-    const bool toolbar = AppID ? AppID->ShowToolbar : true;
-    const bool sideMenu = AppID ? AppID->ShowSideMenu : true;
+    std::optional<MainWindowBars> main;
+    if (owner->inherits("TForm1"))
+        main = AppID ? MainWindowBars{AppID->ShowToolbar, AppID->ShowSideMenu} : MainWindowBars{};
     const QRect w = window->frameGeometry();
     const QRect o = owner->window()->frameGeometry();
-    window->move(CentreFormPos(w, o, offset, extraTop, ownerIsMain, toolbar, sideMenu));
+    window->move(CentreFormPos(w, o, offset, extraTop, main));
 }
 
 void SetRedraw(QWidget *window, bool stop)

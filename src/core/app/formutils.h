@@ -3,12 +3,21 @@
 #include <QPoint>
 #include <QRect>
 
+#include <optional>
+
 class QWidget;
 
-// Where a window goes when centred over its owner. `ownerIsMain` adds the main window's own
-// shifts: 24 pixels up without the toolbar, 91 right beside the side menu for narrower windows.
-QPoint CentreFormPos(const QRect &window, const QRect &owner, bool offset, int extraTop, bool ownerIsMain,
-                     bool showToolbar, bool showSideMenu);
+// The main window's bars as they are shown.
+struct MainWindowBars {
+    bool toolbar = true;
+    bool sideMenu = true;
+};
+
+// Where a window goes when centred over its owner. `offset` moves it 30 pixels down and, when the
+// owner is the main window (`main` given), by its bars: 24 pixels up without the toolbar, 91 right
+// beside the side menu for narrower windows.
+QPoint CentreFormPos(const QRect &window, const QRect &owner, bool offset, int extraTop,
+                     std::optional<MainWindowBars> main);
 // Centres `window` over `owner` (frame geometry); the owner is the main window when it is a TForm1.
 void CentreForm(QWidget *window, QWidget *owner, bool offset, int extraTop);
 

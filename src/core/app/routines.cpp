@@ -32,10 +32,10 @@ bool CheckNIF(const QString &nif, const QString &country)
     return n.at(8).unicode() - '0' == check;
 }
 
-Montante Arredondar(int decimalsCode, Montante value)
+Montante Arredondar(int codigoDecimais, Montante valor)
 {
-    const int casas = decimalsCode >= 1 && decimalsCode <= 4 ? decimalsCode : 0;
-    return value.arredondado(casas);
+    const int casas = codigoDecimais >= 1 && codigoDecimais <= 4 ? codigoDecimais : 0;
+    return valor.arredondado(casas);
 }
 
 int StrDigitsToInt(const QString &text)
@@ -124,14 +124,14 @@ QString PadRight(const QString &text, int width, QChar fill)
     return text.size() >= width ? text : text + QString(width - text.size(), fill);
 }
 
-int GetAno(const QDate &date)
+int GetAno(const QDate &data)
 {
-    return date.year();
+    return data.year();
 }
 
-int DiasNoMes(int year, int month)
+int DiasNoMes(int ano, int mes)
 {
-    return QDate(year, month, 1).daysInMonth();
+    return QDate(ano, mes, 1).daysInMonth();
 }
 
 bool IsAllDigits(const QString &text)

@@ -12,7 +12,7 @@ bool CheckNIF(const QString &nif, const QString &country);
 
 // Rounds half up on the exact decimal value: codes 1 to 4 keep that many decimals, any other code
 // none (1.005 gives 1.01 with code 2).
-Montante Arredondar(int decimalsCode, Montante value);
+Montante Arredondar(int codigoDecimais, Montante valor);
 
 // The first nine digits of the text as an integer, other characters skipped; 999999990 without digits.
 int StrDigitsToInt(const QString &text);
@@ -28,8 +28,8 @@ inline QString TrimR(const QString &text) { return RTrim(text); }
 QString AllTrim(const QString &text);
 QString Spaces(int count);
 QString PadRight(const QString &text, int width, QChar fill);
-int GetAno(const QDate &date);
-int DiasNoMes(int year, int month);
+int GetAno(const QDate &data);
+int DiasNoMes(int ano, int mes);
 bool IsAllDigits(const QString &text);
 QString UpperAlphaNum(const QString &text);
 QString BoolToText(bool value);

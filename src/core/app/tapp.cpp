@@ -84,7 +84,7 @@ TCoresSkin CoresDoSkin(const QString &nome, const QColor &borda, const QColor &c
     TCoresSkin c;
     c.ColorSkin = borda;
     c.ColorPanel = corpo1;
-    c.ColorPanel2 = corpo2;
+    c.ColorSidePanel = corpo2;
     c.ColorPage = anterior.ColorPage.isValid() ? anterior.ColorPage : corpo1;
     c.Esquema = anterior.Esquema;
     const QString n = nome;
@@ -102,21 +102,21 @@ TCoresSkin CoresDoSkin(const QString &nome, const QColor &borda, const QColor &c
         c.Esquema = TCoresSkin::Preto;
         c.ColorSkin = CorBGR(0xD0D0D0);
         c.ColorPanel = CorBGR(0xFBFBFB);
-        c.ColorPanel2 = c.ColorSkin;
+        c.ColorSidePanel = c.ColorSkin;
         c.ColorPage = n == QLatin1String("Default") ? CorBGR(0xF2F2F4) : SomarCanais(c.ColorPanel, -0x10);
     } else if (n == QLatin1String("Aluminum")) {
         c.Esquema = TCoresSkin::Preto;
-        c.ColorPanel2 = c.ColorSkin;
+        c.ColorSidePanel = c.ColorSkin;
         c.ColorPage = SomarCanais(c.ColorPanel, -0x10);
     } else if (n == QLatin1String("Human")) {
         c.Esquema = TCoresSkin::Preto;
         c.ColorSkin = CorBGR(0xB8C2CA);
-        c.ColorPanel2 = c.ColorSkin;
+        c.ColorSidePanel = c.ColorSkin;
         c.ColorPage = SomarCanais(c.ColorPanel, -0x10);
     } else if (n == QLatin1String("Leopard")) {
         c.Esquema = TCoresSkin::Preto;
         c.ColorPanel = SomarCanais(corpo1, 0x08);
-        c.ColorPanel2 = SomarCanais(c.ColorPanel, -0x20);
+        c.ColorSidePanel = SomarCanais(c.ColorPanel, -0x20);
         c.ColorPage = c.ColorPanel;
     } else if (n == QLatin1String("Office 2007 Black") || n == QLatin1String("Office 2007 Silver")) {
         c.Esquema = TCoresSkin::Prata;
@@ -128,7 +128,7 @@ TCoresSkin CoresDoSkin(const QString &nome, const QColor &borda, const QColor &c
     } else if (n == QLatin1String("Xito")) {
         c.Esquema = TCoresSkin::Preto;
         c.ColorSkin = SomarCanais(borda, -0x30);
-        c.ColorPanel2 = c.ColorSkin;
+        c.ColorSidePanel = c.ColorSkin;
         c.ColorPage = SomarCanais(c.ColorPanel, -0x10);
     }
     // The threshold is on the whole value, as the settings keep it.
@@ -183,38 +183,38 @@ TAPP::TAPP(QObject *parent) : QObject(parent)
     default_ = std::make_unique<TSkinCores>(QStringLiteral("Default"), 0xA0A0A0, 0xF0F0F0, 0xE0E0E0, 0xF7D9B8);
     default_->FillOptions();
 
-    PopupFRStyles = new QMenu();
-    PopupFRStyles->setObjectName(QStringLiteral("PopupFRStyles"));
-    auto *grupo = new QActionGroup(PopupFRStyles);
+    menuEstilos = new QMenu();
+    menuEstilos->setObjectName(QStringLiteral("menuEstilos"));
+    auto *grupo = new QActionGroup(menuEstilos);
     const QStringList estilos{QStringLiteral("Estilo Azul (normal)"), QStringLiteral("Estilo Cinzento"),
                               QStringLiteral("Estilo Monocromático"), QStringLiteral("Estilo Cores Vivas")};
     for (int tag = 1; tag <= 4; ++tag)
-        grupo->addAction(itemEstilo(PopupFRStyles, tag, estilos[tag - 1], true));
-    PopupFRStyles->addSeparator();
-    itemEstilo(PopupFRStyles, 21, QStringLiteral("Configurar margens"), false)->setIcon(Icone(QStringLiteral("document-page-setup")));
-    QAction *sep1 = PopupFRStyles->addSeparator();
-    itemEstilo(PopupFRStyles, 11, QStringLiteral("Editar Mapa"), true);
-    itemEstilo(PopupFRStyles, 12, QStringLiteral("Mostar Resultados"), true);
-    QAction *sep2 = PopupFRStyles->addSeparator();
+        grupo->addAction(itemEstilo(menuEstilos, tag, estilos[tag - 1], true));
+    menuEstilos->addSeparator();
+    itemEstilo(menuEstilos, 21, QStringLiteral("Configurar margens"), false)->setIcon(Icone(QStringLiteral("document-page-setup")));
+    QAction *sep1 = menuEstilos->addSeparator();
+    itemEstilo(menuEstilos, 11, QStringLiteral("Editar Mapa"), true);
+    itemEstilo(menuEstilos, 12, QStringLiteral("Mostar Resultados"), true);
+    QAction *sep2 = menuEstilos->addSeparator();
     for (QAction *a : {sep1, sep2, itens_[11], itens_[12]})
         a->setVisible(false);
     itens_.insert(-1, sep1);
     itens_.insert(-2, sep2);
-    connect(PopupFRStyles, &QMenu::aboutToShow, this, &TAPP::PopupFRStylesPopup);
+    connect(menuEstilos, &QMenu::aboutToShow, this, &TAPP::prepararMenuEstilos);
 
     ActionEscolherEstilo = new QAction(QStringLiteral("Estilo do Mapa (cores)"), this);
     ActionEscolherEstilo->setObjectName(QStringLiteral("ActionEscolherEstilo"));
     ActionEscolherEstilo->setToolTip(QStringLiteral("Estilo do Mapa (cores)"));
     ActionEscolherEstilo->setProperty("category", QStringLiteral("Mapas"));
     ActionEscolherEstilo->setIcon(Icone(QStringLiteral("preferences-desktop-theme")));
-    connect(ActionEscolherEstilo, &QAction::triggered, this, [this] { PopupFRStyles->popup(QCursor::pos()); });
+    connect(ActionEscolherEstilo, &QAction::triggered, this, [this] { menuEstilos->popup(QCursor::pos()); });
 
     ShowReportStyle();
 }
 
 TAPP::~TAPP()
 {
-    delete PopupFRStyles;
+    delete menuEstilos;
     if (APP == this)
         APP = nullptr;
 }
@@ -277,16 +277,16 @@ void TAPP::SetSkin(int index)
     const QColor corpo1 = CorBGR(dock.corpo.value(0));
     const QColor corpo2 = CorBGR(dock.corpo.value(1, dock.corpo.value(0)));
     TCoresSkin anterior;
-    anterior.Esquema = NxColorScheme1;
+    anterior.Esquema = esquemaCores;
     if (AppID)
         anterior.ColorPage = AppID->ColorPage;
     const TCoresSkin c = CoresDoSkin(actual_->Nome, borda, corpo1, corpo2, anterior);
-    NxColorScheme1 = c.Esquema;
+    esquemaCores = c.Esquema;
     if (AppID) {
         AppID->SkinName = actual_->Nome;
         AppID->ColorSkin = c.ColorSkin;
         AppID->ColorPanel = c.ColorPanel;
-        AppID->ColorPanel2 = c.ColorPanel2;
+        AppID->ColorSidePanel = c.ColorSidePanel;
         AppID->ColorPage = c.ColorPage;
         AppID->ColorGridFixed = c.ColorGridFixed;
     }
@@ -337,7 +337,7 @@ QString TAPP::FolhaEstilo() const
     const QColor textoBarra = textoSobre(meio(barra.corpo, painel), barra.texto);
     const QColor textoDock = textoSobre(meio(dock.corpo, painel), dock.texto);
     const QColor realce = meio(quente.corpo, painel.darker(110));
-    const TMolduras &m = RzFrameControllerEdits;
+    const TMolduras &m = moldurasEdicao;
     QString f;
     f += QStringLiteral("QMainWindow, QDialog { background: %1; }").arg(pagina.name());
     f += QStringLiteral("#MAIN_TOOLBAR { background: %1; border-bottom: 1px solid %2; }")
@@ -346,15 +346,15 @@ QString TAPP::FolhaEstilo() const
     f += QStringLiteral("#MAIN_TOOLBAR QMenuBar::item { padding: 3px 8px; background: transparent; }");
     f += QStringLiteral("#MAIN_TOOLBAR QMenuBar::item:selected { background: %1; border-radius: 2px; color: %2; }")
              .arg(fundo(quente.corpo, realce), textoSobre(realce, quente.texto).name());
-    f += QStringLiteral("QToolBar#SpTBXToolbarMainIcons { background: %1; border: 1px solid %2; border-radius: 3px;"
+    f += QStringLiteral("QToolBar#barraIcones { background: %1; border: 1px solid %2; border-radius: 3px;"
                         " spacing: 2px; padding: 1px 3px; margin: 0px 3px 3px 3px; }")
              .arg(fundo(barra.corpo, painel), CorBGR(barra.borda.value(0, dock.borda.value(0))).name());
-    f += QStringLiteral("QToolBar#SpTBXToolbarMainIcons QToolButton { color: %1; background: transparent;"
+    f += QStringLiteral("QToolBar#barraIcones QToolButton { color: %1; background: transparent;"
                         " border: 1px solid transparent; border-radius: 2px; padding: 2px 4px; }")
              .arg(textoBarra.name());
-    f += QStringLiteral("QToolBar#SpTBXToolbarMainIcons QToolButton:hover { background: %1; border-color: %2; color: %3; }")
+    f += QStringLiteral("QToolBar#barraIcones QToolButton:hover { background: %1; border-color: %2; color: %3; }")
              .arg(fundo(quente.corpo, realce), CorBGR(quente.borda.value(0)).name(), textoSobre(realce, quente.texto).name());
-    f += QStringLiteral("QToolBar#SpTBXToolbarMainIcons QToolButton:pressed, QToolBar#SpTBXToolbarMainIcons QToolButton:checked"
+    f += QStringLiteral("QToolBar#barraIcones QToolButton:pressed, QToolBar#barraIcones QToolButton:checked"
                         " { background: %1; border-color: %2; }")
              .arg(fundo(premido.corpo, realce), CorBGR(premido.borda.value(0)).name());
     f += QStringLiteral("QMenu { background: white; border: 1px solid %1; }").arg(pele.name());
@@ -379,7 +379,7 @@ QString TAPP::FolhaEstilo() const
     f += QStringLiteral("#MAIN_Notebook, #MAIN_Notebook > QWidget { background: %1; }").arg(painel.name());
     f += QStringLiteral("RadioMenu { background: %1; border: 1px solid %2; border-radius: 3px; margin-top: 14px;"
                         " padding-top: 4px; font-weight: bold; }")
-             .arg(AppID->ColorPanel2.lighter(104).name(), pele.name());
+             .arg(AppID->ColorSidePanel.lighter(104).name(), pele.name());
     f += QStringLiteral("RadioMenu::title { subcontrol-origin: margin; left: 3px; padding: 0px 2px; color: #1e1e1e; }");
     f += QStringLiteral("RadioMenu QRadioButton { font-weight: normal; spacing: 3px; padding: 1px 0px; }");
     f += QStringLiteral("QSplitter::handle { background: %1; }").arg(painel.darker(108).name());
@@ -457,7 +457,7 @@ QAction *TAPP::itemEstilo(QMenu *menu, int tag, const QString &texto, bool marca
     a->setData(tag);
     a->setCheckable(marcavel);
     connect(a, &QAction::triggered, this, [this, tag] { PopupReportStylesOnClick(tag); });
-    if (menu == PopupFRStyles)
+    if (menu == menuEstilos)
         itens_.insert(tag, a);
     else
         copias_ << a;
@@ -518,7 +518,7 @@ void TAPP::PopupReportStylesOnClick(int tag)
     itens_[12]->setChecked(Registo().Ler(QStringLiteral("MostrarResultados")));
 }
 
-void TAPP::PopupFRStylesPopup()
+void TAPP::prepararMenuEstilos()
 {
     if (AppID && AppID->Develop && !popupAberto_) {
         for (int tag : {11, 12, -1, -2})

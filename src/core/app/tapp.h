@@ -73,7 +73,7 @@ public:
 // The colours a skin gives the windows (TID's look-and-feel fields).
 struct TCoresSkin {
     enum TEsquema { Preto, Prata, Azul };
-    QColor ColorSkin, ColorPanel, ColorPanel2, ColorPage, ColorGridFixed;
+    QColor ColorSkin, ColorPanel, ColorSidePanel, ColorPage, ColorGridFixed;
     TEsquema Esquema = Prata;
 };
 
@@ -107,7 +107,7 @@ public:
     static QString FicheiroSkin();
 
     void SetSkin(int index);
-    TCoresSkin::TEsquema NxColorScheme1 = TCoresSkin::Prata;
+    TCoresSkin::TEsquema esquemaCores = TCoresSkin::Prata;
 
     // The style sheet and palette of the current skin, applied to the whole application.
     QString FolhaEstilo() const;
@@ -123,17 +123,17 @@ public:
         QColor focado = CorBGR(0xECFFF5);
         QColor moldura = CorBGR(0xB99D7F);
         QColor molduraQuente = CorBGR(0xD76B00);
-    } RzFrameControllerEdits;
+    } moldurasEdicao;
 
     // --- report styles
-    QMenu *PopupFRStyles;
+    QMenu *menuEstilos;
     QAction *ActionEscolherEstilo;
     QAction *ItemEstilo(int tag) const { return itens_.value(tag); }
     // Copies of items 1 to 4 and 21 in another menu ("Configurar mapas"), on the same handler.
     void AdicionarItensEstilo(QMenu *menu);
     void ShowReportStyle();
     void PopupReportStylesOnClick(int tag);
-    void PopupFRStylesPopup();
+    void prepararMenuEstilos();
 
 private:
     QAction *itemEstilo(QMenu *menu, int tag, const QString &texto, bool marcavel);

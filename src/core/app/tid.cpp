@@ -82,8 +82,8 @@ TID::TID(const QString &productName, int build, const QString &version, const TI
     MultiUser = true;
 
     DocumentsDir = GetSpecialFolder(0);
-    WindowsTempDir = GetSpecialFolder(20);
-    WindowsDrive = withoutTrailingSlash(GetSpecialFolder(10));
+    SystemTempDir = GetSpecialFolder(20);
+    LocalRoot = withoutTrailingSlash(GetSpecialFolder(10));
     ComputerName = GetComputerNameText();
     PaisesISO = PaisesISOList();
     PaisesUE = PaisesUEList();
@@ -201,9 +201,9 @@ bool TID::WriteSettings(int block)
 
 void TID::CopyHelpLocal()
 {
-    if (!QFileInfo::exists(HelpFile) || !isRemoteOrUnknown(DriveType) || WindowsDrive.isEmpty())
+    if (!QFileInfo::exists(HelpFile) || !isRemoteOrUnknown(DriveType) || LocalRoot.isEmpty())
         return;
-    const QString localDir = WindowsDrive + QStringLiteral("/Orvane/Local/") + ProductName + MajorVersion;
+    const QString localDir = LocalRoot + QStringLiteral("/Orvane/Local/") + ProductName + MajorVersion;
     const QString localFile = localDir + QChar('/') + ProductName + QLatin1String(HelpExtension);
     const QFileInfo local(localFile);
     if (!local.exists() || local.lastModified() < QFileInfo(HelpFile).lastModified()) {
@@ -225,10 +225,10 @@ void TID::CopyHelpLocal()
 void TID::SetPastaTemp()
 {
     if (!QDir().mkpath(TempDir))
-        TempDir = WindowsTempDir;
+        TempDir = SystemTempDir;
     if (isRemoteOrUnknown(DriveType)) {
-        const QString candidate = WindowsDrive + QStringLiteral("/Orvane/Temp/") + ProductName + MajorVersion;
-        TempDir = !WindowsDrive.isEmpty() && QDir().mkpath(candidate) ? candidate : WindowsTempDir;
+        const QString candidate = LocalRoot + QStringLiteral("/Orvane/Temp/") + ProductName + MajorVersion;
+        TempDir = !LocalRoot.isEmpty() && QDir().mkpath(candidate) ? candidate : SystemTempDir;
     }
 }
 

@@ -22,7 +22,7 @@ inline const QString IniSecMapas = QStringLiteral("Mapas");
 // tests point them at a temporary program folder.
 struct TIDEnvironment {
     QString programDir;    // the executable's folder
-    QString localRoot;     // stand-in for the Windows drive: the user's cache folder
+    QString localRoot;     // where local copies of help and temp files go: the user's cache folder
     QString documentsDir;  // the user's Documents folder
     QString tempPath;      // the system's temp folder
     std::function<int(const QString &)> driveTypeProbe; // drive type of a folder (drivetype::of)
@@ -47,7 +47,7 @@ public:
     bool SetPastaPrograma() const;
     void ReadSettings(int block);
     bool WriteSettings(int block);
-    QString GetSpecialFolder(int code) const; // 0 Documents, 10 Windows folder, 20 temp ("/" at the end)
+    QString GetSpecialFolder(int code) const; // 0 Documents, 10 local root, 20 temp ("/" at the end)
     void CopyHelpLocal();
     void SetPastaTemp();
 
@@ -79,8 +79,8 @@ public:
     QString TempDir;
     QString HelpFile;
     QString DocumentsDir;
-    QString WindowsTempDir;
-    QString WindowsDrive;
+    QString SystemTempDir;
+    QString LocalRoot;
     QString ComputerName;
     QString PaisesISO;
     QString PaisesUE;
@@ -115,7 +115,7 @@ public:
 
     // Look and feel of the current skin.
     QString SkinName;
-    QColor ColorSkin, ColorPage, ColorPanel, ColorPanel2, ColorGridFixed;
+    QColor ColorSkin, ColorPage, ColorPanel, ColorSidePanel, ColorGridFixed;
 
     std::unique_ptr<OrvaneIni> Ini; // the settings file, ProgramDir/ProductName.ini
 

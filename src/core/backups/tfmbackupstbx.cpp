@@ -79,24 +79,24 @@ TfmBackupsTBX::TfmBackupsTBX(QWidget *parent) : QDialog(parent)
     f.setPointSizeF(f.pointSizeF() * 1.25);
     LabelCabecalho->setFont(f);
     raiz->addWidget(LabelCabecalho);
-    NxPageControl1 = new QTabWidget(this);
+    paginas = new QTabWidget(this);
     PaginaCopiar = criarPaginaCopiar();
     PaginaRepor = criarPaginaRepor();
-    NxPageControl1->addTab(PaginaCopiar, QStringLiteral("&Fazer cópias"));
-    NxPageControl1->addTab(PaginaRepor, QStringLiteral("&Repor cópias"));
-    raiz->addWidget(NxPageControl1);
-    connect(NxPageControl1, &QTabWidget::currentChanged, this, [this] {
+    paginas->addTab(PaginaCopiar, QStringLiteral("&Fazer cópias"));
+    paginas->addTab(PaginaRepor, QStringLiteral("&Repor cópias"));
+    raiz->addWidget(paginas);
+    connect(paginas, &QTabWidget::currentChanged, this, [this] {
         if (isVisible())
-            NxPageControl1Change();
+            mudouPagina();
     });
     for (RadioMenu *g : {RadioGroupCopyWhat, RadioGroupCopyTo, RadioGroupRestoreWhat, RadioGroupRestoreFrom})
         connect(g, &RadioMenu::chosen, this, &TfmBackupsTBX::RadioChange);
     for (QComboBox *c : {ComboBoxCopiarDrive, ComboBoxReporDrive})
         connect(c, &QComboBox::currentIndexChanged, this, &TfmBackupsTBX::RadioChange);
-    connect(BtnBackup1, &QPushButton::clicked, this, &TfmBackupsTBX::Copiar);
-    connect(BtnRestore1, &QPushButton::clicked, this, &TfmBackupsTBX::Repor);
-    connect(BtnBackup2, &QPushButton::clicked, this, &TfmBackupsTBX::Sair);
-    connect(BtnRestore2, &QPushButton::clicked, this, &TfmBackupsTBX::Sair);
+    connect(btnCopiar, &QPushButton::clicked, this, &TfmBackupsTBX::Copiar);
+    connect(btnRepor, &QPushButton::clicked, this, &TfmBackupsTBX::Repor);
+    connect(btnSairCopiar, &QPushButton::clicked, this, &TfmBackupsTBX::Sair);
+    connect(btnSairRepor, &QPushButton::clicked, this, &TfmBackupsTBX::Sair);
     resize(620, 380);
 }
 
@@ -153,7 +153,7 @@ QWidget *criarPagina(const Pagina &p, const QString &tituloFicheiros, const QStr
 QWidget *TfmBackupsTBX::criarPaginaCopiar()
 {
     QWidget *p = criarPagina({RadioGroupCopyWhat, RadioGroupCopyTo, ComboBoxCopiarDrive, LabelBakupCurFile,
-                              SpProgressBarBackup, BtnBackup1, BtnBackup2},
+                              barraCopia, btnCopiar, btnSairCopiar},
                              QStringLiteral(" Ficheiros a copiar "), QStringLiteral(" Destino da cópia "),
                              {QStringLiteral("Copiar para o disco &Local"), QStringLiteral("Copiar para a &Unidade")},
                              QStringLiteral(" Ficheiro de destino da copia "), QStringLiteral("&Copiar"));
@@ -164,7 +164,7 @@ QWidget *TfmBackupsTBX::criarPaginaCopiar()
 QWidget *TfmBackupsTBX::criarPaginaRepor()
 {
     return criarPagina({RadioGroupRestoreWhat, RadioGroupRestoreFrom, ComboBoxReporDrive, LabelRestoreCurFile,
-                        SpProgressBarRestore, BtnRestore1, BtnRestore2},
+                        barraReposicao, btnRepor, btnSairRepor},
                        QStringLiteral(" Ficheiros a repor "), QStringLiteral(" Origem da cópia "),
                        {QStringLiteral("Repor do disco &Local"), QStringLiteral("Repor da &Unidade"),
                         QStringLiteral("Escolher &Manualmente")},
@@ -201,35 +201,35 @@ void TfmBackupsTBX::FormShow()
     }
     LabelBakupCurFile->clear();
     LabelRestoreCurFile->clear();
-    SpProgressBarBackup->setValue(0);
-    SpProgressBarRestore->setValue(0);
+    barraCopia->setValue(0);
+    barraReposicao->setValue(0);
     RadioGroupCopyTo->clearChoice();
     RadioGroupRestoreFrom->clearChoice();
     RadioGroupCopyWhat->setItemIndex(0);
     RadioGroupRestoreWhat->setItemIndex(0);
-    NxPageControl1->setTabVisible(NxPageControl1->indexOf(PaginaCopiar), CopiarVisivel);
-    NxPageControl1->setTabVisible(NxPageControl1->indexOf(PaginaRepor), ReporVisivel);
+    paginas->setTabVisible(paginas->indexOf(PaginaCopiar), CopiarVisivel);
+    paginas->setTabVisible(paginas->indexOf(PaginaRepor), ReporVisivel);
     QWidget *pagina = CopiarVisivel ? PaginaCopiar : PaginaRepor;
-    if (NxPageControl1->currentWidget() == pagina)
-        NxPageControl1Change();
+    if (paginas->currentWidget() == pagina)
+        mudouPagina();
     else
-        NxPageControl1->setCurrentWidget(pagina);
+        paginas->setCurrentWidget(pagina);
 }
 
-void TfmBackupsTBX::NxPageControl1Change()
+void TfmBackupsTBX::mudouPagina()
 {
     LabelBakupCurFile->clear();
     LabelRestoreCurFile->clear();
-    SpProgressBarBackup->setValue(0);
-    SpProgressBarRestore->setValue(0);
-    const bool copiar = NxPageControl1->currentWidget() == PaginaCopiar;
+    barraCopia->setValue(0);
+    barraReposicao->setValue(0);
+    const bool copiar = paginas->currentWidget() == PaginaCopiar;
     LabelCabecalho->setText(copiar ? QStringLiteral("Fazer cópias de segurança") : QStringLiteral("Repor cópias de segurança"));
     QPalette pal = LabelCabecalho->palette();
     pal.setColor(QPalette::Window, copiar ? QColor(0xA6, 0xCA, 0xF0) : QColor(0xFF, 0x80, 0x80));
     LabelCabecalho->setPalette(pal);
     (copiar ? RadioGroupCopyTo : RadioGroupRestoreFrom)->clearChoice();
     (copiar ? RadioGroupCopyWhat : RadioGroupRestoreWhat)->setItemIndex(0);
-    (copiar ? BtnBackup2 : BtnRestore2)->setFocus();
+    (copiar ? btnSairCopiar : btnSairRepor)->setFocus();
     RadioChange();
 }
 
@@ -241,7 +241,7 @@ QString TfmBackupsTBX::raizEscolhida(QComboBox *lista) const
 void TfmBackupsTBX::RadioChange()
 {
     const QDate dia = AppID ? AppID->DataTrabalho.date() : QDate::currentDate();
-    if (NxPageControl1->currentWidget() == PaginaCopiar) {
+    if (paginas->currentWidget() == PaginaCopiar) {
         const int destino = RadioGroupCopyTo->itemIndex();
         ComboBoxCopiarDrive->setEnabled(destino == 1);
         if (destino < 0 || RadioGroupCopyWhat->itemIndex() < 0)
@@ -264,10 +264,10 @@ void TfmBackupsTBX::RadioChange()
 
 void TfmBackupsTBX::activar(bool activo)
 {
-    for (QPushButton *b : {BtnBackup1, BtnBackup2, BtnRestore1, BtnRestore2})
+    for (QPushButton *b : {btnCopiar, btnSairCopiar, btnRepor, btnSairRepor})
         b->setEnabled(activo);
-    const int outra = NxPageControl1->indexOf(NxPageControl1->currentWidget() == PaginaCopiar ? PaginaRepor : PaginaCopiar);
-    NxPageControl1->setTabEnabled(outra, activo);
+    const int outra = paginas->indexOf(paginas->currentWidget() == PaginaCopiar ? PaginaRepor : PaginaCopiar);
+    paginas->setTabEnabled(outra, activo);
 }
 
 void TfmBackupsTBX::Copiar()
@@ -287,7 +287,7 @@ void TfmBackupsTBX::Copiar()
     trabalhocopias::ResultadoCopia r;
     {
         Ocupado ocupado([this](bool a) { activar(a); });
-        TBarraProgresso barra(SpProgressBarBackup);
+        TBarraProgresso barra(barraCopia);
         r = trabalhocopias::Copiar(nomes_, qual, firma_, ano_, &barra);
     }
     if (!r.ok) {
@@ -353,7 +353,7 @@ void TfmBackupsTBX::Repor()
     CopiasSeguranca::Resultado r;
     {
         Ocupado ocupado([this](bool a) { activar(a); });
-        TBarraProgresso barra(SpProgressBarRestore);
+        TBarraProgresso barra(barraReposicao);
         r = trabalhocopias::Repor(arquivo, nomes_, &barra);
     }
     if (!r.ok) {

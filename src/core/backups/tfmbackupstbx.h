@@ -18,7 +18,7 @@ class TfmBackupsTBX : public QDialog {
 public:
     explicit TfmBackupsTBX(QWidget *parent = nullptr);
 
-    QTabWidget *NxPageControl1;
+    QTabWidget *paginas;
     QWidget *PaginaCopiar;
     QWidget *PaginaRepor;
     QLabel *LabelCabecalho;   // the page's title, coloured by page
@@ -26,16 +26,16 @@ public:
     RadioMenu *RadioGroupCopyTo;
     QComboBox *ComboBoxCopiarDrive;
     QLabel *LabelBakupCurFile;
-    QProgressBar *SpProgressBarBackup;
-    QPushButton *BtnBackup1;
-    QPushButton *BtnBackup2;
+    QProgressBar *barraCopia;
+    QPushButton *btnCopiar;
+    QPushButton *btnSairCopiar;
     RadioMenu *RadioGroupRestoreWhat;
     RadioMenu *RadioGroupRestoreFrom;
     QComboBox *ComboBoxReporDrive;
     QLabel *LabelRestoreCurFile;
-    QProgressBar *SpProgressBarRestore;
-    QPushButton *BtnRestore1;
-    QPushButton *BtnRestore2;
+    QProgressBar *barraReposicao;
+    QPushButton *btnRepor;
+    QPushButton *btnSairRepor;
 
     // Which pages the next showing offers; both again after every close. The companies page
     // clears the first when its selection failed.
@@ -43,7 +43,7 @@ public:
     bool ReporVisivel = true;
 
     void FormShow();
-    void NxPageControl1Change();
+    void mudouPagina();
     void RadioChange();
     void Copiar();
     void Repor();

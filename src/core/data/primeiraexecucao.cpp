@@ -12,7 +12,7 @@ QString PastaAbsoluta(const QString &valorLido, const QString &pastaPrograma, co
 {
     if (valorLido.size() >= 2 && valorLido.at(1) == QLatin1Char(':'))
         return valorLido;
-    // Settings written on Windows separate folders with "\"; here that is "/".
+    // Stored folders may be separated with "\"; ours are separated with "/".
     QString valor = valorLido;
     valor.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (valor.startsWith(QLatin1Char('/'))) {

@@ -33,7 +33,7 @@ void TCircularProgress::hideEvent(QHideEvent *) { timer_.stop(); }
 
 TFormACalcular::TFormACalcular(QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::FramelessWindowHint)
-    , RzLabelACalcular(new QLabel(QStringLiteral("A Calcular"), this))
+    , rotuloMensagem(new QLabel(QStringLiteral("A Calcular"), this))
     , TimerSplash(new QTimer(this))
 {
     setObjectName(QStringLiteral("FormACalcular"));
@@ -42,12 +42,12 @@ TFormACalcular::TFormACalcular(QWidget *parent)
     QFont f = font();
     f.setBold(true);
     f.setPointSizeF(f.pointSizeF() * 1.3);
-    RzLabelACalcular->setFont(f);
-    RzLabelACalcular->setAlignment(Qt::AlignCenter);
+    rotuloMensagem->setFont(f);
+    rotuloMensagem->setAlignment(Qt::AlignCenter);
     auto *aguarde = new QLabel(QStringLiteral("... aguarde por favor ..."), this);
     aguarde->setAlignment(Qt::AlignCenter);
     auto *l = new QVBoxLayout(this);
-    l->addWidget(RzLabelACalcular);
+    l->addWidget(rotuloMensagem);
     l->addWidget(new TCircularProgress(this), 1, Qt::AlignCenter);
     l->addWidget(aguarde);
     resize(LarguraNeutra, 170);
@@ -72,6 +72,6 @@ void TFormACalcular::hideEvent(QHideEvent *e)
         return;
     TimerSplash->stop();
     dialogos::processarMensagens();
-    RzLabelACalcular->setText(QStringLiteral("A Calcular"));
+    rotuloMensagem->setText(QStringLiteral("A Calcular"));
     dialogos::tamanhoNeutro(this, QSize(LarguraNeutra, height()));
 }

@@ -30,7 +30,7 @@ public:
 
     explicit TFormACalcular(QWidget *parent = nullptr);
 
-    QLabel *RzLabelACalcular;
+    QLabel *rotuloMensagem;
     QTimer *TimerSplash;
 
 protected:

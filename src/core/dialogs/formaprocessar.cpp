@@ -15,10 +15,10 @@ TFormAProcessar::TFormAProcessar(QWidget *parent)
     , LabelTitulo(new QLabel(this))
     , LabelAguarde(new QLabel(this))
     , Grupo(new QGroupBox(this))
-    , LabelJob1(new QLabel(Grupo))
-    , LabelJob2(new QLabel(Grupo))
-    , ProgressBar1(new QProgressBar(Grupo))
-    , ProgressBar2(new QProgressBar(Grupo))
+    , rotuloTarefa(new QLabel(Grupo))
+    , rotuloSubtarefa(new QLabel(Grupo))
+    , barraTarefa(new QProgressBar(Grupo))
+    , barraSubtarefa(new QProgressBar(Grupo))
 {
     setObjectName(QStringLiteral("FormAProcessar"));
     setStyleSheet(QStringLiteral("TFormAProcessar { border: 2px solid #1e5aa8; }"));
@@ -31,10 +31,10 @@ TFormAProcessar::TFormAProcessar(QWidget *parent)
 
     auto *g = new QVBoxLayout(Grupo);
     g->setContentsMargins(8, 4, 8, 4);
-    g->addWidget(LabelJob1);
-    g->addWidget(ProgressBar1);
-    g->addWidget(LabelJob2);
-    g->addWidget(ProgressBar2);
+    g->addWidget(rotuloTarefa);
+    g->addWidget(barraTarefa);
+    g->addWidget(rotuloSubtarefa);
+    g->addWidget(barraSubtarefa);
     auto *l = new QVBoxLayout(this);
     l->addWidget(LabelTitulo);
     l->addWidget(LabelAguarde);
@@ -48,7 +48,7 @@ bool TFormAProcessar::SetProgresso(int valor, int job)
     const int passo = job == 2 ? Job2Passo : Job1Passo;
     if (passo <= 0 || valor % passo != 0)
         return true;
-    QProgressBar *barra = job == 2 ? ProgressBar2 : ProgressBar1;
+    QProgressBar *barra = job == 2 ? barraSubtarefa : barraTarefa;
     barra->setValue(valor);
     barra->repaint();
     if (passo > 10)
@@ -68,15 +68,15 @@ void TBarraAProcessar::iniciar(const QString &texto, qint64 maximo)
         if (!j.isVisible())
             j.job2Anunciado_ = true;
         if (j.isVisible()) {
-            j.LabelJob2->setText(j.Job2Texto);
-            j.ProgressBar2->setRange(0, max);
+            j.rotuloSubtarefa->setText(j.Job2Texto);
+            j.barraSubtarefa->setRange(0, max);
             j.Job2Passo = dialogos::passoProgresso(max);
         }
         return;
     }
     j.Job1Max = max;
     if (j.isVisible()) {
-        j.ProgressBar1->setRange(0, max);
+        j.barraTarefa->setRange(0, max);
         j.Job1Passo = dialogos::passoProgresso(max);
         return;
     }
@@ -98,10 +98,10 @@ void TBarraAProcessar::terminar()
 {
     TFormAProcessar &j = *janela_;
     if (job_ == 2) {
-        j.ProgressBar2->setValue(j.Job2Max);
+        j.barraSubtarefa->setValue(j.Job2Max);
         return;
     }
-    j.ProgressBar1->setValue(j.Job1Max);
+    j.barraTarefa->setValue(j.Job1Max);
     j.close();
 }
 
@@ -110,14 +110,14 @@ void TFormAProcessar::showEvent(QShowEvent *e)
     const bool doisJobs = !Job2Texto.isEmpty();
     Grupo->setFixedHeight(doisJobs ? 100 : 60);
     setFixedHeight(doisJobs ? 180 : 140);
-    LabelJob2->setVisible(doisJobs);
-    ProgressBar2->setVisible(doisJobs);
-    ProgressBar1->setRange(0, Job1Max);
-    ProgressBar2->setRange(0, Job2Max);
-    ProgressBar1->setValue(0);
-    ProgressBar2->setValue(0);
-    LabelJob1->setText(Job1Texto);
-    LabelJob2->setText(Job2Texto);
+    rotuloSubtarefa->setVisible(doisJobs);
+    barraSubtarefa->setVisible(doisJobs);
+    barraTarefa->setRange(0, Job1Max);
+    barraSubtarefa->setRange(0, Job2Max);
+    barraTarefa->setValue(0);
+    barraSubtarefa->setValue(0);
+    rotuloTarefa->setText(Job1Texto);
+    rotuloSubtarefa->setText(Job2Texto);
     Job1Passo = dialogos::passoProgresso(Job1Max);
     Job2Passo = dialogos::passoProgresso(Job2Max);
     QDialog::showEvent(e);

@@ -44,10 +44,10 @@ public:
     QLabel *LabelTitulo;
     QLabel *LabelAguarde;
     QGroupBox *Grupo;
-    QLabel *LabelJob1;
-    QLabel *LabelJob2;
-    QProgressBar *ProgressBar1;
-    QProgressBar *ProgressBar2;
+    QLabel *rotuloTarefa;
+    QLabel *rotuloSubtarefa;
+    QProgressBar *barraTarefa;
+    QProgressBar *barraSubtarefa;
 
     // Moves bar `job` (1 or 2) to `valor` when it is a multiple of that job's step.
     bool SetProgresso(int valor, int job);

@@ -30,9 +30,9 @@ void THtmlMemo::setTop(int top)
 
 TFormAvisoRed::TFormAvisoRed(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
-    , LabelTitle1(new QLabel(this))
-    , LabelTitle2(new QLabel(this))
-    , LabelTitle3(new QLabel(this))
+    , rotuloAlerta(new QLabel(this))
+    , rotuloTitulo(new QLabel(this))
+    , rotuloRodape(new QLabel(this))
     , LabelMemo(new QLabel(this))
     , btnOK(new QPushButton(QStringLiteral("&Ok"), this))
     , btnAbortar(new QPushButton(QStringLiteral("&Abortar"), this))
@@ -43,9 +43,9 @@ TFormAvisoRed::TFormAvisoRed(QWidget *parent)
     QFont negrito = font();
     negrito.setBold(true);
     negrito.setPointSizeF(negrito.pointSizeF() * 1.3);
-    LabelTitle1->setFont(negrito);
-    LabelTitle1->setStyleSheet(QStringLiteral("color: #c00000;"));
-    LabelTitle2->setFont(negrito);
+    rotuloAlerta->setFont(negrito);
+    rotuloAlerta->setStyleSheet(QStringLiteral("color: #c00000;"));
+    rotuloTitulo->setFont(negrito);
     LabelMemo.label()->setTextFormat(Qt::RichText);
     LabelMemo.label()->setWordWrap(true);
     LabelMemo.label()->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -65,10 +65,10 @@ int TFormAvisoRed::exec()
 {
     modalseam::Question q;
     q.kind = QStringLiteral("FormAvisoRed");
-    q.caption = LabelTitle2->text();
+    q.caption = rotuloTitulo->text();
     q.text = LabelMemo.lines().join(QLatin1Char('\n'));
     q.details.insert(QStringLiteral("PedeConfirmacao"), PedeConfirmacao);
-    q.details.insert(QStringLiteral("LabelTitle3"), !LabelTitle3->isHidden() ? LabelTitle3->text() : QString());
+    q.details.insert(QStringLiteral("rotuloRodape"), !rotuloRodape->isHidden() ? rotuloRodape->text() : QString());
     return dialogos::executarModal(this, q, PedeConfirmacao ? mrNo : mrOk, [this] { repor(); });
 }
 
@@ -108,9 +108,9 @@ void TFormAvisoRed::resizeEvent(QResizeEvent *e)
 void TFormAvisoRed::disporBotoes()
 {
     const int w = 90, h = 28, y = height() - h - 12;
-    LabelTitle1->setGeometry(10, 6, width() - 20, 20);
-    LabelTitle2->setGeometry(10, 24, width() - 20, 20);
-    LabelTitle3->setGeometry(10, height() - h - 12, width() - 2 * w - 40, h);
+    rotuloAlerta->setGeometry(10, 6, width() - 20, 20);
+    rotuloTitulo->setGeometry(10, 24, width() - 20, 20);
+    rotuloRodape->setGeometry(10, height() - h - 12, width() - 2 * w - 40, h);
     btnOK->setGeometry(width() - w - 10, y, w, h);
     btnConfirmar->setGeometry(width() - w - 10, y, w, h);
     btnAbortar->setGeometry(width() - 2 * w - 20, y, w, h);
@@ -120,10 +120,10 @@ void TFormAvisoRed::repor()
 {
     setProperty("tag", 0);
     dialogos::tamanhoNeutro(this, QSize(300, 300));
-    LabelTitle1->setText(QStringLiteral("Atenção"));
-    LabelTitle2->setText(QStringLiteral("Aviso Importante"));
-    LabelTitle3->setText(QStringLiteral("Leia com atenção"));
-    LabelTitle3->setVisible(true);
+    rotuloAlerta->setText(QStringLiteral("Atenção"));
+    rotuloTitulo->setText(QStringLiteral("Aviso Importante"));
+    rotuloRodape->setText(QStringLiteral("Leia com atenção"));
+    rotuloRodape->setVisible(true);
     LabelMemo.clear();
     LabelMemo.setTop(MemoTopNeutro);
     PedeConfirmacao = false;
@@ -134,8 +134,8 @@ void MostrarAvisoRed(const QString &titulo, const QStringList &linhas)
 {
     if (!FormAvisoRed)
         return;
-    FormAvisoRed->LabelTitle2->setText(titulo);
-    FormAvisoRed->LabelTitle3->setText(QString());
+    FormAvisoRed->rotuloTitulo->setText(titulo);
+    FormAvisoRed->rotuloRodape->setText(QString());
     for (const QString &l : linhas)
         FormAvisoRed->LabelMemo.add(l);
     FormAvisoRed->exec();

@@ -30,9 +30,9 @@ public:
 
     explicit TFormAvisoRed(QWidget *parent = nullptr);
 
-    QLabel *LabelTitle1;
-    QLabel *LabelTitle2;
-    QLabel *LabelTitle3;
+    QLabel *rotuloAlerta;
+    QLabel *rotuloTitulo;
+    QLabel *rotuloRodape;
     THtmlMemo LabelMemo;
     QPushButton *btnOK;
     QPushButton *btnAbortar;

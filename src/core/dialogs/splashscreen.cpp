@@ -11,39 +11,39 @@
 
 TSplashScreen::TSplashScreen(QWidget *parent)
     : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
-    , RzPanelSplash(new QFrame(this))
-    , RzLabelPrograma(new QLabel(RzPanelSplash))
-    , RzLabelACarregar(new QLabel(QStringLiteral("Programa a carregar ..."), RzPanelSplash))
+    , painel(new QFrame(this))
+    , rotuloPrograma(new QLabel(painel))
+    , rotuloACarregar(new QLabel(QStringLiteral("Programa a carregar ..."), painel))
     , Timer(new QTimer(this))
     , KTopSplash(nullptr)
 {
     setObjectName(QStringLiteral("SplashScreen"));
     setWindowTitle(QStringLiteral("Programa a carregar ..."));
     setMinimumWidth(300);
-    RzPanelSplash->setFrameShape(QFrame::Box);
-    RzPanelSplash->setStyleSheet(QStringLiteral("QFrame { background: #1e5aa8; color: white; }"));
+    painel->setFrameShape(QFrame::Box);
+    painel->setStyleSheet(QStringLiteral("QFrame { background: #1e5aa8; color: white; }"));
     QFont titulo = font();
     titulo.setBold(true);
     titulo.setPointSizeF(titulo.pointSizeF() * 1.6);
-    RzLabelPrograma->setFont(titulo);
-    RzLabelPrograma->setAlignment(Qt::AlignCenter);
-    RzLabelPrograma->setWordWrap(true);
-    RzLabelACarregar->setAlignment(Qt::AlignCenter);
-    auto *separador = new QFrame(RzPanelSplash);
+    rotuloPrograma->setFont(titulo);
+    rotuloPrograma->setAlignment(Qt::AlignCenter);
+    rotuloPrograma->setWordWrap(true);
+    rotuloACarregar->setAlignment(Qt::AlignCenter);
+    auto *separador = new QFrame(painel);
     separador->setFrameShape(QFrame::HLine);
 
-    auto *p = new QVBoxLayout(RzPanelSplash);
+    auto *p = new QVBoxLayout(painel);
     p->addStretch(1);
-    p->addWidget(RzLabelPrograma);
+    p->addWidget(rotuloPrograma);
     p->addWidget(separador);
-    p->addWidget(RzLabelACarregar);
+    p->addWidget(rotuloACarregar);
     p->addStretch(1);
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(RzPanelSplash);
+    l->addWidget(painel);
     resize(Largura, 180);
 
-    RzPanelSplash->installEventFilter(this);
+    painel->installEventFilter(this);
     Timer->setSingleShot(true);
     connect(Timer, &QTimer::timeout, this, [this] {
         Timer->stop();
@@ -55,7 +55,7 @@ TSplashScreen::TSplashScreen(QWidget *parent)
 void TSplashScreen::showEvent(QShowEvent *e)
 {
     resize(qMax(300, Largura), height());
-    RzLabelPrograma->setText(NomePrograma);
+    rotuloPrograma->setText(NomePrograma);
     QDialog::showEvent(e);
     dialogos::centrar(this, nullptr);
     Timer->start(10000);
@@ -69,7 +69,7 @@ void TSplashScreen::hideEvent(QHideEvent *e)
 
 bool TSplashScreen::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == RzPanelSplash && e->type() == QEvent::MouseButtonRelease) {
+    if (o == painel && e->type() == QEvent::MouseButtonRelease) {
         close();
         dialogos::processarMensagens();
         return true;

@@ -16,9 +16,9 @@ public:
     int Largura = 400;
     QString NomePrograma;
 
-    QFrame *RzPanelSplash;
-    QLabel *RzLabelPrograma;
-    QLabel *RzLabelACarregar;
+    QFrame *painel;
+    QLabel *rotuloPrograma;
+    QLabel *rotuloACarregar;
     QTimer *Timer;
     TKTop *KTopSplash;
 

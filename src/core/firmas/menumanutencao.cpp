@@ -28,8 +28,8 @@ int aviso(const QString &titulo2, const QString &titulo3, const QStringList &lin
 {
     if (!FormAvisoRed)
         return mrNo;
-    FormAvisoRed->LabelTitle2->setText(titulo2);
-    FormAvisoRed->LabelTitle3->setText(titulo3);
+    FormAvisoRed->rotuloTitulo->setText(titulo2);
+    FormAvisoRed->rotuloRodape->setText(titulo3);
     FormAvisoRed->LabelMemo.clear();
     for (const QString &l : linhas)
         FormAvisoRed->LabelMemo.add(l);

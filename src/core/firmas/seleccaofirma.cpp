@@ -235,10 +235,10 @@ void TSeleccaoFirma::aplicarContexto(int periodo)
                                                                                                        : QStringLiteral("M");
     f.FirmaContrib = ContribFormatado(fir.fieldByName(QStringLiteral("FirContrib")).asString());
 
-    f.SpTBXSubmenuFirma->setText(QStringLiteral("Firma %1").arg(f.FirmaNumero, 3, 10, QLatin1Char('0')));
-    f.SpTBXSubmenuAno->setText(QString::number(f.Ano));
-    f.SpTBXSubmenuMes->setText(NomePeriodo(f.Mes));
-    f.SpTBXLabelFirma->setText(f.FirmaNome);
+    f.botaoFirma->setText(QStringLiteral("Firma %1").arg(f.FirmaNumero, 3, 10, QLatin1Char('0')));
+    f.botaoAno->setText(QString::number(f.Ano));
+    f.botaoPeriodo->setText(NomePeriodo(f.Mes));
+    f.rotuloFirma->setText(f.FirmaNome);
     for (int p = 0; p <= 14; ++p)
         for (QAction *a : f.Accoes(1000 + p)) {
             a->setCheckable(true);

@@ -51,13 +51,13 @@ TFormFirmaNova::TFormFirmaNova(QWidget *parent) : QDialog(parent)
     for (QSpinBox *s : {EditFirmaNum, EditFirmaAno})
         s->installEventFilter(this);
 
-    NxPanelDetalhes = new QWidget(this);
-    NxPanelDetalhes->setObjectName(QStringLiteral("NxPanelDetalhes"));
-    auto *dl = new QVBoxLayout(NxPanelDetalhes);
+    painelDetalhes = new QWidget(this);
+    painelDetalhes->setObjectName(QStringLiteral("painelDetalhes"));
+    auto *dl = new QVBoxLayout(painelDetalhes);
     dl->setContentsMargins(0, 0, 0, 0);
-    PainelDados = new TPainelDadosFirma(false, NxPanelDetalhes);
+    PainelDados = new TPainelDadosFirma(false, painelDetalhes);
     dl->addWidget(PainelDados);
-    EditComentAno = new QPlainTextEdit(NxPanelDetalhes);
+    EditComentAno = new QPlainTextEdit(painelDetalhes);
     EditComentAno->setObjectName(QStringLiteral("EditComentAno"));
     EditComentAno->setFixedHeight(50);
     auto *notas = new QFormLayout;
@@ -100,7 +100,7 @@ TFormFirmaNova::TFormFirmaNova(QWidget *parent) : QDialog(parent)
     ol->addWidget(paisBox, 1);
     ol->addWidget(planoBox, 3);
     dl->addWidget(opcoes);
-    l->addWidget(NxPanelDetalhes, 1);
+    l->addWidget(painelDetalhes, 1);
 
     auto *botoes = new QHBoxLayout;
     btnAjuda = new QPushButton(TAPP::Icone(QStringLiteral("help-contents")), QStringLiteral("Ajuda"), this);
@@ -140,8 +140,8 @@ void TFormFirmaNova::FormShow()
         s->setFocusPolicy(Qt::StrongFocus);
     }
     EditFirmaAno->setValue(QDate::currentDate().year());
-    NxPanelDetalhes->setEnabled(true);
-    NxPanelDetalhes->hide();
+    painelDetalhes->setEnabled(true);
+    painelDetalhes->hide();
     RadioGroupPlano->button(0)->setChecked(true);
     RadioGroupPlanoChanging(0);
     ComboBoxPais->setCurrentIndex(0);
@@ -234,7 +234,7 @@ void TFormFirmaNova::EditFirmaAnoExit()
     default:
         break;
     }
-    NxPanelDetalhes->show();
+    painelDetalhes->show();
     const bool existe = TCriacaoFirma::PrepararDetalhes(EditFirmaNum->value());
     PainelDados->setEnabled(!existe);
     if (existe)

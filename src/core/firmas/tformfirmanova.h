@@ -25,7 +25,7 @@ public:
 
     QSpinBox *EditFirmaNum;
     QSpinBox *EditFirmaAno;
-    QWidget *NxPanelDetalhes;
+    QWidget *painelDetalhes;
     TPainelDadosFirma *PainelDados;
     QPlainTextEdit *EditComentAno;
     QComboBox *ComboBoxPais;

@@ -70,7 +70,7 @@ TFrameFirmas::TFrameFirmas(QWidget *parent) : QWidget(parent), seleccao_(new TSe
     l->addWidget(TabControlFirmas);
     connect(TabControlFirmas, &QTabWidget::currentChanged, this, &TFrameFirmas::TabControlFirmasActiveTabChange);
 
-    connect(DM, &TDM::periodoFirmaMudou, this, [this](int p) { SpTBXRadioGroupMeses->setItemIndex(qBound(0, p, 14)); });
+    connect(DM, &TDM::periodoFirmaMudou, this, [this](int p) { grupoMeses->setItemIndex(qBound(0, p, 14)); });
     connect(DM->tbFirCtr, &TDataSet::recordChanged, this, &TFrameFirmas::actualizarInformacao);
     connect(DM->tbFirCtr, &TDataSet::dataSetChanged, this, &TFrameFirmas::actualizarInformacao);
     for (TDataSet *ds : {static_cast<TDataSet *>(DM->tbFirmas), static_cast<TDataSet *>(DM->tbFirCtr)})
@@ -113,23 +113,23 @@ QWidget *TFrameFirmas::criarLista()
     auto *w = new QWidget(this);
     auto *g = new QGridLayout(w);
 
-    DBGridEhFirmas = new DataGrid(w);
-    DBGridEhFirmas->setObjectName(QStringLiteral("DBGridEhFirmas"));
-    DBGridEhFirmas->setDataSet(DM->tbFirmas, {TGridColumn::of(QStringLiteral("FirNumero"), QStringLiteral("Nº"), QStringLiteral("000"), 5),
+    grelhaFirmas = new DataGrid(w);
+    grelhaFirmas->setObjectName(QStringLiteral("grelhaFirmas"));
+    grelhaFirmas->setDataSet(DM->tbFirmas, {TGridColumn::of(QStringLiteral("FirNumero"), QStringLiteral("Nº"), QStringLiteral("000"), 5),
                                               TGridColumn::of(QStringLiteral("FirNome"), QStringLiteral("Nome da Firma"), {}, 40),
                                               TGridColumn::of(QStringLiteral("FirAnoCorr"), QStringLiteral("Ano"), {}, 6),
                                               TGridColumn::of(QStringLiteral("FirMesCorr"), QStringLiteral("Mês"), QStringLiteral("00"), 4)});
-    DBGridEhFirmasAnos = new DataGrid(w);
-    DBGridEhFirmasAnos->setObjectName(QStringLiteral("DBGridEhFirmasAnos"));
-    DBGridEhFirmasAnos->setDataSet(DM->tbFirCtr, {TGridColumn::of(QStringLiteral("FAno"), QStringLiteral("Ano"), {}, 6),
+    grelhaAnos = new DataGrid(w);
+    grelhaAnos->setObjectName(QStringLiteral("grelhaAnos"));
+    grelhaAnos->setDataSet(DM->tbFirCtr, {TGridColumn::of(QStringLiteral("FAno"), QStringLiteral("Ano"), {}, 6),
                                                   TGridColumn::of(QStringLiteral("FMes"), QStringLiteral("Mês"), QStringLiteral("00"), 4),
                                                   TGridColumn::of(QStringLiteral("FUltBak"), QStringLiteral("Cópia"), {}, 10),
                                                   TGridColumn::of(QStringLiteral("FNumero"), QStringLiteral("Firma"), QStringLiteral("000"), 5)});
     // Painted by the presence of each year's file, looked up once per list.
-    DBGridEhFirmasAnos->setRowStyler([this](int row, DataGridStyle &s) {
-        const int firma = DBGridEhFirmasAnos->storedValue(row, QStringLiteral("FNumero")).toInt64();
-        const int ano = DBGridEhFirmasAnos->storedValue(row, QStringLiteral("FAno")).toInt64();
-        const bool apagada = DBGridEhFirmasAnos->storedValue(row, QStringLiteral("FApagada")).toInt64() != 0;
+    grelhaAnos->setRowStyler([this](int row, DataGridStyle &s) {
+        const int firma = grelhaAnos->storedValue(row, QStringLiteral("FNumero")).toInt64();
+        const int ano = grelhaAnos->storedValue(row, QStringLiteral("FAno")).toInt64();
+        const bool apagada = grelhaAnos->storedValue(row, QStringLiteral("FApagada")).toInt64() != 0;
         QFont f = font();
         switch (seleccao_->EstadoFicheiro(firma, ano, apagada)) {
         case 0:
@@ -150,15 +150,15 @@ QWidget *TFrameFirmas::criarLista()
         }
         s.font = f;
     });
-    for (DataGrid *grid : {DBGridEhFirmas, DBGridEhFirmasAnos}) {
+    for (DataGrid *grid : {grelhaFirmas, grelhaAnos}) {
         connect(grid, &DataGrid::enterPressed, this, &TFrameFirmas::BtnSeleccionarFirmaClick);
         connect(grid, &DataGrid::rowDoubleClicked, this, &TFrameFirmas::BtnSeleccionarFirmaClick);
     }
 
-    SpTBXRadioGroupMeses = new RadioMenu(QStringLiteral(" Mês "), w);
-    SpTBXRadioGroupMeses->setObjectName(QStringLiteral("SpTBXRadioGroupMeses"));
-    SpTBXRadioGroupMeses->addItems(NomesPeriodos(15));
-    SpTBXRadioGroupMeses->setItemIndex(0);
+    grupoMeses = new RadioMenu(QStringLiteral(" Mês "), w);
+    grupoMeses->setObjectName(QStringLiteral("grupoMeses"));
+    grupoMeses->addItems(NomesPeriodos(15));
+    grupoMeses->setItemIndex(0);
 
     auto *info = new QGroupBox(QStringLiteral(" Informação "), w);
     auto *il = new QGridLayout(info);
@@ -188,10 +188,10 @@ QWidget *TFrameFirmas::criarLista()
     botoes->addStretch();
 
     auto *direita = new QVBoxLayout;
-    direita->addWidget(SpTBXRadioGroupMeses);
+    direita->addWidget(grupoMeses);
     direita->addStretch();
-    g->addWidget(DBGridEhFirmas, 0, 0, 2, 1);
-    g->addWidget(DBGridEhFirmasAnos, 0, 1);
+    g->addWidget(grelhaFirmas, 0, 0, 2, 1);
+    g->addWidget(grelhaAnos, 0, 1);
     g->addWidget(info, 1, 1);
     g->addLayout(direita, 0, 2, 2, 1);
     g->addLayout(botoes, 2, 0, 1, 3);
@@ -225,8 +225,8 @@ QWidget *TFrameFirmas::criarDados()
     auto *estado = new QWidget(w);
     auto *el = new QVBoxLayout(estado);
     el->setContentsMargins(0, 0, 0, 0);
-    DBGridEhStatusMov = new DataGrid(estado);
-    DBGridEhStatusMov->setObjectName(QStringLiteral("DBGridEhStatusMov"));
+    grelhaEstadoMovimentos = new DataGrid(estado);
+    grelhaEstadoMovimentos->setObjectName(QStringLiteral("grelhaEstadoMovimentos"));
     auto *eb = new QHBoxLayout;
     QPushButton *mov = botao(estado, QStringLiteral("Status Movimentos"), 21);
     QPushButton *doc = botao(estado, QStringLiteral("Status Documentos"), 22);
@@ -235,7 +235,7 @@ QWidget *TFrameFirmas::criarDados()
     eb->addWidget(mov);
     eb->addWidget(doc);
     el->addLayout(eb);
-    el->addWidget(DBGridEhStatusMov);
+    el->addWidget(grelhaEstadoMovimentos);
     g->addWidget(estado, 1, 1);
 
     auto *db = new QHBoxLayout;
@@ -314,7 +314,7 @@ bool TFrameFirmas::AbasVisiveis() const
 
 void TFrameFirmas::AplicarTema(const QColor &corFixas, bool)
 {
-    for (DataGrid *g : {DBGridEhFirmas, DBGridEhFirmasAnos, DBGridEhStatusMov})
+    for (DataGrid *g : {grelhaFirmas, grelhaAnos, grelhaEstadoMovimentos})
         g->setHeaderColor(corFixas);
 }
 
@@ -338,7 +338,7 @@ bool TFrameFirmas::GridFirmas_SetFocus()
 {
     const bool pode = Form1 && Form1->PaginaActual() == TForm1::PagFirmas && Tab() == 1;
     if (pode)
-        focarGrelha(DBGridEhFirmas, true);
+        focarGrelha(grelhaFirmas, true);
     else if (AppID && AppID->Develop)
         MsgDlg(QStringLiteral("Erro: GridFirmas_SetFocus"), mtWarning, mbOK);
     return pode;
@@ -348,7 +348,7 @@ bool TFrameFirmas::GridFirmasAnos_SetFocus()
 {
     const bool pode = Form1 && Form1->PaginaActual() == TForm1::PagFirmas && Tab() == 1;
     if (pode)
-        focarGrelha(DBGridEhFirmasAnos, false);
+        focarGrelha(grelhaAnos, false);
     else if (AppID && AppID->Develop)
         MsgDlg(QStringLiteral("Erro: GridFirmasAnos_SetFocus"), mtWarning, mbOK);
     return pode;
@@ -356,7 +356,7 @@ bool TFrameFirmas::GridFirmasAnos_SetFocus()
 
 bool TFrameFirmas::SeleccionarFirma(bool soPeriodo)
 {
-    const bool ok = seleccao_->SeleccionarFirma(qMax(0, SpTBXRadioGroupMeses->itemIndex()), soPeriodo);
+    const bool ok = seleccao_->SeleccionarFirma(qMax(0, grupoMeses->itemIndex()), soPeriodo);
     aplicarDireitos();
     return ok;
 }
@@ -365,10 +365,10 @@ void TFrameFirmas::MudarMes(int tag)
 {
     if (tag < 1000 || tag > 1014 || !Form1)
         return;
-    const int anterior = SpTBXRadioGroupMeses->itemIndex();
-    SpTBXRadioGroupMeses->setItemIndex(tag - 1000);
+    const int anterior = grupoMeses->itemIndex();
+    grupoMeses->setItemIndex(tag - 1000);
     if (!seleccao_->MudarMes(tag))
-        SpTBXRadioGroupMeses->setItemIndex(anterior);
+        grupoMeses->setItemIndex(anterior);
     else if (Form1->PaginaActual() == TForm1::PagLancamentos && Form1->FrameLancamentos)
         Form1->FrameLancamentos->Focar(FocoGrelhaLancamentos);
 }
@@ -478,19 +478,19 @@ void TFrameFirmas::Executar(int tag)
     if (FormACalcular && FormACalcular->isVisible())
         FormACalcular->close();
     DM->tbPlaMov->enableControls();
-    DBGridEhStatusMov->setDataSet(seleccao_->QueryStatus(),
+    grelhaEstadoMovimentos->setDataSet(seleccao_->QueryStatus(),
                                   {TGridColumn::of(QStringLiteral("Mês"), QStringLiteral("Mês"), QStringLiteral("00"), 6),
                                    TGridColumn::of(QStringLiteral("Totais"), tag == 22 ? QStringLiteral("Documentos")
                                                                                       : QStringLiteral("Movimentos"),
                                                    {}, 12)});
-    DBGridEhStatusMov->setFooterSum(1, QStringLiteral("#####0"));
+    grelhaEstadoMovimentos->setFooterSum(1, QStringLiteral("#####0"));
 }
 
 void TFrameFirmas::btnOrdenarClick()
 {
     TTable &fir = *DM->tbFirmas;
     fir.setIndexName(fir.indexName() == QLatin1String("ixFirNumero") ? QStringLiteral("ixFirNome") : QStringLiteral("ixFirNumero"));
-    DBGridEhFirmas->setFocus();
+    grelhaFirmas->setFocus();
 }
 
 void TFrameFirmas::btnNovaFirmaClick()

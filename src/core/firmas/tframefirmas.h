@@ -56,13 +56,13 @@ public:
     // --- widgets
     QToolBar *MenuFirmas;   // the frame menu: program commands, views, themes, help
     QTabWidget *TabControlFirmas;
-    DataGrid *DBGridEhFirmas;
-    DataGrid *DBGridEhFirmasAnos;
-    RadioMenu *SpTBXRadioGroupMeses;
+    DataGrid *grelhaFirmas;
+    DataGrid *grelhaAnos;
+    RadioMenu *grupoMeses;
     QLabel *LabelUltBak, *LabelUltInd, *LabelUltInt;
     TPainelDadosFirma *PainelDados;
     QList<DataCheckBox *> CaixasBloqueio;   // FBL00..FBL14, then FBLANO
-    DataGrid *DBGridEhStatusMov;
+    DataGrid *grelhaEstadoMovimentos;
     QPushButton *btnGravarDados, *btnCancelarDados;
     QList<QPushButton *> BotoesManutencao;
     QPushButton *btnVerIntegridadeFirma;   // tab 3's way to the file maintenance

@@ -220,8 +220,8 @@ bool TGestaoUtilizadores::Apagar()
     }
     const QString nome = tb_->fieldByName(QStringLiteral("uNome")).asString();
     if (Protegido(nome)) {
-        FormAvisoRed->LabelTitle2->setText(QStringLiteral("Registo protegido"));
-        FormAvisoRed->LabelTitle3->setText(QString());
+        FormAvisoRed->rotuloTitulo->setText(QStringLiteral("Registo protegido"));
+        FormAvisoRed->rotuloRodape->setText(QString());
         FormAvisoRed->LabelMemo.add(QStringLiteral("Os utilizadores <b>Supervisor</b> e <b>Normal</b> não podem ser apagados."));
         FormAvisoRed->LabelMemo.add(QStringLiteral("<br><br>"));
         FormAvisoRed->LabelMemo.add(QStringLiteral("No entanto, pode alterar a chave de acesso para esses utilizadores."));

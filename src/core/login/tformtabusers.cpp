@@ -42,13 +42,13 @@ TFormTabUsers::TFormTabUsers(QWidget *parent) : QDialog(parent)
     auto *raiz = new QHBoxLayout(this);
     auto *lista = new QGroupBox(QStringLiteral("Lista de Utilizadores"), this);
     auto *ll = new QVBoxLayout(lista);
-    DBGridEh_Users = new DataGrid(lista);
-    DBGridEh_Users->setObjectName(QStringLiteral("DBGridEh_Users"));
+    grelhaUtilizadores = new DataGrid(lista);
+    grelhaUtilizadores->setObjectName(QStringLiteral("grelhaUtilizadores"));
     if (DM)
-        DBGridEh_Users->setDataSet(DM->tbUsers, {TGridColumn::of(QStringLiteral("uNome"), QStringLiteral("Nome"), {}, 20),
+        grelhaUtilizadores->setDataSet(DM->tbUsers, {TGridColumn::of(QStringLiteral("uNome"), QStringLiteral("Nome"), {}, 20),
                                                  TGridColumn::of(QStringLiteral("uIsSupervisor"), QStringLiteral("Supervisor"),
                                                                  QStringLiteral("Sim;Não"), 10)});
-    ll->addWidget(DBGridEh_Users);
+    ll->addWidget(grelhaUtilizadores);
     raiz->addWidget(lista, 1);
 
     auto *direita = new QVBoxLayout;
@@ -120,12 +120,12 @@ void TFormTabUsers::FormShow()
 {
     CentreForm(this, dialogos::janelaPrincipal(), true, 0);
     if (AppID)
-        DBGridEh_Users->setHeaderColor(AppID->ColorGridFixed);
+        grelhaUtilizadores->setHeaderColor(AppID->ColorGridFixed);
     emEdicao(false);
     const bool supervisor = AppID && AppID->IsSupervisor;
     for (QWidget *w : std::initializer_list<QWidget *>{BtnEmendar, BtnInserir, BtnApagar, EditNome, EditChave, CheckBoxSuper})
         w->setEnabled(supervisor);
-    DBGridEh_Users->view()->setFocus();
+    grelhaUtilizadores->view()->setFocus();
 }
 
 // Browsing: the details read-only and the row buttons on; editing the other way round.
@@ -140,7 +140,7 @@ void TFormTabUsers::emEdicao(bool editando)
     CheckBoxSuper->link()->setReadOnly(!editando);
     if (!editando)
         EditNome->link()->setReadOnly(true);
-    DBGridEh_Users->setEnabled(!editando);
+    grelhaUtilizadores->setEnabled(!editando);
 }
 
 void TFormTabUsers::BtnInserirClick(int tag)
@@ -189,7 +189,7 @@ void TFormTabUsers::btnGravarClick(int tag)
     }
     EditChave->clear();
     emEdicao(false);
-    DBGridEh_Users->view()->setFocus();
+    grelhaUtilizadores->view()->setFocus();
 }
 
 void TFormTabUsers::BtnApagarClick()
@@ -198,7 +198,7 @@ void TFormTabUsers::BtnApagarClick()
         TGestaoUtilizadores gestao(DM->tbUsers);
         gestao.Apagar();
     }
-    DBGridEh_Users->view()->setFocus();
+    grelhaUtilizadores->view()->setFocus();
 }
 
 void TFormTabUsers::FormClose()

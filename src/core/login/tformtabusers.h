@@ -16,7 +16,7 @@ class TFormTabUsers : public QDialog {
 public:
     explicit TFormTabUsers(QWidget *parent = nullptr);
 
-    DataGrid *DBGridEh_Users;
+    DataGrid *grelhaUtilizadores;
     DataEdit *EditNome;
     QLineEdit *EditChave;
     DataCheckBox *CheckBoxSuper;

@@ -57,40 +57,40 @@ TFrameLogin::TFrameLogin(QWidget *parent) : QWidget(parent)
     lp->addWidget(titulo);
 
     auto *form = new QFormLayout;
-    RzEditUserName = new QLineEdit(painel);
-    RzEditUserName->setObjectName(QStringLiteral("RzEditUserName"));
-    RzEditUserName->setMaxLength(chaves::Tamanho);
-    RzEditPassword = new QLineEdit(painel);
-    RzEditPassword->setObjectName(QStringLiteral("RzEditPassword"));
-    RzEditPassword->setMaxLength(chaves::Tamanho);
-    RzEditPassword->setEchoMode(QLineEdit::Password);
-    RzEditPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-    connect(RzEditPassword, &QLineEdit::textEdited, this, [this](const QString &t) {
+    campoUtilizador = new QLineEdit(painel);
+    campoUtilizador->setObjectName(QStringLiteral("campoUtilizador"));
+    campoUtilizador->setMaxLength(chaves::Tamanho);
+    campoChave = new QLineEdit(painel);
+    campoChave->setObjectName(QStringLiteral("campoChave"));
+    campoChave->setMaxLength(chaves::Tamanho);
+    campoChave->setEchoMode(QLineEdit::Password);
+    campoChave->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    connect(campoChave, &QLineEdit::textEdited, this, [this](const QString &t) {
         const QString maiusculas = t.toUpper();
         if (maiusculas != t) {
-            const int pos = RzEditPassword->cursorPosition();
-            RzEditPassword->setText(maiusculas.left(chaves::Tamanho));
-            RzEditPassword->setCursorPosition(qMin(pos, int(RzEditPassword->text().size())));
+            const int pos = campoChave->cursorPosition();
+            campoChave->setText(maiusculas.left(chaves::Tamanho));
+            campoChave->setCursorPosition(qMin(pos, int(campoChave->text().size())));
         }
     });
-    RzDateDataTrab = new DateEdit(painel);
-    RzDateDataTrab->setObjectName(QStringLiteral("RzDateDataTrab"));
+    campoDataTrabalho = new DateEdit(painel);
+    campoDataTrabalho->setObjectName(QStringLiteral("campoDataTrabalho"));
     const auto rotulo = [painel](const QString &texto, QWidget *para) {
         auto *l = new QLabel(texto, painel);
         l->setBuddy(para);
         return l;
     };
-    form->addRow(rotulo(QStringLiteral("&Nome do Utilizador"), RzEditUserName), RzEditUserName);
-    form->addRow(rotulo(QStringLiteral("&Palavra Chave"), RzEditPassword), RzEditPassword);
-    form->addRow(rotulo(QStringLiteral("&Data de Trabalho"), RzDateDataTrab), RzDateDataTrab);
+    form->addRow(rotulo(QStringLiteral("&Nome do Utilizador"), campoUtilizador), campoUtilizador);
+    form->addRow(rotulo(QStringLiteral("&Palavra Chave"), campoChave), campoChave);
+    form->addRow(rotulo(QStringLiteral("&Data de Trabalho"), campoDataTrabalho), campoDataTrabalho);
     lp->addLayout(form);
 
     ButtonLogin = new QPushButton(TAPP::Icone(QStringLiteral("go-next")), QStringLiteral("&Continuar"), painel);
     ButtonLogin->setObjectName(QStringLiteral("ButtonLogin"));
     lp->addWidget(ButtonLogin, 0, Qt::AlignRight);
     connect(ButtonLogin, &QPushButton::clicked, this, &TFrameLogin::ButtonLoginClick);
-    connect(RzEditUserName, &QLineEdit::returnPressed, RzEditPassword, qOverload<>(&QWidget::setFocus));
-    connect(RzEditPassword, &QLineEdit::returnPressed, ButtonLogin, &QPushButton::click);
+    connect(campoUtilizador, &QLineEdit::returnPressed, campoChave, qOverload<>(&QWidget::setFocus));
+    connect(campoChave, &QLineEdit::returnPressed, ButtonLogin, &QPushButton::click);
 
     LabelDatabasesConnectedAtStart = new QLabel(QStringLiteral("DataBases connected at startup !"), painel);
     LabelDatabasesConnectedAtStart->setObjectName(QStringLiteral("LabelDatabasesConnectedAtStart"));
@@ -185,20 +185,20 @@ void TFrameLogin::SeleccionarOpcao(int tag)
 
 void TFrameLogin::ButtonLoginClick()
 {
-    const QDate data = RzDateDataTrab->date();
+    const QDate data = campoDataTrabalho->date();
     if (!data.isValid()) {
         MsgDlg(QStringLiteral("Indique uma data de trabalho válida."), mtWarning, mbOK, QStringLiteral(" Inicio de Sessão"));
-        RzDateDataTrab->setFocus();
+        campoDataTrabalho->setFocus();
         return;
     }
     const QTime hora = AppID && AppID->DataTrabalho.isValid() ? AppID->DataTrabalho.time() : QTime(0, 0);
-    ultimo_ = EntrarUtilizador(RzEditUserName->text(), RzEditPassword->text(), QDateTime(data, hora));
+    ultimo_ = EntrarUtilizador(campoUtilizador->text(), campoChave->text(), QDateTime(data, hora));
     switch (ultimo_) {
     case TResultadoLogin::UtilizadorInexistente:
-        RzEditUserName->setFocus();
+        campoUtilizador->setFocus();
         return;
     case TResultadoLogin::ChaveErrada:
-        RzEditPassword->setFocus();
+        campoChave->setFocus();
         return;
     case TResultadoLogin::AcessoRestricto:
     case TResultadoLogin::ComunFalhou:
@@ -213,10 +213,10 @@ void TFrameLogin::entrarNaPagina()
 {
     if (!Form1)
         return;
-    Form1->SpStatusUser->setText(TextoStatusUtilizador(*AppID));
-    Form1->SpStatusUser->setToolTip(HintStatusUtilizador(*AppID));
-    Form1->SpStatusData->setText(RzDateDataTrab->text());
-    Form1->SpStatusOutlookBar->show();
+    Form1->estadoUtilizador->setText(TextoStatusUtilizador(*AppID));
+    Form1->estadoUtilizador->setToolTip(HintStatusUtilizador(*AppID));
+    Form1->estadoData->setText(campoDataTrabalho->text());
+    Form1->estadoMenuLateral->show();
     {
         SemDesenho semDesenho(Form1);
         if (Form1->LastPage == -1) {
@@ -238,8 +238,8 @@ void TFrameLogin::entrarNaPagina()
 
 TResultadoLogin TFrameLogin::Entrar(const QString &nome, const QString &chave)
 {
-    RzEditUserName->setText(nome);
-    RzEditPassword->setText(chave.toUpper());
+    campoUtilizador->setText(nome);
+    campoChave->setText(chave.toUpper());
     ButtonLogin->click();
     return ultimo_;
 }
@@ -247,9 +247,9 @@ TResultadoLogin TFrameLogin::Entrar(const QString &nome, const QString &chave)
 void TFrameLogin::Focar(Foco foco)
 {
     if (foco == FocoDataTrabalho)
-        RzDateDataTrab->setFocus();
+        campoDataTrabalho->setFocus();
     else
-        RzEditUserName->setFocus();
+        campoUtilizador->setFocus();
 }
 
 void TFrameLogin::SetAvisoLigadas(bool visivel)
@@ -259,16 +259,16 @@ void TFrameLogin::SetAvisoLigadas(bool visivel)
 
 void TFrameLogin::SetDataTrabalho(const QDateTime &data)
 {
-    RzDateDataTrab->setDate(data.date());
+    campoDataTrabalho->setDate(data.date());
 }
 
 QString TFrameLogin::DataTrabalhoTexto() const
 {
-    return RzDateDataTrab->text();
+    return campoDataTrabalho->text();
 }
 
 void TFrameLogin::LimparUtilizador()
 {
-    RzEditUserName->clear();
-    RzEditPassword->clear();
+    campoUtilizador->clear();
+    campoChave->clear();
 }

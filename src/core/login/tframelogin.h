@@ -22,9 +22,9 @@ class TFrameLogin : public QWidget, public TFramePagina {
 public:
     explicit TFrameLogin(QWidget *parent = nullptr);
 
-    QLineEdit *RzEditUserName;
-    QLineEdit *RzEditPassword;   // upper-cases as typed
-    DateEdit *RzDateDataTrab;
+    QLineEdit *campoUtilizador;
+    QLineEdit *campoChave;   // upper-cases as typed
+    DateEdit *campoDataTrabalho;
     QPushButton *ButtonLogin;
     QLabel *LabelDatabasesConnectedAtStart;
     QMenuBar *MenuFrame;

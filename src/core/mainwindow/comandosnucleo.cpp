@@ -48,9 +48,9 @@ void TForm1::RegistarComandos()
               f.HideMenuLateral();
               f.SetPagina(PagFirmas);
               f.FrameFirmas->SetTab(1);
-              f.FrameFirmas->Focar(f.RzRadioGroupPrincipal4->itemIndex() == 1 ? TFramePagina::FocoGrelhaAnos
+              f.FrameFirmas->Focar(f.grupoFirmas->itemIndex() == 1 ? TFramePagina::FocoGrelhaAnos
                                                                              : TFramePagina::FocoGrelhaFirmas);
-              f.RzRadioGroupPrincipal4->clearChoice();
+              f.grupoFirmas->clearChoice();
               ResumeRedraw(&f);
           },
           firmas);
@@ -73,8 +73,8 @@ void TForm1::RegistarComandos()
         f.FrameLancamentos->SetTab(id == 41 ? 1 : 2);
         if (id == 41)
             f.FrameLancamentos->Focar(TFramePagina::FocoDia);
-        f.RzRadioGroupPrincipal1->setItemIndex(id == 41 ? 0 : 3);
-        f.limparGrupos({f.RzRadioGroupPrincipal2, f.RzRadioGroupPrincipal3, f.RzRadioGroupPrincipal4});
+        f.grupoLancamentos->setItemIndex(id == 41 ? 0 : 3);
+        f.limparGrupos({f.grupoPlanos, f.grupoTabelas, f.grupoFirmas});
     };
     accao(41, QStringLiteral("Lançamentos &Normais"), QStringLiteral("accessories-text-editor"), true, diario, lancamentos);
     accao(42, QStringLiteral("Lançamentos &Automatizados"), QStringLiteral("x-office-document"), true, diario, lancamentos);
@@ -92,7 +92,7 @@ void TForm1::RegistarComandos()
         f.SetPagina(PagPlanos);
         f.FramePlanos->SetTab(id - 10);
         f.escolherGrupo(GrupoPrincipal);
-        f.RzRadioGroupPrincipal2->setItemIndex(id - 11);
+        f.grupoPlanos->setItemIndex(id - 11);
     };
     const QString x = QStringLiteral("x-office-spreadsheet");
     accao(11, QStringLiteral("Plano &Geral"), x, true, plano, QStringLiteral("&Planos"));
@@ -114,22 +114,22 @@ void TForm1::RegistarComandos()
               },
               QStringLiteral("&Tabelas"), separador);
     };
-    tabela(2001, QStringLiteral("Tipos de &Movimentos"), &TForm1::RzRadioGroupTabelas1, 0);
-    tabela(2002, QStringLiteral("Tipos de &Diários"), &TForm1::RzRadioGroupTabelas1, 1);
-    tabela(2003, QStringLiteral("Lançamentos Automatizados"), &TForm1::RzRadioGroupTabelas1, 2);
-    tabela(2014, QStringLiteral("Taxonomias"), &TForm1::RzRadioGroupTabelas1, 3);
-    tabela(2004, QStringLiteral("IVA &Periódico"), &TForm1::RzRadioGroupTabelas2, 0, true);
-    tabela(2005, QStringLiteral("Balanço"), &TForm1::RzRadioGroupTabelas2, 1);
-    tabela(2006, QStringLiteral("Fluxos de Caixa"), &TForm1::RzRadioGroupTabelas2, 2);
-    tabela(2007, QStringLiteral("Demonstração por Funções"), &TForm1::RzRadioGroupTabelas2, 3);
-    tabela(2008, QStringLiteral("Demonstração por Naturezas"), &TForm1::RzRadioGroupTabelas2, 4);
-    tabela(2009, QStringLiteral("IVA &Anual - Anexo L"), &TForm1::RzRadioGroupTabelas3, 0, true);
-    tabela(2010, QStringLiteral("Balanço - Anexo A"), &TForm1::RzRadioGroupTabelas3, 1);
-    tabela(2011, QStringLiteral("Demonstração - Anexo A"), &TForm1::RzRadioGroupTabelas3, 2);
-    tabela(2012, QStringLiteral("Demonstração - Anexo I"), &TForm1::RzRadioGroupTabelas3, 3);
-    tabela(2013, QStringLiteral("Recapitulativos - Anexos O e P"), &TForm1::RzRadioGroupTabelas3, 4);
+    tabela(2001, QStringLiteral("Tipos de &Movimentos"), &TForm1::grupoTabelasGenericas, 0);
+    tabela(2002, QStringLiteral("Tipos de &Diários"), &TForm1::grupoTabelasGenericas, 1);
+    tabela(2003, QStringLiteral("Lançamentos Automatizados"), &TForm1::grupoTabelasGenericas, 2);
+    tabela(2014, QStringLiteral("Taxonomias"), &TForm1::grupoTabelasGenericas, 3);
+    tabela(2004, QStringLiteral("IVA &Periódico"), &TForm1::grupoTabelasMapasGerais, 0, true);
+    tabela(2005, QStringLiteral("Balanço"), &TForm1::grupoTabelasMapasGerais, 1);
+    tabela(2006, QStringLiteral("Fluxos de Caixa"), &TForm1::grupoTabelasMapasGerais, 2);
+    tabela(2007, QStringLiteral("Demonstração por Funções"), &TForm1::grupoTabelasMapasGerais, 3);
+    tabela(2008, QStringLiteral("Demonstração por Naturezas"), &TForm1::grupoTabelasMapasGerais, 4);
+    tabela(2009, QStringLiteral("IVA &Anual - Anexo L"), &TForm1::grupoTabelasIES, 0, true);
+    tabela(2010, QStringLiteral("Balanço - Anexo A"), &TForm1::grupoTabelasIES, 1);
+    tabela(2011, QStringLiteral("Demonstração - Anexo A"), &TForm1::grupoTabelasIES, 2);
+    tabela(2012, QStringLiteral("Demonstração - Anexo I"), &TForm1::grupoTabelasIES, 3);
+    tabela(2013, QStringLiteral("Recapitulativos - Anexos O e P"), &TForm1::grupoTabelasIES, 4);
     // No menu item: the IES group left without a choice.
-    tabela(2015, QString(), &TForm1::RzRadioGroupTabelas3, -1);
+    tabela(2015, QString(), &TForm1::grupoTabelasIES, -1);
 
     // --- "&Ver"
     const QString ver = QStringLiteral("&Ver");
@@ -150,7 +150,7 @@ void TForm1::RegistarComandos()
                   f.showNormal();
               else
                   f.showMaximized();
-              f.SpStatusFullScreen->setChecked(f.isMaximized() || f.windowState().testFlag(Qt::WindowMaximized));
+              f.estadoEcraInteiro->setChecked(f.isMaximized() || f.windowState().testFlag(Qt::WindowMaximized));
           },
           ver);
     accao(98, QStringLiteral("Calculadora"), QStringLiteral("accessories-calculator"), false,
@@ -177,7 +177,7 @@ void TForm1::RegistarComandos()
     // --- the status bar's commands
     accao(194, QString(), QString(), false, [](TForm1 &f, int) {
         f.MAIN_DockPanel->setVisible(f.MAIN_DockPanel->isHidden());
-        f.SpStatusOutlookBar->setChecked(f.MAIN_DockPanel->isHidden());
+        f.estadoMenuLateral->setChecked(f.MAIN_DockPanel->isHidden());
     });
     accao(198, QStringLiteral("Mudar de utilizador"), QString(), false, [](TForm1 &f, int) { f.paraLogin(true); });
     accao(199, QStringLiteral("Data de Trabalho"), QString(), false, [](TForm1 &f, int) { f.paraLogin(false); });
@@ -197,7 +197,7 @@ void TForm1::RegistarComandos()
 
     // --- the side panel's groups that lead to the pages
     accao(111, QString(), QString(), true, [](TForm1 &f, int) {
-        const int i = f.RzRadioGroupPrincipal1->itemIndex();
+        const int i = f.grupoLancamentos->itemIndex();
         if (i == 0 || i == 1 || i == 3) {
             f.SetPagina(PagLancamentos);
             f.FrameLancamentos->SetTab(i == 3 ? 2 : 1);
@@ -209,16 +209,16 @@ void TForm1::RegistarComandos()
             f.MAIN_Outlook->setFocus();
             f.MenuAjuda(11);
             dialogos::pausa(1000);
-            f.RzRadioGroupPrincipal1->clearChoice();
+            f.grupoLancamentos->clearChoice();
         }
-        f.limparGrupos({f.RzRadioGroupPrincipal2, f.RzRadioGroupPrincipal3, f.RzRadioGroupPrincipal4});
+        f.limparGrupos({f.grupoPlanos, f.grupoTabelas, f.grupoFirmas});
     });
     itens(111, {QStringLiteral("&1. Efectuar Lançamentos"), QStringLiteral("&2. Localizar Erros"),
                 QStringLiteral("&3. Instruções"), QStringLiteral("&4. Lançamentos Auto")});
     accao(112, QString(), QString(), true, [](TForm1 &f, int) {
         f.SetPagina(PagPlanos);
-        f.FramePlanos->SetTab(f.RzRadioGroupPrincipal2->itemIndex() + 1);
-        f.limparGrupos({f.RzRadioGroupPrincipal1, f.RzRadioGroupPrincipal3, f.RzRadioGroupPrincipal4});
+        f.FramePlanos->SetTab(f.grupoPlanos->itemIndex() + 1);
+        f.limparGrupos({f.grupoLancamentos, f.grupoTabelas, f.grupoFirmas});
     });
     itens(112, {QStringLiteral("&5. Plano Geral"), QStringLiteral("&6. Plano Analítico"), QStringLiteral("&7. Centros de Custo")});
     // The tables group of the main menu and the generic tables: the tab of each item.
@@ -233,16 +233,16 @@ void TForm1::RegistarComandos()
         };
     };
     accao(113, QString(), QString(), false,
-          tabelas(&TForm1::RzRadioGroupPrincipal3, {1, 2, 9},
-                  {&TForm1::RzRadioGroupPrincipal1, &TForm1::RzRadioGroupPrincipal2, &TForm1::RzRadioGroupPrincipal4}));
+          tabelas(&TForm1::grupoTabelas, {1, 2, 9},
+                  {&TForm1::grupoLancamentos, &TForm1::grupoPlanos, &TForm1::grupoFirmas}));
     itens(113, {QStringLiteral("&8. Tipos de Movimentos"), QStringLiteral("&9. Tipos de Diários"), QStringLiteral("&0. Taxonomias")});
     itens(10, {QStringLiteral("Mudar de Firma"), QStringLiteral("Mudar de Ano")});
     accao(121, QString(), QString(), false,
-          tabelas(&TForm1::RzRadioGroupTabelas1, {1, 2, 3, 9}, {&TForm1::RzRadioGroupTabelas2, &TForm1::RzRadioGroupTabelas3}));
+          tabelas(&TForm1::grupoTabelasGenericas, {1, 2, 3, 9}, {&TForm1::grupoTabelasMapasGerais, &TForm1::grupoTabelasIES}));
     itens(121, {QStringLiteral("&1. Tipos de Movimentos"), QStringLiteral("&2. Tipos de Diários"),
                 QStringLiteral("&3. Lançamentos Auto"), QStringLiteral("&0. Taxonomias")});
     accao(122, QString(), QString(), false, [](TForm1 &f, int) {
-        const int i = f.RzRadioGroupTabelas2->itemIndex();
+        const int i = f.grupoTabelasMapasGerais->itemIndex();
         f.SetPagina(PagTabelas);
         if (i <= 2) {
             f.FrameTabelas->SetTab(4 + i);
@@ -250,23 +250,23 @@ void TForm1::RegistarComandos()
             f.FrameTabelas->SetTab(7);
             f.FrameTabelas->SetPaginaNotebook(TFramePagina::NotebookDemonstracoes, i - 3);
         }
-        f.limparGrupos({f.RzRadioGroupTabelas1, f.RzRadioGroupTabelas3});
+        f.limparGrupos({f.grupoTabelasGenericas, f.grupoTabelasIES});
     });
     itens(122, {QStringLiteral("&4. IVA Periódico"), QStringLiteral("&5. Balanço"), QStringLiteral("&6. Fluxos de Caixa"),
                 QStringLiteral("&7. Demonst. por Funções"), QStringLiteral("&8. Demonst. por Naturezas")});
     accao(123, QString(), QString(), false, [](TForm1 &f, int) {
         f.SetPagina(PagTabelas);
         f.FrameTabelas->SetTab(8);
-        f.FrameTabelas->SetPaginaNotebook(TFramePagina::NotebookIES, f.RzRadioGroupTabelas3->itemIndex());
-        f.limparGrupos({f.RzRadioGroupTabelas1, f.RzRadioGroupTabelas2});
+        f.FrameTabelas->SetPaginaNotebook(TFramePagina::NotebookIES, f.grupoTabelasIES->itemIndex());
+        f.limparGrupos({f.grupoTabelasGenericas, f.grupoTabelasMapasGerais});
     });
     itens(123, {QStringLiteral("IVA Anual - Anexo L"), QStringLiteral("Balanço - Anexo A"), QStringLiteral("Demonstração - Anexo A"),
                 QStringLiteral("Demonstração - Anexo I"), QStringLiteral("Recapitulativos - O e P")});
 
     // --- the utilities
     accao(141, QString(), QString(), false, [](TForm1 &f, int id) {
-        const int i = f.RadioGroupUtil1->itemIndex();
-        f.RadioGroupUtil1->clearChoice();
+        const int i = f.grupoCopiasManutencao->itemIndex();
+        f.grupoCopiasManutencao->clearChoice();
         if (i == 0) {
             f.AbrirJanela(QStringLiteral("fmBackupsTBX"), Abertura::RegressoAnteriorComPainel, id);
         } else if (i == 1) {
@@ -274,15 +274,15 @@ void TForm1::RegistarComandos()
         } else if (i == 2) {
             f.escolherGrupo(GrupoPrincipal);
             f.SetPagina(PagLancamentos);
-            f.limparGrupos({f.RzRadioGroupPrincipal2, f.RzRadioGroupPrincipal3, f.RzRadioGroupPrincipal4});
-            f.RzRadioGroupPrincipal1->setItemIndex(1);
+            f.limparGrupos({f.grupoPlanos, f.grupoTabelas, f.grupoFirmas});
+            f.grupoLancamentos->setItemIndex(1);
         }
     });
     itens(141, {QStringLiteral("&1. Cópias de Segurança"), QStringLiteral("&2. Manutenção de ficheiros"),
                 QStringLiteral("&3. Ver documentos errados")});
     accao(142, QString(), QString(), false, [](TForm1 &f, int id) {
-        const int i = f.RadioGroupUtil2->itemIndex();
-        f.RadioGroupUtil2->clearChoice();
+        const int i = f.grupoAcessos->itemIndex();
+        f.grupoAcessos->clearChoice();
         if (i == 0)
             f.ExecutarOpcao(199);
         else if (i == 1)
@@ -298,9 +298,9 @@ void TForm1::RegistarComandos()
         c.exigeFirmaSe = [grupo, exige](const TForm1 &f) { return exige((f.*grupo)->itemIndex()); };
         t.Registar(Nucleo, c);
     };
-    firmaNoItem(113, &TForm1::RzRadioGroupPrincipal3, [](int i) { return i == 2; });
-    firmaNoItem(121, &TForm1::RzRadioGroupTabelas1, [](int i) { return i == 3; });
-    firmaNoItem(141, &TForm1::RadioGroupUtil1, [](int i) { return i >= 1; });
+    firmaNoItem(113, &TForm1::grupoTabelas, [](int i) { return i == 2; });
+    firmaNoItem(121, &TForm1::grupoTabelasGenericas, [](int i) { return i == 3; });
+    firmaNoItem(141, &TForm1::grupoCopiasManutencao, [](int i) { return i >= 1; });
 
     // --- the groups whose items are other subsystems' windows: each shown modally, no page change;
     // the reports leave the focus on the page behind them.

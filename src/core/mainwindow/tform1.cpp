@@ -191,9 +191,9 @@ void TForm1::criarMenus()
     }
     construirMenu(m, QStringLiteral("Ver:fim"));
 
-    SpTBXSubmenuItemDEVELOP = MenuPrincipal->addMenu(QStringLiteral("Programador"));
-    SpTBXSubmenuItemDEVELOP->setObjectName(QStringLiteral("SpTBXSubmenuItemDEVELOP"));
-    construirMenu(SpTBXSubmenuItemDEVELOP, QStringLiteral("Programador"));
+    menuProgramador = MenuPrincipal->addMenu(QStringLiteral("Programador"));
+    menuProgramador->setObjectName(QStringLiteral("menuProgramador"));
+    construirMenu(menuProgramador, QStringLiteral("Programador"));
 
     m = MenuPrincipal->addMenu(QStringLiteral("&Ajuda"));
     accaoAjuda(m, QStringLiteral("&Instruções do programa"), 11, QStringLiteral("help-browser"));
@@ -215,53 +215,53 @@ void TForm1::criarMenus()
 
 void TForm1::criarToolbar()
 {
-    SpTBXToolbarMainIcons = new QToolBar(MAIN_TOOLBAR);
-    SpTBXToolbarMainIcons->setObjectName(QStringLiteral("SpTBXToolbarMainIcons"));
-    SpTBXToolbarMainIcons->setIconSize(QSize(24, 24));
-    SpTBXToolbarMainIcons->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    SpTBXToolbarMainIcons->setMovable(false);
-    SpTBXToolbarMainIcons->setFloatable(false);
+    barraIcones = new QToolBar(MAIN_TOOLBAR);
+    barraIcones->setObjectName(QStringLiteral("barraIcones"));
+    barraIcones->setIconSize(QSize(24, 24));
+    barraIcones->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    barraIcones->setMovable(false);
+    barraIcones->setFloatable(false);
 
     auto submenu = [this](const QString &nome, const QString &texto, const QString &icone) {
-        auto *b = new QToolButton(SpTBXToolbarMainIcons);
+        auto *b = new QToolButton(barraIcones);
         b->setObjectName(nome);
         b->setText(texto);
         b->setIcon(TAPP::Icone(icone));
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setPopupMode(QToolButton::InstantPopup);
         b->setMenu(new QMenu(b));
-        SpTBXToolbarMainIcons->addWidget(b);
+        barraIcones->addWidget(b);
         return b;
     };
-    SpTBXSubmenuFirma = submenu(QStringLiteral("SpTBXSubmenuFirma"), QStringLiteral("Firma"), QStringLiteral("system-users"));
-    construirMenu(SpTBXSubmenuFirma->menu(), QStringLiteral("Firma"));
-    SpTBXSubmenuAno = submenu(QStringLiteral("SpTBXSubmenuAno"), QStringLiteral("Ano"), QStringLiteral("x-office-calendar"));
-    construirMenu(SpTBXSubmenuAno->menu(), QStringLiteral("Ano"));
-    SpTBXSubmenuMes = submenu(QStringLiteral("SpTBXSubmenuMes"), QStringLiteral("Período"), QStringLiteral("office-calendar"));
-    construirMenu(SpTBXSubmenuMes->menu(), QStringLiteral("Período"));
-    SpTBXLabelFirma = new QLabel(SpTBXToolbarMainIcons);
-    SpTBXLabelFirma->setObjectName(QStringLiteral("SpTBXLabelFirma"));
-    SpTBXLabelFirma->setContentsMargins(6, 0, 6, 0);
-    SpTBXToolbarMainIcons->addWidget(SpTBXLabelFirma);
-    SpTBXToolbarMainIcons->addSeparator();
+    botaoFirma = submenu(QStringLiteral("botaoFirma"), QStringLiteral("Firma"), QStringLiteral("system-users"));
+    construirMenu(botaoFirma->menu(), QStringLiteral("Firma"));
+    botaoAno = submenu(QStringLiteral("botaoAno"), QStringLiteral("Ano"), QStringLiteral("x-office-calendar"));
+    construirMenu(botaoAno->menu(), QStringLiteral("Ano"));
+    botaoPeriodo = submenu(QStringLiteral("botaoPeriodo"), QStringLiteral("Período"), QStringLiteral("office-calendar"));
+    construirMenu(botaoPeriodo->menu(), QStringLiteral("Período"));
+    rotuloFirma = new QLabel(barraIcones);
+    rotuloFirma->setObjectName(QStringLiteral("rotuloFirma"));
+    rotuloFirma->setContentsMargins(6, 0, 6, 0);
+    barraIcones->addWidget(rotuloFirma);
+    barraIcones->addSeparator();
     const auto botoes = [this](const QString &lugar) {
         for (const Entrada &e : Comandos().Entradas(lugar)) {
             if (e.separador)
-                SpTBXToolbarMainIcons->addSeparator();
+                barraIcones->addSeparator();
             QAction *a = accaoDe(e);
             const Comando *c = Comandos().Procurar(e.id);
             a->setToolTip(!e.dica.isEmpty() ? e.dica : c ? c->caption : QString());
-            SpTBXToolbarMainIcons->addAction(a);
+            barraIcones->addAction(a);
         }
     };
     botoes(TComandos::Barra);
     QAction *ajuda = new QAction(TAPP::Icone(QStringLiteral("help-browser")), QStringLiteral("Instruções"), this);
     connect(ajuda, &QAction::triggered, this, [this] { MenuAjuda(11); });
     ajuda_.insert(11, ajuda);
-    SpTBXToolbarMainIcons->addAction(ajuda);
-    auto *mola = new QWidget(SpTBXToolbarMainIcons);
+    barraIcones->addAction(ajuda);
+    auto *mola = new QWidget(barraIcones);
     mola->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    SpTBXToolbarMainIcons->addWidget(mola);
+    barraIcones->addWidget(mola);
     botoes(TComandos::BarraFim);
 }
 
@@ -311,29 +311,29 @@ void TForm1::criarPainelLateral()
     };
 
     QWidget *p = pagina();
-    RzRadioGroupPrincipal1 = grupo(p, 111, QStringLiteral("Lançamentos"));
-    RzRadioGroupPrincipal2 = grupo(p, 112, QStringLiteral("Planos de Contas"));
-    RzRadioGroupPrincipal3 = grupo(p, 113, QStringLiteral("Tabelas"));
-    RzRadioGroupPrincipal4 = grupo(p, 10, QStringLiteral("Firmas"));
+    grupoLancamentos = grupo(p, 111, QStringLiteral("Lançamentos"));
+    grupoPlanos = grupo(p, 112, QStringLiteral("Planos de Contas"));
+    grupoTabelas = grupo(p, 113, QStringLiteral("Tabelas"));
+    grupoFirmas = grupo(p, 10, QStringLiteral("Firmas"));
     static_cast<QVBoxLayout *>(p->layout())->addStretch(1);
 
     p = pagina();
-    RzRadioGroupTabelas1 = grupo(p, 121, QStringLiteral("Tabelas Genéricas"));
-    RzRadioGroupTabelas2 = grupo(p, 122, QStringLiteral("Tabelas dos Mapas Gerais"));
-    RzRadioGroupTabelas3 = grupo(p, 123, QStringLiteral("Tabelas dos Mapas do IES"));
+    grupoTabelasGenericas = grupo(p, 121, QStringLiteral("Tabelas Genéricas"));
+    grupoTabelasMapasGerais = grupo(p, 122, QStringLiteral("Tabelas dos Mapas Gerais"));
+    grupoTabelasIES = grupo(p, 123, QStringLiteral("Tabelas dos Mapas do IES"));
     static_cast<QVBoxLayout *>(p->layout())->addStretch(1);
 
     p = pagina();
-    RadioGroupMapas1 = grupo(p, 131, QStringLiteral("Mapas Gerais"));
-    RadioGroupMapas2 = grupo(p, 132, QStringLiteral("Mapas Principais"));
-    RadioGroupMapas3 = grupo(p, 133, QStringLiteral("Declarações Anuais / IES"));
+    grupoMapasGerais = grupo(p, 131, QStringLiteral("Mapas Gerais"));
+    grupoMapasPrincipais = grupo(p, 132, QStringLiteral("Mapas Principais"));
+    grupoDeclaracoesAnuais = grupo(p, 133, QStringLiteral("Declarações Anuais / IES"));
     static_cast<QVBoxLayout *>(p->layout())->addStretch(1);
 
     p = pagina();
-    RadioGroupUtil1 = grupo(p, 141, QStringLiteral("Cópias e Manutenção"));
-    RadioGroupUtil2 = grupo(p, 142, QStringLiteral("Controle de Acessos"));
-    RadioGroupUtil3 = grupo(p, 143, QStringLiteral("Exportação de dados"));
-    RadioGroupUtil4 = grupo(p, 144, QStringLiteral("Importação de dados"));
+    grupoCopiasManutencao = grupo(p, 141, QStringLiteral("Cópias e Manutenção"));
+    grupoAcessos = grupo(p, 142, QStringLiteral("Controle de Acessos"));
+    grupoExportacao = grupo(p, 143, QStringLiteral("Exportação de dados"));
+    grupoImportacao = grupo(p, 144, QStringLiteral("Importação de dados"));
     static_cast<QVBoxLayout *>(p->layout())->addStretch(1);
 
     for (int i = 0; i < 2; ++i) {  // "Bancos" and "Imobilizado" have no groups
@@ -433,27 +433,27 @@ void TForm1::criarStatus()
             s->addWidget(b);
         return b;
     };
-    SpStatusNet = item(QStringLiteral("SpStatusNet"), 81, QStringLiteral("Versão de rede"), QStringLiteral("network-server"), false);
-    connect(SpStatusNet, &QToolButton::clicked, this, [this] { MenuAjuda(81); });
-    SpStatusOutlookBar = item(QStringLiteral("SpStatusOutlookBar"), 194, QStringLiteral("Mostrar/Ocultar menu lateral"),
+    estadoRede = item(QStringLiteral("estadoRede"), 81, QStringLiteral("Versão de rede"), QStringLiteral("network-server"), false);
+    connect(estadoRede, &QToolButton::clicked, this, [this] { MenuAjuda(81); });
+    estadoMenuLateral = item(QStringLiteral("estadoMenuLateral"), 194, QStringLiteral("Mostrar/Ocultar menu lateral"),
                               QStringLiteral("format-indent-more"), false);
-    SpStatusOutlookBar->setCheckable(true);
-    connect(SpStatusOutlookBar, &QToolButton::clicked, this, &TForm1::SeleccionarOpcaoClick);
-    SpStatusFullScreen = item(QStringLiteral("SpStatusFullScreen"), 197, QStringLiteral("Activar/Desactivar écrã inteiro"),
+    estadoMenuLateral->setCheckable(true);
+    connect(estadoMenuLateral, &QToolButton::clicked, this, &TForm1::SeleccionarOpcaoClick);
+    estadoEcraInteiro = item(QStringLiteral("estadoEcraInteiro"), 197, QStringLiteral("Activar/Desactivar écrã inteiro"),
                               QStringLiteral("view-fullscreen"), false);
-    SpStatusFullScreen->setCheckable(true);
-    connect(SpStatusFullScreen, &QToolButton::clicked, this, &TForm1::SeleccionarOpcaoClick);
+    estadoEcraInteiro->setCheckable(true);
+    connect(estadoEcraInteiro, &QToolButton::clicked, this, &TForm1::SeleccionarOpcaoClick);
     for (QLabel *&sw : Swatches) {
         sw = new QLabel(s);
         sw->setFixedSize(12, 12);
         sw->setFrameShape(QFrame::Box);
         s->addPermanentWidget(sw);
     }
-    SpStatusUser = item(QStringLiteral("SpStatusUser"), 198, QStringLiteral("Utilizador e Posto de Trabalho"),
+    estadoUtilizador = item(QStringLiteral("estadoUtilizador"), 198, QStringLiteral("Utilizador e Posto de Trabalho"),
                         QStringLiteral("system-users"), true);
-    connect(SpStatusUser, &QToolButton::clicked, this, &TForm1::SeleccionarOpcaoClick);
-    SpStatusData = item(QStringLiteral("SpStatusData"), 199, QStringLiteral("Data de Trabalho"), QStringLiteral("office-calendar"), true);
-    connect(SpStatusData, &QToolButton::clicked, this, &TForm1::SeleccionarOpcaoClick);
+    connect(estadoUtilizador, &QToolButton::clicked, this, &TForm1::SeleccionarOpcaoClick);
+    estadoData = item(QStringLiteral("estadoData"), 199, QStringLiteral("Data de Trabalho"), QStringLiteral("office-calendar"), true);
+    connect(estadoData, &QToolButton::clicked, this, &TForm1::SeleccionarOpcaoClick);
 }
 
 void TForm1::lerOpcoesLancamentos()
@@ -491,7 +491,7 @@ void TForm1::FormCreate()
     criarMenus();
     criarToolbar();
     tl->addWidget(MenuPrincipal);
-    tl->addWidget(SpTBXToolbarMainIcons);
+    tl->addWidget(barraIcones);
     setMenuWidget(MAIN_TOOLBAR);
 
     MAIN_SPLITTER = new QSplitter(Qt::Horizontal, this);
@@ -511,7 +511,7 @@ void TForm1::FormCreate()
     for (TFramePagina *f : {FrameFirmas, FrameLancamentos, FramePlanos, FrameTabelas, FrameBancos})
         f->SetTab(0);
     const bool develop = AppID && AppID->Develop;
-    SpTBXSubmenuItemDEVELOP->menuAction()->setVisible(develop);
+    menuProgramador->menuAction()->setVisible(develop);
     HideTabModelos();
 
     // 3: view options and theme. The window starts as every option on.
@@ -549,12 +549,12 @@ void TForm1::FormCreate()
 
     // 7: the status bar.
     if (AppID) {
-        SpStatusNet->setText(AppID->ProductName + QLatin1Char(' ') + AppID->Version + QStringLiteral(" - Rede"));
+        estadoRede->setText(AppID->ProductName + QLatin1Char(' ') + AppID->Version + QStringLiteral(" - Rede"));
         FrameLogin->SetDataTrabalho(AppID->DataTrabalho);
         const QString data = FrameLogin->DataTrabalhoTexto();
-        SpStatusData->setText(data.isEmpty() ? AppID->DataTrabalho.date().toString(QStringLiteral("dd/MM/yyyy")) : data);
+        estadoData->setText(data.isEmpty() ? AppID->DataTrabalho.date().toString(QStringLiteral("dd/MM/yyyy")) : data);
     }
-    SpStatusOutlookBar->hide();
+    estadoMenuLateral->hide();
 
     // 8: the login page, without toolbar dock and side panel.
     LastPage = -1;
@@ -706,14 +706,14 @@ void TForm1::HideMenuLateral()
 
 void TForm1::RestoreMenuLateral()
 {
-    if (AppID && AppID->ShowSideMenu && !SpStatusOutlookBar->isChecked())
+    if (AppID && AppID->ShowSideMenu && !estadoMenuLateral->isChecked())
         MAIN_DockPanel->show();
 }
 
 void TForm1::MostrarMenus()
 {
     MAIN_TOOLBAR->show();
-    SpStatusOutlookBar->show();
+    estadoMenuLateral->show();
     RestoreMenuLateral();
 }
 
@@ -747,16 +747,16 @@ void TForm1::SetVerOptions()
     if (id.ShowSideMenu != VerMenuLateral->isChecked()) {
         VerMenuLateral->setChecked(id.ShowSideMenu);
         MAIN_DockPanel->setVisible(id.ShowSideMenu);
-        SpStatusOutlookBar->setChecked(!id.ShowSideMenu);
+        estadoMenuLateral->setChecked(!id.ShowSideMenu);
         setMinimumWidth(id.ShowSideMenu ? 990 : 796);
         if (!id.ShowSideMenu && !id.ShowTabs) {
             id.ShowTabs = true;
             aplicarAbas();
         }
     }
-    if (id.ShowToolbar != !SpTBXToolbarMainIcons->isHidden()) {
+    if (id.ShowToolbar != !barraIcones->isHidden()) {
         VerBarrasFerramentas->setChecked(id.ShowToolbar);
-        SpTBXToolbarMainIcons->setVisible(id.ShowToolbar);
+        barraIcones->setVisible(id.ShowToolbar);
         setMinimumHeight(id.ShowToolbar ? 700 : 655);
     }
     update();
@@ -776,13 +776,13 @@ void TForm1::MAIN_OutlookSelect(int g)
     escolherGrupo(g);
     switch (g) {
     case GrupoPrincipal:
-        if (RzRadioGroupPrincipal1->itemIndex() >= 0)
+        if (grupoLancamentos->itemIndex() >= 0)
             SetPagina(PagLancamentos);
-        else if (RzRadioGroupPrincipal2->itemIndex() >= 0)
+        else if (grupoPlanos->itemIndex() >= 0)
             SetPagina(PagPlanos);
-        else if (RzRadioGroupPrincipal3->itemIndex() >= 0)
+        else if (grupoTabelas->itemIndex() >= 0)
             SetPagina(PagTabelas);
-        else if (RzRadioGroupPrincipal4->itemIndex() >= 0)
+        else if (grupoFirmas->itemIndex() >= 0)
             SetPagina(PagFirmas);
         else
             SetPagina(PagClean);
@@ -843,12 +843,12 @@ void TForm1::SetTema(int index)
         || skin == QLatin1String("Vista Blue");
     MAIN_Outlook->setDrawingStyle(segundo ? OutlookBar::Gradient : OutlookBar::Flat);
     OutlookBar::Colors c;
-    c.face = AppID->ColorPanel2;
+    c.face = AppID->ColorSidePanel;
     c.border = AppID->ColorSkin;
     const TEstiloElemento quente = APP->SkinActual()->Opcao(TSkin::Botao, TSkin::Quente);
     c.hot = quente.corpo.isEmpty() ? AppID->ColorPanel.darker(110) : CorBGR(quente.corpo.first());
     c.checked = c.hot.darker(112);
-    switch (APP->NxColorScheme1) {
+    switch (APP->esquemaCores) {
     case TCoresSkin::Azul:
         c.text = QColor(0x15, 0x42, 0x8B);
         break;
@@ -860,7 +860,7 @@ void TForm1::SetTema(int index)
     for (TFramePagina *f : {FrameFirmas, FrameLancamentos, FramePlanos, FrameTabelas})
         f->AplicarTema(AppID->ColorGridFixed, skin != QLatin1String("Default"));
     FrameBancos->AplicarTema(AppID->ColorGridFixed, skin != QLatin1String("Default"));
-    const QColor cores[3] = {AppID->ColorPanel, AppID->ColorPanel2, AppID->ColorSkin};
+    const QColor cores[3] = {AppID->ColorPanel, AppID->ColorSidePanel, AppID->ColorSkin};
     for (int i = 0; i < 3; ++i)
         Swatches[i]->setStyleSheet(QStringLiteral("background: %1; border: 1px solid #808080;").arg(cores[i].name()));
     for (int p : {int(PagLogin), int(PagClean)})
@@ -920,7 +920,7 @@ bool TForm1::AbrirJanela(const QString &janela, Abertura abertura, int tag)
         SetPagina(PagFirmas);
         FrameFirmas->SetTab(1);
         FrameFirmas->Focar(TFramePagina::FocoGrelhaFirmas);
-        RzRadioGroupPrincipal4->clearChoice();
+        grupoFirmas->clearChoice();
         ResumeRedraw(this);
     } else {
         RestoreMenuLateral();

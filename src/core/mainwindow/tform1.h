@@ -113,12 +113,12 @@ public:
     // --- widgets
     QWidget *MAIN_TOOLBAR;
     QMenuBar *MenuPrincipal;
-    QToolBar *SpTBXToolbarMainIcons;
-    QToolButton *SpTBXSubmenuFirma;
-    QToolButton *SpTBXSubmenuAno;
-    QToolButton *SpTBXSubmenuMes;
-    QLabel *SpTBXLabelFirma;   // the current company's name
-    QMenu *SpTBXSubmenuItemDEVELOP;
+    QToolBar *barraIcones;
+    QToolButton *botaoFirma;
+    QToolButton *botaoAno;
+    QToolButton *botaoPeriodo;
+    QLabel *rotuloFirma;   // the current company's name
+    QMenu *menuProgramador;
     QMenu *MenuTemas;
     QMenu *MenuConfigurarMapas;
     QAction *VerMenuLateral;
@@ -130,15 +130,15 @@ public:
     QStackedWidget *MAIN_Notebook;
     OutlookBar *MAIN_Outlook;
     QStackedWidget *MAIN_PAGE;
-    RadioMenu *RzRadioGroupPrincipal1, *RzRadioGroupPrincipal2, *RzRadioGroupPrincipal3, *RzRadioGroupPrincipal4;
-    RadioMenu *RzRadioGroupTabelas1, *RzRadioGroupTabelas2, *RzRadioGroupTabelas3;
-    RadioMenu *RadioGroupMapas1, *RadioGroupMapas2, *RadioGroupMapas3;
-    RadioMenu *RadioGroupUtil1, *RadioGroupUtil2, *RadioGroupUtil3, *RadioGroupUtil4;
-    QToolButton *SpStatusNet;
-    QToolButton *SpStatusOutlookBar;
-    QToolButton *SpStatusFullScreen;
-    QToolButton *SpStatusUser;
-    QToolButton *SpStatusData;
+    RadioMenu *grupoLancamentos, *grupoPlanos, *grupoTabelas, *grupoFirmas;
+    RadioMenu *grupoTabelasGenericas, *grupoTabelasMapasGerais, *grupoTabelasIES;
+    RadioMenu *grupoMapasGerais, *grupoMapasPrincipais, *grupoDeclaracoesAnuais;
+    RadioMenu *grupoCopiasManutencao, *grupoAcessos, *grupoExportacao, *grupoImportacao;
+    QToolButton *estadoRede;
+    QToolButton *estadoMenuLateral;
+    QToolButton *estadoEcraInteiro;
+    QToolButton *estadoUtilizador;
+    QToolButton *estadoData;
     QLabel *Swatches[3];
 
     TFramePagina *FrameLogin = nullptr;

@@ -103,9 +103,9 @@ TFormIndexar::TFormIndexar(QWidget *parent) : QDialog(parent)
     barra(ProgressBarLimparAcu, QStringLiteral("Limpeza de Acumulados"));
     barra(ProgressBarIntegrar, QStringLiteral("Integração de Movimentos"));
     raiz->addLayout(barras);
-    AdvMemo1 = new NotesMemo(this);
-    AdvMemo1->setTitle(QStringLiteral("Notas sobre a Manutenção e Reparação de Ficheiros"));
-    raiz->addWidget(AdvMemo1, 1);
+    MemoNotas = new NotesMemo(this);
+    MemoNotas->setTitle(QStringLiteral("Notas sobre a Manutenção e Reparação de Ficheiros"));
+    raiz->addWidget(MemoNotas, 1);
     auto *botoes = new QHBoxLayout;
     btnImprimir = new QPushButton(QStringLiteral("&Imprimir Notas"), this);
     btnAjuda = new QPushButton(QStringLiteral("Aj&uda"), this);
@@ -139,7 +139,7 @@ void TFormIndexar::FormShow()
     for (QProgressBar *b : findChildren<QProgressBar *>())
         b->setValue(0);
     AcertarBarras();
-    AdvMemo1->setPlainText(Explicacao());
+    MemoNotas->setPlainText(Explicacao());
     btnGravar->setFocus();
 }
 
@@ -190,12 +190,12 @@ void TFormIndexar::btnGravarClick()
         activar(false);
         for (QProgressBar *b : findChildren<QProgressBar *>())
             b->setValue(0);
-        AdvMemo1->clear();
+        MemoNotas->clear();
         dialogos::processarMensagens();
         TBarraProgresso bFirma(ProgressBarFirma), bComum(ProgressBarComum), pFirma(ProgressBarPackFirma),
             pComum(ProgressBarPackComum), limpar(ProgressBarLimparAcu), integrar(ProgressBarIntegrar);
         ReparacaoFicheiros rep(DM->DatabaseFirma, o.comum ? &DM->DatabaseComum : nullptr, ReconstrucaoDaManutencao,
-                               [this](const QString &l) { AdvMemo1->addLine(l); });
+                               [this](const QString &l) { MemoNotas->addLine(l); });
         r = rep.executar(o, {&bFirma, &bComum, &pFirma, &pComum, &limpar, &integrar});
     }
     if (r.ok && DM->DatabaseComum.connected()) {
@@ -213,7 +213,7 @@ void TFormIndexar::btnGravarClick()
 
 void TFormIndexar::btnImprimirClick()
 {
-    AdvMemo1->print(this);
+    MemoNotas->print(this);
 }
 
 void TFormIndexar::btnAjudaClick()

@@ -26,7 +26,7 @@ public:
     QProgressBar *ProgressBarPackComum;
     QProgressBar *ProgressBarLimparAcu;
     QProgressBar *ProgressBarIntegrar;
-    NotesMemo *AdvMemo1;
+    NotesMemo *MemoNotas;
     QPushButton *btnGravar;
     QPushButton *btnImprimir;
     QPushButton *btnAjuda;

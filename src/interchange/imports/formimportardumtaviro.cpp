@@ -55,8 +55,8 @@ TFormImportarDumtaviro::TFormImportarDumtaviro(QWidget *parent)
     , CheckBoxDataIncluida(new QCheckBox(QStringLiteral("Data incluída no nome dos ficheiros"), this))
     , LabelFicheiroClientes(new QLabel(this))
     , LabelFicheiroDocumentos(new QLabel(this))
-    , AdvMemo1(new NotesMemo(this))
-    , ProgressBar1(new QProgressBar(this))
+    , MemoNotas(new NotesMemo(this))
+    , barraProgresso(new QProgressBar(this))
     , btnImportar(new QPushButton(QStringLiteral("&Importar"), this))
     , btnSair(new QPushButton(QStringLiteral("&Sair"), this))
     , btnImprimir(new QPushButton(QStringLiteral("Imprimir &Notas"), this))
@@ -207,11 +207,11 @@ TFormImportarDumtaviro::TFormImportarDumtaviro(QWidget *parent)
     auto *notas = new QWidget(this);
     auto *lt = new QVBoxLayout(notas);
     lt->addWidget(new QLabel(QStringLiteral("Notas sobre a importação"), notas));
-    lt->addWidget(AdvMemo1, 1);
-    lt->addWidget(ProgressBar1);
+    lt->addWidget(MemoNotas, 1);
+    lt->addWidget(barraProgresso);
     lt->addLayout(rodape(notas, btnImprimir, btnConcluir));
     botoesSair_ << btnConcluir;
-    connect(btnImprimir, &QPushButton::clicked, this, [this] { AdvMemo1->print(this); });
+    connect(btnImprimir, &QPushButton::clicked, this, [this] { MemoNotas->print(this); });
     connect(btnConcluir, &QPushButton::clicked, this, [this] { done(mrCancel); });
     Paginas->addTab(notas, QStringLiteral("Notas"));
 
@@ -228,8 +228,8 @@ TFormImportarDumtaviro::TFormImportarDumtaviro(QWidget *parent)
 void TFormImportarDumtaviro::FormShow()
 {
     Paginas->setCurrentIndex(PagContas);
-    AdvMemo1->clear();
-    AdvMemo1->setTitle(QStringLiteral("Notas sobre a importação de movimentos"));
+    MemoNotas->clear();
+    MemoNotas->setTitle(QStringLiteral("Notas sobre a importação de movimentos"));
     PreencherDiarios(ComboBoxDiario);
     ContasDumtaviro c;
     c.ler(*AppID->Ini, AppID->DocumentsDir);
@@ -240,7 +240,7 @@ void TFormImportarDumtaviro::FormShow()
     ComboBoxDiario->setCurrentIndex(diario < 0 ? 0 : diario);
     CheckBoxSNC->setChecked(c.pastaTemp);
     EditPasta->setText(c.pastaTemp ? AppID->TempDir : c.pasta);
-    ProgressBar1->setValue(0);
+    barraProgresso->setValue(0);
     CheckBoxDataIncluidaClick();
 }
 
@@ -319,8 +319,8 @@ QString TFormImportarDumtaviro::CaminhoDocumentos() const
 
 void TFormImportarDumtaviro::recusar(const QString &texto)
 {
-    AdvMemo1->clear();
-    AdvMemo1->addLine(texto);
+    MemoNotas->clear();
+    MemoNotas->addLine(texto);
     AvisoImportacao(texto, this);
 }
 
@@ -373,10 +373,10 @@ bool TFormImportarDumtaviro::btnImportarClick()
     o.diario = ComboBoxDiario->currentData().toInt();
     o.primeiroNumero = SpinEditNint->value();
     const PlanoImportacao plano = DumtaviroPlanner(contas, o).IntegrarMovimentos(docs, lidos, Sha256(bytes));
-    TBarraProgresso barra(ProgressBar1);
-    if (!CorrerImportacao(plano, janela, AdvMemo1, this, &barra))
+    TBarraProgresso barra(barraProgresso);
+    if (!CorrerImportacao(plano, janela, MemoNotas, this, &barra))
         return false;
-    ProgressBar1->setValue(ProgressBar1->maximum());
+    barraProgresso->setValue(barraProgresso->maximum());
     contas.gravar(*AppID->Ini);
     return true;
 }

@@ -34,8 +34,8 @@ public:
     QLineEdit *EditPasta;
     QCheckBox *CheckBoxDataIncluida;
     QLabel *LabelFicheiroClientes, *LabelFicheiroDocumentos;
-    NotesMemo *AdvMemo1;
-    QProgressBar *ProgressBar1;
+    NotesMemo *MemoNotas;
+    QProgressBar *barraProgresso;
     QPushButton *btnImportar, *btnSair, *btnImprimir, *btnConcluir;
 
     void FormShow() override;

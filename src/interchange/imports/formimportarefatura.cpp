@@ -58,7 +58,7 @@ TFormImportarEFatura::TFormImportarEFatura(QWidget *parent)
     , ComboBoxDiario(new QComboBox(this))
     , SpinEditNint(new QSpinBox(this))
     , ProgressBarIntegrar(new QProgressBar(this))
-    , AdvMemo1(new NotesMemo(this))
+    , MemoNotas(new NotesMemo(this))
     , btnLer(new QPushButton(QStringLiteral("&1. Ler e processar o ficheiro"), this))
     , btnParametros(new QPushButton(QStringLiteral("&2. Parâmetros"), this))
     , btnIntegrar(new QPushButton(QStringLiteral("&3. Integrar"), this))
@@ -193,7 +193,7 @@ TFormImportarEFatura::TFormImportarEFatura(QWidget *parent)
     li->addLayout(opcoes);
     li->addWidget(ProgressBarIntegrar);
     li->addWidget(new QLabel(QStringLiteral("Notas sobre a importação"), integrar));
-    li->addWidget(AdvMemo1, 1);
+    li->addWidget(MemoNotas, 1);
     Paginas->addTab(integrar, QStringLiteral("Integrar movimentos"));
 
     auto *botoes = new QHBoxLayout;
@@ -213,7 +213,7 @@ TFormImportarEFatura::TFormImportarEFatura(QWidget *parent)
     connect(btnLer, &QPushButton::clicked, this, [this] { btnLerClick(); });
     connect(btnParametros, &QPushButton::clicked, this, [this] { Paginas->setCurrentIndex(3); });
     connect(btnIntegrar, &QPushButton::clicked, this, [this] { btnIntegrarClick(); });
-    connect(btnImprimir, &QPushButton::clicked, this, [this] { AdvMemo1->print(this); });
+    connect(btnImprimir, &QPushButton::clicked, this, [this] { MemoNotas->print(this); });
     connect(btnSair, &QPushButton::clicked, this, [this] { done(mrCancel); });
     connect(SpinEditNint, &QSpinBox::editingFinished, this, [this] {
         if (btnIntegrar->isEnabled())
@@ -243,8 +243,8 @@ void TFormImportarEFatura::esquecerFicheiro()
 void TFormImportarEFatura::FormShow()
 {
     Paginas->setCurrentIndex(0);
-    AdvMemo1->clear();
-    AdvMemo1->setTitle(QStringLiteral("Notas sobre a importação de movimentos"));
+    MemoNotas->clear();
+    MemoNotas->setTitle(QStringLiteral("Notas sobre a importação de movimentos"));
     PreencherDiarios(ComboBoxDiario);
     ContasEFatura c;
     c.ler(*AppID->Ini);
@@ -324,7 +324,7 @@ void TFormImportarEFatura::btnLerClick()
 
 bool TFormImportarEFatura::CarregarFicheiro(const QString &caminho)
 {
-    AdvMemo1->clear();
+    MemoNotas->clear();
     SpinEditNint->setValue(0);
     linhas_.clear();
     preencherGrelha();
@@ -349,7 +349,7 @@ bool TFormImportarEFatura::btnProcessarClick()
         linhas_.clear();
         preencherGrelha();
         btnIntegrar->setEnabled(false);
-        AdvMemo1->addLine(r.texto());
+        MemoNotas->addLine(r.texto());
         AvisoImportacao(r.texto(), this);
         return false;
     }
@@ -401,7 +401,7 @@ bool TFormImportarEFatura::btnIntegrarClick()
     {
         Correr correr(this, {btnLer, btnParametros, btnIntegrar, btnSair});
         TBarraProgresso barra(ProgressBarIntegrar);
-        r = CorrerImportacao(plano, janela, AdvMemo1, this, &barra);
+        r = CorrerImportacao(plano, janela, MemoNotas, this, &barra);
     }
     if (!r)
         return false;

@@ -43,7 +43,7 @@ public:
     QComboBox *ComboBoxDiario;
     QSpinBox *SpinEditNint;
     QProgressBar *ProgressBarIntegrar;
-    NotesMemo *AdvMemo1;
+    NotesMemo *MemoNotas;
     QPushButton *btnLer, *btnParametros, *btnIntegrar, *btnImprimir, *btnSair;
 
     void FormShow() override;

@@ -21,7 +21,7 @@ TFormImportarMov::TFormImportarMov(QWidget *parent)
     , CheckBoxDuplicados(new QCheckBox(QStringLiteral("Incluir movimentos duplicados na importação"), this))
     , EditPasta(Ficheiro->EditPasta)
     , EditFicheiro(Ficheiro->EditFicheiro)
-    , AdvMemo1(new NotesMemo(this))
+    , MemoNotas(new NotesMemo(this))
     , btnGravar(new QPushButton(QStringLiteral("&Importar"), this))
     , btnImprimir(new QPushButton(QStringLiteral("Imprimir notas"), this))
     , btnSair(new QPushButton(QStringLiteral("&Sair"), this))
@@ -29,7 +29,7 @@ TFormImportarMov::TFormImportarMov(QWidget *parent)
     setObjectName(QStringLiteral("FormImportarMov"));
     setWindowTitle(QStringLiteral(" Importação de ficheiros ..."));
     Ficheiro->formulario()->addRow(CheckBoxDuplicados);
-    MontarJanelaDeNotas(this, QStringLiteral("Importação de Movimentos"), {Ficheiro}, AdvMemo1, btnImprimir, btnGravar, btnSair);
+    MontarJanelaDeNotas(this, QStringLiteral("Importação de Movimentos"), {Ficheiro}, MemoNotas, btnImprimir, btnGravar, btnSair);
     resize(640, 480);
     connect(btnGravar, &QPushButton::clicked, this, [this] { LerFicheiroMov(); });
 }
@@ -38,7 +38,7 @@ void TFormImportarMov::FormShow()
 {
     const importacao::ContextoJanela c = importacao::ContextoActual();
     Ficheiro->ler(c.firma, c.ano);
-    AdvMemo1->clear();
+    MemoNotas->clear();
 }
 
 bool TFormImportarMov::LerFicheiroMov()
@@ -60,12 +60,12 @@ bool TFormImportarMov::LerFicheiroMov()
     try {
         plano = importacao::LerFicheiroMov(bytes, c.ano, CheckBoxDuplicados->isChecked());
     } catch (const importacao::Recusa &r) {
-        AdvMemo1->clear();
-        AdvMemo1->addLine(r.texto());
+        MemoNotas->clear();
+        MemoNotas->addLine(r.texto());
         importacao::AvisoImportacao(r.texto(), this);
         return false;
     }
-    if (!importacao::CorrerImportacao(plano, c, AdvMemo1, this))
+    if (!importacao::CorrerImportacao(plano, c, MemoNotas, this))
         return false;
     Ficheiro->gravar();
     return true;

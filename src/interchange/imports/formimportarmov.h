@@ -17,7 +17,7 @@ public:
     QCheckBox *CheckBoxDuplicados;
     QLineEdit *EditPasta;
     QLineEdit *EditFicheiro;
-    NotesMemo *AdvMemo1;
+    NotesMemo *MemoNotas;
     QPushButton *btnGravar, *btnImprimir, *btnSair;
 
     void FormShow() override;

@@ -31,7 +31,7 @@ TFormImportarMovAP::TFormImportarMovAP(QWidget *parent)
     , ComboBoxDiario(new QComboBox(this))
     , SpinEditNint(new QSpinBox(this))
     , SpinEditMes(new QSpinBox(this))
-    , AdvMemo1(new NotesMemo(this))
+    , MemoNotas(new NotesMemo(this))
     , btnGravar(new QPushButton(QStringLiteral("&Importar"), this))
     , btnImprimir(new QPushButton(QStringLiteral("Imprimir &Notas"), this))
     , btnSair(new QPushButton(QStringLiteral("&Sair"), this))
@@ -50,7 +50,7 @@ TFormImportarMovAP::TFormImportarMovAP(QWidget *parent)
     lo->addRow(QStringLiteral("Diário para os movimentos a criar"), ComboBoxDiario);
     lo->addRow(QStringLiteral("Número Interno do primeiro documento a criar"), SpinEditNint);
     lo->addRow(QStringLiteral("Mês para os movimentos a criar"), SpinEditMes);
-    MontarJanelaDeNotas(this, QStringLiteral("Importação de Movimentos (AP)"), {ficheiro, opcoes}, AdvMemo1, btnImprimir,
+    MontarJanelaDeNotas(this, QStringLiteral("Importação de Movimentos (AP)"), {ficheiro, opcoes}, MemoNotas, btnImprimir,
                         btnGravar, btnSair);
     resize(640, 520);
     connect(btnGravar, &QPushButton::clicked, this, [this] {
@@ -61,7 +61,7 @@ TFormImportarMovAP::TFormImportarMovAP(QWidget *parent)
 
 void TFormImportarMovAP::FormShow()
 {
-    AdvMemo1->clear();
+    MemoNotas->clear();
     PreencherDiarios(ComboBoxDiario);
     ComboBoxDiario->setCurrentIndex(0);
     for (int i = 0; i < ComboBoxDiario->count(); ++i)
@@ -109,12 +109,12 @@ bool TFormImportarMovAP::LerFicheiroAP()
     try {
         plano = importacao::LerFicheiroAP(bytes, o);
     } catch (const Recusa &r) {
-        AdvMemo1->clear();
-        AdvMemo1->addLine(r.texto());
+        MemoNotas->clear();
+        MemoNotas->addLine(r.texto());
         AvisoImportacao(r.texto(), this);
         return false;
     }
-    if (!CorrerImportacao(plano, c, AdvMemo1, this))
+    if (!CorrerImportacao(plano, c, MemoNotas, this))
         return false;
     AppID->Ini->WriteString(SeccaoAP, ChaveFicheiro, caminho);
     return true;

@@ -17,7 +17,7 @@ public:
     QComboBox *ComboBoxDiario;
     QSpinBox *SpinEditNint;
     QSpinBox *SpinEditMes;
-    NotesMemo *AdvMemo1;
+    NotesMemo *MemoNotas;
     QPushButton *btnGravar, *btnImprimir, *btnSair;
 
     void FormShow() override;

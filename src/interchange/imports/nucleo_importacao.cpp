@@ -350,7 +350,7 @@ public:
     void lancar(const LinhaMovimento &m, qint64 nint, const QString &descricao)
     {
         if (!porConjuntos()) {
-            const QString msg = motor_.IntegrarMovimento(m, false, true, true, descricao);
+            const QString msg = motor_.IntegrarMovimento(m, {}, descricao);
             if (!msg.isEmpty())
                 importacao::registar(ctx_, mensagem(nint, msg));
             return;

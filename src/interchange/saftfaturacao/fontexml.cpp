@@ -19,8 +19,8 @@ constexpr qsizetype LimitePrologo = 16 * 1024 * 1024;
 constexpr int MaximoLinhasNotadas = 100;
 const char Substituto[] = "\xEF\xBF\xBD";   // U+FFFD
 
-// The single-byte pages a SAF-T file is met in, by the names declarations give them. ISO-8859-1
-// files written on Windows carry Windows-1252 bytes (the euro sign as 0x80): read them as such.
+// The single-byte pages a SAF-T file is met in, by the names declarations give them. Files that
+// declare ISO-8859-1 often carry Windows-1252 bytes (the euro sign as 0x80): read them as such.
 const char *PaginaDeCodigo(const QString &nome)
 {
     const QString n = nome.toUpper().remove(QLatin1Char('_')).remove(QLatin1Char('-'));

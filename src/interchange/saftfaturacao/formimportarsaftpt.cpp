@@ -110,7 +110,7 @@ TFormImportarSaftPT::TFormImportarSaftPT(QWidget *parent)
     , ComboBoxDiario(new QComboBox(this))
     , SpinEditNint(new QSpinBox(this))
     , ProgressBarIntegrar(new QProgressBar(this))
-    , AdvMemo1(new NotesMemo(this))
+    , MemoNotas(new NotesMemo(this))
     , btnLer(new QPushButton(QStringLiteral("&1. Ler e processar o ficheiro"), this))
     , btnVerFicheiro(new QPushButton(QStringLiteral("Ver ficheiro Saft"), this))
     , btnVerArvore(new QPushButton(QStringLiteral("Ver árvore"), this))
@@ -212,7 +212,7 @@ TFormImportarSaftPT::TFormImportarSaftPT(QWidget *parent)
     li->addWidget(NotaJanela(QStringLiteral("Os documentos anulados não são importados (Status = A)"), integrar));
     li->addWidget(ProgressBarIntegrar);
     li->addWidget(new QLabel(QStringLiteral("Notas sobre a importação"), integrar));
-    li->addWidget(AdvMemo1, 1);
+    li->addWidget(MemoNotas, 1);
     Paginas->addTab(integrar, QStringLiteral("Integrar movimentos"));
 
     auto *botoes = new QHBoxLayout;
@@ -254,8 +254,8 @@ void TFormImportarSaftPT::FormShow()
     PaginasFicheiro->setCurrentIndex(SubOriginal);
     FormClose();
     CheckBoxIgnorarServicos->setChecked(false);
-    AdvMemo1->clear();
-    AdvMemo1->setTitle(QStringLiteral("Notas sobre a importação de movimentos"));
+    MemoNotas->clear();
+    MemoNotas->setTitle(QStringLiteral("Notas sobre a importação de movimentos"));
     PreencherDiarios(ComboBoxDiario);
     if (AppID && AppID->Ini) {
         ApagarChavesObsoletas(*AppID->Ini);
@@ -338,7 +338,7 @@ void TFormImportarSaftPT::btnNavegacaoClick(int tag)
         break;
     case 301: Paginas->setCurrentIndex(PagContas); break;
     case 403: Paginas->setCurrentIndex(PagIntegrar); break;
-    case 404: AdvMemo1->print(this); break;
+    case 404: MemoNotas->print(this); break;
     default: break;
     }
 }
@@ -369,7 +369,7 @@ bool TFormImportarSaftPT::LerFicheiro(const QString &caminho)
 bool TFormImportarSaftPT::CarregarFicheiro(const QString &caminho)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    AdvMemo1->clear();
+    MemoNotas->clear();
     SpinEditNint->setValue(0);
     FormClose();
     esquecerFicheiro();
@@ -384,7 +384,7 @@ bool TFormImportarSaftPT::CarregarFicheiro(const QString &caminho)
     ficheiro_ = r.listas.ficheiro.isEmpty() ? caminho : r.listas.ficheiro;
     LabelFicheiro->setText(QStringLiteral("  Ficheiro SAFT-PT: ") + ficheiro_);
     if (!r.lido) {
-        AdvMemo1->addLine(r.erro);
+        MemoNotas->addLine(r.erro);
         MsgDlg(QStringLiteral("Não foi possível ler o ficheiro SAF-T:\r\n\r\n") + r.erro, mtError, mbOK, QString(), this);
         return false;
     }
@@ -430,7 +430,7 @@ void TFormImportarSaftPT::btnProcessarClick()
     for (DataGrid *g : {GridClientes, GridProdutos, GridDocumentos, GridPagamentos})
         g->refresh();
     for (const QString &n : l.notas)
-        AdvMemo1->addLine(n);
+        MemoNotas->addLine(n);
     LabelTotaisControlo->setText(
         l.totaisConferem() ? QString()
                            : QStringLiteral("Os totais de controlo do ficheiro não conferem:\n")
@@ -535,7 +535,7 @@ bool TFormImportarSaftPT::IntegrarMovimentos()
     {
         Correr correr(this, {btnLer, btnParametros, btnIntegrar, btnSair});
         TBarraProgresso barra(ProgressBarIntegrar);
-        r = saftfaturacao::IntegrarMovimentos(resultado_->listas, pedido, AdvMemo1, this, &barra);
+        r = saftfaturacao::IntegrarMovimentos(resultado_->listas, pedido, MemoNotas, this, &barra);
     }
     if (r.faltaNumero)
         SpinEditNint->setFocus();

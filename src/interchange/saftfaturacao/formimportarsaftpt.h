@@ -70,7 +70,7 @@ public:
     QComboBox *ComboBoxDiario;
     QSpinBox *SpinEditNint;
     QProgressBar *ProgressBarIntegrar;
-    NotesMemo *AdvMemo1;
+    NotesMemo *MemoNotas;
     QPushButton *btnLer, *btnVerFicheiro, *btnVerArvore, *btnVerClientes, *btnVerDocumentos, *btnVerPagamentos,
         *btnParametros, *btnIntegrar, *btnImprimir, *btnSair;
 

@@ -147,16 +147,24 @@ QString render(const Section &s, const Digits &d, bool withSign)
     return (minus ? QStringLiteral("-") : QString()) + s.prefix + number + s.suffix;
 }
 
-// Picks the section for the value (Delphi's rule: an empty section falls back to the first).
-QString formatDigits(const QString &pattern, const std::function<Digits(int decimals)> &digitsFor, bool isZero, bool isNegative)
+enum class Sign { Positive, Negative, Zero };
+
+template <typename T>
+Sign signOf(T value)
+{
+    return value == 0 ? Sign::Zero : value < 0 ? Sign::Negative : Sign::Positive;
+}
+
+// Picks the section for the value: positive;negative;zero, an empty one falling back to the first.
+QString formatDigits(const QString &pattern, const std::function<Digits(int decimals)> &digitsFor, Sign sign)
 {
     const QStringList secs = patternSections(pattern);
     QString chosen = secs.at(0);
     bool withSign = true;
-    if (isZero && secs.size() >= 3 && !secs.at(2).isEmpty()) {
+    if (sign == Sign::Zero && secs.size() >= 3 && !secs.at(2).isEmpty()) {
         chosen = secs.at(2);
         withSign = false;
-    } else if (isNegative && secs.size() >= 2 && !secs.at(1).isEmpty()) {
+    } else if (sign == Sign::Negative && secs.size() >= 2 && !secs.at(1).isEmpty()) {
         chosen = secs.at(1);
         withSign = false;
     }
@@ -192,7 +200,7 @@ QString formatMoney(const QString &pattern, Montante value)
 {
     if (pattern.isEmpty())
         return value.toDisplayString(2);
-    return formatDigits(pattern, [&](int dec) { return moneyDigits(value, dec); }, value.isZero(), value.unidades() < 0);
+    return formatDigits(pattern, [&](int dec) { return moneyDigits(value, dec); }, signOf(value.unidades()));
 }
 
 QString formatInteger(const QString &pattern, qint64 value)
@@ -206,7 +214,7 @@ QString formatInteger(const QString &pattern, qint64 value)
         d.integer = a ? QString::number(a) : QString();
         d.fraction = QString(dec, QLatin1Char('0'));
         return d;
-    }, value == 0, value < 0);
+    }, signOf(value));
 }
 
 QString formatFloat(const QString &pattern, double value)
@@ -228,7 +236,7 @@ QString formatFloat(const QString &pattern, double value)
             d.integer.clear();
         d.fraction = dot < 0 ? QString() : t.mid(dot + 1);
         return d;
-    }, value == 0, value < 0);
+    }, signOf(value));
 }
 
 QString formatDate(const QString &pattern, const QDate &value)

@@ -889,7 +889,7 @@ bool DataGrid::incrementalSearch(const QString &typed, int column)
         TDataSet *ds = dataSet();
         const QString field = ds->field(dsModel_->fieldIndex(column)).fieldName();
         bool found = false;
-        guarded([&] { found = ds->locate(field, {DbValue(typed)}, TLocateOptions{true, true}); });
+        guarded([&] { found = ds->locate(field, {DbValue(typed)}, TLocateOptions{.caseInsensitive = true, .partialKey = true}); });
         return found;
     }
     const QString want = textfold::fold(typed);

@@ -131,7 +131,7 @@ TEditorMapa::TEditorMapa(const DescritorEditorMapa &descritor, QWidget *parent)
     , CheckBoxSubtrair(nullptr)
     , CheckBoxDiferente(nullptr)
     , PainelDetalhes(new QWidget(this))
-    , AdvMemo(new QPlainTextEdit(this))
+    , TextoDetalhes(new QPlainTextEdit(this))
     , PainelAnoAnterior(nullptr)
     , PaginasAno(nullptr)
     , d_(descritor)
@@ -154,19 +154,19 @@ TEditorMapa::TEditorMapa(const DescritorEditorMapa &descritor, QWidget *parent)
     // The list, with the details of the accounts under it.
     auto *esquerda = new QVBoxLayout;
     esquerda->setSpacing(4);
-    Grelha->setObjectName(QStringLiteral("DBGridEhTab") + m);
+    Grelha->setObjectName(QStringLiteral("Grelha") + m);
     esquerda->addWidget(Grelha, 1);
     PainelDetalhes->setObjectName(QStringLiteral("PainelDetalhes") + m);
     auto *pd = new QVBoxLayout(PainelDetalhes);
     pd->setContentsMargins(0, 0, 0, 0);
     pd->setSpacing(2);
     pd->addWidget(negrito(QStringLiteral("Detalhes das contas"), PainelDetalhes));
-    AdvMemo->setObjectName(QStringLiteral("AdvMemo") + m);
-    AdvMemo->setParent(PainelDetalhes);
-    AdvMemo->setReadOnly(true);
-    AdvMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    AdvMemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    pd->addWidget(AdvMemo);
+    TextoDetalhes->setObjectName(QStringLiteral("TextoDetalhes") + m);
+    TextoDetalhes->setParent(PainelDetalhes);
+    TextoDetalhes->setReadOnly(true);
+    TextoDetalhes->setLineWrapMode(QPlainTextEdit::NoWrap);
+    TextoDetalhes->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    pd->addWidget(TextoDetalhes);
     PainelDetalhes->setFixedHeight(std::max(d_.encolherDetalhes, 120));
     PainelDetalhes->hide();
     esquerda->addWidget(PainelDetalhes);
@@ -179,7 +179,7 @@ TEditorMapa::TEditorMapa(const DescritorEditorMapa &descritor, QWidget *parent)
     auto *coluna = new QVBoxLayout(direita);
     coluna->setContentsMargins(0, 0, 0, 0);
     coluna->setSpacing(4);
-    LabelDescritivo->setObjectName(QStringLiteral("DBText") + m + QStringLiteral("Descritivo"));
+    LabelDescritivo->setObjectName(QStringLiteral("Rotulo") + m + QStringLiteral("Descritivo"));
     LabelDescritivo->setWordWrap(true);
     QFont ft = LabelDescritivo->font();
     ft.setBold(true);
@@ -188,7 +188,7 @@ TEditorMapa::TEditorMapa(const DescritorEditorMapa &descritor, QWidget *parent)
     LabelDescritivo->setMinimumHeight(LabelDescritivo->fontMetrics().height() * 2 + 4);
     LabelDescritivo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     coluna->addWidget(LabelDescritivo);
-    LabelCodigo->setObjectName(QStringLiteral("DBText") + m + QStringLiteral("Codigo"));
+    LabelCodigo->setObjectName(QStringLiteral("Rotulo") + m + QStringLiteral("Codigo"));
     coluna->addWidget(LabelCodigo);
 
     QWidget *listas = new QWidget(direita);
@@ -212,7 +212,7 @@ TEditorMapa::TEditorMapa(const DescritorEditorMapa &descritor, QWidget *parent)
         auto *la = new QVBoxLayout(anterior);
         la->setContentsMargins(0, 4, 0, 0);
         CheckBoxDiferente = new DataCheckBox(QStringLiteral("O ano anterior usa contas diferentes"), anterior);
-        CheckBoxDiferente->setObjectName(QStringLiteral("DBCheckBox") + m + QStringLiteral("Diferente_1"));
+        CheckBoxDiferente->setObjectName(QStringLiteral("CheckBox") + m + QStringLiteral("Diferente_1"));
         la->addWidget(CheckBoxDiferente);
         PainelAnoAnterior = new QWidget(anterior);
         auto *lp = new QVBoxLayout(PainelAnoAnterior);
@@ -256,7 +256,7 @@ QWidget *TEditorMapa::criarGrupo(int primeira, const QString &titulo, DataMemo *
         }
         l->addLayout(topo, 0, k);
         auto *memo = new DataMemo(g);
-        memo->setObjectName(QStringLiteral("DBMemo") + d_.membro + semPrefixo(colunaLista));
+        memo->setObjectName(QStringLiteral("Memo") + d_.membro + semPrefixo(colunaLista));
         memo->setProperty("tag", anoAnterior ? 5 + i : 1 + i);
         memo->setLineWrapMode(QPlainTextEdit::NoWrap);
         memo->setTabChangesFocus(true);
@@ -463,7 +463,7 @@ QString TEditorMapa::VerificarContas(int numero)
     const bool ver = CheckBoxDetalhes->isChecked();
     const QString texto = VerificarContasListas(listasAtuais(), numero, procurarNoPlano, ver ? &detalhes : nullptr);
     if (ver && numero == 0)
-        AdvMemo->setPlainText(detalhes.join(QLatin1Char('\n')));
+        TextoDetalhes->setPlainText(detalhes.join(QLatin1Char('\n')));
     return texto;
 }
 

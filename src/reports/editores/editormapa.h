@@ -47,7 +47,7 @@ public:
     TTable *Tabela() const { return tabela_; }
     TQuery *Lista() const { return lista_; }
 
-    DataGrid *Grelha;                  // DBGridEhTab + member
+    DataGrid *Grelha;                  // object name: Grelha + member
     DataLabel *LabelDescritivo;
     QLabel *LabelCodigo;
     DataMemo *Memos[4];                // Tags 1 to 4
@@ -60,7 +60,7 @@ public:
     QCheckBox *CheckBoxSubtrair;       // Tag 21, VAT editors only
     DataCheckBox *CheckBoxDiferente;   // Tag 111, with the previous-year lists only
     QWidget *PainelDetalhes;
-    QPlainTextEdit *AdvMemo;           // AdvMemo + member
+    QPlainTextEdit *TextoDetalhes;     // object name: TextoDetalhes + member
     QWidget *PainelAnoAnterior;
     QTabWidget *PaginasAno;            // "Ano" and "Ano - 1", with the previous-year lists only
 

@@ -25,12 +25,12 @@ const QStringList kColunas{QStringLiteral("OP_CliDescritivos"), QStringLiteral("
 
 TEditorRecapitulativo::TEditorRecapitulativo(QWidget *parent)
     : QWidget(parent)
-    , DBMemoRecapDescCli(new DataMemo(this))
+    , memoDescricoesClientes(new DataMemo(this))
     , CheckBoxRecapCli(new DataCheckBox(QStringLiteral("Incluir movimentos de qualquer diário"), this))
-    , DBMemoRecapDiaCli(new DataMemo(this))
-    , DBMemoRecapDescFor(new DataMemo(this))
+    , memoDiariosClientes(new DataMemo(this))
+    , memoDescricoesFornecedores(new DataMemo(this))
     , CheckBoxRecapFor(new DataCheckBox(QStringLiteral("Incluir movimentos de qualquer diário"), this))
-    , DBMemoRecapDiaFor(new DataMemo(this))
+    , memoDiariosFornecedores(new DataMemo(this))
     , btnEmendar(new QPushButton(QStringLiteral("&Emendar"), this))
     , btnGravar(new QPushButton(QStringLiteral("&Gravar"), this))
     , btnCancelar(new QPushButton(QStringLiteral("&Cancelar"), this))
@@ -39,14 +39,14 @@ TEditorRecapitulativo::TEditorRecapitulativo(QWidget *parent)
     , tabela_(DM ? DM->tbTabRecOeP : nullptr)
 {
     setObjectName(QStringLiteral("EditorRecapitulativo"));
-    DBMemoRecapDescCli->setObjectName(QStringLiteral("DBMemoRecapDescCli"));
+    memoDescricoesClientes->setObjectName(QStringLiteral("memoDescricoesClientes"));
     CheckBoxRecapCli->setObjectName(QStringLiteral("CheckBoxRecapCli"));
-    DBMemoRecapDiaCli->setObjectName(QStringLiteral("DBMemoRecapDiaCli"));
-    DBMemoRecapDescFor->setObjectName(QStringLiteral("DBMemoRecapDescFor"));
+    memoDiariosClientes->setObjectName(QStringLiteral("memoDiariosClientes"));
+    memoDescricoesFornecedores->setObjectName(QStringLiteral("memoDescricoesFornecedores"));
     CheckBoxRecapFor->setObjectName(QStringLiteral("CheckBoxRecapFor"));
-    DBMemoRecapDiaFor->setObjectName(QStringLiteral("DBMemoRecapDiaFor"));
-    const QList<QWidget *> porTag{DBMemoRecapDescCli, CheckBoxRecapCli, DBMemoRecapDiaCli,
-                                  DBMemoRecapDescFor, CheckBoxRecapFor, DBMemoRecapDiaFor};
+    memoDiariosFornecedores->setObjectName(QStringLiteral("memoDiariosFornecedores"));
+    const QList<QWidget *> porTag{memoDescricoesClientes, CheckBoxRecapCli, memoDiariosClientes,
+                                  memoDescricoesFornecedores, CheckBoxRecapFor, memoDiariosFornecedores};
     for (int i = 0; i < porTag.size(); ++i)
         porTag[i]->setProperty("tag", i + 1);
 
@@ -65,11 +65,11 @@ TEditorRecapitulativo::TEditorRecapitulativo(QWidget *parent)
     lados->addWidget(lado(QStringLiteral("Clientes"),
                           QStringLiteral("Introduza o inicio do descritivo usado nos movimentos de clientes que identifique "
                                          "os tipos de documentos a incluir no mapa recapitulativo."),
-                          DBMemoRecapDescCli, CheckBoxRecapCli, DBMemoRecapDiaCli));
+                          memoDescricoesClientes, CheckBoxRecapCli, memoDiariosClientes));
     lados->addWidget(lado(QStringLiteral("Fornecedores"),
                           QStringLiteral("Introduza o inicio do descritivo usado nos movimentos de fornecedores que "
                                          "identifique os tipos de documentos a incluir no mapa recapitulativo."),
-                          DBMemoRecapDescFor, CheckBoxRecapFor, DBMemoRecapDiaFor));
+                          memoDescricoesFornecedores, CheckBoxRecapFor, memoDiariosFornecedores));
     raiz->addLayout(lados, 1);
 
     auto *botoes = new QHBoxLayout;
@@ -94,18 +94,18 @@ TEditorRecapitulativo::TEditorRecapitulativo(QWidget *parent)
     raiz->addLayout(botoes);
     btnGravar->setEnabled(false);
     btnCancelar->setEnabled(false);
-    DBMemoRecapDiaCli->setEnabled(false);
-    DBMemoRecapDiaFor->setEnabled(false);
+    memoDiariosClientes->setEnabled(false);
+    memoDiariosFornecedores->setEnabled(false);
 
     if (!tabela_)
         return;
-    DBMemoRecapDescCli->bind(tabela_, kColunas[0]);
+    memoDescricoesClientes->bind(tabela_, kColunas[0]);
     CheckBoxRecapCli->bind(tabela_, kColunas[1]);
-    DBMemoRecapDiaCli->bind(tabela_, kColunas[2]);
-    DBMemoRecapDescFor->bind(tabela_, kColunas[3]);
+    memoDiariosClientes->bind(tabela_, kColunas[2]);
+    memoDescricoesFornecedores->bind(tabela_, kColunas[3]);
     CheckBoxRecapFor->bind(tabela_, kColunas[4]);
-    DBMemoRecapDiaFor->bind(tabela_, kColunas[5]);
-    for (DataMemo *m : {DBMemoRecapDescCli, DBMemoRecapDiaCli, DBMemoRecapDescFor, DBMemoRecapDiaFor})
+    memoDiariosFornecedores->bind(tabela_, kColunas[5]);
+    for (DataMemo *m : {memoDescricoesClientes, memoDiariosClientes, memoDescricoesFornecedores, memoDiariosFornecedores})
         connect(m, &QPlainTextEdit::textChanged, this, &TEditorRecapitulativo::MapaRecapOnChange);
     for (DataCheckBox *c : {CheckBoxRecapCli, CheckBoxRecapFor}) {
         connect(c, &QCheckBox::clicked, this, &TEditorRecapitulativo::MapaRecapOnChange);
@@ -157,8 +157,8 @@ void TEditorRecapitulativo::MapaRecapOnChange()
     btnGravar->setEnabled(editar);
     btnCancelar->setEnabled(editar);
     // The lines stay stored while the box says "any journal"; the map ignores them then.
-    DBMemoRecapDiaCli->setEnabled(!CheckBoxRecapCli->isChecked());
-    DBMemoRecapDiaFor->setEnabled(!CheckBoxRecapFor->isChecked());
+    memoDiariosClientes->setEnabled(!CheckBoxRecapCli->isChecked());
+    memoDiariosFornecedores->setEnabled(!CheckBoxRecapFor->isChecked());
 }
 
 bool TEditorRecapitulativo::Gravar()
@@ -170,7 +170,7 @@ bool TEditorRecapitulativo::Gravar()
             const QString &coluna;
             DataMemo *memo;
             const char *lado;
-        } diarios[] = {{kColunas[2], DBMemoRecapDiaCli, "clientes"}, {kColunas[5], DBMemoRecapDiaFor, "fornecedores"}};
+        } diarios[] = {{kColunas[2], memoDiariosClientes, "clientes"}, {kColunas[5], memoDiariosFornecedores, "fornecedores"}};
         for (const auto &d : diarios) {
             TField &f = tabela_->fieldByName(d.coluna);
             QString normalizado, erro;
@@ -219,7 +219,7 @@ void TEditorRecapitulativo::btnTabRecapClick(int tag)
         btnEmendar->setEnabled(false);
         btnGravar->setEnabled(true);
         btnCancelar->setEnabled(true);
-        DBMemoRecapDescCli->setFocus();
+        memoDescricoesClientes->setFocus();
         break;
     case 2:
         Gravar();

@@ -15,12 +15,12 @@ class TEditorRecapitulativo : public QWidget {
 public:
     explicit TEditorRecapitulativo(QWidget *parent = nullptr);
 
-    DataMemo *DBMemoRecapDescCli;    // Tag 1
-    DataCheckBox *CheckBoxRecapCli;  // Tag 2
-    DataMemo *DBMemoRecapDiaCli;     // Tag 3
-    DataMemo *DBMemoRecapDescFor;    // Tag 4
-    DataCheckBox *CheckBoxRecapFor;  // Tag 5
-    DataMemo *DBMemoRecapDiaFor;     // Tag 6
+    DataMemo *memoDescricoesClientes;       // Tag 1
+    DataCheckBox *CheckBoxRecapCli;         // Tag 2
+    DataMemo *memoDiariosClientes;          // Tag 3
+    DataMemo *memoDescricoesFornecedores;   // Tag 4
+    DataCheckBox *CheckBoxRecapFor;         // Tag 5
+    DataMemo *memoDiariosFornecedores;      // Tag 6
     QPushButton *btnEmendar, *btnGravar, *btnCancelar, *btnImprimirMapa;
     QPushButton *btnAjuda;   // Tag 8, answered by the page's frame
 

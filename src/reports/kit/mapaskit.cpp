@@ -92,7 +92,7 @@ QString FicheiroEstiloMapa(int estilo)
     }
 }
 
-bool PrepararMapa(ImpressaoMapa &mapa, const QString &modelo, bool duasPassagens, bool aplicarMargens)
+bool PrepararMapa(ImpressaoMapa &mapa, const QString &modelo, const OpcoesPreparacao &opcoes)
 {
     const TFirmaActual firma = FirmaActual();
     if (InterruptoresMapas.MostrarResultados()) {
@@ -118,7 +118,7 @@ bool PrepararMapa(ImpressaoMapa &mapa, const QString &modelo, bool duasPassagens
             return false;
     }
 
-    if (aplicarMargens && !editar) {
+    if (opcoes.aplicarMargens && !editar) {
         const int sup = AppID->MargemSup, esq = AppID->MargemEsq, dir = AppID->MargemDir, inf = AppID->MargemInf;
         if (sup != 10 || esq != 10 || dir != 10 || inf != 10) {
             report::ReportPage *p = r.page(QStringLiteral("Page1"));
@@ -137,7 +137,7 @@ bool PrepararMapa(ImpressaoMapa &mapa, const QString &modelo, bool duasPassagens
         }
     }
 
-    r.twoPasses = duasPassagens;
+    r.twoPasses = opcoes.duasPassagens;
 
     const QString estilo = FicheiroEstiloMapa(AppID->ReportStyle);
     if (!estilo.isEmpty() && !r.loadStyleSheet(caminhoPrograma(estilo), &erro))

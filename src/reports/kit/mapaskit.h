@@ -53,7 +53,11 @@ QString FicheiroEstiloMapa(int estilo);
 // program and company variables. False when nothing is to be shown: the developer's result grid
 // was asked for, the template is missing (outside "Editar Mapa"), or the template, its page
 // "Page1" or the style sheet could not be used (then with a message, the report left empty).
-bool PrepararMapa(ImpressaoMapa &mapa, const QString &modelo, bool duasPassagens, bool aplicarMargens);
+struct OpcoesPreparacao {
+    bool duasPassagens = false;    // laid out twice: the page count and totals known from the first page
+    bool aplicarMargens = true;    // the configured margins replace the template's
+};
+bool PrepararMapa(ImpressaoMapa &mapa, const QString &modelo, const OpcoesPreparacao &opcoes = {});
 // Shows the report in the preview (the designer under "Editar Mapa"). Always true.
 bool MostrarMapa(ImpressaoMapa &mapa, bool prepararPrimeiro);
 // End of every report window: closes the map query and drops the work tables.

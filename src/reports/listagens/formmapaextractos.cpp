@@ -23,7 +23,7 @@ TFormMapaExtractos::TFormMapaExtractos(QWidget *parent)
     , CheckBoxSoMes(new QCheckBox(QStringLiteral("Imprimir contas sem movimentos no mês"), this))
     , CheckBoxUmaPagina(new QCheckBox(QStringLiteral("Imprimir apenas uma conta por página"), this))
     , CheckBoxContaOrigem(new QCheckBox(LegendaContaOrigem(0), this))
-    , CheckBoxTitSoPag1(new QCheckBox(QStringLiteral("Imprimir título apenas na 1ª página"), this))
+    , checkTituloSoPrimeira(new QCheckBox(QStringLiteral("Imprimir título apenas na 1ª página"), this))
 {
     ComboBoxMes->setObjectName(QStringLiteral("ComboBoxMes"));
     ComboBoxMes->addItems(ItensMesExtracto());
@@ -31,7 +31,7 @@ TFormMapaExtractos::TFormMapaExtractos(QWidget *parent)
     CheckBoxSoMes->setObjectName(QStringLiteral("CheckBoxSoMes"));
     CheckBoxUmaPagina->setObjectName(QStringLiteral("CheckBoxUmaPagina"));
     CheckBoxContaOrigem->setObjectName(QStringLiteral("CheckBoxContaOrigem"));
-    CheckBoxTitSoPag1->setObjectName(QStringLiteral("CheckBoxTitSoPag1"));
+    checkTituloSoPrimeira->setObjectName(QStringLiteral("checkTituloSoPrimeira"));
     CopiarAoEntrar(EditIni, EditFim);
 
     auto *mes = new QGroupBox(QStringLiteral(" Mês para o Mapa "), this);
@@ -45,7 +45,7 @@ TFormMapaExtractos::TFormMapaExtractos(QWidget *parent)
     vo->addWidget(CheckBoxSoMes);
     vo->addWidget(CheckBoxUmaPagina);
     vo->addWidget(CheckBoxContaOrigem);
-    vo->addWidget(CheckBoxTitSoPag1);
+    vo->addWidget(checkTituloSoPrimeira);
 
     auto *grelha = new QGridLayout;
     grelha->addWidget(RadioGroupPlano, 0, 0);
@@ -84,7 +84,7 @@ TOpcoesExtracto TFormMapaExtractos::Opcoes() const
     o.soMes = CheckBoxSoMes->isChecked();
     o.umaPagina = CheckBoxUmaPagina->isChecked();
     o.contaOrigem = CheckBoxContaOrigem->isChecked();
-    o.tituloSoPag1 = CheckBoxTitSoPag1->isChecked();
+    o.tituloSoPrimeiraPagina = checkTituloSoPrimeira->isChecked();
     o.ano = DM ? DM->AnoActual() : 0;
     return o;
 }

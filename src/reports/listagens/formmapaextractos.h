@@ -19,7 +19,7 @@ public:
     QCheckBox *CheckBoxSoMes;
     QCheckBox *CheckBoxUmaPagina;
     QCheckBox *CheckBoxContaOrigem;
-    QCheckBox *CheckBoxTitSoPag1;
+    QCheckBox *checkTituloSoPrimeira;
 
     TOpcoesExtracto Opcoes() const;
     void FormShow() override;

@@ -169,7 +169,7 @@ bool ImprimirListagem(ImpressaoMapa &mapa, const TPedidoListagem &pedido)
 
     if (pedido.detalhe)
         LigarMasterDetail(pedido.detalhe, q, QStringLiteral("Conta"));
-    if (!PrepararMapa(mapa, pedido.modelo, pedido.duasPassagens, true)) {
+    if (!PrepararMapa(mapa, pedido.modelo, {.duasPassagens = pedido.duasPassagens})) {
         desligarDetalhe(pedido.detalhe);
         return false;
     }

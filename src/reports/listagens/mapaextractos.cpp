@@ -59,6 +59,6 @@ TPedidoListagem PedidoExtracto(const TOpcoesExtracto &o)
     p.variaveis = {{QStringLiteral("Titulo do Mapa"), quotedLiteral(QStringLiteral("Extractos de Conta - ") + plano.nome)},
                    {QStringLiteral("Mes do Mapa"), quotedLiteral(nomeMes + QStringLiteral(" / ") + QString::number(o.ano))},
                    {QStringLiteral("Uma conta por pagina"), o.umaPagina},
-                   {QStringLiteral("Titulo so na primeira pagina"), o.tituloSoPag1}};
+                   {QStringLiteral("Titulo so na primeira pagina"), o.tituloSoPrimeiraPagina}};
     return p;
 }

@@ -9,7 +9,7 @@ struct TOpcoesExtracto {
     bool soMes = false;       // "Imprimir contas sem movimentos no mês"
     bool umaPagina = false;   // "Imprimir apenas uma conta por página"
     bool contaOrigem = false; // the other charts' accounts of each line
-    bool tituloSoPag1 = false;
+    bool tituloSoPrimeiraPagina = false;
     int ano = 0;
 };
 

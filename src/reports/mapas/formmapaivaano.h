@@ -11,7 +11,7 @@ class TFormMapaIvaAno : public TFormMapaOficial {
 public:
     explicit TFormMapaIvaAno(QWidget *parent = nullptr);
 
-    // SpinEditMesIni1..3 and SpinEditMesFim1..3.
+    // The start and end months of ranges 1 to 3.
     std::array<QSpinBox *, 3> SpinEditMesIni;
     std::array<QSpinBox *, 3> SpinEditMesFim;
 

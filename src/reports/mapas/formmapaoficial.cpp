@@ -32,9 +32,9 @@ TFormMapaOficial::TFormMapaOficial(TMapaOficial mapa, QWidget *parent)
     : QDialog(parent)
     , LabelTitulo(new QLabel(this))
     , GroupBoxMes(nullptr)
-    , SpinEditMesFim1(nullptr)
+    , spinMesFim(nullptr)
     , LabelNotas(new QLabel(this))
-    , AdvMemo1(new NotesMemo(this))
+    , MemoNotas(new NotesMemo(this))
     , BtnEstilo(new QToolButton(this))
     , BtnImprimir(new QPushButton(QStringLiteral("&Imprimir"), this))
     , BtnSair(new QPushButton(QStringLiteral("&Sair"), this))
@@ -54,10 +54,10 @@ TFormMapaOficial::TFormMapaOficial(TMapaOficial mapa, QWidget *parent)
     LabelTitulo->setFont(f);
     LabelNotas->setText(def_.rotuloNotas);
     LabelNotas->setObjectName(QStringLiteral("LabelNotas"));
-    AdvMemo1->setObjectName(QStringLiteral("AdvMemo1"));
-    AdvMemo1->setReadOnly(true);
-    AdvMemo1->setTitle(QStringLiteral("Notas"));
-    AdvMemo1->setMinimumSize(460, 150);
+    MemoNotas->setObjectName(QStringLiteral("MemoNotas"));
+    MemoNotas->setReadOnly(true);
+    MemoNotas->setTitle(QStringLiteral("Notas"));
+    MemoNotas->setMinimumSize(460, 150);
     BtnImprimir->setObjectName(QStringLiteral("BtnImprimir"));
     BtnSair->setObjectName(QStringLiteral("BtnSair"));
     btnConfigurar->setObjectName(QStringLiteral("btnConfigurar"));
@@ -76,20 +76,20 @@ TFormMapaOficial::TFormMapaOficial(TMapaOficial mapa, QWidget *parent)
     if (def_.periodoDefeito >= 0) {
         GroupBoxMes = new QGroupBox(this);
         GroupBoxMes->setObjectName(QStringLiteral("GroupBoxMes"));
-        SpinEditMesFim1 = new QSpinBox(GroupBoxMes);
-        SpinEditMesFim1->setObjectName(QStringLiteral("SpinEditMesFim1"));
-        SpinEditMesFim1->setRange(0, 14);
+        spinMesFim = new QSpinBox(GroupBoxMes);
+        spinMesFim->setObjectName(QStringLiteral("spinMesFim"));
+        spinMesFim->setRange(0, 14);
         auto *rotulo = new QLabel(QStringLiteral("Mês de referência para o calculo do mapa:"), GroupBoxMes);
-        rotulo->setBuddy(SpinEditMesFim1);
+        rotulo->setBuddy(spinMesFim);
         auto *lm = new QHBoxLayout(GroupBoxMes);
         lm->addWidget(rotulo);
-        lm->addWidget(SpinEditMesFim1);
+        lm->addWidget(spinMesFim);
         lm->addStretch();
         tudo->addWidget(GroupBoxMes);
     }
     tudo->addLayout(opcoes);
     tudo->addWidget(LabelNotas);
-    tudo->addWidget(AdvMemo1, 1);
+    tudo->addWidget(MemoNotas, 1);
     auto *botoes = new QHBoxLayout;
     botoes->addWidget(BtnEstilo);
     botoes->addWidget(btnAjuda);
@@ -110,15 +110,15 @@ TFormMapaOficial::TFormMapaOficial(TMapaOficial mapa, QWidget *parent)
 void TFormMapaOficial::FormShow()
 {
     PrepararJanelaListagem(this);
-    if (SpinEditMesFim1)
-        SpinEditMesFim1->setValue(def_.periodoDefeito);
+    if (spinMesFim)
+        spinMesFim->setValue(def_.periodoDefeito);
     BtnImprimir->setFocus();
 }
 
 bool TFormMapaOficial::FormActivate()
 {
-    AdvMemo1->clear();
-    AdvMemo1->setTitle(def_.tituloNotas);
+    MemoNotas->clear();
+    MemoNotas->setTitle(def_.tituloNotas);
     if (!DM)
         return false;
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -133,8 +133,8 @@ bool TFormMapaOficial::FormActivate()
         v.erro = true;
     }
     for (const QString &l : v.notas)
-        AdvMemo1->addLine(l);
-    AdvMemo1->moveCursor(QTextCursor::Start);
+        MemoNotas->addLine(l);
+    MemoNotas->moveCursor(QTextCursor::Start);
     return v.erro;
 }
 
@@ -165,7 +165,7 @@ void TFormMapaOficial::btnConfigurarClick()
         Form1->ExecutarOpcao(tag);
 }
 
-void TFormMapaOficial::btnImprimirNotasClick() { AdvMemo1->print(this); }
+void TFormMapaOficial::btnImprimirNotasClick() { MemoNotas->print(this); }
 
 void TFormMapaOficial::btnAjudaClick()
 {
@@ -187,7 +187,7 @@ bool TFormMapaOficial::CalcularCaixas(
         return false;
     }
     for (const QString &n : caixas.notas)
-        AdvMemo1->addLine(n);
+        MemoNotas->addLine(n);
     return true;
 }
 
@@ -196,7 +196,7 @@ bool TFormMapaOficial::PrepararImpressao(const QString &titulo)
     const QString modelo = QStringLiteral("System/Reports/") + def_.modelo + QStringLiteral(".fr3");
     if (!(AppID && AppID->Develop) && !CheckFileExists(DM->Caminho(modelo)))
         return false;
-    if (!PrepararMapa(mapa_.impressao(), modelo, false, true))
+    if (!PrepararMapa(mapa_.impressao(), modelo))
         return false;
     report::ReportVariables &v = VariaveisMapa();
     v.addCategory(CategoriaOpcoesMapa());
@@ -242,7 +242,7 @@ bool TFormMapaLinhas::CalcularMapa(int mes)
         anteriorAberto = OpenAnoAnterior();
         if (!anteriorAberto && QFileInfo::exists(ficheiro)) {
             avisoAnterior_ = true;
-            AdvMemo1->addLine(QStringLiteral("O ficheiro do ano anterior (%1) existe mas não pôde ser aberto: "
+            MemoNotas->addLine(QStringLiteral("O ficheiro do ano anterior (%1) existe mas não pôde ser aberto: "
                                              "os valores do ano anterior saem a zero.")
                                   .arg(QFileInfo(ficheiro).fileName()));
         }
@@ -266,7 +266,7 @@ bool TFormMapaLinhas::CalcularMapa(int mes)
         const TMapaLinhas::Resultado r = mapa.calcular(linhas, mes, actual, anterior.get(), OpcoesA04(), [] { BeepAviso(); });
         fecharAnterior();
         for (const QString &n : r.notas)
-            AdvMemo1->addLine(n);
+            MemoNotas->addLine(n);
         avisoAnterior_ = avisoAnterior_ || r.avisoAnterior;
         TQuery *q = DM->QueryMapas;
         if (q->active())
@@ -292,7 +292,7 @@ void TFormMapaLinhas::Variaveis()
 
 void TFormMapaLinhas::BtnImprimirClick()
 {
-    const int mes = SpinEditMesFim1 ? SpinEditMesFim1->value() : 14;
+    const int mes = spinMesFim ? spinMesFim->value() : 14;
     if (!CalcularMapa(mes))
         return;
     if (avisoAnterior_)
@@ -330,7 +330,7 @@ void TFormMapaComTipo::Variaveis()
 void TFormMapaCaixasIES::BtnImprimirClick()
 {
     const TDefinicaoMapaOficial &d = Definicao();
-    const int mes = SpinEditMesFim1->value();
+    const int mes = spinMesFim->value();
     TCaixasMapa caixas;
     if (!CalcularCaixas([&](AvaliadorMapas &a, const QList<TLinhaDefinicao> &l) { return CalcularCaixasIES(d.mapa, l, mes, a); },
                         caixas)

@@ -27,9 +27,9 @@ public:
 
     QLabel *LabelTitulo;
     QGroupBox *GroupBoxMes;        // absent (null) in the VAT maps
-    QSpinBox *SpinEditMesFim1;     // idem
+    QSpinBox *spinMesFim;          // idem
     QLabel *LabelNotas;
-    NotesMemo *AdvMemo1;
+    NotesMemo *MemoNotas;
     QToolButton *BtnEstilo;
     QPushButton *BtnImprimir;
     QPushButton *BtnSair;

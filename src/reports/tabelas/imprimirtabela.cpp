@@ -60,7 +60,7 @@ bool ImprimirTabela(ImpressaoMapa &mapa, int tag)
         MsgDlg(QStringLiteral("Não foi possível ler a tabela a imprimir.\r\n\r\n%1").arg(e.message()), mtError, mbOK);
         return false;
     }
-    if (!PrepararMapa(mapa, QString::fromLatin1(t->modelo), false, true))
+    if (!PrepararMapa(mapa, QString::fromLatin1(t->modelo)))
         return false;
     return MostrarMapa(mapa, false);
 }

@@ -153,10 +153,10 @@ private slots:
     {
         beeps_ = 0;
         modalseam::reset();
-        if (f_->SpeedButtonActualizarAuto->isChecked())
-            clicar(f_->SpeedButtonActualizar);
-        if (f_->SpTBXCheckBox1->isChecked())
-            clicar(f_->SpTBXCheckBox1);
+        if (f_->btnActualizarAuto->isChecked())
+            clicar(f_->btnActualizar);
+        if (f_->checkPorConsolidar->isChecked())
+            clicar(f_->checkPorConsolidar);
     }
 
     // The list holds the bank accounts of both classes, summaries included, in code order.
@@ -211,9 +211,9 @@ private slots:
         QFETCH(bool, automatica);
         QVERIFY(escolher(QStringLiteral("1291")));
         for (int tag : cliques)
-            clicar(tag == 1 ? f_->SpeedButtonActualizar : f_->SpeedButtonActualizarAuto);
-        QCOMPARE(f_->SpeedButtonActualizar->isChecked(), automatica);
-        QCOMPARE(f_->SpeedButtonActualizarAuto->isChecked(), automatica);
+            clicar(tag == 1 ? f_->btnActualizar : f_->btnActualizarAuto);
+        QCOMPARE(f_->btnActualizar->isChecked(), automatica);
+        QCOMPARE(f_->btnActualizarAuto->isChecked(), automatica);
 
         QVERIFY(irPara(3, 5001));
         clicar(f_->btnConsolidar);
@@ -222,15 +222,15 @@ private slots:
                  QDate::currentDate().toString(Qt::ISODate));
         const QString antes = QStringLiteral("-250,00"), depois = QStringLiteral("750,00");
         QCOMPARE(f_->LabelValorConsolidado->text(), automatica ? depois : antes);
-        clicar(f_->SpeedButtonActualizar);
+        clicar(f_->btnActualizar);
         QCOMPARE(f_->LabelValorConsolidado->text(), depois);
-        QVERIFY(!f_->SpeedButtonActualizarAuto->isChecked());
+        QVERIFY(!f_->btnActualizarAuto->isChecked());
 
         // Back as it was, for the next row.
         QVERIFY(irPara(3, 5001));
         clicar(f_->btnAnularConsolidacao);
         QVERIFY(DM->DatabaseFirma.selectValue(QStringLiteral("SELECT MovBanDataCon FROM PLA_MOV WHERE MovNint = 5001")).isNull());
-        clicar(f_->SpeedButtonActualizar);
+        clicar(f_->btnActualizar);
         QCOMPARE(f_->LabelValorConsolidado->text(), antes);
     }
 
@@ -240,15 +240,15 @@ private slots:
         linha(QStringLiteral("1291"), 5, 5003, true, 1230000, false);
         QVERIFY(escolher(QStringLiteral("1291")));
         QCOMPARE(linhas()->recordCount(), 3);
-        clicar(f_->SpTBXCheckBox1);
+        clicar(f_->checkPorConsolidar);
         QCOMPARE(linhas()->recordCount(), 2);
         QCOMPARE(linhas()->recNo(), 1);
         QCOMPARE(linhas()->fieldByName(QStringLiteral("MovNint")).asLargeInt(), 5001);
         clicar(f_->btnConsolidar);
         QCOMPARE(linhas()->recordCount(), 1);
         QCOMPARE(linhas()->fieldByName(QStringLiteral("MovNint")).asLargeInt(), 5003);
-        QCOMPARE(f_->DBGridEhBancos->view()->model()->rowCount(), 1);
-        clicar(f_->SpTBXCheckBox1);
+        QCOMPARE(f_->grelhaMovimentos->view()->model()->rowCount(), 1);
+        clicar(f_->checkPorConsolidar);
         QCOMPARE(linhas()->recordCount(), 3);
         QCOMPARE(linhas()->recNo(), 3);
         QVERIFY(irPara(3, 5001));
@@ -346,7 +346,7 @@ private slots:
     {
         QVERIFY(escolher(QStringLiteral("121")));
         QCOMPARE(c()->ValorLancado(), saldoDoPlano(QStringLiteral("121")));
-        clicar(f_->SpeedButtonActualizarAuto);
+        clicar(f_->btnActualizarAuto);
         for (int nint : {289, 292, 298}) {
             QVERIFY(irPara(12, nint));
             clicar(f_->btnConsolidar);

@@ -420,8 +420,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         frame.RadioGroupGerClick(1);
         QCOMPARE(DM->tbPlaGer->indexName(), QStringLiteral("ixPlaDes"));
-        const TDataSetModel *m = frame.DBGridEhTabPlaGer->dataSetModel();
-        QCOMPARE(frame.DBGridEhTabPlaGer->view()->currentIndex().column(), m->columnOfField("PlaDes"));
+        const TDataSetModel *m = frame.grelhaGeral->dataSetModel();
+        QCOMPARE(frame.grelhaGeral->view()->currentIndex().column(), m->columnOfField("PlaDes"));
         DM->tbPlaGer->first();
         const QString primeira = DM->tbPlaGer->fieldByName("PlaDes").asString();
         DM->tbPlaGer->next();
@@ -429,7 +429,7 @@ private slots:
         frame.TabControlPlanosEnter();
         QCOMPARE(DM->tbPlaGer->indexName(), QStringLiteral("ixPlaCon"));
         QVERIFY(frame.RadioGroupGerConta->isChecked());
-        QCOMPARE(frame.DBGridEhTabPlaGer->view()->currentIndex().column(), m->columnOfField("PlaCon"));
+        QCOMPARE(frame.grelhaGeral->view()->currentIndex().column(), m->columnOfField("PlaCon"));
     }
 
     // The total columns take the place of the reflections and back.
@@ -437,7 +437,7 @@ private slots:
     {
         TFramePlanos frame;
         frame.PaginaMostrada();
-        TDataSetModel *m = frame.DBGridEhTabPlaGer->dataSetModel();
+        TDataSetModel *m = frame.grelhaGeral->dataSetModel();
         QVERIFY(m);
         const auto visiveis = [m] {
             return QStringList{QString::number(m->columnOfField("PlaAna") >= 0), QString::number(m->columnOfField("PlaCus") >= 0),
@@ -450,7 +450,7 @@ private slots:
         QCOMPARE(visiveis(), QStringLiteral("0011"));
         frame.CheckBoxMostrarValoresGeral->click();
         QCOMPARE(visiveis(), QStringLiteral("1100"));
-        QCOMPARE(frame.DBGridEhTabPlaGer->footerText(2),
+        QCOMPARE(frame.grelhaGeral->footerText(2),
                  QStringLiteral("%1 Contas").arg(DM->DatabaseFirma.selectValue("SELECT COUNT(*) FROM PLA_GER").toInt64()));
     }
 
@@ -489,17 +489,17 @@ private slots:
         QCOMPARE(janela.Conta, QStringLiteral("21"));
         QVERIFY(!janela.btnDiario->isEnabled());
         QCOMPARE(janela.tbSaldosEvolutivos->recordCount(), 15);
-        QCOMPARE(janela.DBGridEh_SalEvo->footerSum(1), deb);
-        QCOMPARE(janela.DBGridEh_SalEvo->footerSum(2), cre);
-        QCOMPARE(janela.DBGridEh_SalEvo->footerText(0), QStringLiteral("Total"));
+        QCOMPARE(janela.grelhaSaldos->footerSum(1), deb);
+        QCOMPARE(janela.grelhaSaldos->footerSum(2), cre);
+        QCOMPARE(janela.grelhaSaldos->footerText(0), QStringLiteral("Total"));
         // The footer's debit total is drawn green, its credit total maroon.
         janela.resize(640, 500);
         janela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&janela));
-        const QImage img = janela.DBGridEh_SalEvo->grab().toImage();
-        QTableView *v = janela.DBGridEh_SalEvo->view();
+        const QImage img = janela.grelhaSaldos->grab().toImage();
+        QTableView *v = janela.grelhaSaldos->view();
         const auto tinta = [&](int coluna) {
-            const int x0 = v->mapTo(janela.DBGridEh_SalEvo, QPoint(v->columnViewportPosition(coluna), 0)).x();
+            const int x0 = v->mapTo(janela.grelhaSaldos, QPoint(v->columnViewportPosition(coluna), 0)).x();
             QColor achada;
             for (int y = img.height() - 24; y < img.height(); ++y)
                 for (int x = x0; x < x0 + v->columnWidth(coluna); ++x) {

@@ -460,7 +460,7 @@ private slots:
             QVERIFY(c->Q_BancoDetalhe()->locate(QStringLiteral("MovMes;MovNint"), {mes, nint}));
             botao->click();
         };
-        QTest::mouseClick(bancos.SpeedButtonActualizarAuto, Qt::LeftButton);
+        QTest::mouseClick(bancos.btnActualizarAuto, Qt::LeftButton);
         for (int nint : {289, 292, 298, 900})
             marcar(12, nint, bancos.btnConsolidar);
         marcar(11, 288, bancos.btnAnularConsolidacao);

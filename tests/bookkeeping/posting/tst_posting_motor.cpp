@@ -185,8 +185,8 @@ private slots:
         const QStringList antes = b.estadoTodos();
         MotorLancamentos motor(*b.db, maxInt);
         QStringList ev;
-        const QString msg = motor.IntegrarMovimento(linha(con, ana, cus, mes, deb, valor.toLatin1().constData()),
-                                                    false, true, true, QStringLiteral("Cliente novo"), &ev);
+        const QString msg = motor.IntegrarMovimento(linha(con, ana, cus, mes, deb, valor.toLatin1().constData()), {},
+                                                    QStringLiteral("Cliente novo"), &ev);
         QCOMPARE(ev, eventos);
         QCOMPARE(msg, eventos.isEmpty() ? QString() : eventos.last());
         verificarTotais(b, totais, mes, deb);
@@ -210,7 +210,7 @@ private slots:
         b.contas("G 2 C; G 21 R");
         MotorLancamentos motor(*b.db);
         const QString longa = QStringLiteral("* ") + QString(60, QChar(u'ç'));
-        QCOMPARE(motor.IntegrarMovimento(linha("21999", "", "", 1, true, "1"), false, true, true, longa),
+        QCOMPARE(motor.IntegrarMovimento(linha("21999", "", "", 1, true, "1"), {}, longa),
                  QStringLiteral("21999 -> Conta aberta automaticamente"));
         QCOMPARE(b.descricaoDe(Plano::Geral, "21999"), longa.left(50));
     }
@@ -231,7 +231,7 @@ private slots:
         mov.fieldByName("MovValor").setAsFloat(123.4567);
         mov.post();
         MotorLancamentos motor(*b.db);
-        QCOMPARE(motor.IntegrarMovimento(linhaMovimentoDe(mov), false, true, true, kAberto), QString());
+        QCOMPARE(motor.IntegrarMovimento(linhaMovimentoDe(mov), {}, kAberto), QString());
         QCOMPARE(b.slot(Plano::Geral, "2", 7, false), 1234567);
         QCOMPARE(b.slot(Plano::Analitico, "911", 7, false), 1234567);
         QCOMPARE(b.slot(Plano::Geral, "221", 7, true), 0);
@@ -242,7 +242,9 @@ private slots:
         BaseDados b;
         b.contas("G 2 C; G 22 R; G 221 M; A 9 C; A 911 M; C 011 M");
         MotorLancamentos motor(*b.db);
-        QCOMPARE(motor.IntegrarMovimento(linha("221", "9999", "0999", 1, true, "1"), false, false, false, kAberto), QString());
+        QCOMPARE(motor.IntegrarMovimento(linha("221", "9999", "0999", 1, true, "1"), {.analitico = false, .centroCusto = false},
+                                         kAberto),
+                 QString());
         QVERIFY(!b.existe(Plano::Analitico, "9999"));
         QVERIFY(!b.existe(Plano::CentroCusto, "0999"));
         QCOMPARE(b.slot(Plano::Geral, "221", 1, true), 10000);
@@ -259,13 +261,13 @@ private slots:
         const QList<LinhaMovimento> linhas{linha("221", "911", "011", 4, true, "10.5"), linha("222", "", "011", 4, false, "3"),
                                            linha("221", "911", "", 0, false, "0.0001"), linha("222", "911", "011", 14, true, "99999.9999")};
         for (const auto &l : linhas)
-            QCOMPARE(motor.IntegrarMovimento(l, false, true, true, kAberto), QString());
+            QCOMPARE(motor.IntegrarMovimento(l, {}, kAberto), QString());
         QCOMPARE(b.slot(Plano::Geral, "221", 4, true), 105000);
-        QCOMPARE(motor.IntegrarMovimento(linhas[0], true, true, true, kAberto), QString());
+        QCOMPARE(motor.IntegrarMovimento(linhas[0], {.reverter = true}, kAberto), QString());
         QCOMPARE(b.slot(Plano::Geral, "221", 4, true), 0);
         QCOMPARE(b.slot(Plano::Geral, "221", 4, false), 55);
         for (int i = linhas.size() - 1; i >= 1; --i)
-            QCOMPARE(motor.IntegrarMovimento(linhas[i], true, true, true, kAberto), QString());
+            QCOMPARE(motor.IntegrarMovimento(linhas[i], {.reverter = true}, kAberto), QString());
         QCOMPARE(b.estadoTodos(), antes);
     }
 
@@ -277,7 +279,7 @@ private slots:
         b.db->execSQL("CREATE TRIGGER falha BEFORE UPDATE ON PLA_CUS BEGIN SELECT RAISE(ABORT, 'disco cheio'); END");
         const QStringList antes = b.estadoTodos();
         MotorLancamentos motor(*b.db);
-        QVERIFY_THROWS_EXCEPTION(EDatabaseError, motor.IntegrarMovimento(linha("2299", "", "011", 1, true, "1"), false, true, true, kAberto));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, motor.IntegrarMovimento(linha("2299", "", "011", 1, true, "1"), {}, kAberto));
         QCOMPARE(b.estadoTodos(), antes);
         QVERIFY(!b.db->inTransaction());
     }
@@ -300,12 +302,12 @@ private slots:
         MotorLancamentos motor(*b.db);
         const qint64 metade = std::numeric_limits<qint64>::max() / 2 + 2;
         LinhaMovimento l{"221", "", "", 3, true, Montante::fromUnidades(reverter ? -metade : metade)};
-        QCOMPARE(motor.IntegrarMovimento(l, false, true, true, kAberto), QString());
+        QCOMPARE(motor.IntegrarMovimento(l, {}, kAberto), QString());
         const QStringList antes = b.estadoTodos();
         l.movCon = segunda;
         if (reverter)
             l.movValor = Montante::fromUnidades(metade);
-        QVERIFY_THROWS_EXCEPTION(EDatabaseError, motor.IntegrarMovimento(l, reverter, true, true, kAberto));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, motor.IntegrarMovimento(l, {.reverter = reverter}, kAberto));
         QCOMPARE(b.estadoTodos(), antes);
         QCOMPARE(b.db->selectValue("SELECT typeof(PLADEB3) FROM PLA_GER WHERE PlaCon = '22'").toString(),
                  QStringLiteral("integer"));
@@ -344,10 +346,10 @@ private slots:
         BaseDados b;
         b.contas("G 2 C; G 22 R; G 221 M; G 222 M; C 0 C; C 011 M");
         MotorLancamentos motor(*b.db);
-        motor.IntegrarMovimento(linha("221", "", "011", 1, true, "10"), false, true, true, kAberto);
-        motor.IntegrarMovimento(linha("221", "", "", 3, true, "0.0001"), false, true, true, kAberto);
-        motor.IntegrarMovimento(linha("221", "", "011", 15, false, "4"), false, true, true, kAberto);
-        motor.IntegrarMovimento(linha("222", "", "", 2, true, "0"), false, true, true, kAberto);
+        motor.IntegrarMovimento(linha("221", "", "011", 1, true, "10"), {}, kAberto);
+        motor.IntegrarMovimento(linha("221", "", "", 3, true, "0.0001"), {}, kAberto);
+        motor.IntegrarMovimento(linha("221", "", "011", 15, false, "4"), {}, kAberto);
+        motor.IntegrarMovimento(linha("222", "", "", 2, true, "0"), {}, kAberto);
         TTable t(b.db.get(), "PLA_GER");
         t.setIndexName("ixPlaCon");
         t.open();

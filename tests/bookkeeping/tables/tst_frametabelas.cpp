@@ -158,14 +158,14 @@ private slots:
     {
         f_->SetTab(1);
         f_->TabControlTabelasEnter();
-        QCOMPARE(f_->DBGridTabLan->model()->rowCount(), contar("SELECT count(*) FROM Tab_Lanca"));
+        QCOMPARE(f_->grelhaTiposMovimento->model()->rowCount(), contar("SELECT count(*) FROM Tab_Lanca"));
         f_->SetTab(2);
         f_->TabControlTabelasEnter();
-        QCOMPARE(f_->DBGridTabDia->model()->rowCount(), contar("SELECT count(*) FROM Tab_Diarios"));
+        QCOMPARE(f_->grelhaDiarios->model()->rowCount(), contar("SELECT count(*) FROM Tab_Diarios"));
         DM->DatabaseComum.execSQL("INSERT INTO Tab_Lanca (LanCodigo, LanDescri, LanAuto, LanPerIva1) VALUES (93, 'Com taxa', 1, 23)");
         f_->SetTab(1);
         f_->TabControlTabelasEnter();
-        TDataSetModel *m = f_->DBGridTabLan->dataSetModel();
+        TDataSetModel *m = f_->grelhaTiposMovimento->dataSetModel();
         QVERIFY(DM->mQ_TabLan->locate("LanCodigo", {93}));
         const int linha = m->currentRow();
         const int taxa = m->columnOfField("LanPerIva1");
@@ -345,7 +345,7 @@ private slots:
                                   "FROM Tab_AutoDet WHERE AD_Codigo = 303")
                      .toString(),
                  "Saldar caixa/111/2112/1");
-        QCOMPARE(f_->DBGridAutoDet->model()->rowCount(), 1);
+        QCOMPARE(f_->grelhaLinhasAuto->model()->rowCount(), 1);
     }
 
     // A group of company 3, amended while company 7 is open, keeps its binding.
@@ -383,8 +383,8 @@ private slots:
         f_->SetTab(3);
         f_->TabControlTabelasEnter();
         QVERIFY(DM->mQ_TabAutoTit->locate("AT_Codigo", {302}));
-        QCOMPARE(f_->DBGridAutoDet->model()->rowCount(), 2);
-        QVERIFY(f_->DBGridAutoDet->setCurrentRow(1));
+        QCOMPARE(f_->grelhaLinhasAuto->model()->rowCount(), 2);
+        QVERIFY(f_->grelhaLinhasAuto->setCurrentRow(1));
         modalseam::setResponder([](const modalseam::Question &q) -> std::optional<QVariant> {
             if (q.kind == "FormApagarItemSeguro")
                 return int(mrYes);
@@ -408,25 +408,25 @@ private slots:
     // The side panel follows the tab shown and runs none of its commands.
     void painelLateral()
     {
-        QSignalSpy g1(Form1->RzRadioGroupTabelas1, &RadioMenu::chosen);
-        QSignalSpy g2(Form1->RzRadioGroupTabelas2, &RadioMenu::chosen);
-        QSignalSpy g3(Form1->RzRadioGroupTabelas3, &RadioMenu::chosen);
-        QSignalSpy p3(Form1->RzRadioGroupPrincipal3, &RadioMenu::chosen);
+        QSignalSpy g1(Form1->grupoTabelasGenericas, &RadioMenu::chosen);
+        QSignalSpy g2(Form1->grupoTabelasMapasGerais, &RadioMenu::chosen);
+        QSignalSpy g3(Form1->grupoTabelasIES, &RadioMenu::chosen);
+        QSignalSpy p3(Form1->grupoTabelas, &RadioMenu::chosen);
         Form1->MAIN_Notebook->setCurrentIndex(1);
         f_->SetTab(5);
-        QCOMPARE(Form1->RzRadioGroupTabelas2->itemIndex(), 1);
-        QCOMPARE(Form1->RzRadioGroupTabelas1->itemIndex(), -1);
+        QCOMPARE(Form1->grupoTabelasMapasGerais->itemIndex(), 1);
+        QCOMPARE(Form1->grupoTabelasGenericas->itemIndex(), -1);
         f_->SetTab(7);
         f_->SetPaginaNotebook(TFramePagina::NotebookDemonstracoes, 1);
-        QCOMPARE(Form1->RzRadioGroupTabelas2->itemIndex(), 4);
+        QCOMPARE(Form1->grupoTabelasMapasGerais->itemIndex(), 4);
         f_->SetTab(8);
         f_->SetPaginaNotebook(TFramePagina::NotebookIES, 3);
-        QCOMPARE(Form1->RzRadioGroupTabelas3->itemIndex(), 3);
-        QCOMPARE(Form1->RzRadioGroupTabelas2->itemIndex(), -1);
+        QCOMPARE(Form1->grupoTabelasIES->itemIndex(), 3);
+        QCOMPARE(Form1->grupoTabelasMapasGerais->itemIndex(), -1);
         Form1->MAIN_Notebook->setCurrentIndex(0);
         f_->SetTab(2);
-        QCOMPARE(Form1->RzRadioGroupPrincipal3->itemIndex(), 1);
-        QCOMPARE(Form1->RzRadioGroupTabelas1->itemIndex(), 1);
+        QCOMPARE(Form1->grupoTabelas->itemIndex(), 1);
+        QCOMPARE(Form1->grupoTabelasGenericas->itemIndex(), 1);
         QCOMPARE(g1.count() + g2.count() + g3.count() + p3.count(), 0);
     }
 
@@ -437,7 +437,7 @@ private slots:
             Form1->TaxoType = tipo;
             f_->SetTab(9);
             f_->TabControlTabelasEnter();
-            QCOMPARE(f_->NxPageControlTaxo->currentIndex(), tipo == "M" ? 0 : 1);
+            QCOMPARE(f_->paginasTaxonomias->currentIndex(), tipo == "M" ? 0 : 1);
         }
     }
 
@@ -445,7 +445,7 @@ private slots:
     void codigoTaxonomiaEscrito()
     {
         // Only the code column takes typing.
-        TDataSetModel *m = f_->DBGridPlaTaxoM->dataSetModel();
+        TDataSetModel *m = f_->grelhaPlanoTaxonomiasM->dataSetModel();
         for (const char *campo : {"PlaCon", "PlaDes", "PlaTip", "PlaTaxoType", "PlaTaxoCode"}) {
             const QModelIndex i = m->index(0, m->columnOfField(campo));
             QCOMPARE(bool(m->flags(i) & Qt::ItemIsEditable), QByteArray(campo) == "PlaTaxoCode");
@@ -457,7 +457,7 @@ private slots:
         const int inexistente = int(DM->DatabaseFirma.selectValue("SELECT max(Taxonomia) + 1 FROM Taxonomias_M").toInt64());
         p->edit();
         p->fieldByName("PlaTaxoCode").setAsInteger(inexistente);
-        QVERIFY(!f_->DBGridPlaTaxoM->post());
+        QVERIFY(!f_->grelhaPlanoTaxonomiasM->post());
         QCOMPARE(mensagens().size(), 1);
         QVERIFY(mensagens().first().contains(QString::number(inexistente)));
         p->cancel();
@@ -468,7 +468,7 @@ private slots:
         QVERIFY(p->findKey(DbValue(QStringLiteral("2112"))));
         p->edit();
         p->fieldByName("PlaTaxoCode").setAsInteger(1);
-        QVERIFY(f_->DBGridPlaTaxoM->post());
+        QVERIFY(f_->grelhaPlanoTaxonomiasM->post());
         QCOMPARE(DM->DatabaseFirma.selectValue("SELECT PlaTaxoType || PlaTaxoCode FROM PLA_GER WHERE PlaCon = '2112'").toString(), "M1");
     }
 

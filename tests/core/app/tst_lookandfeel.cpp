@@ -157,7 +157,7 @@ private slots:
         const TCoresSkin c = CoresDoSkin(skin, CorBGR(borda), CorBGR(corpo1), CorBGR(corpo2), anterior);
         QTEST(uint(BGR(c.ColorSkin)), "skinCor");
         QTEST(uint(BGR(c.ColorPanel)), "panel");
-        QTEST(uint(BGR(c.ColorPanel2)), "panel2");
+        QTEST(uint(BGR(c.ColorSidePanel)), "panel2");
         QTEST(uint(BGR(c.ColorPage)), "page");
         QTEST(uint(BGR(c.ColorGridFixed)), "fixed");
     }
@@ -250,7 +250,7 @@ private slots:
         QVERIFY(!editar && !resultados);
 
         // Without developer mode the switches never show.
-        emit APP->PopupFRStyles->aboutToShow();
+        emit APP->menuEstilos->aboutToShow();
         QVERIFY(!APP->ItemEstilo(11)->isVisible());
         QVERIFY(!APP->ItemEstilo(12)->isVisible());
     }
@@ -259,7 +259,7 @@ private slots:
     {
         criar("[Programa]\nModo de programador..........=1\n");
         QVERIFY(!APP->ItemEstilo(11)->isVisible());
-        emit APP->PopupFRStyles->aboutToShow();
+        emit APP->menuEstilos->aboutToShow();
         QVERIFY(APP->ItemEstilo(11)->isVisible());
         QVERIFY(APP->ItemEstilo(12)->isVisible());
     }

@@ -203,7 +203,8 @@ private slots:
         QFETCH(bool, toolbar);
         QFETCH(bool, sideMenu);
         QFETCH(QPoint, pos);
-        QCOMPARE(CentreFormPos(window, owner, offset, extraTop, ownerIsMain, toolbar, sideMenu), pos);
+        const auto main = ownerIsMain ? std::optional(MainWindowBars{toolbar, sideMenu}) : std::nullopt;
+        QCOMPARE(CentreFormPos(window, owner, offset, extraTop, main), pos);
     }
 };
 

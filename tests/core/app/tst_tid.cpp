@@ -60,7 +60,7 @@ private slots:
         QCOMPARE(id.SystemDir, prog_->path() + "/System");
         QCOMPARE(id.DocsDir, prog_->path() + "/System/Docs/");
         QCOMPARE(id.DocumentsDir, local_->filePath("Documentos"));
-        QCOMPARE(id.WindowsTempDir, local_->filePath("tmp") + "/");
+        QCOMPARE(id.SystemTempDir, local_->filePath("tmp") + "/");
         QVERIFY(id.MultiUser);
         QVERIFY(!id.ComputerName.isEmpty());
 

@@ -84,7 +84,7 @@ class TstCopias : public QObject {
     // Fresh program folder, the supervisor logged in on 15/03/2023, 999/2019 selected.
     bool entrarESeleccionar()
     {
-        login()->RzDateDataTrab->setDate(QDate(2023, 3, 15));
+        login()->campoDataTrabalho->setDate(QDate(2023, 3, 15));
         return login()->Entrar(QStringLiteral("SUPERVISOR"), QStringLiteral("SUPERVISOR")) == TResultadoLogin::Entrou
                && amb_->destacar(999, 2019) && firmas()->SeleccionarFirma(false);
     }
@@ -107,13 +107,13 @@ class TstCopias : public QObject {
     {
         w.RadioGroupCopyWhat->setItemIndex(qual);
         w.RadioGroupCopyTo->setItemIndex(0);
-        w.BtnBackup1->click();
+        w.btnCopiar->click();
     }
     static void reporDe(TfmBackupsTBX &w, int origem)
     {
         w.RadioGroupRestoreWhat->setItemIndex(0);
         w.RadioGroupRestoreFrom->setItemIndex(origem);
-        w.BtnRestore1->click();
+        w.btnRepor->click();
     }
 
     // The company-year file cut to half its length, with both databases closed meanwhile; the
@@ -217,9 +217,9 @@ private slots:
         caixas_.clear();
         bool soReposicao = false;
         botaoCopias([&soReposicao](TfmBackupsTBX &w) {
-            soReposicao = !w.NxPageControl1->isTabVisible(w.NxPageControl1->indexOf(w.PaginaCopiar))
-                          && w.NxPageControl1->isTabVisible(w.NxPageControl1->indexOf(w.PaginaRepor))
-                          && w.NxPageControl1->currentWidget() == w.PaginaRepor;
+            soReposicao = !w.paginas->isTabVisible(w.paginas->indexOf(w.PaginaCopiar))
+                          && w.paginas->isTabVisible(w.paginas->indexOf(w.PaginaRepor))
+                          && w.paginas->currentWidget() == w.PaginaRepor;
             reporDe(w, 0);
         });
         QVERIFY(soReposicao);
@@ -306,7 +306,7 @@ private slots:
         relogio.start();
         const qint64 escritos = bytesEscritos();
         comando91([](TfmBackupsTBX &w) {
-            w.NxPageControl1->setCurrentWidget(w.PaginaRepor);
+            w.paginas->setCurrentWidget(w.PaginaRepor);
             reporDe(w, 2);
         });
         qInfo("recusada em %lld ms, %lld bytes escritos", relogio.elapsed(), bytesEscritos() - escritos);
@@ -333,7 +333,7 @@ private slots:
         QVERIFY(outro.opened());
         caixas_.clear();
         comando91([](TfmBackupsTBX &w) {
-            w.NxPageControl1->setCurrentWidget(w.PaginaRepor);
+            w.paginas->setCurrentWidget(w.PaginaRepor);
             reporDe(w, 0);
         });
         QVERIFY(ficouAberta_);
@@ -342,8 +342,8 @@ private slots:
                  qPrintable(caixas_.at(1)));
         QCOMPARE(ler(caminho(Ficheiro999)), actual);
         QVERIFY(DM->DatabaseComum.connected() && DM->DatabaseFirma.connected() && DM->tbPlaMov->active());
-        QVERIFY(fmBackupsTBX->BtnRestore1->isEnabled() && fmBackupsTBX->BtnRestore2->isEnabled());
-        QVERIFY(fmBackupsTBX->NxPageControl1->isTabEnabled(0));
+        QVERIFY(fmBackupsTBX->btnRepor->isEnabled() && fmBackupsTBX->btnSairRepor->isEnabled());
+        QVERIFY(fmBackupsTBX->paginas->isTabEnabled(0));
     }
 
     // A journal left by a writer that died mid-transaction belongs to the old file: the restored
@@ -359,7 +359,7 @@ private slots:
         OpenComunTables();
         caixas_.clear();
         comando91([](TfmBackupsTBX &w) {
-            w.NxPageControl1->setCurrentWidget(w.PaginaRepor);
+            w.paginas->setCurrentWidget(w.PaginaRepor);
             reporDe(w, 0);
         });
         QCOMPARE(caixas_.last(), QStringLiteral("Reposição de copias completa."));
@@ -435,12 +435,12 @@ private slots:
             if (pagina == 0) {
                 w.RadioGroupCopyWhat->setItemIndex(ficheiros);
                 w.RadioGroupCopyTo->setItemIndex(destino);
-                w.BtnBackup1->click();
+                w.btnCopiar->click();
             } else {
-                w.NxPageControl1->setCurrentWidget(w.PaginaRepor);
+                w.paginas->setCurrentWidget(w.PaginaRepor);
                 w.RadioGroupRestoreWhat->setItemIndex(ficheiros);
                 w.RadioGroupRestoreFrom->setItemIndex(destino);
-                w.BtnRestore1->click();
+                w.btnRepor->click();
             }
         });
         QVERIFY(ficouAberta_);
@@ -462,7 +462,7 @@ private slots:
         comando91([&](TfmBackupsTBX &w) {
             auto linha = [&](const QString &s) { visto << s; };
             linha(w.windowTitle());
-            linha(w.NxPageControl1->tabText(0) + QLatin1Char('|') + w.NxPageControl1->tabText(1));
+            linha(w.paginas->tabText(0) + QLatin1Char('|') + w.paginas->tabText(1));
             linha(w.LabelCabecalho->text());
             linha(w.RadioGroupCopyWhat->title() + w.RadioGroupCopyWhat->itemText(w.RadioGroupCopyWhat->itemIndex()));
             linha(QString::number(w.RadioGroupCopyTo->itemIndex()) + QLatin1Char('|')
@@ -476,7 +476,7 @@ private slots:
             w.grab().save(saida.filePath(QStringLiteral("copiar.png")));
             w.ComboBoxCopiarDrive->setCurrentIndex(0);
             w.RadioGroupCopyWhat->setItemIndex(1);
-            w.BtnBackup1->click();
+            w.btnCopiar->click();
         });
         const QString raiz = pen.path();
         QCOMPARE(visto, QStringList({
@@ -494,7 +494,7 @@ private slots:
 
         visto.clear();
         comando91([&](TfmBackupsTBX &w) {
-            w.NxPageControl1->setCurrentWidget(w.PaginaRepor);
+            w.paginas->setCurrentWidget(w.PaginaRepor);
             visto << w.LabelCabecalho->text() << w.RadioGroupRestoreFrom->title();
             visto << QString::number(w.ComboBoxReporDrive->count()) + QString::number(w.ComboBoxReporDrive->isEnabled());
             w.RadioGroupRestoreFrom->setItemIndex(1);

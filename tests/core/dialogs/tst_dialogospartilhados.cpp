@@ -71,8 +71,8 @@ private slots:
         QFETCH(int, accao);
         QFETCH(int, esperado);
         TFormAvisoRed f;
-        f.LabelTitle2->setText(QStringLiteral("Apagar a firma"));
-        f.LabelTitle3->setVisible(false);
+        f.rotuloTitulo->setText(QStringLiteral("Apagar a firma"));
+        f.rotuloRodape->setVisible(false);
         f.LabelMemo.add(QStringLiteral("<b>Linha 1</b><br>"));
         f.LabelMemo.setTop(80);
         f.resize(500, 400);
@@ -95,10 +95,10 @@ private slots:
         QCOMPARE(confVisivel, confirmar);
         // Neutral state for the next caller.
         QCOMPARE(f.PedeConfirmacao, false);
-        QCOMPARE(f.LabelTitle1->text(), QStringLiteral("Atenção"));
-        QCOMPARE(f.LabelTitle2->text(), QStringLiteral("Aviso Importante"));
-        QCOMPARE(f.LabelTitle3->text(), QStringLiteral("Leia com atenção"));
-        QVERIFY(!f.LabelTitle3->isHidden());
+        QCOMPARE(f.rotuloAlerta->text(), QStringLiteral("Atenção"));
+        QCOMPARE(f.rotuloTitulo->text(), QStringLiteral("Aviso Importante"));
+        QCOMPARE(f.rotuloRodape->text(), QStringLiteral("Leia com atenção"));
+        QVERIFY(!f.rotuloRodape->isHidden());
         QVERIFY(f.LabelMemo.lines().isEmpty());
         QCOMPARE(f.LabelMemo.top(), 50);
         QCOMPARE(f.size(), QSize(300, 300));
@@ -223,7 +223,7 @@ private slots:
         int r = 0;
         if (caixa <= 1) {
             aviso.PedeConfirmacao = caixa == 1;
-            aviso.LabelTitle2->setText(QStringLiteral("Apagar firma"));
+            aviso.rotuloTitulo->setText(QStringLiteral("Apagar firma"));
             aviso.LabelMemo.add(QStringLiteral("<b>Tem a certeza?</b>"));
             r = aviso.exec();
             QCOMPARE(aviso.PedeConfirmacao, false);
@@ -274,14 +274,14 @@ private slots:
     void aCalcularVoltaAoNeutro()
     {
         TFormACalcular f;
-        f.RzLabelACalcular->setText(QStringLiteral("A actualizar os ficheiros comuns"));
+        f.rotuloMensagem->setText(QStringLiteral("A actualizar os ficheiros comuns"));
         f.resize(400, f.height());
         f.show();
         QVERIFY(f.TimerSplash->isActive());
         QCOMPARE(f.width(), 400);
         f.close();
         QVERIFY(!f.TimerSplash->isActive());
-        QCOMPARE(f.RzLabelACalcular->text(), QStringLiteral("A Calcular"));
+        QCOMPARE(f.rotuloMensagem->text(), QStringLiteral("A Calcular"));
         QCOMPARE(f.width(), 220);
     }
 
@@ -304,7 +304,7 @@ private slots:
         f.Job1Max = maximo;
         f.show();
         QCOMPARE(f.Job1Passo, passo);
-        QCOMPARE(f.ProgressBar1->maximum(), maximo);
+        QCOMPARE(f.barraTarefa->maximum(), maximo);
         f.close();
     }
 
@@ -316,11 +316,11 @@ private slots:
         f.Job1Max = 250;
         f.show();
         QCOMPARE(f.height(), 140);
-        QVERIFY(f.ProgressBar2->isHidden());
+        QVERIFY(f.barraSubtarefa->isHidden());
         QVERIFY(f.SetProgresso(3, 1));
-        QCOMPARE(f.ProgressBar1->value(), 0);   // not a multiple of the step 2
+        QCOMPARE(f.barraTarefa->value(), 0);   // not a multiple of the step 2
         QVERIFY(f.SetProgresso(4, 1));
-        QCOMPARE(f.ProgressBar1->value(), 4);
+        QCOMPARE(f.barraTarefa->value(), 4);
         f.close();
         // Back to the values at creation.
         QVERIFY(f.Job1Texto.isEmpty());
@@ -336,9 +336,9 @@ private slots:
         f.Job2Max = 5000;
         f.show();
         QCOMPARE(f.height(), 180);
-        QVERIFY(!f.ProgressBar2->isHidden());
+        QVERIFY(!f.barraSubtarefa->isHidden());
         QVERIFY(f.SetProgresso(100, 2));
-        QCOMPARE(f.ProgressBar2->value(), 100);
+        QCOMPARE(f.barraSubtarefa->value(), 100);
         f.close();
     }
 
@@ -353,19 +353,19 @@ private slots:
         f.Job2Texto = QStringLiteral("de outro trabalho");
         um->iniciar(QStringLiteral("A verificar os planos de contas"), 250);
         QVERIFY(f.isVisible());
-        QCOMPARE(f.LabelJob1->text(), QStringLiteral("A verificar os planos de contas"));
-        QCOMPARE(f.ProgressBar1->maximum(), 250);
-        QVERIFY(f.ProgressBar2->isHidden());  // a job of its own: no second bar left over
+        QCOMPARE(f.rotuloTarefa->text(), QStringLiteral("A verificar os planos de contas"));
+        QCOMPARE(f.barraTarefa->maximum(), 250);
+        QVERIFY(f.barraSubtarefa->isHidden());  // a job of its own: no second bar left over
         um->posicionar(3);
-        QCOMPARE(f.ProgressBar1->value(), 0);  // not a multiple of the step 2
+        QCOMPARE(f.barraTarefa->value(), 0);  // not a multiple of the step 2
         um->posicionar(4);
-        QCOMPARE(f.ProgressBar1->value(), 4);
+        QCOMPARE(f.barraTarefa->value(), 4);
         dois->iniciar(QStringLiteral("Compactação"), 5000);
-        QCOMPARE(f.ProgressBar2->maximum(), 5000);
+        QCOMPARE(f.barraSubtarefa->maximum(), 5000);
         dois->posicionar(100);
-        QCOMPARE(f.ProgressBar2->value(), 100);
+        QCOMPARE(f.barraSubtarefa->value(), 100);
         dois->terminar();
-        QCOMPARE(f.ProgressBar2->value(), 5000);
+        QCOMPARE(f.barraSubtarefa->value(), 5000);
         QVERIFY(f.isVisible());
         um->terminar();
         QVERIFY(!f.isVisible());
@@ -425,11 +425,11 @@ private slots:
         s.NomePrograma = QStringLiteral("Contabilidade Calvinor");
         s.show();
         QCOMPARE(s.width(), 400);
-        QCOMPARE(s.RzLabelPrograma->text(), QStringLiteral("Contabilidade Calvinor"));
+        QCOMPARE(s.rotuloPrograma->text(), QStringLiteral("Contabilidade Calvinor"));
         QVERIFY(s.Timer->isActive());
         QCOMPARE(s.Timer->interval(), 10000);
         QVERIFY(s.windowFlags() & Qt::WindowStaysOnTopHint);
-        QTest::mouseClick(s.RzPanelSplash, Qt::LeftButton);
+        QTest::mouseClick(s.painel, Qt::LeftButton);
         QVERIFY(!s.isVisible());
         QVERIFY(!s.Timer->isActive());
     }

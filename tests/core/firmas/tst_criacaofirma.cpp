@@ -265,12 +265,12 @@ private slots:
         QStringList textos;
         int maximo1 = 0;
         QList<int> passos2;
-        connect(FormAProcessar->ProgressBar1, &QProgressBar::valueChanged, this, [&](int v) {
+        connect(FormAProcessar->barraTarefa, &QProgressBar::valueChanged, this, [&](int v) {
             if (v > 0 && textos.isEmpty())
-                textos << FormAProcessar->LabelJob1->text() << FormAProcessar->LabelJob2->text();
-            maximo1 = FormAProcessar->ProgressBar1->maximum();
+                textos << FormAProcessar->rotuloTarefa->text() << FormAProcessar->rotuloSubtarefa->text();
+            maximo1 = FormAProcessar->barraTarefa->maximum();
         });
-        connect(FormAProcessar->ProgressBar2, &QProgressBar::valueChanged, this, [&](int v) { passos2 << v; });
+        connect(FormAProcessar->barraSubtarefa, &QProgressBar::valueChanged, this, [&](int v) { passos2 << v; });
         QVERIFY(!TCriacaoFirma::PrepararDetalhes(9));
         TDadosFirmaNova d;
         d.numero = 9;

@@ -75,7 +75,7 @@ class TestFirmaNova : public QObject {
         numero(w.EditFirmaAno, ano);
         QTest::keyClick(w.EditFirmaAno, Qt::Key_Tab);
         QCoreApplication::processEvents();
-        if (!w.NxPanelDetalhes->isVisible() || !w.PainelDados->EditNome->hasFocus())
+        if (!w.painelDetalhes->isVisible() || !w.PainelDados->EditNome->hasFocus())
             return false;
         escrever(w.PainelDados->EditNome, nome);
         if (!contrib.isEmpty()) {
@@ -231,7 +231,7 @@ private slots:
         Form1->show();
         Form1->SetPagina(TForm1::PagFirmas);
         QVERIFY(amb_->destacar(999, 2019));
-        frame()->SpTBXRadioGroupMeses->setItemIndex(2);
+        frame()->grupoMeses->setItemIndex(2);
         frame()->SetTab(2);
         QCOMPARE(frame()->Tab(), 2);
         QCOMPARE(Form1->Mes, 2);

@@ -53,7 +53,7 @@ class TestSeleccaoFirma : public QObject {
         QCOMPARE(Form1->FirmaNumero, 999);
         QCOMPARE(Form1->Ano, 2019);
         QVERIFY(Form1->FirmaSeleccionada());
-        QCOMPARE(Form1->SpTBXSubmenuFirma->text(), QStringLiteral("Firma 999"));
+        QCOMPARE(Form1->botaoFirma->text(), QStringLiteral("Firma 999"));
         QCOMPARE(amb_->valor(QStringLiteral("SELECT FirMesCorr FROM Firmas WHERE FirNumero = 5")).toInt64(), 0);
         QCOMPARE(amb_->valor(QStringLiteral("SELECT FMes FROM FirmasControl WHERE FNumero = 5")).toInt64(), 0);
     }
@@ -84,10 +84,10 @@ private slots:
         QCOMPARE(Form1->Mes, 2);
         QCOMPARE(Form1->TaxoType, QStringLiteral("M"));
         QVERIFY(Form1->FirmaSeleccionada());
-        QCOMPARE(Form1->SpTBXSubmenuFirma->text(), QStringLiteral("Firma 999"));
-        QCOMPARE(Form1->SpTBXSubmenuAno->text(), QStringLiteral("2019"));
-        QCOMPARE(Form1->SpTBXSubmenuMes->text(), QStringLiteral("Fevereiro"));
-        QCOMPARE(Form1->SpTBXLabelFirma->text(), QStringLiteral("Empresa de Demonstração, Lda"));
+        QCOMPARE(Form1->botaoFirma->text(), QStringLiteral("Firma 999"));
+        QCOMPARE(Form1->botaoAno->text(), QStringLiteral("2019"));
+        QCOMPARE(Form1->botaoPeriodo->text(), QStringLiteral("Fevereiro"));
+        QCOMPARE(Form1->rotuloFirma->text(), QStringLiteral("Empresa de Demonstração, Lda"));
         QVERIFY(Form1->Accoes(1002).first()->isChecked());
         QVERIFY(!Form1->Accoes(1001).first()->isChecked());
         QCOMPARE(amb_->valor(QStringLiteral("SELECT FirMesCorr FROM Firmas WHERE FirNumero = 999")).toInt64(), 2);
@@ -111,7 +111,7 @@ private slots:
         QCOMPARE(ef13.diaMaximo, 31);
         QCOMPARE(ef13.dataDocumento, QDate(2019, 12, 31));
         QVERIFY(!ef13.ficheiroAberto);
-        QCOMPARE(Form1->SpTBXSubmenuMes->text(), QStringLiteral("Regularizações"));
+        QCOMPARE(Form1->botaoPeriodo->text(), QStringLiteral("Regularizações"));
         QVERIFY(sel_->SeleccionarFirma(0, true));
         QCOMPARE(efeitos.last().first().value<TEfeitosSeleccao>().dataDocumento, QDate(2019, 1, 1));
         QVERIFY(sel_->SeleccionarFirma(14, true));

@@ -158,16 +158,16 @@ private slots:
             << QStringList() << "supervisor" << "supervisor" << TResultadoLogin::Entrou << "SUPERVISOR" << "U:2 P:1 *" << "" << "";
         QTest::newRow("utilizador desconhecido")
             << QStringList() << "Ninguém" << "" << TResultadoLogin::UtilizadorInexistente << "" << "" << naoExiste
-            << "RzEditUserName";
+            << "campoUtilizador";
         QTest::newRow("chave errada")
-            << QStringList() << "SUPERVISOR" << "NORMAL" << TResultadoLogin::ChaveErrada << "" << "" << errada << "RzEditPassword";
+            << QStringList() << "SUPERVISOR" << "NORMAL" << TResultadoLogin::ChaveErrada << "" << "" << errada << "campoChave";
         QTest::newRow("chave vazia de quem a tem")
-            << QStringList() << "SUPERVISOR" << "" << TResultadoLogin::ChaveErrada << "" << "" << errada << "RzEditPassword";
+            << QStringList() << "SUPERVISOR" << "" << TResultadoLogin::ChaveErrada << "" << "" << errada << "campoChave";
         QTest::newRow("chave guardada em minúsculas, escrita em maiúsculas")
             << QStringList{"Ana|segredo|0"} << "ana" << "SEGREDO" << TResultadoLogin::Entrou << "Ana" << "U:1 P:1" << "" << "";
         QTest::newRow("20 caracteres, diferente no último")
             << QStringList{"Rui|ABCDEFGHIJKLMNOPQRST|1"} << "Rui" << "ABCDEFGHIJKLMNOPQRSU" << TResultadoLogin::ChaveErrada
-            << "" << "" << errada << "RzEditPassword";
+            << "" << "" << errada << "campoChave";
         QTest::newRow("20 caracteres iguais")
             << QStringList{"Rui|ABCDEFGHIJKLMNOPQRST|1"} << "rui" << "ABCDEFGHIJKLMNOPQRST" << TResultadoLogin::Entrou << "Rui"
             << "U:2 P:1 *" << "" << "";
@@ -175,7 +175,7 @@ private slots:
             << QStringList{"Inês|maçã|0"} << "INÊS" << "maçã" << TResultadoLogin::Entrou << "Inês" << "U:1 P:1" << "" << "";
         QTest::newRow("chave curta não é prefixo da guardada")
             << QStringList{"Ana|segredo|0"} << "Ana" << "SEGRED" << TResultadoLogin::ChaveErrada << "" << "" << errada
-            << "RzEditPassword";
+            << "campoChave";
     }
 
     void entrar()
@@ -190,8 +190,8 @@ private slots:
         QFETCH(QString, foco);
         juntarUtilizadores(comum(), outros);
         Form1->show();
-        frame()->RzDateDataTrab->setDate(QDate(2025, 3, 14));
-        const QString estadoAntes = Form1->SpStatusUser->text();
+        frame()->campoDataTrabalho->setDate(QDate(2025, 3, 14));
+        const QString estadoAntes = Form1->estadoUtilizador->text();
 
         QCOMPARE(frame()->Entrar(nome, chave), resultado);
 
@@ -204,11 +204,11 @@ private slots:
             QVERIFY(localizar(utilizador));
             QCOMPARE(AppID->UserRecNo, DM->tbUsers->recNo());
             QCOMPARE(AppID->UserKey, DM->tbUsers->fieldByName("uChave").asBytes());
-            QCOMPARE(Form1->SpStatusUser->text(), estado);
-            QCOMPARE(Form1->SpStatusUser->toolTip(),
+            QCOMPARE(Form1->estadoUtilizador->text(), estado);
+            QCOMPARE(Form1->estadoUtilizador->toolTip(),
                      "Utilizador = " + utilizador + "\nPosto # 1 = " + AppID->ComputerName);
-            QCOMPARE(Form1->SpStatusData->text(), QString("14/03/2025"));
-            QVERIFY(!Form1->SpStatusOutlookBar->isHidden());
+            QCOMPARE(Form1->estadoData->text(), QString("14/03/2025"));
+            QVERIFY(!Form1->estadoMenuLateral->isHidden());
             // The first login goes on to the companies page, with the common tables open.
             QCOMPARE(Form1->PaginaActual(), int(TForm1::PagFirmas));
             QVERIFY(DM->tbFirmas->active());
@@ -218,7 +218,7 @@ private slots:
             QCOMPARE(AppID->UserName, QString());
             QVERIFY(!AppID->IsSupervisor);
             QCOMPARE(AppID->Posto, 0);
-            QCOMPARE(Form1->SpStatusUser->text(), estadoAntes);
+            QCOMPARE(Form1->estadoUtilizador->text(), estadoAntes);
             QCOMPARE(Form1->PaginaActual(), int(TForm1::PagLogin));
             QCOMPARE(Form1->LastPage, -1);
             QVERIFY(gFirmas.isEmpty());
@@ -254,7 +254,7 @@ private slots:
     {
         sqlNoFicheiro(comum(), "UPDATE CONTROL SET Build = 20180101");
         ActualizacaoAntesDoPassoParaTestes([](const QString &) { throw EDatabaseError(dbeOther, "disco cheio"); });
-        const QString estadoAntes = Form1->SpStatusUser->text();
+        const QString estadoAntes = Form1->estadoUtilizador->text();
 
         QCOMPARE(frame()->Entrar("SUPERVISOR", "SUPERVISOR"), TResultadoLogin::ComunFalhou);
         QCOMPARE(modalseam::asked().size(), 1);
@@ -262,7 +262,7 @@ private slots:
         QVERIFY(!DM->DatabaseComum.connected());
         QCOMPARE(AppID->UserName, QString());
         QVERIFY(!AppID->IsSupervisor);
-        QCOMPARE(Form1->SpStatusUser->text(), estadoAntes);
+        QCOMPARE(Form1->estadoUtilizador->text(), estadoAntes);
         QCOMPARE(Form1->PaginaActual(), int(TForm1::PagLogin));
         QVERIFY(gFirmas.isEmpty());
 
@@ -281,13 +281,13 @@ private slots:
         Form1->SetPagina(TForm1::PagPlanos);
         Form1->ExecutarOpcao(198);
         QCOMPARE(Form1->PaginaActual(), int(TForm1::PagLogin));
-        QCOMPARE(frame()->RzEditUserName->text(), QString());
-        QCOMPARE(frame()->RzEditPassword->text(), QString());
+        QCOMPARE(frame()->campoUtilizador->text(), QString());
+        QCOMPARE(frame()->campoChave->text(), QString());
 
         QCOMPARE(frame()->Entrar("normal", ""), TResultadoLogin::Entrou);
         QCOMPARE(Form1->PaginaActual(), int(TForm1::PagPlanos));
         QVERIFY(!Form1->MAIN_TOOLBAR->isHidden());
-        QCOMPARE(Form1->SpStatusUser->text(), QString("U:1 P:1"));
+        QCOMPARE(Form1->estadoUtilizador->text(), QString("U:1 P:1"));
         QVERIFY(!AppID->IsSupervisor);
         QCOMPARE(gFirmas, QStringList{"supervisor 0"});
 
@@ -334,8 +334,8 @@ private slots:
 
     void chaveEmMaiusculasAoEscrever()
     {
-        QTest::keyClicks(frame()->RzEditPassword, "abc");
-        QCOMPARE(frame()->RzEditPassword->text(), QString("ABC"));
+        QTest::keyClicks(frame()->campoChave, "abc");
+        QCOMPARE(frame()->campoChave->text(), QString("ABC"));
     }
 
     // --- users
@@ -525,7 +525,7 @@ private slots:
                                                           FormTabUsers->BtnApagar, FormTabUsers->EditNome,
                                                           FormTabUsers->EditChave, FormTabUsers->CheckBoxSuper})
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
-        QVERIFY(FormTabUsers->DBGridEh_Users->isEnabled());
+        QVERIFY(FormTabUsers->grelhaUtilizadores->isEnabled());
         QVERIFY(!FormTabUsers->btnGravar->isEnabled());
         QVERIFY(FormTabUsers->btnSair->isEnabled());
     }

@@ -202,11 +202,11 @@ private slots:
         QCOMPARE(Form1->PaginaActual(), int(TForm1::PagLogin));
         QVERIFY(Form1->MAIN_TOOLBAR->isHidden());
         QVERIFY(Form1->MAIN_DockPanel->isHidden());
-        QVERIFY(Form1->SpStatusOutlookBar->isHidden());
+        QVERIFY(Form1->estadoMenuLateral->isHidden());
         QCOMPARE(Form1->LastPage, -1);
-        QCOMPARE(Form1->SpStatusNet->text(), QString("Calvinor 8.9.53 - Rede"));
+        QCOMPARE(Form1->estadoRede->text(), QString("Calvinor 8.9.53 - Rede"));
         QCOMPARE(Form1->windowTitle(), QString("Contabilidade Calvinor - Sistema de Normalização Contabilística"));
-        QVERIFY(Form1->SpTBXSubmenuItemDEVELOP->menuAction()->isVisible() == false);
+        QVERIFY(Form1->menuProgramador->menuAction()->isVisible() == false);
         QVERIFY(gLog.contains("FrameTabelas:modelos"));
         // The settings of the context are written with their defaults, then read.
         QCOMPARE(ini("Lançamentos", "Reflexões nas contrapartidas."), QString("1"));
@@ -313,7 +313,7 @@ private slots:
         QCOMPARE(Form1->MAIN_TOOLBAR->isHidden(), voltaFirmas || tag == 198 || tag == 199);
         if (voltaFirmas) {
             QCOMPARE(Form1->LastPage, int(TForm1::PagPlanos));
-            QCOMPARE(Form1->RzRadioGroupPrincipal4->itemIndex(), -1);
+            QCOMPARE(Form1->grupoFirmas->itemIndex(), -1);
         }
     }
 
@@ -323,15 +323,15 @@ private slots:
         seleccionar();
         Form1->ExecutarOpcao(11);
         QCOMPARE(Form1->MAIN_Outlook->currentIndex(), 0);
-        QCOMPARE(Form1->RzRadioGroupPrincipal2->itemIndex(), 0);
+        QCOMPARE(Form1->grupoPlanos->itemIndex(), 0);
         Form1->ExecutarOpcao(41);
-        QCOMPARE(Form1->RzRadioGroupPrincipal1->itemIndex(), 0);
-        QCOMPARE(Form1->RzRadioGroupPrincipal2->itemIndex(), -1);
+        QCOMPARE(Form1->grupoLancamentos->itemIndex(), 0);
+        QCOMPARE(Form1->grupoPlanos->itemIndex(), -1);
         // The outlook bar goes back to the page of the marked group.
         Form1->SetPagina(TForm1::PagMapas);
         Form1->MAIN_Outlook->button(0)->click();
         QCOMPARE(Form1->PaginaActual(), int(TForm1::PagLancamentos));
-        Form1->RzRadioGroupPrincipal1->clearChoice();
+        Form1->grupoLancamentos->clearChoice();
         Form1->MAIN_Outlook->button(0)->click();
         QCOMPARE(Form1->PaginaActual(), int(TForm1::PagClean));
         Form1->MAIN_Outlook->button(2)->click();
@@ -385,7 +385,7 @@ private slots:
         const QList<int> ids = Comandos().Ids();
         QCOMPARE(QSet<int>(ids.begin(), ids.end()).size(), ids.size());
         QList<QAction *> accoes = Form1->TodasAsAccoes();
-        accoes << Form1->SpTBXToolbarMainIcons->actions();
+        accoes << Form1->barraIcones->actions();
         int vistas = 0;
         for (QAction *a : accoes) {
             if (a->isSeparator() || !a->property("tag").isValid())
@@ -492,11 +492,11 @@ private slots:
             if (a->text() == "&Mapas")
                 menu = a->menu()->actions();
         QVERIFY(std::any_of(menu.begin(), menu.end(), [](QAction *a) { return a->text() == "Mapa &Novo"; }));
-        QCOMPARE(Form1->RadioGroupMapas3->count(), 6);
-        QCOMPARE(Form1->RadioGroupMapas3->itemText(5), QString("Mapa Novo"));
-        Form1->RadioGroupMapas3->setItemIndex(5);
+        QCOMPARE(Form1->grupoDeclaracoesAnuais->count(), 6);
+        QCOMPARE(Form1->grupoDeclaracoesAnuais->itemText(5), QString("Mapa Novo"));
+        Form1->grupoDeclaracoesAnuais->setItemIndex(5);
         QCOMPARE(gLog, QStringList{"FormMapaNovo pagina 3"});
-        QCOMPARE(Form1->RadioGroupMapas3->itemIndex(), -1);
+        QCOMPARE(Form1->grupoDeclaracoesAnuais->itemIndex(), -1);
         Form1->Accoes(5015).value(0)->trigger();
         QCOMPARE(gLog, QStringList({"FormMapaNovo pagina 3", "FormMapaNovo pagina 3"}));
     }
@@ -590,7 +590,7 @@ private slots:
             const modalseam::Question q = modalseam::asked()[0].question;
             QCOMPARE(q.kind, QString("FormAvisoRed"));
             QCOMPARE(q.caption + "|" + q.text.section('\n', 0, 0), aviso);
-            QCOMPARE(q.details.value("LabelTitle3").toString(), QString());
+            QCOMPARE(q.details.value("rotuloRodape").toString(), QString());
             QCOMPARE(q.text.count('\n'), 2);
             QCOMPARE(Form1->PaginaActual(), int(TForm1::PagPlanos));
         } else {
@@ -606,7 +606,7 @@ private slots:
         seleccionar();
         Form1->show();
         Form1->MAIN_Outlook->button(0)->click();
-        QRadioButton *item = Form1->RzRadioGroupPrincipal1->item(1);
+        QRadioButton *item = Form1->grupoLancamentos->item(1);
         QCOMPARE(item->text(), QString("&2. Localizar Erros"));
         gLog.clear();
         QTest::mouseClick(item, Qt::LeftButton);
@@ -625,12 +625,12 @@ private slots:
         Form1->ExecutarOpcao(941);  // side menu off
         QVERIFY(Form1->MAIN_DockPanel->isHidden());
         QVERIFY(!Form1->VerMenuLateral->isChecked());
-        QVERIFY(Form1->SpStatusOutlookBar->isChecked());
+        QVERIFY(Form1->estadoMenuLateral->isChecked());
         QCOMPARE(Form1->minimumWidth(), 796);
         QCOMPARE(ini("Sistema e Interface", "Mostrar menu lateral........."), QString("0"));
 
         Form1->ExecutarOpcao(942);  // toolbar off
-        QVERIFY(Form1->SpTBXToolbarMainIcons->isHidden());
+        QVERIFY(Form1->barraIcones->isHidden());
         QCOMPARE(Form1->minimumHeight(), 655);
         QCOMPARE(ini("Sistema e Interface", "Mostrar barra de ferramentas."), QString("0"));
 
@@ -657,7 +657,7 @@ private slots:
         QVERIFY(AppID->ShowSideMenu && AppID->ShowTabs && AppID->ShowToolbar);
         QVERIFY(Form1->MAIN_DockPanel->isHidden());
         QVERIFY(Form1->MAIN_TOOLBAR->isHidden());
-        QVERIFY(!Form1->SpTBXToolbarMainIcons->isHidden());
+        QVERIFY(!Form1->barraIcones->isHidden());
         QCOMPARE(Form1->minimumSize(), QSize(990, 700));
         QCOMPARE(ini("Sistema e Interface", "Mostrar barra de ferramentas."), QString("1"));
     }
@@ -673,7 +673,7 @@ private slots:
         criarAppID();
         criar();
         QCOMPARE(Form1->minimumSize(), QSize(796, 655));
-        QVERIFY(Form1->SpTBXToolbarMainIcons->isHidden());
+        QVERIFY(Form1->barraIcones->isHidden());
         Form1->MostrarMenus();
         QVERIFY(Form1->MAIN_DockPanel->isHidden());  // the option says no side panel
     }
@@ -857,21 +857,21 @@ private slots:
         QCOMPARE(menus.value("&Ver"), QStringList({"Menu lateral", "Barras de ferramentas", "Abas superiores", "Écrã inteiro",
                                                    "-", "Temas", "-", "Calculadora"}));
         QCOMPARE(menus.value("Programador"), QStringList({"Mapa de exemplo", "Página de modelos", "Janela do programador"}));
-        QCOMPARE(textos(Form1->SpTBXSubmenuFirma->menu()), QStringList{"Mudar de Firma"});
-        QCOMPARE(textos(Form1->SpTBXSubmenuAno->menu()), QStringList{"Mudar de Ano"});
-        const QStringList periodos = textos(Form1->SpTBXSubmenuMes->menu());
+        QCOMPARE(textos(Form1->botaoFirma->menu()), QStringList{"Mudar de Firma"});
+        QCOMPARE(textos(Form1->botaoAno->menu()), QStringList{"Mudar de Ano"});
+        const QStringList periodos = textos(Form1->botaoPeriodo->menu());
         QCOMPARE(periodos.size(), 17);
         QCOMPARE(periodos.value(1), QString("-"));
         QCOMPARE(periodos.value(14), QString("-"));
         // The toolbar: short texts, the command's caption as the hint.
         QStringList botoes;
-        for (QAction *a : Form1->SpTBXToolbarMainIcons->actions())
+        for (QAction *a : Form1->barraIcones->actions())
             if (a->property("tag").isValid())
                 botoes << a->text() + "|" + a->toolTip();
         QCOMPARE(botoes, QStringList({"Lançamentos|Lançamentos &Normais", "Plano|Plano &Geral", "Balancetes|Balancetes",
                                       "Cópias|Cópias de &Segurança", "Calculadora|Calculadora", "Sair|Sair"}));
         // Choosing the year from the toolbar marks the companies group's year item.
-        Form1->SpTBXSubmenuAno->menu()->actions().value(0)->trigger();
+        Form1->botaoAno->menu()->actions().value(0)->trigger();
         QCOMPARE(gLog.mid(gLog.size() - 2), QStringList({"FrameFirmas:tab 1", "FrameFirmas:foco 2"}));
     }
 
@@ -900,10 +900,10 @@ private slots:
         criar(false);
         seleccionar();
         Form1->FirmaNome = "Firma de Exemplo, Lda.";
-        Form1->SpTBXSubmenuFirma->setText("012 - Firma de Exemplo, Lda.");
-        Form1->SpTBXSubmenuAno->setText("2024");
-        Form1->SpTBXSubmenuMes->setText("Março");
-        Form1->SpStatusUser->setText("SUPERVISOR - Posto 1");
+        Form1->botaoFirma->setText("012 - Firma de Exemplo, Lda.");
+        Form1->botaoAno->setText("2024");
+        Form1->botaoPeriodo->setText("Março");
+        Form1->estadoUtilizador->setText("SUPERVISOR - Posto 1");
         Form1->ExecutarOpcao(10);  // the companies page...
         Form1->MostrarMenus();     // ...and the menus, as the selection leaves them
         Form1->resize(1280, 800);

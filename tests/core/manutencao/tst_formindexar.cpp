@@ -105,7 +105,7 @@ private slots:
         mostrar([&](TFormIndexar &w) {
             w.CheckBoxIndexar->click();
             w.btnGravar->click();
-            notas = w.AdvMemo1->lines();
+            notas = w.MemoNotas->lines();
         });
         QVERIFY(passos > 0);
         QCOMPARE(entradas, 0);
@@ -119,7 +119,7 @@ private slots:
         QString memo;
         bool reparar = true, integrar = false;
         mostrar([&](TFormIndexar &w) {
-            memo = w.AdvMemo1->toPlainText();
+            memo = w.MemoNotas->toPlainText();
             reparar = w.CheckBoxIndexar->isChecked();
             integrar = w.CheckBoxIntegrar->isChecked();
         });
@@ -135,7 +135,7 @@ private slots:
         mostrar([&](TFormIndexar &w) {
             w.CheckBoxIndexar->click();
             w.btnGravar->click();
-            notas = w.AdvMemo1->lines();
+            notas = w.MemoNotas->lines();
         });
         QCOMPARE(notas.mid(0, 2), QStringList({"A verificar a integridade da firma corrente ...", "   Os índices foram reconstruídos."}));
         QCOMPARE(notas.last(), QStringLiteral("Operação concluída !"));
@@ -175,7 +175,7 @@ private slots:
             if (danificado)
                 w.CheckBoxIndexar->click();
             w.btnGravar->click();
-            notas = w.AdvMemo1->lines();
+            notas = w.MemoNotas->lines();
             activos = w.btnGravar->isEnabled() && w.btnSair->isEnabled() && w.btnImprimir->isEnabled();
         });
         if (danificado) {
@@ -206,7 +206,7 @@ private slots:
         QString memo;
         mostrar([&](TFormIndexar &w) {
             w.btnGravar->click();
-            memo = w.AdvMemo1->toPlainText();
+            memo = w.MemoNotas->toPlainText();
         });
         QCOMPARE(memo, TFormIndexar::Explicacao());
         QCOMPARE(carimbos(), QStringLiteral("-|-"));

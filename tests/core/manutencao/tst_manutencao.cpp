@@ -267,8 +267,8 @@ class TstManutencao : public QObject {
             return nullptr;
         Form1->SetPagina(TForm1::PagFirmas);
         firmas->SetTab(1);
-        if (!destacar(firmas->DBGridEhFirmas, QStringLiteral("FirNumero"), 999)
-            || !destacar(firmas->DBGridEhFirmasAnos, QStringLiteral("FAno"), 2019))
+        if (!destacar(firmas->grelhaFirmas, QStringLiteral("FirNumero"), 999)
+            || !destacar(firmas->grelhaAnos, QStringLiteral("FAno"), 2019))
             return nullptr;
         return firmas;
     }
@@ -427,7 +427,7 @@ private slots:
 
         // 3. June chosen in the period group, "Apagar todos os movimentos do mês corrente".
         QVERIFY(contar([](const Linha &l) { return l.mes == 6; }) > 0);
-        firmas->SpTBXRadioGroupMeses->item(6)->click();
+        firmas->grupoMeses->item(6)->click();
         QCOMPARE(botao(10)->text(), QStringLiteral("Apagar todos os movimentos do mês corrente"));
         botao(10)->click();
         QCOMPARE(perguntas(), QStringList({"FormAvisoRed", "FormApagarItemSeguro"}));
@@ -447,14 +447,14 @@ private slots:
         const qint64 tamanhoAntes = QFileInfo(ficheiro).size();
         QStringList notasIndexar;
         naJanela(QStringLiteral("FormIndexar"), ix, [&] {
-            QCOMPARE(ix->AdvMemo1->toPlainText(), TFormIndexar::Explicacao());
+            QCOMPARE(ix->MemoNotas->toPlainText(), TFormIndexar::Explicacao());
             QVERIFY(ix->CheckBoxIntegrar->isChecked());
             ix->CheckBoxIndexar->click();
             ix->CheckBoxPack->click();
             // Re-posting is ticked on every show: a click would untick it.
             QVERIFY(ix->CheckBoxIntegrar->isChecked());
             ix->btnGravar->click();
-            notasIndexar = ix->AdvMemo1->lines();
+            notasIndexar = ix->MemoNotas->lines();
             ix->btnSair->click();
         });
         integridade->click();
@@ -510,7 +510,7 @@ private slots:
         QCOMPARE(perguntas(), QStringList({"FormAvisoRed", "FormManuMoverRenumerar"}));
 
         // February chosen and selected: the journal page shows the document under its new number.
-        firmas->SpTBXRadioGroupMeses->item(2)->click();
+        firmas->grupoMeses->item(2)->click();
         QPushButton *seleccionar = nullptr;
         for (QPushButton *b : firmas->findChildren<QPushButton *>())
             if (b->text() == QLatin1String("&Seleccionar Firma") && b->isVisibleTo(firmas->TabControlFirmas->widget(0)))

@@ -93,9 +93,9 @@ void TstFormImportarDumtaviro::mostraLeIntegraEPerguntaARepeticao()
     QCOMPARE(linhas("MovNint = 70011 AND MovMes = 4"), 2);
     QCOMPARE(linhas("MovCon = '112' AND MovDiario = 10"), 2);
     QCOMPARE(linhas("MovErro <> 0 AND MovNint = 70010"), 1);
-    QVERIFY(janela.AdvMemo1->lines().contains(QStringLiteral("Importação concluída. Importadas 28 linhas de movimentos.")));
+    QVERIFY(janela.MemoNotas->lines().contains(QStringLiteral("Importação concluída. Importadas 28 linhas de movimentos.")));
     QCOMPARE(janela.Paginas->currentIndex(), int(TFormImportarDumtaviro::PagNotas));
-    QCOMPARE(janela.ProgressBar1->value(), janela.ProgressBar1->maximum());
+    QCOMPARE(janela.barraProgresso->value(), janela.barraProgresso->maximum());
     QVERIFY(janela.btnImportar->isEnabled() && janela.btnConcluir->isEnabled());
     QCOMPARE(AppID->Ini->ReadString(SeccaoDumtaviro, QStringLiteral("Genérica - VB ..............."), QString()), QStringLiteral("112"));
     QCOMPARE(AppID->Ini->ReadString(SeccaoDumtaviro, QStringLiteral("Pasta de origem.............."), QString()), pasta.path());
@@ -142,7 +142,7 @@ void TstFormImportarDumtaviro::registoMauNadaEscrito()
     QVERIFY(!janela.btnImportarClick());
     const QString erro = QStringLiteral("Registo 3: o documento FT A/9 não tem data (SNC_999999990_CliHis.dbf)");
     QCOMPARE(modalseam::asked().last().question.text, erro);
-    QCOMPARE(janela.AdvMemo1->lines(), QStringList{erro});
+    QCOMPARE(janela.MemoNotas->lines(), QStringList{erro});
     QCOMPARE(linhas("1"), antes);
     QVERIFY(!AppID->Ini->ValueExists(SeccaoDumtaviro, QStringLiteral("Genérica - VB ...............")));
 }

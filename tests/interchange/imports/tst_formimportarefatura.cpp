@@ -56,7 +56,7 @@ void TstFormImportarEFatura::leMostraIntegraEBloqueia()
     QVERIFY(janela.btnIntegrarClick());
     QCOMPARE(DM->DatabaseFirma.selectValue(QStringLiteral("SELECT count(DISTINCT MovNint) FROM PLA_MOV WHERE MovNint BETWEEN 800 AND 899")).toInt64(), 5);
     QCOMPARE(DM->DatabaseFirma.selectValue(QStringLiteral("SELECT count(*) FROM PLA_MOV WHERE MovCon = '1119'")).toInt64(), 1);
-    QVERIFY(janela.AdvMemo1->lines().contains(QStringLiteral("Importação concluída. Importadas 15 linhas de movimentos.")));
+    QVERIFY(janela.MemoNotas->lines().contains(QStringLiteral("Importação concluída. Importadas 15 linhas de movimentos.")));
     QFile ini(AppID->Ini->FileName());
     QVERIFY(ini.open(QIODevice::ReadOnly));
     const QString settings = QString::fromUtf8(ini.readAll());

@@ -182,7 +182,7 @@ void TstListagemAP::janelaImporta()
     QVERIFY(janela.LerFicheiroAP());
     QCOMPARE(DM->DatabaseFirma.selectValue(QStringLiteral("SELECT count(*) FROM PLA_MOV WHERE MovMes = 2 AND MovNint = 700 AND MovDia = 3")).toInt64(), 2);
     QCOMPARE(DM->DatabaseFirma.selectValue(QStringLiteral("SELECT PlaDes FROM PLA_GER WHERE PlaCon = '27888'")).toString(), QStringLiteral("* AP77"));
-    QVERIFY(janela.AdvMemo1->toPlainText().contains(QStringLiteral(" * * * IGNORADAS 1 LINHAS DE MOVIMENTOS (Contas 9) * * *")));
+    QVERIFY(janela.MemoNotas->toPlainText().contains(QStringLiteral(" * * * IGNORADAS 1 LINHAS DE MOVIMENTOS (Contas 9) * * *")));
     QCOMPARE(AppID->Ini->ReadString(SeccaoAP, QStringLiteral("Nome do ficheiro a importar"), QString()), ficheiro);
     janela.EditFileName->setText(pasta.filePath(QStringLiteral("listagem.csv")));
     QVERIFY(!janela.LerFicheiroAP());

@@ -107,9 +107,9 @@ class TstEditoresMapas : public QObject {
                     t->setCurrentIndex(i);
         };
         if (d->separador == TFrameTabelas::AbaDemonstracoes)
-            interna(f_->NxPageControl_DEM);
+            interna(f_->paginasDemonstracoes);
         if (d->separador == TFrameTabelas::AbaIES)
-            interna(f_->NxPageControl_IES);
+            interna(f_->paginasIES);
         f_->TabControlTabelasEnter();
         QCoreApplication::processEvents();
         TEditorMapa *e = f_->EditorMapa(membro);
@@ -219,7 +219,7 @@ private slots:
         QCOMPARE(e->Tabela()->fieldByName("AL_Descritivo").asString(), QStringLiteral("Importações - ativos não correntes"));
         e->btnEmendar->click();
         recomecarPerguntas();
-        escrever(e->findChild<DataMemo *>("DBMemoIvaAnoContasD"), "3113");
+        escrever(e->findChild<DataMemo *>("MemoIvaAnoContasD"), "3113");
         e->btnGravar->click();
         QVERIFY(mensagens().isEmpty());
         QVERIFY(!emEdicao(e->Tabela()));
@@ -233,7 +233,7 @@ private slots:
         QVERIFY(e);
         const int primeiro = DM->DatabaseComum.selectValue("SELECT min(Q6_Codigo) FROM TabIvaMes").toInt64();
         QVERIFY(posicionar(e, QStringLiteral("Q6_Codigo = %1").arg(primeiro)));
-        DataMemo *memo = e->findChild<DataMemo *>("DBMemoIvaMesContasD");
+        DataMemo *memo = e->findChild<DataMemo *>("MemoIvaMesContasD");
         QVERIFY(memo);
         QCOMPARE(memo, e->Memos[0]);
         const QString antes = lista("Q6_ContasD", primeiro);
@@ -331,12 +331,12 @@ private slots:
         TEditorMapa *e = abrir(membro);
         QVERIFY(e);
         const DescritorEditorMapa &d = e->Descritor();
-        QVERIFY(e->Grelha->objectName() == "DBGridEhTab" + membro);
+        QVERIFY(e->Grelha->objectName() == "Grelha" + membro);
         QVERIFY(posicionar(e, onde));
         for (int i = 0; i < 4; ++i) {
             const bool aberta = abertas[i] == QLatin1Char('1');
             QCOMPARE(e->Memos[i]->isEnabled(), aberta);
-            QVERIFY(e->Memos[i]->objectName().startsWith("DBMemo" + membro));
+            QVERIFY(e->Memos[i]->objectName().startsWith("Memo" + membro));
             QCOMPARE(e->BotoesEscolher[i] != nullptr, d.botoesEscolher.contains(31 + i));
             if (e->BotoesEscolher[i])
                 QCOMPARE(e->BotoesEscolher[i]->isEnabled(), aberta);
@@ -477,7 +477,7 @@ private slots:
         // The details show the codes found, padded to 8, with their descriptions.
         e->CheckBoxDetalhes->click();
         QVERIFY(e->PainelDetalhes->isVisible());
-        const QStringList detalhes = e->AdvMemo->toPlainText().split('\n');
+        const QStringList detalhes = e->TextoDetalhes->toPlainText().split('\n');
         QCOMPARE(detalhes.first(), "71111    Mercado nacional - taxa reduzida");
         QCOMPARE(detalhes.filter("7999").size() + detalhes.filter(" 71111").size(), 0);
         e->CheckBoxDetalhes->click();
@@ -674,8 +674,8 @@ private slots:
         QVERIFY(!r->btnEmendar->isEnabled());
         if (r->CheckBoxRecapCli->isChecked())
             r->CheckBoxRecapCli->click();
-        QVERIFY(r->DBMemoRecapDiaCli->isEnabled());
-        escrever(r->DBMemoRecapDiaCli, "10\n12a");
+        QVERIFY(r->memoDiariosClientes->isEnabled());
+        escrever(r->memoDiariosClientes, "10\n12a");
         r->btnGravar->click();
         QCOMPARE(mensagens().size(), 1);
         QVERIFY(mensagens().first().contains("\"12a\""));
@@ -684,14 +684,14 @@ private slots:
 
         for (const QString &mau : {"0", "100", "-3", "1.5"}) {
             recomecarPerguntas();
-            escrever(r->DBMemoRecapDiaCli, mau);
+            escrever(r->memoDiariosClientes, mau);
             r->btnGravar->click();
             QCOMPARE(mensagens().size(), 1);
             QVERIFY(emEdicao(r->Tabela()));
         }
         recomecarPerguntas();
-        escrever(r->DBMemoRecapDiaCli, " 10 \n\n12\n");
-        escrever(r->DBMemoRecapDescCli, "venda ");
+        escrever(r->memoDiariosClientes, " 10 \n\n12\n");
+        escrever(r->memoDescricoesClientes, "venda ");
         r->btnGravar->click();
         QVERIFY(mensagens().isEmpty());
         QVERIFY(!emEdicao(r->Tabela()));
@@ -711,19 +711,19 @@ private slots:
         DM->DatabaseComum.execSQL("UPDATE TabRecOeP SET OP_ForDiariosTodos = 0, OP_ForDiarios = '40' || char(13) || char(10) || '41'");
         r->Tabela()->refresh();
         QCoreApplication::processEvents();
-        QVERIFY(r->DBMemoRecapDiaFor->isEnabled());
+        QVERIFY(r->memoDiariosFornecedores->isEnabled());
         r->CheckBoxRecapFor->click();
         QVERIFY(r->CheckBoxRecapFor->isChecked());
-        QVERIFY(!r->DBMemoRecapDiaFor->isEnabled());
-        QCOMPARE(r->DBMemoRecapDiaFor->toPlainText(), "40\n41");
+        QVERIFY(!r->memoDiariosFornecedores->isEnabled());
+        QCOMPARE(r->memoDiariosFornecedores->toPlainText(), "40\n41");
         QVERIFY(r->btnGravar->isEnabled());
         r->btnGravar->click();
         QCOMPARE(valor(DM->DatabaseComum, "SELECT OP_ForDiariosTodos FROM TabRecOeP"), "1");
         QCOMPARE(valor(DM->DatabaseComum, "SELECT OP_ForDiarios FROM TabRecOeP"), "40\r\n41");
         r->CheckBoxRecapFor->click();
-        QVERIFY(r->DBMemoRecapDiaFor->isEnabled());
+        QVERIFY(r->memoDiariosFornecedores->isEnabled());
         r->btnCancelar->click();
-        QVERIFY(!r->DBMemoRecapDiaFor->isEnabled());
+        QVERIFY(!r->memoDiariosFornecedores->isEnabled());
         QVERIFY(r->CheckBoxRecapFor->isChecked());
     }
 
@@ -741,10 +741,10 @@ private slots:
             TDatabase outro(amb_->ficheiro(TDM::FicheiroComum));
             outro.open();
             TTransaction t(outro);
-            escrever(r->DBMemoRecapDescFor, "COMPRA");
+            escrever(r->memoDescricoesFornecedores, "COMPRA");
             r->btnGravar->click();
             QVERIFY(emEdicao(r->Tabela()));
-            QCOMPARE(r->DBMemoRecapDescFor->toPlainText(), "COMPRA");
+            QCOMPARE(r->memoDescricoesFornecedores->toPlainText(), "COMPRA");
             QVERIFY(r->btnGravar->isEnabled());
             t.rollback();
             outro.close();
@@ -765,8 +765,8 @@ private slots:
         QVERIFY(r->Tabela()->isEmpty());
         r->btnEmendar->click();
         QCOMPARE(r->Tabela()->state(), TDataSetState::Insert);
-        QVERIFY(r->DBMemoRecapDescCli->hasFocus() || !r->DBMemoRecapDescCli->isReadOnly());
-        escrever(r->DBMemoRecapDescCli, "VENDA\nFACTURA");
+        QVERIFY(r->memoDescricoesClientes->hasFocus() || !r->memoDescricoesClientes->isReadOnly());
+        escrever(r->memoDescricoesClientes, "VENDA\nFACTURA");
         r->btnGravar->click();
         QCOMPARE(valor(DM->DatabaseComum, "SELECT count(*) FROM TabRecOeP"), "1");
         QCOMPARE(valor(DM->DatabaseComum, "SELECT OP_CliDescritivos FROM TabRecOeP"), "VENDA\r\nFACTURA");

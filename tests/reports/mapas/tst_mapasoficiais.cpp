@@ -893,7 +893,7 @@ private slots:
             TFormMapaBalCon j;
             j.show();
             j.BtnImprimir->click();
-            const QString notas = j.AdvMemo1->lines().join(QLatin1Char('\n'));
+            const QString notas = j.MemoNotas->lines().join(QLatin1Char('\n'));
             QCOMPARE(notas.contains(QStringLiteral("SNC_Firma999_2018.abs")), existe);
             int avisos = 0;
             for (const auto &a : modalseam::asked())
@@ -941,15 +941,15 @@ private slots:
         new TForm1();
         Form1->SetFirmaSeleccionada(true);
         const QList<std::tuple<std::function<TFormMapaOficial *()>, RadioMenu *, int>> casos{
-            {[] { return new TFormMapaIvaMes; }, Form1->RzRadioGroupTabelas2, 0},
-            {[] { return new TFormMapaBalCon; }, Form1->RzRadioGroupTabelas2, 1},
-            {[] { return new TFormMapaFluxos; }, Form1->RzRadioGroupTabelas2, 2},
-            {[] { return new TFormMapaDemFun; }, Form1->RzRadioGroupTabelas2, 3},
-            {[] { return new TFormMapaDemNat; }, Form1->RzRadioGroupTabelas2, 4},
-            {[] { return new TFormMapaIvaAno; }, Form1->RzRadioGroupTabelas3, 0},
-            {[] { return new TFormMapaBalA04; }, Form1->RzRadioGroupTabelas3, 1},
-            {[] { return new TFormMapaDemA03; }, Form1->RzRadioGroupTabelas3, 2},
-            {[] { return new TFormMapaDemI05; }, Form1->RzRadioGroupTabelas3, 3},
+            {[] { return new TFormMapaIvaMes; }, Form1->grupoTabelasMapasGerais, 0},
+            {[] { return new TFormMapaBalCon; }, Form1->grupoTabelasMapasGerais, 1},
+            {[] { return new TFormMapaFluxos; }, Form1->grupoTabelasMapasGerais, 2},
+            {[] { return new TFormMapaDemFun; }, Form1->grupoTabelasMapasGerais, 3},
+            {[] { return new TFormMapaDemNat; }, Form1->grupoTabelasMapasGerais, 4},
+            {[] { return new TFormMapaIvaAno; }, Form1->grupoTabelasIES, 0},
+            {[] { return new TFormMapaBalA04; }, Form1->grupoTabelasIES, 1},
+            {[] { return new TFormMapaDemA03; }, Form1->grupoTabelasIES, 2},
+            {[] { return new TFormMapaDemI05; }, Form1->grupoTabelasIES, 3},
         };
         for (const auto &[criar, grupo, item] : casos) {
             std::unique_ptr<TFormMapaOficial> j(criar());
@@ -1007,7 +1007,7 @@ private slots:
             std::unique_ptr<TFormMapaOficial> janela(c.criar());
             janela->show();
             QVERIFY(QTest::qWaitForWindowExposed(janela.get()));
-            QCOMPARE(janela->AdvMemo1->lines().join(QLatin1Char('\n')), QStringLiteral("Não foram encontrados erros na tabela."));
+            QCOMPARE(janela->MemoNotas->lines().join(QLatin1Char('\n')), QStringLiteral("Não foram encontrados erros na tabela."));
             if (auto *iva = qobject_cast<TFormMapaIvaMes *>(janela.get()))
                 iva->ComboBoxMes->setCurrentIndex(0);
             QVERIFY(janela->grab().save(saida.filePath(c.modelo + QStringLiteral("-janela.png"))));
