@@ -3,10 +3,12 @@
 #include "bookkeeping/posting/motor_lancamentos.h"
 #include "bookkeeping/posting/planos.h"
 #include "core/data/dmfixture.h"
+#include "interchange/imports/ficheiro_movimentos.h"
 #include "interchange/imports/formexportarmov.h"
 #include "interchange/imports/formimportarmov.h"
 #include "platform/ui/notesmemo.h"
 
+#include <QProgressBar>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -55,7 +57,44 @@ class TstMovimentos : public QObject {
     Q_OBJECT
 private slots:
     void idaEVolta();
+    void progressoDaExportacao();
 };
+
+// The export's bar counts the journal's lines: it moves with the lines of the range and ends
+// full, however few of them the range holds.
+void TstMovimentos::progressoDaExportacao()
+{
+    AmbienteDM amb;
+    QVERIFY(AbrirFirmaExemplo(amb, true));
+    testsupport::TestOutputFolder saida;
+    const qint64 total = DM->DatabaseFirma.selectValue(QStringLiteral("SELECT count(*) FROM PLA_MOV")).toInt64();
+    QVERIFY(total > 200);
+
+    QStringList diario;
+    MostradorDeTeste m(QStringLiteral("exportar"), &diario);
+    const importacao::ExportacaoMov e = importacao::ExportarMovimentos(DM->DatabaseFirma, 0, 1, 14, 31, &m);
+    QCOMPARE(diario.first(), QStringLiteral("exportar iniciar  %1").arg(total));
+    QVERIFY(m.posicoes.size() > 50);
+    QVERIFY(std::is_sorted(m.posicoes.begin(), m.posicoes.end()));
+    QCOMPARE(m.posicoes.last(), total);
+    QCOMPARE(qint64(e.linhas), total);
+
+    modalseam::scriptAnswer(mrOk);
+    TFormExportarMov exportar;
+    exportar.FormShow();
+    QCOMPARE(exportar.barraProgresso->value(), 0);
+    exportar.EditPasta->setText(saida.path());
+    exportar.SpinEditMesIni->setValue(1);
+    exportar.SpinEditMesFim->setValue(12);
+    exportar.SpinEditDiaFim->setValue(31);
+    QList<int> valores;
+    connect(exportar.barraProgresso, &QProgressBar::valueChanged, this, [&valores](int v) { valores << v; });
+    QVERIFY(exportar.GravarFicheiroMov());
+    QCOMPARE(qint64(exportar.barraProgresso->maximum()), total);
+    QCOMPARE(exportar.barraProgresso->value(), exportar.barraProgresso->maximum());
+    QVERIFY(valores.size() > 2);
+    QVERIFY(valores.first() > 0 && valores.first() < int(total));
+}
 
 void TstMovimentos::idaEVolta()
 {

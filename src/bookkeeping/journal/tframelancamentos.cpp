@@ -869,6 +869,11 @@ bool TFrameLancamentos::FocarGrelha()
 {
     if (!Form1 || Form1->PaginaActual() != TForm1::PagLancamentos || Tab() != 1)
         return false;
+    if (!PodeFocar(DBGridEhLancamentos->view())) {
+        if (AppID && AppID->Develop)
+            MsgDlg(QStringLiteral("Erro: TRY GridLancamentos_SetFocus"), mtWarning, mbOK);
+        return false;
+    }
     DBGridEhLancamentos->view()->setFocus();
     return true;
 }

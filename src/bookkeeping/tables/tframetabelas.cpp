@@ -20,6 +20,7 @@
 #include "reports/editores/editormapa.h"
 #include "reports/editores/editorrecapitulativo.h"
 #include "reports/kit/mapaskit.h"
+#include "reports/tabelas/imprimirtabela.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -274,6 +275,15 @@ QWidget *TFrameTabelas::criarTabela(int tabela, DataGrid *grelha, const QStringL
         b->setMinimumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("&Emendar grupo")) + 24);
         controlos_.insert(tag, b);
         connect(b, &QPushButton::clicked, this, [this, tag] { tag % 10 == 3 ? TabelaDelete(tag) : TabelaInsert(tag); });
+        coluna->addWidget(b);
+    }
+    // The lines of the automated groups print with their groups (Tag 301).
+    if (tabela <= 3) {
+        auto *b = new QPushButton(QStringLiteral("Imprimir"), p);
+        const int tag = tabela * 100 + 1;
+        b->setProperty("tag", tag);
+        controlos_.insert(tag, b);
+        connect(b, &QPushButton::clicked, this, [tag] { ImprimirTabela(tag); });
         coluna->addWidget(b);
     }
     coluna->addStretch(1);

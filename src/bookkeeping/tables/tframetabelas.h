@@ -52,7 +52,7 @@ public:
     // The editor of a map-definition table by its member name ("IvaMes", "BalCon"...).
     TEditorMapa *EditorMapa(const QString &membro) const { return editores_.value(membro); }
     TEditorRecapitulativo *EditorRecap = nullptr;   // IES, "Recapitulativos - Anexos O e P"
-    // The button of a Tag (11 ... 43).
+    // The button of a Tag (11 ... 43, and 101, 201, 301 that print the tables).
     QWidget *ControloDoTag(int tag) const;
 
     void TabelaInsert(int tag);

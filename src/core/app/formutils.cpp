@@ -81,3 +81,11 @@ void FlushKeyboard()
     QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
     app->removeEventFilter(&swallower);
 }
+
+bool PodeFocar(const QWidget *w)
+{
+    if (!w)
+        return false;
+    const QWidget *alvo = w->focusProxy() ? w->focusProxy() : w;
+    return alvo->isVisible() && alvo->isEnabled() && alvo->focusPolicy() != Qt::NoFocus;
+}

@@ -27,3 +27,6 @@ inline void ResumeRedraw(QWidget *window) { SetRedraw(window, false); }
 
 // Drops the keys typed so far, so that they do not reach the next input.
 void FlushKeyboard();
+
+// Whether `w` can take the focus now: shown, enabled and focusable (through its proxy, if any).
+bool PodeFocar(const QWidget *w);

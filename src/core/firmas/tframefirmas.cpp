@@ -336,21 +336,25 @@ void TFrameFirmas::focarGrelha(DataGrid *g, bool nome)
 
 bool TFrameFirmas::GridFirmas_SetFocus()
 {
-    const bool pode = Form1 && Form1->PaginaActual() == TForm1::PagFirmas && Tab() == 1;
+    const bool pagina = Form1 && Form1->PaginaActual() == TForm1::PagFirmas && Tab() == 1;
+    const bool pode = pagina && PodeFocar(grelhaFirmas);
     if (pode)
         focarGrelha(grelhaFirmas, true);
     else if (AppID && AppID->Develop)
-        MsgDlg(QStringLiteral("Erro: GridFirmas_SetFocus"), mtWarning, mbOK);
+        MsgDlg(pagina ? QStringLiteral("Erro: TRY GridFirmas_SetFocus") : QStringLiteral("Erro: GridFirmas_SetFocus"), mtWarning,
+               mbOK);
     return pode;
 }
 
 bool TFrameFirmas::GridFirmasAnos_SetFocus()
 {
-    const bool pode = Form1 && Form1->PaginaActual() == TForm1::PagFirmas && Tab() == 1;
+    const bool pagina = Form1 && Form1->PaginaActual() == TForm1::PagFirmas && Tab() == 1;
+    const bool pode = pagina && PodeFocar(grelhaAnos);
     if (pode)
         focarGrelha(grelhaAnos, false);
     else if (AppID && AppID->Develop)
-        MsgDlg(QStringLiteral("Erro: GridFirmasAnos_SetFocus"), mtWarning, mbOK);
+        MsgDlg(pagina ? QStringLiteral("Erro: TRY GridFirmasAnos_SetFocus") : QStringLiteral("Erro: GridFirmasAnos_SetFocus"),
+               mtWarning, mbOK);
     return pode;
 }
 

@@ -43,9 +43,13 @@ ReparacaoFicheiros::ReparacaoFicheiros(TDatabase &firma, TDatabase *comum, Recon
 {
 }
 
-bool ReparacaoFicheiros::reparar(TDatabase &db)
+bool ReparacaoFicheiros::reparar(TDatabase &db, Progresso *barra)
 {
+    // The engine's check says nothing until it ends: the bar moves by the repair's three steps
+    // (check, rebuild the indexes, check again) and is full when the file is found sound.
+    TrabalhoMostrado trabalho(barra, QString(), 3);
     QStringList problemas = verificar(db);
+    trabalho.posicionar(problemas == Sao ? 3 : 1);
     if (problemas == Sao)
         return true;
     // Indexes are what a repair can rebuild from the tables; anything else needs a backup. The
@@ -54,7 +58,9 @@ bool ReparacaoFicheiros::reparar(TDatabase &db)
     try {
         TTransaction t(db);
         db.execSQL(QStringLiteral("REINDEX"), DbValues{});
+        trabalho.posicionar(2);
         const QStringList depois = verificar(db);
+        trabalho.posicionar(3);
         if (depois == Sao) {
             t.commit();
             notas_(QStringLiteral("   Os índices foram reconstruídos."));
@@ -90,10 +96,10 @@ ReparacaoFicheiros::Resultado ReparacaoFicheiros::executar(const Opcoes &o, cons
     try {
         if (o.reparar) {
             notas_(QStringLiteral("A verificar a integridade da firma corrente ..."));
-            bool sao = reparar(firma_);
+            bool sao = reparar(firma_, b.firma);
             if (sao && comum) {
                 notas_(QStringLiteral("A verificar a integridade dos ficheiros comuns ..."));
-                sao = reparar(*comum_);
+                sao = reparar(*comum_, b.comum);
             }
             if (!sao)
                 return r;
@@ -137,10 +143,12 @@ ReparacaoFicheiros::Resultado ReparacaoFicheiros::executar(const Opcoes &o, cons
     return r;
 }
 
-void ReparacaoFicheiros::carimbar(TDatabase &comum, int firma, int ano, const Resultado &r, const QDate &dia)
+void ReparacaoFicheiros::carimbar(TDatabase &comum, int firma, int ano, const Resultado &r, const QDateTime &quando)
 {
     if (!r.ok)
         return;
+    // Date and time; whoever reads a date takes its first ten characters.
+    const QString dia = quando.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (r.reparado)
         comum.execSQL(QStringLiteral("UPDATE FirmasControl SET FUltInd = ? WHERE FNumero = ? AND FAno = ?"), DbValues{dia, firma, ano});
     if (r.reintegrado)

@@ -45,10 +45,10 @@ public:
     Resultado executar(const Opcoes &opcoes) { return executar(opcoes, Barras()); }
 
     // `FUltInd` and `FUltInt` of the (firma, ano) row, for the steps the result says were done.
-    static void carimbar(TDatabase &comum, int firma, int ano, const Resultado &r, const QDate &dia);
+    static void carimbar(TDatabase &comum, int firma, int ano, const Resultado &r, const QDateTime &quando);
 
 private:
-    bool reparar(TDatabase &db);
+    bool reparar(TDatabase &db, Progresso *barra);
     void erroDeLinha(const QStringList &eventos);
 
     TDatabase &firma_;

@@ -199,7 +199,7 @@ void TFormIndexar::btnGravarClick()
         r = rep.executar(o, {&bFirma, &bComum, &pFirma, &pComum, &limpar, &integrar});
     }
     if (r.ok && DM->DatabaseComum.connected()) {
-        ReparacaoFicheiros::carimbar(DM->DatabaseComum, firma, ano, r, QDate::currentDate());
+        ReparacaoFicheiros::carimbar(DM->DatabaseComum, firma, ano, r, QDateTime::currentDateTime());
         if (DM->tbFirCtr->active())
             DM->tbFirCtr->refresh();
     }

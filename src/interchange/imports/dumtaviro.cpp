@@ -36,7 +36,6 @@ const QString ChaveTemp = QStringLiteral("Usar a pasta do calvinor");
 const QString ChavePasta = QStringLiteral("Pasta de origem");
 const QString ChaveDigitos = QStringLiteral("Número mínimo de dígitos");
 // The journal by its code: the list's position moves when a journal is added.
-const QString ChaveDiario = QStringLiteral("Código do diário");
 
 std::optional<TipoDocumento> tipoDe(int tipo)
 {
@@ -138,9 +137,6 @@ void ContasDumtaviro::ler(const OrvaneIni &ini, const QString &documentos)
     digitos = ini.ReadInteger(SeccaoDumtaviro, ChaveDigitos, padrao.digitos);
     pastaTemp = ini.ReadInteger(SeccaoDumtaviro, ChaveTemp, 0) == 1;
     pasta = ini.ReadString(SeccaoDumtaviro, ChavePasta, documentos);
-    diario.reset();
-    if (ini.ValueExists(SeccaoDumtaviro, ChaveDiario))
-        diario = ini.ReadInteger(SeccaoDumtaviro, ChaveDiario, 0);
 }
 
 void ContasDumtaviro::gravar(OrvaneIni &ini) const
@@ -151,8 +147,6 @@ void ContasDumtaviro::gravar(OrvaneIni &ini) const
     for (const ChaveTexto &c : chavesTexto())
         ini.WriteString(SeccaoDumtaviro, ChaveIni(QString::fromUtf8(c.chave)), this->*c.campo);
     ini.WriteInteger(SeccaoDumtaviro, ChaveDigitos, digitos);
-    if (diario)
-        ini.WriteInteger(SeccaoDumtaviro, ChaveDiario, *diario);
 }
 
 void ContasDumtaviro::ApagarChavesObsoletas(OrvaneIni &ini)
@@ -229,6 +223,7 @@ std::optional<Parte> DumtaviroPlanner::AbrirContaCliente(const QString &codigo, 
     p.contrib = it->contrib.trimmed().isEmpty() ? QString() : QString::number(StrDigitsToInt(it->contrib));
     // Created from the file even without a number, so that it keeps its name.
     p.completa = true;
+    p.notaContribuinte = QStringLiteral(" - Contrib. Actualizado: ");
     return p;
 }
 

@@ -59,7 +59,6 @@ struct ContasDumtaviro {
     int digitos = 6;
     bool pastaTemp = false;
     QString pasta;   // empty: the Documents folder
-    std::optional<int> diario;   // the journal's code; none: "Vendas", else the first
 
     void ler(const OrvaneIni &ini, const QString &documentos);
     void gravar(OrvaneIni &ini) const;

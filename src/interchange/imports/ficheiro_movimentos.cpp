@@ -1,8 +1,10 @@
 #include "interchange/imports/ficheiro_movimentos.h"
 
 #include "core/app/routines.h"
+#include "platform/db/tdatabase.h"
 #include "platform/db/tstatement.h"
 #include "platform/sys/codepage.h"
+#include "platform/sys/progresso.h"
 
 
 namespace importacao {
@@ -176,8 +178,9 @@ bool ExtensaoAsc(const QString &caminho)
     return caminho.toUpper().endsWith(QLatin1String(".ASC"));
 }
 
-ExportacaoMov ExportarMovimentos(TDatabase &db, int mesIni, int diaIni, int mesFim, int diaFim)
+ExportacaoMov ExportarMovimentos(TDatabase &db, int mesIni, int diaIni, int mesFim, int diaFim, Progresso *progresso)
 {
+    PassoProgresso passo(progresso, db.selectValue(QStringLiteral("SELECT count(*) FROM PLA_MOV")).toInt64());
     ExportacaoMov r;
     QStringList largas;
     TStatement q(db,
@@ -188,6 +191,7 @@ ExportacaoMov ExportarMovimentos(TDatabase &db, int mesIni, int diaIni, int mesF
     q.bind(1, mesIni).bind(2, mesFim).bind(3, mesIni * 100 + diaIni).bind(4, mesFim * 100 + diaFim);
     QByteArray bytes;
     while (q.step()) {
+        passo.avancar();
         LinhaPlaneada l;
         l.conta = q.toText(0);
         l.analitica = q.toText(1);
@@ -228,6 +232,7 @@ ExportacaoMov ExportarMovimentos(TDatabase &db, int mesIni, int diaIni, int mesF
                          .arg(largas.join(QStringLiteral("\r\n"))));
     }
     r.bytes = bytes;
+    passo.concluir();
     return r;
 }
 

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
+class Progresso;
 class TDatabase;
 
 namespace importacao {
@@ -36,7 +37,9 @@ struct ExportacaoMov {
 
 // The lines whose period * 100 + day lies in the range, both ends included, in period order and
 // then in the order they were written. Refuses (Recusa), naming them, lines that do not fit.
-ExportacaoMov ExportarMovimentos(TDatabase &db, int mesIni, int diaIni, int mesFim, int diaFim);
+// `progresso` counts the journal's lines: each line of the range is a step, the end fills it.
+ExportacaoMov ExportarMovimentos(TDatabase &db, int mesIni, int diaIni, int mesFim, int diaFim,
+                                 Progresso *progresso = nullptr);
 
 // The whole file as a plan that keeps the file's numbers and kinds; refuses (Recusa) on the first
 // bad record with "Linha n: " and what is wrong. Blank lines are skipped.

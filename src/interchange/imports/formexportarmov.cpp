@@ -1,16 +1,20 @@
 #include "interchange/imports/formexportarmov.h"
 
 #include "core/app/msgdlg.h"
+#include "core/app/tid.h"
 #include "core/data/tdm.h"
+#include "core/dialogs/barraprogresso.h"
 #include "interchange/imports/execucao_importacao.h"
 #include "interchange/imports/ficheiro_movimentos.h"
 #include "interchange/janelasinterligacao.h"
+#include "platform/sys/desktopseam.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSpinBox>
@@ -38,8 +42,10 @@ TFormExportarMov::TFormExportarMov(QWidget *parent)
     , SpinEditDiaFim(spin(this, 1, 31))
     , LabelAnoIni(new QLabel(this))
     , LabelAnoFim(new QLabel(this))
+    , barraProgresso(new QProgressBar(this))
     , btnGravar(new QPushButton(QStringLiteral("&Exportar"), this))
     , btnSair(new QPushButton(QStringLiteral("&Sair"), this))
+    , btnAjuda(new QPushButton(QStringLiteral("Aj&uda"), this))
 {
     setObjectName(QStringLiteral("FormExportarMov"));
     setWindowTitle(QStringLiteral(" Exportação de ficheiros ..."));
@@ -59,6 +65,7 @@ TFormExportarMov::TFormExportarMov(QWidget *parent)
     li->addRow(QStringLiteral("Até:"), linha(LabelAnoFim, SpinEditMesFim, SpinEditDiaFim));
 
     auto *botoes = new QHBoxLayout;
+    botoes->addWidget(btnAjuda);
     botoes->addStretch(1);
     botoes->addWidget(btnGravar);
     botoes->addWidget(btnSair);
@@ -67,12 +74,17 @@ TFormExportarMov::TFormExportarMov(QWidget *parent)
     principal->addWidget(Ficheiro);
     principal->addWidget(intervalo);
     principal->addStretch(1);
+    principal->addWidget(barraProgresso);
     principal->addLayout(botoes);
-    for (QPushButton *b : {btnGravar, btnSair})
+    for (QPushButton *b : {btnGravar, btnSair, btnAjuda})
         b->setAutoDefault(false);
     resize(560, 330);
     connect(btnGravar, &QPushButton::clicked, this, [this] { GravarFicheiroMov(); });
     connect(btnSair, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    connect(btnAjuda, &QPushButton::clicked, this, [] {
+        if (AppID)
+            desktopseam::openHelp(AppID->HelpFile, QStringLiteral("Exportar_Movimentos"));
+    });
 }
 
 void TFormExportarMov::FormShow()
@@ -86,6 +98,7 @@ void TFormExportarMov::FormShow()
     SpinEditMesFim->setValue(mes);
     SpinEditDiaIni->setValue(1);
     SpinEditDiaFim->setValue(importacao::UltimoDiaDoPeriodo(mes, c.ano));
+    barraProgresso->setValue(0);
 }
 
 bool TFormExportarMov::GravarFicheiroMov()
@@ -96,9 +109,11 @@ bool TFormExportarMov::GravarFicheiroMov()
         return false;
     }
     Correr correr(this, {btnGravar, btnSair});
+    TBarraProgresso barra(barraProgresso);
     try {
-        const importacao::ExportacaoMov e = importacao::ExportarMovimentos(
-            DM->DatabaseFirma, SpinEditMesIni->value(), SpinEditDiaIni->value(), SpinEditMesFim->value(), SpinEditDiaFim->value());
+        const importacao::ExportacaoMov e =
+            importacao::ExportarMovimentos(DM->DatabaseFirma, SpinEditMesIni->value(), SpinEditDiaIni->value(),
+                                           SpinEditMesFim->value(), SpinEditDiaFim->value(), &barra);
         QSaveFile f(caminho);
         if (!f.open(QIODevice::WriteOnly) || f.write(e.bytes) != e.bytes.size() || !f.commit())
             throw std::runtime_error(f.errorString().toStdString());

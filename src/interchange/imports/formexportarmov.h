@@ -4,6 +4,7 @@
 
 class QCheckBox;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QSpinBox;
 
@@ -18,7 +19,8 @@ public:
     QLineEdit *EditFicheiro;
     QSpinBox *SpinEditMesIni, *SpinEditDiaIni, *SpinEditMesFim, *SpinEditDiaFim;
     QLabel *LabelAnoIni, *LabelAnoFim;
-    QPushButton *btnGravar, *btnSair;
+    QProgressBar *barraProgresso;
+    QPushButton *btnGravar, *btnSair, *btnAjuda;
 
     void FormShow() override;
     // Writes the file; false when refused or failed (said in a box).

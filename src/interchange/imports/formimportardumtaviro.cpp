@@ -234,9 +234,8 @@ void TFormImportarDumtaviro::FormShow()
     ContasDumtaviro c;
     c.ler(*AppID->Ini, AppID->DocumentsDir);
     mostrarContas(c);
-    int diario = c.diario ? ComboBoxDiario->findData(*c.diario) : -1;
-    if (diario < 0)
-        diario = ComboBoxDiario->findText(QStringLiteral("Vendas"));
+    // The journal is not stored: "Vendas" at every showing, else the first.
+    const int diario = ComboBoxDiario->findText(QStringLiteral("Vendas"));
     ComboBoxDiario->setCurrentIndex(diario < 0 ? 0 : diario);
     CheckBoxSNC->setChecked(c.pastaTemp);
     EditPasta->setText(c.pastaTemp ? AppID->TempDir : c.pasta);
@@ -302,8 +301,6 @@ ContasDumtaviro TFormImportarDumtaviro::Contas() const
     // The temp folder is not stored as the chosen one.
     c.pasta = c.pastaTemp && AppID ? AppID->Ini->ReadString(SeccaoDumtaviro, QStringLiteral("Pasta de origem"), AppID->DocumentsDir)
                                    : EditPasta->text();
-    if (ComboBoxDiario->currentIndex() >= 0)
-        c.diario = ComboBoxDiario->currentData().toInt();
     return c;
 }
 

@@ -6,6 +6,7 @@
 #include "core/data/tdm.h"
 #include "core/mainwindow/tform1.h"
 #include "interchange/imports/execucao_importacao.h"
+#include "platform/sys/desktopseam.h"
 #include "platform/sys/modalseam.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/notesmemo.h"
@@ -64,6 +65,7 @@ TFormImportarEFatura::TFormImportarEFatura(QWidget *parent)
     , btnIntegrar(new QPushButton(QStringLiteral("&3. Integrar"), this))
     , btnImprimir(new QPushButton(QStringLiteral("Imprimir notas"), this))
     , btnSair(new QPushButton(QStringLiteral("&Sair"), this))
+    , btnAjuda(new QPushButton(QStringLiteral("Aj&uda"), this))
 {
     setObjectName(QStringLiteral("FormImportarEFatura"));
     setWindowTitle(QStringLiteral(" Importação de Movimentos a partir de um ficheiro do E-Fatura"));
@@ -202,8 +204,10 @@ TFormImportarEFatura::TFormImportarEFatura(QWidget *parent)
         b->setAutoDefault(false);
     }
     botoes->addStretch(1);
+    botoes->addWidget(btnAjuda);
     botoes->addWidget(btnSair);
     btnSair->setAutoDefault(false);
+    btnAjuda->setAutoDefault(false);
     auto *principal = new QVBoxLayout(this);
     principal->addWidget(LabelFicheiro);
     principal->addWidget(Paginas, 1);
@@ -215,6 +219,11 @@ TFormImportarEFatura::TFormImportarEFatura(QWidget *parent)
     connect(btnIntegrar, &QPushButton::clicked, this, [this] { btnIntegrarClick(); });
     connect(btnImprimir, &QPushButton::clicked, this, [this] { MemoNotas->print(this); });
     connect(btnSair, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    // The imports of sales documents share the dBase import's help section.
+    connect(btnAjuda, &QPushButton::clicked, this, [] {
+        if (AppID)
+            desktopseam::openHelp(AppID->HelpFile, QStringLiteral("Importar_Dumtaviro"));
+    });
     connect(SpinEditNint, &QSpinBox::editingFinished, this, [this] {
         if (btnIntegrar->isEnabled())
             btnIntegrar->setFocus();

@@ -44,7 +44,7 @@ public:
     QSpinBox *SpinEditNint;
     QProgressBar *ProgressBarIntegrar;
     NotesMemo *MemoNotas;
-    QPushButton *btnLer, *btnParametros, *btnIntegrar, *btnImprimir, *btnSair;
+    QPushButton *btnLer, *btnParametros, *btnIntegrar, *btnImprimir, *btnSair, *btnAjuda;
 
     void FormShow() override;
     // Reads a file chosen in the dialog.

@@ -25,11 +25,12 @@ TFormImportarMov::TFormImportarMov(QWidget *parent)
     , btnGravar(new QPushButton(QStringLiteral("&Importar"), this))
     , btnImprimir(new QPushButton(QStringLiteral("Imprimir notas"), this))
     , btnSair(new QPushButton(QStringLiteral("&Sair"), this))
+    , btnAjuda(new QPushButton(QStringLiteral("Aj&uda"), this))
 {
     setObjectName(QStringLiteral("FormImportarMov"));
     setWindowTitle(QStringLiteral(" Importação de ficheiros ..."));
     Ficheiro->formulario()->addRow(CheckBoxDuplicados);
-    MontarJanelaDeNotas(this, QStringLiteral("Importação de Movimentos"), {Ficheiro}, MemoNotas, btnImprimir, btnGravar, btnSair);
+    MontarJanelaDeNotas(this, QStringLiteral("Importação de Movimentos"), {Ficheiro}, MemoNotas, btnAjuda, btnImprimir, btnGravar, btnSair);
     resize(640, 480);
     connect(btnGravar, &QPushButton::clicked, this, [this] { LerFicheiroMov(); });
 }

@@ -18,7 +18,7 @@ public:
     QLineEdit *EditPasta;
     QLineEdit *EditFicheiro;
     NotesMemo *MemoNotas;
-    QPushButton *btnGravar, *btnImprimir, *btnSair;
+    QPushButton *btnGravar, *btnImprimir, *btnSair, *btnAjuda;
 
     void FormShow() override;
     // Reads and imports the file; false when declined, refused or failed (said in a box).

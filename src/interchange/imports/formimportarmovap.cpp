@@ -35,6 +35,7 @@ TFormImportarMovAP::TFormImportarMovAP(QWidget *parent)
     , btnGravar(new QPushButton(QStringLiteral("&Importar"), this))
     , btnImprimir(new QPushButton(QStringLiteral("Imprimir &Notas"), this))
     , btnSair(new QPushButton(QStringLiteral("&Sair"), this))
+    , btnAjuda(new QPushButton(QStringLiteral("Aj&uda"), this))
 {
     setObjectName(QStringLiteral("FormImportarMovAP"));
     setWindowTitle(QStringLiteral(" Importação de ficheiros ..."));
@@ -50,7 +51,7 @@ TFormImportarMovAP::TFormImportarMovAP(QWidget *parent)
     lo->addRow(QStringLiteral("Diário para os movimentos a criar"), ComboBoxDiario);
     lo->addRow(QStringLiteral("Número Interno do primeiro documento a criar"), SpinEditNint);
     lo->addRow(QStringLiteral("Mês para os movimentos a criar"), SpinEditMes);
-    MontarJanelaDeNotas(this, QStringLiteral("Importação de Movimentos (AP)"), {ficheiro, opcoes}, MemoNotas, btnImprimir,
+    MontarJanelaDeNotas(this, QStringLiteral("Importação de Movimentos (AP)"), {ficheiro, opcoes}, MemoNotas, btnAjuda, btnImprimir,
                         btnGravar, btnSair);
     resize(640, 520);
     connect(btnGravar, &QPushButton::clicked, this, [this] {

@@ -18,7 +18,7 @@ public:
     QSpinBox *SpinEditNint;
     QSpinBox *SpinEditMes;
     NotesMemo *MemoNotas;
-    QPushButton *btnGravar, *btnImprimir, *btnSair;
+    QPushButton *btnGravar, *btnImprimir, *btnSair, *btnAjuda;
 
     void FormShow() override;
     void EditFileNameButtonClick();

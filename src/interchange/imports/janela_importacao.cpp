@@ -8,6 +8,7 @@
 #include "interchange/imports/ficheiro_movimentos.h"
 #include "interchange/janelasinterligacao.h"
 #include "platform/db/tstatement.h"
+#include "platform/sys/desktopseam.h"
 #include "platform/sys/modalseam.h"
 #include "platform/ui/notesmemo.h"
 
@@ -174,10 +175,11 @@ QLabel *NotaJanela(const QString &texto, QWidget *pai, bool negrito)
 }
 
 void MontarJanelaDeNotas(TJanelaImportacao *janela, const QString &titulo, const QList<QWidget *> &partes, NotesMemo *notas,
-                         QPushButton *imprimir, QPushButton *correr, QPushButton *sair)
+                         QPushButton *ajuda, QPushButton *imprimir, QPushButton *correr, QPushButton *sair)
 {
     notas->setTitle(QStringLiteral("Notas sobre a importação de movimentos"));
     auto *botoes = new QHBoxLayout;
+    botoes->addWidget(ajuda);
     botoes->addWidget(imprimir);
     botoes->addStretch(1);
     botoes->addWidget(correr);
@@ -189,8 +191,13 @@ void MontarJanelaDeNotas(TJanelaImportacao *janela, const QString &titulo, const
     principal->addWidget(new QLabel(QStringLiteral("Notas sobre a importação"), janela));
     principal->addWidget(notas, 1);
     principal->addLayout(botoes);
-    for (QPushButton *b : {imprimir, correr, sair})
+    for (QPushButton *b : {ajuda, imprimir, correr, sair})
         b->setAutoDefault(false);
+    // Both movement-file imports share the export's help section.
+    QObject::connect(ajuda, &QPushButton::clicked, janela, [] {
+        if (AppID)
+            desktopseam::openHelp(AppID->HelpFile, QStringLiteral("Exportar_Movimentos"));
+    });
     QObject::connect(imprimir, &QPushButton::clicked, janela, [janela, notas] { notas->print(janela); });
     QObject::connect(sair, &QPushButton::clicked, janela, [janela] { janela->done(mrCancel); });
 }

@@ -79,7 +79,7 @@ class QPushButton;
 // A wrapped note of an import window's pages, bold when it is a heading.
 QLabel *NotaJanela(const QString &texto, QWidget *pai, bool negrito = false);
 
-// An import window laid out top to bottom: its title, the `partes` given, the notes log under
-// its caption, and the print, run and exit buttons (print and exit wired here).
+// A movement-file window laid out top to bottom: its title, the `partes` given, the notes log
+// under its caption, and the help, print, run and exit buttons (help, print and exit wired here).
 void MontarJanelaDeNotas(TJanelaImportacao *janela, const QString &titulo, const QList<QWidget *> &partes, NotesMemo *notas,
-                         QPushButton *imprimir, QPushButton *correr, QPushButton *sair);
+                         QPushButton *ajuda, QPushButton *imprimir, QPushButton *correr, QPushButton *sair);

@@ -130,7 +130,7 @@ void abrirParte(TDatabase &db, const Parte &p, const ContextoImportacao &ctx,
             TStatement u(db, "UPDATE PLA_GER SET PlaPais = ?1, PlaContrib = ?2, PlaFullNIF = ?3 WHERE rowid = ?4");
             u.bind(1, p.pais.left(2)).bind(2, p.contrib.left(TamanhoContribConta)).bind(3, fullNif.left(17)).bind(4, id);
             u.execute();
-            registar(ctx, QStringLiteral(" - Contribuinte actualizado: %1 %2").arg(p.codigo, p.nome));
+            registar(ctx, p.notaContribuinte + QStringLiteral("%1 %2").arg(p.codigo, p.nome));
         } else if (temParte && UpperAlphaNum(guardado) != UpperAlphaNum(p.contrib.left(TamanhoContribConta))) {
             // Cut numbers make two parties share an account: say so rather than merge unseen.
             registar(ctx, QStringLiteral(" - ATENÇÃO: a conta %1 tem o contribuinte %2 e não %3 (%4)")

@@ -69,6 +69,8 @@ struct Parte {
     bool completa = false;
     QString morada, codPostal, local;
     std::optional<qint64> numGes;
+    // The log's words when a stored account takes the party's tax number.
+    QString notaContribuinte = QStringLiteral(" - Contribuinte actualizado: ");
 };
 
 struct DocumentoPlaneado {

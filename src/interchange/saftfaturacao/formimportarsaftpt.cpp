@@ -12,6 +12,7 @@
 #include "interchange/saftfaturacao/integracaosaft.h"
 #include "interchange/saftfaturacao/paginacontassaft.h"
 #include "interchange/saftfaturacao/saftgrelhas.h"
+#include "platform/sys/desktopseam.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/notesmemo.h"
 
@@ -121,6 +122,7 @@ TFormImportarSaftPT::TFormImportarSaftPT(QWidget *parent)
     , btnIntegrar(new QPushButton(QStringLiteral("&3. Integrar"), this))
     , btnImprimir(new QPushButton(QStringLiteral("Imprimir notas"), this))
     , btnSair(new QPushButton(QStringLiteral("&Sair"), this))
+    , btnAjuda(new QPushButton(QStringLiteral("Aj&uda"), this))
 {
     setObjectName(QStringLiteral("FormImportarSaftPT"));
     setWindowTitle(QStringLiteral("Importação de Movimentos a partir de um ficheiro SAFT-PT"));
@@ -221,8 +223,9 @@ TFormImportarSaftPT::TFormImportarSaftPT(QWidget *parent)
         b->setAutoDefault(false);
     }
     botoes->addStretch(1);
+    botoes->addWidget(btnAjuda);
     botoes->addWidget(btnSair);
-    for (QPushButton *b : {btnSair, btnVerFicheiro, btnVerArvore, btnVerClientes, btnVerDocumentos, btnVerPagamentos})
+    for (QPushButton *b : {btnSair, btnAjuda, btnVerFicheiro, btnVerArvore, btnVerClientes, btnVerDocumentos, btnVerPagamentos})
         b->setAutoDefault(false);
     auto *principal = new QVBoxLayout(this);
     principal->addWidget(LabelFicheiro);
@@ -230,7 +233,7 @@ TFormImportarSaftPT::TFormImportarSaftPT(QWidget *parent)
     principal->addLayout(botoes);
     resize(1100, 650);
 
-    const QList<QPair<QPushButton *, int>> navegacao{{btnSair, 1},          {btnLer, 101},           {btnVerFicheiro, 102},
+    const QList<QPair<QPushButton *, int>> navegacao{{btnSair, 1},          {btnAjuda, 2},           {btnLer, 101},           {btnVerFicheiro, 102},
                                                      {btnVerArvore, 103},   {btnVerClientes, 202},   {btnVerDocumentos, 203},
                                                      {btnVerPagamentos, 204}, {btnParametros, 301}, {btnImprimir, 404}};
     for (const auto &[b, tag] : navegacao)
@@ -324,6 +327,11 @@ void TFormImportarSaftPT::btnNavegacaoClick(int tag)
 {
     switch (tag) {
     case 1: done(mrCancel); break;
+    case 2:
+        // The imports of sales documents share the dBase import's help section.
+        if (AppID)
+            desktopseam::openHelp(AppID->HelpFile, QStringLiteral("Importar_Dumtaviro"));
+        break;
     case 101: btnLerClick(); break;
     case 102:
         Paginas->setCurrentIndex(PagFicheiro);

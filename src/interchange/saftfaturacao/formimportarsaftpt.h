@@ -72,7 +72,7 @@ public:
     QProgressBar *ProgressBarIntegrar;
     NotesMemo *MemoNotas;
     QPushButton *btnLer, *btnVerFicheiro, *btnVerArvore, *btnVerClientes, *btnVerDocumentos, *btnVerPagamentos,
-        *btnParametros, *btnIntegrar, *btnImprimir, *btnSair;
+        *btnParametros, *btnIntegrar, *btnImprimir, *btnSair, *btnAjuda;
 
     void FormShow() override;
     void FormClose() override;

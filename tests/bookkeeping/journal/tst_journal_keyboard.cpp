@@ -139,6 +139,29 @@ private slots:
         DM->tbPlaMov->refresh();
     }
 
+    // In developer mode a grid that cannot take the focus says so; one that can takes it quietly.
+    void grelhaQueNaoPodeTerOFoco()
+    {
+        Form1->SetPagina(TForm1::PagLancamentos);
+        AppID->Develop = true;
+        struct Repor {
+            ~Repor() { AppID->Develop = false; }
+        } repor;
+        const auto mensagens = [] {
+            QStringList m;
+            for (const auto &a : modalseam::asked())
+                if (a.question.text.startsWith(QLatin1String("Erro:")))
+                    m << a.question.text;
+            return m;
+        };
+        frame_->DBGridEhLancamentos->setEnabled(false);
+        QVERIFY(!frame_->FocarGrelha());
+        QCOMPARE(mensagens(), QStringList{QStringLiteral("Erro: TRY GridLancamentos_SetFocus")});
+        frame_->DBGridEhLancamentos->setEnabled(true);
+        QVERIFY(frame_->FocarGrelha());
+        QCOMPARE(mensagens().size(), 1);
+    }
+
     void lancarPeloTeclado()
     {
         teclar({"15", "⏎", "O", "⏎", "5001", "⏎", "211111", "⏎"});

@@ -16,6 +16,8 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/moneyedit.h"
 #include "platform/ui/radiomenu.h"
+#include "platform/report/reportexport.h"
+#include "reports/kit/contextomapas.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -174,6 +176,54 @@ private slots:
         QVERIFY(DM->mQ_TabLan->locate("LanCodigo", {1}));
         QCOMPARE(m->index(m->currentRow(), taxa).data().toString(), "");
         QCOMPARE(m->index(m->currentRow(), m->columnOfField("LanAuto")).data().toString(), "Normal");
+    }
+
+    // "Imprimir" of the entry types, the journals and the automated groups prints its table, the
+    // groups with their lines; the map query is back on the company-year file afterwards.
+    void imprimirTabelas_data()
+    {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("tipos") << 101 << "SELECT LanDescri FROM Tab_Lanca ORDER BY LanCodigo DESC LIMIT 1";
+        QTest::newRow("diarios") << 201 << "SELECT DiaDes FROM Tab_Diarios ORDER BY DiaCod DESC LIMIT 1";
+        QTest::newRow("automaticos") << 301 << "SELECT AD_Descricao FROM Tab_AutoDet WHERE AD_Codigo = 77";
+    }
+    void imprimirTabelas()
+    {
+        QFETCH(int, tag);
+        QFETCH(QString, sql);
+        if (!contar("SELECT count(*) FROM Tab_AutoTit WHERE AT_Codigo = 77"))
+            DM->DatabaseComum.execSQL(QStringLiteral(
+                "INSERT INTO Tab_AutoTit (AT_Codigo, AT_Descricao) VALUES (77, 'Renda do armazém');"
+                "INSERT INTO Tab_AutoDet (AD_Codigo, AD_ContaD, AD_ContaC, AD_Descricao, AD_Valor) "
+                "VALUES (77, '6261', '12', 'Renda mensal do armazém', 5000000)"));
+        const QString esperado = DM->DatabaseComum.selectValue(sql).toString();
+        QVERIFY(!esperado.isEmpty());
+        QList<report::PreparedReport> mostrados;
+        VisorMapas.preview = [&mostrados](report::Report &, const report::PreparedReport &r, const TOpcoesVisor &) {
+            mostrados << r;
+        };
+        struct Repor {
+            ~Repor() { VisorMapas = {}; }
+        } repor;
+        f_->SetTab(tag / 100);
+        auto *b = qobject_cast<QPushButton *>(f_->ControloDoTag(tag));
+        QVERIFY(b);
+        QCOMPARE(b->text(), QStringLiteral("Imprimir"));
+        b->click();
+        QVERIFY2(mensagens().isEmpty(), qPrintable(mensagens().join('\n')));
+        QCOMPARE(mostrados.size(), 1);
+        QStringList textos;
+        for (const auto &pagina : mostrados.first().pages)
+            for (const auto &item : pagina.items)
+                if (item.kind == report::PageItem::Kind::Text)
+                    textos << item.text;
+        QVERIFY2(textos.contains(esperado), qPrintable(textos.join('|')));
+        QVERIFY(!DM->QueryMapas->active() && DM->QueryMapas->database() == &DM->DatabaseFirma);
+        QString erro;
+        QVERIFY2(report::exportReport(mostrados.first(), report::ExportFormat::Pdf,
+                                      saida_.filePath(QStringLiteral("imprimir_%1.pdf").arg(QTest::currentDataTag())), {}, &erro),
+                 qPrintable(erro));
     }
 
     // Journal 0 beeps and saves nothing; a code in use is refused with the message; a new one

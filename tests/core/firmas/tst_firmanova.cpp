@@ -8,6 +8,7 @@
 
 #include "firmasfixture.h"
 #include "platform/ui/datacheckbox.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/dataedit.h"
 #include "platform/ui/radiomenu.h"
 
@@ -245,6 +246,46 @@ private slots:
         QVERIFY(frame()->Seleccao()->Bloqueado());
         QVERIFY(!frame()->btnGravarDados->isEnabled());
         QCOMPARE(amb_->valor(QStringLiteral("SELECT FBL02 FROM FirmasControl WHERE FNumero = 999")).toInt64(), 1);
+    }
+
+    // In developer mode the focus calls of the grids say why they did nothing: another page or
+    // tab, or a grid that cannot take the focus ("TRY").
+    void focoDasGrelhasEmModoProgramador_data()
+    {
+        QTest::addColumn<bool>("anos");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("activa");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("firmas") << false << 1 << true << QString();
+        QTest::newRow("firmas sem foco") << false << 1 << false << "Erro: TRY GridFirmas_SetFocus";
+        QTest::newRow("firmas noutro separador") << false << 2 << true << "Erro: GridFirmas_SetFocus";
+        QTest::newRow("anos sem foco") << true << 1 << false << "Erro: TRY GridFirmasAnos_SetFocus";
+        QTest::newRow("anos noutro separador") << true << 2 << true << "Erro: GridFirmasAnos_SetFocus";
+    }
+    void focoDasGrelhasEmModoProgramador()
+    {
+        QFETCH(bool, anos);
+        QFETCH(int, tab);
+        QFETCH(bool, activa);
+        QFETCH(QString, mensagem);
+        QVERIFY(entrarComoSupervisor());
+        Form1->show();
+        Form1->SetPagina(TForm1::PagFirmas);
+        QVERIFY(amb_->destacar(999, 2019));
+        frame()->SetTab(tab);
+        DataGrid *grelha = anos ? frame()->grelhaAnos : frame()->grelhaFirmas;
+        grelha->setEnabled(activa);
+        AppID->Develop = true;
+        modalseam::reset();
+        modalseam::scriptAnswer(mrOk);
+        const bool focou = anos ? frame()->GridFirmasAnos_SetFocus() : frame()->GridFirmas_SetFocus();
+        AppID->Develop = false;
+        grelha->setEnabled(true);
+        QCOMPARE(focou, mensagem.isEmpty());
+        QStringList ditas;
+        for (const auto &p : perguntas())
+            ditas << p.question.text;
+        QCOMPARE(ditas, mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
     }
 
     // The frame menu's own commands.

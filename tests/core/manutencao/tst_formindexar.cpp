@@ -10,6 +10,7 @@
 #include "janelafixture.h"
 
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QTest>
 
 class TstFormIndexar : public QObject {
@@ -102,18 +103,25 @@ private slots:
                 }
             });
         QStringList notas;
+        int barraFirma = 0;
         mostrar([&](TFormIndexar &w) {
             w.CheckBoxIndexar->click();
             w.btnGravar->click();
             notas = w.MemoNotas->lines();
+            barraFirma = w.ProgressBarFirma->value();
         });
         QVERIFY(passos > 0);
         QCOMPARE(entradas, 0);
         QCOMPARE(notas.first(), QStringLiteral("A verificar a integridade da firma corrente ..."));
         QCOMPARE(notas.last(), QStringLiteral("Operação concluída !"));
         QCOMPARE(amb_->sons, QStringList{"SOUND_OK"});
+        QVERIFY(barraFirma > 0 && barraFirma == FormIndexar->ProgressBarFirma->maximum());
+        // Both stamps: today, with the time of the run.
         const QString hoje = QDate::currentDate().toString(Qt::ISODate);
-        QCOMPARE(carimbos(), hoje + "|" + hoje);
+        QVERIFY2(QRegularExpression(QStringLiteral("^%1 \\d\\d:\\d\\d:\\d\\d\\|%1 \\d\\d:\\d\\d:\\d\\d$").arg(hoje))
+                     .match(carimbos())
+                     .hasMatch(),
+                 qPrintable(carimbos()));
         QVERIFY(DM->DatabaseFirma.connected() && !DM->DatabaseFirma.exclusive() && DM->tbPlaMov->active());
 
         QString memo;
@@ -140,7 +148,8 @@ private slots:
         QCOMPARE(notas.mid(0, 2), QStringList({"A verificar a integridade da firma corrente ...", "   Os índices foram reconstruídos."}));
         QCOMPARE(notas.last(), QStringLiteral("Operação concluída !"));
         const QString hoje = QDate::currentDate().toString(Qt::ISODate);
-        QCOMPARE(carimbos(), hoje + "|" + hoje);
+        QCOMPARE(carimbos().section(QLatin1Char('|'), 0, 0).left(10), hoje);
+        QCOMPARE(carimbos().section(QLatin1Char('|'), 1, 1).left(10), hoje);
         QVERIFY(DM->DatabaseFirma.connected() && !DM->DatabaseFirma.exclusive());
         QCOMPARE(DM->DatabaseFirma.selectValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     }

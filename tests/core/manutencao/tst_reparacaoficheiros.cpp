@@ -56,7 +56,8 @@ class TstReparacaoFicheiros : public QObject {
     Q_OBJECT
 
 private slots:
-    // The steps and bars each set of options runs; the common option alone touches nothing.
+    // The steps and bars each set of options runs; the common option alone touches nothing. The
+    // stamps hold the date and the time.
     void opcoes_data()
     {
         QTest::addColumn<bool>("reparar");
@@ -73,13 +74,14 @@ private slots:
         const QString im = "A integrar os movimentos nos planos de contas ...";
         QTest::newRow("nada") << false << false << false << false << QStringList{} << QStringList{};
         QTest::newRow("só os comuns") << false << false << true << false << QStringList{} << QStringList{};
-        QTest::newRow("reparar") << true << false << false << false << QStringList{vf} << QStringList{};
-        QTest::newRow("reparar com comuns") << true << false << true << false << QStringList{vf, vc} << QStringList{};
+        QTest::newRow("reparar") << true << false << false << false << QStringList{vf} << QStringList{"firma"};
+        QTest::newRow("reparar com comuns") << true << false << true << false << QStringList{vf, vc}
+                                            << QStringList{"firma", "comum"};
         QTest::newRow("comprimir com comuns") << false << true << true << false << QStringList{cf, cc}
                                               << QStringList{"packFirma", "packComum"};
         QTest::newRow("reintegrar") << false << false << false << true << QStringList{la, im} << QStringList{"limpar", "integrar"};
         QTest::newRow("tudo") << true << true << true << true << QStringList{vf, vc, cf, cc, la, im}
-                              << QStringList{"packFirma", "packComum", "limpar", "integrar"};
+                              << QStringList{"firma", "comum", "packFirma", "packComum", "limpar", "integrar"};
     }
     void opcoes()
     {
@@ -108,6 +110,9 @@ private slots:
                 tocadas << l.section(QLatin1Char(' '), 0, 0);
         tocadas.removeDuplicates();
         QCOMPARE(tocadas, barras);
+        // A sound file fills its repair bar.
+        for (const MostradorDeTeste *m : {&bFirma, &bComum})
+            QCOMPARE(m->posicoes.isEmpty() ? 0 : m->posicoes.last(), barras.contains(m->nome) ? 3 : 0);
         f.dbFirma->close();
         f.dbComum->close();
         if (!comprimir && !reintegrar) {
@@ -120,11 +125,11 @@ private slots:
         c.open();
         c.execSQL(QStringLiteral("INSERT OR IGNORE INTO FirmasControl (FNumero, FAno, FMes) VALUES (999, 2019, 0), (999, 2020, 0); "
                                  "UPDATE FirmasControl SET FUltInd = NULL, FUltInt = NULL"));
-        ReparacaoFicheiros::carimbar(c, 999, 2019, r, QDate(2023, 3, 15));
+        ReparacaoFicheiros::carimbar(c, 999, 2019, r, QDateTime(QDate(2023, 3, 15), QTime(14, 5, 9)));
         QCOMPARE(c.selectValue(QStringLiteral("SELECT coalesce(FUltInd, '') || '|' || coalesce(FUltInt, '') FROM FirmasControl "
                                               "WHERE FNumero = 999 AND FAno = 2019"))
                      .toString(),
-                 QString(reparar ? "2023-03-15" : "") + "|" + QString(reintegrar ? "2023-03-15" : ""));
+                 QString(reparar ? "2023-03-15 14:05:09" : "") + "|" + QString(reintegrar ? "2023-03-15 14:05:09" : ""));
         QCOMPARE(c.selectValue(QStringLiteral("SELECT count(*) FROM FirmasControl WHERE FAno = 2020 AND "
                                               "(FUltInd IS NOT NULL OR FUltInt IS NOT NULL)"))
                      .toInt64(),
@@ -225,7 +230,7 @@ private slots:
             TDatabase c(f.comum);
             c.open();
             c.execSQL(QStringLiteral("UPDATE FirmasControl SET FUltInd = NULL, FUltInt = NULL"));
-            ReparacaoFicheiros::carimbar(c, 999, 2019, r, QDate(2023, 3, 15));
+            ReparacaoFicheiros::carimbar(c, 999, 2019, r, QDateTime(QDate(2023, 3, 15), QTime(9, 0)));
             QCOMPARE(c.selectValue(QStringLiteral("SELECT count(*) FROM FirmasControl WHERE FUltInd IS NOT NULL "
                                                   "OR FUltInt IS NOT NULL"))
                          .toInt64(),

@@ -347,17 +347,16 @@ void TstDumtaviro::definicoes()
     QCOMPARE(c.ivaRed, QStringLiteral("243111"));   // a stored account is kept
     QCOMPARE(c.ivaNor, QStringLiteral("243313"));   // the default is output VAT
     QCOMPARE(c.pasta, QStringLiteral("/docs"));
-    QVERIFY(!c.diario);
-    c.diario = 10;
     c.digitos = 8;
     c.pastaTemp = true;
     c.gravar(ini);
     QCOMPARE(ini.ReadString(SeccaoDumtaviro, QStringLiteral("Usar a pasta do calvinor....."), QString()), QStringLiteral("1"));
     QCOMPARE(ini.ReadString(SeccaoDumtaviro, QStringLiteral("Número mínimo de dígitos....."), QString()), QStringLiteral("8"));
     QCOMPARE(ini.ReadString(SeccaoDumtaviro, QStringLiteral("Genérica - Rec .............."), QString()), QStringLiteral("111"));
+    // The journal is chosen at each showing, never stored.
+    QVERIFY(ini.ReadSection(SeccaoDumtaviro).filter(QStringLiteral("diário"), Qt::CaseInsensitive).isEmpty());
     ContasDumtaviro l;
     l.ler(ini, QString());
-    QCOMPARE(l.diario, std::optional<int>(10));
     QCOMPARE(l.digitos, 8);
 }
 
@@ -446,7 +445,7 @@ void TstDumtaviro::integracaoIgualAoModelo()
     QCOMPARE(conta("21111000002"), QStringLiteral("Com número||123456789|"));
     QCOMPARE(conta("21111000004"), QStringLiteral("Sem Contribuinte|PT||PT"));
     QCOMPARE(conta("21111000007"), QStringLiteral("* ABERTO AUTOMATICAMENTE *|||"));
-    QVERIFY(log.contains(QStringLiteral(" - Contribuinte actualizado: 21111000001 Café Ribeirinho, Lda.")));
+    QVERIFY(log.contains(QStringLiteral(" - Contrib. Actualizado: 21111000001 Café Ribeirinho, Lda.")));
     QVERIFY(log.contains(QStringLiteral(" - Nova conta: 21111000004 Sem Contribuinte")));
     QVERIFY(log.contains(QStringLiteral(" - Documento Nº 109 desequilibrado")));
     QVERIFY(log.contains(QStringLiteral(" - Documento não importado: tipo 99, Nº OR A/1 (registo 11)")));

@@ -99,10 +99,13 @@ void TstFormImportarDumtaviro::mostraLeIntegraEPerguntaARepeticao()
     QVERIFY(janela.btnImportar->isEnabled() && janela.btnConcluir->isEnabled());
     QCOMPARE(AppID->Ini->ReadString(SeccaoDumtaviro, QStringLiteral("Genérica - VB ..............."), QString()), QStringLiteral("112"));
     QCOMPARE(AppID->Ini->ReadString(SeccaoDumtaviro, QStringLiteral("Pasta de origem.............."), QString()), pasta.path());
-    QCOMPARE(AppID->Ini->ReadInteger(SeccaoDumtaviro, QStringLiteral("Código do diário"), 0), 10);
 
-    // Read again: the repeat is asked about first.
+    // Read again: the repeat is asked about first. Another journal chosen for the last run is not
+    // kept: each showing is back on "Vendas".
+    janela.ComboBoxDiario->setCurrentIndex(janela.ComboBoxDiario->findText(QStringLiteral("Compras")));
+    janela.Contas().gravar(*AppID->Ini);
     janela.FormShow();
+    QCOMPARE(janela.ComboBoxDiario->currentText(), QStringLiteral("Vendas"));
     QCOMPARE(janela.EditGenVB->text(), QStringLiteral("112"));
     janela.CheckBoxDataIncluida->setChecked(false);
     janela.CheckBoxDataIncluidaClick();
