@@ -27,7 +27,7 @@ WHERE IFNULL(m.MovCus, '') <> ''
   AND substr(m.MovCus, 1, length(:Par_CONTA_I)) >= :Par_CONTA_I
   AND substr(m.MovCus, 1, length(:Par_CONTA_F)) <= :Par_CONTA_F
   AND m.MovCus >= :Par_CONTA_I AND m.MovCus < :Par_CONTA_F || char(1114111) -- o mesmo intervalo, como o índice o lê
-  AND m.MovNint BETWEEN :Par_NINT_I AND :Par_NINT_F
+  AND +m.MovNint BETWEEN :Par_NINT_I AND :Par_NINT_F -- "+": a escolha de um diário lê-se pelo índice do diário
 ORDER BY CASE :Par_ORDEM WHEN 4 THEN m.MovMes * 100 + m.MovDia WHEN 5 THEN m.MovNint ELSE 0 END,
          CASE WHEN :Par_ORDEM >= 6 THEN m.MovCus ELSE '' END,
          m.MovMes, m.MovDia, m.MovDiario, m.MovNint, m.MovId

@@ -282,6 +282,12 @@ TResultadoActualizacao ActualizarFirma(TDatabase &db, TDatabase &modelo)
              adicionarColuna(db, mov, QStringLiteral("MovDataDoc"), QStringLiteral("DATE"));
              criarIndice(db, QStringLiteral("PLA_MOV_ixMovFullNIF"), mov, QStringLiteral("MovFullNIF COLLATE UNOCASE"));
          }},
+        {20261213, QStringLiteral("20261213"), [&] {
+             // Leading parts of ixMovMesNint and ixMovDiarioDataNint: they served no search those
+             // do not, and cost every line written.
+             db.execSQL(QStringLiteral("DROP INDEX IF EXISTS PLA_MOV_ixMovMes"), DbValues{});
+             db.execSQL(QStringLiteral("DROP INDEX IF EXISTS PLA_MOV_ixMovDiario"), DbValues{});
+         }},
     };
     return executar(db, build, passos, [&] {
         carimbo(db, QStringLiteral("PLA_Control"), QStringLiteral("PlaCtrFileBuild"), QStringLiteral("PlaCtrFileVersion"),

@@ -325,6 +325,24 @@ private:
     QString texto_;
 };
 
+// A date as the journal stores it, made into text once for a run of lines with the same date
+// (a document's lines share theirs).
+class DataEmTexto {
+public:
+    const DbValue &de(const QDate &data)
+    {
+        if (data != data_) {
+            data_ = data;
+            texto_ = DbValue(data);
+        }
+        return texto_;
+    }
+
+private:
+    QDate data_;
+    DbValue texto_;
+};
+
 // The posting of a run's lines. Set-based, the lines wait until a batch is posted together; the
 // log waits with them, so that each engine message takes its line's place in it.
 class LancamentoDaImportacao {
@@ -454,6 +472,7 @@ ResultadoImportacao Executar(TDatabase &db, const PlanoImportacao &plano, const 
         const QString dataLan = ctx.dataTrabalho.isValid() ? ctx.dataTrabalho.toString(Qt::ISODate) : QString();
         QHash<QPair<int, qint64>, QList<LinhaGuardada>> guardadas;
         Relogio relogio;
+        DataEmTexto textoDataLan, textoDataDoc;
         TStatement i(db, "INSERT INTO PLA_MOV (MovCon, MovAna, MovCus, MovMes, MovDia, MovDiario, MovNint, MovDes, "
                          "MovDesCod, MovDeb, MovValor, MovTipo, MovErro, MovDataLan, MovSysDate, MovConvertedV7, "
                          "MovDataDoc, MovPais, MovContrib, MovFullNIF) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
@@ -500,11 +519,11 @@ ResultadoImportacao Executar(TDatabase &db, const PlanoImportacao &plano, const 
                 i.bind(4, l.mes).bind(5, l.dia).bind(6, l.diario).bind(7, l.nint);
                 i.bind(8, textoOuNulo(l.descricao.left(30))).bind(9, l.descCod).bind(10, l.debito).bind(11, l.valor);
                 i.bind(12, textoOuNulo(l.tipo.left(1))).bind(13, l.erro);
-                i.bind(14, l.dataLan.isValid() ? DbValue(l.dataLan) : textoOuNulo(dataLan));
+                i.bind(14, l.dataLan.isValid() ? textoDataLan.de(l.dataLan) : textoOuNulo(dataLan));
                 i.bind(15, l.sysDate.isEmpty() ? relogio.agora() : l.sysDate);
                 i.bind(16, l.convertedV7);
                 if (l.dataDoc.isValid())
-                    i.bind(17, l.dataDoc);
+                    i.bind(17, textoDataDoc.de(l.dataDoc));
                 i.bind(18, textoOuNulo(l.pais)).bind(19, textoOuNulo(l.contrib.left(15))).bind(20, textoOuNulo(l.fullNif.left(17)));
                 i.execute();
 

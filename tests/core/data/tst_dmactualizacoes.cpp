@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -56,6 +57,7 @@ void envelhecerFirma(const QString &f, int build)
         "DROP INDEX PLA_MOV_ixMovFullNIF; ALTER TABLE PLA_MOV DROP COLUMN MovPais;"
         "ALTER TABLE PLA_MOV DROP COLUMN MovContrib; ALTER TABLE PLA_MOV DROP COLUMN MovFullNIF;"
         "ALTER TABLE PLA_MOV DROP COLUMN MovDataDoc;"
+        "CREATE INDEX PLA_MOV_ixMovMes ON PLA_MOV (MovMes); CREATE INDEX PLA_MOV_ixMovDiario ON PLA_MOV (MovDiario);"
         "UPDATE PLA_Control SET PlaCtrFileBuild = %1, PlaCtrFileVersion = '8.0.00';").arg(build));
     reescreverEsquema(f, QStringLiteral("PLA_GER"), QStringLiteral("PlaContrib   VARCHAR(12)"), QStringLiteral("PlaContrib   VARCHAR(9)"));
     reescreverEsquema(f, QStringLiteral("PLA_GER"), QStringLiteral("NOT NULL DEFAULT 0"), QStringLiteral("DEFAULT 0"));
@@ -94,7 +96,7 @@ QStringList passosComum(int build)
 QStringList passosFirma(int build)
 {
     QStringList r;
-    for (int d : {20091215, 20100220, 20100315, 20100508, 20171001, 20190515})
+    for (int d : {20091215, 20100220, 20100315, 20100508, 20171001, 20190515, 20261213})
         if (build < d)
             r << QString::number(d);
     return r;
@@ -192,7 +194,7 @@ private slots:
     void firmaPorCarimbo_data()
     {
         QTest::addColumn<int>("build");
-        for (int b : {0, 20091214, 20091215, 20100301, 20100315, 20100508, 20170930, 20171001, 20190514})
+        for (int b : {0, 20091214, 20091215, 20100301, 20100315, 20100508, 20170930, 20171001, 20190514, 20190515})
             QTest::newRow(qPrintable(QString::number(b))) << b;
     }
     void firmaPorCarimbo()
@@ -209,7 +211,7 @@ private slots:
         QVERIFY2(r.ok, qPrintable(r.erro));
         QCOMPARE(r.passos, passosFirma(build));
         QCOMPARE(BuildFirma(db), BuildFirmaActual);
-        QCOMPARE(valor(db, QStringLiteral("SELECT PlaCtrFileVersion FROM PLA_Control")).toString(), QStringLiteral("8.9.01"));
+        QCOMPARE(valor(db, QStringLiteral("SELECT PlaCtrFileVersion FROM PLA_Control")).toString(), VersaoFirmaActual);
         QVERIFY(ActualizarFirma(db, modelo).passos.isEmpty());
     }
 
@@ -244,12 +246,83 @@ private slots:
             QVERIFY2(temColuna(db, QStringLiteral("PLA_MOV"), QString::fromLatin1(c)), c);
         for (const char *i : {"PLA_MOV_ixMovDiarioDataNint", "PLA_GER_ixPlaNumGes", "PLA_GER_ixPlaFullNIF", "PLA_MOV_ixMovFullNIF"})
             QVERIFY2(temIndice(db, QString::fromLatin1(i)), i);
+        for (const char *i : {"PLA_MOV_ixMovMes", "PLA_MOV_ixMovDiario"})
+            QVERIFY2(!temIndice(db, QString::fromLatin1(i)), i);
         QVERIFY(db.tableExists(QStringLiteral("Taxonomias_M")));
         QCOMPARE(valor(db, QStringLiteral("SELECT COUNT(*) FROM Taxonomias_S")).toInt64(),
                  valor(modelo, QStringLiteral("SELECT COUNT(*) FROM Taxonomias_S")).toInt64());
         // A new line takes the added defaults.
         db.execSQL(QStringLiteral("INSERT INTO PLA_MOV (MovCon, MovMes, MovNint) VALUES ('11', 1, 1)"), DbValues{});
         QCOMPARE(valor(db, QStringLiteral("SELECT MovPais FROM PLA_MOV WHERE MovCon = '11'")).toString(), QStringLiteral("PT"));
+    }
+
+    // A year of the previous version, journal and all: the two indexes that only repeated the
+    // leading part of others go, every line stays as it was, and the searches they served are
+    // still answered by an index.
+    void indicesRepetidosSaem()
+    {
+        AmbienteDM amb(false);
+        const QString f = amb.ficheiro(QStringLiteral("firma.abs"));
+        QVERIFY(QFile::copy(amb.ficheiro(TDM::ModeloFirma999), f));
+        sqlNoFicheiro(f, QStringLiteral("CREATE INDEX PLA_MOV_ixMovMes ON PLA_MOV (MovMes);"
+                                        "CREATE INDEX PLA_MOV_ixMovDiario ON PLA_MOV (MovDiario);"
+                                        "UPDATE PLA_Control SET PlaCtrFileBuild = 20190515, PlaCtrFileVersion = '8.9.01';"));
+        const QString linhas = QStringLiteral("SELECT COUNT(*), group_concat(MovId || '|' || quote(MovCon) || quote(MovMes) "
+                                              "|| quote(MovDia) || quote(MovDiario) || quote(MovNint) || quote(MovValor) "
+                                              "|| quote(MovDeb), ';') FROM (SELECT * FROM PLA_MOV ORDER BY MovId)");
+        TDatabase db(f), modelo(amb.ficheiro(TDM::ModeloFirma));
+        db.open();
+        modelo.open();
+        TStatement antes(db, linhas.toUtf8(), TStatement::Prepare::Own);
+        QVERIFY(antes.step());
+        const qint64 contagem = antes.toInt64(0);
+        const QString conteudo = antes.toText(1);
+        QVERIFY(contagem > 100);
+        antes.reset();
+
+        const TResultadoActualizacao r = ActualizarFirma(db, modelo);
+        QVERIFY2(r.ok, qPrintable(r.erro));
+        QCOMPARE(r.passos, QStringList{QStringLiteral("20261213")});
+        QVERIFY(!temIndice(db, QStringLiteral("PLA_MOV_ixMovMes")));
+        QVERIFY(!temIndice(db, QStringLiteral("PLA_MOV_ixMovDiario")));
+        TStatement depois(db, linhas.toUtf8(), TStatement::Prepare::Own);
+        QVERIFY(depois.step());
+        QCOMPARE(depois.toInt64(0), contagem);
+        QCOMPARE(depois.toText(1), conteudo);
+        QCOMPARE(valor(db, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+
+        auto ficheiroSql = [&](const char *nome) {
+            QFile sql(amb.ficheiro(QStringLiteral("System/SQL/") + QString::fromLatin1(nome)));
+            return sql.open(QIODevice::ReadOnly) ? sql.readAll() : QByteArray();
+        };
+        // The searches on the month or the journal alone, as the program makes them.
+        const struct {
+            const char *nome;
+            QByteArray sql;
+            const char *indice;
+        } consultas[] = {
+            {"ficheiro de movimentos", "SELECT MovCon, MovDes FROM PLA_MOV WHERE MovMes BETWEEN ?1 AND ?2 "
+                                       "AND MovMes * 100 + MovDia BETWEEN ?3 AND ?4 ORDER BY MovMes, MovId",
+             "PLA_MOV_ixMovMesNint"},
+            {"totais do dia", "SELECT MovMes, SUM(MovValor) FROM PLA_MOV WHERE MovMes = ? AND MovDia = ? GROUP BY MovMes",
+             "PLA_MOV_ixMovMesNint"},
+            {"apagar um período", "DELETE FROM PLA_MOV WHERE MovMes = ?", "PLA_MOV_ixMovMesNint"},
+            {"lançamentos de um diário", "SELECT rowid FROM PLA_MOV WHERE MovDiario = ? AND 1 "
+                                         "ORDER BY MovMes, MovNint, rowid LIMIT ?",
+             "PLA_MOV_ixMovDiarioDataNint"},
+            {"mapa diário geral", ficheiroSql("MapaDiarioGeral.sql"), "PLA_MOV_ixMovDiarioDataNint"},
+            {"mapa diário analítico", ficheiroSql("MapaDiarioAnalitico.sql"), "PLA_MOV_ixMovDiarioDataNint"},
+            {"mapa diário de custos", ficheiroSql("MapaDiarioCustos.sql"), "PLA_MOV_ixMovDiarioDataNint"},
+        };
+        for (const auto &c : consultas) {
+            QVERIFY2(!c.sql.isEmpty(), c.nome);
+            QStringList plano;
+            for (TStatement q(db, "EXPLAIN QUERY PLAN " + c.sql, TStatement::Prepare::Own); q.step();)
+                plano << q.toText(3);
+            const QString linhaMov = plano.filter(QRegularExpression(QStringLiteral("^(SEARCH|SCAN) (PLA_MOV|m)\\b"))).join(QLatin1Char('|'));
+            QVERIFY2(linhaMov.contains(QStringLiteral("INDEX ") + QString::fromLatin1(c.indice) + QLatin1Char(' ')),
+                     qPrintable(QString::fromUtf8(c.nome) + QStringLiteral(": ") + plano.join(QStringLiteral(" | "))));
+        }
     }
 
     // A failure in any step leaves the file exactly as it was and reported; the next opening,
