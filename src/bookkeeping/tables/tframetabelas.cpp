@@ -9,6 +9,7 @@
 #include "bookkeeping/tables/tformtabmovinserir.h"
 #include "core/app/msgdlg.h"
 #include "core/app/tid.h"
+#include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/formapagaritemseguro.h"
 #include "core/mainwindow/tform1.h"
@@ -518,7 +519,7 @@ void TFrameTabelas::TabControlTabelasEnter()
                DM->tbTabDemI05, DM->mQ_TabDemI05, DM->tbTabRecOeP});
         break;
     case 9:
-        NxPageControlTaxo->setCurrentIndex(Form1 && Form1->TaxoType == QLatin1String("M") ? 0 : 1);
+        NxPageControlTaxo->setCurrentIndex(SessaoFirma::Actual().TipoTaxonomia() == QLatin1String("M") ? 0 : 1);
         // The chart below shows the accounts of the taxonomy row on which each page stands.
         for (const auto &[taxo, plano] : {std::pair{DM->tbTabTaxoM, DM->tbPlaTaxoM}, std::pair{DM->tbTabTaxoS, DM->tbPlaTaxoS}})
             DM->TaxonomiaDataChange(*taxo, *plano);

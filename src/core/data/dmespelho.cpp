@@ -4,6 +4,7 @@
 
 #include "core/app/periodos.h"
 #include "core/data/mostradores.h"
+#include "core/data/sessaofirma.h"
 
 #include <QRegularExpression>
 
@@ -222,7 +223,7 @@ void TDM::lancaDiarioEData(TLancaLabels &l)
         : DbValue();
     l.diario = des.toString();
     // The opening and the closing periods have no month of their own: the year's first or last day.
-    const QDate d = DataDoPeriodo(AnoActual(), tbPlaMov->fieldByName(QStringLiteral("MovMes")).asInteger(),
+    const QDate d = DataDoPeriodo(SessaoFirma::Actual().Ano(), tbPlaMov->fieldByName(QStringLiteral("MovMes")).asInteger(),
                                   tbPlaMov->fieldByName(QStringLiteral("MovDia")).asInteger());
     l.data = QStringLiteral("Data: ") + (d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("---"));
 }

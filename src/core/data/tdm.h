@@ -1,6 +1,7 @@
 #pragma once
 // The data module: the four connections, every shared cursor and list query, the report datasets
-// and the shared handlers that turn the engine's errors into messages. One instance, DM.
+// and the shared handlers that turn the engine's errors into messages. One instance, DM. The
+// company, year and period chosen are the session's (core/data/sessaofirma.h).
 #include "platform/db/db.h"
 
 #include <QHash>
@@ -101,11 +102,7 @@ public:
     bool TaxoSync = true;
     int PausaActualizacao = 500;  // ms shown before an upgrade starts
 
-    // The current context, answered by the main window once it exists.
-    std::function<int()> FirmaNumeroActual = [] { return -1; };
-    std::function<QString()> FirmaNomeActual = [] { return QString(); };
-    std::function<QString()> FirmaContribActual = [] { return QString(); }; // as displayed ("123.456.789")
-    std::function<int()> AnoActual = [] { return 0; };
+    // Whether the journal page is in view, answered by the main window once it exists.
     std::function<bool()> PaginaLancamentosVisivel = [] { return false; };
 
     // --- the shared error handlers

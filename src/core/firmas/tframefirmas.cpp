@@ -56,7 +56,8 @@ QString dataDe(TDataSet &ds, const char *campo)
 
 } // namespace
 
-TFrameFirmas::TFrameFirmas(QWidget *parent) : QWidget(parent), seleccao_(new TSeleccaoFirma(this))
+// The page is built by the main window, whose session is the current one by then.
+TFrameFirmas::TFrameFirmas(QWidget *parent) : QWidget(parent), seleccao_(new TSeleccaoFirma(SessaoFirma::Actual(), this))
 {
     setObjectName(QStringLiteral("FrameFirmas"));
     auto *l = new QVBoxLayout(this);

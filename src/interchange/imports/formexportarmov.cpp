@@ -1,6 +1,7 @@
 #include "interchange/imports/formexportarmov.h"
 
 #include "core/app/msgdlg.h"
+#include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
 #include "interchange/imports/execucao_importacao.h"
 #include "interchange/imports/ficheiro_movimentos.h"
@@ -77,15 +78,15 @@ TFormExportarMov::TFormExportarMov(QWidget *parent)
 
 void TFormExportarMov::FormShow()
 {
-    const importacao::ContextoJanela c = importacao::ContextoActual();
-    Ficheiro->ler(c.firma, c.ano);
-    LabelAnoIni->setText(QStringLiteral("%1 /").arg(c.ano));
-    LabelAnoFim->setText(QStringLiteral("%1 /").arg(c.ano));
-    const int mes = qBound(0, c.mes, 14);
+    const SessaoFirma &sessao = SessaoFirma::Actual();
+    Ficheiro->ler(sessao.FirmaNumero(), sessao.Ano());
+    LabelAnoIni->setText(QStringLiteral("%1 /").arg(sessao.Ano()));
+    LabelAnoFim->setText(QStringLiteral("%1 /").arg(sessao.Ano()));
+    const int mes = qBound(0, sessao.Mes(), 14);
     SpinEditMesIni->setValue(mes);
     SpinEditMesFim->setValue(mes);
     SpinEditDiaIni->setValue(1);
-    SpinEditDiaFim->setValue(importacao::UltimoDiaDoPeriodo(mes, c.ano));
+    SpinEditDiaFim->setValue(importacao::UltimoDiaDoPeriodo(mes, sessao.Ano()));
 }
 
 bool TFormExportarMov::GravarFicheiroMov()

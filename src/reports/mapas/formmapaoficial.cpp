@@ -5,6 +5,7 @@
 #include "core/app/tapp.h"
 #include "core/app/tid.h"
 #include "core/data/abertura.h"
+#include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/dialogoslib.h"
 #include "core/mainwindow/tform1.h"
@@ -238,7 +239,8 @@ bool TFormMapaLinhas::CalcularMapa(int mes)
     avisoAnterior_ = false;
     bool anteriorAberto = false;
     if (d.mapa != TMapaOficial::BalA04) {
-        const QString ficheiro = DM->Caminho(TDM::NomeFicheiroFirma(DM->FirmaNumeroActual(), DM->AnoActual() - 1));
+        const SessaoFirma &sessao = SessaoFirma::Actual();
+        const QString ficheiro = DM->Caminho(TDM::NomeFicheiroFirma(sessao.FirmaNumero(), sessao.Ano() - 1));
         anteriorAberto = OpenAnoAnterior();
         if (!anteriorAberto && QFileInfo::exists(ficheiro)) {
             avisoAnterior_ = true;
@@ -287,7 +289,7 @@ bool TFormMapaLinhas::CalcularMapa(int mes)
 void TFormMapaLinhas::Variaveis()
 {
     report::ReportVariables &v = frxReport1().variables;
-    v.set(QStringLiteral("Ano do Mapa"), DM ? DM->AnoActual() : 0);
+    v.set(QStringLiteral("Ano do Mapa"), SessaoFirma::Actual().Ano());
 }
 
 void TFormMapaLinhas::BtnImprimirClick()
@@ -299,7 +301,7 @@ void TFormMapaLinhas::BtnImprimirClick()
         MsgDlg(QStringLiteral("Os valores do ano anterior não puderam ser todos calculados e saem a zero.\r\n"
                               "Veja as notas deste mapa."),
                mtWarning, mbOK);
-    if (!PrepararImpressao(TituloMapaLinhas(Definicao(), DM->AnoActual(), mes))) {
+    if (!PrepararImpressao(TituloMapaLinhas(Definicao(), SessaoFirma::Actual().Ano(), mes))) {
         // The developer's grid shows the script that built the rows, values written out.
         if (AppID && AppID->Develop && InterruptoresMapas.MostrarResultados() && GrelhaTesteMapas.mostrarSQL)
             GrelhaTesteMapas.mostrarSQL(scriptMapa_);
@@ -324,7 +326,7 @@ void TFormMapaComTipo::Variaveis()
     report::ReportVariables &v = frxReport1().variables;
     v.set(QStringLiteral("Tipo do Mapa"),
           report::quotedLiteral(RadioGroupBalTipo->itemIndex() == 0 ? QStringLiteral("Individual") : consolidado_));
-    v.set(QStringLiteral("Ano do Mapa"), DM ? DM->AnoActual() : 0);
+    v.set(QStringLiteral("Ano do Mapa"), SessaoFirma::Actual().Ano());
 }
 
 void TFormMapaCaixasIES::BtnImprimirClick()
@@ -334,10 +336,10 @@ void TFormMapaCaixasIES::BtnImprimirClick()
     TCaixasMapa caixas;
     if (!CalcularCaixas([&](AvaliadorMapas &a, const QList<TLinhaDefinicao> &l) { return CalcularCaixasIES(d.mapa, l, mes, a); },
                         caixas)
-        || !PrepararImpressao(QStringLiteral("EXERCÍCIO DE %1").arg(DM->AnoActual(), 4, 10, QLatin1Char('0'))))
+        || !PrepararImpressao(QStringLiteral("EXERCÍCIO DE %1").arg(SessaoFirma::Actual().Ano(), 4, 10, QLatin1Char('0'))))
         return;
     report::ReportVariables &v = frxReport1().variables;
-    v.set(QStringLiteral("Ano do Mapa"), DM->AnoActual());
+    v.set(QStringLiteral("Ano do Mapa"), SessaoFirma::Actual().Ano());
     for (const auto &[nome, valor] : VariaveisCaixasIES(d.mapa, caixas))
         v.set(nome, QVariant::fromValue(valor));
     MostrarMapa(false);

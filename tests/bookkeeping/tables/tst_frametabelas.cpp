@@ -64,10 +64,8 @@ private slots:
         FormAvisoRed = new TFormAvisoRed();
         FormApagarItemSeguro = new TFormApagarItemSeguro();
         new TForm1();
-        Form1->FirmaNumero = 7;
-        DM->FirmaNumeroActual = [] { return 7; };
         QVERIFY(AbrirFirmaExemplo(*amb_, true));
-        DM->FirmaNumeroActual = [] { return 7; };
+        Form1->Sessao().Lembrar(7, 2019);
         FormTabDiaInserir = new TFormTabDiaInserir();
         FormTabMovInserir = new TFormTabMovInserir();
         FormTabLanAutoGrupo = new TFormTabLanAutoGrupo();
@@ -434,7 +432,10 @@ private slots:
     void paginaTaxonomias()
     {
         for (const QString &tipo : {QStringLiteral("S"), QStringLiteral("M")}) {
-            Form1->TaxoType = tipo;
+            SessaoFirma::Firma firma;
+            firma.numero = 7;
+            firma.tipoTaxonomia = tipo;
+            Form1->Sessao().Seleccionar(firma, 2019, 12);
             f_->SetTab(9);
             f_->TabControlTabelasEnter();
             QCOMPARE(f_->NxPageControlTaxo->currentIndex(), tipo == "M" ? 0 : 1);

@@ -50,7 +50,7 @@ private slots:
                       QStringLiteral("INSERT INTO Firmas (FirNumero, FirAnoCorr, FirMesCorr, FirNome) VALUES (5, 2023, 4, 'Cinco');"
                                      "INSERT INTO FirmasControl (FNumero, FAno, FMes) VALUES (5, 2022, 12);"
                                      "INSERT INTO FirmasControl (FNumero, FAno, FMes) VALUES (5, 2023, 4);"));
-        DM->FirmaNumeroActual = [] { return 5; };
+        SessaoFirma::Actual().Lembrar(5, -1);
         QSignalSpy periodo(DM, &TDM::periodoFirmaMudou);
         QVERIFY(OpenComunTables());
         QCOMPARE(DM->tbFirmas->fieldByName(QStringLiteral("FirNumero")).asInteger(), 5);
@@ -126,8 +126,7 @@ private slots:
 
     void anoAnterior()
     {
-        DM->FirmaNumeroActual = [] { return 5; };
-        DM->AnoActual = [] { return 2023; };
+        SessaoFirma::Actual().Lembrar(5, 2023);
         const QString anterior = amb_->ficheiro(QStringLiteral("UserDB/999/SNC_Firma999_2019.abs"));
         DM->DbNovoAno.setFileName(anterior);
         QVERIFY(!OpenAnoAnterior());

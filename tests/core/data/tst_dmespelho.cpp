@@ -183,7 +183,7 @@ private slots:
 
     void etiquetasDoDiario()
     {
-        DM->AnoActual = [] { return 2023; };
+        SessaoFirma::Actual().Lembrar(-1, 2023);
         DM->DatabaseFirma.execSQL(QStringLiteral(
             "INSERT INTO PLA_MOV (MovCon, MovMes, MovDia, MovDiario, MovNint, MovDeb, MovValor, MovDataDoc, MovPais, MovContrib) "
             "VALUES ('11', 1, 3, 10, 5, 1, 1005000, '2023-01-02', 'PT', '501234567');"
@@ -236,7 +236,7 @@ private slots:
     {
         QFETCH(QString, linhas);
         QFETCH(qint64, porLancar);
-        DM->AnoActual = [] { return 2023; };
+        SessaoFirma::Actual().Lembrar(-1, 2023);
         for (const QString &l : linhas.split(u',')) {
             const QStringList c = l.split(u':');
             DM->DatabaseFirma.execSQL(QStringLiteral("INSERT INTO PLA_MOV (MovCon, MovAna, MovMes, MovDia, MovDiario, "
@@ -277,7 +277,7 @@ private slots:
         QFETCH(int, mes);
         QFETCH(int, dia);
         QFETCH(QString, data);
-        DM->AnoActual = [] { return 2026; };
+        SessaoFirma::Actual().Lembrar(-1, 2026);
         DM->DatabaseFirma.execSQL(QStringLiteral("INSERT INTO PLA_MOV (MovCon, MovMes, MovDia, MovDiario, MovNint, MovDeb, MovValor) "
                                                  "VALUES ('11', ?, ?, 10, 5, 1, 100)"),
                                   DbValues{mes, dia});
