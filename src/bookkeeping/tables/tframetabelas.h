@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class DataGrid;
+class ListasTabelas;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -54,6 +55,8 @@ public:
     TEditorRecapitulativo *EditorRecap = nullptr;   // IES, "Recapitulativos - Anexos O e P"
     // The button of a Tag (11 ... 43).
     QWidget *ControloDoTag(int tag) const;
+    // The lists of tabs 1 to 3; null without the data module.
+    ListasTabelas *Listas() const { return listas_; }
 
     void TabelaInsert(int tag);
     void TabelaDelete(int tag);
@@ -84,6 +87,7 @@ private:
     QList<QWidget *> paginasMapa_;       // tabs 4, 5, 6
     QList<QWidget *> paginasDEM_, paginasIES_;
     QHash<QString, TEditorMapa *> editores_;
+    ListasTabelas *listas_;
     QColor corFixas_;
     bool ligado_ = false;
 };

@@ -155,13 +155,12 @@ ResultadoAbertura AbrirComum()
     }
 
     DM->tbFirmas->first();
-    emit DM->periodoFirmaMudou(0);
     const int firma = SessaoFirma::Actual().FirmaNumero();
     if (firma >= 0 && DM->tbFirmas->findKey(DbValue(firma))) {
         const int ano = DM->tbFirmas->fieldByName(QStringLiteral("FirAnoCorr")).asInteger();
         DM->tbFirCtr->findKey(DbValues{firma, ano});
-        emit DM->periodoFirmaMudou(DM->tbFirmas->fieldByName(QStringLiteral("FirMesCorr")).asInteger());
     }
+    emit DM->comumAberta();
     DM->DevelopLog(QStringLiteral("OpenComunTables"));
     return {};
 }

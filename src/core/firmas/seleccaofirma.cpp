@@ -37,7 +37,9 @@ TSeleccaoFirma::TSeleccaoFirma(SessaoFirma &sessao, QObject *parent) : QObject(p
     // The status query lives with the data module's other cursors of the company-year file.
     queryStatus_ = new TQuery(&DM->DatabaseFirma, DM);
     queryStatus_->setReadOnly(true);
-    connect(DM, &TDM::fecharQueryEstadoFirma, this, [this] { queryStatus_->close(); });
+    connect(DM->tbFirmas, &TDataSet::recordChanged, this, [this] { linhaMudou(*DM->tbFirmas, QStringLiteral("FirMesCorr")); });
+    connect(DM->tbFirCtr, &TDataSet::recordChanged, this, [this] { linhaMudou(*DM->tbFirCtr, QStringLiteral("FMes")); });
+    connect(DM, &TDM::comumAberta, this, &TSeleccaoFirma::comumAberta);
     connect(DM->tbFirCtr, &TDataSet::dataSetChanged, this, [this] { EsquecerFicheiros(); });
 
     // A lock saved on the data tab holds at once, not at the next selection.
@@ -48,6 +50,24 @@ TSeleccaoFirma::TSeleccaoFirma(SessaoFirma &sessao, QObject *parent) : QObject(p
         if (eu)
             eu->aposGravarControlo();
     };
+}
+
+void TSeleccaoFirma::linhaMudou(TDataSet &linha, const QString &colunaPeriodo)
+{
+    if (!linha.active() || (linha.eof() && linha.bof()))
+        return;
+    emit periodoMudou(qMax(0, linha.fieldByName(colunaPeriodo).asInteger()));
+    // The counts were of the row left.
+    queryStatus_->close();
+}
+
+void TSeleccaoFirma::comumAberta()
+{
+    // The period of the session's company when the list has it, else the opening.
+    TTable &fir = *DM->tbFirmas;
+    const bool naFirma = sessao_.FirmaNumero() >= 0 && temLinha(fir)
+        && fir.fieldByName(QStringLiteral("FirNumero")).asInteger() == sessao_.FirmaNumero();
+    emit periodoMudou(naFirma ? fir.fieldByName(QStringLiteral("FirMesCorr")).asInteger() : 0);
 }
 
 bool TSeleccaoFirma::PeriodoBloqueado(TDataSet &controlo, int periodo)

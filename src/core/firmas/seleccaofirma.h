@@ -68,6 +68,8 @@ public:
 
 signals:
     void seleccaoAplicada(const TEfeitosSeleccao &efeitos);
+    // The period the highlighted company (or year) row stands on, for the period radio group.
+    void periodoMudou(int periodo);
     void bloqueioMudou(bool bloqueado);
     // The frame goes back to its first tab (a missing file).
     void voltarAoInicio();
@@ -79,6 +81,8 @@ private:
     void aplicarContexto(int periodo);
     void posicionarDiario(int periodo);
     void aposGravarControlo();
+    void linhaMudou(TDataSet &linha, const QString &colunaPeriodo);
+    void comumAberta();
 
     SessaoFirma &sessao_;
     bool bloqueado_ = false;

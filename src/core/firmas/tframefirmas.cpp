@@ -71,7 +71,7 @@ TFrameFirmas::TFrameFirmas(QWidget *parent) : QWidget(parent), seleccao_(new TSe
     l->addWidget(TabControlFirmas);
     connect(TabControlFirmas, &QTabWidget::currentChanged, this, &TFrameFirmas::TabControlFirmasActiveTabChange);
 
-    connect(DM, &TDM::periodoFirmaMudou, this, [this](int p) { SpTBXRadioGroupMeses->setItemIndex(qBound(0, p, 14)); });
+    connect(seleccao_, &TSeleccaoFirma::periodoMudou, this, [this](int p) { SpTBXRadioGroupMeses->setItemIndex(qBound(0, p, 14)); });
     connect(DM->tbFirCtr, &TDataSet::recordChanged, this, &TFrameFirmas::actualizarInformacao);
     connect(DM->tbFirCtr, &TDataSet::dataSetChanged, this, &TFrameFirmas::actualizarInformacao);
     for (TDataSet *ds : {static_cast<TDataSet *>(DM->tbFirmas), static_cast<TDataSet *>(DM->tbFirCtr)})

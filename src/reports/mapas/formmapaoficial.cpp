@@ -141,21 +141,9 @@ bool TFormMapaOficial::FormActivate()
 
 void TFormMapaOficial::FormClose()
 {
+    // The map reads its definition table and writes nothing there: the editor that opened it
+    // reads its list again when the map closes, the tables page when it is entered.
     MapasOnClose();
-    if (!DM || def_.mapa == TMapaOficial::IvaMes || def_.mapa == TMapaOficial::IvaAno)
-        return;
-    static const QHash<TMapaOficial, TQuery *TDM::*> listas{
-        {TMapaOficial::BalCon, &TDM::mQ_TabBalCon}, {TMapaOficial::Fluxos, &TDM::mQ_TabFluxos},
-        {TMapaOficial::DemFun, &TDM::mQ_TabDemFun}, {TMapaOficial::DemNat, &TDM::mQ_TabDemNat},
-        {TMapaOficial::BalA04, &TDM::mQ_TabBalA04}, {TMapaOficial::DemA03, &TDM::mQ_TabDemA03},
-        {TMapaOficial::DemI05, &TDM::mQ_TabDemI05}};
-    if (TQuery *q = DM->*listas.value(def_.mapa); q && q->database() && q->database()->connected()) {
-        try {
-            ActualizarQuery(q);
-        } catch (const EDatabaseError &) {
-            // the editor page refreshes it when it opens
-        }
-    }
 }
 
 void TFormMapaOficial::btnConfigurarClick()

@@ -43,7 +43,7 @@ private slots:
         QVERIFY(!DM->tbPlaGer->active());
     }
 
-    // The login finds the current company and its year, and the period to show.
+    // The login finds the session's company and its year.
     void comumPosicionaNaFirmaActual()
     {
         sqlNoFicheiro(amb_->ficheiro(TDM::FicheiroComum),
@@ -51,12 +51,11 @@ private slots:
                                      "INSERT INTO FirmasControl (FNumero, FAno, FMes) VALUES (5, 2022, 12);"
                                      "INSERT INTO FirmasControl (FNumero, FAno, FMes) VALUES (5, 2023, 4);"));
         SessaoFirma::Actual().Lembrar(5, -1);
-        QSignalSpy periodo(DM, &TDM::periodoFirmaMudou);
+        QSignalSpy aberta(DM, &TDM::comumAberta);
         QVERIFY(OpenComunTables());
         QCOMPARE(DM->tbFirmas->fieldByName(QStringLiteral("FirNumero")).asInteger(), 5);
         QCOMPARE(DM->tbFirCtr->fieldByName(QStringLiteral("FAno")).asInteger(), 2023);
-        QVERIFY(!periodo.isEmpty());
-        QCOMPARE(periodo.last().first().toInt(), 4);
+        QCOMPARE(aberta.count(), 1);
     }
 
     // Exclusive use refused: the user is told, the file is open shared again with the cursors

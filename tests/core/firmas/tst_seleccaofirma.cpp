@@ -295,6 +295,30 @@ private slots:
         QCOMPARE(QFileInfo(DM->DatabaseFirma.fileName()).fileName(), QStringLiteral("SNC_Firma999_2019.abs"));
     }
 
+    // After the login the period group shows the period of the session's company; a company the
+    // list does not have shows the opening, not the period of the first row.
+    void periodoAoAbrirAComum_data()
+    {
+        QTest::addColumn<int>("firma");
+        QTest::addColumn<int>("periodo");
+        QTest::newRow("listada") << 999 << 4;
+        QTest::newRow("ausente") << 998 << 0;
+        QTest::newRow("nenhuma") << -1 << 0;
+    }
+    void periodoAoAbrirAComum()
+    {
+        QFETCH(int, firma);
+        QFETCH(int, periodo);
+        DM->DatabaseComum.execSQL(QStringLiteral("UPDATE Firmas SET FirMesCorr = 4 WHERE FirNumero = 999"));
+        DM->DatabaseComum.execSQL(QStringLiteral("UPDATE FirmasControl SET FMes = 4 WHERE FNumero = 999"));
+        Form1->Sessao().Lembrar(firma, 2019);
+        CloseAllTables();
+        QSignalSpy periodos(sel_.get(), &TSeleccaoFirma::periodoMudou);
+        QVERIFY(OpenComunTables());
+        QVERIFY(!periodos.isEmpty());
+        QCOMPARE(periodos.last().first().toInt(), periodo);
+    }
+
     // The years grid's colours: looked up once per list, again after the list changes.
     void estadoDosFicheiros()
     {
