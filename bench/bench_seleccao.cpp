@@ -6,6 +6,7 @@
 
 #include "core/app/tid.h"
 #include "core/data/abertura.h"
+#include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
 #include "core/firmas/seleccaofirma.h"
 #include "platform/db/db.h"
@@ -52,7 +53,7 @@ void BM_SeleccionarFirma_1M(benchmark::State &state)
         state.SkipWithError("program folder not ready");
         return;
     }
-    TSeleccaoFirma sel;
+    TSeleccaoFirma sel(SessaoFirma::Actual());
     std::vector<double> ms;
     int periodo = 0;
     for (auto _ : state) {

@@ -14,16 +14,18 @@ namespace {
 
 const QString Contabilidade = QStringLiteral("contabilidade");
 
-bool existeAnoSeguinte(const TForm1 &f)
+bool existeAnoSeguinte(const SessaoFirma &sessao)
 {
     const QString pasta = AppID ? AppID->ProgramDir : QDir::currentPath();
-    const QString ficheiro = pasta + QLatin1Char('/') + TDM::NomeFicheiroFirma(f.FirmaNumero, f.Ano + 1);
+    const int firma = sessao.FirmaNumero();
+    const int ano = sessao.Ano() + 1;
+    const QString ficheiro = pasta + QLatin1Char('/') + TDM::NomeFicheiroFirma(firma, ano);
     if (!QFileInfo::exists(ficheiro))
         return false;
     // A file left by an opening killed before it registered the year is not an open year.
     try {
-        return !(DM && DM->DatabaseComum.connected()
-                 && anoporregistar::Interrompido(DM->DatabaseComum, f.FirmaNumero, f.Ano + 1, ficheiro));
+        return !(DM && sessao.BaseComum().connected()
+                 && anoporregistar::Interrompido(sessao.BaseComum(), firma, ano, ficheiro));
     } catch (const EDatabaseError &) {
         return true;
     }
@@ -46,12 +48,12 @@ void RegistarComandosContabilidade()
     // Each window would fail on a next year that is there (opening) or missing (balances).
     registar(51, QStringLiteral("Abertura do novo &Ano"), QStringLiteral("x-office-calendar"), QString(), false,
              [](TForm1 &f, int id) {
-                 if (!existeAnoSeguinte(f))
+                 if (!existeAnoSeguinte(f.Sessao()))
                      f.AbrirJanela(QStringLiteral("FormFimDeAnoNovo"), Abertura::RegressoFirmas, id);
                  else
                      MostrarAvisoRed(
                          QStringLiteral("ANO JÁ EXISTENTE"),
-                         {QStringLiteral("<b>O ano ") + QString::number(f.Ano + 1) + QStringLiteral(" desta firma já está aberto</b>."),
+                         {QStringLiteral("<b>O ano ") + QString::number(f.Sessao().Ano() + 1) + QStringLiteral(" desta firma já está aberto</b>."),
                           QStringLiteral("<br><br>Se desejar voltar a abrir o ano, primeiro tem de o apagar completamente na oção própria."),
                           QStringLiteral("<br><br>Para apagar o ano seleccione a <i>aba</i> <b>Manutenção</b> na <i>Selecção de firmas</i>.")});
              });
@@ -61,12 +63,12 @@ void RegistarComandosContabilidade()
              QStringLiteral("FormFimDeAnoTransferencias818"), false);
     registar(54, QStringLiteral("Transferência de &Saldos para o ano seguinte"), QStringLiteral("x-office-calendar"), QString(), true,
              [](TForm1 &f, int id) {
-                 if (existeAnoSeguinte(f))
+                 if (existeAnoSeguinte(f.Sessao()))
                      f.AbrirJanela(QStringLiteral("FormFimDeAnoSaldos"), Abertura::RegressoFirmas, id);
                  else
                      MostrarAvisoRed(
                          QStringLiteral("ANO NÃO EXISTENTE"),
-                         {QStringLiteral("<b>O ano de ") + QString::number(f.Ano + 1) + QStringLiteral(" desta firma ainda não foi aberto</b>."),
+                         {QStringLiteral("<b>O ano de ") + QString::number(f.Sessao().Ano() + 1) + QStringLiteral(" desta firma ainda não foi aberto</b>."),
                           QStringLiteral("<br><br>Para transferir os saldos para o ano seguinte é necessário fazer a <i><b>Abertura do novo ano</b></i> primeiro."),
                           QStringLiteral("<br><br>Para abrir o próximo ano seleccione <b>Fim de ano » Abertura do novo ano</b> no menu principal.")});
              });

@@ -1,6 +1,7 @@
 #include "interchange/exportacoesfirma.h"
 
 #include "core/app/tid.h"
+#include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
 
 #include <QDir>
@@ -14,8 +15,9 @@ QString EsquemaSaft()
 
 ExportacaoSaft Saft(const QString &regiao, int taxaNormal, int taxaIntermedia, int taxaReduzida)
 {
+    const SessaoFirma &sessao = SessaoFirma::Actual();
     OpcoesSaft o;
-    o.ano = DM->AnoActual();
+    o.ano = sessao.Ano();
     o.dataCriacao = AppID->DataTrabalho.date();
     o.versao = AppID->Version;
     o.regiao = regiao;
@@ -24,9 +26,9 @@ ExportacaoSaft Saft(const QString &regiao, int taxaNormal, int taxaIntermedia, i
     o.taxaReduzida = taxaReduzida;
     o.paisesISO = AppID->PaisesISO;
     o.esquema = EsquemaSaft();
-    return ExportacaoSaft(dadosexportacao::lerEmpresa(DM->DatabaseComum, DM->FirmaNumeroActual()),
-                          dadosexportacao::lerPlano(DM->DatabaseFirma), dadosexportacao::lerDiarios(DM->DatabaseComum),
-                          dadosexportacao::fonteDiario(DM->DatabaseFirma), o);
+    return ExportacaoSaft(dadosexportacao::lerEmpresa(sessao.BaseComum(), sessao.FirmaNumero()),
+                          dadosexportacao::lerPlano(sessao.BaseFirma()), dadosexportacao::lerDiarios(sessao.BaseComum()),
+                          dadosexportacao::fonteDiario(sessao.BaseFirma()), o);
 }
 
 qint64 LinhasDiario()

@@ -1,3 +1,4 @@
+#include "core/data/sessaofirma.h"
 #include "interchange/formexportardefir.h"
 #include "platform/sys/dialogosficheiro.h"
 
@@ -165,8 +166,8 @@ void TFormExportarDefir::FormShow()
     RadioTipoB[qBound(0, ini.ReadInteger(IniSecDefir, KeyTipo, 0), 2)]->setChecked(true);
     pastaGuardada_ = ini.ReadString(IniSecDefir, KeyPasta, AppID->DocumentsDir);
     EditPasta->setText(CheckBoxSNC->isChecked() ? AppID->TempDir : pastaGuardada_);
-    const int firma = DM ? DM->FirmaNumeroActual() : 0;
-    const int ano = DM ? DM->AnoActual() : 0;
+    const int firma = SessaoFirma::Actual().FirmaNumero();
+    const int ano = SessaoFirma::Actual().Ano();
     EditFicheiro->setText(QStringLiteral("DEFIR_%1_%2.asc").arg(firma, 3, 10, QLatin1Char('0')).arg(ano));
     LabelAno->setText(QStringLiteral("Ano de %1").arg(ano));
     barraProgresso->setValue(0);

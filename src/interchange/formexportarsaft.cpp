@@ -4,6 +4,7 @@
 #include "core/app/orvaneini.h"
 #include "core/app/sounds.h"
 #include "core/app/tid.h"
+#include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/barraprogresso.h"
 #include "core/dialogs/dialogoslib.h"
@@ -140,7 +141,7 @@ void TFormExportarSaft::FormShow()
     dialogos::centrar(this, dialogos::janelaPrincipal());
     EditFileName->setText(AppID->Ini->ReadString(IniSecSaft, KeyFicheiroSaft,
                                                   QDir(AppID->TempDir).filePath(QStringLiteral("SAF-T-PT.xml"))));
-    LabelAno->setText(QStringLiteral("Ano fiscal de %1").arg(DM ? DM->AnoActual() : 0));
+    LabelAno->setText(QStringLiteral("Ano fiscal de %1").arg(SessaoFirma::Actual().Ano()));
     barraProgresso->setValue(0);
     MemoNotas->clear();
     btnGravar->setFocus();

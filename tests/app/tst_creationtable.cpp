@@ -105,8 +105,9 @@ private slots:
         QVERIFY(OpenFirmaTables(false));
         DM->DatabaseFirma.execSQL(QStringLiteral("INSERT INTO PLA_MOV (MovCon, MovMes, MovDia, MovDiario, MovNint, MovDeb, "
                                                  "MovValor, MovErro) VALUES ('121', 3, 15, 30, 8001, 1, 10000, 0)"));
-        Form1->Mes = 3;
-        Form1->SetFirmaSeleccionada(true);
+        SessaoFirma &sessao = Form1->Sessao();
+        sessao.Seleccionar({sessao.FirmaNumero(), sessao.FirmaNome(), sessao.FirmaContrib(), sessao.TipoTaxonomia()},
+                           sessao.Ano(), 3);
         Form1->grupoLancamentos->setItemIndex(1);
         QCOMPARE(DM->DatabaseFirma.selectValue(QStringLiteral("SELECT MovErro FROM PLA_MOV WHERE MovNint = 8001")).toInt64(), 1);
         QCOMPARE(Form1->PaginaActual(), int(TForm1::PagLancamentos));

@@ -46,7 +46,7 @@ struct Cenario {
     TFormImportarSaftPT janela;
     explicit Cenario(const QString &contrib = QStringLiteral("999 999 990"))
     {
-        DM->FirmaContribActual = [contrib] { return contrib; };
+        NomearFirma(QString(), contrib);
         janela.FormShow();
     }
     // "Ler e processar" with the dialog answering `caminho` (empty: cancelled), boxes with OK.
@@ -201,7 +201,7 @@ void TstFormImportarSaftPT::firmaRecusadaDialogoCanceladoIntegrarDesligado()
     QVERIFY(!c.janela.btnIntegrar->isEnabled());
 
     // a dropped file of this company is read in full and checked the same way
-    DM->FirmaContribActual = [] { return QStringLiteral("999999990"); };
+    NomearFirma(QString(), QStringLiteral("999999990"));
     modalseam::reset();
     QVERIFY(c.janela.LerFicheiro(fixture()));
     QVERIFY(c.janela.btnIntegrar->isEnabled());
@@ -214,7 +214,7 @@ void TstFormImportarSaftPT::integrarVerificaAFirmaDeNovo()
     QVERIFY(c.janela.btnIntegrar->isEnabled());
     c.janela.SpinEditNint->setValue(70001);
     // another company opened meanwhile
-    DM->FirmaContribActual = [] { return QStringLiteral("501442600"); };
+    NomearFirma(QString(), QStringLiteral("501442600"));
     modalseam::reset();
     modalseam::scriptAnswer(int(mrOk));
     QVERIFY(!c.janela.btnIntegrarClick());

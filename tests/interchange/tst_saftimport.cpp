@@ -63,7 +63,7 @@ void darContribuinteAFirma(const QString &nif)
     const qint64 n = StrDigitsToInt(nif);
     DM->DatabaseComum.execSQL(QStringLiteral("UPDATE Firmas SET FirContrib = ? WHERE FirNumero = 999"), DbValues{n});
     DM->DatabaseComum.execSQL(QStringLiteral("UPDATE FirmasControl SET FContrib = ? WHERE FNumero = 999"), DbValues{n});
-    DM->FirmaContribActual = [nif] { return nif; };
+    NomearFirma(QString(), nif);
 }
 
 // A company-year of the sample company with lists of two documents of customer "A12" and "B12"

@@ -4,8 +4,8 @@
 #include "bookkeeping/tables/taxonomias.h"
 #include "core/app/msgdlg.h"
 #include "core/app/registo.h"
+#include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
-#include "core/mainwindow/tform1.h"
 #include "platform/db/db.h"
 #include "platform/ui/dataedit.h"
 #include "platform/ui/datalookupcombo.h"
@@ -143,7 +143,7 @@ void TFormPlanoGerInserir::ContaAceite()
     TField &codigo = c->fieldByName(QStringLiteral("PlaTaxoCode"));
     if (!codigo.isNull() && std::optional<int>(codigo.asInteger()) != taxonomiaProposta_)
         return;
-    const QString tipo = taxonomias::TipoDaFirma(Form1 ? Form1->TaxoType : QStringLiteral("M"));
+    const QString tipo = taxonomias::TipoDaFirma(SessaoFirma::Actual().TipoTaxonomia());
     taxonomiaProposta_ = taxonomias::CodigoPara(DM->DatabaseFirma, tipo, EditConta->text());
     c->fieldByName(QStringLiteral("PlaTaxoType")).setAsString(tipo);
     codigo.setAsDbValue(taxonomiaProposta_ ? DbValue(*taxonomiaProposta_) : DbValue());
@@ -184,7 +184,7 @@ void TFormPlanoGerInserir::FormShow()
     taxonomiaProposta_.reset();
     if (DM) {
         DM->tbSelPlaGer->setIndexName(QStringLiteral("ixPlaCon"));
-        TTable *taxo = Form1 && Form1->TaxoType != QLatin1String("M") ? DM->tbTabTaxoS : DM->tbTabTaxoM;
+        TTable *taxo = SessaoFirma::Actual().TipoTaxonomia() != QLatin1String("M") ? DM->tbTabTaxoS : DM->tbTabTaxoM;
         EditTaxonomia->setListSource(taxo, QStringLiteral("Taxonomia"), QStringLiteral("Descrição"));
     }
     TFormPlanoInserir::FormShow();

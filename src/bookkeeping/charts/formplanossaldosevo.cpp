@@ -4,8 +4,8 @@
 #include "core/app/registo.h"
 #include "core/app/tid.h"
 #include "core/app/tipoconta.h"
+#include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
-#include "core/mainwindow/tform1.h"
 #include "platform/db/db.h"
 #include "platform/report/datasetrowsource.h"
 #include "platform/report/expression.h"
@@ -164,7 +164,7 @@ void TFormPlanosSaldosEvo::CalcularSaldosEvolutivos()
             deb[size_t(i)] = t->fieldByName(nomeSlot(planoDe(Plano), true, i)).asCurrency();
             cre[size_t(i)] = t->fieldByName(nomeSlot(planoDe(Plano), false, i)).asCurrency();
         }
-    const int mes = Form1 ? Form1->Mes : 0;
+    const int mes = SessaoFirma::Actual().Mes();
     try {
         criarTabela();
         TDatabase &db = DM->DatabaseFirma;

@@ -2,6 +2,7 @@
 
 #include "bookkeeping/journal/lancamentosemendar.h"
 #include "core/app/sounds.h"
+#include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
 #include "core/mainwindow/tform1.h"
 #include "platform/db/db.h"
@@ -70,7 +71,7 @@ int TFormLancamentosApagar::exec()
     TTable *t = DM->tbPlaMov;
     if (!t->active() || t->isEmpty())
         return mrCancel;
-    alteracao_->mes = Form1 ? Form1->Mes : 0;
+    alteracao_->mes = SessaoFirma::Actual().Mes();
     alteracao_->bloqueado = PeriodoActualBloqueado();
     if (Form1)
         alteracao_->maxIntermedias = Form1->MaxIntermedias;

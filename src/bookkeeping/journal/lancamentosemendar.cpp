@@ -6,6 +6,7 @@
 #include "core/app/formutils.h"
 #include "core/app/sounds.h"
 #include "core/app/tid.h"
+#include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
 #include "core/mainwindow/tform1.h"
 #include "platform/db/db.h"
@@ -125,11 +126,11 @@ TFormLancamentosEmendar::~TFormLancamentosEmendar()
 
 void TFormLancamentosEmendar::contexto()
 {
-    alteracao_->mes = Form1 ? Form1->Mes : 0;
+    alteracao_->mes = SessaoFirma::Actual().Mes();
     alteracao_->bloqueado = PeriodoActualBloqueado();
     E &e = *entrada_;
     e.mes = alteracao_->mes;
-    e.ano = Form1 ? Form1->Ano : QDate::currentDate().year();
+    e.ano = SessaoFirma::Actual().Ano();
     if (Form1) {
         e.opcoes.aceitaZero = Form1->AceitaZero;
         alteracao_->maxIntermedias = gravacao_->maxIntermedias = Form1->MaxIntermedias;

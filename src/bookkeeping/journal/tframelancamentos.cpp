@@ -13,6 +13,7 @@
 #include "core/app/sounds.h"
 #include "core/app/tapp.h"
 #include "core/app/tid.h"
+#include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/dialogoslib.h"
 #include "core/dialogs/formacalcular.h"
@@ -65,7 +66,7 @@ const QString AvisoBloqueado = QStringLiteral("O Mês seleccionado está bloquea
 const QColor CorPar(245, 250, 245);
 const QColor CorCredito(192, 0, 0);
 
-int mesActual() { return Form1 ? Form1->Mes : 1; }
+int mesActual() { return SessaoFirma::Actual().Mes(); }
 
 QLabel *valorTotal(QWidget *pai)
 {
@@ -413,8 +414,7 @@ void TFrameLancamentos::FrameEnter()
 {
     abrirGrupos();
     entrada_->codigoDescricao = 0;
-    if (Form1)
-        EditAutoDia->setValue(UltimoDiaPeriodo(Form1->Mes));
+    EditAutoDia->setValue(UltimoDiaPeriodo(mesActual()));
     lerOpcoes();
     DM->DevelopLog(QStringLiteral(" - FrameLancamentos Enter"));
 }
@@ -423,8 +423,8 @@ void TFrameLancamentos::lerOpcoes()
 {
     if (!Form1)
         return;
-    entrada_->mes = Form1->Mes;
-    entrada_->ano = Form1->Ano;
+    entrada_->mes = mesActual();
+    entrada_->ano = SessaoFirma::Actual().Ano();
     entrada_->opcoes = {Form1->AceitaZero, Form1->LimparConta, Form1->LimparValor, Form1->LimparDescricao, Form1->Reflexoes};
     gravacao_->maxIntermedias = Form1->MaxIntermedias;
     automatizados_->maxIntermedias = Form1->MaxIntermedias;
@@ -768,7 +768,7 @@ void TFrameLancamentos::abrirGrupos()
         return;
     const int antes = grupoMostrado_;
     Q_LancaAutoTit->close();
-    Q_LancaAutoTit->setParam(QStringLiteral("Par_FIRMA"), Form1 ? Form1->FirmaNumero : 0);
+    Q_LancaAutoTit->setParam(QStringLiteral("Par_FIRMA"), SessaoFirma::Actual().FirmaNumero());
     Q_LancaAutoTit->open();
     if (antes > 0)
         Q_LancaAutoTit->locate(QStringLiteral("AT_Codigo"), {antes});
@@ -800,8 +800,8 @@ void TFrameLancamentos::dsQ_LancaAutoTitDataChange()
 void TFrameLancamentos::btnAutoLancaClick()
 {
     LancamentosAutomatizados::Pedido p;
-    p.firma = Form1 ? Form1->FirmaNumero : 0;
-    p.ano = Form1 ? Form1->Ano : 0;
+    p.firma = SessaoFirma::Actual().FirmaNumero();
+    p.ano = SessaoFirma::Actual().Ano();
     p.mes = mesActual();
     p.dia = EditAutoDia->value();
     p.diario = ComboBoxAutoDiario->currentIndex() >= 0 ? ComboBoxAutoDiario->currentData().toInt() : 0;

@@ -1,5 +1,6 @@
 #include "bookkeeping/tables/tformtablanautogrupo.h"
 
+#include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
 #include "platform/db/db.h"
 
@@ -46,7 +47,7 @@ TTable *TFormTabLanAutoGrupo::tabela() const
 
 void TFormTabLanAutoGrupo::FormShow()
 {
-    const int firma = DM ? DM->FirmaNumeroActual() : 0;
+    const int firma = SessaoFirma::Actual().FirmaNumero();
     TTable *t = tabela();
     EditCodigo->setReadOnly(!Inserir);
     EditCodigo->setFocusPolicy(Inserir ? Qt::StrongFocus : Qt::NoFocus);
@@ -79,5 +80,5 @@ TResultadoTabela TFormTabLanAutoGrupo::gravar()
     g.opcao.texto = CheckBoxSoFirma->text();
     g.opcao.marcada = CheckBoxSoFirma->isChecked();
     g.opcao.activa = CheckBoxSoFirma->isEnabled();
-    return tabelas::GravarGrupo(*tabela(), Inserir, g, DM->FirmaNumeroActual());
+    return tabelas::GravarGrupo(*tabela(), Inserir, g, SessaoFirma::Actual().FirmaNumero());
 }

@@ -64,9 +64,7 @@ void TFormTabLanAutoLinha::FormShow()
     TTable *t = tabela();
     tabelas::TLinhaAuto l;
     if (Inserir || !t || !t->active()) {
-        // The group the groups list stands on.
-        if (DM && DM->mQ_TabAutoTit->active() && !DM->mQ_TabAutoTit->isEmpty())
-            l.codigo = DM->mQ_TabAutoTit->fieldByName(QStringLiteral("AT_Codigo")).asInteger();
+        l.codigo = GrupoDaLista;
     } else {
         l = tabelas::TLinhaAuto::deLinha(*t);
     }

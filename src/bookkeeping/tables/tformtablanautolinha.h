@@ -13,6 +13,9 @@ class TFormTabLanAutoLinha : public TEditorTabela {
 public:
     explicit TFormTabLanAutoLinha(QWidget *parent = nullptr);
 
+    // The group a new line goes into: the one the tables page's groups list stands on.
+    int GrupoDaLista = 0;
+
     QLabel *LabelGrupo;   // the group's code and description, read only
     QLineEdit *EditDescricao;
     QLabel *LabelContaD, *LabelContaC;

@@ -1,5 +1,6 @@
 #include "bookkeeping/tables/tframetabelas.h"
 
+#include "bookkeeping/tables/listastabelas.h"
 #include "bookkeeping/tables/painellateral.h"
 #include "bookkeeping/tables/tabelascodigos.h"
 #include "bookkeeping/tables/taxonomias.h"
@@ -10,6 +11,7 @@
 #include "core/app/msgdlg.h"
 #include "core/app/tid.h"
 #include "core/data/colunasplanos.h"
+#include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/formapagaritemseguro.h"
 #include "core/mainwindow/tform1.h"
@@ -66,8 +68,8 @@ bool temLinhas(TDataSet *ds)
     return ds && ds->active() && !ds->isEmpty();
 }
 
-// The table cursor on the row the list shows (the data module keeps it there as the list moves;
-// this makes sure before a row is amended or deleted). False when the row is gone.
+// The table cursor on the row the list shows (the list keeps it there as it moves; this makes
+// sure before a row is amended or deleted). False when the row is gone.
 bool noMesmoRegisto(int tabela, TTable &t, TDataSet &lista)
 {
     if (tabela == 4) {
@@ -125,6 +127,7 @@ TFrameTabelas::TFrameTabelas(QWidget *parent)
     , RadioOrdemDescricao(new QRadioButton(QStringLiteral("Descrição"), RadioGroupOrdemTabelas))
     , btnCalcTaxoMicroB(new QPushButton(QStringLiteral("Atribuir os códigos das taxonomias automaticamente ao plano de contas")))
     , btnCalcTaxoSB(new QPushButton(QStringLiteral("Atribuir os códigos das taxonomias automaticamente ao plano de contas")))
+    , listas_(DM ? new ListasTabelas(this) : nullptr)
     , corFixas_(240, 240, 240)
 {
     setObjectName(QStringLiteral("FrameTabelas"));
@@ -161,9 +164,7 @@ TFrameTabelas::TFrameTabelas(QWidget *parent)
     auto *ll = new QVBoxLayout(linhas);
     ll->setContentsMargins(0, 0, 0, 0);
     ll->setSpacing(0);
-    LabelAutoDet = cabecalho(DM && !DM->CabecalhoAutoDet.isEmpty() ? DM->CabecalhoAutoDet
-                                                                    : QStringLiteral("  Detalhes do lançamento"),
-                             linhas);
+    LabelAutoDet = cabecalho(QStringLiteral("  Detalhes do lançamento"), linhas);
     ll->addWidget(LabelAutoDet);
     ll->addWidget(criarTabela(4, grelhaLinhasAuto,
                               {QStringLiteral("&Emendar linha"), QStringLiteral("&Inserir linha"), QStringLiteral("Apagar linha")}, 0));
@@ -283,7 +284,7 @@ QWidget *TFrameTabelas::criarTabela(int tabela, DataGrid *grelha, const QStringL
         const int tag = tabela * 100 + 1;
         b->setProperty("tag", tag);
         controlos_.insert(tag, b);
-        connect(b, &QPushButton::clicked, this, [tag] { ImprimirTabela(tag); });
+        connect(b, &QPushButton::clicked, this, [this, tag] { ImprimirTabela(mapa_.impressao(), tag); });
         coluna->addWidget(b);
     }
     coluna->addStretch(1);
@@ -332,7 +333,7 @@ void TFrameTabelas::ligarGrelhas()
     const auto col = [](const char *campo, const QString &titulo, int largura = 0, const QString &formato = {}) {
         return TGridColumn::of(QString::fromUtf8(campo), titulo, formato, largura);
     };
-    grelhaTiposMovimento->setDataSet(DM->mQ_TabLan,
+    grelhaTiposMovimento->setDataSet(listas_->TiposMovimento(),
                              {col("LanCodigo", QStringLiteral("Código"), 6, QStringLiteral("00")),
                               col("LanDescri", QStringLiteral("Descritivo no documento"), 30),
                               col("LanComent", QStringLiteral("Descritivo para selecção"), 30),
@@ -353,22 +354,22 @@ void TFrameTabelas::ligarGrelhas()
         if (c.texto.isValid())
             s.foreground = c.texto;
     });
-    grelhaDiarios->setDataSet(DM->mQ_TabDia, {col("DiaCod", QStringLiteral("Código"), 6, QStringLiteral("00")),
-                                            col("DiaDes", QStringLiteral("Descritivo"), 40)});
+    grelhaDiarios->setDataSet(listas_->Diarios(), {col("DiaCod", QStringLiteral("Código"), 6, QStringLiteral("00")),
+                                                  col("DiaDes", QStringLiteral("Descritivo"), 40)});
     grelhaDiarios->setFooterCount(1, QStringLiteral("#####0 Diários"));
-    grelhaGruposAuto->setDataSet(DM->mQ_TabAutoTit, {col("AT_Codigo", QStringLiteral("Código"), 6, QStringLiteral("000")),
+    grelhaGruposAuto->setDataSet(listas_->Grupos(), {col("AT_Codigo", QStringLiteral("Código"), 6, QStringLiteral("000")),
                                                   col("AT_Descricao", QStringLiteral("Descritivo"), 40),
                                                   col("AT_SoFirmaX", QStringLiteral("Só firma"), 8, QStringLiteral("000;;"))});
     grelhaGruposAuto->setFooterCount(1, QStringLiteral("#####0 Grupos"));
-    grelhaLinhasAuto->setDataSet(DM->mQ_TabAutoDet, {col("AD_Descricao", QStringLiteral("Descritivo"), 30),
-                                                  col("AD_ContaD", QStringLiteral("Conta a Débito"), 14),
-                                                  col("AD_ContaC", QStringLiteral("Conta a Crédito"), 14),
-                                                  col("AD_Valor", QStringLiteral("Valor"), 12),
-                                                  col("AD_Saldar", QStringLiteral("Saldar"), 7, QStringLiteral("Sim;")),
-                                                  col("AD_RowId", QString())});
+    grelhaLinhasAuto->setDataSet(listas_->LinhasGrupo(), {col("AD_Descricao", QStringLiteral("Descritivo"), 30),
+                                                       col("AD_ContaD", QStringLiteral("Conta a Débito"), 14),
+                                                       col("AD_ContaC", QStringLiteral("Conta a Crédito"), 14),
+                                                       col("AD_Valor", QStringLiteral("Valor"), 12),
+                                                       col("AD_Saldar", QStringLiteral("Saldar"), 7, QStringLiteral("Sim;")),
+                                                       col("AD_RowId", QString())});
     grelhaLinhasAuto->dataSetModel()->setColumnVisible(QStringLiteral("AD_RowId"), false);
     grelhaLinhasAuto->setFooterCount(0, QStringLiteral("#####0 Linhas"));
-    connect(DM, &TDM::cabecalhoAutoDetMudou, LabelAutoDet, &QLabel::setText);
+    connect(listas_, &ListasTabelas::cabecalhoLinhasMudou, LabelAutoDet, &QLabel::setText);
 
     const QList<TGridColumn> taxo{col("Taxonomia", QStringLiteral("Taxonomia"), 11), col("Conta", QStringLiteral("Conta"), 10),
                                   col("Descrição", QStringLiteral("Descrição"), 70)};
@@ -514,20 +515,21 @@ void TFrameTabelas::TabControlTabelasEnter()
         }
     };
     const int tab = Tab();
+    const auto lista = [this](const char *membro) -> TDataSet * { return EditorMapa(QLatin1String(membro))->Lista(); };
     switch (tab) {
-    case 1: abrir({DM->tbTabLan, DM->mQ_TabLan}); break;
-    case 2: abrir({DM->tbTabDia, DM->mQ_TabDia}); break;
-    case 3: abrir({DM->tbTabAutoTit, DM->tbTabAutoDet, DM->mQ_TabAutoTit, DM->mQ_TabAutoDet}); break;
-    case 4: abrir({DM->tbTabIvaMes, DM->mQ_TabIvaMes}); break;
-    case 5: abrir({DM->tbTabBalCon, DM->mQ_TabBalCon}); break;
-    case 6: abrir({DM->tbTabFluxos, DM->mQ_TabFluxos}); break;
-    case 7: abrir({DM->tbTabDemFun, DM->mQ_TabDemFun, DM->tbTabDemNat, DM->mQ_TabDemNat}); break;
+    case 1: abrir({DM->tbTabLan, listas_->TiposMovimento()}); break;
+    case 2: abrir({DM->tbTabDia, listas_->Diarios()}); break;
+    case 3: abrir({DM->tbTabAutoTit, DM->tbTabAutoDet, listas_->Grupos(), listas_->LinhasGrupo()}); break;
+    case 4: abrir({DM->tbTabIvaMes, lista("IvaMes")}); break;
+    case 5: abrir({DM->tbTabBalCon, lista("BalCon")}); break;
+    case 6: abrir({DM->tbTabFluxos, lista("Fluxos")}); break;
+    case 7: abrir({DM->tbTabDemFun, lista("DemFun"), DM->tbTabDemNat, lista("DemNat")}); break;
     case 8:
-        abrir({DM->tbTabIvaAno, DM->mQ_TabIvaAno, DM->tbTabBalA04, DM->mQ_TabBalA04, DM->tbTabDemA03, DM->mQ_TabDemA03,
-               DM->tbTabDemI05, DM->mQ_TabDemI05, DM->tbTabRecOeP});
+        abrir({DM->tbTabIvaAno, lista("IvaAno"), DM->tbTabBalA04, lista("BalA04"), DM->tbTabDemA03, lista("DemA03"),
+               DM->tbTabDemI05, lista("DemI05"), DM->tbTabRecOeP});
         break;
     case 9:
-        paginasTaxonomias->setCurrentIndex(Form1 && Form1->TaxoType == QLatin1String("M") ? 0 : 1);
+        paginasTaxonomias->setCurrentIndex(SessaoFirma::Actual().TipoTaxonomia() == QLatin1String("M") ? 0 : 1);
         // The chart below shows the accounts of the taxonomy row on which each page stands.
         for (const auto &[taxo, plano] : {std::pair{DM->tbTabTaxoM, DM->tbPlaTaxoM}, std::pair{DM->tbTabTaxoS, DM->tbPlaTaxoS}})
             DM->TaxonomiaDataChange(*taxo, *plano);
@@ -618,8 +620,10 @@ void TFrameTabelas::TabelaInsert(int tag)
     // Nothing to amend on an empty list; a line needs its group.
     if (!inserir && (!temLinhas(grelha->dataSet()) || !noMesmoRegisto(tabela, *t, *grelha->dataSet())))
         return;
-    if (tabela == 4 && inserir && !temLinhas(DM->mQ_TabAutoTit))
+    if (tabela == 4 && inserir && !temLinhas(listas_->Grupos()))
         return;
+    if (auto *linha = qobject_cast<TFormTabLanAutoLinha *>(editor))
+        linha->GrupoDaLista = listas_->GrupoActual();
     editor->Inserir = inserir;
     editor->exec();
     grelha->setFocus();

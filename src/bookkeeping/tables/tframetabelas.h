@@ -5,10 +5,12 @@
 // the inner notebooks) and the two taxonomy pages, from which the whole general chart can take
 // its taxonomy codes. The side panel follows the tab shown without running its commands.
 #include "core/mainwindow/framepagina.h"
+#include "reports/kit/mapaskit.h"
 
 #include <QWidget>
 
 class DataGrid;
+class ListasTabelas;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -54,6 +56,8 @@ public:
     TEditorRecapitulativo *EditorRecap = nullptr;   // IES, "Recapitulativos - Anexos O e P"
     // The button of a Tag (11 ... 43, and 101, 201, 301 that print the tables).
     QWidget *ControloDoTag(int tag) const;
+    // The lists of tabs 1 to 3; null without the data module.
+    ListasTabelas *Listas() const { return listas_; }
 
     void TabelaInsert(int tag);
     void TabelaDelete(int tag);
@@ -71,6 +75,7 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    MapaDaJanela mapa_; // what its "Imprimir" buttons print
     QWidget *criarTabela(int tabela, DataGrid *grelha, const QStringList &botoes, int ajuda);
     QWidget *criarTaxonomias(const QString &tipo, DataGrid *taxonomias, DataGrid *plano, QPushButton *botao);
     void ligarGrelhas();
@@ -84,6 +89,7 @@ private:
     QList<QWidget *> paginasMapa_;       // tabs 4, 5, 6
     QList<QWidget *> paginasDEM_, paginasIES_;
     QHash<QString, TEditorMapa *> editores_;
+    ListasTabelas *listas_;
     QColor corFixas_;
     bool ligado_ = false;
 };

@@ -4,6 +4,7 @@
 #include "core/app/msgdlg.h"
 #include "core/app/sounds.h"
 #include "core/app/abrirbasesdados.h"
+#include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/barraprogresso.h"
 #include "core/dialogs/dialogoslib.h"
@@ -19,8 +20,6 @@
 
 namespace {
 
-int firmaActual() { return Form1 ? Form1->FirmaNumero : DM->FirmaNumeroActual(); }
-int anoActual() { return Form1 ? Form1->Ano : DM->AnoActual(); }
 
 } // namespace
 
@@ -53,8 +52,9 @@ void TFormFimDeAnoNovo::descrever(modalseam::Question &q) const
 void TFormFimDeAnoNovo::FormShow()
 {
     PrepararMostrar();
-    FicheiroOrigem = DM->Caminho(TDM::NomeFicheiroFirma(firmaActual(), anoActual()));
-    FicheiroDestino = DM->Caminho(TDM::NomeFicheiroFirma(firmaActual(), anoActual() + 1));
+    const SessaoFirma &sessao = SessaoFirma::Actual();
+    FicheiroOrigem = DM->Caminho(TDM::NomeFicheiroFirma(sessao.FirmaNumero(), sessao.Ano()));
+    FicheiroDestino = DM->Caminho(TDM::NomeFicheiroFirma(sessao.FirmaNumero(), sessao.Ano() + 1));
     for (QCheckBox *c : {CheckBoxFicheiros, CheckBoxPlanos}) {
         c->setChecked(false);
         c->setEnabled(false);
@@ -71,8 +71,9 @@ void TFormFimDeAnoNovo::btnGravarClick()
     CheckBoxFicheiros->setEnabled(true);
     CheckBoxPlanos->setEnabled(true);
     InicioExecucao();
-    const int firma = firmaActual();
-    const int ano = anoActual();
+    SessaoFirma &sessao = SessaoFirma::Actual();
+    const int firma = sessao.FirmaNumero();
+    const int ano = sessao.Ano();
     FicheiroDestino = DM->Caminho(TDM::NomeFicheiroFirma(firma, ano + 1));
 
     AberturaAno abertura(DM->DatabaseFirma, DM->DatabaseComum);
@@ -96,10 +97,7 @@ void TFormFimDeAnoNovo::btnGravarClick()
     barraPlanos->setValue(barraPlanos->maximum());
 
     // Only now, with the new year whole and registered, does the context move to it.
-    if (Form1) {
-        Form1->Ano = ano + 1;
-        Form1->Mes = 0;
-    }
+    sessao.PassarAoAno(ano + 1);
     if (DM->DatabaseFirma.connected())
         DM->DatabaseFirma.close();
     DM->DatabaseFirma.setFileName(FicheiroDestino);

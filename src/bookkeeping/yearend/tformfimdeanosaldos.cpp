@@ -4,6 +4,7 @@
 #include "core/app/msgdlg.h"
 #include "core/app/tid.h"
 #include "core/data/abertura.h"
+#include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/barraprogresso.h"
 #include "core/mainwindow/tform1.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-int firmaActual() { return Form1 ? Form1->FirmaNumero : DM->FirmaNumeroActual(); }
-int anoActual() { return Form1 ? Form1->Ano : DM->AnoActual(); }
 
 QLineEdit *conta(const QString &texto, QWidget *pai)
 {
@@ -67,8 +66,9 @@ TFormFimDeAnoSaldos::TFormFimDeAnoSaldos(QWidget *parent)
 void TFormFimDeAnoSaldos::FormShow()
 {
     PrepararMostrar();
-    FicheiroEsteAno = DM->Caminho(TDM::NomeFicheiroFirma(firmaActual(), anoActual()));
-    FicheiroAnoSeguinte = DM->Caminho(TDM::NomeFicheiroFirma(firmaActual(), anoActual() + 1));
+    const SessaoFirma &sessao = SessaoFirma::Actual();
+    FicheiroEsteAno = DM->Caminho(TDM::NomeFicheiroFirma(sessao.FirmaNumero(), sessao.Ano()));
+    FicheiroAnoSeguinte = DM->Caminho(TDM::NomeFicheiroFirma(sessao.FirmaNumero(), sessao.Ano() + 1));
     for (QCheckBox *c : {CheckBoxGeral, CheckBoxAnalitico, CheckBoxCustos})
         c->setChecked(true);
     CheckBoxClick(2);
@@ -87,9 +87,10 @@ void TFormFimDeAnoSaldos::CheckBoxClick(int tag)
 void TFormFimDeAnoSaldos::btnGravarClick()
 {
     InicioExecucao();
-    const int ano = anoActual();
+    SessaoFirma &sessao = SessaoFirma::Actual();
+    const int ano = sessao.Ano();
     TransferenciaSaldos::Pedido p;
-    p.ficheiroNovo = DM->Caminho(TDM::NomeFicheiroFirma(firmaActual(), ano + 1));
+    p.ficheiroNovo = DM->Caminho(TDM::NomeFicheiroFirma(sessao.FirmaNumero(), ano + 1));
     p.anoNovo = ano + 1;
     p.geral = CheckBoxGeral->isChecked();
     p.analitico = CheckBoxAnalitico->isChecked();
@@ -117,10 +118,7 @@ void TFormFimDeAnoSaldos::btnGravarClick()
         return;
     }
     // The next year is current only once its lines and totals are committed.
-    if (Form1) {
-        Form1->Ano = ano + 1;
-        Form1->Mes = 0;
-    }
+    sessao.PassarAoAno(ano + 1);
     if (DM->DatabaseFirma.connected())
         DM->DatabaseFirma.close();
     DM->DatabaseFirma.setFileName(p.ficheiroNovo);

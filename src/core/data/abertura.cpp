@@ -2,6 +2,7 @@
 
 #include "core/data/actualizacoes.h"
 #include "core/data/mostradores.h"
+#include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
 
 #include <QFileInfo>
@@ -154,13 +155,12 @@ ResultadoAbertura AbrirComum()
     }
 
     DM->tbFirmas->first();
-    emit DM->periodoFirmaMudou(0);
-    const int firma = DM->FirmaNumeroActual();
+    const int firma = SessaoFirma::Actual().FirmaNumero();
     if (firma >= 0 && DM->tbFirmas->findKey(DbValue(firma))) {
         const int ano = DM->tbFirmas->fieldByName(QStringLiteral("FirAnoCorr")).asInteger();
         DM->tbFirCtr->findKey(DbValues{firma, ano});
-        emit DM->periodoFirmaMudou(DM->tbFirmas->fieldByName(QStringLiteral("FirMesCorr")).asInteger());
     }
+    emit DM->comumAberta();
     DM->DevelopLog(QStringLiteral("OpenComunTables"));
     return {};
 }
@@ -234,7 +234,8 @@ void CloseAllTables()
 
 bool OpenAnoAnterior()
 {
-    const QString ficheiro = DM->Caminho(TDM::NomeFicheiroFirma(DM->FirmaNumeroActual(), DM->AnoActual() - 1));
+    const SessaoFirma &sessao = SessaoFirma::Actual();
+    const QString ficheiro = DM->Caminho(TDM::NomeFicheiroFirma(sessao.FirmaNumero(), sessao.Ano() - 1));
     if (!QFileInfo::exists(ficheiro))
         return false;
     try {

@@ -111,12 +111,11 @@ TTable *TDM::tabela(TDatabase &db, const QString &nome, const QString &indice, i
     return t;
 }
 
-TQuery *TDM::lista(const QString &sql, int tag)
+TQuery *TDM::lista(const QString &sql)
 {
     auto *q = new TQuery(&DatabaseComum, this);
     q->setSQL(sql);
     q->setReadOnly(true);
-    q->setTag(tag);
     return q;
 }
 
@@ -147,35 +146,7 @@ void TDM::criarComum()
 
     QueryFirmas = lista(QStringLiteral(
         "SELECT FirNumero AS \"Firma Nº\", MAX(FirNome) AS Nome, MAX(FirAnoCorr) AS Ano "
-        "FROM Firmas GROUP BY FirNumero ORDER BY Nome"), 0);
-
-    mQ_TabLan = lista(QStringLiteral("SELECT LanCodigo, LanComent, LanDescri, LanAuto, LanConta1, LanPerIva1, "
-                                     "LanContaIva1, LanIva50 FROM Tab_Lanca ORDER BY LanCodigo"), 1011);
-    mQ_TabDia = lista(QStringLiteral("SELECT DiaCod, DiaDes FROM Tab_Diarios ORDER BY DiaCod"), 1012);
-    mQ_TabIvaMes = lista(QStringLiteral("SELECT Q6_Codigo, Q6_Descritivo, Q6_Tipo FROM TabIvaMes ORDER BY Q6_Codigo"), 1013);
-    mQ_TabIvaAno = lista(QStringLiteral("SELECT AL_Quadro, AL_Codigo, AL_Descritivo, AL_Tipo FROM TabIvaAno "
-                                        "ORDER BY AL_Quadro, AL_Codigo"), 1014);
-    mQ_TabBalCon = lista(QStringLiteral("SELECT BC_Ordem, BC_AouP, BC_NivelA, BC_NivelB, BC_Total, BC_Tipo, BC_Descritivo "
-                                        "FROM TabBalCon WHERE BC_Total IN ('C', 'T') ORDER BY BC_Ordem"), 1015);
-    mQ_TabFluxos = lista(QStringLiteral("SELECT FC_Ordem, FC_Total, FC_Descritivo, FC_Tipo FROM TabFluxos "
-                                        "WHERE FC_Total IN ('C', 'T') ORDER BY FC_Ordem"), 1016);
-    mQ_TabDemFun = lista(QStringLiteral("SELECT DF_Ordem, DF_Descritivo, DF_Tipo, DF_Total FROM TabDemFun "
-                                        "WHERE DF_Total IN ('C', 'A') ORDER BY DF_Ordem"), 1017);
-    mQ_TabDemNat = lista(QStringLiteral("SELECT DN_Ordem, DN_Total, DN_Descritivo, DN_Tipo FROM TabDemNat "
-                                        "WHERE DN_Total = 'C' ORDER BY DN_Ordem"), 1018);
-    mQ_TabBalA04 = lista(QStringLiteral("SELECT A4_Ordem, A4_Quadro, A4_Total, A4_NivelA, A4_NivelB, A4_Tipo, A4_AouP, "
-                                        "A4_Descritivo, A4_PedeAB, A4_PedeAA FROM TabBalA04 "
-                                        "WHERE A4_Total IN ('C', 'T') ORDER BY A4_Ordem"), 1019);
-    mQ_TabDemA03 = lista(QStringLiteral("SELECT A3_Ordem, A3_Quadro, A3_Total, A3_Soma, A3_Tipo, A3_Descritivo "
-                                        "FROM TabDemA03 ORDER BY A3_Ordem"), 1020);
-    mQ_TabDemI05 = lista(QStringLiteral("SELECT I5_Ordem, I5_Quadro, I5_Total, I5_Nivel, I5_Descricao, I5_Tipo "
-                                        "FROM TabDemI05 ORDER BY I5_Ordem"), 1021);
-    mQ_TabAutoTit = lista(QStringLiteral("SELECT AT_Codigo, AT_Descricao, AT_SoFirmaX FROM Tab_AutoTit ORDER BY AT_Codigo"), 1091);
-    // The lines have no key of their own: the row id tells them apart.
-    mQ_TabAutoDet = lista(QStringLiteral("SELECT AD_Codigo, AD_ContaD, AD_ContaC, AD_Saldar, AD_Descricao, AD_Valor, "
-                                         "rowid AS AD_RowId FROM Tab_AutoDet WHERE AD_Codigo = :P_Codigo "
-                                         "ORDER BY AD_Codigo, rowid"), 1092);
-    mQ_TabAutoDet->setFieldType(QStringLiteral("AD_RowId"), TFieldType::Largeint);
+        "FROM Firmas GROUP BY FirNumero ORDER BY Nome"));
 }
 
 void TDM::criarFirma()
@@ -213,9 +184,6 @@ void TDM::criarFirma()
     TDatabase &n = DbNovoAno;
     tbNovoPlaGer = new TTable(&n, QStringLiteral("PLA_GER"), this);
     tbNovoPlaGer->setIndexFieldNames(QStringLiteral("PlaCon"));
-    tbNovoPlaAna = tabela(n, QStringLiteral("PLA_ANA"), QStringLiteral("ixAnaCon"));
-    tbNovoPlaCus = tabela(n, QStringLiteral("PLA_CUS"), QStringLiteral("ixCusCon"));
-    tbNovoPlaMov = tabela(n, QStringLiteral("PLA_MOV"), QStringLiteral("ixMovMesNint"));
 
     QueryMapas = new TQuery(&DatabaseFirma, this);
     tbVarios = new TTable(&DatabaseFirma, QString(), this);

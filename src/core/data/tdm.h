@@ -1,11 +1,13 @@
 #pragma once
-// The data module: the four connections, every shared cursor and list query, the report datasets
-// and the shared handlers that turn the engine's errors into messages. One instance, DM.
+// The data module: the four connections, the cursors several windows share, the report datasets
+// and the shared handlers that turn the engine's errors into messages. One instance, DM. What a
+// single page reads is that page's (the tables page's lists, the map editors' lists, the companies
+// page's period and status); the company, year and period chosen are the session's
+// (core/data/sessaofirma.h).
 #include "platform/db/db.h"
 
 #include <QHash>
 #include <QList>
-#include <QMap>
 #include <QObject>
 #include <QString>
 
@@ -17,17 +19,6 @@ struct TReportDataSet {
     QString nome;
     TDataSet *cursor = nullptr;
     QHash<QString, QString> aliases;
-};
-
-// What the editors of the tables page may do on the current line of a map-definition list.
-struct TEstadoEditoresMapa {
-    int tag = 0;                     // the list's tag, 1015..1021
-    bool encontrado = false;         // the table was positioned on the line
-    bool contasActivas = false;      // account button and list memos (1015..1018, 1020)
-    bool anoAnteriorVisivel = false; // previous-year check box (1015..1018)
-    bool painelAnoAnteriorVisivel = false;
-    bool brutoActivo = false;        // TabBalA04: gross-value buttons and memos
-    bool amortizacaoActivo = false;  // TabBalA04: amortisation buttons and memos
 };
 
 // The journal page's labels for the current line and its document.
@@ -76,8 +67,6 @@ public:
     TTable *tbTabBalCon, *tbTabFluxos, *tbTabDemFun, *tbTabDemNat, *tbTabBalA04, *tbTabDemA03, *tbTabDemI05;
     TTable *tbTabAutoTit, *tbTabAutoDet, *tbTabPaises, *tbTabRecOeP, *tbCONTROL;
     TQuery *QueryFirmas;
-    TQuery *mQ_TabLan, *mQ_TabDia, *mQ_TabIvaMes, *mQ_TabIvaAno, *mQ_TabBalCon, *mQ_TabFluxos, *mQ_TabDemFun,
-        *mQ_TabDemNat, *mQ_TabBalA04, *mQ_TabDemA03, *mQ_TabDemI05, *mQ_TabAutoTit, *mQ_TabAutoDet;
 
     // --- dbFirma
     TTable *tbPlaGer, *tbPlaAna, *tbPlaCus, *tbPlaMov;
@@ -86,8 +75,8 @@ public:
     TTable *tbPlaCONTROL, *tbPlaTaxoM, *tbPlaTaxoS, *tbTabTaxoM, *tbTabTaxoS, *tbPlaGerAOouMZ, *tbConverte;
     TQuery *QueryLanca;
 
-    // --- DbNovoAno
-    TTable *tbNovoPlaGer, *tbNovoPlaAna, *tbNovoPlaCus, *tbNovoPlaMov;
+    // --- DbNovoAno: the previous year's chart, read by the statements and the year end
+    TTable *tbNovoPlaGer;
 
     // --- work and reports
     TQuery *QueryMapas;   // its database is set before each use
@@ -101,11 +90,7 @@ public:
     bool TaxoSync = true;
     int PausaActualizacao = 500;  // ms shown before an upgrade starts
 
-    // The current context, answered by the main window once it exists.
-    std::function<int()> FirmaNumeroActual = [] { return -1; };
-    std::function<QString()> FirmaNomeActual = [] { return QString(); };
-    std::function<QString()> FirmaContribActual = [] { return QString(); }; // as displayed ("123.456.789")
-    std::function<int()> AnoActual = [] { return 0; };
+    // Whether the journal page is in view, answered by the main window once it exists.
     std::function<bool()> PaginaLancamentosVisivel = [] { return false; };
 
     // --- the shared error handlers
@@ -122,13 +107,6 @@ public:
     // another workstation holds, or a read-only file, is told as such and the program goes on).
     bool MadExceptionHandler1Exception(const std::exception &e);
 
-    // --- list mirroring
-    void MEM_mdsDataChange(int tag);
-    void mdsTabAutoTitDataChange();
-    void MEM_tbAfterChanges(TDataSet &tabela);
-    QString CabecalhoAutoDet;
-    static TEstadoEditoresMapa EstadoEditores(int tag, TDataSet &lista, TDataSet &tabela, bool encontrado);
-
     // --- other handlers
     void tbPlaGerCalcFields(TDataSet &ds);
     void RefreshLancaLine();
@@ -141,10 +119,8 @@ public:
     void DevelopLog(const QString &linha);
 
 signals:
-    void periodoFirmaMudou(int periodo);          // the companies frame's period radio group
-    void fecharQueryEstadoFirma();                // the companies frame's status query
-    void editoresMapaMudaram(const TEstadoEditoresMapa &estado);
-    void cabecalhoAutoDetMudou(const QString &texto);
+    // The common cursors were opened, the companies on the session's company where it is listed.
+    void comumAberta();
     void lancaLabelsMudaram(const TLancaLabels &labels);
     void abrirCursoresLancamentos();              // the journal frame's lookup cursors
     void botaoLoginActivo(bool activo);
@@ -153,14 +129,12 @@ signals:
 
 private:
     TTable *tabela(TDatabase &db, const QString &nome, const QString &indice, int tag = 0);
-    TQuery *lista(const QString &sql, int tag);
+    TQuery *lista(const QString &sql);
     void criarComum();
     void criarFirma();
     void ligarHandlers();
     void lancaDataDocumento(TLancaLabels &l);
     void lancaDiarioEData(TLancaLabels &l);
-    TTable *tabelaDaLista(int tag) const;
-    TQuery *listaDaTabela(int tag) const;
 };
 
 extern TDM *DM;

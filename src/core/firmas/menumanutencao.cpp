@@ -4,12 +4,12 @@
 #include "core/app/registo.h"
 #include "core/app/tid.h"
 #include "core/data/mostradores.h"
+#include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
 #include "core/app/usoexclusivo.h"
 #include "core/firmas/anotransportado.h"
 #include "core/dialogs/formapagaritemseguro.h"
 #include "core/dialogs/formavisored.h"
-#include "core/mainwindow/tform1.h"
 #include "core/manutencao/manutencaomovimentos.h"
 #include "platform/db/db.h"
 
@@ -46,7 +46,7 @@ bool confirmarApagar(int largura, const QString &pergunta, const QString &item)
     FormApagarItemSeguro->resize(largura, FormApagarItemSeguro->height());
     FormApagarItemSeguro->LabelQuestion->setText(pergunta);
     FormApagarItemSeguro->LabelItem->setText(item);
-    FormApagarItemSeguro->LabelDesc->setText(Form1 ? Form1->FirmaNome : QString());
+    FormApagarItemSeguro->LabelDesc->setText(SessaoFirma::Actual().FirmaNome());
     return FormApagarItemSeguro->exec() == mrYes;
 }
 
@@ -83,7 +83,7 @@ Desfecho apagarMovimentos(int tag)
     if (periodo) {
         const int mes = int(DM->DatabaseComum
                                 .selectValue(QStringLiteral("SELECT FMes FROM FirmasControl WHERE FNumero = ? AND FAno = ?"),
-                                             DbValues{Form1->FirmaNumero, Form1->Ano})
+                                             DbValues{SessaoFirma::Actual().FirmaNumero(), SessaoFirma::Actual().Ano()})
                                 .toInt64());
         r = m.apagarPeriodo(mes);
     } else {
@@ -107,8 +107,9 @@ Desfecho apagarAno()
     if (!confirmarApagar(550, QStringLiteral("Deseja apagar completamente esta firma ?"),
                          QStringLiteral("Apagar completamente o ano corrente da firma")))
         return Desfecho::NaoConfirmado;
-    const int firma = Form1->FirmaNumero;
-    const int ano = Form1->Ano;
+    SessaoFirma &sessao = SessaoFirma::Actual();
+    const int firma = sessao.FirmaNumero();
+    const int ano = sessao.Ano();
     {
         UsoExclusivoFirma uso;
         if (!uso.ok())
@@ -125,9 +126,7 @@ Desfecho apagarAno()
     }
     TDatabase &c = DM->DatabaseComum;
     c.execSQL(QStringLiteral("UPDATE FirmasControl SET FApagada = 1 WHERE FNumero = ? AND FAno = ?"), DbValues{firma, ano});
-    Form1->SetFirmaSeleccionada(false);
-    Form1->FirmaNumero = -1;
-    Form1->Ano = -1;
+    sessao.Esquecer();
     const bool todos = c.selectValue(QStringLiteral("SELECT count(*) FROM FirmasControl WHERE FNumero = ? AND "
                                                     "coalesce(FApagada, 0) = 0"),
                                      DbValues{firma})

@@ -4,6 +4,7 @@
 #include "core/app/periodos.h"
 #include "core/app/routines.h"
 #include "core/app/abrirbasesdados.h"
+#include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
 #include "core/mainwindow/tform1.h"
 #include "platform/db/db.h"
@@ -31,12 +32,14 @@ void mostrarErro(const std::exception &e)
 
 } // namespace
 
-TSeleccaoFirma::TSeleccaoFirma(QObject *parent) : QObject(parent)
+TSeleccaoFirma::TSeleccaoFirma(SessaoFirma &sessao, QObject *parent) : QObject(parent), sessao_(sessao)
 {
     // The status query lives with the data module's other cursors of the company-year file.
     queryStatus_ = new TQuery(&DM->DatabaseFirma, DM);
     queryStatus_->setReadOnly(true);
-    connect(DM, &TDM::fecharQueryEstadoFirma, this, [this] { queryStatus_->close(); });
+    connect(DM->tbFirmas, &TDataSet::recordChanged, this, [this] { linhaMudou(*DM->tbFirmas, QStringLiteral("FirMesCorr")); });
+    connect(DM->tbFirCtr, &TDataSet::recordChanged, this, [this] { linhaMudou(*DM->tbFirCtr, QStringLiteral("FMes")); });
+    connect(DM, &TDM::comumAberta, this, &TSeleccaoFirma::comumAberta);
     connect(DM->tbFirCtr, &TDataSet::dataSetChanged, this, [this] { EsquecerFicheiros(); });
 
     // A lock saved on the data tab holds at once, not at the next selection.
@@ -47,6 +50,24 @@ TSeleccaoFirma::TSeleccaoFirma(QObject *parent) : QObject(parent)
         if (eu)
             eu->aposGravarControlo();
     };
+}
+
+void TSeleccaoFirma::linhaMudou(TDataSet &linha, const QString &colunaPeriodo)
+{
+    if (!linha.active() || (linha.eof() && linha.bof()))
+        return;
+    emit periodoMudou(qMax(0, linha.fieldByName(colunaPeriodo).asInteger()));
+    // The counts were of the row left.
+    queryStatus_->close();
+}
+
+void TSeleccaoFirma::comumAberta()
+{
+    // The period of the session's company when the list has it, else the opening.
+    TTable &fir = *DM->tbFirmas;
+    const bool naFirma = sessao_.FirmaNumero() >= 0 && temLinha(fir)
+        && fir.fieldByName(QStringLiteral("FirNumero")).asInteger() == sessao_.FirmaNumero();
+    emit periodoMudou(naFirma ? fir.fieldByName(QStringLiteral("FirMesCorr")).asInteger() : 0);
 }
 
 bool TSeleccaoFirma::PeriodoBloqueado(TDataSet &controlo, int periodo)
@@ -90,7 +111,7 @@ bool TSeleccaoFirma::SeleccionarFirma(int periodo, bool soPeriodo)
 
     TDatabase &db = DM->DatabaseFirma;
     const QString anterior = db.fileName();
-    const bool anteriorAberto = db.connected() && Form1 && Form1->FirmaSeleccionada();
+    const bool anteriorAberto = db.connected() && sessao_.Seleccionada();
     if (!soPeriodo && !abrirFicheiro(firma, ano))
         return false;
 
@@ -102,10 +123,8 @@ bool TSeleccaoFirma::SeleccionarFirma(int periodo, bool soPeriodo)
             // The rows say nothing of the file just opened: the previous one comes back.
             db.close();
             db.setFileName(anterior);
-            if (!anteriorAberto || !OpenFirmaTables(false)) {
-                if (Form1)
-                    Form1->SetFirmaSeleccionada(false);
-            }
+            if (!anteriorAberto || !OpenFirmaTables(false))
+                sessao_.Largar();
         }
         return false;
     }
@@ -143,7 +162,7 @@ bool TSeleccaoFirma::abrirFicheiro(int firma, int ano)
 
     TDatabase &db = DM->DatabaseFirma;
     const QString anterior = db.fileName();
-    const bool anteriorAberto = db.connected() && Form1 && Form1->FirmaSeleccionada();
+    const bool anteriorAberto = db.connected() && sessao_.Seleccionada();
     if (db.connected())
         db.close();
     db.setFileName(caminho);
@@ -152,10 +171,8 @@ bool TSeleccaoFirma::abrirFicheiro(int firma, int ano)
     // Already told why. The company-year that was open stays the current one.
     db.close();
     db.setFileName(anterior);
-    if (anteriorAberto) {
-        if (!OpenFirmaTables(false) && Form1)
-            Form1->SetFirmaSeleccionada(false);
-    }
+    if (anteriorAberto && !OpenFirmaTables(false))
+        sessao_.Largar();
     return false;
 }
 
@@ -223,28 +240,27 @@ void TSeleccaoFirma::aplicarContexto(int periodo)
     TTable &fir = *DM->tbFirmas;
     TTable &ctr = *DM->tbFirCtr;
     bloqueado_ = PeriodoBloqueado(ctr, periodo);
+    SessaoFirma::Firma firma;
+    firma.numero = fir.fieldByName(QStringLiteral("FirNumero")).asInteger();
+    firma.nome = fir.fieldByName(QStringLiteral("FirNome")).asString();
+    firma.contrib = ContribFormatado(fir.fieldByName(QStringLiteral("FirContrib")).asString());
+    const QString taxo = fir.fieldByName(QStringLiteral("FirTaxoType")).asString();
+    if (taxo == QLatin1String("S") || taxo == QLatin1String("N") || taxo == QLatin1String("O"))
+        firma.tipoTaxonomia = taxo;
+    sessao_.Seleccionar(firma, fir.fieldByName(QStringLiteral("FirAnoCorr")).asInteger(),
+                        fir.fieldByName(QStringLiteral("FirMesCorr")).asInteger());
     if (!Form1)
         return;
     TForm1 &f = *Form1;
-    f.FirmaNumero = fir.fieldByName(QStringLiteral("FirNumero")).asInteger();
-    f.FirmaNome = fir.fieldByName(QStringLiteral("FirNome")).asString();
-    f.Ano = fir.fieldByName(QStringLiteral("FirAnoCorr")).asInteger();
-    f.Mes = fir.fieldByName(QStringLiteral("FirMesCorr")).asInteger();
-    const QString taxo = fir.fieldByName(QStringLiteral("FirTaxoType")).asString();
-    f.TaxoType = (taxo == QLatin1String("S") || taxo == QLatin1String("N") || taxo == QLatin1String("O")) ? taxo
-                                                                                                       : QStringLiteral("M");
-    f.FirmaContrib = ContribFormatado(fir.fieldByName(QStringLiteral("FirContrib")).asString());
-
-    f.botaoFirma->setText(QStringLiteral("Firma %1").arg(f.FirmaNumero, 3, 10, QLatin1Char('0')));
-    f.botaoAno->setText(QString::number(f.Ano));
-    f.botaoPeriodo->setText(NomePeriodo(f.Mes));
-    f.rotuloFirma->setText(f.FirmaNome);
+    f.botaoFirma->setText(QStringLiteral("Firma %1").arg(sessao_.FirmaNumero(), 3, 10, QLatin1Char('0')));
+    f.botaoAno->setText(QString::number(sessao_.Ano()));
+    f.botaoPeriodo->setText(NomePeriodo(sessao_.Mes()));
+    f.rotuloFirma->setText(sessao_.FirmaNome());
     for (int p = 0; p <= 14; ++p)
         for (QAction *a : f.Accoes(1000 + p)) {
             a->setCheckable(true);
-            a->setChecked(p == f.Mes);
+            a->setChecked(p == sessao_.Mes());
         }
-    f.SetFirmaSeleccionada(true);
 }
 
 void TSeleccaoFirma::posicionarDiario(int periodo)
@@ -262,30 +278,30 @@ void TSeleccaoFirma::posicionarDiario(int periodo)
 
 bool TSeleccaoFirma::MudarMes(int tag)
 {
-    if (tag < 1000 || tag > 1014 || !Form1)
+    if (tag < 1000 || tag > 1014)
         return false;
     TTable &fir = *DM->tbFirmas;
     TTable &ctr = *DM->tbFirCtr;
     if (!temLinha(fir) || !temLinha(ctr))
         return false;
-    const TForm1 &f = *Form1;
-    if (fir.fieldByName(QStringLiteral("FirNumero")).asInteger() != f.FirmaNumero
-        || fir.fieldByName(QStringLiteral("FirAnoCorr")).asInteger() != f.Ano
-        || ctr.fieldByName(QStringLiteral("FNumero")).asInteger() != f.FirmaNumero
-        || ctr.fieldByName(QStringLiteral("FAno")).asInteger() != f.Ano)
+    const SessaoFirma &s = sessao_;
+    if (fir.fieldByName(QStringLiteral("FirNumero")).asInteger() != s.FirmaNumero()
+        || fir.fieldByName(QStringLiteral("FirAnoCorr")).asInteger() != s.Ano()
+        || ctr.fieldByName(QStringLiteral("FNumero")).asInteger() != s.FirmaNumero()
+        || ctr.fieldByName(QStringLiteral("FAno")).asInteger() != s.Ano())
         return false;
     return SeleccionarFirma(tag - 1000, true);
 }
 
 void TSeleccaoFirma::aposGravarControlo()
 {
-    if (!Form1 || !Form1->FirmaSeleccionada())
+    if (!sessao_.Seleccionada())
         return;
     TTable &ctr = *DM->tbFirCtr;
-    if (ctr.fieldByName(QStringLiteral("FNumero")).asInteger() != Form1->FirmaNumero
-        || ctr.fieldByName(QStringLiteral("FAno")).asInteger() != Form1->Ano)
+    if (ctr.fieldByName(QStringLiteral("FNumero")).asInteger() != sessao_.FirmaNumero()
+        || ctr.fieldByName(QStringLiteral("FAno")).asInteger() != sessao_.Ano())
         return;
-    bloqueado_ = PeriodoBloqueado(ctr, Form1->Mes);
+    bloqueado_ = PeriodoBloqueado(ctr, sessao_.Mes());
     emit bloqueioMudou(bloqueado_);
 }
 

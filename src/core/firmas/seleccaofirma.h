@@ -1,9 +1,9 @@
 #pragma once
 // The choice of company, year and period: what the companies page does without its widgets.
 // The rows highlighted in DM->tbFirmas and DM->tbFirCtr are the choice; the period comes with it.
-// The company-year file is opened first; the rows, the main window's context and captions and
-// the lock are written only once it is open, so a file that cannot be opened leaves the company-
-// year that was open before open and current.
+// The company-year file is opened first; the rows, the company session, the main window's
+// captions and the lock are written only once it is open, so a file that cannot be opened leaves
+// the company-year that was open before open and current.
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -11,6 +11,7 @@
 #include <QPair>
 #include <QString>
 
+class SessaoFirma;
 class TDataSet;
 class TQuery;
 
@@ -34,7 +35,8 @@ using TContagemPeriodo = QPair<int, qint64>;
 class TSeleccaoFirma : public QObject {
     Q_OBJECT
 public:
-    explicit TSeleccaoFirma(QObject *parent = nullptr);
+    // The choice is written into `sessao`, which must outlive this.
+    explicit TSeleccaoFirma(SessaoFirma &sessao, QObject *parent = nullptr);
 
     // Runs the choice. `periodo` 0..14; `soPeriodo` when only the period of the open company-
     // year changes (the file is not reopened). False, after telling the user, when nothing changed.
@@ -66,6 +68,8 @@ public:
 
 signals:
     void seleccaoAplicada(const TEfeitosSeleccao &efeitos);
+    // The period the highlighted company (or year) row stands on, for the period radio group.
+    void periodoMudou(int periodo);
     void bloqueioMudou(bool bloqueado);
     // The frame goes back to its first tab (a missing file).
     void voltarAoInicio();
@@ -77,7 +81,10 @@ private:
     void aplicarContexto(int periodo);
     void posicionarDiario(int periodo);
     void aposGravarControlo();
+    void linhaMudou(TDataSet &linha, const QString &colunaPeriodo);
+    void comumAberta();
 
+    SessaoFirma &sessao_;
     bool bloqueado_ = false;
     TQuery *queryStatus_;
     QHash<QPair<int, int>, bool> ficheiros_;

@@ -56,7 +56,8 @@ QString dataDe(TDataSet &ds, const char *campo)
 
 } // namespace
 
-TFrameFirmas::TFrameFirmas(QWidget *parent) : QWidget(parent), seleccao_(new TSeleccaoFirma(this))
+// The page is built by the main window, whose session is the current one by then.
+TFrameFirmas::TFrameFirmas(QWidget *parent) : QWidget(parent), seleccao_(new TSeleccaoFirma(SessaoFirma::Actual(), this))
 {
     setObjectName(QStringLiteral("FrameFirmas"));
     auto *l = new QVBoxLayout(this);
@@ -70,7 +71,7 @@ TFrameFirmas::TFrameFirmas(QWidget *parent) : QWidget(parent), seleccao_(new TSe
     l->addWidget(TabControlFirmas);
     connect(TabControlFirmas, &QTabWidget::currentChanged, this, &TFrameFirmas::TabControlFirmasActiveTabChange);
 
-    connect(DM, &TDM::periodoFirmaMudou, this, [this](int p) { grupoMeses->setItemIndex(qBound(0, p, 14)); });
+    connect(seleccao_, &TSeleccaoFirma::periodoMudou, this, [this](int p) { grupoMeses->setItemIndex(qBound(0, p, 14)); });
     connect(DM->tbFirCtr, &TDataSet::recordChanged, this, &TFrameFirmas::actualizarInformacao);
     connect(DM->tbFirCtr, &TDataSet::dataSetChanged, this, &TFrameFirmas::actualizarInformacao);
     for (TDataSet *ds : {static_cast<TDataSet *>(DM->tbFirmas), static_cast<TDataSet *>(DM->tbFirCtr)})

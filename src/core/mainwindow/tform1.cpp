@@ -82,19 +82,15 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     Form1 = this;
+    sessao_.TornarActual();
     RegistarComandos();
     FormCreate();
 }
 
 TForm1::~TForm1()
 {
-    if (DM) {
-        DM->FirmaNumeroActual = [] { return -1; };
-        DM->FirmaNomeActual = [] { return QString(); };
-        DM->FirmaContribActual = [] { return QString(); };
-        DM->AnoActual = [] { return 0; };
+    if (DM)
         DM->PaginaLancamentosVisivel = [] { return false; };
-    }
     qDeleteAll(frames_);
     if (Form1 == this)
         Form1 = nullptr;
@@ -527,14 +523,9 @@ void TForm1::FormCreate()
         for (const QString &k : {KeyUltimaFirma, KeyUltimoAno})
             if (!ini.ValueExists(IniSecSistema, k))
                 ini.WriteInteger(IniSecSistema, k, -1);
-        FirmaNumero = ini.ReadInteger(IniSecSistema, KeyUltimaFirma, -1);
-        Ano = ini.ReadInteger(IniSecSistema, KeyUltimoAno, -1);
+        sessao_.Lembrar(ini.ReadInteger(IniSecSistema, KeyUltimaFirma, -1), ini.ReadInteger(IniSecSistema, KeyUltimoAno, -1));
     }
     if (DM) {
-        DM->FirmaNumeroActual = [] { return Form1 ? Form1->FirmaNumero : -1; };
-        DM->FirmaNomeActual = [] { return Form1 ? Form1->FirmaNome : QString(); };
-        DM->FirmaContribActual = [] { return Form1 ? Form1->FirmaContrib : QString(); };
-        DM->AnoActual = [] { return Form1 ? Form1->Ano : 0; };
         DM->PaginaLancamentosVisivel = [] { return Form1 && Form1->isVisible() && Form1->PaginaActual() == PagLancamentos; };
 
         // 5-6: nothing connects until the login.
@@ -597,10 +588,10 @@ void TForm1::FormClose()
     if (!AppID)
         return;
     OrvaneIni &ini = *AppID->Ini;
-    if (ini.ReadInteger(IniSecSistema, KeyUltimaFirma, -1) != FirmaNumero)
-        ini.WriteInteger(IniSecSistema, KeyUltimaFirma, FirmaNumero);
-    if (ini.ReadInteger(IniSecSistema, KeyUltimoAno, -1) != Ano)
-        ini.WriteInteger(IniSecSistema, KeyUltimoAno, Ano);
+    if (ini.ReadInteger(IniSecSistema, KeyUltimaFirma, -1) != sessao_.FirmaNumero())
+        ini.WriteInteger(IniSecSistema, KeyUltimaFirma, sessao_.FirmaNumero());
+    if (ini.ReadInteger(IniSecSistema, KeyUltimoAno, -1) != sessao_.Ano())
+        ini.WriteInteger(IniSecSistema, KeyUltimoAno, sessao_.Ano());
 }
 
 bool TForm1::eventFilter(QObject *o, QEvent *e)
@@ -646,7 +637,7 @@ void TForm1::MAIN_PAGE_TAB_Show(int tagFolha)
 {
     if (tagFolha != 2 && tagFolha != 9)
         return;  // the login page has no action of its own
-    if (!firmaSeleccionada_) {
+    if (!sessao_.Seleccionada()) {
         MsgDlg(MsgSemFirma, mtWarning, mbOK, QString(), this);
         return;
     }
@@ -664,7 +655,7 @@ void TForm1::MAIN_PAGE_TAB_Show(int tagFolha)
 
 void TForm1::MAIN_PAGE_TAB_Hide(int tagFolha)
 {
-    if (!firmaSeleccionada_)
+    if (!sessao_.Seleccionada())
         return;
     if (tagFolha == 2) {
         if (DM && DM->QueryLanca->active()) {
@@ -720,11 +711,6 @@ void TForm1::MostrarMenus()
 void TForm1::HideTabModelos()
 {
     FrameTabelas->EsconderModelos();
-}
-
-void TForm1::SetFirmaSeleccionada(bool seleccionada)
-{
-    firmaSeleccionada_ = seleccionada;
 }
 
 void TForm1::SetVerOptions()
@@ -963,7 +949,7 @@ void TForm1::ExecutarOpcao(int tag)
         naoDisponivel(tag);
         return;
     }
-    if (exigeFirma(*c) && !firmaSeleccionada_) {
+    if (exigeFirma(*c) && !sessao_.Seleccionada()) {
         semFirma(tag);
         return;
     }

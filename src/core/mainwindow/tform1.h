@@ -1,12 +1,13 @@
 #pragma once
 // The main window: the pages with their frames, the menus, the toolbar, the side panel of command
-// groups and the status bar, the current context (company, year, period, journal options) and
+// groups and the status bar, the company session (company, year, period), the journal options and
 // the dispatcher every command goes through. One instance, Form1.
 //
 // Its menus, toolbar and side panel are built from the commands each subsystem registers
 // (comandos.h), and the dispatcher runs them by id. Frames and tool windows that live outside the
 // core are reached by instance name through the registry (core/app/registo.h); a window not
 // registered there is an option not available.
+#include "core/data/sessaofirma.h"
 #include "core/mainwindow/comandos.h"
 #include "core/mainwindow/framepagina.h"
 
@@ -51,25 +52,18 @@ public:
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
 
-    // --- the current context
+    // --- the company session: set by the companies page, read by every window.
+    SessaoFirma &Sessao() { return sessao_; }
+    const SessaoFirma &Sessao() const { return sessao_; }
+
+    // --- the journal options
     int LastPage = -1;
-    int FirmaNumero = -1;
-    QString FirmaNome;
-    QString FirmaContrib;
-    int Ano = -1;
-    int Mes = -1;
-    QString TaxoType = QStringLiteral("M");
     bool LimparConta = false;
     bool LimparValor = false;
     bool LimparDescricao = false;
     bool Reflexoes = true;
     bool AceitaZero = true;
     int MaxIntermedias = 10;
-
-    // Set by the company selection once the company-year file is open; until then the commands
-    // on a company-year only ask for a selection.
-    bool FirmaSeleccionada() const { return firmaSeleccionada_; }
-    void SetFirmaSeleccionada(bool seleccionada);
 
     // --- commands
     // The main window's own commands into Comandos(); made again by each new window.
@@ -185,7 +179,7 @@ private:
     QHash<int, RadioMenu *> grupos_;
     QList<QWidget *> paginasNotebook_;
     QList<QWidget *> folhas_;   // the pages' sheets, each inside its scroll area in MAIN_PAGE
-    bool firmaSeleccionada_ = false;
+    SessaoFirma sessao_;
     bool mostrado_ = false;
     int paginaAnterior_ = -1;
 };

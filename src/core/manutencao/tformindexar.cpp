@@ -4,6 +4,7 @@
 #include "core/app/sounds.h"
 #include "core/app/tid.h"
 #include "core/app/abrirbasesdados.h"
+#include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
 #include "core/app/usoexclusivo.h"
 #include "core/dialogs/barraprogresso.h"
@@ -174,8 +175,8 @@ void TFormIndexar::btnGravarClick()
     o.comprimir = CheckBoxPack->isChecked();
     o.comum = CheckBoxComum->isChecked() && (o.reparar || o.comprimir);
     o.reintegrar = CheckBoxIntegrar->isChecked();
-    const int firma = DM->FirmaNumeroActual();
-    const int ano = DM->AnoActual();
+    const int firma = SessaoFirma::Actual().FirmaNumero();
+    const int ano = SessaoFirma::Actual().Ano();
     ReparacaoFicheiros::Resultado r;
     {
         UsoExclusivoFirma uso;

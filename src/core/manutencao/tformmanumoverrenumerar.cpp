@@ -1,5 +1,6 @@
 #include "core/manutencao/tformmanumoverrenumerar.h"
 
+#include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
 #include "platform/ui/notesmemo.h"
 
@@ -78,7 +79,7 @@ void TFormManuMoverRenumerar::btnGravarClick()
     if (!validar(ManutencaoMovimentos::verificar(
             p, false, [&db](int mes, int de, int ate) { return ManutencaoMovimentos::haConflito(db, mes, de, ate); })))
         return;
-    const int ano = DM->AnoActual();
+    const int ano = SessaoFirma::Actual().Ano();
     executar([&](ManutencaoMovimentos &m) { return m.moverRenumerar(p, ano); },
              [&](const ManutencaoMovimentos::Resultado &r) {
                  if (p.renumerar && r.documentos > 0)

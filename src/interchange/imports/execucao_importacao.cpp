@@ -1,6 +1,7 @@
 #include "interchange/imports/execucao_importacao.h"
 
 #include "bookkeeping/posting/definicoes_lancamento.h"
+#include "core/data/sessaofirma.h"
 #include "core/firmas/anotransportado.h"
 #include "core/app/msgdlg.h"
 #include "core/app/orvaneini.h"
@@ -8,7 +9,6 @@
 #include "core/app/tid.h"
 #include "core/data/tdm.h"
 #include "core/firmas/seleccaofirma.h"
-#include "core/mainwindow/tform1.h"
 #include "platform/db/tquery.h"
 #include "platform/ui/notesmemo.h"
 
@@ -16,31 +16,16 @@
 
 namespace importacao {
 
-ContextoJanela ContextoActual()
-{
-    ContextoJanela c;
-    if (Form1) {
-        c.firma = Form1->FirmaNumero;
-        c.ano = Form1->Ano;
-        c.mes = Form1->Mes;
-        c.taxoType = Form1->TaxoType;
-    } else if (DM) {
-        c.firma = DM->FirmaNumeroActual();
-        c.ano = DM->AnoActual();
-    }
-    return c;
-}
-
 void AvisoImportacao(const QString &texto, QWidget *dono)
 {
     MsgDlg(texto, mtWarning, mbOK, QStringLiteral(" ATENÇÃO"), dono);
 }
 
-std::optional<ResultadoImportacao> CorrerImportacao(const PlanoImportacao &plano, const ContextoJanela &janela,
+std::optional<ResultadoImportacao> CorrerImportacao(const PlanoImportacao &plano, const SessaoFirma &sessao,
                                                     NotesMemo *notas, QWidget *dono, Progresso *barra,
                                                     const std::function<bool()> &confirmar)
 {
-    TDatabase &db = DM->DatabaseFirma;
+    TDatabase &db = sessao.BaseFirma();
     if (const auto anterior = ImportacaoAnterior(db, plano.sha256, plano.tipo)) {
         if (MsgDlgDefault(PerguntaRepeticao(*anterior), mtConfirmation, mbYesNo, QString(), mbNo, dono) != mrYes)
             return std::nullopt;
@@ -60,17 +45,17 @@ std::optional<ResultadoImportacao> CorrerImportacao(const PlanoImportacao &plano
     ContextoImportacao ctx;
     ctx.dataTrabalho = AppID ? AppID->DataTrabalho.date() : QDate::currentDate();
     ctx.utilizador = AppID ? AppID->UserName : QString();
-    ctx.taxoType = janela.taxoType;
+    ctx.taxoType = sessao.TipoTaxonomia();
     if (AppID && AppID->Ini)
         ctx.maxIntermedias = lerMaxIntermedias(*AppID->Ini);
     ctx.registar = registar;
     ctx.progresso = barra;
     std::shared_ptr<TQuery> controlo;
-    if (DM->DatabaseComum.connected()) {
-        controlo = std::make_shared<TQuery>(&DM->DatabaseComum);
+    if (sessao.BaseComum().connected()) {
+        controlo = std::make_shared<TQuery>(&sessao.BaseComum());
         controlo->setSQL(QStringLiteral("SELECT * FROM FirmasControl WHERE FNumero = :Firma AND FAno = :Ano"));
-        controlo->setParam(QStringLiteral("Firma"), janela.firma);
-        controlo->setParam(QStringLiteral("Ano"), janela.ano);
+        controlo->setParam(QStringLiteral("Firma"), sessao.FirmaNumero());
+        controlo->setParam(QStringLiteral("Ano"), sessao.Ano());
         controlo->open();
         if (!controlo->isEmpty())
             ctx.periodoBloqueado = [controlo](int p) { return TSeleccaoFirma::PeriodoBloqueado(*controlo, p); };

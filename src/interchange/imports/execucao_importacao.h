@@ -1,7 +1,7 @@
 #pragma once
-// The run of an import window: the open company-year and its context, the question on a repeated
-// file, the refusals as warnings, a failure rolled back and shown, the notes log from its first
-// line to its last.
+// The run of an import window: the session's company-year, the question on a repeated file, the
+// refusals as warnings, a failure rolled back and shown, the notes log from its first line to its
+// last.
 #include "interchange/imports/nucleo_importacao.h"
 
 #include <functional>
@@ -10,23 +10,15 @@
 class NotesMemo;
 class Progresso;
 class QWidget;
+class SessaoFirma;
 
 namespace importacao {
 
-// The context of the company-year open now (year, period, taxonomy, the period locks of the
-// company), the log going to `notas`.
-struct ContextoJanela {
-    int firma = 0;
-    int ano = 0;
-    int mes = 1;
-    QString taxoType = QStringLiteral("M");
-};
-ContextoJanela ContextoActual();
-
-// Runs the plan; the log is cleared first. Nothing when the user declined a repeat, the run was
+// Runs the plan into the session's company-year (its taxonomy type and period locks apply), the
+// log going to `notas`, which is cleared first. Nothing when the user declined a repeat, the run was
 // refused or it failed (all said in a box). `confirmar`, when given, asks the import's own
 // questions after the one on a repeat; false declines the run.
-std::optional<ResultadoImportacao> CorrerImportacao(const PlanoImportacao &plano, const ContextoJanela &janela,
+std::optional<ResultadoImportacao> CorrerImportacao(const PlanoImportacao &plano, const SessaoFirma &sessao,
                                                     NotesMemo *notas, QWidget *dono, Progresso *barra = nullptr,
                                                     const std::function<bool()> &confirmar = {});
 

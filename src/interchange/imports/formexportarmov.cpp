@@ -2,6 +2,7 @@
 
 #include "core/app/msgdlg.h"
 #include "core/app/tid.h"
+#include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/barraprogresso.h"
 #include "interchange/imports/execucao_importacao.h"
@@ -89,15 +90,15 @@ TFormExportarMov::TFormExportarMov(QWidget *parent)
 
 void TFormExportarMov::FormShow()
 {
-    const importacao::ContextoJanela c = importacao::ContextoActual();
-    Ficheiro->ler(c.firma, c.ano);
-    LabelAnoIni->setText(QStringLiteral("%1 /").arg(c.ano));
-    LabelAnoFim->setText(QStringLiteral("%1 /").arg(c.ano));
-    const int mes = qBound(0, c.mes, 14);
+    const SessaoFirma &sessao = SessaoFirma::Actual();
+    Ficheiro->ler(sessao.FirmaNumero(), sessao.Ano());
+    LabelAnoIni->setText(QStringLiteral("%1 /").arg(sessao.Ano()));
+    LabelAnoFim->setText(QStringLiteral("%1 /").arg(sessao.Ano()));
+    const int mes = qBound(0, sessao.Mes(), 14);
     SpinEditMesIni->setValue(mes);
     SpinEditMesFim->setValue(mes);
     SpinEditDiaIni->setValue(1);
-    SpinEditDiaFim->setValue(importacao::UltimoDiaDoPeriodo(mes, c.ano));
+    SpinEditDiaFim->setValue(importacao::UltimoDiaDoPeriodo(mes, sessao.Ano()));
     barraProgresso->setValue(0);
 }
 

@@ -3,9 +3,9 @@
 #include "core/app/msgdlg.h"
 #include "core/app/orvaneini.h"
 #include "core/app/tid.h"
+#include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/barraprogresso.h"
-#include "core/mainwindow/tform1.h"
 #include "interchange/imports/execucao_importacao.h"
 #include "interchange/imports/tabela_dbf.h"
 #include "interchange/janelasinterligacao.h"
@@ -261,11 +261,11 @@ void TFormImportarDumtaviro::EditPastaButtonClick()
 
 void TFormImportarDumtaviro::CheckBoxDataIncluidaClick()
 {
-    const ContextoJanela c = ContextoActual();
-    const QString contrib = Form1 ? Form1->FirmaContrib : DM ? DM->FirmaContribActual() : QString();
+    const SessaoFirma &sessao = SessaoFirma::Actual();
+    const QString contrib = sessao.FirmaContrib();
     const bool data = CheckBoxDataIncluida->isChecked();
-    LabelFicheiroClientes->setText(NomeFicheiroDumtaviro(contrib, data, c.ano, c.mes, true));
-    LabelFicheiroDocumentos->setText(NomeFicheiroDumtaviro(contrib, data, c.ano, c.mes, false));
+    LabelFicheiroClientes->setText(NomeFicheiroDumtaviro(contrib, data, sessao.Ano(), sessao.Mes(), true));
+    LabelFicheiroDocumentos->setText(NomeFicheiroDumtaviro(contrib, data, sessao.Ano(), sessao.Mes(), false));
 }
 
 void TFormImportarDumtaviro::mostrarContas(const ContasDumtaviro &c)
@@ -337,7 +337,7 @@ bool TFormImportarDumtaviro::btnImportarClick()
     }
     Paginas->setCurrentIndex(PagNotas);
     Correr correr(this, QList<QWidget *>{btnImportar} + QList<QWidget *>(botoesSair_.begin(), botoesSair_.end()));
-    const ContextoJanela janela = ContextoActual();
+    const SessaoFirma &sessao = SessaoFirma::Actual();
     QHash<qint64, ClienteDumtaviro> lidos;
     QList<DocumentoDumtaviro> docs;
     QByteArray bytes;
@@ -355,12 +355,12 @@ bool TFormImportarDumtaviro::btnImportarClick()
         recusar(r.texto());
         return false;
     }
-    const ForaDoAno fora = DumtaviroPlanner::DocumentosForaDoAno(docs, janela.ano);
+    const ForaDoAno fora = DumtaviroPlanner::DocumentosForaDoAno(docs, sessao.Ano());
     if (fora.documentos > 0) {
         const QString formato = QStringLiteral("dd-MM-yyyy");
         const QString pergunta = QStringLiteral("%1 documentos não são de %2 (de %3 a %4). Integrar nos períodos do seu mês?")
                                      .arg(fora.documentos)
-                                     .arg(janela.ano)
+                                     .arg(sessao.Ano())
                                      .arg(fora.primeira.toString(formato), fora.ultima.toString(formato));
         if (MsgDlgDefault(pergunta, mtConfirmation, mbYesNo, QString(), mbNo, this) != mrYes)
             return false;
@@ -371,7 +371,7 @@ bool TFormImportarDumtaviro::btnImportarClick()
     o.primeiroNumero = SpinEditNint->value();
     const PlanoImportacao plano = DumtaviroPlanner(contas, o).IntegrarMovimentos(docs, lidos, Sha256(bytes));
     TBarraProgresso barra(barraProgresso);
-    if (!CorrerImportacao(plano, janela, MemoNotas, this, &barra))
+    if (!CorrerImportacao(plano, sessao, MemoNotas, this, &barra))
         return false;
     barraProgresso->setValue(barraProgresso->maximum());
     contas.gravar(*AppID->Ini);

@@ -2,9 +2,9 @@
 
 #include "core/app/orvaneini.h"
 #include "core/app/tid.h"
+#include "core/data/sessaofirma.h"
 #include "core/dialogs/barraprogresso.h"
 #include "core/data/tdm.h"
-#include "core/mainwindow/tform1.h"
 #include "interchange/imports/execucao_importacao.h"
 #include "platform/sys/desktopseam.h"
 #include "platform/sys/modalseam.h"
@@ -261,8 +261,8 @@ void TFormImportarEFatura::FormShow()
     ComboBoxDiario->setCurrentIndex(c.diario < ComboBoxDiario->count() ? c.diario : 0);
     ProgressBarIntegrar->setValue(0);
     esquecerFicheiro();
-    const QString contrib = Form1 ? Form1->FirmaContrib : DM->FirmaContribActual();
-    const QString nome = Form1 ? Form1->FirmaNome : DM->FirmaNomeActual();
+    const QString contrib = SessaoFirma::Actual().FirmaContrib();
+    const QString nome = SessaoFirma::Actual().FirmaNome();
     QStringList firma{contrib, nome};
     firma.removeAll(QString());
     LabelFirma->setText(firma.join(QStringLiteral(" - ")));
@@ -398,11 +398,11 @@ bool TFormImportarEFatura::btnIntegrarClick()
         return false;
     }
     Paginas->setCurrentIndex(4);
-    const ContextoJanela janela = ContextoActual();
+    const SessaoFirma &sessao = SessaoFirma::Actual();
     const ContasEFatura contas = Contas();
     OpcoesEFatura o;
-    o.mes = janela.mes;
-    o.ano = janela.ano;
+    o.mes = sessao.Mes();
+    o.ano = sessao.Ano();
     o.diario = ComboBoxDiario->currentData().toInt();
     o.primeiroNumero = SpinEditNint->value();
     const PlanoImportacao plano = PlanearEFatura(linhas_, contas, o, Sha256(bytes_));
@@ -410,7 +410,7 @@ bool TFormImportarEFatura::btnIntegrarClick()
     {
         Correr correr(this, {btnLer, btnParametros, btnIntegrar, btnSair});
         TBarraProgresso barra(ProgressBarIntegrar);
-        r = CorrerImportacao(plano, janela, MemoNotas, this, &barra);
+        r = CorrerImportacao(plano, sessao, MemoNotas, this, &barra);
     }
     if (!r)
         return false;

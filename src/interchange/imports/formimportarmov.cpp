@@ -1,5 +1,6 @@
 #include "interchange/imports/formimportarmov.h"
 
+#include "core/data/sessaofirma.h"
 #include "interchange/imports/execucao_importacao.h"
 #include "interchange/imports/ficheiro_movimentos.h"
 #include "platform/sys/modalseam.h"
@@ -37,8 +38,8 @@ TFormImportarMov::TFormImportarMov(QWidget *parent)
 
 void TFormImportarMov::FormShow()
 {
-    const importacao::ContextoJanela c = importacao::ContextoActual();
-    Ficheiro->ler(c.firma, c.ano);
+    const SessaoFirma &sessao = SessaoFirma::Actual();
+    Ficheiro->ler(sessao.FirmaNumero(), sessao.Ano());
     MemoNotas->clear();
 }
 
@@ -56,17 +57,17 @@ bool TFormImportarMov::LerFicheiroMov()
     }
     const QByteArray bytes = f.readAll();
     Correr correr(this, {btnGravar, btnSair});
-    const importacao::ContextoJanela c = importacao::ContextoActual();
+    const SessaoFirma &sessao = SessaoFirma::Actual();
     importacao::PlanoImportacao plano;
     try {
-        plano = importacao::LerFicheiroMov(bytes, c.ano, CheckBoxDuplicados->isChecked());
+        plano = importacao::LerFicheiroMov(bytes, sessao.Ano(), CheckBoxDuplicados->isChecked());
     } catch (const importacao::Recusa &r) {
         MemoNotas->clear();
         MemoNotas->addLine(r.texto());
         importacao::AvisoImportacao(r.texto(), this);
         return false;
     }
-    if (!importacao::CorrerImportacao(plano, c, MemoNotas, this))
+    if (!importacao::CorrerImportacao(plano, sessao, MemoNotas, this))
         return false;
     Ficheiro->gravar();
     return true;

@@ -2,6 +2,7 @@
 
 #include "core/app/orvaneini.h"
 #include "core/app/tid.h"
+#include "core/data/sessaofirma.h"
 #include "interchange/imports/execucao_importacao.h"
 #include "interchange/imports/listagem_ap.h"
 #include "platform/sys/modalseam.h"
@@ -68,7 +69,7 @@ void TFormImportarMovAP::FormShow()
     for (int i = 0; i < ComboBoxDiario->count(); ++i)
         if (ComboBoxDiario->itemData(i).toInt() == 5 && ComboBoxDiario->itemText(i) == QLatin1String("Vendas"))
             ComboBoxDiario->setCurrentIndex(i);
-    SpinEditMes->setValue(qBound(0, ContextoActual().mes, 14));
+    SpinEditMes->setValue(qBound(0, SessaoFirma::Actual().Mes(), 14));
     EditFileName->setText(AppID->Ini->ReadString(SeccaoAP, ChaveFicheiro, AppID->DocumentsDir));
     SpinEditNint->setFocus();
 }
@@ -100,10 +101,10 @@ bool TFormImportarMovAP::LerFicheiroAP()
     }
     const QByteArray bytes = f.readAll();
     Correr correr(this, {btnGravar, btnSair});
-    const ContextoJanela c = ContextoActual();
+    const SessaoFirma &sessao = SessaoFirma::Actual();
     OpcoesAP o;
     o.mes = SpinEditMes->value();
-    o.ano = c.ano;
+    o.ano = sessao.Ano();
     o.diario = ComboBoxDiario->currentData().toInt();
     o.primeiroNumero = SpinEditNint->value();
     PlanoImportacao plano;
@@ -115,7 +116,7 @@ bool TFormImportarMovAP::LerFicheiroAP()
         AvisoImportacao(r.texto(), this);
         return false;
     }
-    if (!CorrerImportacao(plano, c, MemoNotas, this))
+    if (!CorrerImportacao(plano, sessao, MemoNotas, this))
         return false;
     AppID->Ini->WriteString(SeccaoAP, ChaveFicheiro, caminho);
     return true;

@@ -4,9 +4,9 @@
 #include "core/app/orvaneini.h"
 #include "core/app/routines.h"
 #include "core/app/tid.h"
+#include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/barraprogresso.h"
-#include "core/mainwindow/tform1.h"
 #include "interchange/imports/execucao_importacao.h"
 #include "interchange/saftfaturacao/arvorexml.h"
 #include "interchange/saftfaturacao/integracaosaft.h"
@@ -318,9 +318,7 @@ void TFormImportarSaftPT::actualizarIntegrar()
 
 QString TFormImportarSaftPT::contribFirma() const
 {
-    if (Form1)
-        return Form1->FirmaContrib;
-    return DM ? DM->FirmaContribActual() : QString();
+    return SessaoFirma::Actual().FirmaContrib();
 }
 
 void TFormImportarSaftPT::btnNavegacaoClick(int tag)

@@ -4,8 +4,8 @@
 #include "core/app/orvaneini.h"
 #include "core/app/routines.h"
 #include "core/app/tid.h"
+#include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
-#include "core/mainwindow/tform1.h"
 #include "interchange/imports/execucao_importacao.h"
 #include "platform/db/tstatement.h"
 #include "platform/ui/notesmemo.h"
@@ -29,7 +29,7 @@ ContribGuardado ContribNaFirma(TDatabase &db)
 
 bool FicheiroDaFirma(const Listas &listas)
 {
-    const QString firma = Form1 ? Form1->FirmaContrib : DM ? DM->FirmaContribActual() : QString();
+    const QString firma = SessaoFirma::Actual().FirmaContrib();
     return StrDigitsToInt(listas.cabecalho.taxRegistrationNumber) == StrDigitsToInt(firma);
 }
 
@@ -54,9 +54,9 @@ ResultadoIntegracao IntegrarMovimentos(const Listas &listas, const PedidoIntegra
         return r;
     }
 
-    const ContextoJanela janela = ContextoActual();
+    const SessaoFirma &sessao = SessaoFirma::Actual();
     OpcoesIntegracao opcoes;
-    opcoes.ano = janela.ano;
+    opcoes.ano = sessao.Ano();
     opcoes.primeiroNumero = pedido.primeiroNumero;
     opcoes.importarDocumentos = pedido.importarDocumentos;
     opcoes.importarPagamentos = pedido.importarPagamentos;
@@ -83,7 +83,7 @@ ResultadoIntegracao IntegrarMovimentos(const Listas &listas, const PedidoIntegra
             return false;
         return true;
     };
-    const auto resultado = CorrerImportacao(plano, janela, notas, dono, barra, confirmar);
+    const auto resultado = CorrerImportacao(plano, sessao, notas, dono, barra, confirmar);
     if (!resultado)
         return r;
     r.integrado = true;

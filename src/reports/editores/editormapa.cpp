@@ -9,6 +9,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/datalabel.h"
 #include "platform/ui/datamemo.h"
+#include "reports/editores/listaespelhada.h"
 #include "reports/tabelas/imprimirtabela.h"
 
 #include <QCheckBox>
@@ -30,9 +31,11 @@
 
 namespace {
 
+// The data module's table of each member, and the list of its lines the editor shows.
 struct Cursores {
     TTable *tabela = nullptr;
-    TQuery *lista = nullptr;
+    QString lista;
+    QString colunaGravacoes;   // the list follows the table's saves by it; empty: it does not
 };
 
 Cursores cursoresDe(const QString &membro)
@@ -40,15 +43,35 @@ Cursores cursoresDe(const QString &membro)
     if (!DM)
         return {};
     const QHash<QString, Cursores> c{
-        {QStringLiteral("IvaMes"), {DM->tbTabIvaMes, DM->mQ_TabIvaMes}},
-        {QStringLiteral("IvaAno"), {DM->tbTabIvaAno, DM->mQ_TabIvaAno}},
-        {QStringLiteral("BalCon"), {DM->tbTabBalCon, DM->mQ_TabBalCon}},
-        {QStringLiteral("Fluxos"), {DM->tbTabFluxos, DM->mQ_TabFluxos}},
-        {QStringLiteral("DemFun"), {DM->tbTabDemFun, DM->mQ_TabDemFun}},
-        {QStringLiteral("DemNat"), {DM->tbTabDemNat, DM->mQ_TabDemNat}},
-        {QStringLiteral("BalA04"), {DM->tbTabBalA04, DM->mQ_TabBalA04}},
-        {QStringLiteral("DemA03"), {DM->tbTabDemA03, DM->mQ_TabDemA03}},
-        {QStringLiteral("DemI05"), {DM->tbTabDemI05, DM->mQ_TabDemI05}},
+        {QStringLiteral("IvaMes"),
+         {DM->tbTabIvaMes, QStringLiteral("SELECT Q6_Codigo, Q6_Descritivo, Q6_Tipo FROM TabIvaMes ORDER BY Q6_Codigo"),
+          QStringLiteral("Q6_Codigo")}},
+        {QStringLiteral("IvaAno"),
+         {DM->tbTabIvaAno, QStringLiteral("SELECT AL_Quadro, AL_Codigo, AL_Descritivo, AL_Tipo FROM TabIvaAno "
+                                          "ORDER BY AL_Quadro, AL_Codigo"),
+          QStringLiteral("AL_Codigo")}},
+        {QStringLiteral("BalCon"),
+         {DM->tbTabBalCon, QStringLiteral("SELECT BC_Ordem, BC_AouP, BC_NivelA, BC_NivelB, BC_Total, BC_Tipo, BC_Descritivo "
+                                          "FROM TabBalCon WHERE BC_Total IN ('C', 'T') ORDER BY BC_Ordem")}},
+        {QStringLiteral("Fluxos"),
+         {DM->tbTabFluxos, QStringLiteral("SELECT FC_Ordem, FC_Total, FC_Descritivo, FC_Tipo FROM TabFluxos "
+                                          "WHERE FC_Total IN ('C', 'T') ORDER BY FC_Ordem")}},
+        {QStringLiteral("DemFun"),
+         {DM->tbTabDemFun, QStringLiteral("SELECT DF_Ordem, DF_Descritivo, DF_Tipo, DF_Total FROM TabDemFun "
+                                          "WHERE DF_Total IN ('C', 'A') ORDER BY DF_Ordem")}},
+        {QStringLiteral("DemNat"),
+         {DM->tbTabDemNat, QStringLiteral("SELECT DN_Ordem, DN_Total, DN_Descritivo, DN_Tipo FROM TabDemNat "
+                                          "WHERE DN_Total = 'C' ORDER BY DN_Ordem")}},
+        {QStringLiteral("BalA04"),
+         {DM->tbTabBalA04, QStringLiteral("SELECT A4_Ordem, A4_Quadro, A4_Total, A4_NivelA, A4_NivelB, A4_Tipo, A4_AouP, "
+                                          "A4_Descritivo, A4_PedeAB, A4_PedeAA FROM TabBalA04 "
+                                          "WHERE A4_Total IN ('C', 'T') ORDER BY A4_Ordem")}},
+        {QStringLiteral("DemA03"),
+         {DM->tbTabDemA03, QStringLiteral("SELECT A3_Ordem, A3_Quadro, A3_Total, A3_Soma, A3_Tipo, A3_Descritivo "
+                                          "FROM TabDemA03 ORDER BY A3_Ordem")}},
+        {QStringLiteral("DemI05"),
+         {DM->tbTabDemI05, QStringLiteral("SELECT I5_Ordem, I5_Quadro, I5_Total, I5_Nivel, I5_Descricao, I5_Tipo "
+                                          "FROM TabDemI05 ORDER BY I5_Ordem")}},
     };
     return c.value(membro);
 }
@@ -140,7 +163,13 @@ TEditorMapa::TEditorMapa(const DescritorEditorMapa &descritor, QWidget *parent)
     setObjectName(QStringLiteral("EditorMapa") + m);
     const Cursores c = cursoresDe(m);
     tabela_ = c.tabela;
-    lista_ = c.lista;
+    if (tabela_) {
+        // Made before the editor's own reactions to the list: the table is on the line by then.
+        auto *espelho = new ListaEspelhada(*tabela_, c.lista, d_.chave, QString(), this);
+        if (!c.colunaGravacoes.isEmpty())
+            espelho->SeguirGravacoes(c.colunaGravacoes);
+        lista_ = espelho->Lista();
+    }
     for (int i = 0; i < 4; ++i) {
         Memos[i] = nullptr;
         MemosAnoAnterior[i] = nullptr;

@@ -1,25 +1,10 @@
 #include "reports/kit/contextomapas.h"
 
 #include "core/app/tid.h"
-#include "core/data/tdm.h"
 
 TInterruptoresMapas InterruptoresMapas;
 TVisorMapas VisorMapas;
 TGrelhaTesteMapas GrelhaTesteMapas;
-
-TFirmaActual FirmaActual()
-{
-    TFirmaActual f;
-    if (!DM)
-        return f;
-    if (DM->FirmaNomeActual)
-        f.FirmaNome = DM->FirmaNomeActual();
-    if (DM->FirmaNumeroActual)
-        f.FirmaNumero = DM->FirmaNumeroActual();
-    if (DM->FirmaContribActual)
-        f.FirmaContrib = DM->FirmaContribActual();
-    return f;
-}
 
 namespace {
 bool modoDevelop() { return AppID && AppID->Develop; }

@@ -1,8 +1,8 @@
 #pragma once
-// What the report kit reads from windows that own it: the current company, the developer
-// switches of the report-style popup, and the windows that show a report, its designer and the
-// developer's result grid. Each owner fills its part when it is created; until then the kit
-// sees an empty company, switches off, and no window to show anything in.
+// What the report kit reads from windows that own it: the developer switches of the report-style
+// popup, and the windows that show a report, its designer and the developer's result grid. Each
+// owner fills its part when it is created; until then the kit sees switches off and no window to
+// show anything in. The current company is the session's (core/data/sessaofirma.h).
 #include "platform/report/reportexport.h"
 
 #include <QPointer>
@@ -13,15 +13,6 @@
 
 class TDataSet;
 namespace report { class Report; class PreparedReport; }
-
-// The current company, from the data module's context hooks (DM->FirmaNumeroActual and the
-// two texts beside it), which the main window answers.
-struct TFirmaActual {
-    QString FirmaNome;
-    int FirmaNumero = -1;
-    QString FirmaContrib;  // as displayed ("123.456.789")
-};
-TFirmaActual FirmaActual();
 
 // "Editar Mapa" and "Mostar Resultados" of the report-style popup. They count only in developer
 // mode, where the popup shows them; ticking one unticks the other.

@@ -2,6 +2,7 @@
 
 #include "core/app/msgdlg.h"
 #include "core/app/tid.h"
+#include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/dialogoslib.h"
 #include "platform/sys/modalseam.h"
@@ -94,7 +95,7 @@ QString FicheiroEstiloMapa(int estilo)
 
 bool PrepararMapa(ImpressaoMapa &mapa, const QString &modelo, const OpcoesPreparacao &opcoes)
 {
-    const TFirmaActual firma = FirmaActual();
+    const SessaoFirma &sessao = SessaoFirma::Actual();
     if (InterruptoresMapas.MostrarResultados()) {
         MostrarResultadosMapa(QStringLiteral("(Sem nome especificado)"));
         return false;
@@ -152,9 +153,9 @@ bool PrepararMapa(ImpressaoMapa &mapa, const QString &modelo, const OpcoesPrepar
     v.set(QStringLiteral("Data de Trabalho"), quotedLiteral(AppID->DataTrabalho.date().toString(QStringLiteral("dd/MM/yyyy"))));
     v.set(QStringLiteral("Estilo do Mapa"), AppID->ReportStyle);
     v.addCategory(QStringLiteral(" Firma"));
-    v.set(QStringLiteral("FirmaNome"), quotedLiteral(firma.FirmaNome));
-    v.set(QStringLiteral("FirmaNumero"), quotedLiteral(QString::number(firma.FirmaNumero)));
-    v.set(QStringLiteral("FirmaContrib"), quotedLiteral(firma.FirmaContrib));
+    v.set(QStringLiteral("FirmaNome"), quotedLiteral(sessao.FirmaNome()));
+    v.set(QStringLiteral("FirmaNumero"), quotedLiteral(QString::number(sessao.FirmaNumero())));
+    v.set(QStringLiteral("FirmaContrib"), quotedLiteral(sessao.FirmaContrib()));
     return true;
 }
 

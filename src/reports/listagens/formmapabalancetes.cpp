@@ -1,7 +1,7 @@
 #include "reports/listagens/formmapabalancetes.h"
 
+#include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
-#include "core/mainwindow/tform1.h"
 #include "platform/ui/radiomenu.h"
 #include "reports/kit/mapaskit.h"
 #include "reports/listagens/janelaslistagens.h"
@@ -67,7 +67,7 @@ TFormMapaBalancetes::TFormMapaBalancetes(QWidget *parent)
 void TFormMapaBalancetes::FormShow()
 {
     PrepararJanelaListagem(this);
-    const int mes = Form1 ? Form1->Mes : 0;
+    const int mes = SessaoFirma::Actual().Mes();
     ComboBoxMes->setCurrentIndex(qBound(0, mes, 14));
     EditIni->clear();
     EditFim->clear();
@@ -87,7 +87,7 @@ TOpcoesBalancete TFormMapaBalancetes::Opcoes() const
     o.somaRazao = CheckBoxSoma->isChecked();
     o.fontesPequenas = CheckBoxSmallFonts->isChecked();
     o.paginaInfinita = CheckBoxEndlessPage->isChecked();
-    o.ano = DM ? DM->AnoActual() : 0;
+    o.ano = SessaoFirma::Actual().Ano();
     return o;
 }
 

@@ -2,8 +2,8 @@
 
 #include "core/app/periodos.h"
 #include "core/app/sounds.h"
+#include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
-#include "core/mainwindow/tform1.h"
 #include "platform/db/db.h"
 #include "platform/ui/radiomenu.h"
 #include "reports/kit/mapaskit.h"
@@ -31,7 +31,7 @@ QSpinBox *campoNumero(QWidget *pai, const char *nome, int minimo, int maximo)
     return s;
 }
 
-int periodoCorrente() { return Form1 ? qBound(0, Form1->Mes, 14) : 0; }
+int periodoCorrente() { return qBound(0, SessaoFirma::Actual().Mes(), 14); }
 
 } // namespace
 
@@ -160,7 +160,7 @@ TOpcoesDiario TFormMapaDiarios::Opcoes() const
     o.nintIni = NumeroInterno(EditNintIni);
     o.nintFim = NumeroInterno(EditNintFim);
     o.paginaInfinita = CheckBoxEndlessPage->isChecked();
-    o.ano = DM ? DM->AnoActual() : 0;
+    o.ano = SessaoFirma::Actual().Ano();
     return o;
 }
 

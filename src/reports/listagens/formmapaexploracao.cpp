@@ -1,7 +1,7 @@
 #include "reports/listagens/formmapaexploracao.h"
 
+#include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
-#include "core/mainwindow/tform1.h"
 #include "core/app/periodos.h"
 
 #include <QCheckBox>
@@ -84,7 +84,7 @@ void TFormMapaExploracao::CheckBoxContaClick(QCheckBox *caixa)
 void TFormMapaExploracao::FormShow()
 {
     PrepararJanelaListagem(this);
-    ComboBoxMes->setCurrentIndex(ItemMesExploracao(Form1 ? Form1->Mes : 0));
+    ComboBoxMes->setCurrentIndex(ItemMesExploracao(SessaoFirma::Actual().Mes()));
     BtnImprimir->setFocus();
 }
 
@@ -96,7 +96,7 @@ TOpcoesExploracao TFormMapaExploracao::Opcoes() const
         o.usar[i] = CheckBoxConta[i]->isChecked();
     o.inverter = CheckBoxInverter->isChecked();
     o.milhares = CheckBoxMilhares->isChecked();
-    o.ano = DM ? DM->AnoActual() : 0;
+    o.ano = SessaoFirma::Actual().Ano();
     return o;
 }
 

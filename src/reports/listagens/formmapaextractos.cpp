@@ -1,7 +1,7 @@
 #include "reports/listagens/formmapaextractos.h"
 
+#include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
-#include "core/mainwindow/tform1.h"
 #include "platform/ui/radiomenu.h"
 
 #include <QCheckBox>
@@ -65,7 +65,7 @@ void TFormMapaExtractos::FormShow()
 {
     PrepararJanelaListagem(this);
     RadioGroupPlano->setItemIndex(0);
-    ComboBoxMes->setCurrentIndex(qBound(0, Form1 ? Form1->Mes : 0, 14) + 5);
+    ComboBoxMes->setCurrentIndex(qBound(0, SessaoFirma::Actual().Mes(), 14) + 5);
     EditIni->clear();
     EditFim->clear();
     CheckBoxSoMes->setChecked(false);
@@ -85,7 +85,7 @@ TOpcoesExtracto TFormMapaExtractos::Opcoes() const
     o.umaPagina = CheckBoxUmaPagina->isChecked();
     o.contaOrigem = CheckBoxContaOrigem->isChecked();
     o.tituloSoPrimeiraPagina = checkTituloSoPrimeira->isChecked();
-    o.ano = DM ? DM->AnoActual() : 0;
+    o.ano = SessaoFirma::Actual().Ano();
     return o;
 }
 

@@ -1,5 +1,6 @@
 #include "reports/listagens/formmapateste.h"
 
+#include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
 #include "platform/db/db.h"
 #include "platform/report/expression.h"
@@ -52,9 +53,10 @@ TFormMapaTeste::~TFormMapaTeste() { QuerySample->close(); }
 void TFormMapaTeste::FormShow()
 {
     PrepararJanelaListagem(this);
-    if (!DataIniEdit->date().isValid() && DM && DM->AnoActual() > 0) {
-        DataIniEdit->setDate(QDate(DM->AnoActual(), 1, 1));
-        DataFimEdit->setDate(QDate(DM->AnoActual(), 12, 31));
+    const int ano = SessaoFirma::Actual().Ano();
+    if (!DataIniEdit->date().isValid() && DM && ano > 0) {
+        DataIniEdit->setDate(QDate(ano, 1, 1));
+        DataFimEdit->setDate(QDate(ano, 12, 31));
     }
 }
 

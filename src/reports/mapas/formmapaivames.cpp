@@ -1,8 +1,8 @@
 #include "reports/mapas/formmapaivames.h"
 
 #include "core/app/msgdlg.h"
+#include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
-#include "core/mainwindow/tform1.h"
 #include "reports/kit/mapaskit.h"
 
 #include <QCheckBox>
@@ -38,7 +38,7 @@ TFormMapaIvaMes::TFormMapaIvaMes(QWidget *parent)
 void TFormMapaIvaMes::FormShow()
 {
     TFormMapaOficial::FormShow();
-    ComboBoxMes->setCurrentIndex(ItemIvaMesDoPeriodo(Form1 ? Form1->Mes : 0));
+    ComboBoxMes->setCurrentIndex(ItemIvaMesDoPeriodo(SessaoFirma::Actual().Mes()));
     CheckBoxQuadro06A->setChecked(false);
     ComboBoxMes->setFocus();
 }
@@ -58,7 +58,7 @@ void TFormMapaIvaMes::BtnImprimirClick()
     if (!CalcularCaixas([periodos](AvaliadorMapas &a, const QList<TLinhaDefinicao> &l) {
             return CalcularCaixasIva(TMapaOficial::IvaMes, l, a, [periodos](int) { return periodos; });
         }, caixas)
-        || !PrepararImpressao(TituloIvaMes(item, DM->AnoActual())))
+        || !PrepararImpressao(TituloIvaMes(item, SessaoFirma::Actual().Ano())))
         return;
     report::ReportVariables &v = VariaveisMapa();
     v.set(QStringLiteral("Quadro 06A"), CheckBoxQuadro06A->isChecked());

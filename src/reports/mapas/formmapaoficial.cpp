@@ -5,6 +5,7 @@
 #include "core/app/tapp.h"
 #include "core/app/tid.h"
 #include "core/data/abertura.h"
+#include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/dialogoslib.h"
 #include "core/mainwindow/tform1.h"
@@ -140,21 +141,9 @@ bool TFormMapaOficial::FormActivate()
 
 void TFormMapaOficial::FormClose()
 {
+    // The map reads its definition table and writes nothing there: the editor that opened it
+    // reads its list again when the map closes, the tables page when it is entered.
     MapasOnClose();
-    if (!DM || def_.mapa == TMapaOficial::IvaMes || def_.mapa == TMapaOficial::IvaAno)
-        return;
-    static const QHash<TMapaOficial, TQuery *TDM::*> listas{
-        {TMapaOficial::BalCon, &TDM::mQ_TabBalCon}, {TMapaOficial::Fluxos, &TDM::mQ_TabFluxos},
-        {TMapaOficial::DemFun, &TDM::mQ_TabDemFun}, {TMapaOficial::DemNat, &TDM::mQ_TabDemNat},
-        {TMapaOficial::BalA04, &TDM::mQ_TabBalA04}, {TMapaOficial::DemA03, &TDM::mQ_TabDemA03},
-        {TMapaOficial::DemI05, &TDM::mQ_TabDemI05}};
-    if (TQuery *q = DM->*listas.value(def_.mapa); q && q->database() && q->database()->connected()) {
-        try {
-            ActualizarQuery(q);
-        } catch (const EDatabaseError &) {
-            // the editor page refreshes it when it opens
-        }
-    }
 }
 
 void TFormMapaOficial::btnConfigurarClick()
@@ -238,7 +227,8 @@ bool TFormMapaLinhas::CalcularMapa(int mes)
     avisoAnterior_ = false;
     bool anteriorAberto = false;
     if (d.mapa != TMapaOficial::BalA04) {
-        const QString ficheiro = DM->Caminho(TDM::NomeFicheiroFirma(DM->FirmaNumeroActual(), DM->AnoActual() - 1));
+        const SessaoFirma &sessao = SessaoFirma::Actual();
+        const QString ficheiro = DM->Caminho(TDM::NomeFicheiroFirma(sessao.FirmaNumero(), sessao.Ano() - 1));
         anteriorAberto = OpenAnoAnterior();
         if (!anteriorAberto && QFileInfo::exists(ficheiro)) {
             avisoAnterior_ = true;
@@ -287,7 +277,7 @@ bool TFormMapaLinhas::CalcularMapa(int mes)
 void TFormMapaLinhas::Variaveis()
 {
     report::ReportVariables &v = VariaveisMapa();
-    v.set(QStringLiteral("Ano do Mapa"), DM ? DM->AnoActual() : 0);
+    v.set(QStringLiteral("Ano do Mapa"), SessaoFirma::Actual().Ano());
 }
 
 void TFormMapaLinhas::BtnImprimirClick()
@@ -299,7 +289,7 @@ void TFormMapaLinhas::BtnImprimirClick()
         MsgDlg(QStringLiteral("Os valores do ano anterior não puderam ser todos calculados e saem a zero.\r\n"
                               "Veja as notas deste mapa."),
                mtWarning, mbOK);
-    if (!PrepararImpressao(TituloMapaLinhas(Definicao(), DM->AnoActual(), mes))) {
+    if (!PrepararImpressao(TituloMapaLinhas(Definicao(), SessaoFirma::Actual().Ano(), mes))) {
         // The developer's grid shows the script that built the rows, values written out.
         if (AppID && AppID->Develop && InterruptoresMapas.MostrarResultados() && GrelhaTesteMapas.mostrarSQL)
             GrelhaTesteMapas.mostrarSQL(scriptMapa_);
@@ -324,7 +314,7 @@ void TFormMapaComTipo::Variaveis()
     report::ReportVariables &v = VariaveisMapa();
     v.set(QStringLiteral("Tipo do Mapa"),
           report::quotedLiteral(RadioGroupBalTipo->itemIndex() == 0 ? QStringLiteral("Individual") : consolidado_));
-    v.set(QStringLiteral("Ano do Mapa"), DM ? DM->AnoActual() : 0);
+    v.set(QStringLiteral("Ano do Mapa"), SessaoFirma::Actual().Ano());
 }
 
 void TFormMapaCaixasIES::BtnImprimirClick()
@@ -334,10 +324,10 @@ void TFormMapaCaixasIES::BtnImprimirClick()
     TCaixasMapa caixas;
     if (!CalcularCaixas([&](AvaliadorMapas &a, const QList<TLinhaDefinicao> &l) { return CalcularCaixasIES(d.mapa, l, mes, a); },
                         caixas)
-        || !PrepararImpressao(QStringLiteral("EXERCÍCIO DE %1").arg(DM->AnoActual(), 4, 10, QLatin1Char('0'))))
+        || !PrepararImpressao(QStringLiteral("EXERCÍCIO DE %1").arg(SessaoFirma::Actual().Ano(), 4, 10, QLatin1Char('0'))))
         return;
     report::ReportVariables &v = VariaveisMapa();
-    v.set(QStringLiteral("Ano do Mapa"), DM->AnoActual());
+    v.set(QStringLiteral("Ano do Mapa"), SessaoFirma::Actual().Ano());
     for (const auto &[nome, valor] : VariaveisCaixasIES(d.mapa, caixas))
         v.set(nome, QVariant::fromValue(valor));
     Mostrar();

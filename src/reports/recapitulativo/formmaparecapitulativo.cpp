@@ -2,6 +2,7 @@
 
 #include "core/app/msgdlg.h"
 #include "core/app/tid.h"
+#include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
 #include "core/mainwindow/tform1.h"
 #include "platform/ui/radiomenu.h"
@@ -130,7 +131,7 @@ void TFormMapaRecapitulativo::BtnImprimirClick()
     p.modelo = kModelo;
     p.variaveis = {{QStringLiteral("ExtractosDeContas"), o.extractos},
                    {QStringLiteral("ValorLimite"), o.valorLimite},
-                   {QStringLiteral("AnoDoMapa"), Form1 ? Form1->Ano : DM->AnoActual()}};
+                   {QStringLiteral("AnoDoMapa"), SessaoFirma::Actual().Ano()}};
     Imprimir(p);
 }
 

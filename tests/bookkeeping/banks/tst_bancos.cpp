@@ -112,11 +112,8 @@ private slots:
         APP = new TAPP();
         FormAvisoRed = new TFormAvisoRed();
         new TForm1();
-        Form1->FirmaNumero = 999;
-        Form1->Ano = 2019;
         QVERIFY(AbrirFirmaExemplo(*amb_, true));
-        DM->FirmaNomeActual = [] { return QStringLiteral("Empresa de Exemplo, Lda."); };
-        DM->FirmaContribActual = [] { return QStringLiteral("999.999.990"); };
+        NomearFirma(QStringLiteral("Empresa de Exemplo, Lda."), QStringLiteral("999.999.990"));
         f_ = dynamic_cast<TFrameBancos *>(Form1->FrameBancos);
         QVERIFY(f_);
         desktopseam::setHandler([this](const desktopseam::Request &r) {
@@ -132,7 +129,6 @@ private slots:
         };
         Form1->resize(1200, 760);
         Form1->show();
-        Form1->SetFirmaSeleccionada(true);
         Form1->ExecutarOpcao(61);
         QCOMPARE(Form1->PaginaActual(), int(TForm1::PagBancos));
         QVERIFY(c()->Q_BancosLista()->active());

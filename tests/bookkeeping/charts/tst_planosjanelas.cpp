@@ -93,7 +93,7 @@ private slots:
         amb_ = std::make_unique<AmbienteKit>();
         QVERIFY(amb_->abriu);
         QVERIFY(OpenComunTables());
-        DM->FirmaNomeActual = [] { return QStringLiteral("Empresa de Exemplo, Lda."); };
+        NomearFirma(QStringLiteral("Empresa de Exemplo, Lda."), QString());
         FormPlanoGerInserir = new TFormPlanoGerInserir;
         FormPlanoAnaInserir = new TFormPlanoAnaInserir;
         FormPlanoCusInserir = new TFormPlanoCusInserir;

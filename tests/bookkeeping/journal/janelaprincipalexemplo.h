@@ -22,8 +22,6 @@ public:
         APP = new TAPP();
         FormAvisoRed = new TFormAvisoRed();
         new TForm1();
-        Form1->FirmaNumero = 999;
-        Form1->Ano = 2019;
         return AbrirFirmaExemplo(*amb, true);
     }
     ~JanelaPrincipalExemplo()

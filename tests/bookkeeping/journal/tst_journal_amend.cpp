@@ -144,7 +144,7 @@ class TstJournalAmend : public QObject {
         principal_ = std::make_unique<JanelaPrincipalExemplo>();
         if (!principal_->abrir())
             return false;
-        Form1->Mes = 12;
+        Form1->Sessao().MudarMes(12);
         FormLancamentosEmendar = new TFormLancamentosEmendar();
         FormLancamentosApagar = new TFormLancamentosApagar();
         FormLancamentosSelConta = new TFormLancamentosSelConta();
@@ -382,8 +382,7 @@ private slots:
     {
         fechar();
         QVERIFY(abrir());
-        DM->FirmaNomeActual = [] { return QStringLiteral("Empresa de Exemplo, Lda."); };
-        DM->FirmaContribActual = [] { return QStringLiteral("999.999.990"); };
+        NomearFirma(QStringLiteral("Empresa de Exemplo, Lda."), QStringLiteral("999.999.990"));
         grupoFechoDoMes();
         modalseam::reset();
         modalseam::setShowUnattended(true);

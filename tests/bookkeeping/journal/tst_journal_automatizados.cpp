@@ -71,7 +71,7 @@ private slots:
     {
         principal_ = std::make_unique<JanelaPrincipalExemplo>();
         QVERIFY(principal_->abrir());
-        Form1->Mes = 12;
+        Form1->Sessao().MudarMes(12);
         grupo(1, "Fecho do mês", 0,
               {{"2436", "121", "S", "N", "Pagamento do IVA", "0"},
                {"6261", "2722", "N", "N", "Renda de dezembro", "800.00"},

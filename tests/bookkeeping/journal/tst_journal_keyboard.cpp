@@ -107,7 +107,7 @@ private slots:
     {
         principal_ = std::make_unique<JanelaPrincipalExemplo>();
         QVERIFY(principal_->abrir());
-        Form1->Mes = 3;
+        Form1->Sessao().MudarMes(3);
         QVERIFY(saida_.isValid());
     }
     void cleanupTestCase()

@@ -2,6 +2,7 @@
 // sample company, with the modal questions answered through the seam.
 #include "bookkeeping/journal/mostrarjanela.h"
 #include "bookkeeping/journal/lancamentosselconta.h"
+#include "bookkeeping/tables/listastabelas.h"
 #include "bookkeeping/tables/tformtabdiainserir.h"
 #include "bookkeeping/tables/tformtablanautogrupo.h"
 #include "bookkeeping/tables/tformtablanautolinha.h"
@@ -66,10 +67,8 @@ private slots:
         FormAvisoRed = new TFormAvisoRed();
         FormApagarItemSeguro = new TFormApagarItemSeguro();
         new TForm1();
-        Form1->FirmaNumero = 7;
-        DM->FirmaNumeroActual = [] { return 7; };
         QVERIFY(AbrirFirmaExemplo(*amb_, true));
-        DM->FirmaNumeroActual = [] { return 7; };
+        Form1->Sessao().Lembrar(7, 2019);
         FormTabDiaInserir = new TFormTabDiaInserir();
         FormTabMovInserir = new TFormTabMovInserir();
         FormTabLanAutoGrupo = new TFormTabLanAutoGrupo();
@@ -168,12 +167,12 @@ private slots:
         f_->SetTab(1);
         f_->TabControlTabelasEnter();
         TDataSetModel *m = f_->grelhaTiposMovimento->dataSetModel();
-        QVERIFY(DM->mQ_TabLan->locate("LanCodigo", {93}));
+        QVERIFY(f_->Listas()->TiposMovimento()->locate("LanCodigo", {93}));
         const int linha = m->currentRow();
         const int taxa = m->columnOfField("LanPerIva1");
         QCOMPARE(m->index(linha, taxa).data().toString(), "23%");
         QCOMPARE(m->index(linha, m->columnOfField("LanAuto")).data().toString(), "Auto");
-        QVERIFY(DM->mQ_TabLan->locate("LanCodigo", {1}));
+        QVERIFY(f_->Listas()->TiposMovimento()->locate("LanCodigo", {1}));
         QCOMPARE(m->index(m->currentRow(), taxa).data().toString(), "");
         QCOMPARE(m->index(m->currentRow(), m->columnOfField("LanAuto")).data().toString(), "Normal");
     }
@@ -257,7 +256,7 @@ private slots:
         QVERIFY(!aberta);
         QCOMPARE(contar("SELECT count(*) FROM Tab_Diarios"), antes + 1);
         // The list follows and stands on the new journal.
-        QCOMPARE(DM->mQ_TabDia->fieldByName("DiaCod").asInteger(), 55);
+        QCOMPARE(f_->Listas()->Diarios()->fieldByName("DiaCod").asInteger(), 55);
     }
 
     // Unticking "Lançamento automático" on an automatic type clears its counterpart set 1.
@@ -267,7 +266,7 @@ private slots:
                                   "LanContaIva1, LanIva50) VALUES (94, 'Automático', 'Automático', 1, '2112', 23, '2112', 1)");
         f_->SetTab(1);
         f_->TabControlTabelasEnter();
-        QVERIFY(DM->mQ_TabLan->locate("LanCodigo", {94}));
+        QVERIFY(f_->Listas()->TiposMovimento()->locate("LanCodigo", {94}));
         QCOMPARE(DM->tbTabLan->fieldByName("LanCodigo").asInteger(), 94);
         bool aberta = true;
         mostrarPor(*FormTabMovInserir, [this] { f_->TabelaInsert(11); }, [&] {
@@ -373,7 +372,7 @@ private slots:
         DM->DatabaseComum.execSQL("INSERT INTO Tab_AutoTit (AT_Codigo, AT_Descricao, AT_SoFirmaX) VALUES (303, 'Com linhas', 0)");
         f_->SetTab(3);
         f_->TabControlTabelasEnter();
-        QVERIFY(DM->mQ_TabAutoTit->locate("AT_Codigo", {303}));
+        QVERIFY(f_->Listas()->Grupos()->locate("AT_Codigo", {303}));
         bool aberta = true;
         mostrarPor(*FormTabLanAutoLinha, [this] { f_->TabelaInsert(42); }, [&] {
             TFormTabLanAutoLinha *d = FormTabLanAutoLinha;
@@ -405,7 +404,7 @@ private slots:
                                   "VALUES (301, 'Da firma 3', 3, 0)");
         f_->SetTab(3);
         f_->TabControlTabelasEnter();
-        QVERIFY(DM->mQ_TabAutoTit->locate("AT_Codigo", {301}));
+        QVERIFY(f_->Listas()->Grupos()->locate("AT_Codigo", {301}));
         bool aberta = true;
         mostrarPor(*FormTabLanAutoGrupo, [this] { f_->TabelaInsert(31); }, [&] {
             TFormTabLanAutoGrupo *d = FormTabLanAutoGrupo;
@@ -432,7 +431,7 @@ private slots:
         const qint64 primeira = DM->DatabaseComum.selectValue("SELECT min(rowid) FROM Tab_AutoDet WHERE AD_Codigo = 302").toInt64();
         f_->SetTab(3);
         f_->TabControlTabelasEnter();
-        QVERIFY(DM->mQ_TabAutoTit->locate("AT_Codigo", {302}));
+        QVERIFY(f_->Listas()->Grupos()->locate("AT_Codigo", {302}));
         QCOMPARE(f_->grelhaLinhasAuto->model()->rowCount(), 2);
         QVERIFY(f_->grelhaLinhasAuto->setCurrentRow(1));
         modalseam::setResponder([](const modalseam::Question &q) -> std::optional<QVariant> {
@@ -484,7 +483,10 @@ private slots:
     void paginaTaxonomias()
     {
         for (const QString &tipo : {QStringLiteral("S"), QStringLiteral("M")}) {
-            Form1->TaxoType = tipo;
+            SessaoFirma::Firma firma;
+            firma.numero = 7;
+            firma.tipoTaxonomia = tipo;
+            Form1->Sessao().Seleccionar(firma, 2019, 12);
             f_->SetTab(9);
             f_->TabControlTabelasEnter();
             QCOMPARE(f_->paginasTaxonomias->currentIndex(), tipo == "M" ? 0 : 1);

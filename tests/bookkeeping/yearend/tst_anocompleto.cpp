@@ -18,6 +18,7 @@
 #include "core/firmas/seleccaofirma.h"
 #include "interchange/exportacoesfirma.h"
 #include "interchange/tst_saft_verificar.h"
+#include "platform/report/expression.h"
 #include "platform/report/reportexport.h"
 #include "platform/report/reportmodel.h"
 #include "platform/ui/dataedit.h"
@@ -141,10 +142,10 @@ void TstAnoCompleto::anoCompleto()
     DM->tbFirmas->refresh();
     DM->tbFirCtr->refresh();
     QVERIFY(ambiente.destacar(1, 2025));
-    TSeleccaoFirma seleccao;
+    TSeleccaoFirma seleccao(Form1->Sessao());
     QVERIFY(seleccao.SeleccionarFirma(1, false));
-    QCOMPARE(Form1->FirmaNumero, 1);
-    QCOMPARE(Form1->Ano, 2025);
+    QCOMPARE(Form1->Sessao().FirmaNumero(), 1);
+    QCOMPARE(Form1->Sessao().Ano(), 2025);
     TDatabase &firma = DM->DatabaseFirma;
 
     // --- The bank account from the charts page, the customer and the suppliers from the journal's
@@ -296,11 +297,10 @@ void TstAnoCompleto::anoCompleto()
     QMap<QString, QVariant> q;
     VisorMapas.preview = [&](report::Report &r, const report::PreparedReport &p, const TOpcoesVisor &) {
         mostrados << p;
-        for (const char *campo : {"Q12", "Q13", "Q16", "Q17", "Q22", "Q24", "Q65"})
+        for (const char *campo : {"Q12", "Q13", "Q16", "Q17", "Q22", "Q24", "Q65", "FirmaNome", "FirmaNumero", "FirmaContrib",
+                                  "Titulo do Mapa"})
             q.insert(QString::fromLatin1(campo), r.variables.value(QString::fromLatin1(campo)));
     };
-    DM->FirmaNomeActual = [] { return QStringLiteral("Papelaria do Ano Completo, Lda."); };
-    DM->FirmaContribActual = [] { return QStringLiteral("509.999.999"); };
     {
         TFormMapaIvaMes mapa;
         mapa.show();
@@ -310,6 +310,11 @@ void TstAnoCompleto::anoCompleto()
         mapa.reject();
     }
     QCOMPARE(mostrados.size(), 1);
+    // The company and year the companies page chose head the statement.
+    QCOMPARE(q["FirmaNome"].toString(), report::quotedLiteral(QStringLiteral("Papelaria do Ano Completo, Lda.")));
+    QCOMPARE(q["FirmaNumero"].toString(), report::quotedLiteral(QStringLiteral("1")));
+    QCOMPARE(q["FirmaContrib"].toString(), report::quotedLiteral(QStringLiteral("509.999.999")));
+    QVERIFY2(q["Titulo do Mapa"].toString().endsWith(QStringLiteral(" de 2025'")), qPrintable(q["Titulo do Mapa"].toString()));
     QString erro;
     const QString pdfMes = saida.filePath(QStringLiteral("MapaIvaMes.pdf"));
     QVERIFY2(report::exportReport(mostrados[0], report::ExportFormat::Pdf, pdfMes, {}, &erro), qPrintable(erro));

@@ -872,11 +872,11 @@ private slots:
             d.linhas << importacao::LinhaDeDocumento("121", 12, 31, 30, "Importado", true, *Montante::parse("7.00"))
                      << importacao::LinhaDeDocumento("6221", 12, 31, 30, "Importado", false, *Montante::parse("7.00"));
             plano.documentos << d;
-            importacao::ContextoJanela janela;
-            janela.firma = 999;
-            janela.ano = 2019;
-            janela.mes = 12;
-            feito = importacao::CorrerImportacao(plano, janela, nullptr, nullptr).has_value();
+            SessaoFirma sessao;
+            SessaoFirma::Firma firma;
+            firma.numero = 999;
+            sessao.Seleccionar(firma, 2019, 12);
+            feito = importacao::CorrerImportacao(plano, sessao, nullptr, nullptr).has_value();
         }
         const QStringList perguntasDoAno = perguntas.filter(QStringLiteral("Os saldos deste ano"));
         QCOMPARE(perguntasDoAno, transportado ? QStringList{anotransportado::Pergunta(2020)} : QStringList());
@@ -1054,13 +1054,12 @@ struct JanelasFimDeAno {
 
 void abrirAno(const AmbienteDM &amb, int ano)
 {
-    Form1->FirmaNumero = 999;
-    Form1->Ano = ano;
-    Form1->Mes = 12;
     DM->DatabaseFirma.close();
     DM->DatabaseFirma.setFileName(ficheiroAno(amb, ano));
     QVERIFY(OpenFirmaTables(false));
-    Form1->SetFirmaSeleccionada(true);
+    SessaoFirma::Firma firma;
+    firma.numero = 999;
+    Form1->Sessao().Seleccionar(firma, ano, 12);
 }
 
 } // namespace
@@ -1096,16 +1095,16 @@ void TstFimDeAno::fimDeAnoPelasJanelas()
     }
 
     QCOMPARE(executarComando(51), QStringLiteral("FormFimDeAnoNovo"));
-    QCOMPARE(Form1->Ano, 2020);
-    QCOMPARE(Form1->Mes, 0);
+    QCOMPARE(Form1->Sessao().Ano(), 2020);
+    QCOMPARE(Form1->Sessao().Mes(), 0);
     QCOMPARE(DM->DatabaseFirma.fileName(), ficheiroAno(amb, 2020));
     QVERIFY(DM->DatabaseFirma.connected());
     QVERIFY(firmasControl(2020).contains(u"FMes=0"));
 
     abrirAno(amb, 2019);
     QCOMPARE(executarComando(54), QStringLiteral("FormFimDeAnoSaldos"));
-    QCOMPARE(Form1->Ano, 2020);
-    QCOMPARE(Form1->Mes, 0);
+    QCOMPARE(Form1->Sessao().Ano(), 2020);
+    QCOMPARE(Form1->Sessao().Mes(), 0);
     QVERIFY(!DM->DatabaseFirma.connected());
     QVERIFY2(FormFimDeAnoSaldos->MemoNotas->lines().contains(u"INTEGRAÇÃO DE MOVIMENTOS NO NOVO ANO ..."),
              qPrintable(FormFimDeAnoSaldos->MemoNotas->lines().join('\n').toUtf8().toHex(' ')));
@@ -1162,7 +1161,7 @@ void TstFimDeAno::fimDeAnoPelasJanelas()
     QCOMPARE(executarComando(54), QStringLiteral("FormFimDeAnoSaldos"));
     QVERIFY2(FormFimDeAnoSaldos->MemoNotas->lines().join('\n').contains(u"Movimentos de abertura anteriores substituídos"),
              qPrintable(FormFimDeAnoSaldos->MemoNotas->lines().join('\n')));
-    QCOMPARE(Form1->Ano, 2020);
+    QCOMPARE(Form1->Sessao().Ano(), 2020);
     QCOMPARE(estado(ficheiroAno(amb, 2019)), esteAno);
     QCOMPARE(estado(ficheiroAno(amb, 2020), true), seguinte);
 
@@ -1194,14 +1193,14 @@ void TstFimDeAno::falhasPelasJanelas()
     firma().execSQL("CREATE TRIGGER avaria BEFORE DELETE ON PLA_MOV BEGIN SELECT RAISE(ABORT, 'disco avariado'); END");
     QCOMPARE(executarComando(51), QStringLiteral("FormFimDeAnoNovo"));
     QVERIFY(erros().join('\n').contains(u"disco avariado"));
-    QCOMPARE(Form1->Ano, 2019);
+    QCOMPARE(Form1->Sessao().Ano(), 2019);
     QCOMPARE(DM->DatabaseFirma.fileName(), ficheiroAno(amb, 2019));
     QVERIFY(DM->DatabaseFirma.connected());
     QVERIFY(!QFileInfo::exists(ficheiroAno(amb, 2020)));
     firma().execSQL("DROP TRIGGER avaria");
 
     QCOMPARE(executarComando(51), QStringLiteral("FormFimDeAnoNovo"));
-    QCOMPARE(Form1->Ano, 2020);
+    QCOMPARE(Form1->Sessao().Ano(), 2020);
     abrirAno(amb, 2019);
     sqlNoFicheiro(ficheiroAno(amb, 2020),
                   "CREATE TRIGGER avaria BEFORE INSERT ON PLA_MOV WHEN NEW.MovNint = 2 BEGIN SELECT RAISE(ABORT, 'disco cheio'); END");
@@ -1211,14 +1210,14 @@ void TstFimDeAno::falhasPelasJanelas()
     QCOMPARE(executarComando(54), QStringLiteral("FormFimDeAnoSaldos"));
     QVERIFY(erros().join('\n').contains(u"disco cheio"));
     QVERIFY(FormFimDeAnoSaldos->MemoNotas->lines().join('\n').contains(u"disco cheio"));
-    QCOMPARE(Form1->Ano, 2019);
+    QCOMPARE(Form1->Sessao().Ano(), 2019);
     QVERIFY(DM->DatabaseFirma.connected());
     QCOMPARE(estado(ficheiroAno(amb, 2020)), seguinte);
 
     sqlNoFicheiro(ficheiroAno(amb, 2020), "DROP TRIGGER avaria");
     QCOMPARE(executarComando(54), QStringLiteral("FormFimDeAnoSaldos"));
-    QCOMPARE(Form1->Ano, 2020);
-    QCOMPARE(Form1->Mes, 0);
+    QCOMPARE(Form1->Sessao().Ano(), 2020);
+    QCOMPARE(Form1->Sessao().Mes(), 0);
 }
 
 void TstFimDeAno::aberturaMortaAntesDoRegisto()
@@ -1249,7 +1248,7 @@ void TstFimDeAno::aberturaMortaAntesDoRegisto()
     init();
     modalseam::setShowUnattended(true);
     QCOMPARE(executarComando(51), QStringLiteral("FormFimDeAnoNovo"));
-    QCOMPARE(Form1->Ano, 2020);
+    QCOMPARE(Form1->Sessao().Ano(), 2020);
     QVERIFY(firmasControl(2020).contains(u"FMes=0"));
     QCOMPARE(DM->DatabaseFirma.fileName(), seguinte);
     QCOMPARE(firma().selectValue("SELECT PlaDes FROM PLA_GER WHERE PlaCon = '11'").toString(), QStringLiteral("Caixa renomeada"));

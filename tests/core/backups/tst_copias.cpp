@@ -382,7 +382,7 @@ private slots:
         QVERIFY(QFileInfo::exists(caminho(QStringLiteral("Backups/005/SNC_Firma005_2020.zip"))));
         QCOMPARE(ultimaCopia(5, 2020), QDate::currentDate().toString(Qt::ISODate));
         QCOMPARE(ultimaCopia(999, 2019), QString());
-        QCOMPARE(Form1->FirmaNumero, 999);
+        QCOMPARE(Form1->Sessao().FirmaNumero(), 999);
 
         // The companies list stamps no row.
         QVERIFY(amb_->destacar(999, 2019));

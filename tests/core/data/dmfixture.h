@@ -4,6 +4,7 @@
 #include "core/app/tid.h"
 #include "core/app/abrirbasesdados.h"
 #include "core/data/mostradores.h"
+#include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
 #include "platform/db/db.h"
 #include "platform/sys/modalseam.h"
@@ -29,6 +30,7 @@ public:
         env.documentsDir = local.filePath(QStringLiteral("Documentos"));
         env.driveTypeProbe = [](const QString &) { return 3; };
         AppID = new TID(QStringLiteral("Calvinor"), 20230215, QStringLiteral("8.9.53"), env);
+        SessaoFirma::Actual().Esquecer();
         if (criarDM) {
             DM = TDM::Criar();
             if (DM)
@@ -39,6 +41,7 @@ public:
     {
         delete DM;
         DM = nullptr;
+        SessaoFirma::Actual().Esquecer();
         delete AppID;
         AppID = nullptr;
         modalseam::reset();
@@ -50,12 +53,25 @@ public:
     QTemporaryDir local;
 };
 
+// The session's company named as the companies list gives it, and chosen; its number, year and
+// period stay.
+inline void NomearFirma(const QString &nome, const QString &contrib)
+{
+    SessaoFirma &s = SessaoFirma::Actual();
+    s.Seleccionar({s.FirmaNumero(), nome, contrib, s.TipoTaxonomia()}, s.Ano(), s.Mes());
+}
+
+// The session's company-year chosen as it stands.
+inline void DarFirmaPorEscolhida()
+{
+    NomearFirma(SessaoFirma::Actual().FirmaNome(), SessaoFirma::Actual().FirmaContrib());
+}
+
 // The sample company 999, year 2019, of the folder opened as the current company-year (the
 // common tables too when asked).
 inline bool AbrirFirmaExemplo(const AmbienteDM &amb, bool comuns = false)
 {
-    DM->FirmaNumeroActual = [] { return 999; };
-    DM->AnoActual = [] { return 2019; };
+    SessaoFirma::Actual().Lembrar(999, 2019);
     DM->DatabaseFirma.setFileName(amb.ficheiro(TDM::NomeFicheiroFirma(999, 2019)));
     return (!comuns || OpenComunTables()) && OpenFirmaTables(false);
 }

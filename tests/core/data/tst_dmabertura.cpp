@@ -43,20 +43,19 @@ private slots:
         QVERIFY(!DM->tbPlaGer->active());
     }
 
-    // The login finds the current company and its year, and the period to show.
+    // The login finds the session's company and its year.
     void comumPosicionaNaFirmaActual()
     {
         sqlNoFicheiro(amb_->ficheiro(TDM::FicheiroComum),
                       QStringLiteral("INSERT INTO Firmas (FirNumero, FirAnoCorr, FirMesCorr, FirNome) VALUES (5, 2023, 4, 'Cinco');"
                                      "INSERT INTO FirmasControl (FNumero, FAno, FMes) VALUES (5, 2022, 12);"
                                      "INSERT INTO FirmasControl (FNumero, FAno, FMes) VALUES (5, 2023, 4);"));
-        DM->FirmaNumeroActual = [] { return 5; };
-        QSignalSpy periodo(DM, &TDM::periodoFirmaMudou);
+        SessaoFirma::Actual().Lembrar(5, -1);
+        QSignalSpy aberta(DM, &TDM::comumAberta);
         QVERIFY(OpenComunTables());
         QCOMPARE(DM->tbFirmas->fieldByName(QStringLiteral("FirNumero")).asInteger(), 5);
         QCOMPARE(DM->tbFirCtr->fieldByName(QStringLiteral("FAno")).asInteger(), 2023);
-        QVERIFY(!periodo.isEmpty());
-        QCOMPARE(periodo.last().first().toInt(), 4);
+        QCOMPARE(aberta.count(), 1);
     }
 
     // Exclusive use refused: the user is told, the file is open shared again with the cursors
@@ -126,8 +125,7 @@ private slots:
 
     void anoAnterior()
     {
-        DM->FirmaNumeroActual = [] { return 5; };
-        DM->AnoActual = [] { return 2023; };
+        SessaoFirma::Actual().Lembrar(5, 2023);
         const QString anterior = amb_->ficheiro(QStringLiteral("UserDB/999/SNC_Firma999_2019.abs"));
         DM->DbNovoAno.setFileName(anterior);
         QVERIFY(!OpenAnoAnterior());

@@ -150,13 +150,13 @@ private slots:
         // Company 1 opens from the companies page.
         QVERIFY(DM->tbFirmas->findKey(DbValue(1)));
         frame()->BtnSeleccionarFirmaClick();
-        QCOMPARE(Form1->FirmaNumero, 1);
-        QCOMPARE(Form1->Ano, 2025);
-        QCOMPARE(Form1->FirmaContrib, QStringLiteral("500.000.000"));
-        QVERIFY(Form1->FirmaSeleccionada());
+        QCOMPARE(Form1->Sessao().FirmaNumero(), 1);
+        QCOMPARE(Form1->Sessao().Ano(), 2025);
+        QCOMPARE(Form1->Sessao().FirmaContrib(), QStringLiteral("500.000.000"));
+        QVERIFY(Form1->Sessao().Seleccionada());
         QCOMPARE(QFileInfo(DM->DatabaseFirma.fileName()).fileName(), QStringLiteral("SNC_Firma001_2025.abs"));
         Form1->ExecutarOpcao(1003);
-        QCOMPARE(Form1->Mes, 3);
+        QCOMPARE(Form1->Sessao().Mes(), 3);
 
         if (!qEnvironmentVariableIsEmpty("CALVINOR_TEST_OUT")) {
             CloseAllTables();
@@ -218,11 +218,11 @@ private slots:
         frame()->SetTab(aba);
         QCOMPARE(frame()->Tab(), 1);
         QCOMPARE(perguntas().size(), 1);
-        QVERIFY(!Form1->FirmaSeleccionada());
+        QVERIFY(!Form1->Sessao().Seleccionada());
         QVERIFY(amb_->destacar(999, 2019));
         frame()->SetTab(aba);
         QCOMPARE(frame()->Tab(), aba);
-        QVERIFY(Form1->FirmaSeleccionada());
+        QVERIFY(Form1->Sessao().Seleccionada());
     }
 
     // A lock ticked and saved on the data tab holds for the open period at once.
@@ -235,7 +235,7 @@ private slots:
         frame()->grupoMeses->setItemIndex(2);
         frame()->SetTab(2);
         QCOMPARE(frame()->Tab(), 2);
-        QCOMPARE(Form1->Mes, 2);
+        QCOMPARE(Form1->Sessao().Mes(), 2);
         QVERIFY(!frame()->Seleccao()->Bloqueado());
         QVERIFY(!frame()->btnGravarDados->isEnabled());
         DataCheckBox *fev = frame()->CaixasBloqueio.at(2);

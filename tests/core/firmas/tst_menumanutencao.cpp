@@ -40,7 +40,7 @@ private slots:
         amb_ = std::make_unique<AmbienteFirmas>();
         QVERIFY(amb_->ok);
         FormApagarItemSeguro = new TFormApagarItemSeguro();
-        sel_ = std::make_unique<TSeleccaoFirma>();
+        sel_ = std::make_unique<TSeleccaoFirma>(Form1->Sessao());
         ReconstrucaoDaManutencao = [](TDatabase &db, Progresso *limpeza, Progresso *integracao, const ErroDeLinha &erro) {
             return ReconstruirNotando(db, MaxIntermediasPadrao, limpeza, integracao, erro).linhasComErro;
         };
@@ -128,7 +128,7 @@ private slots:
             QVERIFY(!QFileInfo::exists(ficheiro()));
             QVERIFY(!QFileInfo::exists(ficheiro() + QStringLiteral(".lck")));
             QVERIFY(!DM->DatabaseFirma.connected());
-            QVERIFY(!Form1->FirmaSeleccionada());
+            QVERIFY(!Form1->Sessao().Seleccionada());
             const bool sai = respostas.last().toInt() == mrYes;
             QCOMPARE(amb_->valor(QStringLiteral("SELECT count(*) FROM Firmas WHERE FirNumero = 999")).toInt64(), qint64(sai ? 0 : 1));
             QCOMPARE(amb_->valor(QStringLiteral("SELECT count(*) FROM FirmasControl WHERE FNumero = 999")).toInt64(),

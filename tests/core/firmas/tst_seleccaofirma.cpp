@@ -50,9 +50,9 @@ class TestSeleccaoFirma : public QObject {
         QVERIFY(DM->DatabaseFirma.connected());
         QCOMPARE(QFileInfo(DM->DatabaseFirma.fileName()).fileName(), QStringLiteral("SNC_Firma999_2019.abs"));
         QVERIFY(DM->tbPlaMov->active());
-        QCOMPARE(Form1->FirmaNumero, 999);
-        QCOMPARE(Form1->Ano, 2019);
-        QVERIFY(Form1->FirmaSeleccionada());
+        QCOMPARE(Form1->Sessao().FirmaNumero(), 999);
+        QCOMPARE(Form1->Sessao().Ano(), 2019);
+        QVERIFY(Form1->Sessao().Seleccionada());
         QCOMPARE(Form1->botaoFirma->text(), QStringLiteral("Firma 999"));
         QCOMPARE(amb_->valor(QStringLiteral("SELECT FirMesCorr FROM Firmas WHERE FirNumero = 5")).toInt64(), 0);
         QCOMPARE(amb_->valor(QStringLiteral("SELECT FMes FROM FirmasControl WHERE FNumero = 5")).toInt64(), 0);
@@ -64,7 +64,7 @@ private slots:
         qRegisterMetaType<TEfeitosSeleccao>();
         amb_ = std::make_unique<AmbienteFirmas>();
         QVERIFY(amb_->ok);
-        sel_ = std::make_unique<TSeleccaoFirma>();
+        sel_ = std::make_unique<TSeleccaoFirma>(Form1->Sessao());
     }
     void cleanup()
     {
@@ -77,13 +77,13 @@ private slots:
         QSignalSpy efeitos(sel_.get(), &TSeleccaoFirma::seleccaoAplicada);
         QVERIFY(amb_->destacar(999, 2019));
         QVERIFY(sel_->SeleccionarFirma(2, false));
-        QCOMPARE(Form1->FirmaNumero, 999);
-        QCOMPARE(Form1->FirmaNome, QStringLiteral("Empresa de Demonstração, Lda"));
-        QCOMPARE(Form1->FirmaContrib, QStringLiteral("999.999.990"));
-        QCOMPARE(Form1->Ano, 2019);
-        QCOMPARE(Form1->Mes, 2);
-        QCOMPARE(Form1->TaxoType, QStringLiteral("M"));
-        QVERIFY(Form1->FirmaSeleccionada());
+        QCOMPARE(Form1->Sessao().FirmaNumero(), 999);
+        QCOMPARE(Form1->Sessao().FirmaNome(), QStringLiteral("Empresa de Demonstração, Lda"));
+        QCOMPARE(Form1->Sessao().FirmaContrib(), QStringLiteral("999.999.990"));
+        QCOMPARE(Form1->Sessao().Ano(), 2019);
+        QCOMPARE(Form1->Sessao().Mes(), 2);
+        QCOMPARE(Form1->Sessao().TipoTaxonomia(), QStringLiteral("M"));
+        QVERIFY(Form1->Sessao().Seleccionada());
         QCOMPARE(Form1->botaoFirma->text(), QStringLiteral("Firma 999"));
         QCOMPARE(Form1->botaoAno->text(), QStringLiteral("2019"));
         QCOMPARE(Form1->botaoPeriodo->text(), QStringLiteral("Fevereiro"));
@@ -125,7 +125,7 @@ private slots:
         QVERIFY(!sel_->SeleccionarFirma(2, false));
         QCOMPARE(perguntas().size(), 1);
         QCOMPARE(perguntas().first().question.text, QStringLiteral("Seleccione uma firma e um ano."));
-        QVERIFY(!Form1->FirmaSeleccionada());
+        QVERIFY(!Form1->Sessao().Seleccionada());
         QCOMPARE(amb_->valor(QStringLiteral("SELECT FirMesCorr FROM Firmas WHERE FirNumero = 999")).toInt64(), 1);
     }
 
@@ -289,10 +289,34 @@ private slots:
         QVERIFY(abrir999());
         QVERIFY(amb_->destacar(destacada, destacada == 999 ? 2019 : 2020));
         QCOMPARE(sel_->MudarMes(tag), feito);
-        QCOMPARE(Form1->Mes, mes);
-        QCOMPARE(Form1->FirmaNumero, 999);
+        QCOMPARE(Form1->Sessao().Mes(), mes);
+        QCOMPARE(Form1->Sessao().FirmaNumero(), 999);
         QCOMPARE(amb_->valor(QStringLiteral("SELECT FMes FROM FirmasControl WHERE FNumero = 999")).toInt64(), mes);
         QCOMPARE(QFileInfo(DM->DatabaseFirma.fileName()).fileName(), QStringLiteral("SNC_Firma999_2019.abs"));
+    }
+
+    // After the login the period group shows the period of the session's company; a company the
+    // list does not have shows the opening, not the period of the first row.
+    void periodoAoAbrirAComum_data()
+    {
+        QTest::addColumn<int>("firma");
+        QTest::addColumn<int>("periodo");
+        QTest::newRow("listada") << 999 << 4;
+        QTest::newRow("ausente") << 998 << 0;
+        QTest::newRow("nenhuma") << -1 << 0;
+    }
+    void periodoAoAbrirAComum()
+    {
+        QFETCH(int, firma);
+        QFETCH(int, periodo);
+        DM->DatabaseComum.execSQL(QStringLiteral("UPDATE Firmas SET FirMesCorr = 4 WHERE FirNumero = 999"));
+        DM->DatabaseComum.execSQL(QStringLiteral("UPDATE FirmasControl SET FMes = 4 WHERE FNumero = 999"));
+        Form1->Sessao().Lembrar(firma, 2019);
+        CloseAllTables();
+        QSignalSpy periodos(sel_.get(), &TSeleccaoFirma::periodoMudou);
+        QVERIFY(OpenComunTables());
+        QVERIFY(!periodos.isEmpty());
+        QCOMPARE(periodos.last().first().toInt(), periodo);
     }
 
     // The years grid's colours: looked up once per list, again after the list changes.

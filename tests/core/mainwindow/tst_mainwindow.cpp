@@ -144,11 +144,10 @@ class TstMainWindow : public QObject {
     // After a selection: company 12, year 2024, menus shown, on the charts page.
     void seleccionar()
     {
-        Form1->FirmaNumero = 12;
-        Form1->Ano = 2024;
-        Form1->Mes = 3;
-        Form1->FirmaNome = "Firma de Exemplo, Lda.";
-        Form1->SetFirmaSeleccionada(true);
+        SessaoFirma::Firma firma;
+        firma.numero = 12;
+        firma.nome = "Firma de Exemplo, Lda.";
+        Form1->Sessao().Seleccionar(firma, 2024, 3);
         Form1->MostrarMenus();
         Form1->SetPagina(TForm1::PagPlanos);
         gLog.clear();
@@ -213,9 +212,8 @@ private slots:
         QCOMPARE(ini("Lançamentos", "Limpar conta automaticamente."), QString("0"));
         QCOMPARE(ini("Plano Geral", "Tamanho máximo intermédias..."), QString("10"));
         QCOMPARE(ini("Sistema e Interface", "Ultima firma seleccionada...."), QString("-1"));
-        // The data module asks the window for the context.
-        Form1->FirmaNumero = 7;
-        QCOMPARE(DM->FirmaNumeroActual(), 7);
+        // The window's session is the one every reader reaches.
+        QCOMPARE(&SessaoFirma::Actual(), &Form1->Sessao());
     }
 
     void everyTag_data()
@@ -706,7 +704,7 @@ private slots:
     void closeWritesTheLastCompanyOnlyWhenChanged()
     {
         criar();
-        QCOMPARE(Form1->FirmaNumero, -1);
+        QCOMPARE(Form1->Sessao().FirmaNumero(), -1);
         seleccionar();  // company 12, year 2024
         Form1->show();
         Form1->close();
@@ -715,13 +713,13 @@ private slots:
         delete Form1;
         // The next start reads them; closing unchanged writes nothing (the file would come back).
         new TForm1();
-        QCOMPARE(Form1->FirmaNumero, 12);
-        QCOMPARE(Form1->Ano, 2024);
+        QCOMPARE(Form1->Sessao().FirmaNumero(), 12);
+        QCOMPARE(Form1->Sessao().Ano(), 2024);
         QVERIFY(QFile::remove(prog_->filePath("Calvinor.ini")));
         Form1->show();
         Form1->close();
         QVERIFY(!QFile::exists(prog_->filePath("Calvinor.ini")));
-        Form1->Ano = 2025;
+        Form1->Sessao().Lembrar(12, 2025);
         Form1->show();
         Form1->close();
         QCOMPARE(ini("Sistema e Interface", "Ultimo ano seleccionado......"), QString("2025"));
@@ -899,7 +897,6 @@ private slots:
     {
         criar(false);
         seleccionar();
-        Form1->FirmaNome = "Firma de Exemplo, Lda.";
         Form1->botaoFirma->setText("012 - Firma de Exemplo, Lda.");
         Form1->botaoAno->setText("2024");
         Form1->botaoPeriodo->setText("Março");

@@ -40,8 +40,7 @@ private slots:
     {
         amb_ = std::make_unique<AmbienteManutencao>();
         QVERIFY(amb_->ok && OpenComunTables());
-        DM->FirmaNumeroActual = [] { return 999; };
-        DM->AnoActual = [] { return 2019; };
+        SessaoFirma::Actual().Lembrar(999, 2019);
         DM->DatabaseComum.execSQL(QStringLiteral("UPDATE FirmasControl SET FUltInd = NULL, FUltInt = NULL"));
         FormIndexar = new TFormIndexar();
     }

@@ -46,7 +46,7 @@ private slots:
     {
         amb_ = std::make_unique<AmbienteManutencao>();
         QVERIFY(amb_->ok);
-        DM->AnoActual = [] { return 2019; };
+        SessaoFirma::Actual().Lembrar(-1, 2019);
         FormManuMoverRenumerar = new TFormManuMoverRenumerar();
     }
     void cleanup()

@@ -431,7 +431,7 @@ private slots:
         QCOMPARE(botao(10)->text(), QStringLiteral("Apagar todos os movimentos do mês corrente"));
         botao(10)->click();
         QCOMPARE(perguntas(), QStringList({"FormAvisoRed", "FormApagarItemSeguro"}));
-        QCOMPARE(Form1->Mes, 6);
+        QCOMPARE(Form1->Sessao().Mes(), 6);
         apagar([](const Linha &l) { return l.mes == 6; });
         conferir("mês 6");
 
@@ -517,7 +517,7 @@ private slots:
                 seleccionar = b;
         QVERIFY(seleccionar);
         seleccionar->click();
-        QCOMPARE(Form1->Mes, 2);
+        QCOMPARE(Form1->Sessao().Mes(), 2);
         Form1->SetPagina(TForm1::PagLancamentos);
         QCOMPARE(Form1->PaginaActual(), int(TForm1::PagLancamentos));
         auto *diario = dynamic_cast<TFrameLancamentos *>(Form1->FrameLancamentos);

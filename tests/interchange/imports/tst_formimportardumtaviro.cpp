@@ -45,7 +45,8 @@ void TstFormImportarDumtaviro::mostraLeIntegraEPerguntaARepeticao()
 {
     AmbienteDM amb;
     QVERIFY(AbrirFirmaExemplo(amb, true));
-    DM->FirmaContribActual = [] { return QStringLiteral("999 999 990"); };
+    // The sample company chosen in January: the files are named after its tax number and period.
+    SessaoFirma::Actual().Seleccionar({999, QString(), QStringLiteral("999 999 990")}, 2019, 1);
     AppID->Ini->WriteString(SeccaoDumtaviro, QStringLiteral("Descritivo - ND ............."), QStringLiteral("x"));
     TFormImportarDumtaviro janela;
     QVERIFY(!AppID->Ini->ValueExists(SeccaoDumtaviro, QStringLiteral("Descritivo - ND .............")));
@@ -131,7 +132,7 @@ void TstFormImportarDumtaviro::registoMauNadaEscrito()
 {
     AmbienteDM amb;
     QVERIFY(AbrirFirmaExemplo(amb, true));
-    DM->FirmaContribActual = [] { return QStringLiteral("999999990"); };
+    NomearFirma(QString(), QStringLiteral("999999990"));
     TFormImportarDumtaviro janela;
     janela.FormShow();
     QTemporaryDir pasta;

@@ -19,8 +19,7 @@ public:
     AmbienteKit()
     {
         pastaInicial = QDir::currentPath();
-        DM->FirmaNumeroActual = [] { return 999; };
-        DM->AnoActual = [] { return 2019; };
+        SessaoFirma::Actual().Lembrar(999, 2019);
         DM->DatabaseFirma.setFileName(ficheiro(TDM::NomeFicheiroFirma(999, 2019)));
         abriu = OpenFirmaTables(false);
         modalseam::reset();
@@ -51,8 +50,7 @@ inline QString textoDoPdf(const QString &pdf)
 // prepared report it is given (and, when asked, the report's variables as "name=value").
 inline void VisorQueGuarda(QList<report::PreparedReport> *mostrados, QStringList *variaveis = nullptr)
 {
-    DM->FirmaNomeActual = [] { return QStringLiteral("Empresa de Exemplo, Lda."); };
-    DM->FirmaContribActual = [] { return QStringLiteral("999.999.990"); };
+    NomearFirma(QStringLiteral("Empresa de Exemplo, Lda."), QStringLiteral("999.999.990"));
     mostrados->clear();
     VisorMapas.preview = [mostrados, variaveis](report::Report &r, const report::PreparedReport &p, const TOpcoesVisor &) {
         *mostrados << p;

@@ -42,8 +42,7 @@ private slots:
         amb_ = std::make_unique<AmbienteKit>();
         QVERIFY(amb_->abriu);
         AppID->DataTrabalho = QDateTime(QDate(2019, 12, 31), QTime(10, 0));
-        DM->FirmaNomeActual = [] { return QStringLiteral("Sá & Filhos d'Ouro, Lda"); };
-        DM->FirmaContribActual = [] { return QStringLiteral("123.456.789"); };
+        NomearFirma(QStringLiteral("Sá & Filhos d'Ouro, Lda"), QStringLiteral("123.456.789"));
     }
     void cleanup() { amb_.reset(); }
 

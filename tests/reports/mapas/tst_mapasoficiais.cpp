@@ -939,7 +939,7 @@ private slots:
         APP = new TAPP();
         FormAvisoRed = new TFormAvisoRed();
         new TForm1();
-        Form1->SetFirmaSeleccionada(true);
+        DarFirmaPorEscolhida();
         const QList<std::tuple<std::function<TFormMapaOficial *()>, RadioMenu *, int>> casos{
             {[] { return new TFormMapaIvaMes; }, Form1->grupoTabelasMapasGerais, 0},
             {[] { return new TFormMapaBalCon; }, Form1->grupoTabelasMapasGerais, 1},
@@ -972,8 +972,7 @@ private slots:
     {
         AmbienteDM amb;
         QVERIFY(AbrirFirmaExemplo(amb, true));
-        DM->FirmaNomeActual = [] { return QStringLiteral("Empresa de Exemplo, Lda."); };
-        DM->FirmaContribActual = [] { return QStringLiteral("999.999.990"); };
+        NomearFirma(QStringLiteral("Empresa de Exemplo, Lda."), QStringLiteral("999.999.990"));
         testsupport::TestOutputFolder saida;
         QVERIFY(saida.isValid());
         struct Caso {
