@@ -5,7 +5,7 @@
 #include "pastaprograma.h"
 
 #include "core/app/tid.h"
-#include "core/data/abertura.h"
+#include "core/app/abrirbasesdados.h"
 #include "core/data/tdm.h"
 #include "core/firmas/seleccaofirma.h"
 #include "platform/db/db.h"

@@ -1,10 +1,10 @@
 #include "bookkeeping/journal/gravacaolancamentos.h"
 
 #include "bookkeeping/posting/motor_lancamentos.h"
+#include "core/app/modulodados.h"
 #include "core/app/msgdlg.h"
 #include "core/app/routines.h"
 #include "core/data/saldodocumento.h"
-#include "core/data/tdm.h"
 #include "platform/db/tdatabase.h"
 #include "platform/db/tstatement.h"
 #include "platform/db/ttransaction.h"
@@ -142,7 +142,7 @@ bool GravacaoLancamentos::gravarOuRepetir(const LinhaLancamento &l, bool *docume
                 throw;
             *erro = QStringLiteral("O ficheiro está bloqueado por outro utilizador.");
         }
-        if (!TDM::RepetirFicheiroBloqueado())
+        if (!RepetirFicheiroBloqueado())
             return false;
     }
 }
@@ -162,7 +162,7 @@ GravacaoLancamentos::Resultado GravacaoLancamentos::GravarLinha(const LinhaLanca
             if (e.nativeError() != dbeFileLocked)
                 throw;
         }
-        if (!TDM::RepetirFicheiroBloqueado())
+        if (!RepetirFicheiroBloqueado())
             return r;
     }
     if (!gravarOuRepetir(linha, c.linhas.isEmpty() ? &r.documentoCerto : nullptr, &erro))
