@@ -116,9 +116,10 @@ TransferenciasFimDeAno::Resultado TransferenciasFimDeAno::Executar(const Pedido 
             TTransaction t(db_);
             for (const LinhaFimDeAno *l : {&origem, &alvo}) {
                 GravarLinhaFimDeAno(db_, *l);
-                const QString m = motor.IntegrarMovimento(l->paraMotor(), false, true, true, descricaoAbertaAutomaticamente());
-                if (!m.isEmpty())
-                    erro = erro.isEmpty() ? m : erro;
+                const ::Resultado<void> m =
+                    motor.IntegrarMovimento(l->paraMotor(), false, true, true, descricaoAbertaAutomaticamente());
+                if (!m && erro.isEmpty())
+                    erro = m.erro().texto;
             }
             if (erro.isEmpty())
                 t.commit();

@@ -350,9 +350,9 @@ public:
     void lancar(const LinhaMovimento &m, qint64 nint, const QString &descricao)
     {
         if (!porConjuntos()) {
-            const QString msg = motor_.IntegrarMovimento(m, false, true, true, descricao);
-            if (!msg.isEmpty())
-                importacao::registar(ctx_, mensagem(nint, msg));
+            const Resultado<void> lancada = motor_.IntegrarMovimento(m, false, true, true, descricao);
+            if (!lancada)
+                importacao::registar(ctx_, mensagem(nint, lancada.erro().texto));
             return;
         }
         conjunto_.acrescentar(m, descricao);

@@ -4,6 +4,7 @@
 #include "bookkeeping/comandoscontabilidade.h"
 #include "bookkeeping/journal/alteracaolancamentos.h"
 #include "bookkeeping/journal/entradalancamentos.h"
+#include "bookkeeping/journal/escritadiario.h"
 #include "bookkeeping/journal/lancamentosautomatizados.h"
 #include "bookkeeping/journal/lancamentosselconta.h"
 #include "bookkeeping/journal/gravacaolancamentos.h"
@@ -834,12 +835,21 @@ private slots:
             QVERIFY(g);
             LinhaLancamento nova = g->linha;
             nova.valor += *Montante::parse("1.00");
-            feito = alteracao.Emendar(*g, nova) == AlteracaoLancamentos::Resultado::Feito;
+            // The change itself asks nothing: a carried year waits for the yes its window asks for.
+            if (transportado) {
+                QVERIFY(alteracao.Emendar(*g, nova).falhou(CodigoErro::AnoTransportado));
+                QVERIFY(perguntas.isEmpty());
+            }
+            feito = Alterar(alteracao, [&] { return alteracao.Emendar(*g, nova); }, true).ok();
         } else if (operacao == "apagar linha" || operacao == "apagar documento") {
             const auto g = alteracao.Ler(movId);
             QVERIFY(g);
-            feito = (operacao == "apagar linha" ? alteracao.ApagarLinha(*g) : alteracao.ApagarDocumento(*g))
-                == AlteracaoLancamentos::Resultado::Feito;
+            const auto apagar = [&] { return operacao == "apagar linha" ? alteracao.ApagarLinha(*g) : alteracao.ApagarDocumento(*g); };
+            if (transportado) {
+                QVERIFY(apagar().falhou(CodigoErro::AnoTransportado));
+                QVERIFY(perguntas.isEmpty());
+            }
+            feito = Alterar(alteracao, apagar, false).ok();
         } else {
             importacao::PlanoImportacao plano;
             plano.tipo = QStringLiteral("teste");
