@@ -5,7 +5,6 @@
 #include "interchange/imports/nucleo_importacao.h"
 
 #include <functional>
-#include <optional>
 
 class NotesMemo;
 class Progresso;
@@ -23,10 +22,11 @@ struct ContextoJanela {
 };
 ContextoJanela ContextoActual();
 
-// Runs the plan; the log is cleared first. Nothing when the user declined a repeat, the run was
-// refused or it failed (all said in a box). `confirmar`, when given, asks the import's own
-// questions after the one on a repeat; false declines the run.
-std::optional<ResultadoImportacao> CorrerImportacao(const PlanoImportacao &plano, const ContextoJanela &janela,
+// Runs the plan; the log is cleared first. Fails with Abandonado when the user declined a repeat
+// or a change to a carried year, or as importacao::Executar does (the refusal or the failure
+// shown in its box). `confirmar`, when given, asks the import's own questions after the one on a
+// repeat; false declines the run.
+Resultado<ResumoImportacao> CorrerImportacao(const PlanoImportacao &plano, const ContextoJanela &janela,
                                                     NotesMemo *notas, QWidget *dono, Progresso *barra = nullptr,
                                                     const std::function<bool()> &confirmar = {});
 

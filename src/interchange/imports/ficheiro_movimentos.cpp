@@ -176,7 +176,7 @@ bool ExtensaoAsc(const QString &caminho)
     return caminho.toUpper().endsWith(QLatin1String(".ASC"));
 }
 
-ExportacaoMov ExportarMovimentos(TDatabase &db, int mesIni, int diaIni, int mesFim, int diaFim)
+static ExportacaoMov exportarMovimentos(TDatabase &db, int mesIni, int diaIni, int mesFim, int diaFim)
 {
     ExportacaoMov r;
     QStringList largas;
@@ -223,7 +223,7 @@ ExportacaoMov ExportarMovimentos(TDatabase &db, int mesIni, int diaIni, int mesF
         const int total = largas.size();
         if (total > 20)
             largas = largas.mid(0, 20) << QStringLiteral("... e mais %1").arg(total - 20);
-        throw Recusa(QStringLiteral("Há %1 linhas com valores que não cabem no registo do ficheiro:\r\n\r\n%2")
+        Recusar(QStringLiteral("Há %1 linhas com valores que não cabem no registo do ficheiro:\r\n\r\n%2")
                          .arg(total)
                          .arg(largas.join(QStringLiteral("\r\n"))));
     }
@@ -231,7 +231,12 @@ ExportacaoMov ExportarMovimentos(TDatabase &db, int mesIni, int diaIni, int mesF
     return r;
 }
 
-PlanoImportacao LerFicheiroMov(const QByteArray &bytes, int ano, bool incluirDuplicados)
+Resultado<ExportacaoMov> ExportarMovimentos(TDatabase &db, int mesIni, int diaIni, int mesFim, int diaFim)
+{
+    return Capturar([&] { return exportarMovimentos(db, mesIni, diaIni, mesFim, diaFim); });
+}
+
+static PlanoImportacao lerFicheiroMov(const QByteArray &bytes, int ano, bool incluirDuplicados)
 {
     PlanoImportacao plano;
     plano.tipo = TipoImportacaoMov;
@@ -273,6 +278,11 @@ PlanoImportacao LerFicheiroMov(const QByteArray &bytes, int ano, bool incluirDup
         plano.documentos.last().linhas << l;
     }
     return plano;
+}
+
+Resultado<PlanoImportacao> LerFicheiroMov(const QByteArray &bytes, int ano, bool incluirDuplicados)
+{
+    return Capturar([&] { return lerFicheiroMov(bytes, ano, incluirDuplicados); });
 }
 
 } // namespace importacao

@@ -35,11 +35,11 @@ struct ExportacaoMov {
 };
 
 // The lines whose period * 100 + day lies in the range, both ends included, in period order and
-// then in the order they were written. Refuses (Recusa), naming them, lines that do not fit.
-ExportacaoMov ExportarMovimentos(TDatabase &db, int mesIni, int diaIni, int mesFim, int diaFim);
+// then in the order they were written. Refused, naming them, when lines do not fit.
+Resultado<ExportacaoMov> ExportarMovimentos(TDatabase &db, int mesIni, int diaIni, int mesFim, int diaFim);
 
-// The whole file as a plan that keeps the file's numbers and kinds; refuses (Recusa) on the first
+// The whole file as a plan that keeps the file's numbers and kinds; refused on the first
 // bad record with "Linha n: " and what is wrong. Blank lines are skipped.
-PlanoImportacao LerFicheiroMov(const QByteArray &bytes, int ano, bool incluirDuplicados);
+Resultado<PlanoImportacao> LerFicheiroMov(const QByteArray &bytes, int ano, bool incluirDuplicados);
 
 } // namespace importacao

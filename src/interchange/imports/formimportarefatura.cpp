@@ -343,16 +343,16 @@ bool TFormImportarEFatura::CarregarFicheiro(const QString &caminho)
 
 bool TFormImportarEFatura::btnProcessarClick()
 {
-    try {
-        linhas_ = LerEFatura(MemoFicheiro->toPlainText(), CheckBoxFormato2023->isChecked());
-    } catch (const Recusa &r) {
+    const Resultado<QList<LinhaEFatura>> lidas = LerEFatura(MemoFicheiro->toPlainText(), CheckBoxFormato2023->isChecked());
+    if (!lidas) {
         linhas_.clear();
         preencherGrelha();
         btnIntegrar->setEnabled(false);
-        AdvMemo1->addLine(r.texto());
-        AvisoImportacao(r.texto(), this);
+        AdvMemo1->addLine(lidas.erro().texto);
+        AvisoImportacao(lidas.erro().texto, this);
         return false;
     }
+    linhas_ = *lidas;
     preencherGrelha();
     btnIntegrar->setEnabled(!ficheiro_.isEmpty() && !linhas_.isEmpty());
     return true;
@@ -397,13 +397,13 @@ bool TFormImportarEFatura::btnIntegrarClick()
     o.diario = ComboBoxDiario->currentData().toInt();
     o.primeiroNumero = SpinEditNint->value();
     const PlanoImportacao plano = PlanearEFatura(linhas_, contas, o, Sha256(bytes_));
-    std::optional<ResultadoImportacao> r;
+    bool integrado;
     {
         Correr correr(this, {btnLer, btnParametros, btnIntegrar, btnSair});
         TBarraProgresso barra(ProgressBarIntegrar);
-        r = CorrerImportacao(plano, janela, AdvMemo1, this, &barra);
+        integrado = CorrerImportacao(plano, janela, AdvMemo1, this, &barra).ok();
     }
-    if (!r)
+    if (!integrado)
         return false;
     ProgressBarIntegrar->setValue(ProgressBarIntegrar->maximum());
     contas.gravar(*AppID->Ini);

@@ -56,16 +56,14 @@ bool TFormImportarMov::LerFicheiroMov()
     const QByteArray bytes = f.readAll();
     Correr correr(this, {btnGravar, btnSair});
     const importacao::ContextoJanela c = importacao::ContextoActual();
-    importacao::PlanoImportacao plano;
-    try {
-        plano = importacao::LerFicheiroMov(bytes, c.ano, CheckBoxDuplicados->isChecked());
-    } catch (const importacao::Recusa &r) {
+    const Resultado<importacao::PlanoImportacao> plano = importacao::LerFicheiroMov(bytes, c.ano, CheckBoxDuplicados->isChecked());
+    if (!plano) {
         AdvMemo1->clear();
-        AdvMemo1->addLine(r.texto());
-        importacao::AvisoImportacao(r.texto(), this);
+        AdvMemo1->addLine(plano.erro().texto);
+        importacao::AvisoImportacao(plano.erro().texto, this);
         return false;
     }
-    if (!importacao::CorrerImportacao(plano, c, AdvMemo1, this))
+    if (!importacao::CorrerImportacao(*plano, c, AdvMemo1, this))
         return false;
     Ficheiro->gravar();
     return true;

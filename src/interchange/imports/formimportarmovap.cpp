@@ -105,16 +105,14 @@ bool TFormImportarMovAP::LerFicheiroAP()
     o.ano = c.ano;
     o.diario = ComboBoxDiario->currentData().toInt();
     o.primeiroNumero = SpinEditNint->value();
-    PlanoImportacao plano;
-    try {
-        plano = importacao::LerFicheiroAP(bytes, o);
-    } catch (const Recusa &r) {
+    const Resultado<PlanoImportacao> plano = importacao::LerFicheiroAP(bytes, o);
+    if (!plano) {
         AdvMemo1->clear();
-        AdvMemo1->addLine(r.texto());
-        AvisoImportacao(r.texto(), this);
+        AdvMemo1->addLine(plano.erro().texto);
+        AvisoImportacao(plano.erro().texto, this);
         return false;
     }
-    if (!CorrerImportacao(plano, c, AdvMemo1, this))
+    if (!CorrerImportacao(*plano, c, AdvMemo1, this))
         return false;
     AppID->Ini->WriteString(SeccaoAP, ChaveFicheiro, caminho);
     return true;

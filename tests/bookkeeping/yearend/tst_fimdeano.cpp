@@ -875,7 +875,7 @@ private slots:
             janela.firma = 999;
             janela.ano = 2019;
             janela.mes = 12;
-            feito = importacao::CorrerImportacao(plano, janela, nullptr, nullptr).has_value();
+            feito = importacao::CorrerImportacao(plano, janela, nullptr, nullptr).ok();
         }
         const QStringList perguntasDoAno = perguntas.filter(QStringLiteral("Os saldos deste ano"));
         QCOMPARE(perguntasDoAno, transportado ? QStringList{anotransportado::Pergunta(2020)} : QStringList());
