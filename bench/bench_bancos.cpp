@@ -4,7 +4,7 @@
 
 #include "bookkeeping/banks/tframebancos.h"
 #include "pastaprograma.h"
-#include "core/data/abertura.h"
+#include "core/app/abrirbasesdados.h"
 #include "core/data/tdm.h"
 #include "platform/db/db.h"
 #include "platform/ui/datagrid.h"

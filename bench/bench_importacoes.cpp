@@ -43,7 +43,7 @@ QByteArray exportar()
 {
     TDatabase db(origem());
     db.open();
-    return importacao::ExportarMovimentos(db, 0, 1, 15, 31).bytes;
+    return importacao::ExportarMovimentos(db, 0, 1, 15, 31)->bytes;
 }
 
 // A copy of the year with an empty journal and zero totals.
@@ -66,7 +66,7 @@ void BM_ImportarMovimentos(benchmark::State &state)
     const QByteArray bytes = exportar();
     importacao::ContextoImportacao ctx;
     ctx.lancamento = importacao::ContextoImportacao::Lancamento(state.range(0));
-    importacao::ResultadoImportacao primeira, repetida;
+    importacao::ResumoImportacao primeira, repetida;
     double segundosLeitura = 0, segundosRepetida = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -75,12 +75,12 @@ void BM_ImportarMovimentos(benchmark::State &state)
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
-        const importacao::PlanoImportacao plano = importacao::LerFicheiroMov(bytes, Ano, false);
+        const importacao::PlanoImportacao plano = importacao::LerFicheiroMov(bytes, Ano, false).valor();
         segundosLeitura = t.elapsed() / 1000.0;
-        primeira = importacao::Executar(db, plano, ctx);
+        primeira = importacao::Executar(db, plano, ctx).valor();
         state.PauseTiming();
         t.restart();
-        repetida = importacao::Executar(db, importacao::LerFicheiroMov(bytes, Ano, false), ctx);
+        repetida = importacao::Executar(db, importacao::LerFicheiroMov(bytes, Ano, false).valor(), ctx).valor();
         segundosRepetida = t.elapsed() / 1000.0;
         db.close();
         state.ResumeTiming();

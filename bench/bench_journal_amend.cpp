@@ -68,7 +68,8 @@ qint64 documentoDe40(AnoEmenda &a)
         ins.execute();
         if (i == 19)
             vigesima = ins.lastInsertRowId();
-        motor.IntegrarMovimento(m, {}, QStringLiteral("* ABERTO AUTOMATICAMENTE *"));
+        if (!motor.IntegrarMovimento(m, {}, QStringLiteral("* ABERTO AUTOMATICAMENTE *")))
+            qFatal("a linha %d não foi lançada", i);
     }
     t.commit();
     return vigesima;
@@ -96,7 +97,7 @@ void BM_EmendarLinhaDe40(benchmark::State &state)
         t.start();
         const auto r = a.alteracao->Emendar(g, l);
         const double d = double(t.nsecsElapsed()) / 1e6;
-        if (r != AlteracaoLancamentos::Resultado::Feito)
+        if (!r)
             state.SkipWithError("the amendment was not made");
         state.SetIterationTime(d / 1000);
         ms.push_back(d);
@@ -114,7 +115,7 @@ void BM_ApagarDocumentoDe40(benchmark::State &state)
         t.start();
         const auto r = a.alteracao->ApagarDocumento(g);
         const double d = double(t.nsecsElapsed()) / 1e6;
-        if (r != AlteracaoLancamentos::Resultado::Feito)
+        if (!r)
             state.SkipWithError("the document was not deleted");
         state.SetIterationTime(d / 1000);
         ms.push_back(d);

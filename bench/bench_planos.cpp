@@ -2,7 +2,7 @@
 // painted (limit 300 ms, median of 5).
 #include "bookkeeping/charts/tframeplanos.h"
 #include "pastaprograma.h"
-#include "core/data/abertura.h"
+#include "core/app/abrirbasesdados.h"
 #include "core/data/tdm.h"
 #include "platform/db/db.h"
 #include "platform/ui/datagrid.h"

@@ -122,9 +122,7 @@ void BM_LancamentoInterativo(benchmark::State &state)
         mov.fieldByName(QStringLiteral("MovDeb")).setAsBoolean(i % 2 == 0);
         mov.fieldByName(QStringLiteral("MovValor")).setAsCurrency(Montante::fromInteiro(123));
         mov.post();
-        const QString msg = motor.IntegrarMovimento(linhaMovimentoDe(mov), {},
-                                                    QStringLiteral("* ABERTO AUTOMATICAMENTE *"));
-        if (msg.isEmpty())
+        if (motor.IntegrarMovimento(linhaMovimentoDe(mov), {}, QStringLiteral("* ABERTO AUTOMATICAMENTE *")))
             db.commit();
         else
             db.rollback();

@@ -78,7 +78,7 @@ void BM_AberturaAno(benchmark::State &state)
         abertura.setProgressoCopia(&copia);
         abertura.setProgressoPlanos(&planos);
         state.ResumeTiming();
-        if (!abertura.Executar(1, 2024, ficheiroAno(2025)).aberto)
+        if (!abertura.Executar(1, 2024, ficheiroAno(2025)))
             state.SkipWithError("a abertura falhou");
     }
     state.counters["linhas"] = double(Linhas);
@@ -89,14 +89,15 @@ void BM_AberturaAno(benchmark::State &state)
 void BM_TransferenciaSaldos(benchmark::State &state)
 {
     Contador barra;
-    TransferenciaSaldos::Resultado r;
+    TransferenciaSaldos::Resumo r;
     for (auto _ : state) {
         state.PauseTiming();
         prepararAno();
         TDatabase esteAno(ficheiroAno(2024)), comum(pasta() + QStringLiteral("/comum.abs")), novo;
         esteAno.open();
         criarComum(comum);
-        AberturaAno(esteAno, comum).Executar(1, 2024, ficheiroAno(2025));
+        if (!AberturaAno(esteAno, comum).Executar(1, 2024, ficheiroAno(2025)))
+            state.SkipWithError("a abertura falhou");
         TransferenciaSaldos saldos(esteAno, novo);
         saldos.setProgresso(&barra);
         TransferenciaSaldos::Pedido p;
@@ -104,9 +105,11 @@ void BM_TransferenciaSaldos(benchmark::State &state)
         p.anoNovo = 2025;
         p.diario = 30;
         state.ResumeTiming();
-        r = saldos.Executar(p);
-        if (!r.ok)
+        const auto feita = saldos.Executar(p);
+        if (!feita)
             state.SkipWithError("a transferência de saldos falhou");
+        else
+            r = *feita;
     }
     state.counters["linhas_abertura"] = double(r.linhas);
     state.counters["barra"] = double(barra.movimentos);

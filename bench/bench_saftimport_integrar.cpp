@@ -98,7 +98,7 @@ void BM_IntegrarSaft(benchmark::State &state)
     opcoes.paisesUE = PaisesUEList();
     importacao::ContextoImportacao ctx;
     ctx.lancamento = importacao::ContextoImportacao::Lancamento(state.range(0));
-    importacao::ResultadoImportacao r;
+    importacao::ResumoImportacao r;
     double ms = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -107,8 +107,8 @@ void BM_IntegrarSaft(benchmark::State &state)
         QElapsedTimer t;
         t.start();
         state.ResumeTiming();
-        const importacao::PlanoImportacao plano = SaftInvoicingPlanner(contas, opcoes, ContribNaFirma(db)).planear(listas);
-        r = importacao::Executar(db, plano, ctx);
+        const importacao::PlanoImportacao plano = SaftInvoicingPlanner(contas, opcoes, ContribNaFirma(db)).planear(listas).valor();
+        r = importacao::Executar(db, plano, ctx).valor();
         state.PauseTiming();
         ms = double(t.elapsed());
         db.close();

@@ -7,6 +7,7 @@
 #include "core/app/tid.h"
 #include "core/data/abertura.h"
 #include "core/data/sessaofirma.h"
+#include "core/app/abrirbasesdados.h"
 #include "core/data/tdm.h"
 #include "core/firmas/seleccaofirma.h"
 #include "platform/db/db.h"

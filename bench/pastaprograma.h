@@ -1,6 +1,7 @@
 #pragma once
 // A program folder for the benchmarks that run the program's own code: System/ of the build
 // linked in, AppID over it and the data module made as start-up makes it; undone at the end.
+#include "core/app/modulodados.h"
 #include "core/app/tid.h"
 #include "core/data/abertura.h"
 #include "core/data/tdm.h"
@@ -22,7 +23,7 @@ struct PastaPrograma {
         env.documentsDir = local.path();
         env.driveTypeProbe = [](const QString &) { return 3; };
         AppID = new TID(QStringLiteral("Calvinor"), 20230215, QStringLiteral("8.9.53"), env);
-        DM = TDM::Criar();
+        DM = CriarModuloDados();
     }
     ~PastaPrograma()
     {

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "app/mostradores.h"
+#include "core/app/modulodados.h"
 #include "bookkeeping/comandoscontabilidade.h"
 #include "bookkeeping/charts/formmapaplanos.h"
 #include "bookkeeping/charts/formplanoanainserir.h"
@@ -267,10 +268,9 @@ QList<CreationEntry> CreationTable()
         // A missing template stops the start here (DM has told the user).
         {"DM",
          [] {
-             DM = TDM::Criar();
+             DM = CriarModuloDados();
              if (DM)
-                 GuardedApplication::setExceptionFilter(
-                     [](const std::exception &e) { return DM && DM->MadExceptionHandler1Exception(e); });
+                 GuardedApplication::setExceptionFilter([](const std::exception &e) { return AvisarErroDeFicheiro(e); });
              return DM;
          },
          [] {

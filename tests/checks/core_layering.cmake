@@ -6,15 +6,16 @@
 # account picker from the map editors) it reaches through a hook the composition root installs.
 # Also fails when the data module includes a window: it draws nothing, its long operations report
 # through a Progresso.
-# And when the posting engine or the opening of the databases includes a message box.
+# And when a class that returns its errors includes a message box: the data module, the posting
+# engine, the journal's write classes, the year-end cores and the import cores.
 # cmake -DSRC=<source>/src -P core_layering.cmake
 if(NOT SRC)
   message(FATAL_ERROR "SRC not given")
 endif()
 set(_camadas core reports bookkeeping interchange app)
 set(_janelas "#[ \t]*include[ \t]*(\"(\\.\\./)*(core/)?dialogs/|<(QtWidgets/)?(QWidget|QProgressBar|QLabel|QApplication|QDialog|QMessageBox|QMainWindow)>)")
-# The posting engine and the opening of the databases return their errors; windows show them.
-set(_semcaixas "^(bookkeeping/posting/|core/data/abertura)")
+# These return their errors (core/app/resultado.h); windows show them.
+set(_semcaixas "^(core/data/|bookkeeping/posting/|bookkeeping/journal/(gravacao|alteracao)lancamentos\\.|bookkeeping/yearend/(aberturaano|saldosano|transferencias|linhasfimdeano)\\.|interchange/imports/(nucleo_importacao|efatura|dumtaviro|ficheiro_movimentos|listagem_ap|tabela_dbf|padroes_documentos)\\.|interchange/saftfaturacao/planeamentosaft\\.)")
 set(_caixas "#[ \t]*include[ \t]*[<\"](\\.\\./)*(core/app/msgdlg\\.h|platform/sys/modalseam\\.h|QMessageBox|QtWidgets/QMessageBox)")
 set(_found "")
 set(_checked 0)

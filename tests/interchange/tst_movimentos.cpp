@@ -72,12 +72,13 @@ void TstMovimentos::progressoDaExportacao()
 
     QStringList diario;
     MostradorDeTeste m(QStringLiteral("exportar"), &diario);
-    const importacao::ExportacaoMov e = importacao::ExportarMovimentos(DM->DatabaseFirma, 0, 1, 14, 31, &m);
+    const Resultado<importacao::ExportacaoMov> e = importacao::ExportarMovimentos(DM->DatabaseFirma, 0, 1, 14, 31, &m);
+    QVERIFY(e.ok());
     QCOMPARE(diario.first(), QStringLiteral("exportar iniciar  %1").arg(total));
     QVERIFY(m.posicoes.size() > 50);
     QVERIFY(std::is_sorted(m.posicoes.begin(), m.posicoes.end()));
     QCOMPARE(m.posicoes.last(), total);
-    QCOMPARE(qint64(e.linhas), total);
+    QCOMPARE(qint64(e->linhas), total);
 
     modalseam::scriptAnswer(mrOk);
     TFormExportarMov exportar;

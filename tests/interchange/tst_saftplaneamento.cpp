@@ -46,7 +46,7 @@ ContasSaft contas()
 
 PlanoImportacao planear(const Listas &l, ContribGuardado guardado = {})
 {
-    return SaftInvoicingPlanner(contas(), opcoes(), std::move(guardado)).planear(l);
+    return SaftInvoicingPlanner(contas(), opcoes(), std::move(guardado)).planear(l).valor();
 }
 
 QList<DocumentoPlaneado> comLinhas(const PlanoImportacao &p)
@@ -239,7 +239,7 @@ void TstSaftPlaneamento::recibo()
     l.pagamentos << pagamento(QStringLiteral("RG 7"), QStringLiteral("2"), "50.0050") << pagamento(QStringLiteral("RG 8"), QStringLiteral("0"), "9.00");
     ContasSaft c = contas();
     c.preRec = QStringLiteral("21119");
-    const PlanoImportacao p = SaftInvoicingPlanner(c, opcoes(), {}).planear(l);
+    const PlanoImportacao p = SaftInvoicingPlanner(c, opcoes(), {}).planear(l).valor();
     const QList<DocumentoPlaneado> docs = comLinhas(p);
     QCOMPARE(docs.size(), 3);
     // Spain keeps the EU prefix; the receipt's own date, in its own month.
@@ -316,21 +316,18 @@ void TstSaftPlaneamento::segundaColisaoRecusa()
     Listas l;
     l.clientes = {cliente("12", QStringLiteral("501234560"), "PT")};
     const QHash<QString, QString> guardadas{{"2111100000012", "502345670"}, {"2111101234560", "503456780"}};
-    try {
-        planear(l, [guardadas](const QString &c) -> std::optional<QString> {
-            if (guardadas.contains(c))
-                return guardadas.value(c);
-            return std::nullopt;
-        });
-        QFAIL("devia recusar");
-    } catch (const importacao::Recusa &r) {
-        QCOMPARE(r.texto(), QStringLiteral("O cliente 12 (contribuinte 501234560) não tem conta própria: as contas 2111100000012 e "
-                                           "2111101234560 pertencem a outros contribuintes."));
-    }
+    const auto r = SaftInvoicingPlanner(contas(), opcoes(), [guardadas](const QString &c) -> std::optional<QString> {
+                       if (guardadas.contains(c))
+                           return guardadas.value(c);
+                       return std::nullopt;
+                   }).planear(l);
+    QVERIFY2(r.falhou(CodigoErro::Recusado), "devia recusar");
+    QCOMPARE(r.erro().texto, QStringLiteral("O cliente 12 (contribuinte 501234560) não tem conta própria: as contas 2111100000012 e "
+                                            "2111101234560 pertencem a outros contribuintes."));
     // In the run too: a third customer whose both codes are held.
     l.clientes = {cliente("A12", "501234560", "PT"), cliente("1234560", "502345670", "PT"), cliente("B12", "501234560", "PT"),
                   cliente("C12", "601234560", "PT")};
-    QVERIFY_THROWS_EXCEPTION(importacao::Recusa, planear(l));
+    QVERIFY(SaftInvoicingPlanner(contas(), opcoes(), {}).planear(l).falhou(CodigoErro::Recusado));
 }
 
 void TstSaftPlaneamento::numerosUsadosRecusam()

@@ -3,7 +3,6 @@
 #include "bookkeeping/posting/motor_lancamentos.h"
 #include "bookkeeping/posting/verificacao_documentos.h"
 #include "core/firmas/anotransportado.h"
-#include "core/app/msgdlg.h"
 #include "core/app/routines.h"
 #include "platform/db/dberror.h"
 #include "platform/db/tdatabase.h"
@@ -15,12 +14,6 @@
 namespace {
 
 const QString AvisoBloqueado = QStringLiteral("O Mês seleccionado está bloqueado. Não pode fazer lançamentos neste Mês.");
-
-QString textoDe(const std::exception &e)
-{
-    const QString t = QString::fromUtf8(e.what());
-    return t.isEmpty() ? QStringLiteral("Erro desconhecido") : t;
-}
 
 // The stored row by MovId: every column, in the table's order.
 std::optional<DbValues> lerColunas(TDatabase &db, qint64 movId, QStringList *nomes = nullptr)
@@ -83,86 +76,69 @@ std::optional<LinhaGuardada> AlteracaoLancamentos::Ler(qint64 movId)
     return g;
 }
 
-bool AlteracaoLancamentos::Permitida(const LinhaGuardada &aberta, bool emendar) const
+Resultado<void> AlteracaoLancamentos::Permitida(const LinhaGuardada &aberta, bool emendar) const
 {
-    if (bloqueado) {
-        MsgDlg(AvisoBloqueado, mtWarning, mbOK);
-        return false;
-    }
-    if (aberta.linha.mes != mes) {
-        MsgDlg(emendar ? QStringLiteral("Só pode emendar movimentos dos mês corrente.")
-                       : QStringLiteral("Só pode apagar movimentos dos mês corrente."),
-               mtWarning, mbOK);
-        return false;
-    }
-    return anotransportado::ConfirmarAlteracao(firma_);
+    if (bloqueado)
+        return Erro{CodigoErro::Recusado, AvisoBloqueado, {}};
+    if (aberta.linha.mes != mes)
+        return Erro{CodigoErro::Recusado,
+                    emendar ? QStringLiteral("Só pode emendar movimentos dos mês corrente.")
+                            : QStringLiteral("Só pode apagar movimentos dos mês corrente."),
+                    {}};
+    if (const std::optional<int> anoSeguinte = anotransportado::PorConfirmar(firma_))
+        return Erro{CodigoErro::AnoTransportado, anotransportado::Pergunta(*anoSeguinte), {}};
+    return {};
 }
 
-bool AlteracaoLancamentos::aindaIgual(const LinhaGuardada &aberta, bool emendar, std::optional<EDatabaseError> *erro)
+Resultado<void> AlteracaoLancamentos::aindaIgual(const LinhaGuardada &aberta)
 {
     const std::optional<DbValues> agora = lerColunas(firma_, aberta.movId);
     if (!agora)
-        erro->emplace(emendar ? dbeEditDeleted : dbeDeleteDeleted,
-                      QStringLiteral("O registo foi apagado por outro utilizador."));
-    else if (*agora != aberta.colunas)
-        erro->emplace(emendar ? dbeEditChanged : dbeDeleteChanged,
-                      QStringLiteral("O registo foi modificado por outro utilizador."));
-    return !erro->has_value();
+        return Erro{CodigoErro::RegistoApagado, QStringLiteral("O registo foi apagado por outro utilizador."), {}};
+    if (*agora != aberta.colunas)
+        return Erro{CodigoErro::RegistoAlterado, QStringLiteral("O registo foi modificado por outro utilizador."), {}};
+    return {};
 }
 
-void AlteracaoLancamentos::avisarDesactualizada(const EDatabaseError &e) const
-{
-    if (desactualizada)
-        desactualizada(e);
-    else
-        MsgDlg(e.message(), mtWarning, mbOK);
-}
-
-QString AlteracaoLancamentos::anular(const LinhaLancamento &linha)
+Resultado<void> AlteracaoLancamentos::anular(const LinhaLancamento &linha)
 {
     return MotorLancamentos(firma_, maxIntermedias).IntegrarMovimento(MovimentoDe(linha), {.reverter = true}, AbertoAutomaticamente);
 }
 
-AlteracaoLancamentos::Resultado AlteracaoLancamentos::executar(const LinhaGuardada &aberta, bool emendar,
-                                                              const std::function<QString(bool *)> &corpo)
+Resultado<void> AlteracaoLancamentos::executar(const LinhaGuardada &aberta, bool emendar,
+                                               const std::function<Resultado<void>(bool *)> &corpo)
 {
-    if (!Permitida(aberta, emendar))
-        return Resultado::Recusado;
-    std::optional<EDatabaseError> desactualizadaErro;
-    QString erro;
+    if (Resultado<void> p = Permitida(aberta, emendar); !p)
+        return p;
+    Erro erro;
     bool naAnulacao = true;
     try {
         TTransaction t(firma_);
-        if (!aindaIgual(aberta, emendar, &desactualizadaErro))
-            throw EAbort();
-        erro = corpo(&naAnulacao);
-        if (erro.isEmpty()) {
+        if (Resultado<void> igual = aindaIgual(aberta); !igual)
+            return igual;
+        const Resultado<void> feito = corpo(&naAnulacao);
+        if (feito) {
             t.commit();
-            return Resultado::Feito;
+            return {};
         }
+        erro = feito.erro();
     } catch (const EAbort &) {
-        // Chosen on purpose (a stale line, or abandoned by whoever raised it): told below, or not at all.
-        if (!desactualizadaErro)
-            return Resultado::Cancelado;
+        // Abandoned on purpose by whoever raised it: nothing more to tell.
+        return Erro{CodigoErro::Abandonado, {}, {}};
     } catch (const std::exception &e) {
-        erro = textoDe(e);
+        erro = Erro{CodigoErro::Falha, ErroDe(e).texto, {}};
     }
-    if (desactualizadaErro) {
-        avisarDesactualizada(*desactualizadaErro);
-        return Resultado::Desactualizada;
-    }
-    MsgDlg(!emendar || naAnulacao ? TextoAnulacaoCancelada(erro, !emendar) : TextoEmendaCancelada(erro), mtError, mbOK);
-    return Resultado::Cancelado;
+    erro.texto = !emendar || naAnulacao ? TextoAnulacaoCancelada(erro.texto, !emendar) : TextoEmendaCancelada(erro.texto);
+    return erro;
 }
 
-AlteracaoLancamentos::Resultado AlteracaoLancamentos::Emendar(const LinhaGuardada &aberta, const LinhaLancamento &nova)
+Resultado<void> AlteracaoLancamentos::Emendar(const LinhaGuardada &aberta, const LinhaLancamento &nova)
 {
     LinhaLancamento l = nova;
     l.mes = mes;
     return executar(aberta, true, [&](bool *naAnulacao) {
-        QString erro = anular(aberta.linha);
-        if (!erro.isEmpty())
-            return erro;
+        if (Resultado<void> anulada = anular(aberta.linha); !anulada)
+            return anulada;
         *naAnulacao = false;
         TStatement u(firma_, "UPDATE PLA_MOV SET MovCon = ?1, MovAna = ?2, MovCus = ?3, MovMes = ?4, MovDia = ?5, "
                              "MovDiario = ?6, MovNint = ?7, MovDes = ?8, MovDesCod = 0, MovValor = ?9, MovDeb = ?10, "
@@ -177,28 +153,29 @@ AlteracaoLancamentos::Resultado AlteracaoLancamentos::Emendar(const LinhaGuardad
         u.bind(16, l.dataDocumento.isValid() && l.dataDocumento.year() > 1999 ? DbValue(l.dataDocumento) : DbValue());
         u.bind(17, aberta.movId);
         u.execute();
-        erro = MotorLancamentos(firma_, maxIntermedias).IntegrarMovimento(MovimentoDe(l), {}, AbertoAutomaticamente);
-        if (erro.isEmpty())
+        Resultado<void> lancada =
+            MotorLancamentos(firma_, maxIntermedias).IntegrarMovimento(MovimentoDe(l), {}, AbertoAutomaticamente);
+        if (lancada)
             // A two-line correction passes through an unbalanced document: marked, not refused.
             VerificacaoDocumentos(firma_).verificarDocumentos({{aberta.linha.mes, aberta.linha.nint}, {l.mes, l.nint}});
-        return erro;
+        return lancada;
     });
 }
 
-AlteracaoLancamentos::Resultado AlteracaoLancamentos::ApagarLinha(const LinhaGuardada &aberta)
+Resultado<void> AlteracaoLancamentos::ApagarLinha(const LinhaGuardada &aberta)
 {
     return executar(aberta, false, [&](bool *) {
-        const QString erro = anular(aberta.linha);
-        if (!erro.isEmpty())
-            return erro;
+        Resultado<void> anulada = anular(aberta.linha);
+        if (!anulada)
+            return anulada;
         TStatement(firma_, "DELETE FROM PLA_MOV WHERE MovId = ?1").bind(1, aberta.movId).execute();
         // What is left of the document is judged now, not at the next whole-file check.
         VerificacaoDocumentos(firma_).verificarDocumento(aberta.linha.mes, aberta.linha.nint);
-        return erro;
+        return anulada;
     });
 }
 
-AlteracaoLancamentos::Resultado AlteracaoLancamentos::ApagarDocumento(const LinhaGuardada &aberta)
+Resultado<void> AlteracaoLancamentos::ApagarDocumento(const LinhaGuardada &aberta)
 {
     return executar(aberta, false, [&](bool *) {
         QList<LinhaLancamento> linhas;
@@ -218,12 +195,12 @@ AlteracaoLancamentos::Resultado AlteracaoLancamentos::ApagarDocumento(const Linh
             }
         }
         for (const LinhaLancamento &l : std::as_const(linhas))
-            if (QString erro = anular(l); !erro.isEmpty())
-                return erro;
+            if (Resultado<void> anulada = anular(l); !anulada)
+                return anulada;
         TStatement(firma_, "DELETE FROM PLA_MOV WHERE MovMes = ?1 AND MovNint = ?2")
             .bind(1, aberta.linha.mes)
             .bind(2, aberta.linha.nint)
             .execute();
-        return QString();
+        return Resultado<void>();
     });
 }

@@ -3,10 +3,11 @@
 // change is one transaction: the stored line, read again by its MovId, is taken out of the totals
 // by the posting engine, then rewritten in place and posted again, or deleted; the documents it
 // touched are judged before the commit. An engine message or any error undoes all of it (rows,
-// totals, accounts the engine opened) and is told in the journal's cancellation box.
+// totals, accounts the engine opened) and is returned with the journal's cancellation box.
 //
 // The line is the one read when the window opened on it, never a grid's copy: a line changed or
-// deleted since then is told as the data module tells a stale row, and nothing is written.
+// deleted since then is returned as such, and nothing is written. Nothing is shown or asked here:
+// bookkeeping/journal/escritadiario.h does that for the windows.
 #include "bookkeeping/journal/gravacaolancamentos.h"
 #include "platform/db/dbvalue.h"
 
@@ -31,37 +32,35 @@ public:
     int mes = 0;
     bool bloqueado = false;
     int maxIntermedias;
-    // Told a line changed (-4 amending, -5 deleting) or deleted (-6, -7) since it was read.
-    // Unset: a warning with the error's text.
-    std::function<void(const EDatabaseError &)> desactualizada;
 
-    enum class Resultado {
-        Feito,
-        Recusado,         // locked period or a line of another period: told
-        Desactualizada,   // changed or deleted since it was read: told, nothing written
-        Cancelado,        // an engine message or an error: told, everything rolled back
-    };
-
+    TDatabase &Firma() const { return firma_; }
     std::optional<LinhaGuardada> Ler(qint64 movId);
-    // False, after telling why, when the line may not be amended (or deleted) here.
-    bool Permitida(const LinhaGuardada &aberta, bool emendar) const;
+    // Fails when the line may not be changed here: Recusado (a locked period, another period's
+    // line; the text is the box's) or AnoTransportado (the year's balances were carried and the
+    // user has not agreed to change it; the text is the question).
+    Resultado<void> Permitida(const LinhaGuardada &aberta, bool emendar) const;
 
+    // Each change fails as Permitida does, with RegistoAlterado or RegistoApagado when the line
+    // changed or went since it was read, or with Lancamento (the engine reported; the account's
+    // column in the field) or Falha (raised on the way), the text being the cancellation box's.
+    // Nothing is written on any failure.
+    //
     // The line rewritten with `nova` in the current period (MovId, MovSysDate and the bank
     // marks kept, MovDesCod 0); the old and the new document judged again.
-    Resultado Emendar(const LinhaGuardada &aberta, const LinhaLancamento &nova);
+    Resultado<void> Emendar(const LinhaGuardada &aberta, const LinhaLancamento &nova);
     // The line deleted; what is left of its document judged again.
-    Resultado ApagarLinha(const LinhaGuardada &aberta);
+    Resultado<void> ApagarLinha(const LinhaGuardada &aberta);
     // Every line of the line's document (period and number, whatever a grid shows) deleted.
-    Resultado ApagarDocumento(const LinhaGuardada &aberta);
+    Resultado<void> ApagarDocumento(const LinhaGuardada &aberta);
 
 private:
     // The change in one transaction: `corpo` runs once the line is found unchanged and returns
-    // the error's text, empty to commit; *naAnulacao tells which box an amendment's failure gets.
-    Resultado executar(const LinhaGuardada &aberta, bool emendar, const std::function<QString(bool *naAnulacao)> &corpo);
-    // Inside the transaction: the stored line is still the one read; told otherwise.
-    bool aindaIgual(const LinhaGuardada &aberta, bool emendar, std::optional<EDatabaseError> *erro);
-    QString anular(const LinhaLancamento &linha);
-    void avisarDesactualizada(const EDatabaseError &e) const;
+    // what the engine reported; *naAnulacao tells which box an amendment's failure gets.
+    Resultado<void> executar(const LinhaGuardada &aberta, bool emendar,
+                             const std::function<Resultado<void>(bool *naAnulacao)> &corpo);
+    // Inside the transaction: the stored line is still the one read.
+    Resultado<void> aindaIgual(const LinhaGuardada &aberta);
+    Resultado<void> anular(const LinhaLancamento &linha);
 
     TDatabase &firma_;
 };

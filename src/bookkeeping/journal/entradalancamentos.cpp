@@ -1,5 +1,6 @@
 #include "bookkeeping/journal/entradalancamentos.h"
 
+#include "bookkeeping/journal/escritadiario.h"
 #include "core/firmas/anotransportado.h"
 #include "core/app/msgdlg.h"
 #include "core/app/periodos.h"
@@ -331,12 +332,12 @@ bool EntradaLancamentos::Lancar()
         foco = EditGer;
         return false;
     }
-    GravacaoLancamentos::Resultado r;
+    LinhaLancada r;
     gravacao_.reflexoes = opcoes.reflexoes;
     if (antesDeGravar)
         antesDeGravar();
     try {
-        r = gravacao_.GravarLinha(Linha());
+        r = LancarLinha(gravacao_, Linha());
     } catch (...) {
         if (depoisDeLancar)
             depoisDeLancar();

@@ -1,10 +1,8 @@
 #include "bookkeeping/journal/gravacaolancamentos.h"
 
 #include "bookkeeping/posting/motor_lancamentos.h"
-#include "core/app/msgdlg.h"
 #include "core/app/routines.h"
 #include "core/data/saldodocumento.h"
-#include "core/data/tdm.h"
 #include "platform/db/tdatabase.h"
 #include "platform/db/tstatement.h"
 #include "platform/db/ttransaction.h"
@@ -81,117 +79,62 @@ GravacaoLancamentos::GravacaoLancamentos(TDatabase &firma, TDatabase &comum, int
 
 namespace {
 
-// Inserts the row and posts it inside the caller's transaction; the engine's message, or the
-// text of what was raised on the way.
-QString inserirEIntegrar(TDatabase &db, int maxIntermedias, const LinhaLancamento &l)
+const QString TextoFicheiroBloqueado = QStringLiteral("O ficheiro está bloqueado por outro utilizador.");
+
+bool bloqueado(const EDatabaseError &e)
 {
-    try {
-        TStatement ins(db, "INSERT INTO PLA_MOV (MovCon, MovAna, MovCus, MovMes, MovDia, MovDiario, MovNint, MovDes, "
-                           "MovDesCod, MovDeb, MovValor, MovTipo, MovErro, MovDataLan, MovSysDate, MovPais, MovContrib, "
-                           "MovFullNIF, MovDataDoc) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, 0, ?13, ?14, "
-                           "?15, ?16, ?17, ?18)");
-        ins.bind(1, l.conta).bind(2, l.analitica).bind(3, l.custo).bind(4, l.mes).bind(5, l.dia).bind(6, l.diario);
-        ins.bind(7, l.nint).bind(8, l.descricao).bind(9, l.codigoDescricao).bind(10, l.debito).bind(11, l.valor);
-        ins.bind(12, QString(l.debito ? QStringLiteral("1") : QStringLiteral("2")));
-        ins.bind(13, l.dataLancamento).bind(14, GetDateTimeISO()).bind(15, l.pais).bind(16, l.contrib);
-        ins.bind(17, QString(l.pais + UpperAlphaNum(l.contrib)));
-        ins.bind(18, l.dataDocumento.isValid() && l.dataDocumento.year() > 1999 ? DbValue(l.dataDocumento) : DbValue());
-        ins.execute();
-        return MotorLancamentos(db, maxIntermedias).IntegrarMovimento(MovimentoDe(l), {}, AbertoAutomaticamente);
-    } catch (const EDatabaseError &e) {
-        if (e.nativeError() == dbeFileLocked)
-            throw;
-        return e.message();
-    } catch (const std::exception &e) {
-        const QString texto = QString::fromUtf8(e.what());
-        return texto.isEmpty() ? QStringLiteral("Erro desconhecido") : texto;
-    }
+    return e.nativeError() == dbeFileLocked;
+}
+
+// Inserts the row and posts it inside the caller's transaction.
+Resultado<void> inserirEIntegrar(TDatabase &db, int maxIntermedias, const LinhaLancamento &l)
+{
+    TStatement ins(db, "INSERT INTO PLA_MOV (MovCon, MovAna, MovCus, MovMes, MovDia, MovDiario, MovNint, MovDes, "
+                       "MovDesCod, MovDeb, MovValor, MovTipo, MovErro, MovDataLan, MovSysDate, MovPais, MovContrib, "
+                       "MovFullNIF, MovDataDoc) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, 0, ?13, ?14, "
+                       "?15, ?16, ?17, ?18)");
+    ins.bind(1, l.conta).bind(2, l.analitica).bind(3, l.custo).bind(4, l.mes).bind(5, l.dia).bind(6, l.diario);
+    ins.bind(7, l.nint).bind(8, l.descricao).bind(9, l.codigoDescricao).bind(10, l.debito).bind(11, l.valor);
+    ins.bind(12, QString(l.debito ? QStringLiteral("1") : QStringLiteral("2")));
+    ins.bind(13, l.dataLancamento).bind(14, GetDateTimeISO()).bind(15, l.pais).bind(16, l.contrib);
+    ins.bind(17, QString(l.pais + UpperAlphaNum(l.contrib)));
+    ins.bind(18, l.dataDocumento.isValid() && l.dataDocumento.year() > 1999 ? DbValue(l.dataDocumento) : DbValue());
+    ins.execute();
+    return MotorLancamentos(db, maxIntermedias).IntegrarMovimento(MovimentoDe(l), {}, AbertoAutomaticamente);
 }
 
 } // namespace
 
-QString GravacaoLancamentos::gravar(const LinhaLancamento &l, bool *documentoCerto)
+Resultado<void> GravacaoLancamentos::GravarLinha(const LinhaLancamento &l, bool *documentoCerto)
 {
     try {
         TTransaction t(firma_);
-        const QString erro = inserirEIntegrar(firma_, maxIntermedias, l);
-        if (!erro.isEmpty())
-            return erro;
+        const Resultado<void> lancada = inserirEIntegrar(firma_, maxIntermedias, l);
+        if (!lancada)
+            return lancada;
         // The verdict goes with the document's last write: one commit less per posting.
         if (documentoCerto)
             *documentoCerto = VerificarDocumento(l.mes, l.nint);
         t.commit();
     } catch (const EDatabaseError &e) {
-        if (e.nativeError() == dbeFileLocked)
-            throw;
-        return e.message();
+        if (bloqueado(e))
+            return Erro{CodigoErro::FicheiroBloqueado, TextoFicheiroBloqueado, {}};
+        return Erro{CodigoErro::Falha, e.message(), {}};
     } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
+        return Erro{CodigoErro::Falha, ErroDe(e).texto, {}};
     }
     return {};
 }
 
-bool GravacaoLancamentos::gravarOuRepetir(const LinhaLancamento &l, bool *documentoCerto, QString *erro)
+Resultado<GravacaoLancamentos::Contrapartidas> GravacaoLancamentos::ContrapartidasDe(const LinhaLancamento &linha)
 {
-    for (;;) {
-        try {
-            *erro = gravar(l, documentoCerto);
-            return true;
-        } catch (const EDatabaseError &e) {
-            if (e.nativeError() != dbeFileLocked)
-                throw;
-            *erro = QStringLiteral("O ficheiro está bloqueado por outro utilizador.");
-        }
-        if (!TDM::RepetirFicheiroBloqueado())
-            return false;
+    try {
+        return contrapartidas(linha);
+    } catch (const EDatabaseError &e) {
+        if (!bloqueado(e))
+            throw;
     }
-}
-
-GravacaoLancamentos::Resultado GravacaoLancamentos::GravarLinha(const LinhaLancamento &linha)
-{
-    Resultado r;
-    Contrapartidas c;
-    QString erro;
-    // Another workstation holding the file: asked to try again; given up, nothing is written and
-    // the line stays to be posted.
-    for (;;) {
-        try {
-            c = contrapartidas(linha);
-            break;
-        } catch (const EDatabaseError &e) {
-            if (e.nativeError() != dbeFileLocked)
-                throw;
-        }
-        if (!TDM::RepetirFicheiroBloqueado())
-            return r;
-    }
-    if (!gravarOuRepetir(linha, c.linhas.isEmpty() ? &r.documentoCerto : nullptr, &erro))
-        return r;
-    if (!erro.isEmpty()) {
-        MsgDlg(TextoLinhaCancelada(erro), mtError, mbOK);
-        return r;
-    }
-    r.gravada = true;
-    if (c.aviso)
-        MsgDlg(QStringLiteral("O movimento automático refere contas não\r\nexistentes ou que não são de movimento.\r\n\r\n"
-                              "Movimento automático sem efeito !"),
-               mtWarning, mbOK);
-    for (qsizetype i = 0; i < c.linhas.size(); ++i) {
-        const auto &[conta, valor] = c.linhas[i];
-        const bool ultima = i == c.linhas.size() - 1;
-        if (!GravarContrapartida(linha, conta, !linha.debito, valor, ultima ? &r.documentoCerto : nullptr)) {
-            try {
-                r.documentoCerto = VerificarDocumento(linha.mes, linha.nint);
-            } catch (const EDatabaseError &e) {
-                // The line is saved: its document is judged again at its next line.
-                if (e.nativeError() != dbeFileLocked)
-                    throw;
-                r.documentoCerto = false;
-            }
-            break;
-        }
-    }
-    return r;
+    return Erro{CodigoErro::FicheiroBloqueado, TextoFicheiroBloqueado, {}};
 }
 
 GravacaoLancamentos::Contrapartidas GravacaoLancamentos::contrapartidas(const LinhaLancamento &linha)
@@ -227,8 +170,8 @@ GravacaoLancamentos::Contrapartidas GravacaoLancamentos::contrapartidas(const Li
     return r;
 }
 
-bool GravacaoLancamentos::GravarContrapartida(const LinhaLancamento &linha, const QString &conta, bool debito,
-                                              Montante valor, bool *documentoCerto)
+Resultado<void> GravacaoLancamentos::GravarContrapartida(const LinhaLancamento &linha, const QString &conta, bool debito,
+                                                         Montante valor, bool *documentoCerto)
 {
     LinhaLancamento l = linha;
     l.conta = conta;
@@ -242,22 +185,23 @@ bool GravacaoLancamentos::GravarContrapartida(const LinhaLancamento &linha, cons
             l.custo = k->custo;
         }
     }
-    QString erro;
-    if (!gravarOuRepetir(l, documentoCerto, &erro)) {
-        MsgDlg(TextoContrapartidaCancelada(erro), mtError, mbOK);
-        return false;
-    }
-    if (erro.isEmpty())
-        return true;
-    MsgDlg(QStringLiteral("Ocorreu o seguinte erro na integração do movimento:\r\n \r\n") + erro, mtError, mbOK,
-           QStringLiteral(" Erro no lançamento"));
-    MsgDlg(TextoContrapartidaCancelada(erro), mtError, mbOK);
-    return false;
+    return GravarLinha(l, documentoCerto);
 }
 
 bool GravacaoLancamentos::VerificarDocumento(int mes, qint64 nint)
 {
     return VerificacaoDocumentos(firma_).verificarDocumento(mes, nint);
+}
+
+Resultado<bool> GravacaoLancamentos::JulgarDocumento(int mes, qint64 nint)
+{
+    try {
+        return VerificarDocumento(mes, nint);
+    } catch (const EDatabaseError &e) {
+        if (!bloqueado(e))
+            throw;
+    }
+    return Erro{CodigoErro::FicheiroBloqueado, TextoFicheiroBloqueado, {}};
 }
 
 QList<ChaveDocumento> GravacaoLancamentos::VerificarTodos()

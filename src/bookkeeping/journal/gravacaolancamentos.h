@@ -4,6 +4,7 @@
 // and writes the company-year connection, never a cursor a grid filters.
 #include "bookkeeping/posting/linha_movimento.h"
 #include "bookkeeping/posting/verificacao_documentos.h"
+#include "core/app/resultado.h"
 #include "core/app/tipoconta.h"
 #include "platform/sys/montante.h"
 
@@ -66,6 +67,8 @@ DivisaoIva DividirIva(Montante valor, int taxa, bool iva50);
 // Rates the split accepts.
 inline bool TaxaValida(int taxa) { return taxa >= 0 && taxa <= 100; }
 
+// The journal's writes return what went wrong and ask nothing; the windows run them through
+// bookkeeping/journal/escritadiario.h, which asks and shows.
 class GravacaoLancamentos {
 public:
     GravacaoLancamentos(TDatabase &firma, TDatabase &comum, int maxIntermedias);
@@ -73,20 +76,27 @@ public:
     bool reflexoes = true;   // counterparts take the account's analytic and cost-centre reflections
     int maxIntermedias;
 
-    struct Resultado {
-        bool gravada = false;        // false, after the user was told: the line was rolled back
-        bool documentoCerto = false; // the verdict on the line's document, once saved
+    // The automatic counterparts of a typed line, by its entry-type code.
+    struct Contrapartidas {
+        bool aviso = false;   // the code's accounts are missing or not movement accounts: nothing is posted
+        QList<QPair<QString, Montante>> linhas;   // account and amount, the base first
     };
-    // Writes and posts the line, then its automatic counterpart, and judges the document. A
-    // failed counterpart leaves the line saved.
-    Resultado GravarLinha(const LinhaLancamento &linha);
-    // One counterpart of `linha` in its own transaction; false (told, rolled back) on failure.
-    // With `documentoCerto`, the document is judged and marked in that transaction.
-    bool GravarContrapartida(const LinhaLancamento &linha, const QString &conta, bool debito, Montante valor,
-                             bool *documentoCerto = nullptr);
+    // Fails only with FicheiroBloqueado, while another workstation holds the file.
+    Resultado<Contrapartidas> ContrapartidasDe(const LinhaLancamento &linha);
+
+    // Writes and posts the line in one transaction; with `documentoCerto`, its document is judged
+    // and marked before the commit. Fails with FicheiroBloqueado (another workstation holds the
+    // file: nothing was written, it may be tried again), Lancamento (what the engine reported) or
+    // Falha (what was raised); the line was then rolled back.
+    Resultado<void> GravarLinha(const LinhaLancamento &linha, bool *documentoCerto = nullptr);
+    // One counterpart of `linha` (its account, side and amount) the same way.
+    Resultado<void> GravarContrapartida(const LinhaLancamento &linha, const QString &conta, bool debito, Montante valor,
+                                        bool *documentoCerto = nullptr);
 
     // The document (period, number) judged and marked; true when it is right or absent.
     bool VerificarDocumento(int mes, qint64 nint);
+    // VerificarDocumento; FicheiroBloqueado while another workstation holds the file.
+    Resultado<bool> JulgarDocumento(int mes, qint64 nint);
     // Every document of the file judged and marked; the wrong ones by period and number.
     QList<ChaveDocumento> VerificarTodos();
     // Credits minus debits of the document's lines with a general account.
@@ -97,18 +107,7 @@ public:
     std::optional<CodigoLancamento> Codigo(int codigo);
 
 private:
-    struct Contrapartidas {
-        bool aviso = false;   // accounts missing or not movement accounts: nothing is posted
-        QList<QPair<QString, Montante>> linhas;
-    };
     Contrapartidas contrapartidas(const LinhaLancamento &linha);
-    // The line and its engine updates in one transaction (judging its document before the
-    // commit when asked); the error's text, empty when it was committed. A file another
-    // workstation holds (-13) is raised, with nothing written.
-    QString gravar(const LinhaLancamento &linha, bool *documentoCerto);
-    // gravar, asking to try again while the file is held; false when the user gave up (`erro`
-    // then says why).
-    bool gravarOuRepetir(const LinhaLancamento &linha, bool *documentoCerto, QString *erro);
 
     TDatabase &firma_;
     TDatabase &comum_;

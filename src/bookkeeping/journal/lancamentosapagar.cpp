@@ -1,5 +1,6 @@
 #include "bookkeeping/journal/lancamentosapagar.h"
 
+#include "bookkeeping/journal/escritadiario.h"
 #include "bookkeeping/journal/lancamentosemendar.h"
 #include "core/app/sounds.h"
 #include "core/data/sessaofirma.h"
@@ -31,7 +32,6 @@ TFormLancamentosApagar::TFormLancamentosApagar(QWidget *parent)
     setObjectName(QStringLiteral("FormLancamentosApagar"));
     setWindowTitle(QStringLiteral(" Lançamentos ..."));
     alteracao_ = std::make_unique<AlteracaoLancamentos>(DM->DatabaseFirma, 10);
-    alteracao_->desactualizada = [](const EDatabaseError &e) { DM->TableDeleteError(*DM->tbPlaMov, e); };
 
     QFont f = LabelPergunta->font();
     f.setBold(true);
@@ -80,7 +80,7 @@ int TFormLancamentosApagar::exec()
         DM->TableDeleteError(*t, EDatabaseError(dbeDeleteDeleted, QStringLiteral("O registo foi apagado por outro utilizador.")));
         return mrCancel;
     }
-    if (!alteracao_->Permitida(*aberta_, false))
+    if (!PermitirAlteracao(*alteracao_, *aberta_, false))
         return mrCancel;
     LabelItem->setText(QStringLiteral("Nº Interno %1 - Conta %2").arg(aberta_->linha.nint).arg(aberta_->linha.conta));
     LabelDesc->setText(aberta_->linha.descricao);
@@ -115,10 +115,11 @@ void TFormLancamentosApagar::btnApagarClick()
     if (!aberta_ || !(CheckBoxLin->isChecked() || CheckBoxDoc->isChecked()))
         return;
     const bool documento = CheckBoxDoc->isChecked();
-    const auto r = AlterarNaGrelha(
+    const Resultado<void> r = AlterarNaGrelha(
+        *alteracao_,
         [this, documento] { return documento ? alteracao_->ApagarDocumento(*aberta_) : alteracao_->ApagarLinha(*aberta_); },
-        aberta_->movId);
-    done(r == AlteracaoLancamentos::Resultado::Feito ? mrOk : mrCancel);
+        false, aberta_->movId);
+    done(r ? mrOk : mrCancel);
 }
 
 void TFormLancamentosApagar::FormClose()

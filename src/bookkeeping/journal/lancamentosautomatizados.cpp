@@ -112,7 +112,7 @@ bool LancamentosAutomatizados::numeroUsado(int mes, qint64 nint)
                 .isNull();
 }
 
-QString LancamentosAutomatizados::lancarLinha(const Pedido &p, const LinhaAutomatizada &l, const QString &conta,
+::Resultado<void> LancamentosAutomatizados::lancarLinha(const Pedido &p, const LinhaAutomatizada &l, const QString &conta,
                                               bool debito)
 {
     QString analitica, custo;
@@ -198,16 +198,16 @@ LancamentosAutomatizados::Resultado LancamentosAutomatizados::Lancar(const Pedid
             const bool lado = l.saldar ? l.debito : true;
             TTransaction par(firma_);
             // The first message tells what went wrong; the destination is not tried after it.
-            QString erro = lancarLinha(p, l, l.contaD, lado);
-            if (erro.isEmpty())
-                erro = lancarLinha(p, l, l.contaC, !lado);
-            if (erro.isEmpty()) {
+            ::Resultado<void> lancada = lancarLinha(p, l, l.contaD, lado);
+            if (lancada)
+                lancada = lancarLinha(p, l, l.contaC, !lado);
+            if (lancada) {
                 par.commit();
                 ++r.lancadas;
             } else {
                 par.rollback();
                 ++r.ignoradas;
-                recusados << erro;
+                recusados << lancada.erro().texto;
             }
         }
         r.documentoCerto = VerificacaoDocumentos(firma_).verificarDocumento(p.mes, p.nint);

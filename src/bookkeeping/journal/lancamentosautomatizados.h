@@ -5,6 +5,7 @@
 //
 // A run is one transaction; each pair is a savepoint inside it, so a pair the engine refuses goes
 // back alone while the others stay, and anything raised on the way leaves nothing of the run.
+#include "core/app/resultado.h"
 #include "platform/sys/montante.h"
 
 #include <QAbstractTableModel>
@@ -73,8 +74,8 @@ public:
 private:
     bool periodoBloqueado(const Pedido &p);
     bool numeroUsado(int mes, qint64 nint);
-    // Inserts and posts one line inside the run; the engine's message. Raises on a database fault.
-    QString lancarLinha(const Pedido &p, const LinhaAutomatizada &l, const QString &conta, bool debito);
+    // Inserts and posts one line inside the run; what the engine reported. Raises on a database fault.
+    ::Resultado<void> lancarLinha(const Pedido &p, const LinhaAutomatizada &l, const QString &conta, bool debito);
 
     TDatabase &firma_;
     TDatabase &comum_;

@@ -1,6 +1,7 @@
 #include "bookkeeping/journal/lancamentosemendar.h"
 
 #include "bookkeeping/journal/camposdocumento.h"
+#include "bookkeeping/journal/escritadiario.h"
 #include "bookkeeping/journal/lancamentosselconta.h"
 #include "bookkeeping/journal/tframelancamentos.h"
 #include "core/app/formutils.h"
@@ -49,21 +50,21 @@ bool PeriodoActualBloqueado()
     return f && f->PeriodoBloqueado();
 }
 
-AlteracaoLancamentos::Resultado AlterarNaGrelha(const std::function<AlteracaoLancamentos::Resultado()> &alterar,
-                                                qint64 linha)
+Resultado<void> AlterarNaGrelha(AlteracaoLancamentos &alteracao, const std::function<Resultado<void>()> &alterar,
+                                bool emendar, qint64 linha)
 {
     TTable *t = DM->tbPlaMov;
-    AlteracaoLancamentos::Resultado r;
+    Resultado<void> r;
     t->disableControls();
     try {
-        r = alterar();
+        r = Alterar(alteracao, alterar, emendar, t);
     } catch (...) {
         t->enableControls();
         throw;
     }
     t->enableControls();
     if (t->active()) {
-        if (r != AlteracaoLancamentos::Resultado::Desactualizada)
+        if (!r.falhou(CodigoErro::RegistoAlterado) && !r.falhou(CodigoErro::RegistoApagado))
             t->refresh();
         t->gotoRowId(linha);
         DM->RefreshLancaDocument();
@@ -79,7 +80,6 @@ TFormLancamentosEmendar::TFormLancamentosEmendar(QWidget *parent) : TJanelaModal
     entrada_ = std::make_unique<EntradaLancamentos>(*gravacao_, *this);
     entrada_->modoEmenda = true;
     alteracao_ = std::make_unique<AlteracaoLancamentos>(DM->DatabaseFirma, 10);
-    alteracao_->desactualizada = [](const EDatabaseError &e) { DM->TableEditError(*DM->tbPlaMov, e); };
 
     LabelTitulo = new QLabel(QStringLiteral("Emendar lançamento"), this);
     QFont f = LabelTitulo->font();
@@ -152,7 +152,7 @@ int TFormLancamentosEmendar::exec()
         DM->TableEditError(*t, EDatabaseError(dbeEditDeleted, QStringLiteral("O registo foi apagado por outro utilizador.")));
         return mrCancel;
     }
-    if (!alteracao_->Permitida(*aberta_, true))
+    if (!PermitirAlteracao(*alteracao_, *aberta_, true))
         return mrCancel;
     return TJanelaModal::exec();
 }
@@ -257,10 +257,10 @@ bool TFormLancamentosEmendar::ValidarLinha(bool mostrarErros)
     return valida;
 }
 
-AlteracaoLancamentos::Resultado TFormLancamentosEmendar::GravarEmenda()
+Resultado<void> TFormLancamentosEmendar::GravarEmenda()
 {
     if (!aberta_)
-        return AlteracaoLancamentos::Resultado::Recusado;
+        return Erro{CodigoErro::Abandonado, {}, {}};
     LinhaLancamento l = entrada_->Linha();
     l.codigoDescricao = 0;
     return alteracao_->Emendar(*aberta_, l);
@@ -270,8 +270,8 @@ void TFormLancamentosEmendar::btnGravarClick()
 {
     if (!aberta_ || !ValidarLinha(true))
         return;
-    const auto r = AlterarNaGrelha([this] { return GravarEmenda(); }, aberta_->movId);
-    done(r == AlteracaoLancamentos::Resultado::Feito ? mrOk : mrCancel);
+    const Resultado<void> r = AlterarNaGrelha(*alteracao_, [this] { return GravarEmenda(); }, true, aberta_->movId);
+    done(r ? mrOk : mrCancel);
 }
 
 ServicosEntrada::Escolha TFormLancamentosEmendar::Escolher(int pagina, int ordem, const QString &codigo)

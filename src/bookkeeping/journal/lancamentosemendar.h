@@ -36,7 +36,7 @@ public:
     // The buttons of EditGer (4), EditDes (6), EditAna (7), EditCus (8).
     void EditGerButtonClick(int tag);
     bool ValidarLinha(bool mostrarErros);
-    AlteracaoLancamentos::Resultado GravarEmenda();
+    Resultado<void> GravarEmenda();
     void btnGravarClick();
 
     AlteracaoLancamentos &Alteracao() { return *alteracao_; }
@@ -68,8 +68,8 @@ inline TFormLancamentosEmendar *FormLancamentosEmendar = nullptr;
 
 // The journal page's lock of the current period, as the company selection applied it.
 bool PeriodoActualBloqueado();
-// A change of journal lines run with the journal grid's controls disabled; then the grid reads
-// the file again (a stale line's box has made it do so already), rests on `linha` when it is
-// still there and the document's totals are redone.
-AlteracaoLancamentos::Resultado AlterarNaGrelha(const std::function<AlteracaoLancamentos::Resultado()> &alterar,
-                                                qint64 linha);
+// A change of journal lines (escritadiario.h's Alterar) run with the journal grid's controls
+// disabled; then the grid reads the file again (a stale line's box has made it do so already),
+// rests on `linha` when it is still there and the document's totals are redone.
+Resultado<void> AlterarNaGrelha(AlteracaoLancamentos &alteracao, const std::function<Resultado<void>()> &alterar,
+                                bool emendar, qint64 linha);

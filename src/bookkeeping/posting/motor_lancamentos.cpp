@@ -154,8 +154,18 @@ void MotorLancamentos::integrarNoPlano(Plano plano, const QString &codigo, int p
     acumularAscendentes(plano, codigo, periodo, debito, valor);
 }
 
-QString MotorLancamentos::IntegrarMovimento(const LinhaMovimento &linha, const OpcoesIntegracao &opcoes,
-                                            const QString &descricao, QStringList *eventos)
+QString MotorLancamentos::campoDaLinha(Plano plano)
+{
+    switch (plano) {
+    case Plano::Analitico: return QStringLiteral("MovAna");
+    case Plano::CentroCusto: return QStringLiteral("MovCus");
+    case Plano::Geral: break;
+    }
+    return QStringLiteral("MovCon");
+}
+
+Resultado<void> MotorLancamentos::IntegrarMovimento(const LinhaMovimento &linha, const OpcoesIntegracao &opcoes,
+                                                    const QString &descricao, QStringList *eventos)
 {
     struct Alvo {
         Plano plano;
@@ -165,6 +175,7 @@ QString MotorLancamentos::IntegrarMovimento(const LinhaMovimento &linha, const O
                           {Plano::Analitico, opcoes.analitico ? linha.movAna : QString()},
                           {Plano::CentroCusto, opcoes.centroCusto ? linha.movCus : QString()}};
     QStringList ev;
+    QString campo;
     const Alvo *primeiro = nullptr;
     for (const Alvo &a : alvos)
         if (!a.codigo.isEmpty()) {
@@ -173,18 +184,25 @@ QString MotorLancamentos::IntegrarMovimento(const LinhaMovimento &linha, const O
         }
     if (primeiro && !periodoValido(linha.movMes)) {
         ev << primeiro->codigo + textoPeriodoInvalido();
+        campo = campoDaLinha(primeiro->plano);
     } else if (primeiro) {
         const Montante valor = opcoes.reverter ? -linha.movValor : linha.movValor;
         // Inside a rebuild, one per journal line: the rebuild's own transaction undoes them all.
         TTransaction t(db_, TTransaction::Inside::JoinCaller);
         for (const Alvo &a : alvos)
-            if (!a.codigo.isEmpty())
+            if (!a.codigo.isEmpty()) {
+                const qsizetype antes = ev.size();
                 integrarNoPlano(a.plano, a.codigo, linha.movMes, linha.movDeb, valor, descricao, ev);
+                if (ev.size() > antes)
+                    campo = campoDaLinha(a.plano);
+            }
         t.commit();
     }
     if (eventos)
         *eventos += ev;
-    return ev.isEmpty() ? QString() : ev.constLast();
+    if (ev.isEmpty())
+        return {};
+    return Erro{CodigoErro::Lancamento, ev.constLast(), campo};
 }
 
 void MotorLancamentos::AcumularDasContasMovimento(Plano plano, const QString &codigo)

@@ -3,9 +3,10 @@
 // line reaches its own account and every existing ancestor that is not a movement account.
 //
 // The engine opens no transaction when the caller has one (the caller commits or rolls back
-// on the returned message); a call made outside a transaction runs in one of its own.
+// on the returned error); a call made outside a transaction runs in one of its own.
 #include "bookkeeping/posting/linha_movimento.h"
 #include "bookkeeping/posting/planos.h"
+#include "core/app/resultado.h"
 #include "platform/sys/progresso.h"
 
 #include <QStringList>
@@ -29,11 +30,13 @@ public:
     void setMaxIntermedias(int valor) { maxIntermedias_ = normalizarMaxIntermedias(valor); }
     QString GetContaPai(const QString &codigo) const { return ::GetContaPai(codigo, maxIntermedias_); }
 
-    // Posts (or, reversed, takes out) one journal line. Returns the text of the last event,
-    // empty when all went well; every event, in order, is appended to `eventos` when given.
-    // A line whose period names no slot is refused whole (code + " -> Período inválido").
-    QString IntegrarMovimento(const LinhaMovimento &linha, const OpcoesIntegracao &opcoes, const QString &descricao,
-                              QStringList *eventos = nullptr);
+    // Posts (or, reversed, takes out) one journal line. Anything it reports (an account opened,
+    // missing or not a movement account) fails it with CodigoErro::Lancamento: the last event's
+    // text and the line's column of that account ("MovCon", "MovAna", "MovCus"); every event, in
+    // order, is appended to `eventos` when given. A line whose period names no slot is refused
+    // whole (code + " -> Período inválido"). A database fault raises.
+    Resultado<void> IntegrarMovimento(const LinhaMovimento &linha, const OpcoesIntegracao &opcoes,
+                                      const QString &descricao, QStringList *eventos = nullptr);
 
     // Adds `valor` to the debit or credit slot of `periodo` of the account row.
     void AcumularNoPeriodo(Plano plano, qint64 rowId, int periodo, bool debito, Montante valor);
@@ -56,6 +59,7 @@ private:
     bool procurar(Plano plano, const QString &codigo, Conta *conta);
     void integrarNoPlano(Plano plano, const QString &codigo, int periodo, bool debito, Montante valor,
                          const QString &descricao, QStringList &eventos);
+    static QString campoDaLinha(Plano plano);
     void acumularAscendentes(Plano plano, const QString &codigo, int periodo, bool debito, Montante valor);
 
     TDatabase &db_;

@@ -183,9 +183,9 @@ ResultadoReconstrucao ReconstrucaoAcumulados::linhaALinha()
     while (q.step()) {
         const LinhaJornal l = lerLinha(q);
         eventos.clear();
-        motor.IntegrarMovimento(l.linha, {}, descricaoAbertaAutomaticamente(), &eventos);
+        const auto lancada = motor.IntegrarMovimento(l.linha, {}, descricaoAbertaAutomaticamente(), &eventos);
         ++r.linhas;
-        if (!eventos.isEmpty()) {
+        if (!lancada) {
             ++r.linhasComErro;
             if (registo_ && !registo_->linhaComErro(l.movId, l.linha, eventos)) {
                 r.interrompida = true;

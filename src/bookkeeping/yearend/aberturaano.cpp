@@ -65,18 +65,15 @@ void AberturaAno::prepararCopia(const QString &temporario)
     nova.close();
 }
 
-AberturaAno::Resultado AberturaAno::Executar(int firma, int ano, const QString &ficheiroNovo)
+Resultado<void> AberturaAno::Executar(int firma, int ano, const QString &ficheiroNovo)
 {
-    Resultado r;
     const QString temporario = ficheiroNovo + QStringLiteral(".nova");
+    const Erro jaExistente{CodigoErro::JaExiste, AnoJaExistenteTexto(ano + 1), {}};
     bool renomeado = false;
     try {
         if (QFileInfo::exists(ficheiroNovo)) {
-            if (!anoporregistar::Interrompido(comum_, firma, ano + 1, ficheiroNovo)) {
-                r.jaExistente = true;
-                r.mensagem = AnoJaExistenteTexto(ano + 1);
-                return r;
-            }
+            if (!anoporregistar::Interrompido(comum_, firma, ano + 1, ficheiroNovo))
+                return jaExistente;
             // Left by an opening killed before it registered the year: no one has used it.
             apagarComLock(ficheiroNovo);
             QFile::remove(ficheiroNovo + QStringLiteral("-journal"));
@@ -95,11 +92,11 @@ AberturaAno::Resultado AberturaAno::Executar(int firma, int ano, const QString &
         // Made meanwhile elsewhere: refused, never overwritten (a rename does not replace).
         if (QFileInfo::exists(ficheiroNovo) || !QFile::rename(temporario, ficheiroNovo)) {
             apagarComLock(temporario);
-            r.jaExistente = QFileInfo::exists(ficheiroNovo);
-            r.mensagem = r.jaExistente ? AnoJaExistenteTexto(ano + 1)
-                                       : QStringLiteral("Não foi possível dar o nome %1 ao ficheiro novo.")
-                                             .arg(QDir::toNativeSeparators(ficheiroNovo));
-            return r;
+            if (QFileInfo::exists(ficheiroNovo))
+                return jaExistente;
+            return Erro{CodigoErro::Falha,
+                        QStringLiteral("Não foi possível dar o nome %1 ao ficheiro novo.").arg(QDir::toNativeSeparators(ficheiroNovo)),
+                        {}};
         }
         renomeado = true;
         if (depoisDeRenomear)
@@ -111,13 +108,12 @@ AberturaAno::Resultado AberturaAno::Executar(int firma, int ano, const QString &
         apagarComLock(temporario);
         if (renomeado)
             apagarComLock(ficheiroNovo);
-        const auto *db = dynamic_cast<const EDatabaseError *>(&e);
-        r.mensagem = QStringLiteral("Não foi possível abrir o ano %1.\r\n\r\nMensagem de erro:\r\n\r\n").arg(ano + 1)
-            + (db ? db->message() : QString::fromUtf8(e.what()));
-        return r;
+        return Erro{CodigoErro::Falha,
+                    QStringLiteral("Não foi possível abrir o ano %1.\r\n\r\nMensagem de erro:\r\n\r\n").arg(ano + 1)
+                        + ErroDe(e).texto,
+                    {}};
     }
-    r.aberto = true;
-    return r;
+    return {};
 }
 
 void AberturaAno::SeamDepoisDeRenomear(std::function<void()> f)

@@ -5,6 +5,8 @@
 // and takes the target's name only when complete; an existing target is never overwritten, unless
 // it is one of its own left unregistered by a killed run. Any failure leaves no next-year file and
 // no row, and this year's file and connection untouched.
+#include "core/app/resultado.h"
+
 #include <QString>
 
 #include <functional>
@@ -14,18 +16,14 @@ class TDatabase;
 
 class AberturaAno {
 public:
-    struct Resultado {
-        bool aberto = false;
-        bool jaExistente = false;  // the target exists (made meanwhile elsewhere)
-        QString mensagem;          // why it failed
-    };
-
     // `esteAno`: the connection open on this year's file; `comum`: the common database.
     AberturaAno(TDatabase &esteAno, TDatabase &comum) : esteAno_(esteAno), comum_(comum) {}
     void setProgressoCopia(Progresso *barra) { copia_ = barra; }
     void setProgressoPlanos(Progresso *barra) { planos_ = barra; }
 
-    Resultado Executar(int firma, int ano, const QString &ficheiroNovo);
+    // Fails with JaExiste when the next year is open (made meanwhile elsewhere, too), or Falha
+    // saying why.
+    Resultado<void> Executar(int firma, int ano, const QString &ficheiroNovo);
 
     // The texts of the refusal when the next year exists.
     static QString AnoJaExistenteTitulo() { return QStringLiteral("ANO JÁ EXISTENTE"); }

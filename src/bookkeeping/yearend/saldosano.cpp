@@ -49,14 +49,16 @@ qint64 TransferenciaSaldos::substituirAnteriores(const Pedido &p)
     while (st.step())
         documentos << QString::number(st.toInt64(0));
     if (!documentos.isEmpty())
-        throw Recusa(QStringLiteral("O período de abertura do ano %1 já tem outros movimentos nos documentos %2.\r\n\r\n"
+        Levantar({CodigoErro::Recusado,
+                  QStringLiteral("O período de abertura do ano %1 já tem outros movimentos nos documentos %2.\r\n\r\n"
                                     "Os saldos não foram transferidos. Escolha outro Número Interno para os movimentos de abertura.")
-                         .arg(p.anoNovo)
-                         .arg(documentos.join(QStringLiteral(", "))));
+                      .arg(p.anoNovo)
+                      .arg(documentos.join(QStringLiteral(", "))),
+                  {}});
     return apagadas;
 }
 
-void TransferenciaSaldos::plano(Plano plano, const Pedido &p, Resultado &r, Montante *debitos, Montante *creditos)
+void TransferenciaSaldos::plano(Plano plano, const Pedido &p, Resumo &r, Montante *debitos, Montante *creditos)
 {
     const DescritorPlano &d = descritorPlano(plano);
     const QString tabela = QString::fromLatin1(d.tabela);
@@ -141,19 +143,17 @@ void TransferenciaSaldos::plano(Plano plano, const Pedido &p, Resultado &r, Mont
     }
 }
 
-TransferenciaSaldos::Resultado TransferenciaSaldos::Executar(const Pedido &p)
+Resultado<TransferenciaSaldos::Resumo> TransferenciaSaldos::Executar(const Pedido &p)
 {
-    Resultado r;
-    if (!QFileInfo::exists(p.ficheiroNovo)) {
-        r.mensagem = QStringLiteral("O ano %1 desta firma ainda não foi aberto.\r\n\r\n"
-                                    "Para transferir os saldos é necessário fazer a Abertura do novo ano primeiro.")
-                         .arg(p.anoNovo);
-        return r;
-    }
-    if (p.diario < 0) {
-        r.mensagem = SemDiariosTexto();
-        return r;
-    }
+    if (!QFileInfo::exists(p.ficheiroNovo))
+        return Erro{CodigoErro::Recusado,
+                    QStringLiteral("O ano %1 desta firma ainda não foi aberto.\r\n\r\n"
+                                   "Para transferir os saldos é necessário fazer a Abertura do novo ano primeiro.")
+                        .arg(p.anoNovo),
+                    {}};
+    if (p.diario < 0)
+        return Erro{CodigoErro::Recusado, SemDiariosTexto(), {}};
+    Resumo r;
     passos_ = 0;
     try {
         if (novo_.connected())
@@ -195,21 +195,18 @@ TransferenciaSaldos::Resultado TransferenciaSaldos::Executar(const Pedido &p)
         reconstrucao.setProgressoIntegracao(barra_);
         r.linhasComErro = reconstrucao.executar().linhasComErro;
         t.commit();
-    } catch (const Recusa &e) {
-        r = Resultado();
-        r.mensagem = e.texto;
+    } catch (const ErroLevantado &e) {
         if (novo_.connected())
             novo_.close();
-        return r;
+        return e.erro();
     } catch (const std::exception &e) {
-        const auto *db = dynamic_cast<const EDatabaseError *>(&e);
-        r = Resultado();
-        r.mensagem = QStringLiteral("Não foi possível transferir os saldos para o ano %1: nada foi gravado.\r\n\r\nMensagem de erro:\r\n\r\n")
-                         .arg(p.anoNovo)
-            + (db ? db->message() : QString::fromUtf8(e.what()));
         if (novo_.connected())
             novo_.close();
-        return r;
+        return Erro{CodigoErro::Falha,
+                    QStringLiteral("Não foi possível transferir os saldos para o ano %1: nada foi gravado.\r\n\r\nMensagem de erro:\r\n\r\n")
+                            .arg(p.anoNovo)
+                        + ErroDe(e).texto,
+                    {}};
     }
     novo_.close();
     if (r.linhasComErro > 0) {
@@ -219,6 +216,5 @@ TransferenciaSaldos::Resultado TransferenciaSaldos::Executar(const Pedido &p)
                             "para identificar os erros."));
     }
     anotransportado::Esquecer();
-    r.ok = true;
     return r;
 }

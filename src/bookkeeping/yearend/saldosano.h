@@ -10,6 +10,7 @@
 #include "core/firmas/anotransportado.h"
 #include "bookkeeping/yearend/linhasfimdeano.h"
 #include "bookkeeping/posting/planos.h"
+#include "core/app/resultado.h"
 
 class Progresso;
 class TDatabase;
@@ -27,9 +28,8 @@ public:
         QDate dataLan;
         int maxIntermedias = MaxIntermediasPadrao;
     };
-    struct Resultado {
-        bool ok = false;
-        QString mensagem;          // why nothing was written
+    // What a run wrote.
+    struct Resumo {
         int linhas = 0;            // opening lines written
         int conflitos = 0;
         int abertas = 0;           // accounts created in the next year
@@ -46,15 +46,14 @@ public:
     void setNotas(Notas notas) { notas_ = std::move(notas); }
     void setProgresso(Progresso *barra) { barra_ = barra; }
 
-    Resultado Executar(const Pedido &p);
+    // Fails with Recusado (the next year not open, no journal, typed lines in the opening's
+    // numbers) or Falha; nothing was then written.
+    Resultado<Resumo> Executar(const Pedido &p);
 
 private:
-    struct Recusa {
-        QString texto;
-    };
-    // The earlier run's opening lines removed; raises Recusa when typed lines hold the numbers.
+    // The earlier run's opening lines removed; refused (raised) when typed lines hold the numbers.
     qint64 substituirAnteriores(const Pedido &p);
-    void plano(Plano plano, const Pedido &p, Resultado &r, Montante *debitos, Montante *creditos);
+    void plano(Plano plano, const Pedido &p, Resumo &r, Montante *debitos, Montante *creditos);
     void nota(const QString &s) const
     {
         if (notas_)

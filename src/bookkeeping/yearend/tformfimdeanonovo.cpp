@@ -80,13 +80,13 @@ void TFormFimDeAnoNovo::btnGravarClick()
     TBarraProgresso barra1(barraFicheiros), barra2(barraPlanos);
     abertura.setProgressoCopia(&barra1);
     abertura.setProgressoPlanos(&barra2);
-    const AberturaAno::Resultado r = abertura.Executar(firma, ano, FicheiroDestino);
-    if (!r.aberto) {
+    const Resultado<void> r = abertura.Executar(firma, ano, FicheiroDestino);
+    if (!r) {
         PlaySoundErro();
-        if (r.jaExistente)
-            MsgDlg(r.mensagem, mtWarning, mbOK, AberturaAno::AnoJaExistenteTitulo());
+        if (r.falhou(CodigoErro::JaExiste))
+            MsgDlg(r.erro().texto, mtWarning, mbOK, AberturaAno::AnoJaExistenteTitulo());
         else
-            MsgDlg(r.mensagem, mtError, mbOK);
+            MsgDlg(r.erro().texto, mtError, mbOK);
         btnCancelar->setEnabled(true);
         btnCancelar->setFocus();
         return;

@@ -109,11 +109,11 @@ void TFormFimDeAnoSaldos::btnGravarClick()
     t.setNotas(ParaNotas());
     TBarraProgresso barra(ProgressBar);
     t.setProgresso(&barra);
-    const TransferenciaSaldos::Resultado r = t.Executar(p);
-    if (!r.ok) {
+    const Resultado<TransferenciaSaldos::Resumo> r = t.Executar(p);
+    if (!r) {
         Nota(QString());
-        Nota(r.mensagem);
-        MsgDlg(r.mensagem, mtError, mbOK);
+        Nota(r.erro().texto);
+        MsgDlg(r.erro().texto, mtError, mbOK);
         FimExecucao(false);
         return;
     }

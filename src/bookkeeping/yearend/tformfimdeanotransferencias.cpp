@@ -122,26 +122,22 @@ void TFormFimDeAnoTransferencias::btnGravarClick()
     t.setProgresso(&barra);
     InicioExecucao();
     EnableAllControls(false);
-    TransferenciasFimDeAno::Resultado r;
-    try {
-        r = t.Executar(p);
-    } catch (const std::exception &e) {
-        r.recusa = QString::fromUtf8(e.what());
-    }
+    const Resultado<TransferenciasFimDeAno::Contagem> r = t.Executar(p);
     EnableAllControls(true);
     // The journal and the chart on the pages show the new lines and totals.
     for (TTable *t : {DM->tbPlaGer, DM->tbPlaMov})
         if (t && t->active())
             t->refresh();
-    if (!r.recusa.isEmpty()) {
-        MsgDlg(r.recusa, mtError, mbOK);
+    if (!r) {
+        MsgDlg(r.erro().texto, mtError, mbOK);
         btnCancelar->setEnabled(true);
         CheckBoxConfirmar->setEnabled(true);
         CheckBoxConfirmarClick();
-        if (r.campo >= 0)
-            EditConta[r.campo]->setFocus();
+        for (int g = 0; g < EditConta.size(); ++g)
+            if (r.erro().campo == TransferenciasFimDeAno::CampoDestino(g))
+                EditConta[g]->setFocus();
         return;
     }
     ProgressBar->setValue(ProgressBar->maximum());
-    FimExecucao(r.falhados == 0);
+    FimExecucao(r->falhados == 0);
 }

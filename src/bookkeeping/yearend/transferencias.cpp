@@ -27,36 +27,43 @@ int TransferenciasFimDeAno::GrupoDaConta(Janela j, const QString &codigo)
     return -1;
 }
 
-QString TransferenciasFimDeAno::verificarDestinos(const Pedido &p, int *campo)
+Resultado<void> TransferenciasFimDeAno::verificarDestinos(const Pedido &p)
 {
     for (int g = 0; g < NumeroGrupos(p.janela); ++g) {
         if (!p.grupos.value(g))
             continue;
-        *campo = g;
         const QString conta = p.destinos.value(g).trimmed();
+        const auto recusa = [g](const QString &texto) { return Erro{CodigoErro::Recusado, texto, CampoDestino(g)}; };
         TStatement st(db_, QByteArrayLiteral("SELECT PlaTip FROM PLA_GER WHERE PlaCon = ?"));
         st.bind(1, conta);
         if (conta.isEmpty() || !st.step())
-            return QStringLiteral("A conta ") + conta + QStringLiteral(" não existe");
+            return recusa(QStringLiteral("A conta ") + conta + QStringLiteral(" não existe"));
         if (!ContaMovimento(st.toText(0)))
-            return QStringLiteral("A conta ") + conta + QStringLiteral(" não é de movimento");
+            return recusa(QStringLiteral("A conta ") + conta + QStringLiteral(" não é de movimento"));
         // Posting into an account that is itself moved would leave a balance behind.
         const int grupo = GrupoDaConta(p.janela, conta);
         if (grupo >= 0 && p.grupos.value(grupo))
-            return QStringLiteral("A conta ") + conta + QStringLiteral(" é uma das contas a transferir e não pode receber as transferências");
+            return recusa(QStringLiteral("A conta ") + conta + QStringLiteral(" é uma das contas a transferir e não pode receber as transferências"));
     }
-    *campo = -1;
     if (p.diario < 0)
-        return SemDiariosTexto();
+        return Erro{CodigoErro::Recusado, SemDiariosTexto(), {}};
     return {};
 }
 
-TransferenciasFimDeAno::Resultado TransferenciasFimDeAno::Executar(const Pedido &p)
+Resultado<TransferenciasFimDeAno::Contagem> TransferenciasFimDeAno::Executar(const Pedido &p)
 {
-    Resultado r;
-    r.recusa = verificarDestinos(p, &r.campo);
-    if (!r.recusa.isEmpty())
-        return r;
+    try {
+        if (Resultado<void> destinos = verificarDestinos(p); !destinos)
+            return destinos.erro();
+        return transferir(p);
+    } catch (const std::exception &e) {
+        return Erro{CodigoErro::Falha, QString::fromUtf8(e.what()), {}};
+    }
+}
+
+TransferenciasFimDeAno::Contagem TransferenciasFimDeAno::transferir(const Pedido &p)
+{
+    Contagem r;
 
     nota(p.janela == Para811 ? QStringLiteral("TRANSFERÊNCIA DE MOVIMENTOS PARA A CLASSE 8 ...")
                              : QStringLiteral("TRANSFERÊNCIA DE MOVIMENTOS PARA A CONTA 818 ..."));
@@ -116,9 +123,10 @@ TransferenciasFimDeAno::Resultado TransferenciasFimDeAno::Executar(const Pedido 
             TTransaction t(db_);
             for (const LinhaFimDeAno *l : {&origem, &alvo}) {
                 GravarLinhaFimDeAno(db_, *l);
-                const QString m = motor.IntegrarMovimento(l->paraMotor(), {}, descricaoAbertaAutomaticamente());
-                if (!m.isEmpty())
-                    erro = erro.isEmpty() ? m : erro;
+                const Resultado<void> m =
+                    motor.IntegrarMovimento(l->paraMotor(), {}, descricaoAbertaAutomaticamente());
+                if (!m && erro.isEmpty())
+                    erro = m.erro().texto;
             }
             if (erro.isEmpty())
                 t.commit();

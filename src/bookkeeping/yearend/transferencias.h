@@ -6,6 +6,7 @@
 // nothing of itself, the others stay, and a second run moves only what is left.
 #include "bookkeeping/yearend/linhasfimdeano.h"
 #include "bookkeeping/posting/planos.h"
+#include "core/app/resultado.h"
 
 #include <QList>
 #include <QStringList>
@@ -27,9 +28,7 @@ public:
         QDate dataLan;
         int maxIntermedias = MaxIntermediasPadrao;
     };
-    struct Resultado {
-        QString recusa;          // not empty: nothing was written
-        int campo = -1;          // the target box the refusal is about
+    struct Contagem {
         int pares = 0;           // pairs committed
         int falhados = 0;        // pairs rolled back
     };
@@ -39,15 +38,20 @@ public:
     static qint64 NumeroPorOmissao(Janela j) { return j == Para811 ? 990001 : 990002; }
     // The group a code falls into by its first characters, compared as text; -1 for none.
     static int GrupoDaConta(Janela j, const QString &codigo);
+    // The field of a refusal about the target of group `grupo`.
+    static QString CampoDestino(int grupo) { return QStringLiteral("destino%1").arg(grupo); }
 
     explicit TransferenciasFimDeAno(TDatabase &db) : db_(db) {}
     void setNotas(Notas notas) { notas_ = std::move(notas); }
     void setProgresso(Progresso *barra) { barra_ = barra; }
 
-    Resultado Executar(const Pedido &p);
+    // Fails with Recusado before writing anything (a target not fit to receive, with its
+    // CampoDestino; no journal), or with Falha raised on the way (the pairs committed stay).
+    Resultado<Contagem> Executar(const Pedido &p);
 
 private:
-    QString verificarDestinos(const Pedido &p, int *campo);
+    Resultado<void> verificarDestinos(const Pedido &p);
+    Contagem transferir(const Pedido &p);
     void nota(const QString &s) const
     {
         if (notas_)

@@ -1,5 +1,5 @@
 #pragma once
-// Opening the data module's databases from a window: the opening of core/app/abrirbasesdados.h, then
+// Opening the data module's databases from a window: the opening of core/data/abertura.h, then
 // its boxes shown to the user when it failed.
 #include "core/data/abertura.h"
 

@@ -1,113 +1,124 @@
-// The shared handlers that turn the engine's errors on the shared tables into messages.
+// The shared handlers that turn the engine's errors on the shared tables into what the user is
+// told; the windows' side tells it.
 #include "core/data/tdm.h"
-
-#include "core/app/msgdlg.h"
 
 namespace {
 
-const QString CapFicheiroBloqueado = QStringLiteral(" Erro: Ficheiro bloqueado");
-const QString CapRegistoBloqueado = QStringLiteral(" Erro: Registo bloqueado");
-const QString CapDesactualizado = QStringLiteral(" Erro: Registo desactualizado");
-
-TDataAction perguntarRepetir(const QString &caption, const QString &texto)
+ErroTabela pergunta(CodigoErro codigo, const QString &texto)
 {
-    return MsgDlg(texto, mtWarning, mbYesNo, caption) == mrYes ? TDataAction::Retry : TDataAction::Abort;
+    return {{codigo, texto, {}}, true, false, TDataAction::Abort};
 }
 
-void avisar(const QString &caption, const QString &texto)
+// The row is read again after the notice.
+ErroTabela desactualizado(CodigoErro codigo, const QString &texto, TDataAction depois = TDataAction::Abort)
 {
-    MsgDlg(texto, mtWarning, mbOK, caption);
+    return {{codigo, texto, {}}, false, true, depois};
 }
 
-TDataAction outroErro(const EDatabaseError &e)
+ErroTabela outro(const EDatabaseError &e)
 {
-    MsgDlg(e.message(), mtError, mbOK);
-    return TDataAction::Abort;
+    return {{CodigoErro::Falha, e.message(), {}}, false, false, TDataAction::Abort};
 }
 
 } // namespace
 
-TDataAction TDM::TableDeleteError(TDataSet &ds, const EDatabaseError &e)
+ErroTabela TDM::ErroDaTabela(TDataSet &ds, const EDatabaseError &e, OperacaoTabela operacao) const
 {
+    const bool apagar = operacao == OperacaoTabela::Apagar;
+    if (operacao == OperacaoTabela::Gravar) {
+        switch (e.nativeError()) {
+        case dbeDuplicateKey: {
+            QString texto;
+            if (&ds == tbPlaGer)
+                texto = QStringLiteral("Já existe uma conta com esse número. Por favor \r\nintroduza uma conta válida.");
+            else if (&ds == tbUsers)
+                texto = QStringLiteral("Já existe um utilizador com esse nome. Por favor \r\nintroduza um nome válido.");
+            else
+                texto = QStringLiteral("Já existe um registo com esse código. Por favor \r\n"
+                                       "introduza um código válido e tente novamente.");
+            return {{CodigoErro::CodigoRepetido, texto, {}}, false, false, TDataAction::Abort};
+        }
+        case dbeFileLocked:
+            return ErroFicheiroBloqueado();
+        default:
+            return outro(e);
+        }
+    }
     switch (e.nativeError()) {
     case dbeFileLocked:
-        return perguntarRepetir(CapFicheiroBloqueado,
-                                QStringLiteral("O ficheiro está bloqueado por outro utilizador.\r\n\r\n"
-                                               "Deseja tentar apagar o registo novamente ?"));
+        return pergunta(CodigoErro::FicheiroBloqueado,
+                        apagar ? QStringLiteral("O ficheiro está bloqueado por outro utilizador.\r\n\r\n"
+                                                "Deseja tentar apagar o registo novamente ?")
+                               : QStringLiteral("O ficheiro está bloqueado por outro utilizador.\r\n\r\n"
+                                                "Deseja tentar editar o registo novamente ?"));
     case dbeRecordLocked:
-        return perguntarRepetir(CapRegistoBloqueado,
-                                QStringLiteral("O registo está bloqueado por outro utilizador.\r\n\r\n"
-                                               "Deseja tentar apagar o registo novamente ?"));
+        return pergunta(CodigoErro::RegistoBloqueado,
+                        apagar ? QStringLiteral("O registo está bloqueado por outro utilizador.\r\n\r\n"
+                                                "Deseja tentar apagar o registo novamente ?")
+                               : QStringLiteral("O registo está bloqueado por outro utilizador.\r\n\r\n"
+                                                "Deseja tentar editar o registo novamente ?"));
     case dbeDeleteDeleted:
-        avisar(CapDesactualizado, QStringLiteral("O registo que está a tentar apagar foi apagado por outro utilizador.\r\n\r\n"
-                                                 "O ficheiro irá agora ser actualizado."));
-        ds.refresh();
-        return TDataAction::Abort;
+        if (!apagar)
+            break;
+        return desactualizado(CodigoErro::RegistoApagado,
+                              QStringLiteral("O registo que está a tentar apagar foi apagado por outro utilizador.\r\n\r\n"
+                                             "O ficheiro irá agora ser actualizado."));
     case dbeDeleteChanged:
-        avisar(CapDesactualizado, QStringLiteral("O registo que está a tentar apagar foi modificado por outro utilizador.\r\n\r\n"
-                                                 "O ficheiro irá agora ser actualizado.\r\n\r\n"
-                                                 "Se ainda desejar apagar o registo, tente novamente."));
-        ds.refresh();
-        return TDataAction::Abort;
+        if (!apagar)
+            break;
+        return desactualizado(CodigoErro::RegistoAlterado,
+                              QStringLiteral("O registo que está a tentar apagar foi modificado por outro utilizador.\r\n\r\n"
+                                             "O ficheiro irá agora ser actualizado.\r\n\r\n"
+                                             "Se ainda desejar apagar o registo, tente novamente."));
+    case dbeEditDeleted:
+        if (apagar)
+            break;
+        // The row is gone: a retry would put its neighbour into edit.
+        return desactualizado(CodigoErro::RegistoApagado,
+                              QStringLiteral("O registo que está a tentar editar foi apagado por outro utilizador.\r\n\r\n"
+                                             "O ficheiro irá agora ser actualizado."));
+    case dbeEditChanged:
+        if (apagar)
+            break;
+        return desactualizado(CodigoErro::RegistoAlterado,
+                              QStringLiteral("O registo que está a tentar editar foi modificado por outro utilizador.\r\n\r\n"
+                                             "O ficheiro irá agora ser actualizado."),
+                              TDataAction::Retry);
     default:
-        return outroErro(e);
+        break;
     }
+    return outro(e);
+}
+
+ErroTabela TDM::ErroFicheiroBloqueado()
+{
+    return pergunta(CodigoErro::FicheiroBloqueado, QStringLiteral("O ficheiro encontra-se bloqueado. \r\n\r\n"
+                                                                  "Deseja tentar a operação novamente ?"));
+}
+
+TDataAction TDM::responder(TDataSet &ds, const ErroTabela &erro)
+{
+    const bool sim = ResponderErroTabela && ResponderErroTabela(erro);
+    if (erro.repetir)
+        return sim ? TDataAction::Retry : TDataAction::Abort;
+    if (erro.actualizar)
+        ds.refresh();
+    return erro.depois;
+}
+
+TDataAction TDM::TableDeleteError(TDataSet &ds, const EDatabaseError &e)
+{
+    return responder(ds, ErroDaTabela(ds, e, OperacaoTabela::Apagar));
 }
 
 TDataAction TDM::TableEditError(TDataSet &ds, const EDatabaseError &e)
 {
-    switch (e.nativeError()) {
-    case dbeFileLocked:
-        return perguntarRepetir(CapFicheiroBloqueado,
-                                QStringLiteral("O ficheiro está bloqueado por outro utilizador.\r\n\r\n"
-                                               "Deseja tentar editar o registo novamente ?"));
-    case dbeRecordLocked:
-        return perguntarRepetir(CapRegistoBloqueado,
-                                QStringLiteral("O registo está bloqueado por outro utilizador.\r\n\r\n"
-                                               "Deseja tentar editar o registo novamente ?"));
-    case dbeEditDeleted:
-        // The row is gone: a retry would put its neighbour into edit.
-        avisar(CapDesactualizado, QStringLiteral("O registo que está a tentar editar foi apagado por outro utilizador.\r\n\r\n"
-                                                 "O ficheiro irá agora ser actualizado."));
-        ds.refresh();
-        return TDataAction::Abort;
-    case dbeEditChanged:
-        avisar(CapDesactualizado, QStringLiteral("O registo que está a tentar editar foi modificado por outro utilizador.\r\n\r\n"
-                                                 "O ficheiro irá agora ser actualizado."));
-        ds.refresh();
-        return TDataAction::Retry;
-    default:
-        return outroErro(e);
-    }
+    return responder(ds, ErroDaTabela(ds, e, OperacaoTabela::Editar));
 }
 
 TDataAction TDM::TablePostError(TDataSet &ds, const EDatabaseError &e)
 {
-    switch (e.nativeError()) {
-    case dbeDuplicateKey: {
-        QString texto;
-        if (&ds == tbPlaGer)
-            texto = QStringLiteral("Já existe uma conta com esse número. Por favor \r\nintroduza uma conta válida.");
-        else if (&ds == tbUsers)
-            texto = QStringLiteral("Já existe um utilizador com esse nome. Por favor \r\nintroduza um nome válido.");
-        else
-            texto = QStringLiteral("Já existe um registo com esse código. Por favor \r\n"
-                                   "introduza um código válido e tente novamente.");
-        MsgDlg(texto, mtError, mbOK, QStringLiteral(" Erro: Código repetido"));
-        return TDataAction::Abort;
-    }
-    case dbeFileLocked:
-        return RepetirFicheiroBloqueado() ? TDataAction::Retry : TDataAction::Abort;
-    default:
-        return outroErro(e);
-    }
-}
-
-bool TDM::RepetirFicheiroBloqueado()
-{
-    return perguntarRepetir(CapFicheiroBloqueado, QStringLiteral("O ficheiro encontra-se bloqueado. \r\n\r\n"
-                                                                 "Deseja tentar a operação novamente ?"))
-        == TDataAction::Retry;
+    return responder(ds, ErroDaTabela(ds, e, OperacaoTabela::Gravar));
 }
 
 QList<TTable *> TDM::TabelasEditaveis() const
@@ -115,27 +126,4 @@ QList<TTable *> TDM::TabelasEditaveis() const
     return {tbPlaGer,    tbPlaAna,    tbPlaCus,    tbPlaMov,     tbUsers,     tbTabDia,    tbTabLan,    tbFirCtr,
             tbFirmas,    tbConverte,  tbTabPaises, tbTabIvaMes,  tbTabIvaAno, tbTabBalCon, tbTabFluxos, tbTabDemFun,
             tbTabDemNat, tbTabAutoDet, tbTabAutoTit, tbTabBalA04, tbTabDemA03, tbTabDemI05, tbPlaGerAOouMZ};
-}
-
-bool TDM::MadExceptionHandler1Exception(const std::exception &e)
-{
-    const auto *db = dynamic_cast<const EDatabaseError *>(&e);
-    if (!db)
-        return false;
-    if (db->nativeError() == dbeFileLocked) {
-        // Another workstation's hold is no fault of the program: told, never reported as a crash.
-        MsgDlg(QStringLiteral("O ficheiro está bloqueado por outro utilizador.\r\n\r\n"
-                              "A operação não foi feita. Por favor, tente novamente mais tarde."),
-               mtWarning, mbOK, CapFicheiroBloqueado);
-        return true;
-    }
-    static constexpr int SqliteReadOnly = 8;
-    if (!db->message().contains(QStringLiteral("Não pode modificar um ficheiro só de leitura"))
-        && (db->sqliteCode() & 0xff) != SqliteReadOnly)
-        return false;
-    MsgDlg(QStringLiteral("O ficheiro ou registo que está a tentar aceder é só de leitura:\r\n\r\n"
-                          "1) Está outro utilizador ou processo a aceder ao ficheiro em\r\n"
-                          "     modo exclusivo (por exemplo, manutenção de ficheiros)."),
-           mtWarning, mbOK, QStringLiteral(" ") + db->message());
-    return true;
 }

@@ -2,7 +2,7 @@
 // Where the windows that show the data module's long operations subscribe; the program's
 // composition root subscribes them as it creates them. The data module draws nothing: it only
 // calls what is here, and with a place empty the operation runs the same, unseen.
-// Its notices to the user are message boxes (MsgDlg), which ask the modal seam first.
+// What it has to tell the user it returns; the windows' side (core/app/modulodados.h) shows it.
 #include "platform/sys/progresso.h"
 
 struct TMostradoresDados {

@@ -3,8 +3,6 @@
 #include "core/data/copiaficheiro.h"
 #include "core/data/tdm.h"
 
-#include "core/app/msgdlg.h"
-
 #include <QDir>
 #include <QFileInfo>
 
@@ -24,7 +22,7 @@ QString PastaAbsoluta(const QString &valorLido, const QString &pastaPrograma, co
     return pastaPrograma + QLatin1Char('/') + valor;
 }
 
-QString PrepararPrimeiraExecucao(const QString &pastaPrograma, QString *erro)
+Resultado<void> PrepararPrimeiraExecucao(const QString &pastaPrograma)
 {
     const QDir prog(pastaPrograma);
     for (const char *pasta : {"UserDB", "UserDB/000", "UserDB/999"})
@@ -42,23 +40,17 @@ QString PrepararPrimeiraExecucao(const QString &pastaPrograma, QString *erro)
         if (QFileInfo::exists(destino))
             continue;
         const QString modelo = prog.filePath(c.modelo);
+        const QString nome = QFileInfo(modelo).fileName();
         if (!QFileInfo::exists(modelo))
-            return QFileInfo(modelo).fileName();
+            return Erro{CodigoErro::FicheiroEmFalta,
+                        QStringLiteral("Não foi possível inicializar o programa porque um\r\nficheiro do sistema não foi encontrado.\r\n\r\n"
+                                       "Ficheiro não encontrado:  ")
+                            + nome,
+                        nome};
         QString motivo;
-        if (!CopiarFicheiro(modelo, destino, &motivo)) {
-            // A copy that cannot be made leaves the program as unable to start as a missing one.
-            if (erro)
-                *erro = motivo;
-            return QFileInfo(modelo).fileName();
-        }
+        // A copy that cannot be made leaves the program as unable to start as a missing one.
+        if (!CopiarFicheiro(modelo, destino, &motivo))
+            return Erro{CodigoErro::Falha, motivo, nome};
     }
-    return QString();
-}
-
-void AvisarModeloEmFalta(const QString &ficheiro)
-{
-    MsgDlg(QStringLiteral("Não foi possível inicializar o programa porque um\r\nficheiro do sistema não foi encontrado.\r\n\r\n"
-                          "Ficheiro não encontrado:  ")
-               + ficheiro,
-           mtError, mbOK, QStringLiteral("Erro de Acesso à Pasta do Sistema do Programa"));
+    return {};
 }

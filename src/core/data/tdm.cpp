@@ -1,6 +1,5 @@
 #include "core/data/tdm.h"
 
-#include "core/app/msgdlg.h"
 #include "core/app/tid.h"
 #include "core/data/colunasplanos.h"
 #include "core/data/saldodocumento.h"
@@ -21,19 +20,12 @@ QString TDM::NomeFicheiroFirma(int firma, int ano)
     return QStringLiteral("UserDB/%1/SNC_Firma%1_%2.abs").arg(n).arg(ano, 4, 10, QLatin1Char('0'));
 }
 
-TDM *TDM::Criar(QObject *parent)
+Resultado<TDM *> TDM::Criar(QObject *parent)
 {
     AcertarPastas();
-    const QString pasta = AppID ? AppID->ProgramDir : QDir::currentPath();
-    QString erro;
-    const QString falta = PrepararPrimeiraExecucao(pasta, &erro);
-    if (!falta.isEmpty()) {
-        if (erro.isEmpty())
-            AvisarModeloEmFalta(falta);
-        else
-            MsgDlg(erro, mtError, mbOK, QStringLiteral("Erro de Acesso à Pasta de Dados do Programa"));
-        return nullptr;
-    }
+    const Resultado<void> preparada = PrepararPrimeiraExecucao(AppID ? AppID->ProgramDir : QDir::currentPath());
+    if (!preparada)
+        return preparada.erro();
     return new TDM(parent);
 }
 

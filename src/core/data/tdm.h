@@ -1,9 +1,11 @@
 #pragma once
 // The data module: the four connections, the cursors several windows share, the report datasets
-// and the shared handlers that turn the engine's errors into messages. One instance, DM. What a
-// single page reads is that page's (the tables page's lists, the map editors' lists, the companies
-// page's period and status); the company, year and period chosen are the session's
-// (core/data/sessaofirma.h).
+// and the shared handlers that turn the engine's errors into what the user is told. One instance, DM.
+// What a single page reads is that page's (the tables page's lists, the map editors' lists, the
+// companies page's period and status); the company, year and period chosen are the session's
+// (core/data/sessaofirma.h). It shows nothing itself: core/app/modulodados.h makes it and shows
+// what it has to tell.
+#include "core/app/resultado.h"
 #include "platform/db/db.h"
 
 #include <QHash>
@@ -33,6 +35,16 @@ struct TLancaLabels {
     bool desequilibrado = false;  // PorLancar, in cents, is not zero: red labels
 };
 
+// A failed delete, edit or post on one of the module's cursors: what the user is told and what
+// follows.
+struct ErroTabela {
+    Erro erro;                                // its code and the box's text
+    bool repetir = false;                     // a question: yes tries the operation again
+    bool actualizar = false;                  // the cursor is read again once the user was told
+    TDataAction depois = TDataAction::Abort;  // after a notice
+};
+enum class OperacaoTabela { Apagar, Editar, Gravar };
+
 class TDM : public QObject {
     Q_OBJECT
 public:
@@ -46,8 +58,9 @@ public:
     static QString NomeFicheiroFirma(int firma, int ano);
 
     // The module of the start-up: settles AppID's folders and makes the first-run folders and
-    // copies; a missing template is told to the user and gives null, which stops the start.
-    static TDM *Criar(QObject *parent = nullptr);
+    // copies. A missing template (FicheiroEmFalta) or a copy that cannot be made (Falha) stops
+    // the start.
+    static Resultado<TDM *> Criar(QObject *parent = nullptr);
     // The module itself: connections, cursors, handlers, report datasets. Connects nothing.
     explicit TDM(QObject *parent = nullptr);
     ~TDM() override;
@@ -94,18 +107,20 @@ public:
     std::function<bool()> PaginaLancamentosVisivel = [] { return false; };
 
     // --- the shared error handlers
+    // What a failed operation on a cursor means, by its native code (and, for a repeated key,
+    // the table).
+    ErroTabela ErroDaTabela(TDataSet &ds, const EDatabaseError &e, OperacaoTabela operacao) const;
+    // The question of a write the file refused (-13), as the post handler asks it.
+    static ErroTabela ErroFicheiroBloqueado();
+    // Tells the user (for a question, gives the yes); set by the windows' side. Unset: nobody is
+    // told, a question counts as no.
+    std::function<bool(const ErroTabela &)> ResponderErroTabela;
+    // The handlers: ErroDaTabela told through ResponderErroTabela, then what follows.
     TDataAction TableDeleteError(TDataSet &ds, const EDatabaseError &e);
     TDataAction TableEditError(TDataSet &ds, const EDatabaseError &e);
     TDataAction TablePostError(TDataSet &ds, const EDatabaseError &e);
     // The 23 editable tables the handlers serve.
     QList<TTable *> TabelasEditaveis() const;
-    // The question of a write the file refused (-13) outside the tables, as the post handler
-    // asks it: true when the user wants to try again.
-    static bool RepetirFicheiroBloqueado();
-
-    // The crash reporter's first look at an exception: true when it was handled here (a file
-    // another workstation holds, or a read-only file, is told as such and the program goes on).
-    bool MadExceptionHandler1Exception(const std::exception &e);
 
     // --- other handlers
     void tbPlaGerCalcFields(TDataSet &ds);
@@ -133,6 +148,7 @@ private:
     void criarComum();
     void criarFirma();
     void ligarHandlers();
+    TDataAction responder(TDataSet &ds, const ErroTabela &erro);
     void lancaDataDocumento(TLancaLabels &l);
     void lancaDiarioEData(TLancaLabels &l);
 };
@@ -140,10 +156,10 @@ private:
 extern TDM *DM;
 
 // First-run preparation of the program folder: the folders "UserDB", "UserDB/000",
-// "UserDB/999" and the three copies from the templates. Returns the file name of the first
-// missing template ("Std_SNC_DbFirmas.abs", ...) or an empty text when all is in place;
-// `erro` gets the reason of a failed copy.
-QString PrepararPrimeiraExecucao(const QString &pastaPrograma, QString *erro = nullptr);
+// "UserDB/999" and the three copies from the templates. Fails at the first missing template
+// (FicheiroEmFalta, its file name "Std_SNC_DbFirmas.abs", ... in the field) or copy that cannot be
+// made (Falha, the reason).
+Resultado<void> PrepararPrimeiraExecucao(const QString &pastaPrograma);
 
 // A folder setting made absolute: "X:..." kept, "\..." or "/..." on the program's drive, anything
 // else inside the program folder.
@@ -152,5 +168,3 @@ QString PastaAbsoluta(const QString &valor, const QString &pastaPrograma, const 
 // AppID's user, data and system folders from the settings (section "Sistema e Interface").
 void AcertarPastas();
 
-// The message of a start without one of its templates.
-void AvisarModeloEmFalta(const QString &ficheiro);

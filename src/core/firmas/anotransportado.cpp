@@ -97,17 +97,25 @@ QString Pergunta(int anoSeguinte)
         .arg(anoSeguinte);
 }
 
-bool ConfirmarAlteracao(TDatabase &firma)
+std::optional<int> PorConfirmar(TDatabase &firma)
 {
     const QString ficheiro = QFileInfo(firma.fileName()).absoluteFilePath();
     if (!confirmado().isEmpty() && confirmado() == ficheiro)
-        return true;
+        return std::nullopt;
     int anoSeguinte = 0;
     if (!SaldosTransportados(ficheiro, &anoSeguinte))
+        return std::nullopt;
+    return anoSeguinte;
+}
+
+bool ConfirmarAlteracao(TDatabase &firma)
+{
+    const std::optional<int> anoSeguinte = PorConfirmar(firma);
+    if (!anoSeguinte)
         return true;
-    if (MsgDlgDefault(Pergunta(anoSeguinte), mtWarning, mbYesNo, QStringLiteral("Saldos já transportados"), mbNo) != mrYes)
+    if (MsgDlgDefault(Pergunta(*anoSeguinte), mtWarning, mbYesNo, QStringLiteral("Saldos já transportados"), mbNo) != mrYes)
         return false;
-    confirmado() = ficheiro;
+    confirmado() = QFileInfo(firma.fileName()).absoluteFilePath();
     return true;
 }
 

@@ -9,6 +9,8 @@
 // "Abertura - Saldo", no entry type, kind "1" or "2", no document date and no tax number.
 #include <QString>
 
+#include <optional>
+
 class TDatabase;
 
 namespace anotransportado {
@@ -29,6 +31,10 @@ bool SaldosTransportados(const QString &ficheiroAno, int *anoSeguinte = nullptr)
 
 // The question asked before a change to a carried year.
 QString Pergunta(int anoSeguinte);
+
+// The next year when a change to the journal of `firma` waits for the user's yes: the year was
+// carried and the user has not agreed since the carry-forward last ran. Asks nothing.
+std::optional<int> PorConfirmar(TDatabase &firma);
 
 // Before a change to the journal of `firma`: true when the year was not carried, or the user
 // agreed (asked once per company-year until the carry-forward runs again).

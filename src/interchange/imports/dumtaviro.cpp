@@ -67,7 +67,7 @@ QString NomeFicheiroDumtaviro(const QString &contribFirma, bool comData, int ano
     return nome + (clientes ? QStringLiteral("_CliMes.dbf") : QStringLiteral("_CliHis.dbf"));
 }
 
-QHash<qint64, ClienteDumtaviro> LerClientesDumtaviro(const DbfTable &t)
+static QHash<qint64, ClienteDumtaviro> lerClientes(const DbfTable &t)
 {
     const int cNum = t.campoObrigatorio(QStringLiteral("CNUM"));
     const int cNom = t.campoObrigatorio(QStringLiteral("CNOM"));
@@ -88,7 +88,12 @@ QHash<qint64, ClienteDumtaviro> LerClientesDumtaviro(const DbfTable &t)
     return r;
 }
 
-QList<DocumentoDumtaviro> LerDocumentosDumtaviro(const DbfTable &t)
+Resultado<QHash<qint64, ClienteDumtaviro>> LerClientesDumtaviro(const DbfTable &t)
+{
+    return Capturar([&] { return lerClientes(t); });
+}
+
+static QList<DocumentoDumtaviro> lerDocumentos(const DbfTable &t)
 {
     const int cTip = t.campoObrigatorio(QStringLiteral("SicTip"));
     const int cCli = t.campoObrigatorio(QStringLiteral("SicCli"));
@@ -127,6 +132,20 @@ QList<DocumentoDumtaviro> LerDocumentosDumtaviro(const DbfTable &t)
         r << d;
     }
     return r;
+}
+
+Resultado<QList<DocumentoDumtaviro>> LerDocumentosDumtaviro(const DbfTable &t)
+{
+    return Capturar([&] { return lerDocumentos(t); });
+}
+
+Resultado<LeituraDumtaviro> LerDumtaviro(const QString &ficheiroClientes, const QString &ficheiroDocumentos)
+{
+    return Capturar([&] {
+        const DbfTable clientes(ficheiroClientes);
+        const DbfTable documentos(ficheiroDocumentos);
+        return LeituraDumtaviro{lerClientes(clientes), lerDocumentos(documentos)};
+    });
 }
 
 void ContasDumtaviro::ler(const OrvaneIni &ini, const QString &documentos)

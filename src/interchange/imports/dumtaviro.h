@@ -37,11 +37,20 @@ struct DocumentoDumtaviro {
 // "SNC_" + tax number + ("_" + year + "-" + period with two digits) + "_CliMes.dbf" / "_CliHis.dbf".
 QString NomeFicheiroDumtaviro(const QString &contribFirma, bool comData, int ano, int mes, bool clientes);
 
-// Every customer, the first of each number kept. Throws Recusa ("Registo n: ...").
-QHash<qint64, ClienteDumtaviro> LerClientesDumtaviro(const DbfTable &t);
+// Every customer, the first of each number kept. Refused ("Registo n: ...") on a record that does
+// not convert.
+Resultado<QHash<qint64, ClienteDumtaviro>> LerClientesDumtaviro(const DbfTable &t);
 // Every live record in file order: those of a kind the import posts with all their fields, the
-// others with their kind and number only (they are noted and take no number). Throws Recusa ("Registo n: ...") on the first that does not convert.
-QList<DocumentoDumtaviro> LerDocumentosDumtaviro(const DbfTable &t);
+// others with their kind and number only (they are noted and take no number). Refused
+// ("Registo n: ...") on the first that does not convert.
+Resultado<QList<DocumentoDumtaviro>> LerDocumentosDumtaviro(const DbfTable &t);
+
+struct LeituraDumtaviro {
+    QHash<qint64, ClienteDumtaviro> clientes;
+    QList<DocumentoDumtaviro> documentos;
+};
+// Both tables read whole; refused when either cannot be opened or a record does not convert.
+Resultado<LeituraDumtaviro> LerDumtaviro(const QString &ficheiroClientes, const QString &ficheiroDocumentos);
 
 // The accounts, descriptions and options of the integration, as the settings keep them.
 struct ContasDumtaviro {

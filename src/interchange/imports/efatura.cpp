@@ -100,7 +100,7 @@ QDate DataEFatura(const QString &texto)
     return {};
 }
 
-QList<LinhaEFatura> LerEFatura(const QString &texto, bool formato2023)
+static QList<LinhaEFatura> lerEFatura(const QString &texto, bool formato2023)
 {
     QList<LinhaEFatura> r;
     static const QRegularExpression separador(QStringLiteral("\"[,;]\""));
@@ -167,6 +167,11 @@ QList<LinhaEFatura> LerEFatura(const QString &texto, bool formato2023)
         r << e;
     }
     return r;
+}
+
+Resultado<QList<LinhaEFatura>> LerEFatura(const QString &texto, bool formato2023)
+{
+    return Capturar([&] { return lerEFatura(texto, formato2023); });
 }
 
 ContasEFatura::ContasEFatura()

@@ -31,8 +31,8 @@ std::optional<Montante> ValorEFatura(const QString &texto);
 // "2023-03-05" or "05-03-2023" (any separator); invalid when neither.
 QDate DataEFatura(const QString &texto);
 
-// Every row of the file after its header; refuses (Recusa, "Linha n: ...") on the first bad line.
-QList<LinhaEFatura> LerEFatura(const QString &texto, bool formato2023);
+// Every row of the file after its header; refused ("Linha n: ...") on the first bad line.
+Resultado<QList<LinhaEFatura>> LerEFatura(const QString &texto, bool formato2023);
 
 // The accounts, descriptions and options of the integration, as the settings keep them.
 struct ContasEFatura {

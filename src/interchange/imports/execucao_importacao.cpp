@@ -21,19 +21,20 @@ void AvisoImportacao(const QString &texto, QWidget *dono)
     MsgDlg(texto, mtWarning, mbOK, QStringLiteral(" ATENÇÃO"), dono);
 }
 
-std::optional<ResultadoImportacao> CorrerImportacao(const PlanoImportacao &plano, const SessaoFirma &sessao,
-                                                    NotesMemo *notas, QWidget *dono, Progresso *barra,
-                                                    const std::function<bool()> &confirmar)
+Resultado<ResumoImportacao> CorrerImportacao(const PlanoImportacao &plano, const SessaoFirma &sessao,
+                                             NotesMemo *notas, QWidget *dono, Progresso *barra,
+                                             const std::function<bool()> &confirmar)
 {
     TDatabase &db = sessao.BaseFirma();
+    const Erro desistiu{CodigoErro::Abandonado, {}, {}};
     if (const auto anterior = ImportacaoAnterior(db, plano.sha256, plano.tipo)) {
         if (MsgDlgDefault(PerguntaRepeticao(*anterior), mtConfirmation, mbYesNo, QString(), mbNo, dono) != mrYes)
-            return std::nullopt;
+            return desistiu;
     }
     if (confirmar && !confirmar())
-        return std::nullopt;
+        return desistiu;
     if (!anotransportado::ConfirmarAlteracao(db))
-        return std::nullopt;
+        return desistiu;
     if (notas)
         notas->clear();
     auto registar = [notas](const QString &linha) {
@@ -60,21 +61,19 @@ std::optional<ResultadoImportacao> CorrerImportacao(const PlanoImportacao &plano
         if (!controlo->isEmpty())
             ctx.periodoBloqueado = [controlo](int p) { return TSeleccaoFirma::PeriodoBloqueado(*controlo, p); };
     }
-    try {
-        const ResultadoImportacao r = Executar(db, plano, ctx);
-        for (const QString &l : FimRegisto(plano, r))
+    const Resultado<ResumoImportacao> r = Executar(db, plano, ctx);
+    if (r) {
+        for (const QString &l : FimRegisto(plano, *r))
             registar(l);
         PlaySoundOK();
-        return r;
-    } catch (const Recusa &e) {
-        registar(e.texto());
-        AvisoImportacao(e.texto(), dono);
-    } catch (const std::exception &e) {
-        MsgDlg(QStringLiteral("Não foi possível importar os Movimentos\r\n\r\nMensagem de erro:\r\n\r\n")
-                   + QString::fromUtf8(e.what()),
+    } else if (r.falhou(CodigoErro::Recusado)) {
+        registar(r.erro().texto);
+        AvisoImportacao(r.erro().texto, dono);
+    } else {
+        MsgDlg(QStringLiteral("Não foi possível importar os Movimentos\r\n\r\nMensagem de erro:\r\n\r\n") + r.erro().texto,
                mtError, mbOK, QString(), dono);
     }
-    return std::nullopt;
+    return r;
 }
 
 } // namespace importacao

@@ -5,7 +5,6 @@
 #include "interchange/imports/nucleo_importacao.h"
 
 #include <functional>
-#include <optional>
 
 class NotesMemo;
 class Progresso;
@@ -15,12 +14,13 @@ class SessaoFirma;
 namespace importacao {
 
 // Runs the plan into the session's company-year (its taxonomy type and period locks apply), the
-// log going to `notas`, which is cleared first. Nothing when the user declined a repeat, the run was
-// refused or it failed (all said in a box). `confirmar`, when given, asks the import's own
-// questions after the one on a repeat; false declines the run.
-std::optional<ResultadoImportacao> CorrerImportacao(const PlanoImportacao &plano, const SessaoFirma &sessao,
-                                                    NotesMemo *notas, QWidget *dono, Progresso *barra = nullptr,
-                                                    const std::function<bool()> &confirmar = {});
+// log going to `notas`, which is cleared first. Fails with Abandonado when the user declined a repeat
+// or a change to a carried year, or as importacao::Executar does (the refusal or the failure
+// shown in its box). `confirmar`, when given, asks the import's own questions after the one on a
+// repeat; false declines the run.
+Resultado<ResumoImportacao> CorrerImportacao(const PlanoImportacao &plano, const SessaoFirma &sessao,
+                                             NotesMemo *notas, QWidget *dono, Progresso *barra = nullptr,
+                                             const std::function<bool()> &confirmar = {});
 
 // A warning with the imports' caption.
 void AvisoImportacao(const QString &texto, QWidget *dono);

@@ -178,7 +178,8 @@ bool ExtensaoAsc(const QString &caminho)
     return caminho.toUpper().endsWith(QLatin1String(".ASC"));
 }
 
-ExportacaoMov ExportarMovimentos(TDatabase &db, int mesIni, int diaIni, int mesFim, int diaFim, Progresso *progresso)
+static ExportacaoMov exportarMovimentos(TDatabase &db, int mesIni, int diaIni, int mesFim, int diaFim,
+                                       Progresso *progresso)
 {
     PassoProgresso passo(progresso, db.selectValue(QStringLiteral("SELECT count(*) FROM PLA_MOV")).toInt64());
     ExportacaoMov r;
@@ -227,7 +228,7 @@ ExportacaoMov ExportarMovimentos(TDatabase &db, int mesIni, int diaIni, int mesF
         const int total = largas.size();
         if (total > 20)
             largas = largas.mid(0, 20) << QStringLiteral("... e mais %1").arg(total - 20);
-        throw Recusa(QStringLiteral("Há %1 linhas com valores que não cabem no registo do ficheiro:\r\n\r\n%2")
+        Recusar(QStringLiteral("Há %1 linhas com valores que não cabem no registo do ficheiro:\r\n\r\n%2")
                          .arg(total)
                          .arg(largas.join(QStringLiteral("\r\n"))));
     }
@@ -236,7 +237,13 @@ ExportacaoMov ExportarMovimentos(TDatabase &db, int mesIni, int diaIni, int mesF
     return r;
 }
 
-PlanoImportacao LerFicheiroMov(const QByteArray &bytes, int ano, bool incluirDuplicados)
+Resultado<ExportacaoMov> ExportarMovimentos(TDatabase &db, int mesIni, int diaIni, int mesFim, int diaFim,
+                                            Progresso *progresso)
+{
+    return Capturar([&] { return exportarMovimentos(db, mesIni, diaIni, mesFim, diaFim, progresso); });
+}
+
+static PlanoImportacao lerFicheiroMov(const QByteArray &bytes, int ano, bool incluirDuplicados)
 {
     PlanoImportacao plano;
     plano.tipo = TipoImportacaoMov;
@@ -278,6 +285,11 @@ PlanoImportacao LerFicheiroMov(const QByteArray &bytes, int ano, bool incluirDup
         plano.documentos.last().linhas << l;
     }
     return plano;
+}
+
+Resultado<PlanoImportacao> LerFicheiroMov(const QByteArray &bytes, int ano, bool incluirDuplicados)
+{
+    return Capturar([&] { return lerFicheiroMov(bytes, ano, incluirDuplicados); });
 }
 
 } // namespace importacao

@@ -36,13 +36,13 @@ struct ExportacaoMov {
 };
 
 // The lines whose period * 100 + day lies in the range, both ends included, in period order and
-// then in the order they were written. Refuses (Recusa), naming them, lines that do not fit.
+// then in the order they were written. Refused, naming them, when lines do not fit.
 // `progresso` counts the journal's lines: each line of the range is a step, the end fills it.
-ExportacaoMov ExportarMovimentos(TDatabase &db, int mesIni, int diaIni, int mesFim, int diaFim,
-                                 Progresso *progresso = nullptr);
+Resultado<ExportacaoMov> ExportarMovimentos(TDatabase &db, int mesIni, int diaIni, int mesFim, int diaFim,
+                                            Progresso *progresso = nullptr);
 
-// The whole file as a plan that keeps the file's numbers and kinds; refuses (Recusa) on the first
+// The whole file as a plan that keeps the file's numbers and kinds; refused on the first
 // bad record with "Linha n: " and what is wrong. Blank lines are skipped.
-PlanoImportacao LerFicheiroMov(const QByteArray &bytes, int ano, bool incluirDuplicados);
+Resultado<PlanoImportacao> LerFicheiroMov(const QByteArray &bytes, int ano, bool incluirDuplicados);
 
 } // namespace importacao

@@ -112,18 +112,20 @@ bool TFormExportarMov::GravarFicheiroMov()
     Correr correr(this, {btnGravar, btnSair});
     TBarraProgresso barra(barraProgresso);
     try {
-        const importacao::ExportacaoMov e =
-            importacao::ExportarMovimentos(DM->DatabaseFirma, SpinEditMesIni->value(), SpinEditDiaIni->value(),
-                                           SpinEditMesFim->value(), SpinEditDiaFim->value(), &barra);
+        const Resultado<importacao::ExportacaoMov> e = importacao::ExportarMovimentos(
+            DM->DatabaseFirma, SpinEditMesIni->value(), SpinEditDiaIni->value(), SpinEditMesFim->value(), SpinEditDiaFim->value(),
+            &barra);
+        if (!e) {
+            importacao::AvisoImportacao(e.erro().texto, this);
+            return false;
+        }
         QSaveFile f(caminho);
-        if (!f.open(QIODevice::WriteOnly) || f.write(e.bytes) != e.bytes.size() || !f.commit())
+        if (!f.open(QIODevice::WriteOnly) || f.write(e->bytes) != e->bytes.size() || !f.commit())
             throw std::runtime_error(f.errorString().toStdString());
         Ficheiro->gravar();
-        MsgDlg(QStringLiteral("Exportação concluída com sucesso.\r\n\r\nExportadas %1 linhas de movimentos.").arg(e.linhas),
+        MsgDlg(QStringLiteral("Exportação concluída com sucesso.\r\n\r\nExportadas %1 linhas de movimentos.").arg(e->linhas),
                mtInformation, mbOK, QStringLiteral("Exportação de Movimentos"), this);
         return true;
-    } catch (const importacao::Recusa &r) {
-        importacao::AvisoImportacao(r.texto(), this);
     } catch (const std::exception &x) {
         MsgDlg(QStringLiteral("Não foi possível exportar os Movimentos\r\n\r\nMensagem de erro:\r\n\r\n") + QString::fromUtf8(x.what()),
                mtError, mbOK, QString(), this);

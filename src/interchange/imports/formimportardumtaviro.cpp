@@ -338,22 +338,17 @@ bool TFormImportarDumtaviro::btnImportarClick()
     Paginas->setCurrentIndex(PagNotas);
     Correr correr(this, QList<QWidget *>{btnImportar} + QList<QWidget *>(botoesSair_.begin(), botoesSair_.end()));
     const SessaoFirma &sessao = SessaoFirma::Actual();
-    QHash<qint64, ClienteDumtaviro> lidos;
-    QList<DocumentoDumtaviro> docs;
-    QByteArray bytes;
-    try {
-        DbfTable tc(clientes);
-        DbfTable td(documentos);
-        lidos = LerClientesDumtaviro(tc);
-        docs = LerDocumentosDumtaviro(td);
-        for (const QString &f : {clientes, documentos}) {
-            QFile ficheiro(f);
-            if (ficheiro.open(QIODevice::ReadOnly))
-                bytes += Sha256(ficheiro.readAll());
-        }
-    } catch (const Recusa &r) {
-        recusar(r.texto());
+    const Resultado<LeituraDumtaviro> lidos = LerDumtaviro(clientes, documentos);
+    if (!lidos) {
+        recusar(lidos.erro().texto);
         return false;
+    }
+    const QList<DocumentoDumtaviro> &docs = lidos->documentos;
+    QByteArray bytes;
+    for (const QString &f : {clientes, documentos}) {
+        QFile ficheiro(f);
+        if (ficheiro.open(QIODevice::ReadOnly))
+            bytes += Sha256(ficheiro.readAll());
     }
     const ForaDoAno fora = DumtaviroPlanner::DocumentosForaDoAno(docs, sessao.Ano());
     if (fora.documentos > 0) {
@@ -369,7 +364,7 @@ bool TFormImportarDumtaviro::btnImportarClick()
     OpcoesDumtaviro o;
     o.diario = ComboBoxDiario->currentData().toInt();
     o.primeiroNumero = SpinEditNint->value();
-    const PlanoImportacao plano = DumtaviroPlanner(contas, o).IntegrarMovimentos(docs, lidos, Sha256(bytes));
+    const PlanoImportacao plano = DumtaviroPlanner(contas, o).IntegrarMovimentos(docs, lidos->clientes, Sha256(bytes));
     TBarraProgresso barra(barraProgresso);
     if (!CorrerImportacao(plano, sessao, MemoNotas, this, &barra))
         return false;

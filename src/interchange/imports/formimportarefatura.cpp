@@ -352,16 +352,16 @@ bool TFormImportarEFatura::CarregarFicheiro(const QString &caminho)
 
 bool TFormImportarEFatura::btnProcessarClick()
 {
-    try {
-        linhas_ = LerEFatura(MemoFicheiro->toPlainText(), CheckBoxFormato2023->isChecked());
-    } catch (const Recusa &r) {
+    const Resultado<QList<LinhaEFatura>> lidas = LerEFatura(MemoFicheiro->toPlainText(), CheckBoxFormato2023->isChecked());
+    if (!lidas) {
         linhas_.clear();
         preencherGrelha();
         btnIntegrar->setEnabled(false);
-        MemoNotas->addLine(r.texto());
-        AvisoImportacao(r.texto(), this);
+        MemoNotas->addLine(lidas.erro().texto);
+        AvisoImportacao(lidas.erro().texto, this);
         return false;
     }
+    linhas_ = *lidas;
     preencherGrelha();
     btnIntegrar->setEnabled(!ficheiro_.isEmpty() && !linhas_.isEmpty());
     return true;
@@ -406,13 +406,13 @@ bool TFormImportarEFatura::btnIntegrarClick()
     o.diario = ComboBoxDiario->currentData().toInt();
     o.primeiroNumero = SpinEditNint->value();
     const PlanoImportacao plano = PlanearEFatura(linhas_, contas, o, Sha256(bytes_));
-    std::optional<ResultadoImportacao> r;
+    bool integrado;
     {
         Correr correr(this, {btnLer, btnParametros, btnIntegrar, btnSair});
         TBarraProgresso barra(ProgressBarIntegrar);
-        r = CorrerImportacao(plano, sessao, MemoNotas, this, &barra);
+        integrado = CorrerImportacao(plano, sessao, MemoNotas, this, &barra).ok();
     }
-    if (!r)
+    if (!integrado)
         return false;
     ProgressBarIntegrar->setValue(ProgressBarIntegrar->maximum());
     contas.gravar(*AppID->Ini);

@@ -58,16 +58,14 @@ bool TFormImportarMov::LerFicheiroMov()
     const QByteArray bytes = f.readAll();
     Correr correr(this, {btnGravar, btnSair});
     const SessaoFirma &sessao = SessaoFirma::Actual();
-    importacao::PlanoImportacao plano;
-    try {
-        plano = importacao::LerFicheiroMov(bytes, sessao.Ano(), CheckBoxDuplicados->isChecked());
-    } catch (const importacao::Recusa &r) {
+    const Resultado<importacao::PlanoImportacao> plano = importacao::LerFicheiroMov(bytes, sessao.Ano(), CheckBoxDuplicados->isChecked());
+    if (!plano) {
         MemoNotas->clear();
-        MemoNotas->addLine(r.texto());
-        importacao::AvisoImportacao(r.texto(), this);
+        MemoNotas->addLine(plano.erro().texto);
+        importacao::AvisoImportacao(plano.erro().texto, this);
         return false;
     }
-    if (!importacao::CorrerImportacao(plano, sessao, MemoNotas, this))
+    if (!importacao::CorrerImportacao(*plano, sessao, MemoNotas, this))
         return false;
     Ficheiro->gravar();
     return true;

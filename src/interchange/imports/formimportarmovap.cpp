@@ -107,16 +107,14 @@ bool TFormImportarMovAP::LerFicheiroAP()
     o.ano = sessao.Ano();
     o.diario = ComboBoxDiario->currentData().toInt();
     o.primeiroNumero = SpinEditNint->value();
-    PlanoImportacao plano;
-    try {
-        plano = importacao::LerFicheiroAP(bytes, o);
-    } catch (const Recusa &r) {
+    const Resultado<PlanoImportacao> plano = importacao::LerFicheiroAP(bytes, o);
+    if (!plano) {
         MemoNotas->clear();
-        MemoNotas->addLine(r.texto());
-        AvisoImportacao(r.texto(), this);
+        MemoNotas->addLine(plano.erro().texto);
+        AvisoImportacao(plano.erro().texto, this);
         return false;
     }
-    if (!CorrerImportacao(plano, sessao, MemoNotas, this))
+    if (!CorrerImportacao(*plano, sessao, MemoNotas, this))
         return false;
     AppID->Ini->WriteString(SeccaoAP, ChaveFicheiro, caminho);
     return true;

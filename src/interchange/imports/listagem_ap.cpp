@@ -37,7 +37,7 @@ bool ExtensaoListagem(const QString &caminho)
     return m.endsWith(QLatin1String(".ASC")) || m.endsWith(QLatin1String(".TXT"));
 }
 
-PlanoImportacao LerFicheiroAP(const QByteArray &bytes, const OpcoesAP &opcoes)
+static PlanoImportacao lerFicheiroAP(const QByteArray &bytes, const OpcoesAP &opcoes)
 {
     PlanoImportacao plano;
     plano.tipo = TipoImportacaoAP;
@@ -96,6 +96,11 @@ PlanoImportacao LerFicheiroAP(const QByteArray &bytes, const OpcoesAP &opcoes)
     }
     fechar();
     return plano;
+}
+
+Resultado<PlanoImportacao> LerFicheiroAP(const QByteArray &bytes, const OpcoesAP &opcoes)
+{
+    return Capturar([&] { return lerFicheiroAP(bytes, opcoes); });
 }
 
 } // namespace importacao

@@ -18,8 +18,8 @@ struct OpcoesAP {
 // True when the name ends in ".asc" or ".txt", in any case.
 bool ExtensaoListagem(const QString &caminho);
 
-// The whole listing as numbered documents of the month; refuses (Recusa, "Linha n: ...") on the
+// The whole listing as numbered documents of the month; refused ("Linha n: ...") on the
 // first bad line. Every number the run will give must be free in the month.
-PlanoImportacao LerFicheiroAP(const QByteArray &bytes, const OpcoesAP &opcoes);
+Resultado<PlanoImportacao> LerFicheiroAP(const QByteArray &bytes, const OpcoesAP &opcoes);
 
 } // namespace importacao

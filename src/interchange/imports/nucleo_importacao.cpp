@@ -67,7 +67,7 @@ void verificarPlano(TDatabase &db, const PlanoImportacao &plano, const ContextoI
         }
     }
     if (!longos.isEmpty())
-        throw Recusa(QStringLiteral("As contas seguintes têm mais de %1 caracteres:\r\n\r\n%2")
+        Recusar(QStringLiteral("As contas seguintes têm mais de %1 caracteres:\r\n\r\n%2")
                          .arg(TamanhoMaximoConta)
                          .arg(longos.join(QStringLiteral("\r\n"))));
     if (ctx.periodoBloqueado) {
@@ -78,7 +78,7 @@ void verificarPlano(TDatabase &db, const PlanoImportacao &plano, const ContextoI
             if (ctx.periodoBloqueado(p))
                 bloqueados << NomePeriodo(p);
         if (!bloqueados.isEmpty())
-            throw Recusa(QStringLiteral("O ficheiro tem movimentos em períodos bloqueados:\r\n\r\n%1")
+            Recusar(QStringLiteral("O ficheiro tem movimentos em períodos bloqueados:\r\n\r\n%1")
                              .arg(bloqueados.join(QStringLiteral(", "))));
     }
     if (plano.recusarNumerosUsados) {
@@ -102,7 +102,7 @@ void verificarPlano(TDatabase &db, const PlanoImportacao &plano, const ContextoI
             ++numero;
         }
         if (!usados.isEmpty())
-            throw Recusa(QStringLiteral("Já existem movimentos com esse número interno: %1")
+            Recusar(QStringLiteral("Já existem movimentos com esse número interno: %1")
                              .arg(usados.join(QStringLiteral(", "))));
     }
 }
@@ -246,9 +246,14 @@ QString TextoWindows1252(const QByteArray &bytes)
     return r;
 }
 
+void Recusar(const QString &texto)
+{
+    Levantar({CodigoErro::Recusado, texto, {}});
+}
+
 void RecusarLinha(int linha, const QString &texto)
 {
-    throw Recusa(QStringLiteral("Linha %1: %2").arg(linha).arg(TextoVisivel(texto)));
+    Recusar(QStringLiteral("Linha %1: %2").arg(linha).arg(TextoVisivel(texto)));
 }
 
 QString TextoVisivel(const QString &texto)
@@ -368,9 +373,9 @@ public:
     void lancar(const LinhaMovimento &m, qint64 nint, const QString &descricao)
     {
         if (!porConjuntos()) {
-            const QString msg = motor_.IntegrarMovimento(m, {}, descricao);
-            if (!msg.isEmpty())
-                importacao::registar(ctx_, mensagem(nint, msg));
+            const Resultado<void> lancada = motor_.IntegrarMovimento(m, {}, descricao);
+            if (!lancada)
+                importacao::registar(ctx_, mensagem(nint, lancada.erro().texto));
             return;
         }
         conjunto_.acrescentar(m, descricao);
@@ -440,13 +445,11 @@ private:
     QSet<QString> codigos_; // general codes of the waiting lines and their 2-character prefixes
 };
 
-} // namespace
-
-ResultadoImportacao Executar(TDatabase &db, const PlanoImportacao &plano, const ContextoImportacao &ctx)
+ResumoImportacao executar(TDatabase &db, const PlanoImportacao &plano, const ContextoImportacao &ctx)
 {
     verificarPlano(db, plano, ctx);
 
-    ResultadoImportacao r;
+    ResumoImportacao r;
     qint64 totalLinhas = 0;
     for (const DocumentoPlaneado &d : plano.documentos)
         totalLinhas += d.linhas.size();
@@ -557,7 +560,18 @@ ResultadoImportacao Executar(TDatabase &db, const PlanoImportacao &plano, const 
     return r;
 }
 
-QStringList FimRegisto(const PlanoImportacao &plano, const ResultadoImportacao &r)
+} // namespace
+
+Resultado<ResumoImportacao> Executar(TDatabase &db, const PlanoImportacao &plano, const ContextoImportacao &ctx)
+{
+    try {
+        return executar(db, plano, ctx);
+    } catch (const std::exception &e) {
+        return ErroDe(e);
+    }
+}
+
+QStringList FimRegisto(const PlanoImportacao &plano, const ResumoImportacao &r)
 {
     QStringList l{QString(58, QLatin1Char('_')), QString(),
                   QStringLiteral("Importação concluída. Importadas %1 linhas de movimentos.").arg(r.linhas)};

@@ -5,6 +5,7 @@
 // the engine's messages are logged and the run goes on; the documents it touched are judged by the
 // journal's own check; a table of completed imports lets a repeat be noticed before it posts twice.
 #include "bookkeeping/posting/planos.h"
+#include "core/app/resultado.h"
 #include "platform/sys/montante.h"
 
 #include <QByteArray>
@@ -15,22 +16,15 @@
 
 #include <functional>
 #include <optional>
-#include <stdexcept>
 
 class TDatabase;
 class Progresso;
 
 namespace importacao {
 
-// A refusal before anything is written: shown as a warning, nothing changes.
-class Recusa : public std::runtime_error {
-public:
-    explicit Recusa(const QString &texto) : std::runtime_error(texto.toStdString()), texto_(texto) {}
-    const QString &texto() const { return texto_; }
-
-private:
-    QString texto_;
-};
+// A refusal before anything is written (shown as a warning, nothing changes), raised from deep in
+// a reader; the reader's entry point returns it as its error (CodigoErro::Recusado).
+[[noreturn]] void Recusar(const QString &texto);
 
 inline constexpr int TamanhoMaximoConta = 15;
 // An account keeps this many characters of a tax number (`PlaContrib`).
@@ -111,7 +105,7 @@ struct ContextoImportacao {
     Progresso *progresso = nullptr;
 };
 
-struct ResultadoImportacao {
+struct ResumoImportacao {
     int linhas = 0;
     int ignoradas = 0;
     int documentos = 0;
@@ -152,11 +146,12 @@ QString PerguntaRepeticao(const QDate &data);
 QByteArray Sha256(const QByteArray &bytes);
 
 // Writes the plan in one transaction. Refusals (locked periods, codes too long, numbers in use)
-// raise Recusa before anything is written; any other failure raises after undoing everything.
-ResultadoImportacao Executar(TDatabase &db, const PlanoImportacao &plano, const ContextoImportacao &ctx);
+// fail it with Recusado before anything is written; anything else fails it (FicheiroBloqueado
+// while another workstation holds the file, else Falha) after undoing everything.
+Resultado<ResumoImportacao> Executar(TDatabase &db, const PlanoImportacao &plano, const ContextoImportacao &ctx);
 
 // The log's first line and its closing lines.
 inline const QString InicioRegisto = QStringLiteral("Inicio da importação de movimentos ...");
-QStringList FimRegisto(const PlanoImportacao &plano, const ResultadoImportacao &r);
+QStringList FimRegisto(const PlanoImportacao &plano, const ResumoImportacao &r);
 
 } // namespace importacao

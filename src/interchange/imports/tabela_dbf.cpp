@@ -104,7 +104,7 @@ DbfTable::DbfTable(const QString &caminho)
         h_->dbf = DBFOpenLL(nome.constData(), "rb", &hooks);
     if (!h_->dbf) {
         delete h_;
-        throw Recusa(QStringLiteral("Não foi possível abrir a tabela %1").arg(QDir::toNativeSeparators(caminho)));
+        Recusar(QStringLiteral("Não foi possível abrir a tabela %1").arg(QDir::toNativeSeparators(caminho)));
     }
     // A header whose fields run past the record, or that counts more records than the file
     // holds, would have us read past the record or lose the missing ones unseen.
@@ -127,7 +127,7 @@ DbfTable::DbfTable(const QString &caminho)
     if (!defeito.isEmpty()) {
         DBFClose(d);
         delete h_;
-        throw Recusa(QStringLiteral("A tabela %1 está danificada: %2").arg(QDir::toNativeSeparators(caminho), defeito));
+        Recusar(QStringLiteral("A tabela %1 está danificada: %2").arg(QDir::toNativeSeparators(caminho), defeito));
     }
     if (const char *p = PaginaDoControlador(h_->dbf->iLanguageDriver))
         pagina_ = p;
@@ -163,13 +163,13 @@ int DbfTable::campoObrigatorio(const QString &nome) const
 {
     const int c = campo(nome);
     if (c < 0)
-        throw Recusa(QStringLiteral("O ficheiro %1 não tem o campo %2").arg(ficheiro_, nome));
+        Recusar(QStringLiteral("O ficheiro %1 não tem o campo %2").arg(ficheiro_, nome));
     return c;
 }
 
 void DbfTable::recusar(int registo, const QString &texto) const
 {
-    throw Recusa(QStringLiteral("Registo %1: %2 (%3)").arg(registo + 1).arg(TextoVisivel(texto), ficheiro_));
+    Recusar(QStringLiteral("Registo %1: %2 (%3)").arg(registo + 1).arg(TextoVisivel(texto), ficheiro_));
 }
 
 const char *DbfTable::bytes(int registo, int campo, int *tamanho) const

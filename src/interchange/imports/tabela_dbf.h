@@ -15,7 +15,7 @@ namespace importacao {
 
 class DbfTable {
 public:
-    // Throws Recusa when the file cannot be opened as a table.
+    // Refuses (Recusar) when the file cannot be opened as a table.
     explicit DbfTable(const QString &caminho);
     ~DbfTable();
     DbfTable(const DbfTable &) = delete;
@@ -30,7 +30,7 @@ public:
 
     // -1 when the table has no such field.
     int campo(const QString &nome) const;
-    // Throws Recusa naming the file and the field.
+    // Refuses (Recusar) naming the file and the field.
     int campoObrigatorio(const QString &nome) const;
 
     // Records count from 0; refusals name them from 1 ("Registo n: ...").

@@ -61,15 +61,14 @@ ResultadoIntegracao IntegrarMovimentos(const Listas &listas, const PedidoIntegra
     opcoes.importarDocumentos = pedido.importarDocumentos;
     opcoes.importarPagamentos = pedido.importarPagamentos;
     opcoes.paisesUE = AppID ? AppID->PaisesUE : PaisesUEList();
-    PlanoImportacao plano;
-    try {
-        plano = SaftInvoicingPlanner(pedido.contas, opcoes, ContribNaFirma(DM->DatabaseFirma)).planear(listas);
-    } catch (const Recusa &e) {
+    const Resultado<PlanoImportacao> plano =
+        SaftInvoicingPlanner(pedido.contas, opcoes, ContribNaFirma(DM->DatabaseFirma)).planear(listas);
+    if (!plano) {
         if (notas) {
             notas->clear();
-            notas->addLine(e.texto());
+            notas->addLine(plano.erro().texto);
         }
-        AvisoImportacao(e.texto(), dono);
+        AvisoImportacao(plano.erro().texto, dono);
         return r;
     }
 
@@ -83,7 +82,7 @@ ResultadoIntegracao IntegrarMovimentos(const Listas &listas, const PedidoIntegra
             return false;
         return true;
     };
-    const auto resultado = CorrerImportacao(plano, sessao, notas, dono, barra, confirmar);
+    const auto resultado = CorrerImportacao(*plano, sessao, notas, dono, barra, confirmar);
     if (!resultado)
         return r;
     r.integrado = true;

@@ -20,7 +20,7 @@ struct PedidoIntegracao {
 struct ResultadoIntegracao {
     bool integrado = false;
     bool faltaNumero = false;       // refused for want of a first number
-    importacao::ResultadoImportacao resultado;
+    importacao::ResumoImportacao resultado;
 };
 
 // The tax numbers kept on the accounts of the company-year's general chart.

@@ -77,7 +77,7 @@ SaftInvoicingPlanner::SaftInvoicingPlanner(ContasSaft contas, OpcoesIntegracao o
 {
 }
 
-PlanoImportacao SaftInvoicingPlanner::planear(const Listas &listas)
+PlanoImportacao SaftInvoicingPlanner::planearOuRecusar(const Listas &listas)
 {
     plano_ = {};
     plano_.tipo = TipoImportacaoSaft;
@@ -95,6 +95,11 @@ PlanoImportacao SaftInvoicingPlanner::planear(const Listas &listas)
         for (const Pagamento &p : listas.pagamentos)
             recibo(p);
     return std::move(plano_);
+}
+
+Resultado<PlanoImportacao> SaftInvoicingPlanner::planear(const Listas &listas)
+{
+    return Capturar([&] { return planearOuRecusar(listas); });
 }
 
 void SaftInvoicingPlanner::clientes(const Listas &listas)
@@ -126,7 +131,7 @@ void SaftInvoicingPlanner::clientes(const Listas &listas)
             const QString outro = QString::number(StrDigitsToInt(c.customerTaxID));
             const QString alternativa = NomeConta(prefixo, outro, contas_.digitos);
             if (detida(alternativa, meu, c.customerTaxID))
-                throw Recusa(QStringLiteral("O cliente %1 (contribuinte %2) não tem conta própria: as contas %3 e %4 "
+                Recusar(QStringLiteral("O cliente %1 (contribuinte %2) não tem conta própria: as contas %3 e %4 "
                                             "pertencem a outros contribuintes.")
                                  .arg(c.customerID, c.customerTaxID, codigo, alternativa));
             avisos.notas << QStringLiteral(" - Cliente %1 (contribuinte %2): a conta %3 é de outro contribuinte; fica na conta %4")
@@ -195,7 +200,7 @@ void SaftInvoicingPlanner::documento(const Fatura &f)
         return;
     }
     if (!f.invoiceDate.isValid())
-        throw Recusa(QStringLiteral("O documento %1 não tem uma data válida.").arg(f.invoiceNo));
+        Recusar(QStringLiteral("O documento %1 não tem uma data válida.").arg(f.invoiceNo));
     fatura_ = &f;
     parte_ = parteDe(f.customerID, f.numeroCliente);
     data_ = f.invoiceDate;
@@ -245,7 +250,7 @@ void SaftInvoicingPlanner::recibo(const Pagamento &p)
         return;
     }
     if (!p.transactionDate.isValid())
-        throw Recusa(QStringLiteral("O recibo %1 não tem uma data válida.").arg(p.paymentRefNo));
+        Recusar(QStringLiteral("O recibo %1 não tem uma data válida.").arg(p.paymentRefNo));
     parte_ = parteDe(p.customerID, p.numeroCliente);
     data_ = p.transactionDate;
     doc_ = {};

@@ -40,10 +40,11 @@ class SaftInvoicingPlanner {
 public:
     SaftInvoicingPlanner(ContasSaft contas, OpcoesIntegracao opcoes, ContribGuardado guardado);
 
-    // Refuses (importacao::Recusa) when a customer finds no account of its own.
-    importacao::PlanoImportacao planear(const Listas &listas);
+    // Refused when a customer finds no account of its own or a document has no valid date.
+    Resultado<importacao::PlanoImportacao> planear(const Listas &listas);
 
 private:
+    importacao::PlanoImportacao planearOuRecusar(const Listas &listas);
     struct Parte {
         QString pais = QStringLiteral("PT"), contrib, nome;
     };

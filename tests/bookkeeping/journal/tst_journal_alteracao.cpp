@@ -12,7 +12,6 @@
 #include <QTest>
 
 using teste::BaseDados;
-using R = AlteracaoLancamentos::Resultado;
 
 namespace {
 
@@ -50,7 +49,6 @@ class TstJournalAlteracao : public QObject {
     Q_OBJECT
     std::unique_ptr<BaseDados> b_;
     std::unique_ptr<AlteracaoLancamentos> a_;
-    QList<int> desactualizadas_;
 
     QStringList caixas() const
     {
@@ -137,8 +135,6 @@ private slots:
         ReconstrucaoAcumulados(*b_->db, 10).executar();
         a_ = std::make_unique<AlteracaoLancamentos>(*b_->db, 10);
         a_->mes = 3;
-        desactualizadas_.clear();
-        a_->desactualizada = [this](const EDatabaseError &e) { desactualizadas_ << e.nativeError(); };
         comoORecalculo();
     }
     void cleanup()
@@ -156,7 +152,7 @@ private slots:
         LinhaLancamento l = banco.linha;
         l.valor = M("150.00");
         l.dataLancamento = QDate(2019, 4, 1);
-        QCOMPARE(a_->Emendar(banco, l), R::Feito);
+        QVERIFY(a_->Emendar(banco, l).ok());
         comoORecalculo();
         QCOMPARE(coluna(2, "MovValor").toLongLong(), 1500000);
         QCOMPARE(coluna(2, "MovSysDate").toString(), QString("2019-03-15 10:00:01"));
@@ -171,7 +167,7 @@ private slots:
         LinhaGuardada renda = ler(1);
         l = renda.linha;
         l.valor = M("150.00");
-        QCOMPARE(a_->Emendar(renda, l), R::Feito);
+        QVERIFY(a_->Emendar(renda, l).ok());
         comoORecalculo();
         QCOMPARE(erros(3, 1), QString("00"));
         QCOMPARE(coluna(1, "MovTaxoCode").toInt(), 12);
@@ -187,7 +183,7 @@ private slots:
         l.conta = "6263";
         l.analitica = "912";
         l.custo = "012";
-        QCOMPARE(a_->Emendar(g, l), R::Feito);
+        QVERIFY(a_->Emendar(g, l).ok());
         comoORecalculo();
         QCOMPARE(b_->slot(Plano::Geral, "6261", 3, true), qint64(400000));
         QCOMPARE(b_->slot(Plano::Geral, "6263", 3, true), qint64(1200000));
@@ -204,13 +200,13 @@ private slots:
         l.nint = 1;
         l.dia = 15;
         l.diario = 30;
-        QCOMPARE(a_->Emendar(g, l), R::Feito);
+        QVERIFY(a_->Emendar(g, l).ok());
         comoORecalculo();
         QCOMPARE(erros(3, 1), QString("111"));
         QCOMPARE(erros(3, 2), QString("1"));
         // And back: both right again.
         const LinhaGuardada h = ler(4);
-        QCOMPARE(a_->Emendar(h, g.linha), R::Feito);
+        QVERIFY(a_->Emendar(h, g.linha).ok());
         QCOMPARE(erros(3, 1), QString("00"));
         QCOMPARE(erros(3, 2), QString("00"));
         comoORecalculo();
@@ -223,7 +219,7 @@ private slots:
         LinhaLancamento l = g.linha;
         l.dataDocumento = QDate();
         l.contrib = "980245974";
-        QCOMPARE(a_->Emendar(g, l), R::Feito);
+        QVERIFY(a_->Emendar(g, l).ok());
         QVERIFY(coluna(1, "MovDataDoc").isNull());
         QCOMPARE(coluna(1, "MovFullNIF").toString(), QString("PT980245974"));
         QVERIFY(!a_->Ler(1)->linha.dataDocumento.isValid());
@@ -251,11 +247,12 @@ private slots:
         const LinhaGuardada g = ler(6);
         LinhaLancamento l = g.linha;
         l.valor = M("25.00");
-        const R r = operacao == 0 ? a_->Emendar(g, l) : operacao == 1 ? a_->ApagarLinha(g) : a_->ApagarDocumento(g);
-        QCOMPARE(r, R::Cancelado);
-        QCOMPARE(caixas().size(), 1);
-        QVERIFY2(caixas().first().contains(caixa), qPrintable(caixas().first()));
-        QVERIFY(caixas().first().endsWith("          Por favor, tente novamente mais tarde."));
+        const Resultado<void> r = operacao == 0 ? a_->Emendar(g, l) : operacao == 1 ? a_->ApagarLinha(g) : a_->ApagarDocumento(g);
+        QVERIFY(r.falhou(CodigoErro::Lancamento));
+        QCOMPARE(r.erro().campo, QStringLiteral("MovCon"));
+        QVERIFY2(r.erro().texto.contains(caixa), qPrintable(r.erro().texto));
+        QVERIFY(r.erro().texto.endsWith("          Por favor, tente novamente mais tarde."));
+        QVERIFY(caixas().isEmpty());
         QCOMPARE(b_->estadoTodos(), antes);
         QCOMPARE(linhas(), linhasAntes);
         QVERIFY(!b_->existe(Plano::Geral, "6263"));
@@ -272,11 +269,12 @@ private slots:
         const LinhaGuardada g = ler(1);
         LinhaLancamento l = g.linha;
         l.conta = "6263";
-        QCOMPARE(a_->Emendar(g, l), R::Cancelado);
-        QCOMPARE(caixas().size(), 1);
-        QVERIFY(caixas().first().startsWith("Ocorreu um erro durante a emenda do documento.\r\n\r\nERRO:\r\n"));
-        QVERIFY(caixas().first().contains("falha simulada"));
-        QVERIFY(caixas().first().contains("      >>>   A OPERAÇÃO FOI CANCELADA   <<<"));
+        const Resultado<void> r = a_->Emendar(g, l);
+        QVERIFY(r.falhou(CodigoErro::Falha));
+        QVERIFY(r.erro().texto.startsWith("Ocorreu um erro durante a emenda do documento.\r\n\r\nERRO:\r\n"));
+        QVERIFY(r.erro().texto.contains("falha simulada"));
+        QVERIFY(r.erro().texto.contains("      >>>   A OPERAÇÃO FOI CANCELADA   <<<"));
+        QVERIFY(caixas().isEmpty());
         QCOMPARE(b_->estadoTodos(), antes);
         QCOMPARE(linhas(), linhasAntes);
         comoORecalculo();
@@ -285,11 +283,11 @@ private slots:
     // One line deleted: what is left of its document is judged at once.
     void apagarLinha()
     {
-        QCOMPARE(a_->ApagarLinha(ler(4)), R::Feito);
+        QVERIFY(a_->ApagarLinha(ler(4)).ok());
         QCOMPARE(contar("MovId = 4"), qint64(0));
         QCOMPARE(erros(3, 2), QString("1"));
         comoORecalculo();
-        QCOMPARE(a_->ApagarLinha(ler(3)), R::Feito);
+        QVERIFY(a_->ApagarLinha(ler(3)).ok());
         QCOMPARE(contar("MovMes = 3 AND MovNint = 2"), qint64(0));
         comoORecalculo();
     }
@@ -304,12 +302,12 @@ private slots:
         t.first();
         QCOMPARE(t.rowId(), qint64(5));
         QCOMPARE(t.recordCount(), 1);
-        QCOMPARE(a_->ApagarDocumento(ler(t.rowId())), R::Feito);
+        QVERIFY(a_->ApagarDocumento(ler(t.rowId())).ok());
         QCOMPARE(contar("MovMes = 3 AND MovNint = 3"), qint64(0));
         QCOMPARE(contar(), qint64(6));
         comoORecalculo();
         a_->mes = 2;
-        QCOMPARE(a_->ApagarDocumento(ler(10)), R::Feito);
+        QVERIFY(a_->ApagarDocumento(ler(10)).ok());
         QCOMPARE(contar("MovNint = 1"), qint64(2));
         comoORecalculo();
         QVERIFY(caixas().isEmpty());
@@ -321,9 +319,9 @@ private slots:
         b_->db->execSQL("DELETE FROM PLA_GER WHERE PlaCon = '712'");
         const QStringList antes = b_->estadoTodos();
         const QString linhasAntes = linhas();
-        QCOMPARE(a_->ApagarDocumento(ler(5)), R::Cancelado);
-        QCOMPARE(caixas().size(), 1);
-        QVERIFY(caixas().first().contains("712 -> Conta aberta automaticamente"));
+        const Resultado<void> r = a_->ApagarDocumento(ler(5));
+        QVERIFY(r.falhou(CodigoErro::Lancamento));
+        QVERIFY(r.erro().texto.contains("712 -> Conta aberta automaticamente"));
         QCOMPARE(contar("MovMes = 3 AND MovNint = 3"), qint64(5));
         QCOMPARE(linhas(), linhasAntes);
         QCOMPARE(b_->estadoTodos(), antes);
@@ -356,26 +354,28 @@ private slots:
         const LinhaGuardada g = ler(id);
         LinhaLancamento l = g.linha;
         l.valor = M("1.00");
-        const R r = operacao == 0 ? a_->Emendar(g, l) : operacao == 1 ? a_->ApagarLinha(g) : a_->ApagarDocumento(g);
-        QCOMPARE(r, R::Recusado);
-        QCOMPARE(caixas(), QStringList{caixa});
+        const Resultado<void> r = operacao == 0 ? a_->Emendar(g, l) : operacao == 1 ? a_->ApagarLinha(g) : a_->ApagarDocumento(g);
+        QVERIFY(r.falhou(CodigoErro::Recusado));
+        QCOMPARE(r.erro().texto, caixa);
+        QVERIFY(caixas().isEmpty());
         QCOMPARE(linhas(), linhasAntes);
         QCOMPARE(b_->estadoTodos(), antes);
     }
 
-    // Another workstation changed or deleted the line after the window read it: the data
-    // module's stale-row codes, nothing written.
+    // Another workstation changed or deleted the line after the window read it: its code,
+    // nothing written.
     void alteradaDesde_data()
     {
         QTest::addColumn<bool>("apagada");
         QTest::addColumn<int>("operacao");
         QTest::addColumn<int>("codigo");
-        QTest::newRow("mudada, emendar") << false << 0 << int(dbeEditChanged);
-        QTest::newRow("mudada, apagar linha") << false << 1 << int(dbeDeleteChanged);
-        QTest::newRow("mudada, apagar documento") << false << 2 << int(dbeDeleteChanged);
-        QTest::newRow("apagada, emendar") << true << 0 << int(dbeEditDeleted);
-        QTest::newRow("apagada, apagar linha") << true << 1 << int(dbeDeleteDeleted);
-        QTest::newRow("apagada, apagar documento") << true << 2 << int(dbeDeleteDeleted);
+        const int mudada = int(CodigoErro::RegistoAlterado), apagada = int(CodigoErro::RegistoApagado);
+        QTest::newRow("mudada, emendar") << false << 0 << mudada;
+        QTest::newRow("mudada, apagar linha") << false << 1 << mudada;
+        QTest::newRow("mudada, apagar documento") << false << 2 << mudada;
+        QTest::newRow("apagada, emendar") << true << 0 << apagada;
+        QTest::newRow("apagada, apagar linha") << true << 1 << apagada;
+        QTest::newRow("apagada, apagar documento") << true << 2 << apagada;
     }
     void alteradaDesde()
     {
@@ -391,15 +391,15 @@ private slots:
             deles.mes = 3;
             LinhaLancamento l = g.linha;
             l.valor = M("60.00");
-            QCOMPARE(apagada ? deles.ApagarLinha(*deles.Ler(4)) : deles.Emendar(*deles.Ler(4), l), R::Feito);
+            QVERIFY((apagada ? deles.ApagarLinha(*deles.Ler(4)) : deles.Emendar(*deles.Ler(4), l)).ok());
         }
         const QStringList antes = b_->estadoTodos();
         const QString linhasAntes = linhas();
         LinhaLancamento l = g.linha;
         l.valor = M("70.00");
-        const R r = operacao == 0 ? a_->Emendar(g, l) : operacao == 1 ? a_->ApagarLinha(g) : a_->ApagarDocumento(g);
-        QCOMPARE(r, R::Desactualizada);
-        QCOMPARE(desactualizadas_, QList<int>{codigo});
+        const Resultado<void> r = operacao == 0 ? a_->Emendar(g, l) : operacao == 1 ? a_->ApagarLinha(g) : a_->ApagarDocumento(g);
+        QVERIFY(!r);
+        QCOMPARE(int(r.erro().codigo), codigo);
         QVERIFY(caixas().isEmpty());
         QCOMPARE(linhas(), linhasAntes);
         QCOMPARE(b_->estadoTodos(), antes);

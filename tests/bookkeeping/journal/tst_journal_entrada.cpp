@@ -587,6 +587,33 @@ private slots:
                  somaSql("SELECT SUM(CASE WHEN MovDeb THEN MovValor ELSE -MovValor END) FROM PLA_MOV WHERE MovMes = 3 AND MovCon = '211111'"));
     }
 
+    // The write class itself asks nothing: a file another workstation holds comes back as its
+    // code, for the line and for a counterpart alike, with nothing written; the window asks.
+    void ficheiroOcupadoDevolvido_data()
+    {
+        QTest::addColumn<QByteArray>("outro");
+        QTest::newRow("a escrever") << QByteArray("BEGIN IMMEDIATE; UPDATE PLA_GER SET PlaDes = PlaDes WHERE PlaCon = '11'");
+        QTest::newRow("a ler") << QByteArray("BEGIN; SELECT COUNT(*) FROM PLA_MOV");
+    }
+    void ficheiroOcupadoDevolvido()
+    {
+        QFETCH(QByteArray, outro);
+        DM->DatabaseFirma.setBusyTimeout(100);
+        const QString antes = totais();
+        const qint64 linhas = somaSql("SELECT COUNT(*) FROM PLA_MOV");
+        HolderProcess posto(DM->DatabaseFirma.fileName(), false, outro.constData());
+        QVERIFY(posto.opened());
+        const LinhaLancamento l = e_->Linha();
+        bool certo = true;
+        const Resultado<void> linha = grav_->GravarLinha(l, &certo);
+        QVERIFY(linha.falhou(CodigoErro::FicheiroBloqueado));
+        QCOMPARE(linha.erro().texto, QStringLiteral("O ficheiro está bloqueado por outro utilizador."));
+        QVERIFY(grav_->GravarContrapartida(l, "71113", false, M("100.00")).falhou(CodigoErro::FicheiroBloqueado));
+        QVERIFY(modalseam::asked().isEmpty());
+        QCOMPARE(somaSql("SELECT COUNT(*) FROM PLA_MOV"), linhas);
+        QCOMPARE(totais(), antes);
+    }
+
     // Enter with or without the keypad; the keypad's three signs; the rest passes.
     void classificarTecla_data()
     {

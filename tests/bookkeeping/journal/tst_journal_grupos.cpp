@@ -46,7 +46,7 @@ void lancarAntes(const QString &conta, int mes, bool debito, const char *valor)
     m.movMes = mes;
     m.movDeb = debito;
     m.movValor = M(valor);
-    QVERIFY(MotorLancamentos(DM->DatabaseFirma, MaxIntermedias).IntegrarMovimento(m, {}, "x").isEmpty());
+    QVERIFY(MotorLancamentos(DM->DatabaseFirma, MaxIntermedias).IntegrarMovimento(m, {}, "x").ok());
     t.commit();
 }
 

@@ -110,61 +110,62 @@ private slots:
         QTest::addColumn<QString>("totais");   // see verificarTotais
         QTest::addColumn<QString>("abertas");  // "G 21 R; G 21111111 M"
         QTest::addColumn<QStringList>("eventos");
+        QTest::addColumn<QString>("campo");    // the line's column of the last event's account
 
         const QString base = "G 2 C; G 21 R; G 211 I; G 2111 I; G 21111111 M; G 22 R; G 221 M;"
                              "A 9 C; A 91 R; A 911 M; A 92 R; A 921 I; C 0 C; C 01 R; C 011 M; C 012 I";
         QTest::newRow("todos os ascendentes") << base << 10 << "21111111" << "" << "" << 3 << true << "10"
-            << "G 2=100000; G 21=100000; G 211=100000; G 2111=100000; G 21111111=100000" << "" << QStringList();
+            << "G 2=100000; G 21=100000; G 211=100000; G 2111=100000; G 21111111=100000" << "" << QStringList() << "";
         QTest::newRow("crédito, três planos") << base << 10 << "221" << "911" << "011" << 0 << false << "2,5"
             << "G 2=25000; G 22=25000; G 221=25000; A 9=25000; A 91=25000; A 911=25000; C 0=25000; C 01=25000; C 011=25000"
-            << "" << QStringList();
+            << "" << QStringList() << "";
         QTest::newRow("123.4567 exacto") << base << 10 << "221" << "" << "" << 15 << true << "123.4567"
-            << "G 2=1234567; G 22=1234567; G 221=1234567" << "" << QStringList();
+            << "G 2=1234567; G 22=1234567; G 221=1234567" << "" << QStringList() << "";
         QTest::newRow("só centro de custo") << base << 10 << "" << "" << "011" << 5 << true << "1"
-            << "C 0=10000; C 01=10000; C 011=10000" << "" << QStringList();
+            << "C 0=10000; C 01=10000; C 011=10000" << "" << QStringList() << "";
         QTest::newRow("prefixo de 2 em falta") << "G 2 C; G 231 I; G 23111111 M" << 10 << "23111111" << "" << "" << 1 << true << "7"
             << "G 2=70000; G 23=70000; G 231=70000; G 23111111=70000" << "G 23 R"
-            << QStringList{"23 -> Conta aberta automaticamente"};
+            << QStringList{"23 -> Conta aberta automaticamente"} << "MovCon";
         QTest::newRow("conta em falta, intermédias não criadas") << "G 2 C; G 24 R; G 2411 I" << 10 << "24111111" << "" << "" << 2 << false << "3"
             << "G 2=30000; G 24=30000; G 2411=30000; G 24111111=30000" << "G 24111111 M"
-            << QStringList{"24111111 -> Conta aberta automaticamente"};
+            << QStringList{"24111111 -> Conta aberta automaticamente"} << "MovCon";
         QTest::newRow("conta e prefixo em falta") << "G 2 C" << 10 << "251" << "" << "" << 2 << true << "1"
             << "G 2=10000; G 25=10000; G 251=10000" << "G 251 M; G 25 R"
-            << QStringList{"251 -> Conta aberta automaticamente", "25 -> Conta aberta automaticamente"};
+            << QStringList{"251 -> Conta aberta automaticamente", "25 -> Conta aberta automaticamente"} << "MovCon";
         QTest::newRow("conta de tipo I recusada") << base << 10 << "211" << "911" << "" << 1 << true << "1"
-            << "A 9=10000; A 91=10000; A 911=10000" << "" << QStringList{"211 -> A conta não é de movimento"};
+            << "A 9=10000; A 91=10000; A 911=10000" << "" << QStringList{"211 -> A conta não é de movimento"} << "MovCon";
         QTest::newRow("analítica recusada, as outras lançadas") << base << 10 << "221" << "921" << "011" << 1 << true << "1"
             << "G 2=10000; G 22=10000; G 221=10000; C 0=10000; C 01=10000; C 011=10000" << ""
-            << QStringList{"921 -> A conta analítica não é de movimento"};
+            << QStringList{"921 -> A conta analítica não é de movimento"} << "MovAna";
         QTest::newRow("centro de custo recusado") << base << 10 << "" << "" << "012" << 1 << true << "1"
-            << "" << "" << QStringList{"012 -> O Centro de Custo não é de movimento"};
+            << "" << "" << QStringList{"012 -> O Centro de Custo não é de movimento"} << "MovCus";
         QTest::newRow("ascendente M saltado") << "G 2 C; G 26 R; G 261 M; G 2611 M; G 26111 I; G 261111 M" << 10 << "261111" << "" << "" << 4 << true << "2"
-            << "G 2=20000; G 26=20000; G 26111=20000; G 261111=20000" << "" << QStringList();
+            << "G 2=20000; G 26=20000; G 26111=20000; G 261111=20000" << "" << QStringList() << "";
         QTest::newRow("corte em MaxIntermedias") << "G 2 C; G 27 R; G 2711111111 I; G 27111111111 I; G 271111111111 M" << 10
             << "271111111111" << "" << "" << 6 << true << "1"
-            << "G 2=10000; G 27=10000; G 2711111111=10000; G 271111111111=10000" << "" << QStringList();
+            << "G 2=10000; G 27=10000; G 2711111111=10000; G 271111111111=10000" << "" << QStringList() << "";
         QTest::newRow("corte com N=4") << "G 2 C; G 28 R; G 281 I; G 2811 I; G 28111 I; G 281111 M" << 4
             << "281111" << "" << "" << 6 << true << "1"
-            << "G 2=10000; G 28=10000; G 281=10000; G 2811=10000; G 281111=10000" << "" << QStringList();
+            << "G 2=10000; G 28=10000; G 281=10000; G 2811=10000; G 281111=10000" << "" << QStringList() << "";
         QTest::newRow("N fora de 3..15 vale 10") << "G 2 C; G 27 R; G 2711111111 I; G 27111111111 I; G 271111111111 M" << 40
             << "271111111111" << "" << "" << 6 << true << "1"
-            << "G 2=10000; G 27=10000; G 2711111111=10000; G 271111111111=10000" << "" << QStringList();
+            << "G 2=10000; G 27=10000; G 2711111111=10000; G 271111111111=10000" << "" << QStringList() << "";
         QTest::newRow("abertas em dois planos: fica a última") << base << 10 << "29111" << "" << "0999" << 1 << true << "1"
             << "G 2=10000; G 29=10000; G 29111=10000; C 0=10000; C 09=10000; C 0999=10000" << "G 29111 M; G 29 R; C 0999 M; C 09 R"
             << QStringList{"29111 -> Conta aberta automaticamente", "29 -> Conta aberta automaticamente",
-                           "0999 -> Centro de Custo aberto automaticamente", "09 -> Centro de Custo aberto automaticamente"};
+                           "0999 -> Centro de Custo aberto automaticamente", "09 -> Centro de Custo aberto automaticamente"} << "MovCus";
         QTest::newRow("analítica aberta") << base << 10 << "" << "9333" << "" << 1 << true << "1"
             << "A 9=10000; A 93=10000; A 9333=10000" << "A 9333 M; A 93 R"
-            << QStringList{"9333 -> Conta analítica aberta automaticamente", "93 -> Conta analítica aberta automaticamente"};
+            << QStringList{"9333 -> Conta analítica aberta automaticamente", "93 -> Conta analítica aberta automaticamente"} << "MovAna";
         QTest::newRow("código de 2 caracteres em falta") << base << 10 << "23" << "" << "" << 1 << true << "1"
-            << "G 2=10000; G 23=10000" << "G 23 M" << QStringList{"23 -> Conta aberta automaticamente"};
+            << "G 2=10000; G 23=10000" << "G 23 M" << QStringList{"23 -> Conta aberta automaticamente"} << "MovCon";
         QTest::newRow("período 16 recusado") << base << 10 << "2999" << "911" << "" << 16 << true << "1"
-            << "" << "" << QStringList{"2999 -> Período inválido"};
+            << "" << "" << QStringList{"2999 -> Período inválido"} << "MovCon";
         QTest::newRow("período -1 recusado") << base << 10 << "" << "" << "011" << -1 << true << "1"
-            << "" << "" << QStringList{"011 -> Período inválido"};
-        QTest::newRow("linha sem contas") << base << 10 << "" << "" << "" << 1 << true << "1" << "" << "" << QStringList();
+            << "" << "" << QStringList{"011 -> Período inválido"} << "MovCus";
+        QTest::newRow("linha sem contas") << base << 10 << "" << "" << "" << 1 << true << "1" << "" << "" << QStringList() << "";
         QTest::newRow("valor zero") << base << 10 << "221" << "" << "" << 1 << true << "0"
-            << "" << "" << QStringList();
+            << "" << "" << QStringList() << "";
     }
     void integrar()
     {
@@ -179,16 +180,21 @@ private slots:
         QFETCH(QString, totais);
         QFETCH(QString, abertas);
         QFETCH(QStringList, eventos);
+        QFETCH(QString, campo);
 
         BaseDados b;
         b.contas(contas);
         const QStringList antes = b.estadoTodos();
         MotorLancamentos motor(*b.db, maxInt);
         QStringList ev;
-        const QString msg = motor.IntegrarMovimento(linha(con, ana, cus, mes, deb, valor.toLatin1().constData()), {},
-                                                    QStringLiteral("Cliente novo"), &ev);
+        const Resultado<void> r = motor.IntegrarMovimento(linha(con, ana, cus, mes, deb, valor.toLatin1().constData()), {}, QStringLiteral("Cliente novo"), &ev);
         QCOMPARE(ev, eventos);
-        QCOMPARE(msg, eventos.isEmpty() ? QString() : eventos.last());
+        QCOMPARE(r.ok(), eventos.isEmpty());
+        if (!r) {
+            QCOMPARE(int(r.erro().codigo), int(CodigoErro::Lancamento));
+            QCOMPARE(r.erro().texto, eventos.last());
+            QCOMPARE(r.erro().campo, campo);
+        }
         verificarTotais(b, totais, mes, deb);
 
         int novas = 0;
@@ -210,7 +216,7 @@ private slots:
         b.contas("G 2 C; G 21 R");
         MotorLancamentos motor(*b.db);
         const QString longa = QStringLiteral("* ") + QString(60, QChar(u'ç'));
-        QCOMPARE(motor.IntegrarMovimento(linha("21999", "", "", 1, true, "1"), {}, longa),
+        QCOMPARE(motor.IntegrarMovimento(linha("21999", "", "", 1, true, "1"), {}, longa).erro().texto,
                  QStringLiteral("21999 -> Conta aberta automaticamente"));
         QCOMPARE(b.descricaoDe(Plano::Geral, "21999"), longa.left(50));
     }
@@ -231,7 +237,7 @@ private slots:
         mov.fieldByName("MovValor").setAsFloat(123.4567);
         mov.post();
         MotorLancamentos motor(*b.db);
-        QCOMPARE(motor.IntegrarMovimento(linhaMovimentoDe(mov), {}, kAberto), QString());
+        QVERIFY(motor.IntegrarMovimento(linhaMovimentoDe(mov), {}, kAberto).ok());
         QCOMPARE(b.slot(Plano::Geral, "2", 7, false), 1234567);
         QCOMPARE(b.slot(Plano::Analitico, "911", 7, false), 1234567);
         QCOMPARE(b.slot(Plano::Geral, "221", 7, true), 0);
@@ -242,9 +248,7 @@ private slots:
         BaseDados b;
         b.contas("G 2 C; G 22 R; G 221 M; A 9 C; A 911 M; C 011 M");
         MotorLancamentos motor(*b.db);
-        QCOMPARE(motor.IntegrarMovimento(linha("221", "9999", "0999", 1, true, "1"), {.analitico = false, .centroCusto = false},
-                                         kAberto),
-                 QString());
+        QVERIFY(motor.IntegrarMovimento(linha("221", "9999", "0999", 1, true, "1"), {.analitico = false, .centroCusto = false}, kAberto).ok());
         QVERIFY(!b.existe(Plano::Analitico, "9999"));
         QVERIFY(!b.existe(Plano::CentroCusto, "0999"));
         QCOMPARE(b.slot(Plano::Geral, "221", 1, true), 10000);
@@ -261,13 +265,13 @@ private slots:
         const QList<LinhaMovimento> linhas{linha("221", "911", "011", 4, true, "10.5"), linha("222", "", "011", 4, false, "3"),
                                            linha("221", "911", "", 0, false, "0.0001"), linha("222", "911", "011", 14, true, "99999.9999")};
         for (const auto &l : linhas)
-            QCOMPARE(motor.IntegrarMovimento(l, {}, kAberto), QString());
+            QVERIFY(motor.IntegrarMovimento(l, {}, kAberto).ok());
         QCOMPARE(b.slot(Plano::Geral, "221", 4, true), 105000);
-        QCOMPARE(motor.IntegrarMovimento(linhas[0], {.reverter = true}, kAberto), QString());
+        QVERIFY(motor.IntegrarMovimento(linhas[0], {.reverter = true}, kAberto).ok());
         QCOMPARE(b.slot(Plano::Geral, "221", 4, true), 0);
         QCOMPARE(b.slot(Plano::Geral, "221", 4, false), 55);
         for (int i = linhas.size() - 1; i >= 1; --i)
-            QCOMPARE(motor.IntegrarMovimento(linhas[i], {.reverter = true}, kAberto), QString());
+            QVERIFY(motor.IntegrarMovimento(linhas[i], {.reverter = true}, kAberto).ok());
         QCOMPARE(b.estadoTodos(), antes);
     }
 
@@ -279,7 +283,7 @@ private slots:
         b.db->execSQL("CREATE TRIGGER falha BEFORE UPDATE ON PLA_CUS BEGIN SELECT RAISE(ABORT, 'disco cheio'); END");
         const QStringList antes = b.estadoTodos();
         MotorLancamentos motor(*b.db);
-        QVERIFY_THROWS_EXCEPTION(EDatabaseError, motor.IntegrarMovimento(linha("2299", "", "011", 1, true, "1"), {}, kAberto));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, (void)motor.IntegrarMovimento(linha("2299", "", "011", 1, true, "1"), {}, kAberto));
         QCOMPARE(b.estadoTodos(), antes);
         QVERIFY(!b.db->inTransaction());
     }
@@ -302,12 +306,12 @@ private slots:
         MotorLancamentos motor(*b.db);
         const qint64 metade = std::numeric_limits<qint64>::max() / 2 + 2;
         LinhaMovimento l{"221", "", "", 3, true, Montante::fromUnidades(reverter ? -metade : metade)};
-        QCOMPARE(motor.IntegrarMovimento(l, {}, kAberto), QString());
+        QVERIFY(motor.IntegrarMovimento(l, {}, kAberto).ok());
         const QStringList antes = b.estadoTodos();
         l.movCon = segunda;
         if (reverter)
             l.movValor = Montante::fromUnidades(metade);
-        QVERIFY_THROWS_EXCEPTION(EDatabaseError, motor.IntegrarMovimento(l, {.reverter = reverter}, kAberto));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, (void)motor.IntegrarMovimento(l, {.reverter = reverter}, kAberto));
         QCOMPARE(b.estadoTodos(), antes);
         QCOMPARE(b.db->selectValue("SELECT typeof(PLADEB3) FROM PLA_GER WHERE PlaCon = '22'").toString(),
                  QStringLiteral("integer"));
@@ -346,10 +350,10 @@ private slots:
         BaseDados b;
         b.contas("G 2 C; G 22 R; G 221 M; G 222 M; C 0 C; C 011 M");
         MotorLancamentos motor(*b.db);
-        motor.IntegrarMovimento(linha("221", "", "011", 1, true, "10"), {}, kAberto);
-        motor.IntegrarMovimento(linha("221", "", "", 3, true, "0.0001"), {}, kAberto);
-        motor.IntegrarMovimento(linha("221", "", "011", 15, false, "4"), {}, kAberto);
-        motor.IntegrarMovimento(linha("222", "", "", 2, true, "0"), {}, kAberto);
+        (void)motor.IntegrarMovimento(linha("221", "", "011", 1, true, "10"), {}, kAberto);
+        (void)motor.IntegrarMovimento(linha("221", "", "", 3, true, "0.0001"), {}, kAberto);
+        (void)motor.IntegrarMovimento(linha("221", "", "011", 15, false, "4"), {}, kAberto);
+        (void)motor.IntegrarMovimento(linha("222", "", "", 2, true, "0"), {}, kAberto);
         TTable t(b.db.get(), "PLA_GER");
         t.setIndexName("ixPlaCon");
         t.open();

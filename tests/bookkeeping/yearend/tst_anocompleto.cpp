@@ -378,8 +378,8 @@ void TstAnoCompleto::anoCompleto()
         p.mes = 14;
         p.dataLan = QDate(2025, 12, 31);
         const auto r = TransferenciasFimDeAno(firma).Executar(p);
-        QVERIFY2(r.recusa.isEmpty(), qPrintable(r.recusa));
-        QCOMPARE(r.falhados, 0);
+        QVERIFY2(r.ok(), qPrintable(r ? QString() : r.erro().texto));
+        QCOMPARE(r->falhados, 0);
     }
     {
         const Saldos fecho = saldosDoDiario(ficheiroAno(amb, 2025), QStringLiteral("1"));
@@ -388,7 +388,7 @@ void TstAnoCompleto::anoCompleto()
         QVERIFY(fecho.at("818") != 0);
     }
     const auto r2026 = AberturaAno(firma, DM->DatabaseComum).Executar(1, 2025, ficheiroAno(amb, 2026));
-    QVERIFY2(r2026.aberto, qPrintable(r2026.mensagem));
+    QVERIFY2(r2026.ok(), qPrintable(r2026 ? QString() : r2026.erro().texto));
     const auto transportar = [&] {
         TransferenciaSaldos::Pedido p;
         p.ficheiroNovo = ficheiroAno(amb, 2026);
@@ -398,8 +398,8 @@ void TstAnoCompleto::anoCompleto()
         return TransferenciaSaldos(firma, DM->DbNovoAno).Executar(p);
     };
     const auto primeiro = transportar();
-    QVERIFY2(primeiro.ok, qPrintable(primeiro.mensagem));
-    QVERIFY(!primeiro.desequilibrado);
+    QVERIFY2(primeiro.ok(), qPrintable(primeiro ? QString() : primeiro.erro().texto));
+    QVERIFY(!primeiro->desequilibrado);
 
     // --- A late correction into 2025: a payment forgotten. Asked first; "No" keeps the year.
     const qint64 linhasAntes = firma.selectValue("SELECT COUNT(*) FROM PLA_MOV").toInt64();
@@ -417,8 +417,8 @@ void TstAnoCompleto::anoCompleto()
             != saldosDoDiario(ficheiroAno(amb, 2025), QStringLiteral("1")).at("121"));
 
     const auto segundo = transportar();
-    QVERIFY2(segundo.ok, qPrintable(segundo.mensagem));
-    QCOMPARE(segundo.substituidas, qint64(primeiro.linhas));
+    QVERIFY2(segundo.ok(), qPrintable(segundo ? QString() : segundo.erro().texto));
+    QCOMPARE(segundo->substituidas, qint64(primeiro->linhas));
 
     // --- Every account of 2025's chart opens 2026 on its closing, both re-summed from PLA_MOV.
     const Saldos fecho = saldosDoDiario(ficheiroAno(amb, 2025), QStringLiteral("1"));

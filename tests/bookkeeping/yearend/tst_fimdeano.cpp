@@ -4,6 +4,7 @@
 #include "bookkeeping/comandoscontabilidade.h"
 #include "bookkeeping/journal/alteracaolancamentos.h"
 #include "bookkeeping/journal/entradalancamentos.h"
+#include "bookkeeping/journal/escritadiario.h"
 #include "bookkeeping/journal/lancamentosautomatizados.h"
 #include "bookkeeping/journal/lancamentosselconta.h"
 #include "bookkeeping/journal/gravacaolancamentos.h"
@@ -173,20 +174,27 @@ TransferenciaSaldos::Pedido pedidoSaldos(const AmbienteDM &amb)
     return p;
 }
 
+// Why a run failed, for the message of a check that expected it to go well.
+template <class R>
+QString motivo(const R &r)
+{
+    return r ? QString() : r.erro().texto;
+}
+
 // The whole year end through the plain classes, as the windows call them.
-bool transferir(Janela j, TransferenciasFimDeAno::Resultado *r = nullptr)
+bool transferir(Janela j, TransferenciasFimDeAno::Contagem *r = nullptr)
 {
     TransferenciasFimDeAno t(firma());
     const auto x = t.Executar(pedido(j));
-    if (r)
-        *r = x;
-    return x.recusa.isEmpty();
+    if (r && x)
+        *r = *x;
+    return x.ok();
 }
-AberturaAno::Resultado abrir(const AmbienteDM &amb)
+Resultado<void> abrir(const AmbienteDM &amb)
 {
     return AberturaAno(firma(), DM->DatabaseComum).Executar(999, 2019, ficheiroAno(amb, 2020));
 }
-TransferenciaSaldos::Resultado carregar(const AmbienteDM &amb, QStringList *notas = nullptr)
+Resultado<TransferenciaSaldos::Resumo> carregar(const AmbienteDM &amb, QStringList *notas = nullptr)
 {
     TransferenciaSaldos t(firma(), DM->DbNovoAno);
     if (notas)
@@ -311,48 +319,49 @@ private slots:
         QTest::addColumn<QString>("linhas");
         QTest::addColumn<QStringList>("esperado");
         QTest::addColumn<QString>("recusa");
+        QTest::addColumn<int>("campo");   // the refused target's group
 
         const QStringList d811{"811", "811", "811"};
         QTest::newRow("6211 devedora") << int(Janela::Para811) << "111" << d811 << "6211:M" << "6211,D,1500.00;6211,C,200.00"
                                        << QStringList{"6211 C 2 1300.00 Transferência para a 811", "811 D 1 1300.00 Transferência da 6211"}
-                                       << "";
+                                       << "" << -1;
         QTest::newRow("7111 credora") << int(Janela::Para811) << "111" << d811 << "7111:M" << "7111,C,80.10;7111,D,0.10"
                                       << QStringList{"7111 D 1 80.00 Transferência para a 811", "811 C 2 80.00 Transferência da 7111"}
-                                      << "";
+                                      << "" << -1;
         QTest::newRow("saldo zero") << int(Janela::Para811) << "111" << d811 << "6211:M" << "6211,D,15.00;6211,C,15.00"
-                                    << QStringList{} << "";
+                                    << QStringList{} << "" << -1;
         QTest::newRow("I e R com o saldo dos filhos ficam")
             << int(Janela::Para811) << "111" << d811 << "62:R;629:I;6299:M" << "6299,D,9.00"
-            << QStringList{"6299 C 2 9.00 Transferência para a 811", "811 D 1 9.00 Transferência da 6299"} << "";
+            << QStringList{"6299 C 2 9.00 Transferência para a 811", "811 D 1 9.00 Transferência da 6299"} << "" << -1;
         QTest::newRow("periodo 15 nao conta") << int(Janela::Para811) << "111" << d811 << "6211:M" << "6211,D,15.00,15"
-                                              << QStringList{} << "";
+                                              << QStringList{} << "" << -1;
         QTest::newRow("periodo 14 conta") << int(Janela::Para811) << "111" << d811 << "6211:M" << "6211,D,15.00,14"
                                           << QStringList{"6211 C 2 15.00 Transferência para a 811", "811 D 1 15.00 Transferência da 6211"}
-                                          << "";
+                                          << "" << -1;
         QTest::newRow("so 68 e 78, o primeiro destino nem verificado")
             << int(Janela::Para811) << "010" << QStringList{"8119", "811", "811"} << "6211:M;6811:M;7811:M;6911:M"
             << "6211,D,1.00;6811,D,2.00;7811,C,3.00;6911,D,4.00"
             << QStringList{"6811 C 2 2.00 Transferência para a 811", "811 D 1 2.00 Transferência da 6811",
                            "7811 D 1 3.00 Transferência para a 811", "811 C 2 3.00 Transferência da 7811"}
-            << "";
+            << "" << -1;
         QTest::newRow("tres grupos, tres destinos")
             << int(Janela::Para811) << "111" << QStringList{"811", "8122", "8133"} << "8122:M;8133:M;6211:M;7811:M;6911:M"
             << "6211,D,1.00;7811,C,3.00;6911,D,4.00"
             << QStringList{"6211 C 2 1.00 Transferência para a 811", "811 D 1 1.00 Transferência da 6211",
                            "6911 C 2 4.00 Transferência para a 8133", "8133 D 1 4.00 Transferência da 6911",
                            "7811 D 1 3.00 Transferência para a 8122", "8122 C 2 3.00 Transferência da 7811"}
-            << "";
+            << "" << -1;
         QTest::newRow("818: 8111 sim, 818 e 8191 nao")
             << int(Janela::Para818) << "1" << QStringList{"818"} << "8111:M;8191:M" << "8111,C,40.00;818,D,5.00;8191,D,7.00"
-            << QStringList{"8111 D 1 40.00 Transferência para a 818", "818 C 2 40.00 Transferência da 8111"} << "";
+            << QStringList{"8111 D 1 40.00 Transferência para a 818", "818 C 2 40.00 Transferência da 8111"} << "" << -1;
         QTest::newRow("destino inexistente") << int(Janela::Para811) << "111" << QStringList{"8119", "811", "811"} << "6211:M"
-                                             << "6211,D,1.00" << QStringList{} << "A conta 8119 não existe";
+                                             << "6211,D,1.00" << QStringList{} << "A conta 8119 não existe" << 0;
         QTest::newRow("destino que nao e de movimento") << int(Janela::Para811) << "001" << QStringList{"8119", "811", "81"}
                                                         << "6911:M" << "6911,D,1.00" << QStringList{}
-                                                        << "A conta 81 não é de movimento";
+                                                        << "A conta 81 não é de movimento" << 2;
         QTest::newRow("destino dentro do grupo") << int(Janela::Para818) << "1" << QStringList{"8111"} << "8111:M"
                                                  << "8111,D,1.00" << QStringList{}
-                                                 << "A conta 8111 é uma das contas a transferir e não pode receber as transferências";
+                                                 << "A conta 8111 é uma das contas a transferir e não pode receber as transferências" << 0;
     }
     void transferencia()
     {
@@ -363,6 +372,7 @@ private slots:
         QFETCH(QString, linhas);
         QFETCH(QStringList, esperado);
         QFETCH(QString, recusa);
+        QFETCH(int, campo);
         AmbienteDM amb;
         QVERIFY(AbrirFirmaExemplo(amb, true));
         firma().execSQL("DELETE FROM PLA_MOV");
@@ -380,19 +390,23 @@ private slots:
         TransferenciasFimDeAno t(firma());
         t.setNotas([&notas](const QString &l) { notas << l; });
         const auto r = t.Executar(p);
-        QCOMPARE(r.recusa, recusa);
+        QCOMPARE(r ? QString() : r.erro().texto, recusa);
+        if (!r) {
+            QVERIFY(r.falhou(CodigoErro::Recusado));
+            QCOMPARE(r.erro().campo, TransferenciasFimDeAno::CampoDestino(campo));
+        }
         QCOMPARE(documento(firma(), p.numero), esperado);
         QCOMPARE(firma().selectValue("SELECT COUNT(*) FROM PLA_MOV").toInt64(), antes + esperado.size());
         if (!recusa.isEmpty()) {
             QVERIFY(notas.isEmpty());
             return;
         }
-        QCOMPARE(r.pares, int(esperado.size() / 2));
+        QCOMPARE(r->pares, int(esperado.size() / 2));
         // Every moved account is at zero over 0..14 and a second run has nothing to move.
         for (int i = 0; i < esperado.size(); i += 2)
             QCOMPARE(saldoNoPlano(firma(), Plano::Geral, esperado[i].section(' ', 0, 0), 0, 14), qint64(0));
         TransferenciasFimDeAno segunda(firma());
-        QCOMPARE(segunda.Executar(p).pares, 0);
+        QCOMPARE(segunda.Executar(p)->pares, 0);
         QCOMPARE(documento(firma(), p.numero), esperado);
         if (esperado.isEmpty())
             QVERIFY(notas.last().startsWith(u"Não há saldos a transferir"));
@@ -426,9 +440,9 @@ private slots:
         p.destinos = QStringList{"811", "811", "8119"};
         p.grupos = {false, false, true};
         const auto r = TransferenciasFimDeAno(firma()).Executar(p);
-        QCOMPARE(r.recusa.isEmpty(), movimento);
+        QCOMPARE(r.ok(), movimento);
         if (!movimento)
-            QCOMPARE(r.recusa, u"A conta 8119 não é de movimento");
+            QCOMPARE(r.erro().texto, u"A conta 8119 não é de movimento");
 
         GravacaoLancamentos gravacao(firma(), DM->DatabaseComum, 10);
         const auto conta = gravacao.Conta(Carta::Geral, QStringLiteral("8119"));
@@ -455,15 +469,15 @@ private slots:
         TransferenciasFimDeAno t(firma());
         t.setNotas([&notas](const QString &l) { notas << l; });
         const auto r = t.Executar(pedido(Janela::Para811));
-        QCOMPARE(r.pares, 2);
-        QCOMPARE(r.falhados, 1);
+        QCOMPARE(r->pares, 2);
+        QCOMPARE(r->falhados, 1);
         QVERIFY(notas.contains(u"  ERRO na transferência da conta 7111"));
         QCOMPARE(documento(firma(), 990001).size(), 4);
         QCOMPARE(saldoNoPlano(firma(), Plano::Geral, "7111", 0, 15), qint64(-300000));
         QCOMPARE(saldoNoPlano(firma(), Plano::Geral, "811", 0, 15), saldo811 + 300000);
 
         firma().execSQL("DROP TRIGGER avaria");
-        TransferenciasFimDeAno::Resultado segunda;
+        TransferenciasFimDeAno::Contagem segunda;
         QVERIFY(transferir(Janela::Para811, &segunda));
         QCOMPARE(segunda.pares, 1);
         QCOMPARE(segunda.falhados, 0);
@@ -510,7 +524,7 @@ private slots:
         const Plano pl = Plano(plano);
         firma().execSQL("DELETE FROM PLA_MOV");
         garantirConta(firma(), pl, conta, tipoAqui);
-        QVERIFY(abrir(amb).aberto);
+        QVERIFY(abrir(amb).ok());
         {
             TDatabase novo(ficheiroAno(amb, 2020));
             novo.open();
@@ -529,7 +543,7 @@ private slots:
         reconstruir(firma());
         QStringList notas;
         const auto r = carregar(amb, &notas);
-        QVERIFY2(r.ok, qPrintable(r.mensagem));
+        QVERIFY2(r.ok(), qPrintable(motivo(r)));
         if (!nota.isEmpty())
             QVERIFY2(notas.contains(nota), qPrintable(notas.join('\n')));
         TDatabase novo(ficheiroAno(amb, 2020));
@@ -561,12 +575,12 @@ private slots:
     {
         AmbienteDM amb;
         QVERIFY(AbrirFirmaExemplo(amb, true));
-        QVERIFY(abrir(amb).aberto);
+        QVERIFY(abrir(amb).ok());
         firma().execSQL("INSERT INTO PLA_GER (PlaCon, PlaTip, PlaDes, PlaContrib, PlaFullNIF, PlaLocal, PlaAna, PlaTaxoCode, PLADEB3) "
                         "VALUES ('2118888', 'M', 'Cliente novo', 501234567, 'PT501234567', 'Braga', '9111', 77, 999)");
         firma().execSQL("INSERT INTO PLA_MOV (MovCon, MovMes, MovNint, MovDeb, MovValor) VALUES ('2118888', 4, 7, 1, 123400)");
         reconstruir(firma());
-        QVERIFY(carregar(amb).ok);
+        QVERIFY(carregar(amb).ok());
         TDatabase novo(ficheiroAno(amb, 2020));
         novo.open();
         QCOMPARE(novo.selectValue("SELECT PlaDes || '|' || PlaContrib || '|' || PlaFullNIF || '|' || PlaLocal || '|' || PlaAna || '|' || "
@@ -583,13 +597,13 @@ private slots:
     {
         AmbienteDM amb;
         QVERIFY(AbrirFirmaExemplo(amb, true));
-        QVERIFY(abrir(amb).aberto);
+        QVERIFY(abrir(amb).ok());
         sqlNoFicheiro(ficheiroAno(amb, 2020), "UPDATE PLA_GER SET PlaTip = 'R' WHERE PlaCon = '111'");
         firma().execSQL("DELETE FROM PLA_MOV");
         lancar(firma(), "111,D,50.00;121,C,50.00");
         reconstruir(firma());
         QStringList notas;
-        QVERIFY(carregar(amb, &notas).desequilibrado);
+        QVERIFY(carregar(amb, &notas)->desequilibrado);
         QVERIFY(notas.join('\n').contains(u"diferença -50,00"));
         TDatabase novo(ficheiroAno(amb, 2020));
         novo.open();
@@ -607,14 +621,14 @@ private slots:
         DM->DatabaseComum.execSQL("INSERT INTO FirmasControl (FNumero, FAno, FContrib, FMes, FAnoFiscal, FApagada, FComent, FBL00) "
                                   "VALUES (999, 2020, 123, 7, 0, 1, 'apagado antes', 1)");
         QStringList antes = firmasControl(2020);
-        QVERIFY(abrir(amb).aberto);
+        QVERIFY(abrir(amb).ok());
         QStringList depois = firmasControl(2020);
         antes.replaceInStrings("FMes=7", "FMes=0").replaceInStrings("FApagada=1", "FApagada=0");
         QCOMPARE(depois, antes);
 
         QFile::remove(ficheiroAno(amb, 2020));
         DM->DatabaseComum.execSQL("DELETE FROM FirmasControl WHERE FNumero = 999 AND FAno = 2020");
-        QVERIFY(abrir(amb).aberto);
+        QVERIFY(abrir(amb).ok());
         const QStringList novo = firmasControl(2020);
         const qint64 contrib = DM->DatabaseComum.selectValue("SELECT FirContrib FROM Firmas WHERE FirNumero = 999").toInt64();
         QVERIFY(novo.contains(u"FMes=0"));
@@ -644,26 +658,26 @@ private slots:
                 || TransferenciasFimDeAno::GrupoDaConta(Janela::Para818, c) >= 0)
                 QCOMPARE(v, qint64(0));
         }
-        QVERIFY(abrir(amb).aberto);
+        QVERIFY(abrir(amb).ok());
         const auto r = carregar(amb);
-        QVERIFY2(r.ok, qPrintable(r.mensagem));
-        QCOMPARE(r.linhasComErro, qint64(0));
-        QVERIFY(!r.desequilibrado);
+        QVERIFY2(r.ok(), qPrintable(motivo(r)));
+        QCOMPARE(r->linhasComErro, qint64(0));
+        QVERIFY(!r->desequilibrado);
         confereAnoSeguinte(amb, fecho);
 
         const QStringList esteAno = estado(ficheiroAno(amb, 2019));
         const QStringList seguinteSemHora = estado(ficheiroAno(amb, 2020), true);
-        TransferenciasFimDeAno::Resultado t;
+        TransferenciasFimDeAno::Contagem t;
         QVERIFY(transferir(Janela::Para811, &t));
         QCOMPARE(t.pares, 0);
         QVERIFY(transferir(Janela::Para818, &t));
         QCOMPARE(t.pares, 0);
-        QVERIFY(abrir(amb).jaExistente);
+        QVERIFY(abrir(amb).falhou(CodigoErro::JaExiste));
         // Carried again: the first run's lines are replaced, not added to.
         const auto segunda = carregar(amb);
-        QVERIFY2(segunda.ok, qPrintable(segunda.mensagem));
-        QCOMPARE(segunda.substituidas, qint64(r.linhas));
-        QCOMPARE(segunda.linhas, r.linhas);
+        QVERIFY2(segunda.ok(), qPrintable(motivo(segunda)));
+        QCOMPARE(segunda->substituidas, qint64(r->linhas));
+        QCOMPARE(segunda->linhas, r->linhas);
         QCOMPARE(estado(ficheiroAno(amb, 2019)), esteAno);
         confereAnoSeguinte(amb, fecho);
         QCOMPARE(estado(ficheiroAno(amb, 2020), true), seguinteSemHora);
@@ -689,7 +703,7 @@ private slots:
         AmbienteDM amb;
         QVERIFY(AbrirFirmaExemplo(amb, true));
         jornalAleatorio(77, 400);
-        QVERIFY(abrir(amb).aberto);
+        QVERIFY(abrir(amb).ok());
         const QString seguinte = ficheiroAno(amb, 2020);
         {
             // The account halfway through the general chart's opening lines.
@@ -709,8 +723,8 @@ private slots:
         const QStringList esteAno = estado(ficheiroAno(amb, 2019));
         const QStringList antes = estado(seguinte);
         const auto r = carregar(amb);
-        QVERIFY(!r.ok);
-        QVERIFY2(r.mensagem.contains(u"disco avariado"), qPrintable(r.mensagem));
+        QVERIFY(r.falhou(CodigoErro::Falha));
+        QVERIFY2(r.erro().texto.contains(u"disco avariado"), qPrintable(r.erro().texto));
         QCOMPARE(estado(seguinte), antes);
         QCOMPARE(estado(ficheiroAno(amb, 2019)), esteAno);
         QVERIFY(firma().connected());
@@ -718,7 +732,7 @@ private slots:
 
         sqlNoFicheiro(seguinte, "DROP TRIGGER avaria");
         const Saldos fecho = saldosDoDiario(firma());
-        QVERIFY(carregar(amb).ok);
+        QVERIFY(carregar(amb).ok());
         confereAnoSeguinte(amb, fecho);
     }
 
@@ -733,9 +747,8 @@ private slots:
         firma().execSQL("CREATE TRIGGER avaria BEFORE DELETE ON PLA_MOV BEGIN SELECT RAISE(ABORT, 'disco avariado'); END");
         const QStringList esteAno = estado(ficheiroAno(amb, 2019));
         const auto r = abrir(amb);
-        QVERIFY(!r.aberto);
-        QVERIFY(!r.jaExistente);
-        QVERIFY(r.mensagem.contains(u"disco avariado"));
+        QVERIFY(r.falhou(CodigoErro::Falha));
+        QVERIFY(r.erro().texto.contains(u"disco avariado"));
         QVERIFY(!QFileInfo::exists(seguinte));
         QVERIFY(QDir(QFileInfo(seguinte).path()).entryList({"*2020*"}, QDir::Files).isEmpty());
         QVERIFY(firmasControl(2020).isEmpty());
@@ -749,15 +762,15 @@ private slots:
         f.write("de outro posto");
         f.close();
         const auto outro = abrir(amb);
-        QVERIFY(outro.jaExistente);
-        QCOMPARE(outro.mensagem, AberturaAno::AnoJaExistenteTexto(2020));
+        QVERIFY(outro.falhou(CodigoErro::JaExiste));
+        QCOMPARE(outro.erro().texto, AberturaAno::AnoJaExistenteTexto(2020));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("de outro posto"));
         f.close();
         QFile::remove(seguinte);
 
         const auto bom = abrir(amb);
-        QVERIFY2(bom.aberto, qPrintable(bom.mensagem));
+        QVERIFY2(bom.ok(), qPrintable(motivo(bom)));
         TDatabase novo(seguinte);
         novo.open();
         QCOMPARE(novo.selectValue("SELECT COUNT(*) FROM PLA_MOV").toInt64(), qint64(0));
@@ -796,9 +809,9 @@ private slots:
         QFETCH(int, resposta);
         AmbienteDM amb;
         QVERIFY(AbrirFirmaExemplo(amb, true));
-        QVERIFY(abrir(amb).aberto);
+        QVERIFY(abrir(amb).ok());
         if (transportado)
-            QVERIFY(carregar(amb).ok);
+            QVERIFY(carregar(amb).ok());
         QStringList perguntas;
         modalseam::setResponder([&perguntas, resposta](const modalseam::Question &q) -> std::optional<QVariant> {
             if (q.kind != "MsgDlg")
@@ -857,12 +870,21 @@ private slots:
             QVERIFY(g);
             LinhaLancamento nova = g->linha;
             nova.valor += *Montante::parse("1.00");
-            feito = alteracao.Emendar(*g, nova) == AlteracaoLancamentos::Resultado::Feito;
+            // The change itself asks nothing: a carried year waits for the yes its window asks for.
+            if (transportado) {
+                QVERIFY(alteracao.Emendar(*g, nova).falhou(CodigoErro::AnoTransportado));
+                QVERIFY(perguntas.isEmpty());
+            }
+            feito = Alterar(alteracao, [&] { return alteracao.Emendar(*g, nova); }, true).ok();
         } else if (operacao == "apagar linha" || operacao == "apagar documento") {
             const auto g = alteracao.Ler(movId);
             QVERIFY(g);
-            feito = (operacao == "apagar linha" ? alteracao.ApagarLinha(*g) : alteracao.ApagarDocumento(*g))
-                == AlteracaoLancamentos::Resultado::Feito;
+            const auto apagar = [&] { return operacao == "apagar linha" ? alteracao.ApagarLinha(*g) : alteracao.ApagarDocumento(*g); };
+            if (transportado) {
+                QVERIFY(apagar().falhou(CodigoErro::AnoTransportado));
+                QVERIFY(perguntas.isEmpty());
+            }
+            feito = Alterar(alteracao, apagar, false).ok();
         } else {
             importacao::PlanoImportacao plano;
             plano.tipo = QStringLiteral("teste");
@@ -876,7 +898,7 @@ private slots:
             SessaoFirma::Firma firma;
             firma.numero = 999;
             sessao.Seleccionar(firma, 2019, 12);
-            feito = importacao::CorrerImportacao(plano, sessao, nullptr, nullptr).has_value();
+            feito = importacao::CorrerImportacao(plano, sessao, nullptr, nullptr).ok();
         }
         const QStringList perguntasDoAno = perguntas.filter(QStringLiteral("Os saldos deste ano"));
         QCOMPARE(perguntasDoAno, transportado ? QStringList{anotransportado::Pergunta(2020)} : QStringList());
@@ -901,9 +923,9 @@ private slots:
     {
         AmbienteDM amb;
         QVERIFY(AbrirFirmaExemplo(amb, true));
-        QVERIFY(abrir(amb).aberto);
+        QVERIFY(abrir(amb).ok());
         const auto primeira = carregar(amb);
-        QVERIFY2(primeira.ok, qPrintable(primeira.mensagem));
+        QVERIFY2(primeira.ok(), qPrintable(motivo(primeira)));
         // Typed in 2020's opening period with the same description, and in a month.
         sqlNoFicheiro(ficheiroAno(amb, 2020),
                       "INSERT INTO PLA_MOV (MovCon, MovAna, MovCus, MovMes, MovDia, MovDiario, MovNint, MovDes, MovDesCod, MovDeb, "
@@ -920,9 +942,9 @@ private slots:
 
         QStringList notas;
         const auto segunda = carregar(amb, &notas);
-        QVERIFY2(segunda.ok, qPrintable(segunda.mensagem));
-        QCOMPARE(segunda.substituidas, qint64(primeira.linhas));
-        QVERIFY(notas.contains(QStringLiteral("Movimentos de abertura anteriores substituídos: %1 linhas.").arg(primeira.linhas)));
+        QVERIFY2(segunda.ok(), qPrintable(motivo(segunda)));
+        QCOMPARE(segunda->substituidas, qint64(primeira->linhas));
+        QVERIFY(notas.contains(QStringLiteral("Movimentos de abertura anteriores substituídos: %1 linhas.").arg(primeira->linhas)));
 
         TDatabase novo(ficheiroAno(amb, 2020));
         novo.open();
@@ -963,8 +985,8 @@ private slots:
                       "MovTipo, MovDataDoc) VALUES ('121', '', '', 0, 1, 30, 1, 'Abertura manual', 1, 10000, '1', '2020-01-01')");
         const QStringList antes = estado(ficheiroAno(amb, 2020));
         const auto recusada = carregar(amb);
-        QVERIFY(!recusada.ok);
-        QVERIFY2(recusada.mensagem.contains(u"já tem outros movimentos nos documentos 1."), qPrintable(recusada.mensagem));
+        QVERIFY(recusada.falhou(CodigoErro::Recusado));
+        QVERIFY2(recusada.erro().texto.contains(u"já tem outros movimentos nos documentos 1."), qPrintable(recusada.erro().texto));
         QCOMPARE(estado(ficheiroAno(amb, 2020)), antes);
         sqlNoFicheiro(ficheiroAno(amb, 2020), "DELETE FROM PLA_MOV WHERE MovDes = 'Abertura manual'");
 
@@ -973,8 +995,8 @@ private slots:
                       "CREATE TRIGGER avaria BEFORE INSERT ON PLA_MOV WHEN NEW.MovNint = 2 BEGIN SELECT RAISE(ABORT, 'disco cheio'); END");
         const QStringList inteiro = estado(ficheiroAno(amb, 2020));
         const auto partida = carregar(amb);
-        QVERIFY(!partida.ok);
-        QVERIFY(partida.mensagem.contains(u"disco cheio"));
+        QVERIFY(partida.falhou(CodigoErro::Falha));
+        QVERIFY(partida.erro().texto.contains(u"disco cheio"));
         QCOMPARE(estado(ficheiroAno(amb, 2020)), inteiro);
     }
 
@@ -1234,7 +1256,7 @@ void TstFimDeAno::aberturaMortaAntesDoRegisto()
     AberturaAno::SeamDepoisDeRenomear([] { throw Morto{}; });
     bool morreu = false;
     try {
-        abrir(amb);
+        (void)abrir(amb);
     } catch (const Morto &) {
         morreu = true;
     }
@@ -1261,7 +1283,7 @@ void TstFimDeAno::aberturaMortaAntesDoRegisto()
     init();
     modalseam::setShowUnattended(true);
     QCOMPARE(executarComando(51), QString());
-    QVERIFY(abrir(amb).jaExistente);
+    QVERIFY(abrir(amb).falhou(CodigoErro::JaExiste));
     QCOMPARE(estado(seguinte), aberto);
 }
 

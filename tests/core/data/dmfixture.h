@@ -1,6 +1,7 @@
 #pragma once
 // A program folder with System/ from the build, AppID pointing at it and the data module made
 // the way start-up makes it. Modal questions are answered through the seam.
+#include "core/app/modulodados.h"
 #include "core/app/tid.h"
 #include "core/app/abrirbasesdados.h"
 #include "core/data/mostradores.h"
@@ -32,7 +33,7 @@ public:
         AppID = new TID(QStringLiteral("Calvinor"), 20230215, QStringLiteral("8.9.53"), env);
         SessaoFirma::Actual().Esquecer();
         if (criarDM) {
-            DM = TDM::Criar();
+            DM = CriarModuloDados();
             if (DM)
                 DM->PausaActualizacao = 0;
         }

@@ -145,6 +145,19 @@ private slots:
         }
     }
 
+    // The module itself shows nothing: without the windows' side a failed write is abandoned
+    // unasked, a changed row still read again.
+    void semJanelasNadaMostra()
+    {
+        DM->ResponderErroTabela = nullptr;
+        TTable *t = DM->tbTabDia;
+        QSignalSpy refrescos(t, &TDataSet::dataSetChanged);
+        QCOMPARE(int(DM->TablePostError(*t, EDatabaseError(dbeFileLocked, QStringLiteral("ocupado")))), int(TDataAction::Abort));
+        QCOMPARE(int(DM->TableEditError(*t, EDatabaseError(dbeEditChanged, QStringLiteral("mudado")))), int(TDataAction::Retry));
+        QVERIFY(perguntas().isEmpty());
+        QVERIFY(refrescos.size() > 0);
+    }
+
     // Another workstation deleted the row: the edit is abandoned after a refresh, and no other
     // row is put into edit in its place.
     void editarLinhaApagadaPorOutro()
@@ -273,12 +286,12 @@ private slots:
         QFETCH(QString, caption);
         responderSempre(mrOk);
         const QString texto = sqlite == 8 ? QStringLiteral("Não pode modificar um ficheiro só de leitura.") : QStringLiteral("falhou");
-        QCOMPARE(DM->MadExceptionHandler1Exception(EDatabaseError(codigo, texto, sqlite)), !caption.isEmpty());
+        QCOMPARE(AvisarErroDeFicheiro(EDatabaseError(codigo, texto, sqlite)), !caption.isEmpty());
         const auto p = perguntas();
         QCOMPARE(p.size(), caption.isEmpty() ? 0 : 1);
         if (!caption.isEmpty())
             QCOMPARE(p.first().question.caption, caption);
-        QVERIFY(!DM->MadExceptionHandler1Exception(std::runtime_error("outra coisa")));
+        QVERIFY(!AvisarErroDeFicheiro(std::runtime_error("outra coisa")));
     }
 
 private:

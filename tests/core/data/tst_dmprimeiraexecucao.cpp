@@ -25,7 +25,7 @@ private slots:
         testsupport::TempProgramFolder pasta;
         QDir prog(pasta.path());
         QVERIFY(!prog.exists(QStringLiteral("UserDB")));
-        QCOMPARE(PrepararPrimeiraExecucao(pasta.path()), QString());
+        QVERIFY(PrepararPrimeiraExecucao(pasta.path()).ok());
         for (const char *d : {"UserDB", "UserDB/000", "UserDB/999"})
             QVERIFY2(QFileInfo(prog.filePath(QString::fromLatin1(d))).isDir(), d);
         for (int i = 0; i < 3; ++i)
@@ -38,7 +38,7 @@ private slots:
         QList<QByteArray> antes;
         for (const QString &c : Copias)
             antes << hashFicheiro(prog.filePath(c));
-        QCOMPARE(PrepararPrimeiraExecucao(pasta.path()), QString());
+        QVERIFY(PrepararPrimeiraExecucao(pasta.path()).ok());
         for (int i = 0; i < 3; ++i)
             QCOMPARE(hashFicheiro(prog.filePath(Copias[i])), antes[i]);
     }
@@ -55,7 +55,12 @@ private slots:
         QFETCH(int, falta);
         AmbienteDM amb(false);
         QVERIFY(QFile::remove(amb.ficheiro(Modelos[falta])));
-        QVERIFY(!TDM::Criar());
+        const Resultado<TDM *> criado = TDM::Criar();
+        QVERIFY(criado.falhou(CodigoErro::FicheiroEmFalta));
+        QCOMPARE(criado.erro().campo, QFileInfo(Modelos[falta]).fileName());
+        // The module itself shows nothing; the windows' side tells the user.
+        QVERIFY(perguntas().isEmpty());
+        QVERIFY(!CriarModuloDados());
         QVERIFY(!DM);
         const auto p = perguntas();
         QCOMPARE(p.size(), 1);
@@ -73,9 +78,9 @@ private slots:
     void modeloEmFaltaComCopiaFeita()
     {
         AmbienteDM amb(false);
-        QCOMPARE(PrepararPrimeiraExecucao(amb.pasta.path()), QString());
+        QVERIFY(PrepararPrimeiraExecucao(amb.pasta.path()).ok());
         QVERIFY(QFile::remove(amb.ficheiro(Modelos[1])));
-        QCOMPARE(PrepararPrimeiraExecucao(amb.pasta.path()), QString());
+        QVERIFY(PrepararPrimeiraExecucao(amb.pasta.path()).ok());
     }
 
     // The whole program, started in a folder whose System/ lacks a template, stops with the
@@ -128,7 +133,7 @@ private slots:
     {
         AmbienteDM amb(false);
         QVERIFY(AppID->Ini->WriteString(IniSecSistema, QStringLiteral("Pasta do sistema.....(System)"), QStringLiteral("Sis")));
-        DM = TDM::Criar();
+        DM = CriarModuloDados();
         QVERIFY(DM);
         QCOMPARE(AppID->SystemDir, amb.pasta.path() + QStringLiteral("/Sis"));
         QCOMPARE(AppID->DataDir, amb.pasta.path() + QStringLiteral("/UserDB"));

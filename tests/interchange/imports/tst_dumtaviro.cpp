@@ -24,12 +24,20 @@ QString pasta(const QString &sub = QString())
     return testsupport::fixturesDir() + QStringLiteral("/interchange/dumtaviro") + (sub.isEmpty() ? QString() : QLatin1Char('/') + sub);
 }
 
-QString recusa(const std::function<void()> &f)
+// The text of a refusal: of the result `f` gives, or of what it raises (opening a table).
+template <class F>
+QString recusa(F &&f)
 {
     try {
-        f();
-    } catch (const Recusa &r) {
-        return r.texto();
+        if constexpr (std::is_void_v<decltype(f())>) {
+            f();
+        } else {
+            const auto r = f();
+            if (!r)
+                return r.falhou(CodigoErro::Recusado) ? r.erro().texto : QStringLiteral("(não é uma recusa)");
+        }
+    } catch (const ErroLevantado &e) {
+        return e.erro().texto;
     }
     return {};
 }
@@ -95,7 +103,7 @@ void TstDumtaviro::camposDeCadaFormato()
     // dBase III, code page 850, names in upper case.
     DbfTable clientes(pasta() + QStringLiteral("/SNC_999999990_CliMes.dbf"));
     QCOMPARE(QString::fromLatin1(clientes.paginaCodigo()), QStringLiteral("CP850"));
-    const QHash<qint64, ClienteDumtaviro> c = LerClientesDumtaviro(clientes);
+    const QHash<qint64, ClienteDumtaviro> c = LerClientesDumtaviro(clientes).valor();
     QCOMPARE(c.size(), 4);
     QCOMPARE(c[1].nome, QStringLiteral("Café Ribeirinho, Lda."));   // the first of number 1
     QCOMPARE(c[1].contrib, QStringLiteral("PT 501.234.567"));
@@ -109,7 +117,7 @@ void TstDumtaviro::camposDeCadaFormato()
     QCOMPARE(QString::fromLatin1(t.paginaCodigo()), QStringLiteral("WINDOWS-1252"));
     QCOMPARE(t.registos(), 13);
     QVERIFY(t.apagado(12));
-    const QList<DocumentoDumtaviro> docs = LerDocumentosDumtaviro(t);
+    const QList<DocumentoDumtaviro> docs = LerDocumentosDumtaviro(t).valor();
     QCOMPARE(docs.size(), 12);
     QCOMPARE(docs[10].tipo, 99);
     QCOMPARE(docs[11].data, QDate(2018, 4, 15));
@@ -120,7 +128,7 @@ void TstDumtaviro::camposDeCadaFormato()
     QCOMPARE(fox.tipoCampo(fox.campo(QStringLiteral("SICVAL"))), 'Y');
     QCOMPARE(fox.decimal(0, fox.campo(QStringLiteral("sicinc3"))), QStringLiteral("1230.1"));   // B
     QCOMPARE(fox.decimal(0, fox.campo(QStringLiteral("SicVal"))), QStringLiteral("1230.1000"));
-    const QList<DocumentoDumtaviro> f = LerDocumentosDumtaviro(fox);
+    const QList<DocumentoDumtaviro> f = LerDocumentosDumtaviro(fox).valor();
     QCOMPARE(f.size(), 2);
     QCOMPARE(f[0].tipo, 11);
     QCOMPARE(f[0].cliente, 1);
@@ -130,7 +138,7 @@ void TstDumtaviro::camposDeCadaFormato()
     QCOMPARE(f[1].iva[1], Montante::fromUnidades(1));
     QCOMPARE(f[1].incidencia[1], Montante::fromUnidades(3000));
     DbfTable foxClientes(pasta() + QStringLiteral("/SNC_999999990_2019-03_CliMes.dbf"));
-    QCOMPARE(LerClientesDumtaviro(foxClientes)[3].nome, QStringLiteral("Müller & Söhne GmbH"));
+    QCOMPARE(LerClientesDumtaviro(foxClientes)->value(3).nome, QStringLiteral("Müller & Söhne GmbH"));
 }
 
 void TstDumtaviro::nomesDosFicheiros()
@@ -220,10 +228,11 @@ void TstDumtaviro::bytesTrocadosNaoRebentam()
                     for (int k = 0; k < t.campos(); ++k)
                         try {
                             t.texto(r, k);
-                        } catch (const Recusa &) {
+                        } catch (const ErroLevantado &) {
                         }
-                LerDocumentosDumtaviro(t);
-            } catch (const Recusa &) {
+                if (!LerDocumentosDumtaviro(t))
+                    ++recusadas;
+            } catch (const ErroLevantado &) {
                 ++recusadas;
             }
         }
@@ -244,9 +253,9 @@ void TstDumtaviro::registoMauRecusaOFicheiro()
     QFETCH(QString, sub);
     QFETCH(QString, erro);
     DbfTable t(pasta(sub) + QStringLiteral("/SNC_999999990_CliHis.dbf"));
-    QCOMPARE(recusa([&] { LerDocumentosDumtaviro(t); }), erro);
+    QCOMPARE(recusa([&] { return LerDocumentosDumtaviro(t); }), erro);
     // The customers file lacks a field the import needs.
-    QCOMPARE(recusa([&] { LerClientesDumtaviro(t); }), QStringLiteral("O ficheiro SNC_999999990_CliHis.dbf não tem o campo CNUM"));
+    QCOMPARE(recusa([&] { return LerClientesDumtaviro(t); }), QStringLiteral("O ficheiro SNC_999999990_CliHis.dbf não tem o campo CNUM"));
 }
 
 void TstDumtaviro::padroesPorTipo_data()
@@ -378,17 +387,18 @@ void TstDumtaviro::integracaoIgualAoModelo()
         inicial.planos[0][p[0]].tipo = p[1];
     }
 
-    DbfTable tc(FicheiroNaPasta(pasta(), QStringLiteral("SNC_999999990_CliMes.dbf")));
-    DbfTable td(FicheiroNaPasta(pasta(), QStringLiteral("SNC_999999990_CliHis.dbf")));
-    const QList<DocumentoDumtaviro> docs = LerDocumentosDumtaviro(td);
+    const Resultado<LeituraDumtaviro> lidos = LerDumtaviro(FicheiroNaPasta(pasta(), QStringLiteral("SNC_999999990_CliMes.dbf")),
+                                                           FicheiroNaPasta(pasta(), QStringLiteral("SNC_999999990_CliHis.dbf")));
+    QVERIFY(lidos);
+    const QList<DocumentoDumtaviro> &docs = lidos->documentos;
     const ForaDoAno fora = DumtaviroPlanner::DocumentosForaDoAno(docs, 2019);
     QCOMPARE(fora.documentos, 1);
     QCOMPARE(fora.primeira, QDate(2018, 4, 15));
-    const PlanoImportacao plano = DumtaviroPlanner(ContasDumtaviro(), {5, 100}).IntegrarMovimentos(docs, LerClientesDumtaviro(tc), "h");
+    const PlanoImportacao plano = DumtaviroPlanner(ContasDumtaviro(), {5, 100}).IntegrarMovimentos(docs, lidos->clientes, "h");
     QStringList log;
     ContextoImportacao ctx;
     ctx.registar = [&](const QString &l) { log << l; };
-    const ResultadoImportacao r = Executar(*b.db, plano, ctx);
+    const ResumoImportacao r = Executar(*b.db, plano, ctx).valor();
 
     // mes nint dia side account value, as the fixture's comments give them.
     const QStringList esperadas{
@@ -453,7 +463,7 @@ void TstDumtaviro::integracaoIgualAoModelo()
 
     // The same numbers again: refused before anything is written.
     const qint64 antes = b.db->selectValue(QStringLiteral("SELECT count(*) FROM PLA_MOV")).toInt64();
-    QVERIFY(recusa([&] { Executar(*b.db, plano, ctx); }).startsWith(QStringLiteral("Já existem movimentos com esse número interno: 100")));
+    QVERIFY(recusa([&] { return Executar(*b.db, plano, ctx); }).startsWith(QStringLiteral("Já existem movimentos com esse número interno: 100")));
     QCOMPARE(b.db->selectValue(QStringLiteral("SELECT count(*) FROM PLA_MOV")).toInt64(), antes);
 }
 

@@ -39,12 +39,10 @@ QString linhaPlaneada(const LinhaPlaneada &l)
 
 QString recusa(const QString &texto, bool formato2023)
 {
-    try {
-        LerEFatura(texto, formato2023);
-    } catch (const Recusa &r) {
-        return r.texto();
-    }
-    return {};
+    const auto r = LerEFatura(texto, formato2023);
+    if (r)
+        return {};
+    return r.falhou(CodigoErro::Recusado) ? r.erro().texto : QStringLiteral("(não é uma recusa)");
 }
 
 const QString Cabecalho = QStringLiteral("cabeçalho\r\n");
@@ -86,14 +84,14 @@ void TstEFatura::codificacoesDaoAsMesmasLinhas()
 {
     QFETCH(QByteArray, bytes);
     QVERIFY(!referencia().isEmpty());
-    const QList<LinhaEFatura> esperadas = LerEFatura(QString::fromUtf8(referencia()), true);
+    const QList<LinhaEFatura> esperadas = LerEFatura(QString::fromUtf8(referencia()), true).valor();
     QCOMPARE(esperadas.size(), 8);
-    QCOMPARE(resumos(LerEFatura(TextoEFatura(bytes), true)), resumos(esperadas));
+    QCOMPARE(resumos(LerEFatura(TextoEFatura(bytes), true).valor()), resumos(esperadas));
 }
 
 void TstEFatura::linhas2023()
 {
-    const QStringList r = resumos(LerEFatura(QString::fromUtf8(referencia()), true));
+    const QStringList r = resumos(LerEFatura(QString::fromUtf8(referencia()), true).valor());
     QCOMPARE(r, (QStringList{
         "Outros|509000118|Distribuidora de Papel do Norte, S.A.|FT||FT A/15 / JJ12-15|2023-03-05|23.00|123.00|100.00|Comerciante",
         "Saúde|509000200|Farmácia Central|FS||FS 1/9 / KK1-9|2023-03-06|0.00|1234.56|1234.56|Comsumidor",
@@ -124,7 +122,7 @@ void TstEFatura::linhasAntigas()
 {
     QFETCH(QString, linha);
     QFETCH(QString, resumo);
-    const QList<LinhaEFatura> r = LerEFatura(Cabecalho + linha, false);
+    const QList<LinhaEFatura> r = LerEFatura(Cabecalho + linha, false).valor();
     QCOMPARE(r.size(), 1);
     QCOMPARE(::resumo(r.first()), resumo);
 }
@@ -234,7 +232,7 @@ void TstEFatura::planoDasCompras()
     o.ano = 2024;
     o.diario = 5;
     o.primeiroNumero = 100;
-    const PlanoImportacao p = PlanearEFatura(LerEFatura(QString::fromUtf8(referencia()), true), contas, o, "x");
+    const PlanoImportacao p = PlanearEFatura(LerEFatura(QString::fromUtf8(referencia()), true).valor(), contas, o, "x");
     QCOMPARE(p.partes.size(), 8);   // the cancelled and ignored suppliers too
     QCOMPARE(p.partes[4].codigo, QStringLiteral("2211109000500"));
     QVERIFY(p.partes[4].completa);
@@ -273,11 +271,11 @@ void TstEFatura::integracaoNumeraSoOsTratados()
     o.ano = 2019;
     o.diario = 5;
     o.primeiroNumero = 500;
-    const PlanoImportacao p = PlanearEFatura(LerEFatura(QString::fromUtf8(referencia()), true), ContasEFatura(), o, "x");
+    const PlanoImportacao p = PlanearEFatura(LerEFatura(QString::fromUtf8(referencia()), true).valor(), ContasEFatura(), o, "x");
     QStringList log;
     ContextoImportacao ctx;
     ctx.registar = [&](const QString &l) { log << l; };
-    const ResultadoImportacao r = Executar(DM->DatabaseFirma, p, ctx);
+    const ResumoImportacao r = Executar(DM->DatabaseFirma, p, ctx).valor();
     QCOMPARE(r.documentos, 5);
     QStringList docs;
     TStatement q(DM->DatabaseFirma, "SELECT MovNint, MovDes, count(*), MovDia, MovDataDoc FROM PLA_MOV WHERE MovNint >= 500 AND MovMes = 3 "

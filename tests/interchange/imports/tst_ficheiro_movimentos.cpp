@@ -89,7 +89,7 @@ void TstFicheiroMovimentos::registoIdaEVolta()
     QCOMPARE(r.mid(45, 16), QStringLiteral("0228050000000123"));
     QCOMPARE(r.mid(93, 18), QStringLiteral("T000000001234,501F"));
     QCOMPARE(r.mid(111, 10), QStringLiteral("28-02-2019"));
-    const PlanoImportacao p = LerFicheiroMov(com(1, QStringLiteral("6221")), 2019, false);
+    const PlanoImportacao p = LerFicheiroMov(com(1, QStringLiteral("6221")), 2019, false).valor();
     QCOMPARE(p.documentos.size(), 1);
     const LinhaPlaneada l = p.documentos.first().linhas.first();
     const LinhaPlaneada e = exemplo();
@@ -136,12 +136,9 @@ void TstFicheiroMovimentos::registoRecusado()
 {
     QFETCH(QByteArray, ficheiro);
     QFETCH(QString, erro);
-    try {
-        LerFicheiroMov(ficheiro, 2019, false);
-        QFAIL("aceite");
-    } catch (const Recusa &r) {
-        QCOMPARE(r.texto(), erro);
-    }
+    const Resultado<PlanoImportacao> r = LerFicheiroMov(ficheiro, 2019, false);
+    QVERIFY2(r.falhou(CodigoErro::Recusado), "aceite");
+    QCOMPARE(r.erro().texto, erro);
 }
 
 void TstFicheiroMovimentos::datasAceites_data()
@@ -156,19 +153,19 @@ void TstFicheiroMovimentos::datasAceites_data()
 void TstFicheiroMovimentos::datasAceites()
 {
     QFETCH(QString, texto);
-    QCOMPARE(LerFicheiroMov(com(112, texto), 2019, false).documentos.first().linhas.first().dataLan, QDate(2019, 2, 28));
+    QCOMPARE(LerFicheiroMov(com(112, texto), 2019, false).valor().documentos.first().linhas.first().dataLan, QDate(2019, 2, 28));
 }
 
 void TstFicheiroMovimentos::linhasEmBrancoSaltadas()
 {
     const QByteArray l = com(1, QStringLiteral("6221"));
-    const PlanoImportacao p = LerFicheiroMov("\r\n" + l + "   \r\n" + l + com(53, QStringLiteral("000000124")) + "\r\n", 2020, true);
+    const PlanoImportacao p = LerFicheiroMov("\r\n" + l + "   \r\n" + l + com(53, QStringLiteral("000000124")) + "\r\n", 2020, true).valor();
     QCOMPARE(p.documentos.size(), 2);
     QCOMPARE(p.documentos[0].linhas.size(), 2);
     QCOMPARE(p.documentos[1].linhas.first().nint, 124);
     QVERIFY(!p.saltarDuplicados);
     // February 29 exists in 2020.
-    QCOMPARE(LerFicheiroMov(com(46, QStringLiteral("0229")), 2020, false).documentos.first().linhas.first().dia, 29);
+    QCOMPARE(LerFicheiroMov(com(46, QStringLiteral("0229")), 2020, false).valor().documentos.first().linhas.first().dia, 29);
 }
 
 void TstFicheiroMovimentos::extensao_data()
@@ -210,14 +207,14 @@ void TstFicheiroMovimentos::intervaloDeDias()
             db.execSQL(QStringLiteral("INSERT INTO PLA_MOV (MovCon, MovMes, MovDia, MovDiario, MovNint, MovDeb, MovValor) "
                                       "VALUES ('111', ?, ?, 1, 1, 1, 10000)"),
                        DbValues{mes, dia});
-    const ExportacaoMov e = ExportarMovimentos(db, 3, 10, 3, 20);
+    const ExportacaoMov e = ExportarMovimentos(db, 3, 10, 3, 20).valor();
     QCOMPARE(e.linhas, 3);
     QStringList dias;
     for (const QByteArray &r : e.bytes.split('\n'))
         if (!r.isEmpty())
             dias << QString::fromLatin1(r.mid(45, 4));
     QCOMPARE(dias, (QStringList{QStringLiteral("0310"), QStringLiteral("0315"), QStringLiteral("0320")}));
-    QCOMPARE(ExportarMovimentos(db, 2, 21, 4, 9).linhas, 7);
+    QCOMPARE(ExportarMovimentos(db, 2, 21, 4, 9)->linhas, 7);
 }
 
 // A value that does not fit its column would shift the rest of the record: the export refuses,
@@ -229,12 +226,9 @@ void TstFicheiroMovimentos::valorLargoRecusaExportacao()
     TDatabase &db = DM->DatabaseFirma;
     db.execSQL(QStringLiteral("INSERT INTO PLA_MOV (MovCon, MovMes, MovDia, MovDiario, MovNint, MovDeb, MovValor) "
                               "VALUES ('111', 5, 1, 1000, 77, 1, 10000)"));
-    try {
-        ExportarMovimentos(db, 0, 1, 14, 31);
-        QFAIL("exportado");
-    } catch (const Recusa &r) {
-        QVERIFY2(r.texto().contains(QStringLiteral("Nº 77 (5) conta 111: MovDiario")), qPrintable(r.texto()));
-    }
+    const Resultado<ExportacaoMov> r = ExportarMovimentos(db, 0, 1, 14, 31);
+    QVERIFY2(r.falhou(CodigoErro::Recusado), "exportado");
+    QVERIFY2(r.erro().texto.contains(QStringLiteral("Nº 77 (5) conta 111: MovDiario")), qPrintable(r.erro().texto));
 }
 
 // Any character of a record changed: the reader refuses it by its line or reads a line that
@@ -250,17 +244,16 @@ void TstFicheiroMovimentos::registosAlterados()
         QString r = bom;
         for (int k = 0; k <= int(aleatorio() % 3); ++k)
             r[int(aleatorio() % r.size())] = caracteres[int(aleatorio() % caracteres.size())];
-        LinhaPlaneada lida;
-        try {
-            lida = LerFicheiroMov(codepage::encode(r, "WINDOWS-1252"), 2019, false).documentos.first().linhas.first();
-        } catch (const Recusa &e) {
-            QVERIFY2(e.texto().startsWith(QStringLiteral("Linha 1: ")), qPrintable(e.texto()));
+        const Resultado<PlanoImportacao> plano = LerFicheiroMov(codepage::encode(r, "WINDOWS-1252"), 2019, false);
+        if (!plano) {
+            QVERIFY2(plano.erro().texto.startsWith(QStringLiteral("Linha 1: ")), qPrintable(plano.erro().texto));
             continue;
         }
+        const LinhaPlaneada lida = plano->documentos.first().linhas.first();
         ++aceites;
         const auto escrito = RegistoMov(lida);
         QVERIFY2(escrito, qPrintable(r));
-        const LinhaPlaneada relida = LerFicheiroMov(codepage::encode(*escrito, "WINDOWS-1252"), 2019, false).documentos.first().linhas.first();
+        const LinhaPlaneada relida = LerFicheiroMov(codepage::encode(*escrito, "WINDOWS-1252"), 2019, false).valor().documentos.first().linhas.first();
         QCOMPARE(*RegistoMov(relida), *escrito);
     }
     QVERIFY(aceites > 100);

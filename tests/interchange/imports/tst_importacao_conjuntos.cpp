@@ -100,7 +100,8 @@ Cenario aleatorio(quint32 semente)
 }
 
 struct Corrida {
-    ResultadoImportacao resultado;
+    ResumoImportacao resultado;
+    std::optional<Erro> erro;
     QStringList registo;
 };
 
@@ -112,7 +113,11 @@ Corrida importar(BaseDados &b, const Cenario &c, Lancamento lancamento)
     ctx.maxIntermedias = c.maxInt;
     ctx.dataTrabalho = QDate(2026, 3, 31);
     ctx.registar = [&r](const QString &l) { r.registo << l; };
-    r.resultado = Executar(*b.db, c.plano, ctx);
+    const Resultado<ResumoImportacao> feita = Executar(*b.db, c.plano, ctx);
+    if (feita)
+        r.resultado = *feita;
+    else
+        r.erro = feita.erro();
     return r;
 }
 
@@ -176,6 +181,7 @@ void comoLinhaALinha(const Cenario &c)
     c.gravar(b);
     const Corrida porLinha = importar(a, c, Lancamento::LinhaALinha);
     const Corrida porConjuntos = importar(b, c, Lancamento::PorConjuntos);
+    QVERIFY(!porLinha.erro && !porConjuntos.erro);
 
     QCOMPARE(b.estadoTodos(), a.estadoTodos());
     QCOMPARE(linhas(b), linhas(a));
@@ -273,12 +279,9 @@ private slots:
                           "BEGIN SELECT RAISE(ABORT, 'disco cheio'); END");
         const QStringList antes = b.estadoTodos();
         const QStringList linhasAntes = linhas(b);
-        try {
-            importar(b, c, Lancamento(lancamento));
-            QFAIL("sem erro");
-        } catch (const EDatabaseError &e) {
-            QVERIFY2(e.message().contains(excesso ? "Total acumulado fora dos limites" : "disco cheio"), qPrintable(e.message()));
-        }
+        const Corrida r = importar(b, c, Lancamento(lancamento));
+        QVERIFY2(r.erro && r.erro->codigo == CodigoErro::Falha, "sem erro");
+        QVERIFY2(r.erro->texto.contains(excesso ? "Total acumulado fora dos limites" : "disco cheio"), qPrintable(r.erro->texto));
         QVERIFY(!b.db->inTransaction());
         QCOMPARE(b.estadoTodos(), antes);
         QCOMPARE(linhas(b), linhasAntes);
@@ -303,7 +306,7 @@ private slots:
         QStringList registo;
         ContextoImportacao ctx;
         ctx.registar = [&registo](const QString &l) { registo << l; };
-        QVERIFY_THROWS_EXCEPTION(EDatabaseError, Executar(*b.db, c.plano, ctx));
+        QVERIFY(Executar(*b.db, c.plano, ctx).falhou(CodigoErro::Falha));
         QCOMPARE(registo, (QStringList{" - Nova conta: 2111 Parte 2111", "nota do segundo"}));
     }
 };

@@ -239,12 +239,9 @@ void TstImportacoes::codigosLongosRecusados()
     AmbienteDM amb;
     QVERIFY(AbrirFirmaExemplo(amb));
     PlanoImportacao p = plano({documento({linha(QStringLiteral("2211100001234567"), true, 1), linha(QStringLiteral("111"), false, 1)})});
-    try {
-        Executar(DM->DatabaseFirma, p, {});
-        QFAIL("sem recusa");
-    } catch (const Recusa &r) {
-        QVERIFY(r.texto().contains(QStringLiteral("2211100001234567")));
-    }
+    const Resultado<ResumoImportacao> r = Executar(DM->DatabaseFirma, p, {});
+    QVERIFY2(r.falhou(CodigoErro::Recusado), "sem recusa");
+    QVERIFY(r.erro().texto.contains(QStringLiteral("2211100001234567")));
     QCOMPARE(contar(QStringLiteral("SELECT count(*) FROM PLA_MOV WHERE MovNint = 9001")), 0);
 }
 
@@ -255,11 +252,11 @@ void TstImportacoes::documentoDesequilibradoMarcado()
     QStringList log;
     ContextoImportacao ctx;
     ctx.registar = [&](const QString &l) { log << l; };
-    const ResultadoImportacao r = Executar(
+    const ResumoImportacao r = Executar(
         DM->DatabaseFirma,
         plano({documento({linha(QStringLiteral("6221"), true, 100), linha(QStringLiteral("111"), false, 90)}),
                documento({linha(QStringLiteral("6221"), true, 7), linha(QStringLiteral("111"), false, 7)})}),
-        ctx);
+        ctx).valor();
     QCOMPARE(r.desequilibrados, (QList<QPair<int, qint64>>{{3, 9001}}));
     QVERIFY(log.contains(QStringLiteral(" - Documento Nº 9001 desequilibrado")));
     QCOMPARE(contar(QStringLiteral("SELECT count(*) FROM PLA_MOV WHERE MovNint = 9001 AND MovErro = 1")), 2);
@@ -308,7 +305,7 @@ void TstImportacoes::abrirPartes()
     QStringList log;
     ContextoImportacao ctx;
     ctx.registar = [&](const QString &l) { log << l; };
-    Executar(DM->DatabaseFirma, p, ctx);
+    QVERIFY(Executar(DM->DatabaseFirma, p, ctx));
     QCOMPARE(log, (QStringList{QStringLiteral(" - Contribuinte actualizado: 221119 Fornecedor 221119"),
                                QStringLiteral(" - ATENÇÃO: a conta 221111 tem o contribuinte 509000118 e não 501111111 (Fornecedor 221111)"),
                                QStringLiteral(" - Nova conta: 221198 Fornecedor 221198")}));
@@ -359,11 +356,11 @@ void TstImportacoes::duplicadosContraLinhasGuardadas()
     for (int mes : {0, 6, 14}) {
         PlanoImportacao p = plano({fixo(mes)});
         p.saltarDuplicados = true;
-        QCOMPARE(Executar(DM->DatabaseFirma, p, {}).linhas, 3);
+        QCOMPARE(Executar(DM->DatabaseFirma, p, {})->linhas, 3);
         DocumentoPlaneado mais = fixo(mes);
         mais.linhas << mais.linhas.first();
         p.documentos = {mais};
-        const ResultadoImportacao r = Executar(DM->DatabaseFirma, p, {});
+        const ResumoImportacao r = Executar(DM->DatabaseFirma, p, {}).valor();
         QCOMPARE(r.ignoradas, 3);
         QCOMPARE(r.linhas, 1);
         QCOMPARE(contar(QStringLiteral("SELECT count(*) FROM PLA_MOV WHERE MovNint = 7000 AND MovMes = %1").arg(mes)), 4);

@@ -97,7 +97,7 @@ void TstListagemAP::linhas()
     QFETCH(QByteArray, corpo);
     QFETCH(QStringList, esperado);
     QFETCH(int, ignoradas);
-    const PlanoImportacao p = LerFicheiroAP(CabecalhoListagem + corpo, opcoes());
+    const PlanoImportacao p = LerFicheiroAP(CabecalhoListagem + corpo, opcoes()).valor();
     QCOMPARE(resumo(p), esperado);
     QCOMPARE(p.ignoradasNaLeitura, ignoradas);
     QVERIFY(p.recusarNumerosUsados);
@@ -129,12 +129,9 @@ void TstListagemAP::recusas()
 {
     QFETCH(QByteArray, corpo);
     QFETCH(QString, erro);
-    try {
-        LerFicheiroAP(CabecalhoListagem + corpo, opcoes());
-        QFAIL("aceite");
-    } catch (const Recusa &r) {
-        QCOMPARE(r.texto(), erro);
-    }
+    const Resultado<PlanoImportacao> r = LerFicheiroAP(CabecalhoListagem + corpo, opcoes());
+    QVERIFY2(r.falhou(CodigoErro::Recusado), "aceite");
+    QCOMPARE(r.erro().texto, erro);
 }
 
 // Not only the first number: every document's number must be free in the month.
@@ -149,14 +146,11 @@ void TstListagemAP::numerosUsadosRecusados()
         corpo += linha("10", "111", "X", "Doc", "1", "", true);
     OpcoesAP o = opcoes();
     o.primeiroNumero = 9040;
-    const PlanoImportacao p = LerFicheiroAP(CabecalhoListagem + corpo, o);
+    const PlanoImportacao p = LerFicheiroAP(CabecalhoListagem + corpo, o).valor();
     QCOMPARE(p.documentos.size(), 4);
-    try {
-        Executar(DM->DatabaseFirma, p, {});
-        QFAIL("aceite");
-    } catch (const Recusa &r) {
-        QCOMPARE(r.texto(), QStringLiteral("Já existem movimentos com esse número interno: 9042"));
-    }
+    const Resultado<ResumoImportacao> r = Executar(DM->DatabaseFirma, p, {});
+    QVERIFY2(r.falhou(CodigoErro::Recusado), "aceite");
+    QCOMPARE(r.erro().texto, QStringLiteral("Já existem movimentos com esse número interno: 9042"));
     QCOMPARE(DM->DatabaseFirma.selectValue(QStringLiteral("SELECT count(*) FROM PLA_MOV WHERE MovMes = 2 AND MovNint BETWEEN 9040 AND 9043")).toInt64(), 1);
 }
 

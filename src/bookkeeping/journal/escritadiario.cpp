@@ -1,0 +1,94 @@
+#include "bookkeeping/journal/escritadiario.h"
+
+#include "core/app/modulodados.h"
+#include "core/app/msgdlg.h"
+#include "core/firmas/anotransportado.h"
+
+LinhaLancada LancarLinha(GravacaoLancamentos &gravacao, const LinhaLancamento &linha)
+{
+    LinhaLancada r;
+    // Given up while another workstation holds the file: nothing is written and the line stays
+    // to be posted.
+    const Resultado<GravacaoLancamentos::Contrapartidas> c =
+        RepetindoSeBloqueado([&] { return gravacao.ContrapartidasDe(linha); });
+    if (!c)
+        return r;
+    const Resultado<void> gravada = RepetindoSeBloqueado(
+        [&] { return gravacao.GravarLinha(linha, c->linhas.isEmpty() ? &r.documentoCerto : nullptr); });
+    if (!gravada) {
+        if (!gravada.falhou(CodigoErro::FicheiroBloqueado))
+            MsgDlg(TextoLinhaCancelada(gravada.erro().texto), mtError, mbOK);
+        return r;
+    }
+    r.gravada = true;
+    if (c->aviso)
+        MsgDlg(QStringLiteral("O movimento automático refere contas não\r\nexistentes ou que não são de movimento.\r\n\r\n"
+                              "Movimento automático sem efeito !"),
+               mtWarning, mbOK);
+    for (qsizetype i = 0; i < c->linhas.size(); ++i) {
+        const auto &[conta, valor] = c->linhas[i];
+        const bool ultima = i == c->linhas.size() - 1;
+        const Resultado<void> contrapartida = RepetindoSeBloqueado([&] {
+            return gravacao.GravarContrapartida(linha, conta, !linha.debito, valor, ultima ? &r.documentoCerto : nullptr);
+        });
+        if (contrapartida)
+            continue;
+        const QString &erro = contrapartida.erro().texto;
+        if (!contrapartida.falhou(CodigoErro::FicheiroBloqueado))
+            MsgDlg(QStringLiteral("Ocorreu o seguinte erro na integração do movimento:\r\n \r\n") + erro, mtError, mbOK,
+                   QStringLiteral(" Erro no lançamento"));
+        MsgDlg(TextoContrapartidaCancelada(erro), mtError, mbOK);
+        // The line is saved: while the file is held, its document is judged again at its next line.
+        const Resultado<bool> julgado = gravacao.JulgarDocumento(linha.mes, linha.nint);
+        r.documentoCerto = julgado && *julgado;
+        break;
+    }
+    return r;
+}
+
+bool PermitirAlteracao(AlteracaoLancamentos &alteracao, const LinhaGuardada &aberta, bool emendar)
+{
+    const Resultado<void> p = alteracao.Permitida(aberta, emendar);
+    if (p.falhou(CodigoErro::AnoTransportado))
+        return anotransportado::ConfirmarAlteracao(alteracao.Firma());
+    if (!p)
+        MsgDlg(p.erro().texto, mtWarning, mbOK);
+    return p.ok();
+}
+
+Resultado<void> Alterar(AlteracaoLancamentos &alteracao, const std::function<Resultado<void>()> &alterar, bool emendar,
+                        TDataSet *tabela)
+{
+    Resultado<void> r = alterar();
+    if (r.falhou(CodigoErro::AnoTransportado) && anotransportado::ConfirmarAlteracao(alteracao.Firma()))
+        r = alterar();
+    if (r)
+        return r;
+    const Erro &e = r.erro();
+    switch (e.codigo) {
+    case CodigoErro::Abandonado:
+    case CodigoErro::AnoTransportado:
+        break;
+    case CodigoErro::Recusado:
+        MsgDlg(e.texto, mtWarning, mbOK);
+        break;
+    case CodigoErro::RegistoAlterado:
+    case CodigoErro::RegistoApagado: {
+        const bool apagado = e.codigo == CodigoErro::RegistoApagado;
+        const EDatabaseError stale(emendar ? (apagado ? dbeEditDeleted : dbeEditChanged)
+                                           : (apagado ? dbeDeleteDeleted : dbeDeleteChanged),
+                                   e.texto);
+        if (!tabela || !DM)
+            MsgDlg(e.texto, mtWarning, mbOK);
+        else if (emendar)
+            DM->TableEditError(*tabela, stale);
+        else
+            DM->TableDeleteError(*tabela, stale);
+        break;
+    }
+    default:
+        MsgDlg(e.texto, mtError, mbOK);
+        break;
+    }
+    return r;
+}

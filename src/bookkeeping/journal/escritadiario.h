@@ -1,0 +1,27 @@
+#pragma once
+// The journal's writes as its windows run them: what the write classes return turned into the
+// questions (a file another workstation holds, a year whose balances were carried) and the boxes.
+#include "bookkeeping/journal/alteracaolancamentos.h"
+#include "bookkeeping/journal/gravacaolancamentos.h"
+
+#include <functional>
+
+class TDataSet;
+
+struct LinhaLancada {
+    bool gravada = false;         // false, after the user was told: nothing of the line was written
+    bool documentoCerto = false;  // the verdict on the line's document, once saved
+};
+// Writes and posts the typed line, then its automatic counterparts, and judges the document. A
+// held file asks to try again; given up, nothing more is written. A failed counterpart leaves the
+// line saved.
+LinhaLancada LancarLinha(GravacaoLancamentos &gravacao, const LinhaLancamento &linha);
+
+// Whether the line may be amended (or deleted) here: the refusal in its box, the question on a
+// carried year.
+bool PermitirAlteracao(AlteracaoLancamentos &alteracao, const LinhaGuardada &aberta, bool emendar);
+// A change of journal lines (`alterar` calls one of AlteracaoLancamentos' changes): a carried
+// year asks and, on a yes, the change is tried again; a failure is shown, a line changed or
+// deleted since it was read as the data module tells a stale row of `tabela`.
+Resultado<void> Alterar(AlteracaoLancamentos &alteracao, const std::function<Resultado<void>()> &alterar, bool emendar,
+                        TDataSet *tabela = nullptr);
