@@ -1,5 +1,5 @@
 // The data module's reactions to moves and changes of its datasets: list mirroring, the chart's
-// calculated totals, the journal labels and the taxonomy filter.
+// calculated totals and the taxonomy filter.
 #include "core/data/tdm.h"
 
 #include "core/app/periodos.h"
@@ -98,10 +98,6 @@ void TDM::ligarHandlers()
     connect(tbFirmas, &TDataSet::recordChanged, this, [this, periodo] { periodo(tbFirmas, "FirMesCorr"); });
     connect(tbFirCtr, &TDataSet::recordChanged, this, [this, periodo] { periodo(tbFirCtr, "FMes"); });
 
-    connect(tbPlaMov, &TDataSet::recordChanged, this, [this] {
-        if (PaginaLancamentosVisivel())
-            RefreshLancaLine();
-    });
     connect(tbTabTaxoM, &TDataSet::recordChanged, this, [this] { TaxonomiaDataChange(*tbTabTaxoM, *tbPlaTaxoM); });
     connect(tbTabTaxoS, &TDataSet::recordChanged, this, [this] { TaxonomiaDataChange(*tbTabTaxoS, *tbPlaTaxoS); });
 }
@@ -212,88 +208,6 @@ void TDM::TaxonomiaDataChange(TTable &taxonomias, TTable &plano)
     plano.setFiltered(false);
     plano.setFilter(QStringLiteral("substr(PlaCon, 1, ?) = ?"), {int(conta.size()), conta});
     plano.setFiltered(true);
-}
-
-void TDM::lancaDiarioEData(TLancaLabels &l)
-{
-    const DbValue des = DatabaseComum.connected()
-        ? DatabaseComum.selectValue(QStringLiteral("SELECT DiaDes FROM Tab_Diarios WHERE DiaCod = ?"),
-                                    {tbPlaMov->fieldByName(QStringLiteral("MovDiario")).asInteger()})
-        : DbValue();
-    l.diario = des.toString();
-    // The opening and the closing periods have no month of their own: the year's first or last day.
-    const QDate d = DataDoPeriodo(AnoActual(), tbPlaMov->fieldByName(QStringLiteral("MovMes")).asInteger(),
-                                  tbPlaMov->fieldByName(QStringLiteral("MovDia")).asInteger());
-    l.data = QStringLiteral("Data: ") + (d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("---"));
-}
-
-void TDM::lancaDataDocumento(TLancaLabels &l)
-{
-    const QDate d = tbPlaMov->fieldByName(QStringLiteral("MovDataDoc")).asDate();
-    if (!d.isValid() || d.year() < 2000) {
-        l.documento = QStringLiteral("---");
-        return;
-    }
-    l.documento = d.toString(QStringLiteral("dd/MM/yyyy"));
-    const QString contrib = tbPlaMov->fieldByName(QStringLiteral("MovContrib")).asString();
-    if (!contrib.isEmpty())
-        l.documento += QStringLiteral("   ") + tbPlaMov->fieldByName(QStringLiteral("MovPais")).asString()
-            + QLatin1Char(' ') + contrib;
-}
-
-void TDM::RefreshLancaLine()
-{
-    if (!temLinha(tbPlaMov))
-        return;
-    const DbValue mes = tbPlaMov->fieldByName(QStringLiteral("MovMes")).asDbValue();
-    const DbValue nint = tbPlaMov->fieldByName(QStringLiteral("MovNint")).asDbValue();
-    if (!(QueryLanca->params().value(QStringLiteral("ParMes")) == mes
-          && QueryLanca->params().value(QStringLiteral("ParNint")) == nint)
-        && !tbPlaMov->controlsDisabled())
-        RefreshLancaDocument();
-
-    emit abrirCursoresLancamentos();
-    const auto descricao = [this](const char *tabela, const char *colDes, const char *colCon, const char *movCol) {
-        const QString conta = tbPlaMov->fieldByName(QString::fromLatin1(movCol)).asString();
-        if (conta.isEmpty())
-            return QString();
-        return DatabaseFirma
-            .selectValue(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                             .arg(QLatin1String(colDes), QLatin1String(tabela), QLatin1String(colCon)),
-                         {conta})
-            .toString()
-            .remove(QRegularExpression(QStringLiteral("^\\s+")));
-    };
-    LancaLabels.descGeral = descricao("PLA_GER", "PlaDes", "PlaCon", "MovCon");
-    LancaLabels.descAnalitica = descricao("PLA_ANA", "AnaDes", "AnaCon", "MovAna");
-    LancaLabels.descCusto = descricao("PLA_CUS", "CusDes", "CusCon", "MovCus");
-    lancaDataDocumento(LancaLabels);
-    lancaDiarioEData(LancaLabels);
-    emit lancaLabelsMudaram(LancaLabels);
-}
-
-void TDM::RefreshLancaDocument()
-{
-    if (!temLinha(tbPlaMov))
-        return;
-    QueryLanca->close();
-    QueryLanca->setParam(QStringLiteral("ParMes"), tbPlaMov->fieldByName(QStringLiteral("MovMes")).asDbValue());
-    QueryLanca->setParam(QStringLiteral("ParNint"), tbPlaMov->fieldByName(QStringLiteral("MovNint")).asDbValue());
-    QueryLanca->open();
-    lancaDiarioEData(LancaLabels);
-    const QString em = QStringLiteral("Em ") + LancaLabels.data.mid(QStringLiteral("Data: ").size());
-    LancaLabels.documentoMudou = LancaLabels.totais != em;
-    LancaLabels.totais = em;
-    if (temLinha(QueryLanca)) {
-        LancaLabels.totDebitos = QueryLanca->fieldByName(QStringLiteral("TotDebitos")).asCurrency();
-        LancaLabels.totCreditos = QueryLanca->fieldByName(QStringLiteral("TotCreditos")).asCurrency();
-        LancaLabels.porLancar = QueryLanca->fieldByName(QStringLiteral("PorLancar")).asCurrency();
-    } else {
-        LancaLabels.totDebitos = LancaLabels.totCreditos = LancaLabels.porLancar = Montante();
-    }
-    LancaLabels.desequilibrado = !LancaLabels.porLancar.arredondado(2).isZero();
-    lancaDataDocumento(LancaLabels);
-    emit lancaLabelsMudaram(LancaLabels);
 }
 
 void TDM::ProgressoCompactacaoFirma(int percentagem)

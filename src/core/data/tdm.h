@@ -30,18 +30,6 @@ struct TEstadoEditoresMapa {
     bool amortizacaoActivo = false;  // TabBalA04: amortisation buttons and memos
 };
 
-// The journal page's labels for the current line and its document.
-struct TLancaLabels {
-    QString descGeral, descAnalitica, descCusto;
-    QString documento;   // "---", or the date with country and tax number
-    QString diario;      // DiaDes
-    QString data;        // "Data: dd/mm/yyyy"
-    QString totais;      // "Em " + the date, set by RefreshLancaDocument
-    bool documentoMudou = false;  // the totals query of the frame must be closed
-    Montante totDebitos, totCreditos, porLancar;
-    bool desequilibrado = false;  // PorLancar, in cents, is not zero: red labels
-};
-
 class TDM : public QObject {
     Q_OBJECT
 public:
@@ -82,9 +70,7 @@ public:
     // --- dbFirma
     TTable *tbPlaGer, *tbPlaAna, *tbPlaCus, *tbPlaMov;
     TTable *tbSelPlaGer, *tbSelPlaAna, *tbSelPlaCus;
-    TTable *tbPlaGerLanca, *tbPlaAnaLanca, *tbPlaCusLanca;
     TTable *tbPlaCONTROL, *tbPlaTaxoM, *tbPlaTaxoS, *tbTabTaxoM, *tbTabTaxoS, *tbPlaGerAOouMZ, *tbConverte;
-    TQuery *QueryLanca;
 
     // --- DbNovoAno
     TTable *tbNovoPlaGer, *tbNovoPlaAna, *tbNovoPlaCus, *tbNovoPlaMov;
@@ -106,7 +92,6 @@ public:
     std::function<QString()> FirmaNomeActual = [] { return QString(); };
     std::function<QString()> FirmaContribActual = [] { return QString(); }; // as displayed ("123.456.789")
     std::function<int()> AnoActual = [] { return 0; };
-    std::function<bool()> PaginaLancamentosVisivel = [] { return false; };
 
     // --- the shared error handlers
     TDataAction TableDeleteError(TDataSet &ds, const EDatabaseError &e);
@@ -131,9 +116,6 @@ public:
 
     // --- other handlers
     void tbPlaGerCalcFields(TDataSet &ds);
-    void RefreshLancaLine();
-    void RefreshLancaDocument();
-    TLancaLabels LancaLabels;
     void TaxonomiaDataChange(TTable &taxonomias, TTable &plano);
     void ProgressoCompactacaoFirma(int percentagem);
 
@@ -145,8 +127,6 @@ signals:
     void fecharQueryEstadoFirma();                // the companies frame's status query
     void editoresMapaMudaram(const TEstadoEditoresMapa &estado);
     void cabecalhoAutoDetMudou(const QString &texto);
-    void lancaLabelsMudaram(const TLancaLabels &labels);
-    void abrirCursoresLancamentos();              // the journal frame's lookup cursors
     void botaoLoginActivo(bool activo);
     void progressoManutencao(const QString &barra, int percentagem);
     void linhaDevelopLog(const QString &linha);
@@ -157,8 +137,6 @@ private:
     void criarComum();
     void criarFirma();
     void ligarHandlers();
-    void lancaDataDocumento(TLancaLabels &l);
-    void lancaDiarioEData(TLancaLabels &l);
     TTable *tabelaDaLista(int tag) const;
     TQuery *listaDaTabela(int tag) const;
 };

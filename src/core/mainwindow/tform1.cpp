@@ -93,7 +93,6 @@ TForm1::~TForm1()
         DM->FirmaNomeActual = [] { return QString(); };
         DM->FirmaContribActual = [] { return QString(); };
         DM->AnoActual = [] { return 0; };
-        DM->PaginaLancamentosVisivel = [] { return false; };
     }
     qDeleteAll(frames_);
     if (Form1 == this)
@@ -535,7 +534,6 @@ void TForm1::FormCreate()
         DM->FirmaNomeActual = [] { return Form1 ? Form1->FirmaNome : QString(); };
         DM->FirmaContribActual = [] { return Form1 ? Form1->FirmaContrib : QString(); };
         DM->AnoActual = [] { return Form1 ? Form1->Ano : 0; };
-        DM->PaginaLancamentosVisivel = [] { return Form1 && Form1->isVisible() && Form1->PaginaActual() == PagLancamentos; };
 
         // 5-6: nothing connects until the login.
         FrameLogin->SetAvisoLigadas(DM->DatabasesConnectedAtStart);
@@ -650,16 +648,7 @@ void TForm1::MAIN_PAGE_TAB_Show(int tagFolha)
         MsgDlg(MsgSemFirma, mtWarning, mbOK, QString(), this);
         return;
     }
-    if (tagFolha == 2) {
-        if (DM) {
-            DM->QueryLanca->close();
-            DM->QueryLanca->setParam(QStringLiteral("ParMes"), DbValue(-1));
-            DM->QueryLanca->setParam(QStringLiteral("ParNint"), DbValue(-1));
-            DM->RefreshLancaLine();
-        }
-    } else {
-        FrameBancos->PaginaMostrada();
-    }
+    (tagFolha == 2 ? FrameLancamentos : FrameBancos)->PaginaMostrada();
 }
 
 void TForm1::MAIN_PAGE_TAB_Hide(int tagFolha)
@@ -667,11 +656,7 @@ void TForm1::MAIN_PAGE_TAB_Hide(int tagFolha)
     if (!firmaSeleccionada_)
         return;
     if (tagFolha == 2) {
-        if (DM && DM->QueryLanca->active()) {
-            DM->QueryLanca->close();
-            DM->QueryLanca->setParam(QStringLiteral("ParMes"), DbValue(-1));
-            DM->QueryLanca->setParam(QStringLiteral("ParNint"), DbValue(-1));
-        }
+        FrameLancamentos->PaginaEscondida();
     } else if (tagFolha == 9) {
         FrameBancos->SetTab(1);
         FrameBancos->PaginaEscondida();
