@@ -6,6 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins libgl-dev
+  qt6-tools-dev qt6-l10n-tools
   libsqlite3-dev sqlite3
   libzip-dev zlib1g-dev
   libxlsxwriter-dev

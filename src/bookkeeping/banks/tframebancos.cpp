@@ -400,8 +400,9 @@ void TFrameBancos::BtnImprimirClick()
     const int recNo = linhas->recNo();
     conciliacao_->ActualizarTotais();
     mostrarTotais();
-    report::Report &r = frxReport1();
-    if (PrepararMapa(ModeloDetalhe, false, true)) {
+    ImpressaoMapa &mapa = mapa_.impressao();
+    report::Report &r = mapa.relatorio;
+    if (PrepararMapa(mapa, ModeloDetalhe, false, true)) {
         r.datasets.add(ConjuntoDetalhe, std::make_shared<report::DataSetRowSource>(linhas));
         r.variables.addCategory(CategoriaOpcoesMapa());
         r.variables.set(QStringLiteral("Numero da Conta"), report::quotedLiteral(contaEscolhida_));
@@ -409,8 +410,9 @@ void TFrameBancos::BtnImprimirClick()
         r.variables.set(QStringLiteral("Valor Lançado"), report::quotedLiteral(conciliacao_->ValorLancado().toDisplayString(2)));
         r.variables.set(QStringLiteral("Valor Conciliado"),
                         report::quotedLiteral(conciliacao_->ValorConsolidado().toDisplayString(2)));
-        MostrarMapa(false);
+        MostrarMapa(mapa, false);
     }
+    // The lines' query is the reconciliation's: the report does not keep it past the print.
     r.datasets.remove(ConjuntoDetalhe);
     // The report walked the lines: the user finds the line he was on.
     conciliacao_->Reposicionar(movId, recNo);

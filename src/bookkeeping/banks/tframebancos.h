@@ -3,6 +3,7 @@
 // the statement with its totals of posted and reconciled values.
 #include "bookkeeping/banks/conciliacaobancaria.h"
 #include "core/mainwindow/framepagina.h"
+#include "reports/kit/mapaskit.h"
 
 #include <QColor>
 #include <QWidget>
@@ -52,6 +53,9 @@ public:
     QCheckBox *SpTBXCheckBox1;
     QLabel *LabelConta, *LabelValorLancado, *LabelValorConsolidado;
 
+    // The page's report; null until it first printed.
+    const ImpressaoMapa *MapaImpresso() const { return mapa_.feita(); }
+
 private:
     QWidget *criarLista();
     QWidget *criarConciliacao();
@@ -65,4 +69,5 @@ private:
     QString contaEscolhida_, descricaoEscolhida_;
     bool dentro_ = false;
     QMetaObject::Connection foco_;
+    MapaDaJanela mapa_;
 };

@@ -61,7 +61,7 @@ TOpcoesMapaPlanos TFormMapaPlanos::Opcoes() const
 
 void TFormMapaPlanos::BtnImprimirClick()
 {
-    ImprimirListagem(PedidoMapaPlanos(Opcoes()));
+    Imprimir(PedidoMapaPlanos(Opcoes()));
     EditIni->setFocus();
 }
 

@@ -225,12 +225,13 @@ void TFormPlanosSaldosEvo::btnImprimirClick()
     const QString modelo = QStringLiteral("System/Reports/MapaSaldosEvolutivos.fr3");
     if (!(AppID && AppID->Develop) && !CheckFileExists(DM->Caminho(modelo)))
         return;
-    if (!PrepararMapa(modelo, false, true))
+    ImpressaoMapa &mapa = mapa_.impressao();
+    if (!PrepararMapa(mapa, modelo, false, true))
         return;
-    report::Report &r = frxReport1();
+    report::Report &r = mapa.relatorio;
     r.datasets.add(NomeConjunto, std::make_shared<report::DataSetRowSource>(tbSaldosEvolutivos));
     r.variables.addCategory(CategoriaOpcoesMapa());
     r.variables.set(QStringLiteral("Titulo"), report::quotedLiteral(TituloRelatorio(Plano)));
     r.variables.set(QStringLiteral("Conta"), report::quotedLiteral(LabelConta->text()));
-    MostrarMapa(false);
+    MostrarMapa(mapa, false);
 }

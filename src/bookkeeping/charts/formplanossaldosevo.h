@@ -4,6 +4,7 @@
 // table printed, and the journals listing of the account.
 #include "bookkeeping/journal/janelamodal.h"
 #include "bookkeeping/charts/planoscontas.h"
+#include "reports/kit/mapaskit.h"
 
 class DataGrid;
 class DataNavigator;
@@ -36,6 +37,8 @@ public:
     // The browse cursor of the chart and its report title.
     static TTable *CursorPlano(int plano);
     static QString TituloRelatorio(int plano);
+    // The window's report; null until it first printed.
+    const ImpressaoMapa *MapaImpresso() const { return mapa_.feita(); }
 
 protected:
     void FormShow() override;
@@ -43,6 +46,8 @@ protected:
 
 private:
     void criarTabela();
+
+    MapaDaJanela mapa_;
 };
 
 inline TFormPlanosSaldosEvo *FormPlanosSaldosEvo = nullptr;

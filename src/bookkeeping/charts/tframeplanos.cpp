@@ -42,8 +42,6 @@ QString campoTipo(int n) { return QLatin1String(descritorPlano(planoDe(n)).campo
 QString campoConta(int n) { return QLatin1String(descritorPlano(planoDe(n)).campoConta); }
 QString campoDescricao(int n) { return QLatin1String(descritorPlano(planoDe(n)).campoDescricao); }
 
-const QString FormatoTotal = QStringLiteral("#,##0.00");
-
 } // namespace
 
 TFramePlanos::TFramePlanos(QWidget *parent)
@@ -152,24 +150,9 @@ void TFramePlanos::ligarGrelhas()
     if (ligadas_ || !DM)
         return;
     ligadas_ = true;
-    const auto col = [](const char *campo, const QString &titulo, int largura) {
-        return TGridColumn::of(QLatin1String(campo), titulo, {}, largura);
-    };
-    TGridColumn deb = TGridColumn::of(QStringLiteral("TotalDebitos"), QStringLiteral("Total Débitos"), FormatoTotal, 16);
-    TGridColumn cre = TGridColumn::of(QStringLiteral("TotalCreditos"), QStringLiteral("Total Créditos"), FormatoTotal, 16);
-    deb.visible = cre.visible = false;
-    TGridColumn dai = col("PlaDAI", QStringLiteral("DAI"), 6);
-    dai.visible = false;
-    DBGridEhTabPlaGer->setDataSet(DM->tbPlaGer, {col("PlaTip", QStringLiteral("Tipo"), 4), col("PlaCon", QStringLiteral("Conta"), 14),
-                                                 col("PlaDes", QStringLiteral("Descrição"), 58), col("PlaAna", QStringLiteral("Analítica"), 12),
-                                                 col("PlaCus", QStringLiteral("C. Custo"), 12), dai, deb, cre,
-                                                 col("PlaTaxoType", QStringLiteral("Taxonomia|Tipo"), 8),
-                                                 col("PlaTaxoCode", QStringLiteral("Taxonomia|Código"), 8)});
-    DBGridEhTabPlaAna->setDataSet(DM->tbPlaAna, {col("AnaTip", QStringLiteral("Tipo"), 4), col("AnaCon", QStringLiteral("Conta"), 14),
-                                                 col("AnaDes", QStringLiteral("Descrição"), 58),
-                                                 col("AnaGer", QStringLiteral("Conta Geral"), 14)});
-    DBGridEhTabPlaCus->setDataSet(DM->tbPlaCus, {col("CusTip", QStringLiteral("Tipo"), 4), col("CusCon", QStringLiteral("Centro"), 14),
-                                                 col("CusDes", QStringLiteral("Descrição"), 58)});
+    DBGridEhTabPlaGer->setDataSet(DM->tbPlaGer, ColunasGrelha(::Plano::Geral));
+    DBGridEhTabPlaAna->setDataSet(DM->tbPlaAna, ColunasGrelha(::Plano::Analitico));
+    DBGridEhTabPlaCus->setDataSet(DM->tbPlaCus, ColunasGrelha(::Plano::CentroCusto));
     DBGridEhTabPlaGer->setFooterCount(2, QStringLiteral("#####0 Contas"));
     DBGridEhTabPlaAna->setFooterCount(2, QStringLiteral("#####0 Contas"));
     DBGridEhTabPlaCus->setFooterCount(2, QStringLiteral("#####0 Centros de Custo"));
@@ -186,7 +169,8 @@ void TFramePlanos::ligarGrelhas()
         if (!m)
             return;
         const QString campo = m->column(column).field;
-        if (campo != QLatin1String("TotalDebitos") && campo != QLatin1String("TotalCreditos"))
+        const ColunaPlano *c = colunasPlano(::Plano::Geral).coluna(campo);
+        if (!c || !c->calculado)
             return;
         s.foreground = CorTotal(Montante::fromUnidades(DBGridEhTabPlaGer->storedValue(row, campo).toInt64()),
                                 palette().color(QPalette::WindowText));
@@ -372,11 +356,12 @@ void TFramePlanos::ordenarGer(bool descricao)
 {
     if (!DM)
         return;
-    const QString indice = descricao ? QStringLiteral("ixPlaDes") : QStringLiteral("ixPlaCon");
+    const ColunasPlano &p = colunasPlano(::Plano::Geral);
+    const QString indice = QLatin1String(descricao ? p.indiceDescricao : p.indiceConta);
     if (DM->tbPlaGer->indexName() != indice)
         DM->tbPlaGer->setIndexName(indice);
     if (const TDataSetModel *m = DBGridEhTabPlaGer->dataSetModel()) {
-        const int coluna = m->columnOfField(descricao ? QStringLiteral("PlaDes") : QStringLiteral("PlaCon"));
+        const int coluna = m->columnOfField(QLatin1String(descricao ? p.descricao().campo : p.conta().campo));
         QTableView *v = DBGridEhTabPlaGer->view();
         if (coluna >= 0 && v->currentIndex().isValid())
             v->setCurrentIndex(v->model()->index(v->currentIndex().row(), coluna));
@@ -399,8 +384,9 @@ void TFramePlanos::CheckBoxMostrarValoresGeralClick()
     if (TDataSetModel *m = DBGridEhTabPlaGer->dataSetModel()) {
         m->setColumnVisible(QStringLiteral("PlaAna"), !valores);
         m->setColumnVisible(QStringLiteral("PlaCus"), !valores);
-        m->setColumnVisible(QStringLiteral("TotalDebitos"), valores);
-        m->setColumnVisible(QStringLiteral("TotalCreditos"), valores);
+        for (const ColunaPlano &c : colunasPlano(::Plano::Geral).colunas)
+            if (c.calculado)
+                m->setColumnVisible(QLatin1String(c.campo), valores);
     }
     focarGrelha(1);
 }

@@ -1,6 +1,7 @@
 #include "bookkeeping/journal/documentocorrente.h"
 
 #include "core/app/periodos.h"
+#include "core/data/colunasplanos.h"
 #include "core/data/saldodocumento.h"
 #include "platform/db/db.h"
 
@@ -58,20 +59,21 @@ void DocumentoCorrente::ActualizarLinha()
     if (documento_ != chave && !mov_.controlsDisabled())
         ActualizarDocumento();
 
-    const auto descricao = [this](const char *tabela, const char *colDes, const char *colCon, const char *movCol) {
+    const auto descricao = [this](Plano plano, const char *movCol) {
         const QString conta = campo(mov_, movCol);
         if (conta.isEmpty())
             return QString();
+        const ColunasPlano &p = colunasPlano(plano);
         return firma_
             .selectValue(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                             .arg(QLatin1String(colDes), QLatin1String(tabela), QLatin1String(colCon)),
+                             .arg(QLatin1String(p.descricao().campo), QLatin1String(p.tabela), QLatin1String(p.conta().campo)),
                          {conta})
             .toString()
             .remove(QRegularExpression(QStringLiteral("^\\s+")));
     };
-    info_.descGeral = descricao("PLA_GER", "PlaDes", "PlaCon", "MovCon");
-    info_.descAnalitica = descricao("PLA_ANA", "AnaDes", "AnaCon", "MovAna");
-    info_.descCusto = descricao("PLA_CUS", "CusDes", "CusCon", "MovCus");
+    info_.descGeral = descricao(Plano::Geral, "MovCon");
+    info_.descAnalitica = descricao(Plano::Analitico, "MovAna");
+    info_.descCusto = descricao(Plano::CentroCusto, "MovCus");
     dataDocumento();
     diarioEData();
     emit mudou(info_);

@@ -5,6 +5,7 @@
 #include "core/app/sounds.h"
 #include "core/app/tid.h"
 #include "core/app/tipoconta.h"
+#include "core/data/colunasplanos.h"
 #include "core/data/tdm.h"
 #include "platform/db/db.h"
 #include "platform/sys/modalseam.h"
@@ -23,14 +24,16 @@
 
 namespace {
 
-struct Plano {
-    const char *tipo, *conta, *descricao, *ixConta, *ixDescricao, *titulo, *editor;
+// Pages 1 to 3 are the charts of the same number.
+const ColunasPlano &colunasPagina(int pagina) { return colunasPlano(::Plano(pagina)); }
+struct PaginaPlano {
+    const char *titulo, *editor;
 };
-// Pages 1 to 3 by page number - 1.
-const Plano Planos[3] = {
-    {"PlaTip", "PlaCon", "PlaDes", "ixPlaCon", "ixPlaDes", "Plano de Contas Geral", "FormPlanoGerInserir"},
-    {"AnaTip", "AnaCon", "AnaDes", "ixAnaCon", "ixAnaDes", "Plano de Contas Analítico", "FormPlanoAnaInserir"},
-    {"CusTip", "CusCon", "CusDes", "ixCusCon", "ixCusDes", "Centros de Custo", "FormPlanoCusInserir"},
+// By page number - 1.
+const PaginaPlano PaginasPlano[3] = {
+    {"Plano de Contas Geral", "FormPlanoGerInserir"},
+    {"Plano de Contas Analítico", "FormPlanoAnaInserir"},
+    {"Centros de Custo", "FormPlanoCusInserir"},
 };
 
 const QString Seleccionar = QStringLiteral("&Seleccionar");
@@ -85,13 +88,13 @@ TFormLancamentosSelConta::TFormLancamentosSelConta(QWidget *parent)
 QWidget *TFormLancamentosSelConta::paginaPlano(int pagina, DataGrid *&grid, QPushButton *&sel, QPushButton *&nova,
                                                QRadioButton *&conta, QRadioButton *&descricao, const QString &novaTexto)
 {
-    const Plano &p = Planos[pagina - 1];
+    const ColunasPlano &p = colunasPagina(pagina);
     auto *w = new QWidget;
     grid = new DataGrid(w);
-    grid->setDataSet(cursor(pagina), {TGridColumn::of(QString::fromLatin1(p.tipo), QStringLiteral("T"), {}, 2),
-                                      TGridColumn::of(QString::fromLatin1(p.conta), QStringLiteral("Conta"), {}, 15),
-                                      TGridColumn::of(QString::fromLatin1(p.descricao), QStringLiteral("Descrição"), {}, 50)});
-    grid->setRowStyler([grid, campo = QString::fromLatin1(p.tipo)](int row, DataGridStyle &s) {
+    grid->setDataSet(cursor(pagina), {TGridColumn::of(QString::fromLatin1(p.tipo().campo), QStringLiteral("T"), {}, 2),
+                                      TGridColumn::of(QString::fromLatin1(p.conta().campo), QStringLiteral("Conta"), {}, 15),
+                                      TGridColumn::of(QString::fromLatin1(p.descricao().campo), QStringLiteral("Descrição"), {}, 50)});
+    grid->setRowStyler([grid, campo = QString::fromLatin1(p.tipo().campo)](int row, DataGridStyle &s) {
         EstiloDaConta(grid->storedValue(row, campo).toString(), s);
     });
     ligarGrelha(grid);
@@ -281,7 +284,7 @@ void TFormLancamentosSelConta::FormShow()
         posicionar(pagina, Codigo);
     }
     Titulo->setText(pagina == PagTipoDoc ? QStringLiteral("Códigos de Lançamentos")
-                                                      : QString::fromUtf8(Planos[pagina - 1].titulo));
+                                         : QString::fromUtf8(PaginasPlano[pagina - 1].titulo));
     g->view()->setFocus();
 }
 
@@ -305,13 +308,13 @@ void TFormLancamentosSelConta::ordenar(int pagina, int item)
     DataGrid *g = grelha(pagina);
     if (!t || pagina < PagGeral || pagina > PagCusto)
         return;
-    const Plano &p = Planos[pagina - 1];
+    const ColunasPlano &p = colunasPagina(pagina);
     Ordem = item == 1 ? 2 : 1;
-    const QString indice = QString::fromLatin1(item == 1 ? p.ixDescricao : p.ixConta);
+    const QString indice = QString::fromLatin1(item == 1 ? p.indiceDescricao : p.indiceConta);
     if (t->indexName().compare(indice, Qt::CaseInsensitive) != 0 && t->state() == TDataSetState::Browse)
         t->setIndexName(indice);
     if (g && g->dataSetModel()) {
-        const int coluna = g->dataSetModel()->columnOfField(QString::fromLatin1(item == 1 ? p.descricao : p.conta));
+        const int coluna = g->dataSetModel()->columnOfField(QString::fromLatin1(item == 1 ? p.descricao().campo : p.conta().campo));
         const int linha = g->currentRow();
         if (coluna >= 0 && linha >= 0)
             g->view()->setCurrentIndex(g->model()->index(linha, coluna));
@@ -332,15 +335,15 @@ void TFormLancamentosSelConta::btnSeleccionarClick()
         done(mrOk);
         return;
     }
-    const Plano &p = Planos[pagina - 1];
+    const ColunasPlano &p = colunasPagina(pagina);
     const bool qualquerTipo = pagina == PagGeral && btnSelGeral->text() != Seleccionar;
-    if (!qualquerTipo && !ContaMovimento(t->fieldByName(QString::fromLatin1(p.tipo)).asString())) {
+    if (!qualquerTipo && !ContaMovimento(t->fieldByName(QString::fromLatin1(p.tipo().campo)).asString())) {
         PlaySoundErro();
         if (DataGrid *g = grelha(pagina))
             g->view()->setFocus();
         return;
     }
-    Codigo = t->fieldByName(QString::fromLatin1(p.conta)).asString();
+    Codigo = t->fieldByName(QString::fromLatin1(p.conta().campo)).asString();
     if (pagina == PagGeral) {
         ContaAna = t->fieldByName(QStringLiteral("PlaAna")).asString();
         ContaCus = t->fieldByName(QStringLiteral("PlaCus")).asString();
@@ -373,8 +376,8 @@ void TFormLancamentosSelConta::NovaConta(int tag)
 {
     if (tag < PagGeral || tag > PagCusto || !DM)
         return;
-    const Plano &p = Planos[tag - 1];
-    const QString editor = QString::fromLatin1(p.editor);
+    const ColunasPlano &p = colunasPagina(tag);
+    const QString editor = QString::fromLatin1(PaginasPlano[tag - 1].editor);
     if (!Registo().TemJanela(editor)) {
         MsgDlg(QStringLiteral("Opção não disponível"), mtWarning, mbOK, QString(), this);
         return;
@@ -390,8 +393,8 @@ void TFormLancamentosSelConta::NovaConta(int tag)
         if (!plano->active())
             plano->open();
         plano->insert();
-        plano->fieldByName(QString::fromLatin1(p.tipo)).setAsString(TipoConta(TipoConta::Movimento).texto());
-        plano->fieldByName(QString::fromLatin1(eraDescricao ? p.descricao : p.conta)).setAsString(Codigo);
+        plano->fieldByName(QString::fromLatin1(p.tipo().campo)).setAsString(TipoConta(TipoConta::Movimento).texto());
+        plano->fieldByName(QString::fromLatin1(eraDescricao ? p.descricao().campo : p.conta().campo)).setAsString(Codigo);
     } catch (const EDatabaseError &e) {
         if (plano->state() == TDataSetState::Insert)
             plano->cancel();
@@ -405,7 +408,7 @@ void TFormLancamentosSelConta::NovaConta(int tag)
         plano->cancel();
     QString codigo;
     if (plano->active() && !plano->isEmpty())
-        codigo = plano->fieldByName(QString::fromLatin1(p.conta)).asString();
+        codigo = plano->fieldByName(QString::fromLatin1(p.conta().campo)).asString();
     if (sel && sel->active()) {
         sel->refresh();
         posicionar(tag, codigo);

@@ -2,20 +2,28 @@
 
 #include <QStringList>
 
+namespace {
+
+DescritorPlano descritor(Plano plano, QString aberta, QString naoExiste, QString naoMovimento)
+{
+    const ColunasPlano &c = colunasPlano(plano);
+    return {plano, c.tabela, c.prefixo, c.tipo().campo, c.conta().campo, c.descricao().campo,
+            std::move(aberta), std::move(naoExiste), std::move(naoMovimento)};
+}
+
+} // namespace
+
 const DescritorPlano &descritorPlano(Plano plano)
 {
-    static const DescritorPlano ger{Plano::Geral, "PLA_GER", "PLA", "PlaTip", "PlaCon", "PlaDes",
-                                    QStringLiteral(" -> Conta aberta automaticamente"),
-                                    QStringLiteral(" -> Conta não existente"),
-                                    QStringLiteral(" -> A conta não é de movimento")};
-    static const DescritorPlano ana{Plano::Analitico, "PLA_ANA", "ANA", "AnaTip", "AnaCon", "AnaDes",
-                                    QStringLiteral(" -> Conta analítica aberta automaticamente"),
-                                    QStringLiteral(" -> Conta analítica não existente"),
-                                    QStringLiteral(" -> A conta analítica não é de movimento")};
-    static const DescritorPlano cus{Plano::CentroCusto, "PLA_CUS", "CUS", "CusTip", "CusCon", "CusDes",
-                                    QStringLiteral(" -> Centro de Custo aberto automaticamente"),
-                                    QStringLiteral(" -> Centro de Custo não existente"),
-                                    QStringLiteral(" -> O Centro de Custo não é de movimento")};
+    static const DescritorPlano ger = descritor(Plano::Geral, QStringLiteral(" -> Conta aberta automaticamente"),
+                                                QStringLiteral(" -> Conta não existente"),
+                                                QStringLiteral(" -> A conta não é de movimento"));
+    static const DescritorPlano ana = descritor(Plano::Analitico, QStringLiteral(" -> Conta analítica aberta automaticamente"),
+                                                QStringLiteral(" -> Conta analítica não existente"),
+                                                QStringLiteral(" -> A conta analítica não é de movimento"));
+    static const DescritorPlano cus = descritor(Plano::CentroCusto, QStringLiteral(" -> Centro de Custo aberto automaticamente"),
+                                                QStringLiteral(" -> Centro de Custo não existente"),
+                                                QStringLiteral(" -> O Centro de Custo não é de movimento"));
     switch (plano) {
     case Plano::Analitico: return ana;
     case Plano::CentroCusto: return cus;

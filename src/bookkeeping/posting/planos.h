@@ -1,9 +1,10 @@
 #pragma once
-// The three charts as the posting engine sees them: table, code/kind/description columns, slot
-// names and the engine's message texts. Also the parent rule shared by posting and rebuilds.
-#include <QString>
+// The three charts as the posting engine sees them: table, code/kind/description columns (from
+// core/data/colunasplanos.h), slot names and the engine's message texts. Also the parent rule
+// shared by posting and rebuilds.
+#include "core/data/colunasplanos.h"
 
-enum class Plano { Geral = 1, Analitico = 2, CentroCusto = 3 };
+#include <QString>
 
 constexpr int NumPeriodos = 16;            // slots 0..15
 constexpr int MaxIntermediasPadrao = 10;
@@ -21,7 +22,6 @@ struct DescritorPlano {
 };
 
 const DescritorPlano &descritorPlano(Plano plano);
-inline constexpr Plano TodosPlanos[] = {Plano::Geral, Plano::Analitico, Plano::CentroCusto};
 
 // "PLADEB7", "CUSCRE15".
 QString nomeSlot(Plano plano, bool debito, int periodo);

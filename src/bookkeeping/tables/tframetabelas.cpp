@@ -9,6 +9,7 @@
 #include "bookkeeping/tables/tformtabmovinserir.h"
 #include "core/app/msgdlg.h"
 #include "core/app/tid.h"
+#include "core/data/colunasplanos.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/formapagaritemseguro.h"
 #include "core/mainwindow/tform1.h"
@@ -366,11 +367,9 @@ void TFrameTabelas::ligarGrelhas()
     for (DataGrid *g : {DBGridTaxoM, DBGridTaxoS})
         g->setFooterCount(2, QStringLiteral("#####0 Códigos"));
 
-    QList<TGridColumn> plano{col("PlaCon", QStringLiteral("Conta"), 15), col("PlaDes", QStringLiteral("Descrição"), 45),
-                             col("PlaTip", QStringLiteral("Tipo"), 4), col("PlaTaxoType", QStringLiteral("Taxonomia|Tipo"), 5),
-                             col("PlaTaxoCode", QStringLiteral("Taxonomia|Código"), 7)};
-    for (int i = 0; i < 4; ++i)
-        plano[i].readOnly = true;
+    // Beside the taxonomy's own grid: the code first, narrower; only the taxonomy code is typed.
+    const QList<TGridColumn> plano = ColunasGrelha(
+        Plano::Geral, {{"PlaCon", 15}, {"PlaDes", 45}, {"PlaTip", 4}, {"PlaTaxoType", 5}, {"PlaTaxoCode", 7}});
     DBGridPlaTaxoM->setDataSet(DM->tbPlaTaxoM, plano);
     DBGridPlaTaxoS->setDataSet(DM->tbPlaTaxoS, plano);
     for (DataGrid *g : {DBGridPlaTaxoM, DBGridPlaTaxoS}) {

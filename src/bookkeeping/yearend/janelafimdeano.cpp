@@ -2,8 +2,10 @@
 
 #include "core/app/msgdlg.h"
 #include "core/app/sounds.h"
+#include "core/app/tid.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/dialogoslib.h"
+#include "platform/sys/desktopseam.h"
 #include "platform/ui/notesmemo.h"
 
 #include <QCheckBox>
@@ -19,11 +21,12 @@
 #include <QVBoxLayout>
 
 TJanelaFimDeAno::TJanelaFimDeAno(QWidget *parent, const QString &nome, const QString &cabecalho, const QString &accao,
-                                 bool comDados)
+                                 bool comDados, const QString &topicoAjuda)
     : TJanelaModal(parent, mrCancel)
     , LabelCabecalho(new QLabel(cabecalho, this))
     , GroupBoxOperacoes(new QGroupBox(QStringLiteral(" Operações a executar "), this))
     , CheckBoxConfirmar(new QCheckBox(QStringLiteral("&Marque esta caixa para confirmar a operação"), this))
+    , btnAjuda(new QPushButton(QStringLiteral("Aj&uda"), this))
     , btnGravar(new QPushButton(accao, this))
     , btnCancelar(new QPushButton(QStringLiteral("&Cancelar"), this))
 {
@@ -69,12 +72,15 @@ TJanelaFimDeAno::TJanelaFimDeAno(QWidget *parent, const QString &nome, const QSt
         principal->addStretch(1);
     principal->addWidget(CheckBoxConfirmar);
     auto *botoes = new QHBoxLayout;
+    botoes->addWidget(btnAjuda);
     botoes->addStretch(1);
     botoes->addWidget(btnGravar);
     botoes->addWidget(btnCancelar);
     principal->addLayout(botoes);
-    for (QPushButton *b : {btnGravar, btnCancelar})
+    for (QPushButton *b : {btnAjuda, btnGravar, btnCancelar})
         b->setAutoDefault(false);
+    connect(btnAjuda, &QPushButton::clicked, this,
+            [topicoAjuda] { desktopseam::openHelp(AppID ? AppID->HelpFile : QString(), topicoAjuda); });
     connect(CheckBoxConfirmar, &QCheckBox::toggled, this, [this] { CheckBoxConfirmarClick(); });
     connect(btnGravar, &QPushButton::clicked, this, [this] { btnGravarClick(); });
     connect(btnCancelar, &QPushButton::clicked, this, [this] { done(mrCancel); });

@@ -27,7 +27,7 @@ public:
     QPushButton *btnImprimirNotas = nullptr;
     QProgressBar *ProgressBar = nullptr;
     QCheckBox *CheckBoxConfirmar;
-    QPushButton *btnGravar, *btnCancelar;
+    QPushButton *btnAjuda, *btnGravar, *btnCancelar;
 
     void CheckBoxConfirmarClick();
     void btnImprimirNotasClick();
@@ -37,8 +37,10 @@ public:
     int Diario() const;
 
 protected:
-    // `comDados`: the journal, number, notes and bar of the windows that write lines.
-    TJanelaFimDeAno(QWidget *parent, const QString &nome, const QString &cabecalho, const QString &accao, bool comDados);
+    // `comDados`: the journal, number, notes and bar of the windows that write lines; `topicoAjuda`:
+    // the help file's section of the window.
+    TJanelaFimDeAno(QWidget *parent, const QString &nome, const QString &cabecalho, const QString &accao, bool comDados,
+                    const QString &topicoAjuda);
     // Where the window puts its own rows of data (under the journal and number).
     QFormLayout *FormDados = nullptr;
 

@@ -26,7 +26,7 @@ int anoActual() { return Form1 ? Form1->Ano : DM->AnoActual(); }
 
 TFormFimDeAnoNovo::TFormFimDeAnoNovo(QWidget *parent)
     : TJanelaFimDeAno(parent, QStringLiteral("FormFimDeAnoNovo"), QStringLiteral("Abertura do novo ano"), QStringLiteral("&Abrir"),
-                      false)
+                      false, QStringLiteral("AberturaDoNovoAno"))
     , CheckBoxFicheiros(new QCheckBox(QStringLiteral("Criar novos ficheiros"), this))
     , CheckBoxPlanos(new QCheckBox(QStringLiteral("Preparar planos de contas"), this))
     , ProgressBar1(new QProgressBar(this))

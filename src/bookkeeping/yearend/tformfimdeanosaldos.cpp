@@ -35,7 +35,7 @@ QLineEdit *conta(const QString &texto, QWidget *pai)
 
 TFormFimDeAnoSaldos::TFormFimDeAnoSaldos(QWidget *parent)
     : TJanelaFimDeAno(parent, QStringLiteral("FormFimDeAnoSaldos"), QStringLiteral("Transferência de saldos para o ano seguinte"),
-                      QStringLiteral("&Transferir"), true)
+                      QStringLiteral("&Transferir"), true, QStringLiteral("TransferenciasDeSaldos"))
     , CheckBoxGeral(new QCheckBox(QStringLiteral("Transferir saldos do Plano Geral"), GroupBoxOperacoes))
     , CheckBoxAnalitico(new QCheckBox(QStringLiteral("Transferir saldos do Plano Analítico"), GroupBoxOperacoes))
     , CheckBoxCustos(new QCheckBox(QStringLiteral("Transferir saldos dos Centros de Custo"), GroupBoxOperacoes))

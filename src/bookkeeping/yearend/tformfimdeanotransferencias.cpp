@@ -36,7 +36,7 @@ TFormFimDeAnoTransferencias::TFormFimDeAnoTransferencias(TransferenciasFimDeAno:
                                                                 : QStringLiteral("FormFimDeAnoTransferencias818"),
                       janela == TransferenciasFimDeAno::Para811 ? QStringLiteral("Transferências da classe 6 e 7 para a conta 811")
                                                                 : QStringLiteral("Transferências das contas 81x para a conta 818"),
-                      QStringLiteral("&Transferir"), true)
+                      QStringLiteral("&Transferir"), true, QStringLiteral("TransferenciasParaClasse8"))
     , SpinEditMes(new QSpinBox(this))
     , janela_(janela)
 {

@@ -4,6 +4,7 @@
 #include "platform/sys/crashreport.h"
 #include "platform/sys/guardedapplication.h"
 #include "platform/sys/modalseam.h"
+#include "platform/sys/traducaoqt.h"
 
 #include <QTimer>
 
@@ -148,6 +149,7 @@ QStringList ProgramRun::InstanceNames() const
 int RunProgram(int argc, char **argv, QList<CreationEntry> table, QList<CreationEntry> developerTable)
 {
     GuardedApplication app(argc, argv);
+    traducaoqt::instalar();
     if (crashreport::isNoticeInvocation(argc, argv))
         return crashreport::showNotice(argc, argv);
     QCoreApplication::setApplicationName(ProgramProductName);

@@ -1,5 +1,6 @@
 #include "core/data/actualizacoes.h"
 
+#include "core/data/colunasplanos.h"
 #include "core/data/mostradores.h"
 #include "platform/db/db.h"
 
@@ -290,18 +291,15 @@ TResultadoActualizacao ActualizarFirma(TDatabase &db, TDatabase &modelo)
 
 void VerificarPlanos(TDatabase &db)
 {
-    struct Plano {
-        const char *tabela, *prefixo;
-    };
-    const Plano planos[] = {{"PLA_GER", "PLA"}, {"PLA_ANA", "ANA"}, {"PLA_CUS", "CUS"}};
     qint64 total = 0;
-    for (const Plano &p : planos)
-        total += db.selectValue(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(p.tabela))).toInt64();
+    for (Plano plano : TodosPlanos)
+        total += db.selectValue(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(colunasPlano(plano).tabela))).toInt64();
 
     TrabalhoMostrado trabalho(MostradoresDados.processo, QStringLiteral("A verificar os planos de contas"), total);
 
     int contador = 0;
-    for (const Plano &p : planos) {
+    for (Plano plano : TodosPlanos) {
+        const ColunasPlano &p = colunasPlano(plano);
         QStringList nulos, zeros;
         for (int n = 0; n <= 15; ++n)
             for (const char *lado : {"DEB", "CRE"}) {

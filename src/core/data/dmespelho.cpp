@@ -2,10 +2,7 @@
 // calculated totals and the taxonomy filter.
 #include "core/data/tdm.h"
 
-#include "core/app/periodos.h"
 #include "core/data/mostradores.h"
-
-#include <QRegularExpression>
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "core/app/msgdlg.h"
 #include "core/app/tid.h"
+#include "core/data/colunasplanos.h"
 
 #include <QDir>
 
@@ -71,26 +72,8 @@ TDM::TDM(QObject *parent) : QObject(parent)
     ReportDataSets = {
         {QStringLiteral("frxMapas"), QueryMapas, {}},
     };
-    const QHash<QString, QString> ger = {
-        {QStringLiteral("Tipo"), QStringLiteral("PlaTip")},
-        {QStringLiteral("Conta"), QStringLiteral("PlaCon")},
-        {QStringLiteral("Descrição"), QStringLiteral("PlaDes")},
-        {QStringLiteral("Analítica"), QStringLiteral("PlaAna")},
-        {QStringLiteral("C. Custo"), QStringLiteral("PlaCus")},
-        {QStringLiteral("País"), QStringLiteral("PlaPais")},
-        {QStringLiteral("Contribuinte"), QStringLiteral("PlaContrib")},
-    };
-    const QHash<QString, QString> ana = {
-        {QStringLiteral("Tipo"), QStringLiteral("AnaTip")},
-        {QStringLiteral("Conta"), QStringLiteral("AnaCon")},
-        {QStringLiteral("Descrição"), QStringLiteral("AnaDes")},
-        {QStringLiteral("Geral"), QStringLiteral("AnaGer")},
-    };
-    const QHash<QString, QString> cus = {
-        {QStringLiteral("Tipo"), QStringLiteral("CusTip")},
-        {QStringLiteral("Conta"), QStringLiteral("CusCon")},
-        {QStringLiteral("Descrição"), QStringLiteral("CusDes")},
-    };
+    const QHash<QString, QString> ger = NomesMapa(Plano::Geral), ana = NomesMapa(Plano::Analitico),
+                                  cus = NomesMapa(Plano::CentroCusto);
     ReportDataSets << TReportDataSet{QStringLiteral("frxPlaGer"), tbPlaGer, ger}
                    << TReportDataSet{QStringLiteral("frxPlaAna"), tbPlaAna, ana}
                    << TReportDataSet{QStringLiteral("frxPlaCus"), tbPlaCus, cus}

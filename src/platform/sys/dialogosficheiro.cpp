@@ -1,8 +1,59 @@
 #include "platform/sys/dialogosficheiro.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLayout>
+#include <QListView>
+#include <QLocale>
+#include <QScreen>
+#include <QSplitter>
+#include <QStyle>
+#include <QTreeView>
 
 namespace dialogosficheiro {
+
+namespace {
+// QFileSystemModel's columns: name, size, type, date modified.
+constexpr int ColunaTamanho = 1;
+constexpr int ColunaData = 3;
+
+// Qt sizes the columns and the places for its English texts; the Portuguese ones are longer.
+void alargar(QFileDialog &dialogo, QTreeView &detalhe)
+{
+    QHeaderView *cabecalho = detalhe.header();
+    const QFontMetrics fm(cabecalho->font());
+    const int folga = 2 * cabecalho->style()->pixelMetric(QStyle::PM_HeaderMargin) +
+                      cabecalho->style()->pixelMetric(QStyle::PM_HeaderMarkSize);
+    const QString exemplo[] = {{}, QLocale().formattedDataSize(999'990'000), QStringLiteral("documento XML"),
+                               QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58)), QLocale::ShortFormat)};
+    for (int c = ColunaTamanho; c <= ColunaData && c < cabecalho->count(); ++c) {
+        const int precisa = qMax(fm.horizontalAdvance(detalhe.model()->headerData(c, Qt::Horizontal).toString()),
+                                 fm.horizontalAdvance(exemplo[c])) + folga;
+        if (cabecalho->sectionSize(c) < precisa)
+            cabecalho->resizeSection(c, precisa);
+    }
+
+    auto *divisor = dialogo.findChild<QSplitter *>(QStringLiteral("splitter"));
+    auto *lugares = dialogo.findChild<QListView *>(QStringLiteral("sidebar"));
+    if (!divisor || !lugares || divisor->count() != 2)
+        return;
+    const int lado = qMax(divisor->sizes().value(0),
+                          lugares->sizeHintForColumn(0) + 2 * lugares->frameWidth() + fm.averageCharWidth());
+    const int vista = cabecalho->length() + 2 * detalhe.frameWidth() + dialogo.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+
+    // Wide enough that every column shows without scrolling, within the screen; the splitter's sizes
+    // are proportions until it is laid out, so lay it out first.
+    const QSize inicial = dialogo.sizeHint();
+    int largura = inicial.width() - divisor->sizeHint().width() + lado + divisor->handleWidth() + vista;
+    if (const QScreen *ecra = dialogo.screen())
+        largura = qMin(largura, ecra->availableGeometry().width());
+    dialogo.resize(qMax(largura, inicial.width()), inicial.height());
+    if (dialogo.layout())
+        dialogo.layout()->activate();
+    divisor->setSizes({lado, qMax(0, divisor->width() - lado - divisor->handleWidth())});
+}
+} // namespace
 
 void traduzir(QFileDialog &dialogo, Modo modo)
 {
@@ -13,6 +64,30 @@ void traduzir(QFileDialog &dialogo, Modo modo)
                                               : modo == Modo::Pasta ? QStringLiteral("&Escolher")
                                                                     : QStringLiteral("&Abrir"));
     dialogo.setLabelText(QFileDialog::Reject, QStringLiteral("&Cancelar"));
+    if (auto *detalhe = dialogo.findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        auto *formato = new TamanhoEData(detalhe);
+        detalhe->setItemDelegateForColumn(ColunaTamanho, formato);
+        detalhe->setItemDelegateForColumn(ColunaData, formato);
+        alargar(dialogo, *detalhe);
+    }
+}
+
+QString TamanhoEData::texto(const QModelIndex &indice)
+{
+    const QFileInfo f(indice.data(QFileSystemModel::FilePathRole).toString());
+    if (indice.column() == ColunaTamanho && f.isFile())
+        return QLocale().formattedDataSize(f.size());
+    if (indice.column() == ColunaData && f.exists())
+        return QLocale().toString(f.lastModified(), QLocale::ShortFormat);
+    return {};
+}
+
+void TamanhoEData::initStyleOption(QStyleOptionViewItem *opcao, const QModelIndex &indice) const
+{
+    QStyledItemDelegate::initStyleOption(opcao, indice);
+    const QString t = texto(indice);
+    if (!t.isEmpty())
+        opcao->text = t;
 }
 
 QString escolher(QWidget *pai, const modalseam::Question &q, Modo modo, const QString &filtroQt, const QString &sufixo)

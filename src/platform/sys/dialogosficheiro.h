@@ -1,9 +1,11 @@
 #pragma once
 // Choosing a file or a folder: the modal seam answers first (tests, unattended runs); otherwise the
-// file dialog opens with its own texts in Portuguese, since Qt ships them only in English.
+// file dialog opens with the program's own words on its labels and buttons ("Gravar"); the rest of it
+// comes from the Qt catalogue installed at start-up (traducaoqt).
 #include "platform/sys/modalseam.h"
 
 #include <QString>
+#include <QStyledItemDelegate>
 
 class QFileDialog;
 class QWidget;
@@ -17,7 +19,20 @@ enum class Modo { Abrir, Gravar, Pasta };
 QString escolher(QWidget *pai, const modalseam::Question &q, Modo modo, const QString &filtroQt = {},
                  const QString &sufixo = {});
 
-// The dialog's labels and buttons in Portuguese, for the mode it is in.
+// The dialog's labels and buttons in Portuguese, for the mode it is in; sizes and dates in the
+// detail view as the program's locale writes them.
 void traduzir(QFileDialog &dialogo, Modo modo);
+
+// Qt's file model writes a file's size and date in the system's locale, English on many machines;
+// this writes them in the program's (QLocale()).
+class TamanhoEData : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    // The text of a cell of the file model's size or date column; empty for the others.
+    static QString texto(const QModelIndex &indice);
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *opcao, const QModelIndex &indice) const override;
+};
 
 } // namespace dialogosficheiro

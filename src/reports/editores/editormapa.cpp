@@ -666,7 +666,7 @@ void TEditorMapa::BtnClick(int tag)
         break;
     default:
         if (tag == d_.tagImprimirTabela && tag != 0)
-            ImprimirTabela(tag);
+            ImprimirTabela(mapa_.impressao(), tag);
         break;
     }
 }

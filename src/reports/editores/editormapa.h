@@ -5,6 +5,7 @@
 // twice in one list is refused), posts once inside a transaction and then names the codes the
 // chart lacks. Moving the list while a line is being edited saves it as "&Gravar" does.
 #include "reports/editores/editoresmapas.h"
+#include "reports/kit/mapaskit.h"
 
 #include <QWidget>
 
@@ -109,4 +110,5 @@ private:
     bool emendar_ = false;   // "&Emendar" opened the buttons on a browsing line
     qint64 linhaEmendada_ = 0;
     bool aGravar_ = false;
+    MapaDaJanela mapa_;
 };

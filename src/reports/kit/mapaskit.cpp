@@ -19,8 +19,6 @@
 
 namespace {
 
-QString modeloActual; // the template of the last PrepararMapa
-
 QString caminhoPrograma(const QString &relativo)
 {
     if (QDir::isAbsolutePath(relativo) || !AppID)
@@ -29,9 +27,9 @@ QString caminhoPrograma(const QString &relativo)
 }
 
 // The report is left empty, so that nothing half prepared can be shown afterwards.
-bool falhaPreparacao(const QString &mensagem)
+bool falhaPreparacao(report::Report &r, const QString &mensagem)
 {
-    frxReport1().clear();
+    r.clear();
     MsgDlg(mensagem, mtError, mbOK);
     return false;
 }
@@ -45,17 +43,10 @@ bool gerar(report::Report &r, report::PreparedReport &preparado)
     return false;
 }
 
-// The data module's datasets, with their aliases and in their order; a closed cursor shows no rows.
-void ligarDatasets(report::ReportDatasets &destino)
-{
-    for (const TReportDataSet &d : DM->ReportDataSets)
-        destino.add(d.nome, std::make_shared<report::DataSetRowSource>(d.cursor), d.aliases);
-}
-
-TOpcoesVisor opcoesVisor()
+TOpcoesVisor opcoesVisor(const ImpressaoMapa &mapa)
 {
     TOpcoesVisor o;
-    o.modelo = modeloActual;
+    o.modelo = mapa.modelo;
     o.pastaExportacao = DM ? DM->ExportDir : (AppID ? AppID->DocumentsDir : QString());
     o.exportacao.creator = QStringLiteral("Fendrovalia");
     o.designerPodeAbrirFicheiros = DM && DM->DesignerPodeAbrirFicheiros;
@@ -81,16 +72,12 @@ void abrirDesigner(report::Report &r, const TOpcoesVisor &o)
 
 } // namespace
 
-report::Report &frxReport1()
+void LigarConjuntosPartilhados(report::ReportDatasets &destino)
 {
-    static report::Report relatorio;
-    return relatorio;
-}
-
-report::PreparedReport &frxReport1Preparado()
-{
-    static report::PreparedReport preparado;
-    return preparado;
+    if (!DM)
+        return;
+    for (const TReportDataSet &d : DM->ReportDataSets)
+        destino.add(d.nome, std::make_shared<report::DataSetRowSource>(d.cursor), d.aliases);
 }
 
 QString FicheiroEstiloMapa(int estilo)
@@ -105,7 +92,7 @@ QString FicheiroEstiloMapa(int estilo)
     }
 }
 
-bool PrepararMapa(const QString &modelo, bool duasPassagens, bool aplicarMargens)
+bool PrepararMapa(ImpressaoMapa &mapa, const QString &modelo, bool duasPassagens, bool aplicarMargens)
 {
     const TFirmaActual firma = FirmaActual();
     if (InterruptoresMapas.MostrarResultados()) {
@@ -114,19 +101,19 @@ bool PrepararMapa(const QString &modelo, bool duasPassagens, bool aplicarMargens
     }
     if (!AppID)
         return false;
-    report::Report &r = frxReport1();
-    if (DM)
-        ligarDatasets(r.datasets);
+    report::Report &r = mapa.relatorio;
+    r.datasets.clear();
+    LigarConjuntosPartilhados(r.datasets);
 
     const bool editar = InterruptoresMapas.EditarMapa();
     const QString caminho = caminhoPrograma(modelo);
-    modeloActual = caminho;
+    mapa.modelo = caminho;
     QString erro;
     if (!r.load(caminho, &erro)) {
         // A missing template was already told by CheckFileExists; a damaged one was not, and
         // must not open in the designer as an empty report that could be saved over it.
         if (QFileInfo::exists(caminho))
-            return falhaPreparacao(QStringLiteral("Não foi possível ler o modelo do mapa.\r\n\r\n") + erro);
+            return falhaPreparacao(r, QStringLiteral("Não foi possível ler o modelo do mapa.\r\n\r\n") + erro);
         if (!editar)
             return false;
     }
@@ -136,7 +123,7 @@ bool PrepararMapa(const QString &modelo, bool duasPassagens, bool aplicarMargens
         if (sup != 10 || esq != 10 || dir != 10 || inf != 10) {
             report::ReportPage *p = r.page(QStringLiteral("Page1"));
             if (!p)
-                return falhaPreparacao(QStringLiteral("O modelo do mapa não tem a página \"Page1\", onde se aplicam "
+                return falhaPreparacao(r, QStringLiteral("O modelo do mapa não tem a página \"Page1\", onde se aplicam "
                                                       "as margens configuradas.\r\n\r\nModelo: ")
                                        + QDir::toNativeSeparators(caminho));
             if (sup != 10)
@@ -154,7 +141,7 @@ bool PrepararMapa(const QString &modelo, bool duasPassagens, bool aplicarMargens
 
     const QString estilo = FicheiroEstiloMapa(AppID->ReportStyle);
     if (!estilo.isEmpty() && !r.loadStyleSheet(caminhoPrograma(estilo), &erro))
-        return falhaPreparacao(QStringLiteral("Não foi possível ler a folha de estilos do mapa.\r\n\r\n") + erro);
+        return falhaPreparacao(r, QStringLiteral("Não foi possível ler a folha de estilos do mapa.\r\n\r\n") + erro);
 
     using report::quotedLiteral;
     report::ReportVariables &v = r.variables;
@@ -171,16 +158,16 @@ bool PrepararMapa(const QString &modelo, bool duasPassagens, bool aplicarMargens
     return true;
 }
 
-bool MostrarMapa(bool prepararPrimeiro)
+bool MostrarMapa(ImpressaoMapa &mapa, bool prepararPrimeiro)
 {
-    report::Report &r = frxReport1();
-    report::PreparedReport &preparado = frxReport1Preparado();
+    report::Report &r = mapa.relatorio;
+    report::PreparedReport &preparado = mapa.preparado;
     bool pronto = true;
     if (prepararPrimeiro) {
         preparado.clear();
         pronto = gerar(r, preparado);
     }
-    const TOpcoesVisor opcoes = opcoesVisor();
+    const TOpcoesVisor opcoes = opcoesVisor(mapa);
     if (InterruptoresMapas.EditarMapa()) {
         if (VisorMapas.designer)
             VisorMapas.designer(r, opcoes);

@@ -1,8 +1,8 @@
 #pragma once
 // The report kit: the routines every report window calls, in this order. The window computes its
-// rows (in DM->QueryMapas or in memory), calls PrepararMapa, adds the category " Opções deste
-// mapa" and its own variables to frxReport1().variables, calls MostrarMapa(false), and calls
-// MapasOnClose when it closes.
+// rows (in DM->QueryMapas or in memory), calls PrepararMapa on its own report, adds the category
+// " Opções deste mapa" and its own variables to that report's variables, calls MostrarMapa, and
+// calls MapasOnClose when it closes.
 #include "platform/report/preparedreport.h"
 #include "platform/report/reportmodel.h"
 #include "platform/sys/montante.h"
@@ -10,25 +10,52 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
 class TDataSet;
 class TField;
 class TTable;
 
-// The shared report of every report window, and its last preparation.
-report::Report &frxReport1();
-report::PreparedReport &frxReport1Preparado();
+// A report window's report and its last preparation. Each window has its own, so that what one
+// window gives its report (variables, datasets of its own) never reaches another's.
+struct ImpressaoMapa {
+    report::Report relatorio;
+    report::PreparedReport preparado;
+    QString modelo; // the template of the last PrepararMapa, for the designer
+};
+
+// Held by a report window: its report, made when the window first prints.
+class MapaDaJanela {
+public:
+    ImpressaoMapa &impressao()
+    {
+        if (!i_)
+            i_ = std::make_unique<ImpressaoMapa>();
+        return *i_;
+    }
+    // Null until the window has printed.
+    const ImpressaoMapa *feita() const { return i_.get(); }
+
+private:
+    std::unique_ptr<ImpressaoMapa> i_;
+};
+
+// The data module's datasets every template may use (DM->ReportDataSets: the map query and the
+// charts, under their aliases), in their order; a closed cursor shows no rows.
+void LigarConjuntosPartilhados(report::ReportDatasets &destino);
 
 // The colour style sheet of a report style, relative to the program folder; empty for a style
 // outside 0 to 4 (none is loaded then).
 QString FicheiroEstiloMapa(int estilo);
 
-// Loads the template (relative paths from the program folder) and gives it the margins, the
-// style sheet and the program and company variables. False when nothing is to be shown: the
-// developer's result grid was asked for, the template is missing (outside "Editar Mapa"), or
-// the template, its page "Page1" or the style sheet could not be used (then with a message).
-bool PrepararMapa(const QString &modelo, bool duasPassagens, bool aplicarMargens);
+// Loads the template (relative paths from the program folder) into the window's report and gives
+// it the shared datasets (those of an earlier print go), the margins, the style sheet and the
+// program and company variables. False when nothing is to be shown: the developer's result grid
+// was asked for, the template is missing (outside "Editar Mapa"), or the template, its page
+// "Page1" or the style sheet could not be used (then with a message, the report left empty).
+bool PrepararMapa(ImpressaoMapa &mapa, const QString &modelo, bool duasPassagens, bool aplicarMargens);
 // Shows the report in the preview (the designer under "Editar Mapa"). Always true.
-bool MostrarMapa(bool prepararPrimeiro);
+bool MostrarMapa(ImpressaoMapa &mapa, bool prepararPrimeiro);
 // End of every report window: closes the map query and drops the work tables.
 void MapasOnClose();
 // Drops NewTable1 to NewTable9 of the memory database; errors only reach the developer log.

@@ -93,7 +93,7 @@ TOpcoesBalancete TFormMapaBalancetes::Opcoes() const
 
 void TFormMapaBalancetes::BtnImprimirClick()
 {
-    ImprimirListagem(PedidoBalancete(Opcoes()));
+    Imprimir(PedidoBalancete(Opcoes()));
     EditIni->setFocus();
 }
 

@@ -166,7 +166,7 @@ TOpcoesDiario TFormMapaDiarios::Opcoes() const
 
 void TFormMapaDiarios::BtnImprimirClick()
 {
-    ImprimirListagem(PedidoDiario(Opcoes()));
+    Imprimir(PedidoDiario(Opcoes()));
     EditContaIni->setFocus();
 }
 

@@ -102,6 +102,6 @@ TOpcoesExploracao TFormMapaExploracao::Opcoes() const
 
 void TFormMapaExploracao::BtnImprimirClick()
 {
-    ImprimirListagem(PedidoExploracao(Opcoes()));
+    Imprimir(PedidoExploracao(Opcoes()));
     BtnSair->setFocus();
 }

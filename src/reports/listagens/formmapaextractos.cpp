@@ -91,7 +91,7 @@ TOpcoesExtracto TFormMapaExtractos::Opcoes() const
 
 void TFormMapaExtractos::BtnImprimirClick()
 {
-    ImprimirListagem(PedidoExtracto(Opcoes()));
+    Imprimir(PedidoExtracto(Opcoes()));
     EditIni->setFocus();
 }
 

@@ -75,5 +75,5 @@ TPedidoListagem TFormMapaTeste::Pedido() const
 
 void TFormMapaTeste::BtnImprimirClick()
 {
-    ImprimirListagem(Pedido());
+    Imprimir(Pedido());
 }

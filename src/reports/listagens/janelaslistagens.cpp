@@ -8,6 +8,7 @@
 #include "platform/sys/desktopseam.h"
 #include "platform/ui/radiomenu.h"
 #include "reports/kit/mapaskit.h"
+#include "reports/listagens/listagens.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -140,6 +141,11 @@ void TFormListagem::montar(QLayout *opcoes)
     tudo->addWidget(LabelTitulo);
     tudo->addLayout(opcoes);
     tudo->addLayout(botoes);
+}
+
+bool TFormListagem::Imprimir(const TPedidoListagem &pedido)
+{
+    return ImprimirListagem(mapa_.impressao(), pedido);
 }
 
 void TFormListagem::FormClose()

@@ -1,5 +1,7 @@
 #pragma once
 // Pieces of the listing windows' faces.
+#include "reports/kit/mapaskit.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -9,6 +11,7 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 class RadioMenu;
+struct TPedidoListagem;
 
 // A listing window: its title over the options; the report-style button, help, "&Imprimir" and
 // "&Sair" under them. Showing it runs FormShow, closing it FormClose.
@@ -28,11 +31,18 @@ public:
     virtual void BtnImprimirClick() = 0;
     // Closes the map query (unlinked from the chart) and drops the work tables.
     virtual void FormClose();
+    // The window's report; null until it first printed.
+    const ImpressaoMapa *MapaImpresso() const { return mapa_.feita(); }
 
 protected:
     void montar(QLayout *opcoes);
+    // ImprimirListagem in the window's own report.
+    bool Imprimir(const TPedidoListagem &pedido);
     void showEvent(QShowEvent *e) override;
     void done(int r) override;
+
+private:
+    MapaDaJanela mapa_;
 };
 
 RadioMenu *GrupoOpcoes(QWidget *pai, const char *nome, const QString &titulo, const QStringList &itens);

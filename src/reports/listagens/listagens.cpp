@@ -128,7 +128,7 @@ void desligarDetalhe(TTable *detalhe)
 
 } // namespace
 
-bool ImprimirListagem(const TPedidoListagem &pedido)
+bool ImprimirListagem(ImpressaoMapa &mapa, const TPedidoListagem &pedido)
 {
     if (!DM)
         return false;
@@ -169,22 +169,23 @@ bool ImprimirListagem(const TPedidoListagem &pedido)
 
     if (pedido.detalhe)
         LigarMasterDetail(pedido.detalhe, q, QStringLiteral("Conta"));
-    if (!PrepararMapa(pedido.modelo, pedido.duasPassagens, true)) {
+    if (!PrepararMapa(mapa, pedido.modelo, pedido.duasPassagens, true)) {
         desligarDetalhe(pedido.detalhe);
         return false;
     }
+    report::Report &r = mapa.relatorio;
     if (pedido.variavel(QStringLiteral("Pagina infinita")).toBool())
-        for (report::ReportPage &pagina : frxReport1().pages)
+        for (report::ReportPage &pagina : r.pages)
             pagina.endless = true;
     if (!pedido.conjunto.isEmpty())
-        frxReport1().datasets.add(pedido.conjunto, std::make_shared<report::DataSetRowSource>(q));
+        r.datasets.add(pedido.conjunto, std::make_shared<report::DataSetRowSource>(q));
     if (pedido.ajustarModelo)
-        pedido.ajustarModelo(frxReport1());
-    report::ReportVariables &v = frxReport1().variables;
+        pedido.ajustarModelo(r);
+    report::ReportVariables &v = r.variables;
     v.addCategory(pedido.categoria);
     for (const auto &[nome, valor] : pedido.variaveis)
         v.set(nome, valor);
-    MostrarMapa(false);
+    MostrarMapa(mapa, false);
     desligarDetalhe(pedido.detalhe);
     return true;
 }

@@ -11,6 +11,7 @@
 #include <functional>
 
 namespace report { class Report; }
+struct ImpressaoMapa;
 
 class TQuery;
 class TTable;
@@ -68,6 +69,7 @@ struct TPedidoListagem {
 
 // The print sequence on DM->QueryMapas (or the request's own query): template and SQL file checked (a missing one is named and
 // nothing is touched), the file loaded with its parameters and opened, the template prepared with
-// the window's variables and shown. An error of the database engine is told with the file's name
-// and leaves no popup, no detail link and no open query. False when nothing was shown.
-bool ImprimirListagem(const TPedidoListagem &pedido);
+// the window's variables and shown, all in the window's own report. An error of the database
+// engine is told with the file's name and leaves no popup, no detail link and no open query.
+// False when nothing was shown.
+bool ImprimirListagem(ImpressaoMapa &mapa, const TPedidoListagem &pedido);

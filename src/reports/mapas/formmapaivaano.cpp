@@ -64,12 +64,12 @@ void TFormMapaIvaAno::BtnImprimirClick()
         }, caixas)
         || !PrepararImpressao(QStringLiteral("ANO DE %1").arg(DM->AnoActual(), 4, 10, QLatin1Char('0'))))
         return;
-    report::ReportVariables &v = frxReport1().variables;
+    report::ReportVariables &v = VariaveisMapa();
     for (const auto &[categoria, caixasQuadro] : VariaveisIvaAno(caixas)) {
         v.addCategory(categoria);
         for (const auto &[nome, valor] : caixasQuadro)
             v.set(nome, QVariant::fromValue(valor));
     }
-    MostrarMapa(false);
+    Mostrar();
     BtnSair->setFocus();
 }

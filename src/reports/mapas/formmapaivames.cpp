@@ -60,10 +60,10 @@ void TFormMapaIvaMes::BtnImprimirClick()
         }, caixas)
         || !PrepararImpressao(TituloIvaMes(item, DM->AnoActual())))
         return;
-    report::ReportVariables &v = frxReport1().variables;
+    report::ReportVariables &v = VariaveisMapa();
     v.set(QStringLiteral("Quadro 06A"), CheckBoxQuadro06A->isChecked());
     for (const auto &[nome, valor] : VariaveisIvaMes(caixas))
         v.set(nome, QVariant::fromValue(valor));
-    MostrarMapa(false);
+    Mostrar();
     BtnSair->setFocus();
 }

@@ -196,9 +196,9 @@ bool TFormMapaOficial::PrepararImpressao(const QString &titulo)
     const QString modelo = QStringLiteral("System/Reports/") + def_.modelo + QStringLiteral(".fr3");
     if (!(AppID && AppID->Develop) && !CheckFileExists(DM->Caminho(modelo)))
         return false;
-    if (!PrepararMapa(modelo, false, true))
+    if (!PrepararMapa(mapa_.impressao(), modelo, false, true))
         return false;
-    report::ReportVariables &v = frxReport1().variables;
+    report::ReportVariables &v = VariaveisMapa();
     v.addCategory(CategoriaOpcoesMapa());
     v.set(QStringLiteral("Titulo do Mapa"), report::quotedLiteral(titulo));
     return true;
@@ -286,7 +286,7 @@ bool TFormMapaLinhas::CalcularMapa(int mes)
 
 void TFormMapaLinhas::Variaveis()
 {
-    report::ReportVariables &v = frxReport1().variables;
+    report::ReportVariables &v = VariaveisMapa();
     v.set(QStringLiteral("Ano do Mapa"), DM ? DM->AnoActual() : 0);
 }
 
@@ -306,7 +306,7 @@ void TFormMapaLinhas::BtnImprimirClick()
         return;
     }
     Variaveis();
-    MostrarMapa(false);
+    Mostrar();
     BtnSair->setFocus();
 }
 
@@ -321,7 +321,7 @@ TFormMapaComTipo::TFormMapaComTipo(TMapaOficial mapa, const QString &individual,
 
 void TFormMapaComTipo::Variaveis()
 {
-    report::ReportVariables &v = frxReport1().variables;
+    report::ReportVariables &v = VariaveisMapa();
     v.set(QStringLiteral("Tipo do Mapa"),
           report::quotedLiteral(RadioGroupBalTipo->itemIndex() == 0 ? QStringLiteral("Individual") : consolidado_));
     v.set(QStringLiteral("Ano do Mapa"), DM ? DM->AnoActual() : 0);
@@ -336,10 +336,10 @@ void TFormMapaCaixasIES::BtnImprimirClick()
                         caixas)
         || !PrepararImpressao(QStringLiteral("EXERCÍCIO DE %1").arg(DM->AnoActual(), 4, 10, QLatin1Char('0'))))
         return;
-    report::ReportVariables &v = frxReport1().variables;
+    report::ReportVariables &v = VariaveisMapa();
     v.set(QStringLiteral("Ano do Mapa"), DM->AnoActual());
     for (const auto &[nome, valor] : VariaveisCaixasIES(d.mapa, caixas))
         v.set(nome, QVariant::fromValue(valor));
-    MostrarMapa(false);
+    Mostrar();
     BtnSair->setFocus();
 }

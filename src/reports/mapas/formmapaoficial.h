@@ -2,6 +2,7 @@
 // The frame of the nine statutory-map windows: the heading, the reference period, the notes panel
 // that shows the definition table's check on every activation, and the buttons. The row
 // statements (balance sheet, income statements...) print through TFormMapaLinhas.
+#include "reports/kit/mapaskit.h"
 #include "reports/mapas/mapasoficiais.h"
 
 #include <QDialog>
@@ -54,12 +55,17 @@ protected:
     // The template checked and prepared with the category " Opções deste mapa" and "Titulo do
     // Mapa"; false when nothing is to be shown.
     bool PrepararImpressao(const QString &titulo);
+    // The variables of the window's report, after PrepararImpressao.
+    report::ReportVariables &VariaveisMapa() { return mapa_.impressao().relatorio.variables; }
+    // Shows the window's report.
+    void Mostrar() { MostrarMapa(mapa_.impressao(), false); }
     bool event(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
     void done(int r) override;
 
 private:
     const TDefinicaoMapaOficial &def_;
+    MapaDaJanela mapa_;
 };
 
 // The row statements: the work table, the previous year's column, the template.

@@ -131,7 +131,7 @@ void TFormMapaRecapitulativo::BtnImprimirClick()
     p.variaveis = {{QStringLiteral("ExtractosDeContas"), o.extractos},
                    {QStringLiteral("ValorLimite"), o.valorLimite},
                    {QStringLiteral("AnoDoMapa"), Form1 ? Form1->Ano : DM->AnoActual()}};
-    ImprimirListagem(p);
+    Imprimir(p);
 }
 
 void TFormMapaRecapitulativo::btnConfigurarClick()

@@ -42,7 +42,7 @@ const TTabelaImpressa *TabelaDoTag(int tag)
     return nullptr;
 }
 
-bool ImprimirTabela(int tag)
+bool ImprimirTabela(ImpressaoMapa &mapa, int tag)
 {
     if (!DM || !AppID)
         return false;
@@ -60,7 +60,7 @@ bool ImprimirTabela(int tag)
         MsgDlg(QStringLiteral("Não foi possível ler a tabela a imprimir.\r\n\r\n%1").arg(e.message()), mtError, mbOK);
         return false;
     }
-    if (!PrepararMapa(QString::fromLatin1(t->modelo), false, true))
+    if (!PrepararMapa(mapa, QString::fromLatin1(t->modelo), false, true))
         return false;
-    return MostrarMapa(false);
+    return MostrarMapa(mapa, false);
 }

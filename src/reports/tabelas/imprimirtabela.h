@@ -8,10 +8,12 @@ struct TTabelaImpressa {
     const char *instrucao;
 };
 
+struct ImpressaoMapa;
+
 // The six tables, Tags 101, 201, 301, 401, 501 and 801; nullptr for any other Tag.
 const TTabelaImpressa *TabelaDoTag(int tag);
 
-// Prints the table of the Tag through the map query on the common database and the shared
-// preview. Whatever happens (an unknown Tag, a missing template, an engine error) the map query
-// is closed and back on the company-year database afterwards. False when nothing was shown.
-bool ImprimirTabela(int tag);
+// Prints the table of the Tag through the map query on the common database, in the window's
+// report `mapa`. Whatever happens (an unknown Tag, a missing template, an engine error) the map
+// query is closed and back on the company-year database afterwards. False when nothing was shown.
+bool ImprimirTabela(ImpressaoMapa &mapa, int tag);

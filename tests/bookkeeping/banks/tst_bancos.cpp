@@ -391,7 +391,8 @@ private slots:
         };
         QVERIFY(coluna(QStringLiteral("7.589,63")) < coluna(QStringLiteral("Crédito")));
         QVERIFY(coluna(QStringLiteral("7.040,78")) > coluna(QStringLiteral("Débito")));
-        QCOMPARE(frxReport1().datasets.indexOf(QStringLiteral("frxBancoDetalhe")), -1);
+        QVERIFY(f_->MapaImpresso());
+        QCOMPARE(f_->MapaImpresso()->relatorio.datasets.indexOf(QStringLiteral("frxBancoDetalhe")), -1);
 
         const QImage imagem = Form1->grab().toImage();
         QVERIFY(imagem.save(saida_.filePath(QStringLiteral("FrameBancos.png"))));

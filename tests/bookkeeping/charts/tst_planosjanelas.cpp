@@ -527,6 +527,36 @@ private slots:
         QVERIFY(textos.contains("Enc"));
     }
 
+    // Two report windows printing in turn, each in a report of its own: the balance window's rows
+    // never reach the chart listing, and the listing leaves the balance window's report as it was.
+    void cadaJanelaComOSeuMapa()
+    {
+        TFormPlanosSaldosEvo saldos;
+        saldos.Plano = 1;
+        QVERIFY(DM->tbPlaGer->findKey(DbValue(QString("21"))));
+        saldos.CalcularSaldosEvolutivos();
+        QVERIFY(!saldos.MapaImpresso()); // made when the window first prints
+        saldos.btnImprimirClick();
+        QCOMPARE(mostrados_.size(), 1);
+        const ImpressaoMapa *mapaSaldos = saldos.MapaImpresso();
+        QVERIFY(mapaSaldos);
+        QVERIFY(mapaSaldos->relatorio.datasets.indexOf("frxSaldosEvolutivos") >= 0);
+
+        TFormMapaPlanos *planos = FormMapaPlanos;
+        planos->FormShow();
+        planos->EditIni->setText("21");
+        planos->EditFim->setText("2119");
+        planos->BtnImprimirClick();
+        QCOMPARE(mostrados_.size(), 2);
+        const ImpressaoMapa *mapaPlanos = planos->MapaImpresso();
+        QVERIFY(mapaPlanos && mapaPlanos != mapaSaldos);
+        QCOMPARE(mapaPlanos->relatorio.datasets.indexOf("frxSaldosEvolutivos"), -1);
+        QVERIFY(!mapaPlanos->relatorio.variables.contains("Titulo"));
+        QCOMPARE(mapaSaldos->relatorio.variables.value("Titulo").toString(), QStringLiteral("'Saldos Evolutivos - Plano Geral'"));
+        QVERIFY(!mapaSaldos->relatorio.variables.contains("Nivel do Plano"));
+        QVERIFY(mapaSaldos->preparado.pageTexts(0).contains("Abe"));
+    }
+
     // The print request: files by chart, empty range fields and the order box.
     void pedidoMapaPlanos_data()
     {

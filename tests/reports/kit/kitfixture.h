@@ -30,12 +30,10 @@ public:
         InterruptoresMapas = {};
         VisorMapas = {};
         GrelhaTesteMapas = {};
-        frxReport1().clear();
-        frxReport1().datasets.clear();
-        frxReport1Preparado().clear();
         QDir::setCurrent(pastaInicial);
     }
     bool abriu = false;
+    ImpressaoMapa mapa; // the report of the window the test plays
     QString pastaInicial;
 };
 

@@ -3,6 +3,7 @@
 #include "kitfixture.h"
 
 #include "core/app/msgdlg.h"
+#include "platform/report/datasetrowsource.h"
 #include "platform/report/reportengine.h"
 
 #include <QFile>
@@ -12,19 +13,19 @@ using namespace report;
 
 namespace {
 
-PreparedReport preparar()
+PreparedReport preparar(Report &r)
 {
     PreparedReport out;
     QString erro;
-    if (!prepareReport(frxReport1(), out, &erro))
+    if (!prepareReport(r, out, &erro))
         qWarning("prepareReport: %s", qPrintable(erro));
     return out;
 }
 
-QStringList nomesDasVariaveis()
+QStringList nomesDasVariaveis(const Report &r)
 {
     QStringList nomes;
-    for (const ReportVariables::Entry &e : frxReport1().variables.entries())
+    for (const ReportVariables::Entry &e : r.variables.entries())
         nomes << e.name;
     return nomes;
 }
@@ -51,17 +52,17 @@ private slots:
     {
         AppID->ReportStyle = 3;
         DM->tbSelPlaGer->setRange({QStringLiteral("121")}, {QStringLiteral("121")});
-        QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3"), false, true));
-        QCOMPARE(nomesDasVariaveis(),
+        QVERIFY(PrepararMapa(amb_->mapa, modeloTeste("kit_modelo.fr3"), false, true));
+        QCOMPARE(nomesDasVariaveis(amb_->mapa.relatorio),
                  (QStringList{" Variaveis do Programa", "Pasta do utilizador", "Pasta do sistema", "Data de Trabalho",
                               "Estilo do Mapa", " Firma", "FirmaNome", "FirmaNumero", "FirmaContrib"}));
-        const ReportVariables &v = frxReport1().variables;
+        const ReportVariables &v = amb_->mapa.relatorio.variables;
         QCOMPARE(v.value("FirmaNome").toString(), QStringLiteral("'Sá & Filhos d''Ouro, Lda'"));
         QCOMPARE(v.value("FirmaNumero").toString(), QStringLiteral("'999'"));
         QCOMPARE(v.value("Estilo do Mapa"), QVariant(3));
         QVERIFY(!v.value(" Firma").isValid());
 
-        const PreparedReport out = preparar();
+        const PreparedReport out = preparar(amb_->mapa.relatorio);
         QCOMPARE(out.pageCount(), 1);
         const QStringList textos = out.pageTexts(0);
         QVERIFY2(textos.contains("Firma: Sá & Filhos d'Ouro, Lda"), qPrintable(textos.join(" | ")));
@@ -75,13 +76,21 @@ private slots:
     void datasetsDoModuloComAliases()
     {
         DM->tbSelPlaGer->setRange({QStringLiteral("12")}, {QStringLiteral("121")});
-        QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3"), false, true));
-        QStringList nomes;
-        for (int i = 0; i < frxReport1().datasets.count(); ++i)
-            nomes << frxReport1().datasets.name(i);
-        QCOMPARE(nomes, (QStringList{"frxMapas", "frxPlaGer", "frxPlaAna", "frxPlaCus", "frxSelPlaGer", "frxSelPlaAna",
-                                     "frxSelPlaCus"}));
-        const PreparedReport out = preparar();
+        QVERIFY(PrepararMapa(amb_->mapa, modeloTeste("kit_modelo.fr3"), false, true));
+        const auto nomes = [this] {
+            QStringList n;
+            for (int i = 0; i < amb_->mapa.relatorio.datasets.count(); ++i)
+                n << amb_->mapa.relatorio.datasets.name(i);
+            return n;
+        };
+        const QStringList partilhados{"frxMapas",     "frxPlaGer",    "frxPlaAna",   "frxPlaCus",
+                                      "frxSelPlaGer", "frxSelPlaAna", "frxSelPlaCus"};
+        QCOMPARE(nomes(), partilhados);
+        // What the window added for its last print is not kept for the next.
+        amb_->mapa.relatorio.datasets.add("frxDaJanela", std::make_shared<DataSetRowSource>(DM->tbPlaMov));
+        QVERIFY(PrepararMapa(amb_->mapa, modeloTeste("kit_modelo.fr3"), false, true));
+        QCOMPARE(nomes(), partilhados);
+        const PreparedReport out = preparar(amb_->mapa.relatorio);
         const QStringList textos = out.pageTexts(0);
         QVERIFY2(textos.contains("121"), qPrintable(textos.join(" | ")));
         QVERIFY(textos.contains("Banco Exemplo - conta à ordem"));
@@ -109,12 +118,12 @@ private slots:
         AppID->MargemEsq = definidas[1];
         AppID->MargemDir = definidas[2];
         AppID->MargemInf = definidas[3];
-        QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3"), false, true));
-        const ReportPage *p = frxReport1().page("Page1");
+        QVERIFY(PrepararMapa(amb_->mapa, modeloTeste("kit_modelo.fr3"), false, true));
+        const ReportPage *p = amb_->mapa.relatorio.page("Page1");
         QVERIFY(p);
         QCOMPARE(QList<double>({p->topMargin, p->leftMargin, p->rightMargin, p->bottomMargin}), pagina);
         // On the page: the title's first text sits at the top-left corner inside the margins.
-        const PreparedReport out = preparar();
+        const PreparedReport out = preparar(amb_->mapa.relatorio);
         const PageItem *nome = out.findItem(0, "Firma: Sá & Filhos d'Ouro, Lda");
         QVERIFY(nome);
         QCOMPARE(nome->rect.left(), pagina[1]);
@@ -124,12 +133,12 @@ private slots:
     void margensNaoPedidas()
     {
         AppID->MargemSup = 30;
-        QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3"), true, false));
-        QCOMPARE(frxReport1().page("Page1")->topMargin, 7.0);
-        QVERIFY(frxReport1().twoPasses);
-        QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3"), false, true));
-        QCOMPARE(frxReport1().page("Page1")->topMargin, 30.0);
-        QVERIFY(!frxReport1().twoPasses);
+        QVERIFY(PrepararMapa(amb_->mapa, modeloTeste("kit_modelo.fr3"), true, false));
+        QCOMPARE(amb_->mapa.relatorio.page("Page1")->topMargin, 7.0);
+        QVERIFY(amb_->mapa.relatorio.twoPasses);
+        QVERIFY(PrepararMapa(amb_->mapa, modeloTeste("kit_modelo.fr3"), false, true));
+        QCOMPARE(amb_->mapa.relatorio.page("Page1")->topMargin, 30.0);
+        QVERIFY(!amb_->mapa.relatorio.twoPasses);
     }
 
     void estilos_data()
@@ -149,11 +158,11 @@ private slots:
         QFETCH(int, estilo);
         QFETCH(QString, folha);
         AppID->ReportStyle = estilo;
-        QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3"), false, true));
+        QVERIFY(PrepararMapa(amb_->mapa, modeloTeste("kit_modelo.fr3"), false, true));
         QStringList nomes;
-        for (const Style &s : frxReport1().styles.styles)
+        for (const Style &s : amb_->mapa.relatorio.styles.styles)
             nomes << s.name;
-        const PreparedReport out = preparar();
+        const PreparedReport out = preparar(amb_->mapa.relatorio);
         const PageItem *nome = out.findItem(0, "Firma: Sá & Filhos d'Ouro, Lda");
         QVERIFY(nome);
         const ItemStyle &visto = out.style(nome->style);
@@ -182,14 +191,14 @@ private slots:
     {
         QVERIFY(QFile::copy(modeloTeste("kit_modelo.fr3"), amb_->ficheiro("System/Reports/KitTeste.fr3")));
         QDir::setCurrent(QDir::tempPath());
-        QVERIFY(PrepararMapa("System/Reports/KitTeste.fr3", false, true));
-        QCOMPARE(frxReport1().title, QStringLiteral("Modelo do kit"));
+        QVERIFY(PrepararMapa(amb_->mapa, "System/Reports/KitTeste.fr3", false, true));
+        QCOMPARE(amb_->mapa.relatorio.title, QStringLiteral("Modelo do kit"));
     }
 
     void modeloEmFaltaNaoMostraNada()
     {
-        QVERIFY(!PrepararMapa(amb_->ficheiro("System/Reports/NaoExiste.fr3"), false, true));
-        QVERIFY(frxReport1().pages.isEmpty());
+        QVERIFY(!PrepararMapa(amb_->mapa, amb_->ficheiro("System/Reports/NaoExiste.fr3"), false, true));
+        QVERIFY(amb_->mapa.relatorio.pages.isEmpty());
         QVERIFY(perguntas().isEmpty()); // CheckFileExists told the user before
     }
 
@@ -222,31 +231,31 @@ private slots:
         } else if (QTest::currentDataTag() == QLatin1String("folha de estilos em falta")) {
             QVERIFY(QFile::remove(folha));
         }
-        QVERIFY(!PrepararMapa(modeloTeste(modelo), false, true));
+        QVERIFY(!PrepararMapa(amb_->mapa, modeloTeste(modelo), false, true));
         QCOMPARE(perguntas().size(), 1);
         QVERIFY2(perguntas().first().question.text.contains(mensagem), qPrintable(perguntas().first().question.text));
         QCOMPARE(perguntas().first().question.details.value("type").toInt(), int(mtError));
         // Nothing half prepared is left to show.
-        QVERIFY(frxReport1().pages.isEmpty());
-        QCOMPARE(frxReport1().variables.count(), 0);
+        QVERIFY(amb_->mapa.relatorio.pages.isEmpty());
+        QCOMPARE(amb_->mapa.relatorio.variables.count(), 0);
         bool mostrou = false;
         VisorMapas.preview = [&](Report &, const PreparedReport &p, const TOpcoesVisor &) { mostrou = p.pageCount() > 0; };
-        MostrarMapa(false);
+        MostrarMapa(amb_->mapa, false);
         QVERIFY(!mostrou);
     }
 
     // Without margins to apply, a template without "Page1" is used as it is.
     void semPage1SemMargensServe()
     {
-        QVERIFY(PrepararMapa(modeloTeste("kit_sem_page1.fr3"), false, true));
-        QVERIFY(preparar().pageTexts(0).contains("Firma: Sá & Filhos d'Ouro, Lda"));
+        QVERIFY(PrepararMapa(amb_->mapa, modeloTeste("kit_sem_page1.fr3"), false, true));
+        QVERIFY(preparar(amb_->mapa.relatorio).pageTexts(0).contains("Firma: Sá & Filhos d'Ouro, Lda"));
     }
 
     void mostrarMapaAbreAPreVisualizacao()
     {
-        QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3"), false, true));
-        frxReport1().variables.addCategory(" Opções deste mapa");
-        frxReport1().variables.set("Titulo", "'Balancete'");
+        QVERIFY(PrepararMapa(amb_->mapa, modeloTeste("kit_modelo.fr3"), false, true));
+        amb_->mapa.relatorio.variables.addCategory(" Opções deste mapa");
+        amb_->mapa.relatorio.variables.set("Titulo", "'Balancete'");
         int vezes = 0;
         TOpcoesVisor opcoes;
         QStringList textos;
@@ -257,7 +266,7 @@ private slots:
             QDir::setCurrent(QDir::tempPath()); // a file dialog of the preview moved it
         };
         VisorMapas.designer = [&](Report &, const TOpcoesVisor &) { vezes += 100; };
-        QVERIFY(MostrarMapa(false));
+        QVERIFY(MostrarMapa(amb_->mapa, false));
         QCOMPARE(vezes, 1);
         QVERIFY(textos.contains("Nº 999 NIF 123.456.789"));
         QCOMPARE(opcoes.pastaExportacao, AppID->DocumentsDir);
@@ -270,17 +279,17 @@ private slots:
     void janelasDoMotor()
     {
         DM->tbSelPlaGer->setRange({QStringLiteral("121")}, {QStringLiteral("121")});
-        QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3"), false, true));
-        QVERIFY(MostrarMapa(false));
+        QVERIFY(PrepararMapa(amb_->mapa, modeloTeste("kit_modelo.fr3"), false, true));
+        QVERIFY(MostrarMapa(amb_->mapa, false));
         QCOMPARE(perguntas().size(), 1);
         QCOMPARE(perguntas().first().question.kind, QStringLiteral("ReportPreview"));
-        QCOMPARE(frxReport1Preparado().pageCount(), 1);
+        QCOMPARE(amb_->mapa.preparado.pageCount(), 1);
 
         modalseam::reset();
         AppID->Develop = true;
         InterruptoresMapas.SetEditarMapa(true);
-        QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3"), false, true));
-        QVERIFY(MostrarMapa(false));
+        QVERIFY(PrepararMapa(amb_->mapa, modeloTeste("kit_modelo.fr3"), false, true));
+        QVERIFY(MostrarMapa(amb_->mapa, false));
         QCOMPARE(perguntas().size(), 1);
         QCOMPARE(perguntas().first().question.kind, QStringLiteral("ReportDesigner"));
         QCOMPARE(perguntas().first().question.text, modeloTeste("kit_modelo.fr3"));
@@ -290,7 +299,7 @@ private slots:
     {
         InterruptoresMapas.SetEditarMapa(true);
         QVERIFY(!InterruptoresMapas.EditarMapa());
-        QVERIFY(!PrepararMapa(amb_->ficheiro("System/Reports/Novo.fr3"), false, true));
+        QVERIFY(!PrepararMapa(amb_->mapa, amb_->ficheiro("System/Reports/Novo.fr3"), false, true));
 
         AppID->Develop = true;
         QVERIFY(InterruptoresMapas.EditarMapa());
@@ -306,19 +315,19 @@ private slots:
         AppID->Develop = true;
         AppID->MargemSup = 20;
         InterruptoresMapas.SetEditarMapa(true);
-        QVERIFY(PrepararMapa(amb_->ficheiro("System/Reports/Novo.fr3"), false, true));
-        QVERIFY(frxReport1().pages.isEmpty());
-        QVERIFY(frxReport1().variables.contains("FirmaNome"));
+        QVERIFY(PrepararMapa(amb_->mapa, amb_->ficheiro("System/Reports/Novo.fr3"), false, true));
+        QVERIFY(amb_->mapa.relatorio.pages.isEmpty());
+        QVERIFY(amb_->mapa.relatorio.variables.contains("FirmaNome"));
         bool designer = false, preview = false;
-        VisorMapas.designer = [&](Report &r, const TOpcoesVisor &) { designer = &r == &frxReport1(); };
+        VisorMapas.designer = [&](Report &r, const TOpcoesVisor &) { designer = &r == &amb_->mapa.relatorio; };
         VisorMapas.preview = [&](Report &, const PreparedReport &, const TOpcoesVisor &) { preview = true; };
-        QVERIFY(MostrarMapa(false));
+        QVERIFY(MostrarMapa(amb_->mapa, false));
         QVERIFY(designer);
         QVERIFY(!preview);
 
         // An existing template opens in the designer as it is, without the margins.
-        QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3"), false, true));
-        QCOMPARE(frxReport1().page("Page1")->topMargin, 7.0);
+        QVERIFY(PrepararMapa(amb_->mapa, modeloTeste("kit_modelo.fr3"), false, true));
+        QCOMPARE(amb_->mapa.relatorio.page("Page1")->topMargin, 7.0);
     }
 
     void mostrarResultadosEmVezDoMapa()
@@ -333,12 +342,12 @@ private slots:
         GrelhaTesteMapas.mostrarSQL = [&](const QString &s) { sql = s; };
         DM->QueryMapas->setSQL("SELECT PlaCon AS Conta FROM PLA_GER WHERE PlaCon = '121'");
         DM->QueryMapas->open();
-        frxReport1().title = "anterior";
+        amb_->mapa.relatorio.title = "anterior";
 
         InterruptoresMapas.SetMostrarResultados(true);
-        QVERIFY(!PrepararMapa(modeloTeste("kit_modelo.fr3"), false, true));
-        QCOMPARE(frxReport1().title, QStringLiteral("anterior")); // nothing loaded
-        QCOMPARE(frxReport1().variables.count(), 0);
+        QVERIFY(!PrepararMapa(amb_->mapa, modeloTeste("kit_modelo.fr3"), false, true));
+        QCOMPARE(amb_->mapa.relatorio.title, QStringLiteral("anterior")); // nothing loaded
+        QCOMPARE(amb_->mapa.relatorio.variables.count(), 0);
         QVERIFY(grelha.isVisible());
         QCOMPARE(grelha.windowTitle(), QStringLiteral("(Sem nome especificado)"));
         QCOMPARE(grelha.geometry().topLeft(), QPoint(1, 1));
@@ -352,7 +361,7 @@ private slots:
         AppID->Develop = false;
         MostrarResultadosMapa("outro");
         QVERIFY(!grelha.isVisible());
-        QVERIFY(PrepararMapa(modeloTeste("kit_modelo.fr3"), false, true));
+        QVERIFY(PrepararMapa(amb_->mapa, modeloTeste("kit_modelo.fr3"), false, true));
     }
 };
 

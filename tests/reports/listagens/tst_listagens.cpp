@@ -1142,7 +1142,7 @@ private slots:
         p.ficheiroSQL = "System/SQL/MapaPartido.sql";
         p.detalhe = DM->tbSelPlaGer;
         p.esperar = true;
-        QVERIFY(!ImprimirListagem(p));
+        QVERIFY(!ImprimirListagem(amb_->mapa, p));
         QVERIFY(mostrados_.isEmpty());
         QCOMPARE(perguntas().size(), 1);
         const QString texto = perguntas().first().question.text;

@@ -232,8 +232,6 @@ private slots:
     void cleanup()
     {
         VisorMapas = {};
-        frxReport1().clear();
-        frxReport1Preparado().clear();
     }
 
     // Which rows each statement writes, and with what amounts.

@@ -484,7 +484,7 @@ private slots:
         for (const auto &[tag, texto] : esperado) {
             const int antes = int(mostrados_.size());
             modalseam::reset();
-            const bool impresso = ImprimirTabela(tag);
+            const bool impresso = ImprimirTabela(amb_->mapa, tag);
             QVERIFY2(impresso, qPrintable(QString::number(tag) + (modalseam::asked().isEmpty() ? QString() : modalseam::asked().first().question.text.simplified())));
             QCOMPARE(mostrados_.size(), antes + 1);
             QVERIFY(naFirma());
@@ -503,19 +503,19 @@ private slots:
         }
 
         DM->QueryMapas->setDatabase(&DM->DatabaseComum);
-        QVERIFY(!ImprimirTabela(601));
+        QVERIFY(!ImprimirTabela(amb_->mapa, 601));
         QVERIFY(naFirma());
 
         QFile::rename(amb_->ficheiro(QStringLiteral("System/Reports/TabDiarios.fr3")),
                       amb_->ficheiro(QStringLiteral("System/Reports/TabDiarios.fr3.x")));
         modalseam::reset();
-        QVERIFY(!ImprimirTabela(201));
+        QVERIFY(!ImprimirTabela(amb_->mapa, 201));
         QVERIFY(naFirma());
         QCOMPARE(modalseam::asked().size(), 1);
 
         modalseam::reset();
         DM->DatabaseComum.execSQL(QStringLiteral("DROP TABLE TabIvaAno"));
-        QVERIFY(!ImprimirTabela(801));
+        QVERIFY(!ImprimirTabela(amb_->mapa, 801));
         QVERIFY(naFirma());
         QCOMPARE(modalseam::asked().size(), 1);
         QVERIFY(modalseam::asked().first().question.text.contains(QStringLiteral("TabIvaAno")));
