@@ -38,7 +38,7 @@ struct CamposDocumento {
     // The field `o` is (or is inside); Nenhum outside the fields.
     EntradaLancamentos::Campo campoDe(QObject *o) const;
     // Binds the fields to `linha` once: what the user types goes into it at once, and `editado`
-    // then hears which field it was.
+    // then hears which field it was. `linha` outlives the fields.
     void ligar(LinhaEmEdicao &linha, const std::function<void(EntradaLancamentos::Campo)> &editado = {}) const;
     // The fields that show another value than `linha` take its value, unannounced; what a field
     // cannot hold (a day past the period's last, a journal not in the list) comes back as it took it.

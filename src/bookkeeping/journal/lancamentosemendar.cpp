@@ -1,10 +1,7 @@
 #include "bookkeeping/journal/lancamentosemendar.h"
 
 #include "bookkeeping/journal/camposdocumento.h"
-#include "bookkeeping/journal/lancamentosselconta.h"
 #include "bookkeeping/journal/tframelancamentos.h"
-#include "core/app/formutils.h"
-#include "core/app/sounds.h"
 #include "core/app/tid.h"
 #include "core/data/tdm.h"
 #include "core/mainwindow/tform1.h"
@@ -125,6 +122,8 @@ TFormLancamentosEmendar::TFormLancamentosEmendar(QWidget *parent) : TJanelaModal
 TFormLancamentosEmendar::~TFormLancamentosEmendar()
 {
     qApp->removeEventFilter(this);
+    // The fields write into the entry's line, which goes before the child widgets would.
+    delete campos_;
 }
 
 void TFormLancamentosEmendar::contexto()
