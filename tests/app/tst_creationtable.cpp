@@ -97,7 +97,7 @@ private slots:
         ef.labelData = QStringLiteral("/03/2019");
         ef.bloqueado = true;
         emit firmas->Seleccao()->seleccaoAplicada(ef);
-        QCOMPARE(diario->LabelDataLanca->text(), QString("/03/2019"));
+        QCOMPARE(diario->Painel->LabelDataLanca->text(), QString("/03/2019"));
         QVERIFY(diario->PeriodoBloqueado());
 
         DM->DatabaseFirma.setFileName(folders_->prog.filePath(TDM::NomeFicheiroFirma(999, 2019)));
@@ -111,7 +111,7 @@ private slots:
         Form1->grupoLancamentos->setItemIndex(1);
         QCOMPARE(DM->DatabaseFirma.selectValue(QStringLiteral("SELECT MovErro FROM PLA_MOV WHERE MovNint = 8001")).toInt64(), 1);
         QCOMPARE(Form1->PaginaActual(), int(TForm1::PagLancamentos));
-        QVERIFY(diario->SpeedButtonErroSeguinte->isEnabled());
+        QVERIFY(diario->Grelha->BotaoErroSeguinte->isEnabled());
         run.ShutDown();
     }
 

@@ -10,8 +10,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
+
+#include <tuple>
 
 namespace {
 
@@ -133,36 +136,87 @@ EntradaLancamentos::Campo CamposDocumento::campoDe(QObject *o) const
     return E::Nenhum;
 }
 
-void CamposDocumento::ler(EntradaLancamentos &e) const
+namespace {
+
+int diarioDe(const QComboBox *c) { return c->currentIndex() >= 0 ? c->currentData().toInt() : 0; }
+Montante valorDe(const MoneyEdit *e) { return e->value().value_or(Montante()); }
+
+template <typename T>
+T tomado(const T &v) { return v; }
+Montante tomado(const std::optional<Montante> &v) { return v.value_or(Montante()); }
+
+// Shows `valor` in `w` when it shows another, with its signals held: the binding hears only the user.
+template <typename W, typename T, typename Ler, typename Escrever>
+void acertar(W *w, T &valor, Ler ler, Escrever escrever)
 {
-    e.dia = EditDat->value();
-    e.nint = EditInt->value();
-    e.diario = EditDia->currentIndex() >= 0 ? EditDia->currentData().toInt() : 0;
-    e.ger = EditGer->text();
-    e.valor = EditVal->value().value_or(Montante());
-    e.des = EditDes->text();
-    e.ana = EditAna->text();
-    e.cus = EditCus->text();
-    e.lado = EditDC->currentIndex();
-    e.dataDocumento = EditDocData->date();
-    e.contrib = EditDocContrib->text();
-    e.pais = EditDocPais->text();
+    if (ler(w) == valor)
+        return;
+    {
+        const QSignalBlocker b(w);
+        escrever(w, valor);
+    }
+    valor = tomado(ler(w));
 }
 
-void CamposDocumento::escrever(const EntradaLancamentos &e) const
+} // namespace
+
+void CamposDocumento::ligar(LinhaEmEdicao &l, const std::function<void(EntradaLancamentos::Campo)> &editado) const
 {
-    EditDat->setValue(e.dia);
-    EditInt->setValue(int(e.nint));
-    EditDia->setCurrentIndex(EditDia->findData(e.diario));
-    EditGer->setText(e.ger);
-    EditVal->setValue(e.valor);
-    EditDes->setText(e.des);
-    EditAna->setText(e.ana);
-    EditCus->setText(e.cus);
-    EditDC->setCurrentIndex(e.lado);
-    EditDocData->setDate(e.dataDocumento);
-    EditDocContrib->setText(e.contrib);
-    EditDocPais->setText(e.pais);
+    using E = EntradaLancamentos;
+    const auto avisar = [editado](E::Campo c) {
+        if (editado)
+            editado(c);
+    };
+    QObject::connect(EditDat, &QSpinBox::valueChanged, painel, [&l, avisar](int v) {
+        l.dia = v;
+        avisar(E::EditDat);
+    });
+    QObject::connect(EditInt, &QSpinBox::valueChanged, painel, [&l, avisar](int v) {
+        l.nint = v;
+        avisar(E::EditInt);
+    });
+    QObject::connect(EditDia, &QComboBox::currentIndexChanged, painel, [&l, avisar, c = EditDia] {
+        l.diario = diarioDe(c);
+        avisar(E::EditDia);
+    });
+    QObject::connect(EditVal, &ValueEdit::valueChanged, painel, [&l, avisar, e = EditVal] {
+        l.valor = valorDe(e);
+        avisar(E::EditVal);
+    });
+    QObject::connect(EditDC, &QComboBox::currentIndexChanged, painel, [&l, avisar](int i) {
+        l.lado = i;
+        avisar(E::EditDC);
+    });
+    QObject::connect(EditDocData, &ValueEdit::valueChanged, painel, [&l, avisar, e = EditDocData] {
+        l.dataDocumento = e->date();
+        avisar(E::EditDocData);
+    });
+    for (auto [edit, texto, campo] : {std::tuple{EditGer, &LinhaEmEdicao::ger, E::EditGer},
+                                      {EditDes, &LinhaEmEdicao::des, E::EditDes},
+                                      {EditAna, &LinhaEmEdicao::ana, E::EditAna},
+                                      {EditCus, &LinhaEmEdicao::cus, E::EditCus},
+                                      {EditDocContrib, &LinhaEmEdicao::contrib, E::EditDocContrib},
+                                      {EditDocPais, &LinhaEmEdicao::pais, E::EditDocPais}})
+        QObject::connect(edit, &QLineEdit::textChanged, painel, [&l, avisar, texto, campo](const QString &t) {
+            l.*texto = t;
+            avisar(campo);
+        });
+}
+
+void CamposDocumento::mostrar(LinhaEmEdicao &l) const
+{
+    acertar(EditDat, l.dia, [](QSpinBox *w) { return w->value(); }, [](QSpinBox *w, int v) { w->setValue(v); });
+    acertar(EditInt, l.nint, [](QSpinBox *w) { return qint64(w->value()); }, [](QSpinBox *w, qint64 v) { w->setValue(int(v)); });
+    acertar(EditDia, l.diario, diarioDe, [](QComboBox *w, int v) { w->setCurrentIndex(w->findData(v)); });
+    // An emptied amount shows as nought again, as it is taken.
+    acertar(EditVal, l.valor, [](MoneyEdit *w) { return w->value(); }, [](MoneyEdit *w, Montante v) { w->setValue(v); });
+    acertar(EditDC, l.lado, [](QComboBox *w) { return w->currentIndex(); }, [](QComboBox *w, int v) { w->setCurrentIndex(v); });
+    acertar(EditDocData, l.dataDocumento, [](DateEdit *w) { return w->date(); }, [](DateEdit *w, QDate v) { w->setDate(v); });
+    const auto texto = [](QLineEdit *w) { return w->text(); };
+    const auto escrever = [](QLineEdit *w, const QString &v) { w->setText(v); };
+    for (auto [edit, valor] : {std::pair{EditGer, &l.ger}, {EditDes, &l.des}, {EditAna, &l.ana}, {EditCus, &l.cus},
+                               {EditDocContrib, &l.contrib}, {EditDocPais, &l.pais}})
+        acertar(edit, *valor, texto, escrever);
 }
 
 void CamposDocumento::focar(const EntradaLancamentos &e) const

@@ -1,6 +1,7 @@
 #pragma once
 // The twelve fields of a journal line, as the journal page's entry panel and the amend dialog both
-// lay them out: same names, tags, limits and grid, so the typing order is the same in both.
+// lay them out: same names, tags, limits and grid, so the typing order is the same in both. Both
+// bind them to the line their EntradaLancamentos types.
 #include "bookkeeping/journal/entradalancamentos.h"
 
 #include <QList>
@@ -36,9 +37,12 @@ struct CamposDocumento {
 
     // The field `o` is (or is inside); Nenhum outside the fields.
     EntradaLancamentos::Campo campoDe(QObject *o) const;
-    // The fields into the entry's values and back.
-    void ler(EntradaLancamentos &e) const;
-    void escrever(const EntradaLancamentos &e) const;
+    // Binds the fields to `linha` once: what the user types goes into it at once, and `editado`
+    // then hears which field it was. `linha` outlives the fields.
+    void ligar(LinhaEmEdicao &linha, const std::function<void(EntradaLancamentos::Campo)> &editado = {}) const;
+    // The fields that show another value than `linha` take its value, unannounced; what a field
+    // cannot hold (a day past the period's last, a journal not in the list) comes back as it took it.
+    void mostrar(LinhaEmEdicao &linha) const;
     // Focus where the entry asks, its text selected or the cursor at its end.
     void focar(const EntradaLancamentos &e) const;
 

@@ -39,6 +39,20 @@ EntradaLancamentos::EntradaLancamentos(GravacaoLancamentos &gravacao, ServicosEn
 {
 }
 
+EntradaLancamentos::Aviso::Aviso(EntradaLancamentos &e)
+    : e_(e), antes_(e.linha), labels_(e.labelGer + u'\n' + e.labelAna + u'\n' + e.labelCus)
+{
+    ++e_.avisos_;
+}
+
+EntradaLancamentos::Aviso::~Aviso()
+{
+    if (--e_.avisos_ > 0 || !e_.mudou)
+        return;
+    if (e_.linha != antes_ || e_.labelGer + u'\n' + e_.labelAna + u'\n' + e_.labelCus != labels_)
+        e_.mudou();
+}
+
 EntradaLancamentos::Tecla EntradaLancamentos::ClassificarTecla(int key, Qt::KeyboardModifiers modificadores)
 {
     const bool teclado = modificadores.testFlag(Qt::KeypadModifier);
@@ -62,6 +76,7 @@ EntradaLancamentos::Tecla EntradaLancamentos::ClassificarTecla(int key, Qt::Keyb
 
 EntradaLancamentos::Efeito EntradaLancamentos::Premir(Campo campo, Tecla tecla)
 {
+    const Aviso aviso(*this);
     foco = Nenhum;
     cursorNoFim = false;
     if (tecla == Tecla::Outra || campo < EditDat || campo > EditDC)
@@ -91,15 +106,15 @@ EntradaLancamentos::Efeito EntradaLancamentos::teclado(Tecla tecla)
 {
     if (tecla == Tecla::DividirTeclado) {
         // The document being typed, whatever line the grid shows.
-        const Montante porLancar = gravacao_.PorLancar(mes, nint);
+        const Montante porLancar = gravacao_.PorLancar(mes, linha.nint);
         if (porLancar.isZero()) {
             servicos_.SomErro();
             return Efeito::Tratada;
         }
-        valor = porLancar.abs();
-        lado = porLancar < Montante() ? Credito : Debito;
+        linha.valor = porLancar.abs();
+        linha.lado = porLancar < Montante() ? Credito : Debito;
     } else {
-        lado = tecla == Tecla::MaisTeclado ? Debito : Credito;
+        linha.lado = tecla == Tecla::MaisTeclado ? Debito : Credito;
     }
     Lancar();
     return Efeito::Tratada;
@@ -115,16 +130,16 @@ EntradaLancamentos::Efeito EntradaLancamentos::enterGer()
         foco = EditGer;
         return Efeito::Tratada;
     }
-    pais.clear();
-    contrib.clear();
-    if (ger.isEmpty()) {
+    linha.pais.clear();
+    linha.contrib.clear();
+    if (linha.ger.isEmpty()) {
         labelGer = Vazio;
         return Efeito::Passar;
     }
-    const QChar c = ger.at(0);
+    const QChar c = linha.ger.at(0);
     if (c == QLatin1Char('9') || c == QLatin1Char('0')) {
         const Carta carta = c == QLatin1Char('9') ? Carta::Analitica : Carta::Custo;
-        const auto k = gravacao_.Conta(carta, ger);
+        const auto k = gravacao_.Conta(carta, linha.ger);
         foco = EditGer;
         if (!k || !k->movimento()) {
             MsgDlg(carta == Carta::Analitica ? QStringLiteral("Essa conta Analítica não existe ou não é de movimento.")
@@ -133,19 +148,19 @@ EntradaLancamentos::Efeito EntradaLancamentos::enterGer()
             return Efeito::Tratada;
         }
         labelDa(*this, carta) = semBrancosIniciais(k->descricao);
-        (carta == Carta::Analitica ? ana : cus) = ger;
-        ger = carta == Carta::Analitica ? k->geral : QString();
+        (carta == Carta::Analitica ? linha.ana : linha.cus) = linha.ger;
+        linha.ger = carta == Carta::Analitica ? k->geral : QString();
         return Efeito::Tratada;
     }
     if (!c.isDigit()) {
         labelGer = Desconhecida;
-        const auto e = servicos_.Escolher(1, 2, ger);
+        const auto e = servicos_.Escolher(1, 2, linha.ger);
         if (e.escolheu)
-            ger = e.codigo;
+            linha.ger = e.codigo;
         foco = EditGer;
         return Efeito::Tratada;
     }
-    const auto k = gravacao_.Conta(Carta::Geral, ger);
+    const auto k = gravacao_.Conta(Carta::Geral, linha.ger);
     if (!k || !k->movimento()) {
         labelGer = Desconhecida;
         BotaoConta(EditGer);
@@ -154,12 +169,12 @@ EntradaLancamentos::Efeito EntradaLancamentos::enterGer()
     }
     labelGer = semBrancosIniciais(k->descricao);
     bool prefixado = false;
-    if (ger.startsWith(QLatin1String("2111")) || ger.startsWith(QLatin1String("2211"))) {
+    if (linha.ger.startsWith(QLatin1String("2111")) || linha.ger.startsWith(QLatin1String("2211"))) {
         if (k->contrib.trimmed().isEmpty()) {
-            servicos_.SemContribuinte(ger);
+            servicos_.SemContribuinte(linha.ger);
         } else {
-            pais = k->pais;
-            contrib = k->contrib;
+            linha.pais = k->pais;
+            linha.contrib = k->contrib;
             prefixado = true;
         }
     }
@@ -167,7 +182,7 @@ EntradaLancamentos::Efeito EntradaLancamentos::enterGer()
         const QString &reflexo = carta == Carta::Analitica ? k->analitica : k->custo;
         const auto r = gravacao_.Conta(carta, reflexo);
         if (r && r->movimento()) {
-            (carta == Carta::Analitica ? ana : cus) = reflexo;
+            (carta == Carta::Analitica ? linha.ana : linha.cus) = reflexo;
             labelDa(*this, carta) = semBrancosIniciais(r->descricao);
         }
     }
@@ -180,33 +195,33 @@ EntradaLancamentos::Efeito EntradaLancamentos::enterGer()
 
 EntradaLancamentos::Efeito EntradaLancamentos::enterDes()
 {
-    if (des.isEmpty()) {
-        codigoDescricao = 0;
+    if (linha.des.isEmpty()) {
+        linha.codigoDescricao = 0;
         return Efeito::Passar;
     }
-    if (des.size() != 2 || !IsAllDigits(des))
+    if (linha.des.size() != 2 || !IsAllDigits(linha.des))
         return Efeito::Passar;
     servicos_.LimparTeclado();
-    codigoDescricao = 0;
-    const int codigo = des.toInt();
+    linha.codigoDescricao = 0;
+    const int codigo = linha.des.toInt();
     foco = EditDes;
     cursorNoFim = true;
     if (const auto c = gravacao_.Codigo(codigo)) {
-        codigoDescricao = codigo;
-        des = c->descricao + QLatin1Char(' ');
+        linha.codigoDescricao = codigo;
+        linha.des = c->descricao + QLatin1Char(' ');
         return Efeito::Tratada;
     }
-    const auto e = servicos_.Escolher(4, 1, des);
+    const auto e = servicos_.Escolher(4, 1, linha.des);
     if (e.escolheu) {
-        codigoDescricao = e.codigoLan;
-        des = e.codigo;
+        linha.codigoDescricao = e.codigoLan;
+        linha.des = e.codigo;
     }
     return Efeito::Tratada;
 }
 
 EntradaLancamentos::Efeito EntradaLancamentos::enterConta(Carta carta)
 {
-    QString &campo = carta == Carta::Analitica ? ana : cus;
+    QString &campo = carta == Carta::Analitica ? linha.ana : linha.cus;
     QString &label = labelDa(*this, carta);
     if (campo.isEmpty()) {
         label = Vazio;
@@ -225,23 +240,24 @@ EntradaLancamentos::Efeito EntradaLancamentos::enterConta(Carta carta)
 
 void EntradaLancamentos::BotaoConta(Campo campo)
 {
+    const Aviso aviso(*this);
     switch (campo) {
     case EditGer: {
-        const auto e = servicos_.Escolher(1, 1, ger);
+        const auto e = servicos_.Escolher(1, 1, linha.ger);
         if (e.escolheu) {
-            ger = e.codigo;
+            linha.ger = e.codigo;
             if (!modoEmenda) {
-                ana = e.analitica;
-                cus = e.custo;
+                linha.ana = e.analitica;
+                linha.cus = e.custo;
             }
         }
         break;
     }
     case EditDes: {
-        const auto e = servicos_.Escolher(4, 1, des);
+        const auto e = servicos_.Escolher(4, 1, linha.des);
         if (e.escolheu) {
-            codigoDescricao = e.codigoLan;
-            des = e.codigo + QLatin1Char(' ');
+            linha.codigoDescricao = e.codigoLan;
+            linha.des = e.codigo + QLatin1Char(' ');
             foco = EditDes;
             cursorNoFim = true;
         }
@@ -249,7 +265,7 @@ void EntradaLancamentos::BotaoConta(Campo campo)
     }
     case EditAna:
     case EditCus: {
-        QString &campoTexto = campo == EditAna ? ana : cus;
+        QString &campoTexto = campo == EditAna ? linha.ana : linha.cus;
         const auto e = servicos_.Escolher(campo == EditAna ? 2 : 3, 1, campoTexto);
         if (e.escolheu)
             campoTexto = e.codigo;
@@ -269,32 +285,32 @@ bool EntradaLancamentos::ValidarLinha(bool mostrarErros)
         return k && k->movimento();
     };
     Campo falha = Nenhum;
-    if (nint <= 0)
+    if (linha.nint <= 0)
         falha = EditInt;
-    else if (diario <= 0)
+    else if (linha.diario <= 0)
         falha = EditDia;
-    else if (ger.isEmpty() && ana.isEmpty() && cus.isEmpty())
+    else if (linha.ger.isEmpty() && linha.ana.isEmpty() && linha.cus.isEmpty())
         falha = EditGer;
-    else if (valor < Montante() || (!opcoes.aceitaZero && valor.isZero()))
+    else if (linha.valor < Montante() || (!opcoes.aceitaZero && linha.valor.isZero()))
         falha = EditVal;
-    else if (des.isEmpty())
+    else if (linha.des.isEmpty())
         falha = EditDes;
-    else if (lado == SemLado)
+    else if (linha.lado == SemLado)
         falha = EditDC;
-    else if (!movimentoOuVazio(Carta::Geral, ger))
+    else if (!movimentoOuVazio(Carta::Geral, linha.ger))
         falha = EditGer;
-    else if (!movimentoOuVazio(Carta::Analitica, ana))
+    else if (!movimentoOuVazio(Carta::Analitica, linha.ana))
         falha = EditAna;
-    else if (!movimentoOuVazio(Carta::Custo, cus))
+    else if (!movimentoOuVazio(Carta::Custo, linha.cus))
         falha = EditCus;
-    else if (!DataDoAno(dataDocumento, ano))
+    else if (!DataDoAno(linha.dataDocumento, ano))
         falha = EditDocData;
     if (falha == Nenhum)
         return true;
     if (mostrarErros) {
         servicos_.SomErro();
         if (falha == EditDocData)
-            MsgDlg(TextoDataForaDoAno(dataDocumento, ano), mtWarning, mbOK);
+            MsgDlg(TextoDataForaDoAno(linha.dataDocumento, ano), mtWarning, mbOK);
         foco = falha;
     }
     return false;
@@ -303,26 +319,27 @@ bool EntradaLancamentos::ValidarLinha(bool mostrarErros)
 LinhaLancamento EntradaLancamentos::Linha() const
 {
     LinhaLancamento l;
-    l.conta = ger;
-    l.analitica = ana;
-    l.custo = cus;
+    l.conta = linha.ger;
+    l.analitica = linha.ana;
+    l.custo = linha.cus;
     l.mes = mes;
-    l.dia = dia;
-    l.diario = diario;
-    l.nint = nint;
-    l.descricao = des;
-    l.codigoDescricao = codigoDescricao;
-    l.valor = valor;
-    l.debito = lado == Debito || lado == Mais;
+    l.dia = linha.dia;
+    l.diario = linha.diario;
+    l.nint = linha.nint;
+    l.descricao = linha.des;
+    l.codigoDescricao = linha.codigoDescricao;
+    l.valor = linha.valor;
+    l.debito = linha.lado == Debito || linha.lado == Mais;
     l.dataLancamento = dataLancamento;
-    l.pais = pais;
-    l.contrib = contrib;
-    l.dataDocumento = dataDocumento;
+    l.pais = linha.pais;
+    l.contrib = linha.contrib;
+    l.dataDocumento = linha.dataDocumento;
     return l;
 }
 
 bool EntradaLancamentos::Lancar()
 {
+    const Aviso aviso(*this);
     servicos_.LimparTeclado();
     if (antesDeLancar)
         antesDeLancar();
@@ -348,20 +365,20 @@ bool EntradaLancamentos::Lancar()
     // Keys typed while the line was written are not meant for the next one.
     servicos_.LimparTeclado();
     if (r.gravada) {
-        codigoDescricao = 0;
-        ana.clear();
-        cus.clear();
-        lado = SemLado;
+        linha.codigoDescricao = 0;
+        linha.ana.clear();
+        linha.cus.clear();
+        linha.lado = SemLado;
         if (r.documentoCerto) {
-            ++nint;
+            ++linha.nint;
             if (opcoes.limparConta)
-                ger.clear();
+                linha.ger.clear();
             if (opcoes.limparValor)
-                valor = Montante();
+                linha.valor = Montante();
             if (opcoes.limparDescricao)
-                des.clear();
-            pais.clear();
-            contrib.clear();
+                linha.des.clear();
+            linha.pais.clear();
+            linha.contrib.clear();
         }
     }
     // A line that was not saved keeps every field and its number, to be tried again.
@@ -383,32 +400,34 @@ void EntradaLancamentos::labelsVazias()
 
 bool EntradaLancamentos::GerRecusada()
 {
-    if (ger.isEmpty())
+    if (linha.ger.isEmpty())
         return false;
-    const auto k = gravacao_.Conta(Carta::Geral, ger);
+    const auto k = gravacao_.Conta(Carta::Geral, linha.ger);
     return !k || !k->movimento();
 }
 
 void EntradaLancamentos::DiaMudou()
 {
+    const Aviso aviso(*this);
     // A month's impossible day leaves the date as it was; the other periods have one date.
     if (mes < 1 || mes > 12)
-        dataDocumento = DataDoPeriodo(ano, mes, dia);
-    else if (const QDate d(ano, mes, dia); d.isValid())
-        dataDocumento = d;
+        linha.dataDocumento = DataDoPeriodo(ano, mes, linha.dia);
+    else if (const QDate d(ano, mes, linha.dia); d.isValid())
+        linha.dataDocumento = d;
 }
 
 void EntradaLancamentos::SairDocContrib()
 {
-    if (contrib.isEmpty())
-        pais.clear();
-    else if (pais.isEmpty())
-        pais = QStringLiteral("PT");
+    const Aviso aviso(*this);
+    if (linha.contrib.isEmpty())
+        linha.pais.clear();
+    else if (linha.pais.isEmpty())
+        linha.pais = QStringLiteral("PT");
 }
 
 bool EntradaLancamentos::SairDocPais()
 {
-    if (contrib.isEmpty() || pais.isEmpty() || CheckNIF(contrib, pais))
+    if (linha.contrib.isEmpty() || linha.pais.isEmpty() || CheckNIF(linha.contrib, linha.pais))
         return true;
     MsgDlg(QStringLiteral("Esse numero de contribuinte parece inválido !"), mtWarning, mbOK);
     foco = EditDocContrib;
@@ -417,26 +436,35 @@ bool EntradaLancamentos::SairDocPais()
 
 void EntradaLancamentos::DataDocumentoMudou()
 {
-    if (dataDocumento.isValid() && dataDocumento.year() < 1900)
-        dataDocumento = QDate();
+    const Aviso aviso(*this);
+    if (linha.dataDocumento.isValid() && linha.dataDocumento.year() < 1900)
+        linha.dataDocumento = QDate();
 }
 
 void EntradaLancamentos::Repor(int periodo, int anoFirma, int diaInicial, QDate documento)
 {
+    const Aviso aviso(*this);
     mes = periodo;
     ano = anoFirma;
-    dia = diaInicial;
-    nint = 0;
-    ger.clear();
-    valor = Montante();
-    des.clear();
-    ana.clear();
-    cus.clear();
-    lado = SemLado;
-    contrib.clear();
-    pais.clear();
-    codigoDescricao = 0;
+    linha.dia = diaInicial;
+    linha.nint = 0;
+    linha.diario = 0;
+    linha.ger.clear();
+    linha.valor = Montante();
+    linha.des.clear();
+    linha.ana.clear();
+    linha.cus.clear();
+    linha.lado = SemLado;
+    linha.contrib.clear();
+    linha.pais.clear();
+    linha.codigoDescricao = 0;
     if (documento.isValid())
-        dataDocumento = documento;
+        linha.dataDocumento = documento;
     labelsVazias();
+}
+
+void EntradaLancamentos::Substituir(const LinhaEmEdicao &outra)
+{
+    const Aviso aviso(*this);
+    linha = outra;
 }

@@ -1,8 +1,8 @@
 #pragma once
-// Typing journal lines without a screen: the new-document panel's values, what each key does in
-// each field, the look-ups, the line check and the posting sequence. The journal frame copies
-// its widgets in before a key and back after it; the amend window reuses it in amend mode (Enter
-// only: no keypad posting, no counterpart).
+// Typing journal lines without a screen: the line being typed, what each key does in each field,
+// the look-ups, the line check and the posting sequence. The journal's entry panel edits the line
+// in place and shows what the typing changes in it; the amend window reuses it in amend mode
+// (Enter only: no keypad posting, no counterpart).
 #include "bookkeeping/journal/gravacaolancamentos.h"
 #include "platform/sys/montante.h"
 
@@ -33,6 +33,23 @@ public:
 
 // The refusal of a document date outside the company-year.
 QString TextoDataForaDoAno(const QDate &data, int ano);
+
+// The line being typed: the twelve fields of the panel and the entry-type code picked for it.
+struct LinhaEmEdicao {
+    int dia = 1;
+    qint64 nint = 0;
+    int diario = 0;
+    QString ger;
+    Montante valor;
+    QString des;
+    QString ana, cus;
+    int lado = -1;   // EntradaLancamentos::Lado
+    QDate dataDocumento;
+    QString contrib, pais;
+    int codigoDescricao = 0;   // 0 for none
+
+    bool operator==(const LinhaEmEdicao &) const = default;
+};
 
 class EntradaLancamentos {
 public:
@@ -69,18 +86,11 @@ public:
     EntradaLancamentos(GravacaoLancamentos &gravacao, ServicosEntrada &servicos);
 
     // --- the panel
-    int dia = 1;
-    qint64 nint = 0;
-    int diario = 0;
-    QString ger;
-    Montante valor;
-    QString des;
-    QString ana, cus;
-    int lado = SemLado;
-    QDate dataDocumento;
-    QString contrib, pais;
-    int codigoDescricao = 0;   // the entry-type code of the line being typed, 0 for none
+    LinhaEmEdicao linha;
     QString labelGer = QStringLiteral("---"), labelAna = QStringLiteral("---"), labelCus = QStringLiteral("---");
+    // Run once a call has changed the line or its labels, so the panel shows them; what the panel
+    // types goes into `linha` directly and is not announced.
+    std::function<void()> mudou;
 
     // --- context
     int mes = 1;
@@ -121,13 +131,29 @@ public:
     // False (warning told, focus on the tax number) when the number does not look valid.
     bool SairDocPais();
     void DataDocumentoMudou();
-    // The panel after a company selection.
+    // The panel after a company selection: an empty line of no journal.
     void Repor(int periodo, int anoFirma, int diaInicial, QDate documento);
+    // Another line to edit (the amend window's, read from the file).
+    void Substituir(const LinhaEmEdicao &outra);
 
-    // The line the panel holds now.
+    // The line being typed with its context, as it is written.
     LinhaLancamento Linha() const;
 
 private:
+    // Around a call that may change the line: the outermost one tells `mudou` when it did.
+    class Aviso {
+    public:
+        explicit Aviso(EntradaLancamentos &e);
+        ~Aviso();
+        Aviso(const Aviso &) = delete;
+        Aviso &operator=(const Aviso &) = delete;
+
+    private:
+        EntradaLancamentos &e_;
+        LinhaEmEdicao antes_;
+        QString labels_;
+    };
+
     Efeito enterGer();
     Efeito enterDes();
     Efeito enterConta(Carta carta);
@@ -136,4 +162,5 @@ private:
 
     GravacaoLancamentos &gravacao_;
     ServicosEntrada &servicos_;
+    int avisos_ = 0;
 };

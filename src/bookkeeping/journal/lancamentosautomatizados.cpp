@@ -35,8 +35,33 @@ QString textoParCancelado(const QString &erro)
 } // namespace
 
 LancamentosAutomatizados::LancamentosAutomatizados(TDatabase &firma, TDatabase &comum, int maxIntermedias)
-    : maxIntermedias(maxIntermedias), firma_(firma), comum_(comum)
+    : maxIntermedias(maxIntermedias), firma_(firma), comum_(comum), grupos_(std::make_unique<TQuery>(&comum))
 {
+    grupos_->setSQL(QStringLiteral("SELECT AT_Codigo, AT_Descricao, AT_SoFirmaX FROM Tab_AutoTit "
+                                   "WHERE IFNULL(AT_SoFirmaX, 0) = 0 OR AT_SoFirmaX = :Par_FIRMA ORDER BY AT_Codigo"));
+    grupos_->setReadOnly(true);
+}
+
+LancamentosAutomatizados::~LancamentosAutomatizados() = default;
+
+bool LancamentosAutomatizados::AbrirGrupos(int firma, int grupo)
+{
+    if (!comum_.connected())
+        return false;
+    grupos_->close();
+    grupos_->setParam(QStringLiteral("Par_FIRMA"), firma);
+    grupos_->open();
+    if (grupo > 0)
+        grupos_->locate(QStringLiteral("AT_Codigo"), {grupo});
+    return true;
+}
+
+std::pair<int, QString> LancamentosAutomatizados::GrupoDaLista() const
+{
+    if (!grupos_->active() || grupos_->isEmpty())
+        return {0, QString()};
+    return {grupos_->fieldByName(QStringLiteral("AT_Codigo")).asInteger(),
+            grupos_->fieldByName(QStringLiteral("AT_Descricao")).asString()};
 }
 
 void LancamentosAutomatizados::Limpar()
@@ -48,6 +73,9 @@ void LancamentosAutomatizados::Limpar()
 void LancamentosAutomatizados::Carregar(int grupo, int mes)
 {
     Limpar();
+    // No company-year open: no balances to settle, no lines.
+    if (!firma_.connected())
+        return;
     grupo_ = grupo;
     TQuery conta(&firma_);
     conta.setSQL(QStringLiteral("SELECT * FROM PLA_GER WHERE PlaCon = :c"));

@@ -14,8 +14,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <utility>
 
 class TDatabase;
+class TQuery;
 
 struct LinhaAutomatizada {
     int codigo = 0;
@@ -35,11 +38,20 @@ struct LinhaAutomatizada {
 class LancamentosAutomatizados {
 public:
     LancamentosAutomatizados(TDatabase &firma, TDatabase &comum, int maxIntermedias);
+    ~LancamentosAutomatizados();
 
     int maxIntermedias;
 
+    // The list of groups company `firma` may post (every company's and its own, by code), resting
+    // on `grupo` when it is there; false, the list as it was, while the common database is closed.
+    bool AbrirGrupos(int firma, int grupo);
+    TQuery &Grupos() { return *grupos_; }
+    // The code and description of the list's current group; code 0 when there is none.
+    std::pair<int, QString> GrupoDaLista() const;
+
     // The lines of the group, settling amounts taken over periods 0..mes, in origin-account order
-    // (the stored order among equal accounts). Whatever was typed before is lost.
+    // (the stored order among equal accounts); none while the company-year is closed. Whatever
+    // was typed before is lost.
     void Carregar(int grupo, int mes);
     void Limpar();
     int Grupo() const { return grupo_; }
@@ -79,6 +91,7 @@ private:
 
     TDatabase &firma_;
     TDatabase &comum_;
+    std::unique_ptr<TQuery> grupos_;
     int grupo_ = 0;
     QList<LinhaAutomatizada> linhas_;
 };

@@ -4,8 +4,6 @@
 #include "bookkeeping/journal/escritadiario.h"
 #include "bookkeeping/journal/lancamentosselconta.h"
 #include "bookkeeping/journal/tframelancamentos.h"
-#include "core/app/formutils.h"
-#include "core/app/sounds.h"
 #include "core/app/tid.h"
 #include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
@@ -28,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTimer>
@@ -67,7 +66,8 @@ Resultado<void> AlterarNaGrelha(AlteracaoLancamentos &alteracao, const std::func
         if (!r.falhou(CodigoErro::RegistoAlterado) && !r.falhou(CodigoErro::RegistoApagado))
             t->refresh();
         t->gotoRowId(linha);
-        DM->RefreshLancaDocument();
+        if (TFrameLancamentos *f = frameDoDiario())
+            f->Documento().ActualizarDocumento();
     }
     return r;
 }
@@ -77,7 +77,7 @@ TFormLancamentosEmendar::TFormLancamentosEmendar(QWidget *parent) : TJanelaModal
     setObjectName(QStringLiteral("FormLancamentosEmendar"));
     setWindowTitle(QStringLiteral(" Lançamentos ..."));
     gravacao_ = std::make_unique<GravacaoLancamentos>(DM->DatabaseFirma, DM->DatabaseComum, 10);
-    entrada_ = std::make_unique<EntradaLancamentos>(*gravacao_, *this);
+    entrada_ = std::make_unique<EntradaLancamentos>(*gravacao_, servicos_);
     entrada_->modoEmenda = true;
     alteracao_ = std::make_unique<AlteracaoLancamentos>(DM->DatabaseFirma, 10);
 
@@ -90,6 +90,8 @@ TFormLancamentosEmendar::TFormLancamentosEmendar(QWidget *parent) : TJanelaModal
     campos_ = new QWidget(this);
     CamposDocumento &c = *this;
     c = CriarCamposDocumento(campos_, [this](int tag) { EditGerButtonClick(tag); });
+    c.ligar(entrada_->linha);
+    entrada_->mudou = [this] { mostrar(entrada_->linha); };
 
     auto *nota = new QLabel(QStringLiteral("Na edição de documentos não pode usar as teclas de atalho normais."), this);
     nota->setStyleSheet(QStringLiteral("color: #C00000;"));
@@ -122,6 +124,8 @@ TFormLancamentosEmendar::TFormLancamentosEmendar(QWidget *parent) : TJanelaModal
 TFormLancamentosEmendar::~TFormLancamentosEmendar()
 {
     qApp->removeEventFilter(this);
+    // The fields write into the entry's line, which goes before the child widgets would.
+    delete campos_;
 }
 
 void TFormLancamentosEmendar::contexto()
@@ -169,41 +173,46 @@ void TFormLancamentosEmendar::FormShow()
         return;
     const LinhaLancamento &l = aberta_->linha;
     E &e = *entrada_;
-    EditDia->clear();
-    if (const TFrameLancamentos *f = frameDoDiario(); f && f->EditDia->count() > 0) {
-        for (int i = 0; i < f->EditDia->count(); ++i)
-            EditDia->addItem(f->EditDia->itemText(i), f->EditDia->itemData(i));
-    } else {
-        TStatement q(DM->DatabaseComum, "SELECT DiaCod, DiaDes FROM Tab_Diarios ORDER BY DiaCod");
-        while (q.step())
-            EditDia->addItem(q.toText(1), int(q.toInt64(0)));
+    {
+        // The list and the limits change under the line, which is shown whole below.
+        const QSignalBlocker diarios(EditDia), dias(EditDat);
+        EditDia->clear();
+        if (const TFrameLancamentos *f = frameDoDiario(); f && !f->Diarios().isEmpty()) {
+            for (const auto &[codigo, descricao] : f->Diarios())
+                EditDia->addItem(descricao, codigo);
+        } else {
+            TStatement q(DM->DatabaseComum, "SELECT DiaCod, DiaDes FROM Tab_Diarios ORDER BY DiaCod");
+            while (q.step())
+                EditDia->addItem(q.toText(1), int(q.toInt64(0)));
+        }
+        // The days of the period's month: a date past its end would make the line's date impossible.
+        EditDat->setMaximum(l.mes >= 1 && l.mes <= 12 ? QDate(e.ano, l.mes, 1).daysInMonth() : 31);
     }
-    // The days of the period's month: a date past its end would make the line's date impossible.
-    EditDat->setMaximum(l.mes >= 1 && l.mes <= 12 ? QDate(e.ano, l.mes, 1).daysInMonth() : 31);
     LabelDataLanca->setText(QStringLiteral("/%1/%2").arg(l.mes, 2, 10, QLatin1Char('0')).arg(e.ano, 4, 10, QLatin1Char('0')));
-    e.dia = l.dia;
-    e.nint = l.nint;
-    e.diario = EditDia->findData(l.diario) >= 0 ? l.diario : EditDia->itemData(0).toInt();
-    e.ger = l.conta;
-    e.valor = l.valor;
-    e.des = l.descricao;
-    e.ana = l.analitica;
-    e.cus = l.custo;
-    e.lado = l.debito ? E::Debito : E::Credito;
-    e.pais = l.pais;
-    e.contrib = l.contrib;
-    e.dataDocumento = l.dataDocumento.isValid() && l.dataDocumento.year() > 1999 ? l.dataDocumento : QDate();
-    e.codigoDescricao = 0;
-    escrever(*entrada_);
+    LinhaEmEdicao aberta;
+    aberta.dia = l.dia;
+    aberta.nint = l.nint;
+    aberta.diario = EditDia->findData(l.diario) >= 0 ? l.diario : EditDia->itemData(0).toInt();
+    aberta.ger = l.conta;
+    aberta.valor = l.valor;
+    aberta.des = l.descricao;
+    aberta.ana = l.analitica;
+    aberta.cus = l.custo;
+    aberta.lado = l.debito ? E::Debito : E::Credito;
+    aberta.pais = l.pais;
+    aberta.contrib = l.contrib;
+    aberta.dataDocumento = l.dataDocumento.isValid() && l.dataDocumento.year() > 1999 ? l.dataDocumento : QDate();
+    e.Substituir(aberta);
+    mostrar(e.linha);
     e.foco = E::EditGer;
     e.cursorNoFim = false;
     focar(*entrada_);
 }
 
-void TFormLancamentosEmendar::lerCampos()
+void TFormLancamentosEmendar::confirmarValor()
 {
+    // The amount being typed is taken when it is left or on Enter.
     EditVal->commit();
-    ler(*entrada_);
 }
 
 bool TFormLancamentosEmendar::DocumentoKeyDown(QWidget *campo, int key, Qt::KeyboardModifiers modificadores)
@@ -213,9 +222,8 @@ bool TFormLancamentosEmendar::DocumentoKeyDown(QWidget *campo, int key, Qt::Keyb
         return false;
     if (c == E::EditDia && EditDia->view()->isVisible())
         return false;
-    lerCampos();
+    confirmarValor();
     const E::Efeito r = entrada_->Premir(c, E::Tecla::Enter);
-    escrever(*entrada_);
     if (r == E::Efeito::Passar)
         return false;
     focar(*entrada_);
@@ -239,17 +247,16 @@ bool TFormLancamentosEmendar::eventFilter(QObject *o, QEvent *ev)
 
 void TFormLancamentosEmendar::EditGerButtonClick(int tag)
 {
-    lerCampos();
+    confirmarValor();
     entrada_->foco = E::Nenhum;
     entrada_->cursorNoFim = false;
     entrada_->BotaoConta(E::Campo(tag));
-    escrever(*entrada_);
     focar(*entrada_);
 }
 
 bool TFormLancamentosEmendar::ValidarLinha(bool mostrarErros)
 {
-    lerCampos();
+    confirmarValor();
     entrada_->foco = E::Nenhum;
     const bool valida = entrada_->ValidarLinha(mostrarErros);
     if (!valida)
@@ -273,12 +280,3 @@ void TFormLancamentosEmendar::btnGravarClick()
     const Resultado<void> r = AlterarNaGrelha(*alteracao_, [this] { return GravarEmenda(); }, true, aberta_->movId);
     done(r ? mrOk : mrCancel);
 }
-
-ServicosEntrada::Escolha TFormLancamentosEmendar::Escolher(int pagina, int ordem, const QString &codigo)
-{
-    return EscolherNaSelConta(pagina, ordem, codigo);
-}
-
-void TFormLancamentosEmendar::SomErro() { PlaySoundErro(); }
-void TFormLancamentosEmendar::SomOk() { PlaySoundOK(); }
-void TFormLancamentosEmendar::LimparTeclado() { FlushKeyboard(); }

@@ -7,6 +7,7 @@
 #include "bookkeeping/journal/alteracaolancamentos.h"
 #include "bookkeeping/journal/entradalancamentos.h"
 #include "bookkeeping/journal/janelamodal.h"
+#include "bookkeeping/journal/servicosecra.h"
 
 #include <memory>
 #include <optional>
@@ -19,7 +20,7 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
-class TFormLancamentosEmendar : public TJanelaModal, public ServicosEntrada, public CamposDocumento {
+class TFormLancamentosEmendar : public TJanelaModal, public CamposDocumento {
     Q_OBJECT
 public:
     explicit TFormLancamentosEmendar(QWidget *parent = nullptr);
@@ -47,16 +48,10 @@ protected:
     void descrever(modalseam::Question &q) const override;
 
 private:
-    // ServicosEntrada
-    Escolha Escolher(int pagina, int ordem, const QString &codigo) override;
-    void SemContribuinte(const QString &) override {}
-    void SomErro() override;
-    void SomOk() override;
-    void LimparTeclado() override;
-
     void contexto();
-    void lerCampos();
+    void confirmarValor();
 
+    ServicosEcra servicos_;
     std::unique_ptr<GravacaoLancamentos> gravacao_;
     std::unique_ptr<EntradaLancamentos> entrada_;
     std::unique_ptr<AlteracaoLancamentos> alteracao_;

@@ -47,38 +47,38 @@ QColor corFixa()
 
 TFormLancamentosSelConta::TFormLancamentosSelConta(QWidget *parent)
     : TJanelaModal(parent, mrCancel)
-    , SpTBXTabControlLancaSelConta(new QTabWidget(this))
-    , SpTBXDockablePanel1(new QLabel(this))
+    , Paginas(new QTabWidget(this))
+    , Titulo(new QLabel(this))
     , CheckBoxTrocaDescri(new QCheckBox(QStringLiteral("&Ver descrições no documento"), this))
 {
     setObjectName(QStringLiteral("FormLancamentosSelConta"));
     setWindowTitle(QStringLiteral(" Seleccionar"));
-    QFont titulo = SpTBXDockablePanel1->font();
+    QFont titulo = Titulo->font();
     titulo.setBold(true);
-    SpTBXDockablePanel1->setFont(titulo);
-    SpTBXDockablePanel1->setMargin(4);
+    Titulo->setFont(titulo);
+    Titulo->setMargin(4);
 
-    SpTBXTabControlLancaSelConta->addTab(new QWidget, QString());
-    SpTBXTabControlLancaSelConta->addTab(paginaPlano(PagGeral, DBGridEh_SelPlaGer, btnSelGeral, btnNovaContaGer, RadioGroupGerConta,
-                                                     RadioGroupGerDescricao, QStringLiteral("&Nova Conta")),
-                                         QStringLiteral("Geral"));
-    SpTBXTabControlLancaSelConta->addTab(paginaPlano(PagAnalitico, DBGridEh_SelPlaAna, btnSelAna, btnNovaContaAna, RadioGroupAnaConta,
-                                                     RadioGroupAnaDescricao, QStringLiteral("&Nova Conta")),
-                                         QStringLiteral("Analítico"));
-    SpTBXTabControlLancaSelConta->addTab(paginaPlano(PagCusto, DBGridEh_SelPlaCus, btnSelCus, btnNovoCentroCusto, RadioGroupCusConta,
-                                                     RadioGroupCusDescricao, QStringLiteral("&Novo C. Custo")),
-                                         QStringLiteral("C Custo"));
-    SpTBXTabControlLancaSelConta->addTab(paginaTipoDoc(), QStringLiteral("Tipo de Doc"));
-    SpTBXTabControlLancaSelConta->tabBar()->hide();
-    SpTBXTabControlLancaSelConta->setDocumentMode(true);
+    Paginas->addTab(new QWidget, QString());
+    Paginas->addTab(paginaPlano(PagGeral, GrelhaGeral, btnSelGeral, btnNovaContaGer, OrdemGeralConta, OrdemGeralDescricao,
+                                QStringLiteral("&Nova Conta")),
+                    QStringLiteral("Geral"));
+    Paginas->addTab(paginaPlano(PagAnalitico, GrelhaAnalitica, btnSelAna, btnNovaContaAna, OrdemAnaliticaConta,
+                                OrdemAnaliticaDescricao, QStringLiteral("&Nova Conta")),
+                    QStringLiteral("Analítico"));
+    Paginas->addTab(paginaPlano(PagCusto, GrelhaCustos, btnSelCus, btnNovoCentroCusto, OrdemCustoConta, OrdemCustoDescricao,
+                                QStringLiteral("&Novo C. Custo")),
+                    QStringLiteral("C Custo"));
+    Paginas->addTab(paginaTipoDoc(), QStringLiteral("Tipo de Doc"));
+    Paginas->tabBar()->hide();
+    Paginas->setDocumentMode(true);
     btnNovaContaGer->setProperty("tag", 1);
     btnNovaContaAna->setProperty("tag", 2);
     btnNovoCentroCusto->setProperty("tag", 3);
 
     auto *principal = new QVBoxLayout(this);
     principal->setContentsMargins(4, 4, 4, 4);
-    principal->addWidget(SpTBXDockablePanel1);
-    principal->addWidget(SpTBXTabControlLancaSelConta, 1);
+    principal->addWidget(Titulo);
+    principal->addWidget(Paginas, 1);
 
     // FormCreate
     resize(560, 500);
@@ -95,7 +95,7 @@ QWidget *TFormLancamentosSelConta::paginaPlano(int pagina, DataGrid *&grid, QPus
                                       TGridColumn::of(QString::fromLatin1(p.conta().campo), QStringLiteral("Conta"), {}, 15),
                                       TGridColumn::of(QString::fromLatin1(p.descricao().campo), QStringLiteral("Descrição"), {}, 50)});
     grid->setRowStyler([grid, campo = QString::fromLatin1(p.tipo().campo)](int row, DataGridStyle &s) {
-        DBGridEh_SelPla_GetCellParams(grid->storedValue(row, campo).toString(), s);
+        EstiloDaConta(grid->storedValue(row, campo).toString(), s);
     });
     ligarGrelha(grid);
     sel = new QPushButton(pagina == PagGeral ? Seleccionar : QStringLiteral("Seleccionar"), w);
@@ -103,8 +103,8 @@ QWidget *TFormLancamentosSelConta::paginaPlano(int pagina, DataGrid *&grid, QPus
     connect(nova, &QPushButton::clicked, this, [this, nova] { NovaConta(nova->property("tag").toInt()); });
 
     auto *ordem = new QGroupBox(QStringLiteral(" Ordenar por "), w);
-    ordem->setObjectName(pagina == PagGeral ? QStringLiteral("RadioGroupGer")
-                                            : pagina == PagAnalitico ? QStringLiteral("RadioGroupAna") : QStringLiteral("RadioGroupCus"));
+    ordem->setObjectName(pagina == PagGeral ? QStringLiteral("OrdemGeral")
+                                            : pagina == PagAnalitico ? QStringLiteral("OrdemAnalitica") : QStringLiteral("OrdemCustos"));
     conta = new QRadioButton(QStringLiteral("&Conta"), ordem);
     descricao = new QRadioButton(QStringLiteral("&Descrição"), ordem);
     conta->setChecked(true);
@@ -124,24 +124,24 @@ QWidget *TFormLancamentosSelConta::paginaPlano(int pagina, DataGrid *&grid, QPus
 QWidget *TFormLancamentosSelConta::paginaTipoDoc()
 {
     auto *w = new QWidget;
-    DBGridEh_SelTabLan = new DataGrid(w);
+    GrelhaTiposDoc = new DataGrid(w);
     TGridColumn comentario = TGridColumn::of(QStringLiteral("LanComent"), QStringLiteral("Descrição"), {}, 30);
     TGridColumn descricao = TGridColumn::of(QStringLiteral("LanDescri"), QStringLiteral("Descrição (documento)"), {}, 30);
     descricao.visible = false;
-    DBGridEh_SelTabLan->setDataSet(DM ? DM->tbSelTabLan : nullptr,
+    GrelhaTiposDoc->setDataSet(DM ? DM->tbSelTabLan : nullptr,
                                    {TGridColumn::of(QStringLiteral("LanCodigo"), QStringLiteral("Código"), {}, 6), comentario,
                                     descricao, TGridColumn::of(QStringLiteral("LanAuto"), QStringLiteral("Tipo"), QStringLiteral("Auto;Normal"), 7),
                                     TGridColumn::of(QStringLiteral("LanConta1"), QStringLiteral("Conta"), {}, 12),
                                     TGridColumn::of(QStringLiteral("LanPerIva1"), QStringLiteral("% IVA"), {}, 5),
                                     TGridColumn::of(QStringLiteral("LanContaIva1"), QStringLiteral("Conta IVA"), {}, 12)});
-    DataGrid *g = DBGridEh_SelTabLan;
+    DataGrid *g = GrelhaTiposDoc;
     g->setCellStyler([g](int row, int column, DataGridStyle &s) {
         TDataSetModel *m = g->dataSetModel();
         if (!m || column < 0 || column >= m->columnCount())
             return;
-        DBGridEh_SelTabLanColumnsGetCellParams(m->column(column).field, g->storedValue(row, QStringLiteral("LanAuto")).toInt64() != 0,
-                                               int(g->storedValue(row, QStringLiteral("LanPerIva1")).toInt64()),
-                                               g->storedValue(row, QStringLiteral("LanIva50")).toInt64() != 0, corFixa(), s);
+        EstiloDoTipoDoc(m->column(column).field, g->storedValue(row, QStringLiteral("LanAuto")).toInt64() != 0,
+                        int(g->storedValue(row, QStringLiteral("LanPerIva1")).toInt64()),
+                        g->storedValue(row, QStringLiteral("LanIva50")).toInt64() != 0, corFixa(), s);
     });
     ligarGrelha(g);
     btnSelTabLan = new QPushButton(QStringLiteral("&Seleccionar"), w);
@@ -182,7 +182,7 @@ QWidget *TFormLancamentosSelConta::rodape(DataGrid *grid, QPushButton *sel, QLis
     for (QPushButton *b : {sel, cancelar})
         b->setAutoDefault(false);
     connect(sel, &QPushButton::clicked, this, [this] { btnSeleccionarClick(); });
-    connect(cancelar, &QPushButton::clicked, this, [this] { SpTBXButtonCancelClick(); });
+    connect(cancelar, &QPushButton::clicked, this, [this] { CancelarClick(); });
     l->addWidget(sel);
     l->addWidget(cancelar);
     return w;
@@ -211,35 +211,35 @@ TTable *TFormLancamentosSelConta::cursor(int pagina) const
 DataGrid *TFormLancamentosSelConta::grelha(int pagina) const
 {
     switch (pagina) {
-    case PagGeral: return DBGridEh_SelPlaGer;
-    case PagAnalitico: return DBGridEh_SelPlaAna;
-    case PagCusto: return DBGridEh_SelPlaCus;
-    case PagTipoDoc: return DBGridEh_SelTabLan;
+    case PagGeral: return GrelhaGeral;
+    case PagAnalitico: return GrelhaAnalitica;
+    case PagCusto: return GrelhaCustos;
+    case PagTipoDoc: return GrelhaTiposDoc;
     default: return nullptr;
     }
 }
 
 QRadioButton *TFormLancamentosSelConta::itemConta(int pagina) const
 {
-    return pagina == PagGeral ? RadioGroupGerConta : pagina == PagAnalitico ? RadioGroupAnaConta : pagina == PagCusto ? RadioGroupCusConta : nullptr;
+    return pagina == PagGeral ? OrdemGeralConta : pagina == PagAnalitico ? OrdemAnaliticaConta : pagina == PagCusto ? OrdemCustoConta : nullptr;
 }
 
 QRadioButton *TFormLancamentosSelConta::itemDescricao(int pagina) const
 {
-    return pagina == PagGeral     ? RadioGroupGerDescricao
-           : pagina == PagAnalitico ? RadioGroupAnaDescricao
-           : pagina == PagCusto   ? RadioGroupCusDescricao
+    return pagina == PagGeral     ? OrdemGeralDescricao
+           : pagina == PagAnalitico ? OrdemAnaliticaDescricao
+           : pagina == PagCusto   ? OrdemCustoDescricao
                                   : nullptr;
 }
 
 int TFormLancamentosSelConta::Pagina() const
 {
-    return SpTBXTabControlLancaSelConta->currentIndex();
+    return Paginas->currentIndex();
 }
 
 void TFormLancamentosSelConta::SetPagina(int pagina)
 {
-    SpTBXTabControlLancaSelConta->setCurrentIndex(pagina);
+    Paginas->setCurrentIndex(pagina);
 }
 
 int TFormLancamentosSelConta::exec()
@@ -283,8 +283,8 @@ void TFormLancamentosSelConta::FormShow()
         ordenar(pagina, item);
         posicionar(pagina, Codigo);
     }
-    SpTBXDockablePanel1->setText(pagina == PagTipoDoc ? QStringLiteral("Códigos de Lançamentos")
-                                                      : QString::fromUtf8(PaginasPlano[pagina - 1].titulo));
+    Titulo->setText(pagina == PagTipoDoc ? QStringLiteral("Códigos de Lançamentos")
+                                         : QString::fromUtf8(PaginasPlano[pagina - 1].titulo));
     g->view()->setFocus();
 }
 
@@ -352,7 +352,7 @@ void TFormLancamentosSelConta::btnSeleccionarClick()
     done(mrOk);
 }
 
-void TFormLancamentosSelConta::SpTBXButtonCancelClick()
+void TFormLancamentosSelConta::CancelarClick()
 {
     done(mrCancel);
 }
@@ -419,7 +419,7 @@ void TFormLancamentosSelConta::NovaConta(int tag)
 
 void TFormLancamentosSelConta::CheckBoxTrocaDescriClick()
 {
-    TDataSetModel *m = DBGridEh_SelTabLan->dataSetModel();
+    TDataSetModel *m = GrelhaTiposDoc->dataSetModel();
     if (!m)
         return;
     const bool documento = CheckBoxTrocaDescri->isChecked();
@@ -427,7 +427,7 @@ void TFormLancamentosSelConta::CheckBoxTrocaDescriClick()
     m->setColumnVisible(QStringLiteral("LanDescri"), documento);
 }
 
-void TFormLancamentosSelConta::DBGridEh_SelPla_GetCellParams(const QString &tipo, DataGridStyle &style)
+void TFormLancamentosSelConta::EstiloDaConta(const QString &tipo, DataGridStyle &style)
 {
     const TipoConta k = TipoConta::DeTexto(tipo);
     const bool r = k.resumo();
@@ -442,8 +442,8 @@ void TFormLancamentosSelConta::DBGridEh_SelPla_GetCellParams(const QString &tipo
     style.font = f;
 }
 
-void TFormLancamentosSelConta::DBGridEh_SelTabLanColumnsGetCellParams(const QString &campo, bool lanAuto, int taxa, bool iva50,
-                                                                      const QColor &fixa, DataGridStyle &style)
+void TFormLancamentosSelConta::EstiloDoTipoDoc(const QString &campo, bool lanAuto, int taxa, bool iva50, const QColor &fixa,
+                                               DataGridStyle &style)
 {
     if (!lanAuto)
         style.foreground = QColor(Qt::gray);

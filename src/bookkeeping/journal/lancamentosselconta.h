@@ -1,6 +1,6 @@
 #pragma once
 // The one chooser of accounts and entry-type codes. A caller picks the page (1 general, 2 analytic,
-// 3 cost centres, 4 entry types) on SpTBXTabControlLancaSelConta, may set Ordem = 2 (page 1 in
+// 3 cost centres, 4 entry types) on Paginas, may set Ordem = 2 (page 1 in
 // description order) and relabel btnSelGeral "&Adicionar" (page 1 takes any kind), hands its text
 // in Codigo, shows the picker modally and reads back:
 // - pages 1 to 3: a choice when Codigo differs from the text handed in; then ContaAna and
@@ -50,14 +50,14 @@ public:
     bool Escolheu = false;   // set by a choice, cleared at each show
     TPedidoNovaConta PedidoNovaConta;
 
-    QTabWidget *SpTBXTabControlLancaSelConta;
-    QLabel *SpTBXDockablePanel1;
-    DataGrid *DBGridEh_SelPlaGer, *DBGridEh_SelPlaAna, *DBGridEh_SelPlaCus, *DBGridEh_SelTabLan;
+    QTabWidget *Paginas;
+    QLabel *Titulo;
+    DataGrid *GrelhaGeral, *GrelhaAnalitica, *GrelhaCustos, *GrelhaTiposDoc;
     QPushButton *btnSelGeral, *btnSelAna, *btnSelCus, *btnSelTabLan;
     QPushButton *btnNovaContaGer, *btnNovaContaAna, *btnNovoCentroCusto;
-    QRadioButton *RadioGroupGerConta, *RadioGroupGerDescricao;
-    QRadioButton *RadioGroupAnaConta, *RadioGroupAnaDescricao;
-    QRadioButton *RadioGroupCusConta, *RadioGroupCusDescricao;
+    QRadioButton *OrdemGeralConta, *OrdemGeralDescricao;
+    QRadioButton *OrdemAnaliticaConta, *OrdemAnaliticaDescricao;
+    QRadioButton *OrdemCustoConta, *OrdemCustoDescricao;
     QCheckBox *CheckBoxTrocaDescri;
 
     int Pagina() const;
@@ -68,19 +68,19 @@ public:
     void FormShow() override;
     void FormClose() override;
     void btnSeleccionarClick();
-    void SpTBXButtonCancelClick();
+    void CancelarClick();
     // item 0 "&Conta", 1 "&Descrição".
-    void RadioGroupGerClick(int item) { ordenar(PagGeral, item); }
-    void RadioGroupAnaClick(int item) { ordenar(PagAnalitico, item); }
-    void RadioGroupCusClick(int item) { ordenar(PagCusto, item); }
+    void OrdenarGeral(int item) { ordenar(PagGeral, item); }
+    void OrdenarAnalitica(int item) { ordenar(PagAnalitico, item); }
+    void OrdenarCustos(int item) { ordenar(PagCusto, item); }
     void NovaConta(int tag);
     void CheckBoxTrocaDescriClick();
 
     // Rows of the charts: kind "R" grey italic small on light red, "I" on light green.
-    static void DBGridEh_SelPla_GetCellParams(const QString &tipo, DataGridStyle &style);
+    static void EstiloDaConta(const QString &tipo, DataGridStyle &style);
     // A cell of the entry-type grid by its field; `fixa` is the skin's fixed colour.
-    static void DBGridEh_SelTabLanColumnsGetCellParams(const QString &campo, bool lanAuto, int taxa, bool iva50,
-                                                       const QColor &fixa, DataGridStyle &style);
+    static void EstiloDoTipoDoc(const QString &campo, bool lanAuto, int taxa, bool iva50, const QColor &fixa,
+                                DataGridStyle &style);
 
 protected:
     void descrever(modalseam::Question &q) const override;

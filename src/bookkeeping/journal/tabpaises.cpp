@@ -23,8 +23,8 @@ bool pendente(const TDataSet *t)
 TFormTabPaises::TFormTabPaises(QWidget *parent)
     : TJanelaModal(parent, mrCancel)
     , LabelCabecalho(new QLabel(QStringLiteral("Tabela de Países"), this))
-    , DBGridPaises(new DataGrid(this))
-    , DBNavigatorPaises(new DataNavigator(this))
+    , GrelhaPaises(new DataGrid(this))
+    , NavegadorPaises(new DataNavigator(this))
     , btnGravar(new QPushButton(QStringLiteral("&Gravar"), this))
     , btnSair(new QPushButton(QStringLiteral("&Sair"), this))
 {
@@ -36,58 +36,58 @@ TFormTabPaises::TFormTabPaises(QWidget *parent)
 
     TGridColumn cee = TGridColumn::of(QStringLiteral("PaisIsCEE"), QStringLiteral("UE"), QStringLiteral("Sim;Não"), 4);
     cee.readOnly = true;
-    DBGridPaises->setDataSet(DM ? DM->tbTabPaises : nullptr,
+    GrelhaPaises->setDataSet(DM ? DM->tbTabPaises : nullptr,
                              {TGridColumn::of(QStringLiteral("PaisSigla"), QStringLiteral("Sigla"), {}, 5),
                               TGridColumn::of(QStringLiteral("PaisSigla3"), QStringLiteral("Sigla 3"), {}, 6),
                               TGridColumn::of(QStringLiteral("PaisCodigo"), QStringLiteral("Código"), {}, 6),
                               TGridColumn::of(QStringLiteral("PaisNome"), QStringLiteral("Nome"), {}, 40), cee});
-    DBNavigatorPaises->setDataSet(DM ? DM->tbTabPaises : nullptr);
-    DBNavigatorPaises->setVisibleButtons(DataNavigator::Insert | DataNavigator::Delete | DataNavigator::Edit | DataNavigator::Post
-                                         | DataNavigator::Cancel);
-    DBNavigatorPaises->setDeleteQuestion(QStringLiteral("Deseja apagar este país ?"));
+    NavegadorPaises->setDataSet(DM ? DM->tbTabPaises : nullptr);
+    NavegadorPaises->setVisibleButtons(DataNavigator::Insert | DataNavigator::Delete | DataNavigator::Edit | DataNavigator::Post
+                                       | DataNavigator::Cancel);
+    NavegadorPaises->setDeleteQuestion(QStringLiteral("Deseja apagar este país ?"));
 
     auto *botoes = new QHBoxLayout;
-    botoes->addWidget(DBNavigatorPaises);
+    botoes->addWidget(NavegadorPaises);
     botoes->addStretch(1);
     botoes->addWidget(btnGravar);
     botoes->addWidget(btnSair);
     auto *principal = new QVBoxLayout(this);
     principal->addWidget(LabelCabecalho);
-    principal->addWidget(DBGridPaises, 1);
+    principal->addWidget(GrelhaPaises, 1);
     principal->addLayout(botoes);
     resize(560, 440);
 
     for (QPushButton *b : {btnGravar, btnSair})
         b->setAutoDefault(false);
-    connect(DBNavigatorPaises, &DataNavigator::actionDone, this, [this] { DBNavigatorPaisesClick(); });
+    connect(NavegadorPaises, &DataNavigator::actionDone, this, [this] { NavegadorPaisesClick(); });
     connect(btnGravar, &QPushButton::clicked, this, [this] { btnGravarClick(); });
     connect(btnSair, &QPushButton::clicked, this, [this] { done(mrCancel); });
 }
 
 void TFormTabPaises::editando(bool sim)
 {
-    DBGridPaises->setEditable(sim);
+    GrelhaPaises->setEditable(sim);
     btnGravar->setEnabled(sim);
 }
 
 void TFormTabPaises::FormShow()
 {
     if (AppID && AppID->ColorGridFixed.isValid())
-        DBGridPaises->setHeaderColor(AppID->ColorGridFixed);
+        GrelhaPaises->setHeaderColor(AppID->ColorGridFixed);
     if (DM && !DM->tbTabPaises->active())
         DM->tbTabPaises->open();
     editando(false);
 }
 
-void TFormTabPaises::DBNavigatorPaisesClick()
+void TFormTabPaises::NavegadorPaisesClick()
 {
-    if (pendente(DBNavigatorPaises->dataSet()))
+    if (pendente(NavegadorPaises->dataSet()))
         editando(true);
 }
 
 bool TFormTabPaises::btnGravarClick()
 {
-    TDataSet *t = DBNavigatorPaises->dataSet();
+    TDataSet *t = NavegadorPaises->dataSet();
     if (pendente(t)) {
         try {
             t->post();
@@ -105,7 +105,7 @@ bool TFormTabPaises::btnGravarClick()
 
 void TFormTabPaises::FormClose()
 {
-    TDataSet *t = DBNavigatorPaises->dataSet();
+    TDataSet *t = NavegadorPaises->dataSet();
     if (pendente(t))
         t->cancel();
     editando(false);

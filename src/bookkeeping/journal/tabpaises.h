@@ -15,13 +15,13 @@ public:
     explicit TFormTabPaises(QWidget *parent = nullptr);
 
     QLabel *LabelCabecalho;
-    DataGrid *DBGridPaises;
-    DataNavigator *DBNavigatorPaises;
+    DataGrid *GrelhaPaises;
+    DataNavigator *NavegadorPaises;
     QPushButton *btnGravar;
     QPushButton *btnSair;
 
     void FormShow() override;
-    void DBNavigatorPaisesClick();
+    void NavegadorPaisesClick();
     // False when the row was refused (it stays in edit).
     bool btnGravarClick();
     void FormClose() override;

@@ -1,35 +1,26 @@
 #pragma once
-// The journal page: the grid of journal lines with its views, number search, error navigation and
-// document totals, and the new-document panel where lines are typed. The typing itself is
-// EntradaLancamentos; this frame copies its widgets in and out around each key.
-#include "bookkeeping/journal/camposdocumento.h"
+// The journal page: the entry panel where lines are typed, the grid of journal lines with its
+// column and the tab of automated-entry groups. The frame owns what they work on (the typing, the
+// writing, the grid's views and the current document) and passes each part's news to the others.
+#include "bookkeeping/journal/abaautomatizados.h"
+#include "bookkeeping/journal/documentocorrente.h"
 #include "bookkeeping/journal/entradalancamentos.h"
-#include "bookkeeping/journal/lancamentosautomatizados.h"
+#include "bookkeeping/journal/grelhalancamentos.h"
+#include "bookkeeping/journal/painelentrada.h"
+#include "bookkeeping/journal/servicosecra.h"
+#include "bookkeeping/journal/vistadiario.h"
 #include "core/mainwindow/framepagina.h"
 
+#include <QList>
+#include <QPair>
 #include <QWidget>
 
 #include <memory>
 
-class DataGrid;
-class DateEdit;
-class EnterNavigator;
-class MoneyEdit;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
 class QTabWidget;
-class QToolButton;
-class RadioMenu;
 struct TEfeitosSeleccao;
-struct TLancaLabels;
-class TQuery;
 
-class TFrameLancamentos : public QWidget, public TFramePagina, public ServicosEntrada, public CamposDocumento {
+class TFrameLancamentos : public QWidget, public TFramePagina {
     Q_OBJECT
 public:
     explicit TFrameLancamentos(QWidget *parent = nullptr);
@@ -39,91 +30,46 @@ public:
     void SetTab(int tab) override;
     int Tab() const override;
     void Focar(Foco foco) override;
-    void PaginaMostrada() override { FrameEnter(); }
-    void PaginaEscondida() override { FrameExit(); }
+    // The balance shown is read again for the grid's line.
+    void PaginaMostrada() override;
+    void PaginaEscondida() override;
     void LocalizarErros() override { Localizar(); }
 
-    // --- widgets
-    QTabWidget *TabControlLancamentos;
-    DataGrid *DBGridEhLancamentos;
-    QGroupBox *NxFlipPanelNovoDocumento;
-    QWidget *PainelCampos;   // what collapses with the panel
-    QLabel *LabelBloqueado;
-    QLabel *LabelGer, *LabelAna, *LabelCus;
-    QLabel *LabelDocumento, *LabelDiario, *LabelData;
-    QLabel *LabelTotDebitos, *LabelTotCreditos, *LabelPorLancar;
-    QLabel *LabelTotLanDebitos, *LabelTotLanCreditos, *LabelTotLanPorLancar;
-    QPushButton *btnCalcular;
-    RadioMenu *SpTBXRadioGroupOpcoes;
-    RadioMenu *SpTBXRadioGroupProcurar;
-    QLineEdit *EditTextToLocate;
-    QPushButton *SpeedButtonErroAnterior, *SpeedButtonErroSeguinte, *SpeedButtonLocalizar;
-    QPushButton *btnFiltrar, *BtnEmendarDoc, *BtnApagarDoc, *btnOpcoes, *btnAjuda;
-    TQuery *QueryTotLan;
-    // tab 2, automated-entry groups
-    DataGrid *DBGridEhLancaAutTit;
-    QLabel *NxGroupHeaderLancaAutoDetalhes;
-    DataGrid *DBGridEhLancaAutDet;
-    QSpinBox *EditAutoNint;
-    QComboBox *ComboBoxAutoDiario;
-    QSpinBox *EditAutoDia;
-    QCheckBox *CheckBoxConfirmar;
-    QPushButton *btnAutoLanca;
-    TQuery *Q_LancaAutoTit;
+    QTabWidget *Abas;
+    PainelEntrada *Painel;
+    GrelhaLancamentos *Grelha;
+    AbaAutomatizados *AbaGrupos;
 
     EntradaLancamentos &Entrada() { return *entrada_; }
     GravacaoLancamentos &Gravacao() { return *gravacao_; }
+    LancamentosAutomatizados &Automatizados() { return *automatizados_; }
+    DocumentoCorrente &Documento() { return *documento_; }
+    // The journals of the last company selection, in code order.
+    const QList<QPair<int, QString>> &Diarios() const { return diarios_; }
 
+    // The options and the groups as the frame is entered; the groups' lines forgotten as it is left.
     void FrameEnter();
+    void FrameExit();
     // The panel after a company selection.
     void Repor(const TEfeitosSeleccao &efeitos);
+    // Judges every document and goes to the first wrong one; true when there is one.
     bool Localizar();
-    void IrParaErro(int tag);   // 1 "Anterior", 2 "Seguinte", 0 "Localizar"
-    bool FocarGrelha();
+    bool FocarGrelha() { return Grelha->FocarGrelha(); }
+    // The grid's buttons: 1 filter, 2 amend, 3 delete, 4 options.
     void botoesDosLancamentos(int tag);
-    void SpTBXRadioGroupOpcoesClick(int item);
-    void SpTBXRadioGroupProcurarClick(int item);
-    void CalcularTotaisLancados();
-    bool PeriodoBloqueado() const { return bloqueado_; }
-    // The lines of the selected group, built again.
-    void dsQ_LancaAutoTitDataChange();
-    void btnAutoLancaClick();
-    void FrameExit();
-    LancamentosAutomatizados &Automatizados() { return *automatizados_; }
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override;
+    bool PeriodoBloqueado() const { return Painel->Bloqueado(); }
 
 private:
-    // ServicosEntrada
-    Escolha Escolher(int pagina, int ordem, const QString &codigo) override;
-    void SemContribuinte(const QString &conta) override;
-    void SomErro() override;
-    void SomOk() override;
-    void LimparTeclado() override;
-
-    QWidget *criarPainel();
-    QWidget *criarGrelha();
-    QWidget *criarLateral();
-    void lerPainel();
-    void escreverPainel();
     void lerOpcoes();
-    void mostrarEtiquetas(const TLancaLabels &l);
-    void etiquetasDoPainel(bool painel);
     void posicionarNoDocumento(int mes, qint64 nint);
-    void filtrarVista(int item);
     void emendarOuApagar(int tag);
+    LancamentosAutomatizados::Pedido contexto() const;
 
+    ServicosEcra servicos_;
     std::unique_ptr<GravacaoLancamentos> gravacao_;
     std::unique_ptr<EntradaLancamentos> entrada_;
-    EnterNavigator *navegador_ = nullptr;
-    bool bloqueado_ = false;
-    bool noPainel_ = false;
-    bool aEscrever_ = false;
-
-    QWidget *criarAutomatizados();
-    void abrirGrupos();
     std::unique_ptr<LancamentosAutomatizados> automatizados_;
-    ModeloLancamentosAutomatizados *modeloAutomatizados_ = nullptr;
-    int grupoMostrado_ = -1;
+    std::unique_ptr<VistaDiario> vista_;
+    std::unique_ptr<DocumentoCorrente> documento_;
+    QList<QPair<int, QString>> diarios_;
 };

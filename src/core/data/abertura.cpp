@@ -210,10 +210,9 @@ ResultadoAbertura AbrirFirma(bool exclusive)
             if (!r)
                 return r;
         }
-        for (TDataSet *ds : QList<TDataSet *>{DM->tbPlaGer, DM->tbPlaAna, DM->tbPlaCus, DM->tbPlaMov, DM->tbPlaGerLanca,
-                                              DM->tbPlaAnaLanca, DM->tbPlaCusLanca, DM->tbSelPlaGer, DM->tbSelPlaAna,
-                                              DM->tbSelPlaCus, DM->tbTabTaxoM, DM->tbTabTaxoS, DM->tbPlaTaxoM,
-                                              DM->tbPlaTaxoS})
+        for (TDataSet *ds : QList<TDataSet *>{DM->tbPlaGer, DM->tbPlaAna, DM->tbPlaCus, DM->tbPlaMov, DM->tbSelPlaGer,
+                                              DM->tbSelPlaAna, DM->tbSelPlaCus, DM->tbTabTaxoM, DM->tbTabTaxoS,
+                                              DM->tbPlaTaxoM, DM->tbPlaTaxoS})
             abrirControlos(ds);
     } catch (const EDatabaseError &e) {
         f.close();

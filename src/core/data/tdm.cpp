@@ -2,7 +2,6 @@
 
 #include "core/app/tid.h"
 #include "core/data/colunasplanos.h"
-#include "core/data/saldodocumento.h"
 
 #include <QDir>
 
@@ -151,9 +150,6 @@ void TDM::criarFirma()
     tbSelPlaGer = tabela(f, QStringLiteral("PLA_GER"), QStringLiteral("ixPlaCon"));
     tbSelPlaAna = tabela(f, QStringLiteral("PLA_ANA"), QStringLiteral("ixAnaCon"));
     tbSelPlaCus = tabela(f, QStringLiteral("PLA_CUS"), QStringLiteral("ixCusCon"));
-    tbPlaGerLanca = tabela(f, QStringLiteral("PLA_GER"), QStringLiteral("ixPlaCon"));
-    tbPlaAnaLanca = tabela(f, QStringLiteral("PLA_ANA"), QStringLiteral("ixAnaCon"));
-    tbPlaCusLanca = tabela(f, QStringLiteral("PLA_CUS"), QStringLiteral("ixCusCon"));
     tbPlaCONTROL = tabela(f, QStringLiteral("PLA_Control"), QString());
     tbPlaTaxoM = tabela(f, QStringLiteral("PLA_GER"), QStringLiteral("ixPlaCon"));
     tbPlaTaxoS = tabela(f, QStringLiteral("PLA_GER"), QStringLiteral("ixPlaCon"));
@@ -166,12 +162,6 @@ void TDM::criarFirma()
         t->addCalcField(QStringLiteral("TotalCreditos"), TFieldType::Currency);
         t->onCalcFields = [this](TDataSet &ds) { tbPlaGerCalcFields(ds); };
     }
-
-    QueryLanca = new TQuery(&DatabaseFirma, this);
-    QueryLanca->setSQL(QString::fromUtf8(SaldoDocumento::sqlTotais(":ParMes", ":ParNint")));
-    QueryLanca->setReadOnly(true);
-    for (const char *c : {"TotDebitos", "TotCreditos", "PorLancar"})
-        QueryLanca->setFieldType(QString::fromLatin1(c), TFieldType::Currency);
 
     TDatabase &n = DbNovoAno;
     tbNovoPlaGer = new TTable(&n, QStringLiteral("PLA_GER"), this);

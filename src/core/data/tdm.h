@@ -23,18 +23,6 @@ struct TReportDataSet {
     QHash<QString, QString> aliases;
 };
 
-// The journal page's labels for the current line and its document.
-struct TLancaLabels {
-    QString descGeral, descAnalitica, descCusto;
-    QString documento;   // "---", or the date with country and tax number
-    QString diario;      // DiaDes
-    QString data;        // "Data: dd/mm/yyyy"
-    QString totais;      // "Em " + the date, set by RefreshLancaDocument
-    bool documentoMudou = false;  // the totals query of the frame must be closed
-    Montante totDebitos, totCreditos, porLancar;
-    bool desequilibrado = false;  // PorLancar, in cents, is not zero: red labels
-};
-
 // A failed delete, edit or post on one of the module's cursors: what the user is told and what
 // follows.
 struct ErroTabela {
@@ -84,9 +72,7 @@ public:
     // --- dbFirma
     TTable *tbPlaGer, *tbPlaAna, *tbPlaCus, *tbPlaMov;
     TTable *tbSelPlaGer, *tbSelPlaAna, *tbSelPlaCus;
-    TTable *tbPlaGerLanca, *tbPlaAnaLanca, *tbPlaCusLanca;
     TTable *tbPlaCONTROL, *tbPlaTaxoM, *tbPlaTaxoS, *tbTabTaxoM, *tbTabTaxoS, *tbPlaGerAOouMZ, *tbConverte;
-    TQuery *QueryLanca;
 
     // --- DbNovoAno: the previous year's chart, read by the statements and the year end
     TTable *tbNovoPlaGer;
@@ -103,8 +89,6 @@ public:
     bool TaxoSync = true;
     int PausaActualizacao = 500;  // ms shown before an upgrade starts
 
-    // Whether the journal page is in view, answered by the main window once it exists.
-    std::function<bool()> PaginaLancamentosVisivel = [] { return false; };
 
     // --- the shared error handlers
     // What a failed operation on a cursor means, by its native code (and, for a repeated key,
@@ -124,9 +108,6 @@ public:
 
     // --- other handlers
     void tbPlaGerCalcFields(TDataSet &ds);
-    void RefreshLancaLine();
-    void RefreshLancaDocument();
-    TLancaLabels LancaLabels;
     void TaxonomiaDataChange(TTable &taxonomias, TTable &plano);
     void ProgressoCompactacaoFirma(int percentagem);
 
@@ -136,8 +117,6 @@ public:
 signals:
     // The common cursors were opened, the companies on the session's company where it is listed.
     void comumAberta();
-    void lancaLabelsMudaram(const TLancaLabels &labels);
-    void abrirCursoresLancamentos();              // the journal frame's lookup cursors
     void botaoLoginActivo(bool activo);
     void progressoManutencao(const QString &barra, int percentagem);
     void linhaDevelopLog(const QString &linha);
@@ -149,8 +128,6 @@ private:
     void criarFirma();
     void ligarHandlers();
     TDataAction responder(TDataSet &ds, const ErroTabela &erro);
-    void lancaDataDocumento(TLancaLabels &l);
-    void lancaDiarioEData(TLancaLabels &l);
 };
 
 extern TDM *DM;

@@ -35,8 +35,8 @@ TEstadoGrupo grupo(const QString &titulo, const TDatabase *base)
 QList<TEstadoGrupo> EstadoDevelop(TDM &dm, TDataSet *queryStatus)
 {
     TEstadoGrupo q = grupo(QStringLiteral(" Querys "), nullptr);
-    q.cursores = {estado(QStringLiteral("QueryLanca"), dm.QueryLanca), estado(QStringLiteral("QueryFirmas"), dm.QueryFirmas),
-                  estado(QStringLiteral("QueryMapas"), dm.QueryMapas), estado(QStringLiteral("QueryStatus"), queryStatus)};
+    q.cursores = {estado(QStringLiteral("QueryFirmas"), dm.QueryFirmas), estado(QStringLiteral("QueryMapas"), dm.QueryMapas),
+                  estado(QStringLiteral("QueryStatus"), queryStatus)};
 
     TEstadoGrupo c = grupo(QStringLiteral(" DB Comum "), &dm.DatabaseComum);
     c.cursores = {estado(QStringLiteral("tbUsers"), dm.tbUsers),         estado(QStringLiteral("tbFirmas"), dm.tbFirmas),
@@ -49,8 +49,7 @@ QList<TEstadoGrupo> EstadoDevelop(TDM &dm, TDataSet *queryStatus)
                   estado(QStringLiteral("tbPlaAna"), dm.tbPlaAna),           estado(QStringLiteral("tbPlaCus"), dm.tbPlaCus),
                   estado(QStringLiteral("tbConverte"), dm.tbConverte),       estado(QStringLiteral("tbSelPlaGer"), dm.tbSelPlaGer),
                   estado(QStringLiteral("tbSelPlaAna"), dm.tbSelPlaAna),     estado(QStringLiteral("tbSelPlaCus"), dm.tbSelPlaCus),
-                  estado(QStringLiteral("tbPlaCusLanca"), dm.tbPlaCusLanca), estado(QStringLiteral("tbPlaAnaLanca"), dm.tbPlaAnaLanca),
-                  estado(QStringLiteral("tbPlaGerLanca"), dm.tbPlaGerLanca), estado(QStringLiteral("tbSelTabLan"), dm.tbSelTabLan)};
+                  estado(QStringLiteral("tbSelTabLan"), dm.tbSelTabLan)};
     f.cursores.first().negrito = dm.tbPlaMov->indexName().compare(QLatin1String("ixMovMesNint"), Qt::CaseInsensitive) != 0;
     return {q, c, f};
 }
@@ -70,7 +69,7 @@ bool AbrirFecharCursor(TDataSet *cursor, bool abrir)
 QStringList LinhasQuerys(TDM &dm)
 {
     QStringList l;
-    for (auto [q, nome] : {std::pair{dm.QueryLanca, "QueryLanca"}, {dm.QueryMapas, "QueryMapas"}, {dm.QueryFirmas, "QueryFirmas"}})
+    for (auto [q, nome] : {std::pair{dm.QueryMapas, "QueryMapas"}, {dm.QueryFirmas, "QueryFirmas"}})
         if (q->active())
             l << QStringLiteral("- %1.Active").arg(QLatin1String(nome));
     return l;
@@ -82,10 +81,8 @@ QStringList LinhasOpenTables(TDM &dm)
     const std::pair<TDataSet *, const char *> abertos[] = {
         {dm.tbPlaGer, "+ tbPlaGer      Active"},      {dm.tbPlaAna, "+ tbPlaAna      Active"},
         {dm.tbPlaCus, "+ tbPlaCus      Active"},      {dm.tbPlaMov, "+ tbPlaMov      Active"},
-        {dm.tbPlaGerLanca, "+ tbPlaGerLanca Active"}, {dm.tbPlaAnaLanca, "+ tbPlaAnaLanca Active"},
-        {dm.tbPlaCusLanca, "+ tbPlaCusLanca Active"}, {dm.tbSelPlaGer, "+ tbSelPlaGer   Active"},
-        {dm.tbSelPlaAna, "+ tbSelPlaAna   Active"},   {dm.tbSelPlaCus, "+ tbSelPlaCus   Active"},
-        {dm.QueryLanca, "- QueryLanca    Active"},    {dm.QueryMapas, "- QueryMapas    Active"},
+        {dm.tbSelPlaGer, "+ tbSelPlaGer   Active"},   {dm.tbSelPlaAna, "+ tbSelPlaAna   Active"},
+        {dm.tbSelPlaCus, "+ tbSelPlaCus   Active"},   {dm.QueryMapas, "- QueryMapas    Active"},
         {dm.QueryFirmas, "- QueryFirmas   Active"}};
     for (const auto &[ds, linha] : abertos)
         if (ds->active())

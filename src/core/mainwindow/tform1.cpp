@@ -89,8 +89,6 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 
 TForm1::~TForm1()
 {
-    if (DM)
-        DM->PaginaLancamentosVisivel = [] { return false; };
     qDeleteAll(frames_);
     if (Form1 == this)
         Form1 = nullptr;
@@ -526,7 +524,6 @@ void TForm1::FormCreate()
         sessao_.Lembrar(ini.ReadInteger(IniSecSistema, KeyUltimaFirma, -1), ini.ReadInteger(IniSecSistema, KeyUltimoAno, -1));
     }
     if (DM) {
-        DM->PaginaLancamentosVisivel = [] { return Form1 && Form1->isVisible() && Form1->PaginaActual() == PagLancamentos; };
 
         // 5-6: nothing connects until the login.
         FrameLogin->SetAvisoLigadas(DM->DatabasesConnectedAtStart);
@@ -641,16 +638,7 @@ void TForm1::MAIN_PAGE_TAB_Show(int tagFolha)
         MsgDlg(MsgSemFirma, mtWarning, mbOK, QString(), this);
         return;
     }
-    if (tagFolha == 2) {
-        if (DM) {
-            DM->QueryLanca->close();
-            DM->QueryLanca->setParam(QStringLiteral("ParMes"), DbValue(-1));
-            DM->QueryLanca->setParam(QStringLiteral("ParNint"), DbValue(-1));
-            DM->RefreshLancaLine();
-        }
-    } else {
-        FrameBancos->PaginaMostrada();
-    }
+    (tagFolha == 2 ? FrameLancamentos : FrameBancos)->PaginaMostrada();
 }
 
 void TForm1::MAIN_PAGE_TAB_Hide(int tagFolha)
@@ -658,11 +646,7 @@ void TForm1::MAIN_PAGE_TAB_Hide(int tagFolha)
     if (!sessao_.Seleccionada())
         return;
     if (tagFolha == 2) {
-        if (DM && DM->QueryLanca->active()) {
-            DM->QueryLanca->close();
-            DM->QueryLanca->setParam(QStringLiteral("ParMes"), DbValue(-1));
-            DM->QueryLanca->setParam(QStringLiteral("ParNint"), DbValue(-1));
-        }
+        FrameLancamentos->PaginaEscondida();
     } else if (tagFolha == 9) {
         FrameBancos->SetTab(1);
         FrameBancos->PaginaEscondida();

@@ -211,7 +211,7 @@ private slots:
         naGrelha(renda);
         TFormLancamentosEmendar &f = *FormLancamentosEmendar;
         bool aberta = true;
-        mostrarPor(f, [this] { frame_->BtnEmendarDoc->click(); }, [&] {
+        mostrarPor(f, [this] { frame_->Grelha->BotaoEmendar->click(); }, [&] {
             QCOMPARE(f.LabelDataLanca->text(), "/12/2019");
             QCOMPARE(f.EditGer->text(), "6261");
             QCOMPARE(f.EditAna->text(), "923");
@@ -245,7 +245,7 @@ private slots:
         QVERIFY(comoAReconstrucao());
 
         naGrelha(banco);
-        mostrarPor(f, [this] { frame_->DBGridEhLancamentos->rowDoubleClicked(0); }, [&] {
+        mostrarPor(f, [this] { frame_->Grelha->Linhas->rowDoubleClicked(0); }, [&] {
             QCOMPARE(f.EditDC->currentText(), "C");
             escrever(f.EditVal, "850.00");
             f.btnGravar->click();
@@ -264,7 +264,7 @@ private slots:
         naGrelha(id);
         TFormLancamentosEmendar &f = *FormLancamentosEmendar;
         bool aberta = false;
-        mostrarPor(f, [this] { frame_->BtnEmendarDoc->click(); }, [&] {
+        mostrarPor(f, [this] { frame_->Grelha->BotaoEmendar->click(); }, [&] {
             escrever(f.EditGer, "2433");
             QTest::keyClick(f.EditGer, Qt::Key_Return);
             QCOMPARE(caixas("FormLancamentosSelConta").size(), 1);
@@ -288,7 +288,7 @@ private slots:
         TFormLancamentosEmendar &f = *FormLancamentosEmendar;
         const QString antes = totais();
         bool aberta = true;
-        mostrarPor(f, [this] { frame_->BtnEmendarDoc->click(); }, [&] {
+        mostrarPor(f, [this] { frame_->Grelha->BotaoEmendar->click(); }, [&] {
             TDatabase outro(DM->DatabaseFirma.fileName());
             outro.open();
             outro.execSQL("UPDATE PLA_MOV SET MovDes = 'Mudada noutro posto' WHERE MovId = ?", DbValues{id});
@@ -311,7 +311,7 @@ private slots:
         QCOMPARE(DM->tbPlaMov->recordCount(), 1);
         TFormLancamentosApagar &f = *FormLancamentosApagar;
         bool aberta = true;
-        mostrarPor(f, [this] { frame_->BtnApagarDoc->click(); }, [&] {
+        mostrarPor(f, [this] { frame_->Grelha->BotaoApagar->click(); }, [&] {
             QCOMPARE(f.LabelItem->text(), "Nº Interno 299 - Conta 71113");
             QCOMPARE(f.LabelDesc->text(), "Venda de mercadorias");
             QVERIFY(!f.btnApagar->isEnabled());
@@ -343,7 +343,7 @@ private slots:
                                                             "MovNint = 300 AND MovId <> ?", {id}).toInt64();
         naGrelha(id);
         TFormLancamentosApagar &f = *FormLancamentosApagar;
-        mostrarPor(f, [this] { frame_->BtnApagarDoc->click(); }, [&] {
+        mostrarPor(f, [this] { frame_->Grelha->BotaoApagar->click(); }, [&] {
             f.CheckBoxLin->click();
             f.btnApagar->click();
         });
@@ -364,7 +364,7 @@ private slots:
         modalseam::reset();
         modalseam::setResponder([](const modalseam::Question &) -> std::optional<QVariant> { return int(mrOk); });
         frame_->Repor(efeitos(true));
-        QVERIFY(!frame_->BtnEmendarDoc->isEnabled());
+        QVERIFY(!frame_->Grelha->BotaoEmendar->isEnabled());
         naGrelha(linhaDe(12, 298, "121"));
         // The window asked directly refuses too.
         QCOMPARE(FormLancamentosEmendar->exec(), int(mrCancel));
@@ -407,7 +407,7 @@ private slots:
         // 1. The rent: 6263, 850,00; analytic account and cost centre kept, both lines marked.
         const qint64 renda = linhaDe(12, 298, "6261"), banco = linhaDe(12, 298, "121");
         naGrelha(renda);
-        mostrarPor(emendar, [this] { frame_->BtnEmendarDoc->click(); }, [&] {
+        mostrarPor(emendar, [this] { frame_->Grelha->BotaoEmendar->click(); }, [&] {
             escrever(emendar.EditGer, "6263");
             escrever(emendar.EditVal, "850.00");
             emendar.btnGravar->click();
@@ -417,7 +417,7 @@ private slots:
 
         // 2. Its bank line: 850,00, the marks cleared.
         naGrelha(banco);
-        mostrarPor(emendar, [this] { frame_->BtnEmendarDoc->click(); }, [&] {
+        mostrarPor(emendar, [this] { frame_->Grelha->BotaoEmendar->click(); }, [&] {
             escrever(emendar.EditVal, "850.00");
             emendar.btnGravar->click();
         });
@@ -425,7 +425,7 @@ private slots:
 
         // 3. The sale 12/299 deleted whole.
         naGrelha(linhaDe(12, 299, "211111"));
-        mostrarPor(apagar, [this] { frame_->BtnApagarDoc->click(); }, [&] {
+        mostrarPor(apagar, [this] { frame_->Grelha->BotaoApagar->click(); }, [&] {
             apagar.CheckBoxDoc->click();
             apagar.btnApagar->click();
         });
@@ -434,13 +434,13 @@ private slots:
 
         // 4. Group 1 as document 900 of journal 30 on the 31st.
         frame_->SetTab(2);
-        QVERIFY(frame_->DBGridEhLancaAutTit->setCurrentRow(0));
-        frame_->EditAutoNint->setValue(900);
-        frame_->ComboBoxAutoDiario->setCurrentIndex(frame_->ComboBoxAutoDiario->findData(30));
-        frame_->EditAutoDia->setValue(31);
-        frame_->CheckBoxConfirmar->click();
-        QVERIFY(frame_->btnAutoLanca->isEnabled());
-        frame_->btnAutoLanca->click();
+        QVERIFY(frame_->AbaGrupos->GrelhaGrupos->setCurrentRow(0));
+        frame_->AbaGrupos->Numero->setValue(900);
+        frame_->AbaGrupos->Diario->setCurrentIndex(frame_->AbaGrupos->Diario->findData(30));
+        frame_->AbaGrupos->Dia->setValue(31);
+        frame_->AbaGrupos->Confirmar->click();
+        QVERIFY(frame_->AbaGrupos->BotaoLancar->isEnabled());
+        frame_->AbaGrupos->BotaoLancar->click();
         QVERIFY(caixas().contains("RESUMO:\r\n\r\nLinhas lançadas:     3\r\n\r\nLinhas ignoradas:   1"));
         QCOMPARE(documento(12, 900), (QStringList{"D 1.501,54 2436 0", "C 1.501,54 121 0", "D 800,00 6261 923 013 0",
                                                   "C 800,00 2722 0", "D 291,67 632 0", "C 291,67 2722 0"}));

@@ -97,21 +97,21 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
         frame_->FrameEnter();
         frame_->SetTab(2);
-        QCOMPARE(frame_->TabControlLancamentos->tabText(1), "Lançamentos Automatizados");
+        QCOMPARE(frame_->Abas->tabText(1), "Lançamentos Automatizados");
 
         // The groups of every company and those of 999; not those of another company.
-        DataGrid *grupos = frame_->DBGridEhLancaAutTit;
+        DataGrid *grupos = frame_->AbaGrupos->GrelhaGrupos;
         QCOMPARE(grupos->model()->rowCount(), 2);
         QCOMPARE(celula(grupos, 1, 1), "Caixa D'Ouro");
         QCOMPARE(celula(grupos, 1, 2), "999");
         QCOMPARE(celula(grupos, 0, 2), "");
-        QCOMPARE(frame_->EditAutoDia->value(), 31);
-        QCOMPARE(frame_->ComboBoxAutoDiario->currentIndex(), 0);
+        QCOMPARE(frame_->AbaGrupos->Dia->value(), 31);
+        QCOMPARE(frame_->AbaGrupos->Diario->currentIndex(), 0);
 
         // The lines of group 1 in origin-account order; the settling amount is the balance of 2436.
         QVERIFY(grupos->setCurrentRow(0));
-        QCOMPARE(frame_->NxGroupHeaderLancaAutoDetalhes->text(), "  Detalhes do lançamento Nº 1  ::  Fecho do mês  ::");
-        DataGrid *linhas = frame_->DBGridEhLancaAutDet;
+        QCOMPARE(frame_->AbaGrupos->TituloLinhas->text(), "  Detalhes do lançamento Nº 1  ::  Fecho do mês  ::");
+        DataGrid *linhas = frame_->AbaGrupos->GrelhaLinhas;
         QCOMPARE(linhas->model()->rowCount(), 4);
         QStringList origens;
         for (int i = 0; i < 4; ++i)
@@ -163,21 +163,21 @@ private slots:
         QVERIFY(frame_->grab().save(saida_.filePath("separador_automatizados.png")));
 
         // The button waits for the tick.
-        frame_->ComboBoxAutoDiario->setCurrentIndex(frame_->ComboBoxAutoDiario->findData(30));
-        QVERIFY(!frame_->btnAutoLanca->isEnabled());
-        QTest::mouseClick(frame_->CheckBoxConfirmar, Qt::LeftButton, {}, QPoint(5, frame_->CheckBoxConfirmar->height() / 2));
-        QVERIFY(frame_->CheckBoxConfirmar->isChecked());
-        QVERIFY(frame_->btnAutoLanca->isEnabled());
+        frame_->AbaGrupos->Diario->setCurrentIndex(frame_->AbaGrupos->Diario->findData(30));
+        QVERIFY(!frame_->AbaGrupos->BotaoLancar->isEnabled());
+        QTest::mouseClick(frame_->AbaGrupos->Confirmar, Qt::LeftButton, {}, QPoint(5, frame_->AbaGrupos->Confirmar->height() / 2));
+        QVERIFY(frame_->AbaGrupos->Confirmar->isChecked());
+        QVERIFY(frame_->AbaGrupos->BotaoLancar->isEnabled());
         // No number yet: its box, and the number takes the focus.
-        QTest::mouseClick(frame_->btnAutoLanca, Qt::LeftButton);
+        QTest::mouseClick(frame_->AbaGrupos->BotaoLancar, Qt::LeftButton);
         QCOMPARE(modalseam::asked().size(), 1);
         QCOMPARE(modalseam::asked().at(0).question.text, "Por favor introduza um Número Interno para os lançamentos");
-        QTRY_COMPARE(QApplication::focusWidget(), frame_->EditAutoNint);
+        QTRY_COMPARE(QApplication::focusWidget(), frame_->AbaGrupos->Numero);
         QCOMPARE(frame_->Tab(), 2);
         responderSim();
-        QTest::keyClicks(frame_->EditAutoNint, "900");
-        QCOMPARE(frame_->EditAutoNint->value(), 900);
-        QTest::mouseClick(frame_->btnAutoLanca, Qt::LeftButton);
+        QTest::keyClicks(frame_->AbaGrupos->Numero, "900");
+        QCOMPARE(frame_->AbaGrupos->Numero->value(), 900);
+        QTest::mouseClick(frame_->AbaGrupos->BotaoLancar, Qt::LeftButton);
 
         QStringList textos;
         for (const modalseam::Asked &a : modalseam::asked())
@@ -192,19 +192,19 @@ private slots:
         QCOMPARE(frame_->Tab(), 1);
         QCOMPARE(DM->tbPlaMov->fieldByName("MovNint").asLargeInt(), 900);
         // The number is not advanced: a second run is refused.
-        QCOMPARE(frame_->EditAutoNint->value(), 900);
+        QCOMPARE(frame_->AbaGrupos->Numero->value(), 900);
         // Back on the tab, the same group with 2436 settled: nothing left to settle.
         frame_->SetTab(2);
-        QCOMPARE(frame_->NxGroupHeaderLancaAutoDetalhes->text(), "  Detalhes do lançamento Nº 1  ::  Fecho do mês  ::");
+        QCOMPARE(frame_->AbaGrupos->TituloLinhas->text(), "  Detalhes do lançamento Nº 1  ::  Fecho do mês  ::");
         QCOMPARE(celula(linhas, 0, 4), "0,00");
         responderSim();
-        frame_->btnAutoLancaClick();
+        frame_->AbaGrupos->Lancar();
         QCOMPARE(modalseam::asked().size(), 1);
         QCOMPARE(modalseam::asked().at(0).question.text, "Já existe um documento com esse Número Interno");
         QCOMPARE(documento(12, 900).size(), 6);
 
-        // Leaving the page forgets the lines.
-        frame_->PaginaEscondida();
+        // Leaving the frame forgets the lines.
+        frame_->FrameExit();
         QCOMPARE(linhas->model()->rowCount(), 0);
     }
 };

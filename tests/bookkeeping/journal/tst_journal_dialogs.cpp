@@ -342,7 +342,7 @@ private slots:
         bool gravou = true, emEdicao = false, gravarActivo = false, recusou = false;
         mostrar(*d, [&] {
             QVERIFY(!d->btnGravar->isEnabled());
-            QVERIFY(d->DBNavigatorPaises->doAction(DataNavigator::Insert));
+            QVERIFY(d->NavegadorPaises->doAction(DataNavigator::Insert));
             QVERIFY(d->btnGravar->isEnabled());
             t->fieldByName("PaisSigla").setAsString("pt");
             t->fieldByName("PaisNome").setAsString("Repetido");
@@ -365,7 +365,7 @@ private slots:
         TFormTabPaises *d = FormTabPaises;
         TTable *t = DM->tbTabPaises;
         mostrar(*d, [&] {
-            QVERIFY(d->DBNavigatorPaises->doAction(DataNavigator::Insert));
+            QVERIFY(d->NavegadorPaises->doAction(DataNavigator::Insert));
             t->fieldByName("PaisSigla").setAsString("XK");
             t->fieldByName("PaisNome").setAsString("Kosovo");
             QVERIFY(d->btnGravarClick());

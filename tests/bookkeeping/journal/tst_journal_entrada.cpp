@@ -83,19 +83,19 @@ class TstJournalEntrada : public QObject {
     void linhaValida(qint64 nint = 7001)
     {
         e_->Repor(3, 2019, 15, QDate(2019, 3, 15));
-        e_->nint = nint;
-        e_->diario = 30;
-        e_->ger = "121";
-        e_->valor = M("100.00");
-        e_->des = "Depósito";
-        e_->lado = EntradaLancamentos::Debito;
+        e_->linha.nint = nint;
+        e_->linha.diario = 30;
+        e_->linha.ger = "121";
+        e_->linha.valor = M("100.00");
+        e_->linha.des = "Depósito";
+        e_->linha.lado = EntradaLancamentos::Debito;
     }
     bool lancar(const QString &conta, const char *valor, int lado, int codigo = 0)
     {
-        e_->ger = conta;
-        e_->valor = M(valor);
-        e_->lado = lado;
-        e_->codigoDescricao = codigo;
+        e_->linha.ger = conta;
+        e_->linha.valor = M(valor);
+        e_->linha.lado = lado;
+        e_->linha.codigoDescricao = codigo;
         return e_->Lancar();
     }
 
@@ -188,31 +188,31 @@ private slots:
         QFETCH(bool, valida);
         QFETCH(int, foco);
         e_->opcoes.aceitaZero = aceitaZero;
-        if (quebra == "nint") e_->nint = 0;
-        if (quebra == "diario") e_->diario = 0;
-        if (quebra == "contas") e_->ger.clear();
-        if (quebra == "zero") e_->valor = Montante();
-        if (quebra == "negativo") e_->valor = M("-1");
-        if (quebra == "des") e_->des.clear();
-        if (quebra == "lado") e_->lado = EntradaLancamentos::SemLado;
-        if (quebra == "ger") e_->ger = "12";
-        if (quebra == "ana") e_->ana = "999999";
-        if (quebra == "cus") e_->cus = "01";
-        if (quebra == "soana") { e_->ger.clear(); e_->ana = "911"; }
-        if (quebra == "dataantes") e_->dataDocumento = QDate(2018, 12, 31);
-        if (quebra == "datadepois") e_->dataDocumento = QDate(2020, 1, 1);
-        if (quebra == "primeiro") e_->dataDocumento = QDate(2019, 1, 1);
-        if (quebra == "ultimo") e_->dataDocumento = QDate(2019, 12, 31);
-        if (quebra == "semdata") e_->dataDocumento = QDate();
+        if (quebra == "nint") e_->linha.nint = 0;
+        if (quebra == "diario") e_->linha.diario = 0;
+        if (quebra == "contas") e_->linha.ger.clear();
+        if (quebra == "zero") e_->linha.valor = Montante();
+        if (quebra == "negativo") e_->linha.valor = M("-1");
+        if (quebra == "des") e_->linha.des.clear();
+        if (quebra == "lado") e_->linha.lado = EntradaLancamentos::SemLado;
+        if (quebra == "ger") e_->linha.ger = "12";
+        if (quebra == "ana") e_->linha.ana = "999999";
+        if (quebra == "cus") e_->linha.cus = "01";
+        if (quebra == "soana") { e_->linha.ger.clear(); e_->linha.ana = "911"; }
+        if (quebra == "dataantes") e_->linha.dataDocumento = QDate(2018, 12, 31);
+        if (quebra == "datadepois") e_->linha.dataDocumento = QDate(2020, 1, 1);
+        if (quebra == "primeiro") e_->linha.dataDocumento = QDate(2019, 1, 1);
+        if (quebra == "ultimo") e_->linha.dataDocumento = QDate(2019, 12, 31);
+        if (quebra == "semdata") e_->linha.dataDocumento = QDate();
         QCOMPARE(e_->ValidarLinha(true), valida);
         QCOMPARE(int(e_->foco), foco);
         QCOMPARE(serv_.sonsErro, valida ? 0 : 1);
         // Only a date outside the year is told in words; the other checks sound and focus.
         if (foco == int(EntradaLancamentos::EditDocData)) {
             QCOMPARE(modalseam::asked().size(), 1);
-            QCOMPARE(modalseam::asked().first().question.text, TextoDataForaDoAno(e_->dataDocumento, 2019));
+            QCOMPARE(modalseam::asked().first().question.text, TextoDataForaDoAno(e_->linha.dataDocumento, 2019));
             QVERIFY(modalseam::asked().first().question.text.startsWith(
-                QStringLiteral("A data do documento (%1) não pertence ao ano 2019.").arg(e_->dataDocumento.toString("dd/MM/yyyy"))));
+                QStringLiteral("A data do documento (%1) não pertence ao ano 2019.").arg(e_->linha.dataDocumento.toString("dd/MM/yyyy"))));
         } else {
             QVERIFY(modalseam::asked().isEmpty());
         }
@@ -245,17 +245,17 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(bool, passa);
         DM->DatabaseFirma.execSQL("INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes) VALUES ('M', '2111999', 'Sem NIF')");
-        e_->ana.clear();
-        e_->cus.clear();
-        e_->pais = "ES";
-        e_->contrib = "X";
-        e_->ger = typed;
+        e_->linha.ana.clear();
+        e_->linha.cus.clear();
+        e_->linha.pais = "ES";
+        e_->linha.contrib = "X";
+        e_->linha.ger = typed;
         const auto r = e_->Premir(EntradaLancamentos::EditGer, EntradaLancamentos::Tecla::Enter);
         QCOMPARE(r == EntradaLancamentos::Efeito::Passar, passa);
-        QTEST(e_->ger, "ger");
-        QTEST(e_->ana, "ana");
-        QTEST(e_->cus, "cus");
-        QTEST(e_->pais + e_->contrib, "docs");
+        QTEST(e_->linha.ger, "ger");
+        QTEST(e_->linha.ana, "ana");
+        QTEST(e_->linha.cus, "cus");
+        QTEST(e_->linha.pais + e_->linha.contrib, "docs");
         QTEST(serv_.pedidos.join(','), "pedidos");
         QFETCH(QString, caixa);
         const auto perguntas = modalseam::asked();
@@ -283,11 +283,11 @@ private slots:
     void enterDescricao()
     {
         QFETCH(QString, typed);
-        e_->des = typed;
-        e_->codigoDescricao = 0;
+        e_->linha.des = typed;
+        e_->linha.codigoDescricao = 0;
         e_->Premir(EntradaLancamentos::EditDes, EntradaLancamentos::Tecla::Enter);
-        QTEST(e_->des, "des");
-        QTEST(e_->codigoDescricao, "codigo");
+        QTEST(e_->linha.des, "des");
+        QTEST(e_->linha.codigoDescricao, "codigo");
         QTEST(serv_.pedidos.join(','), "pedidos");
         QCOMPARE(e_->cursorNoFim, typed.size() == 2);
     }
@@ -325,19 +325,19 @@ private slots:
         QFETCH(int, dia);
         QFETCH(QString, contrib);
         e_->mes = mes;
-        e_->dia = dia;
-        e_->contrib = contrib;
-        e_->pais = pais;
-        e_->dataDocumento = QDate(2019, 3, 15);
+        e_->linha.dia = dia;
+        e_->linha.contrib = contrib;
+        e_->linha.pais = pais;
+        e_->linha.dataDocumento = QDate(2019, 3, 15);
         if (evento == "contrib")
             e_->SairDocContrib();
         else if (evento == "pais")
             QCOMPARE(e_->SairDocPais(), !aviso);
         else
             e_->DiaMudou();
-        QTEST(e_->pais, "paisDepois");
-        QTEST(e_->dataDocumento, "dataDepois");
-        QCOMPARE(e_->contrib, contrib);
+        QTEST(e_->linha.pais, "paisDepois");
+        QTEST(e_->linha.dataDocumento, "dataDepois");
+        QCOMPARE(e_->linha.contrib, contrib);
         QCOMPARE(modalseam::asked().size(), aviso ? 1 : 0);
         if (aviso) {
             QCOMPARE(modalseam::asked().first().question.text, "Esse numero de contribuinte parece inválido !");
@@ -366,7 +366,7 @@ private slots:
         QFETCH(bool, emenda);
         QFETCH(bool, lanca);
         e_->modoEmenda = emenda;
-        e_->lado = EntradaLancamentos::SemLado;
+        e_->linha.lado = EntradaLancamentos::SemLado;
         const auto r = e_->Premir(EntradaLancamentos::Campo(campo), EntradaLancamentos::Tecla::MaisTeclado);
         QCOMPARE(r == EntradaLancamentos::Efeito::Tratada, lanca);
         QCOMPARE(documento(3, 7001).size(), lanca ? 1 : 0);
@@ -381,13 +381,13 @@ private slots:
     {
         using E = EntradaLancamentos;
         e_->modoEmenda = true;
-        e_->ger = "211111";
-        e_->pais = "ES";
-        e_->contrib = "B12345678";
-        e_->ana = "912";
-        e_->cus.clear();
+        e_->linha.ger = "211111";
+        e_->linha.pais = "ES";
+        e_->linha.contrib = "B12345678";
+        e_->linha.ana = "912";
+        e_->linha.cus.clear();
         QCOMPARE(e_->Premir(E::EditGer, E::Tecla::Enter), E::Efeito::Passar);
-        QCOMPARE(e_->pais + e_->contrib + e_->ana + e_->cus, QString("ESB12345678912"));
+        QCOMPARE(e_->linha.pais + e_->linha.contrib + e_->linha.ana + e_->linha.cus, QString("ESB12345678912"));
         QVERIFY(serv_.pedidos.isEmpty());
         ServicosEntrada::Escolha escolha;
         escolha.escolheu = true;
@@ -395,10 +395,10 @@ private slots:
         escolha.analitica = "923";
         escolha.custo = "013";
         serv_.respostas << escolha;
-        e_->ger = "62";
+        e_->linha.ger = "62";
         QCOMPARE(e_->Premir(E::EditGer, E::Tecla::Enter), E::Efeito::Tratada);
         QCOMPARE(serv_.pedidos, QStringList{"picker 1 1 62"});
-        QCOMPARE(e_->ger + "|" + e_->ana + "|" + e_->cus, QString("6261|912|"));
+        QCOMPARE(e_->linha.ger + "|" + e_->linha.ana + "|" + e_->linha.cus, QString("6261|912|"));
         QCOMPARE(e_->foco, E::EditGer);
         QCOMPARE(documento(3, 7001).size(), 0);
     }
@@ -408,13 +408,13 @@ private slots:
     void documentoMarcado()
     {
         QVERIFY(lancar("121", "100.00", EntradaLancamentos::Debito));
-        QCOMPARE(e_->nint, 7001);
+        QCOMPARE(e_->linha.nint, 7001);
         QVERIFY(lancar("111", "60.00", EntradaLancamentos::Credito));
-        QCOMPARE(e_->nint, 7001);
+        QCOMPARE(e_->linha.nint, 7001);
         for (const LinhaGravada &l : documento(3, 7001))
             QVERIFY(l.erro);
         QVERIFY(lancar("111", "40.00", EntradaLancamentos::Credito));
-        QCOMPARE(e_->nint, 7002);
+        QCOMPARE(e_->linha.nint, 7002);
         const auto d = documento(3, 7001);
         QCOMPARE(d.size(), 3);
         for (const LinhaGravada &l : d)
@@ -425,9 +425,9 @@ private slots:
     void outroDia()
     {
         QVERIFY(lancar("121", "100.00", EntradaLancamentos::Debito));
-        e_->dia = 16;
+        e_->linha.dia = 16;
         QVERIFY(lancar("111", "100.00", EntradaLancamentos::Credito));
-        QCOMPARE(e_->nint, 7001);
+        QCOMPARE(e_->linha.nint, 7001);
         QVERIFY(documento(3, 7001).first().erro);
     }
 
@@ -438,7 +438,7 @@ private slots:
                                   "VALUES ('111', 4, 15, 30, 7001, 1, 5000000)");
         QVERIFY(lancar("121", "10.00", EntradaLancamentos::Debito));
         QVERIFY(lancar("111", "10.00", EntradaLancamentos::Credito));
-        QCOMPARE(e_->nint, 7002);
+        QCOMPARE(e_->linha.nint, 7002);
         QCOMPARE(somaSql("SELECT IFNULL(MovErro, 0) FROM PLA_MOV WHERE MovMes = 4 AND MovNint = 7001"), 0);
     }
 
@@ -446,7 +446,7 @@ private slots:
     // reflections and 1,87; the document balances.
     void contrapartidaAutomatica()
     {
-        e_->des = "Venda de mercadorias ";
+        e_->linha.des = "Venda de mercadorias ";
         QVERIFY(lancar("211111", "10.00", EntradaLancamentos::Credito, 20));
         const auto d = documento(3, 7001);
         QCOMPARE(d.size(), 3);
@@ -458,8 +458,8 @@ private slots:
         QCOMPARE(d[1].cod, 20);
         QCOMPARE(d[2].conta, "243313");
         QCOMPARE(d[2].valor, 18700);
-        QCOMPARE(e_->nint, 7002);
-        QCOMPARE(e_->codigoDescricao, 0);
+        QCOMPARE(e_->linha.nint, 7002);
+        QCOMPARE(e_->linha.codigoDescricao, 0);
     }
 
     // Codes whose counterpart cannot be posted: none for a code without it, the warning for
@@ -497,7 +497,7 @@ private slots:
         QVERIFY(lancar("121", "10.00", EntradaLancamentos::Debito));
         const QString antes = totais();
         const qint64 linhas = somaSql("SELECT COUNT(*) FROM PLA_MOV");
-        e_->ana = "911";
+        e_->linha.ana = "911";
         QVERIFY(!lancar("71113", "10.00", EntradaLancamentos::Credito, 20));
         QCOMPARE(totais(), antes);
         QCOMPARE(somaSql("SELECT COUNT(*) FROM PLA_MOV"), linhas);
@@ -507,12 +507,12 @@ private slots:
         QVERIFY(perguntas.first().question.text.contains("71 -> Conta aberta automaticamente"));
         QVERIFY(perguntas.first().question.text.contains(">>>   A OPERAÇÃO FOI CANCELADA   <<<"));
         // Nothing of the failed line is lost.
-        QCOMPARE(e_->nint, 7001);
-        QCOMPARE(e_->ger, "71113");
-        QCOMPARE(e_->ana, "911");
-        QCOMPARE(e_->valor, M("10.00"));
-        QCOMPARE(e_->codigoDescricao, 20);
-        QCOMPARE(e_->lado, int(EntradaLancamentos::Credito));
+        QCOMPARE(e_->linha.nint, 7001);
+        QCOMPARE(e_->linha.ger, "71113");
+        QCOMPARE(e_->linha.ana, "911");
+        QCOMPARE(e_->linha.valor, M("10.00"));
+        QCOMPARE(e_->linha.codigoDescricao, 20);
+        QCOMPARE(e_->linha.lado, int(EntradaLancamentos::Credito));
         QCOMPARE(int(e_->foco), int(EntradaLancamentos::EditGer));
     }
 
@@ -530,8 +530,8 @@ private slots:
         QCOMPARE(perguntas.size(), 1);
         QVERIFY(perguntas.first().question.text.contains("Total acumulado fora dos limites"));
         QVERIFY(perguntas.first().question.text.contains(">>>   A OPERAÇÃO FOI CANCELADA   <<<"));
-        QCOMPARE(e_->ger, "121");
-        QCOMPARE(e_->nint, 7001);
+        QCOMPARE(e_->linha.ger, "121");
+        QCOMPARE(e_->linha.nint, 7001);
     }
 
     // Another workstation holding the file (writing, or reading while the posting commits): the
@@ -564,11 +564,11 @@ private slots:
             QCOMPARE(perguntas.first().question.text, QStringLiteral("O ficheiro encontra-se bloqueado. \r\n\r\nDeseja tentar a operação novamente ?"));
             QCOMPARE(somaSql("SELECT COUNT(*) FROM PLA_MOV"), linhas);
             QCOMPARE(totais(), antes);
-            QCOMPARE(e_->ger, "211111");
-            QCOMPARE(e_->valor, M("123.00"));
-            QCOMPARE(e_->codigoDescricao, codigo);
-            QCOMPARE(e_->nint, 7001);
-            QCOMPARE(e_->lado, int(EntradaLancamentos::Debito));
+            QCOMPARE(e_->linha.ger, "211111");
+            QCOMPARE(e_->linha.valor, M("123.00"));
+            QCOMPARE(e_->linha.codigoDescricao, codigo);
+            QCOMPARE(e_->linha.nint, 7001);
+            QCOMPARE(e_->linha.lado, int(EntradaLancamentos::Debito));
 
             modalseam::reset();
             modalseam::setResponder([&posto](const modalseam::Question &q) -> std::optional<QVariant> {
@@ -655,7 +655,7 @@ private slots:
         QCOMPARE(perguntas.size(), 2);
         QCOMPARE(perguntas[0].question.caption, " Erro no lançamento");
         QVERIFY(perguntas[1].question.text.contains("A CONTRAPARTIDA FOI CANCELADA"));
-        QCOMPARE(e_->codigoDescricao, 0);
+        QCOMPARE(e_->linha.codigoDescricao, 0);
         QCOMPARE(somaSql("SELECT COUNT(*) FROM PLA_GER WHERE PlaCon = '24'"), 0);
     }
 
@@ -668,14 +668,14 @@ private slots:
                                   "('121', NULL, 3, 15, 30, 7000, 1, 120000)");
         QVERIFY(lancar("121", "100.00", EntradaLancamentos::Debito));
         QVERIFY(lancar("111", "60.00", EntradaLancamentos::Credito));
-        e_->ger = "111";
+        e_->linha.ger = "111";
         e_->Premir(EntradaLancamentos::EditGer, EntradaLancamentos::Tecla::DividirTeclado);
         const auto d = documento(3, 7001);
         QCOMPARE(d.last().valor, 400000);
         QVERIFY(!d.last().debito);
-        QCOMPARE(e_->nint, 7002);
+        QCOMPARE(e_->linha.nint, 7002);
         // Nothing left: an error sound and no line.
-        e_->nint = 7001;
+        e_->linha.nint = 7001;
         e_->Premir(EntradaLancamentos::EditGer, EntradaLancamentos::Tecla::DividirTeclado);
         QCOMPARE(serv_.sonsErro, 1);
         QCOMPARE(documento(3, 7001).size(), d.size());
@@ -693,7 +693,7 @@ private slots:
         };
         const qint64 creditos71 = somaSql("SELECT PLACRE3 FROM PLA_GER WHERE PlaCon = '71'");
         QCOMPARE(saldo(), diario());
-        e_->des = "Venda";
+        e_->linha.des = "Venda";
         QVERIFY(lancar("211111", "1230.00", EntradaLancamentos::Debito, 20));
         QVERIFY(lancar("221111", "615.00", EntradaLancamentos::Credito, 40));
         QVERIFY(lancar("221113", "61.50", EntradaLancamentos::Credito, 53));

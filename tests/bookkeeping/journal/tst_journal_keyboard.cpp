@@ -4,6 +4,7 @@
 #include "bookkeeping/journal/janelaprincipalexemplo.h"
 #include "core/firmas/seleccaofirma.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/dateedit.h"
 #include "platform/ui/moneyedit.h"
 
 #include <QApplication>
@@ -83,6 +84,33 @@ QStringList linhas(qint64 nint, QString *comuns = nullptr)
 
 qint64 valorSql(const QString &sql) { return DM->DatabaseFirma.selectValue(sql).toInt64(); }
 
+QString texto(const LinhaEmEdicao &l)
+{
+    return QStringList{QString::number(l.dia), QString::number(l.nint), QString::number(l.diario), l.ger,
+                       l.valor.toDisplayString(2), l.des, l.ana, l.cus, QString::number(l.lado),
+                       l.dataDocumento.toString(Qt::ISODate), l.contrib, l.pais}
+        .join(u'|');
+}
+
+// The line the panel's fields show.
+LinhaEmEdicao mostrada(const PainelEntrada &p)
+{
+    LinhaEmEdicao l;
+    l.dia = p.EditDat->value();
+    l.nint = p.EditInt->value();
+    l.diario = p.EditDia->currentData().toInt();
+    l.ger = p.EditGer->text();
+    l.valor = p.EditVal->value().value_or(Montante());
+    l.des = p.EditDes->text();
+    l.ana = p.EditAna->text();
+    l.cus = p.EditCus->text();
+    l.lado = p.EditDC->currentIndex();
+    l.dataDocumento = p.EditDocData->date();
+    l.contrib = p.EditDocContrib->text();
+    l.pais = p.EditDocPais->text();
+    return l;
+}
+
 // Documents out of balance: one D line each, as (period, number).
 void desequilibrados(const QList<QPair<int, qint64>> &docs)
 {
@@ -128,7 +156,7 @@ private slots:
         frame_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
         frame_->Focar(TFramePagina::FocoDia);
-        QTRY_COMPARE(foco(), frame_->EditDat);
+        QTRY_COMPARE(foco(), frame_->Painel->EditDat);
     }
     void cleanup()
     {
@@ -154,10 +182,10 @@ private slots:
                     m << a.question.text;
             return m;
         };
-        frame_->DBGridEhLancamentos->setEnabled(false);
+        frame_->Grelha->Linhas->setEnabled(false);
         QVERIFY(!frame_->FocarGrelha());
         QCOMPARE(mensagens(), QStringList{QStringLiteral("Erro: TRY GridLancamentos_SetFocus")});
-        frame_->DBGridEhLancamentos->setEnabled(true);
+        frame_->Grelha->Linhas->setEnabled(true);
         QVERIFY(frame_->FocarGrelha());
         QCOMPARE(mensagens().size(), 1);
     }
@@ -166,16 +194,16 @@ private slots:
     {
         teclar({"15", "⏎", "O", "⏎", "5001", "⏎", "211111", "⏎"});
         // While the panel has the focus its labels describe the typed accounts.
-        QCOMPARE(frame_->LabelGer->text(), "Papelaria Central, Lda.");
-        QCOMPARE(frame_->EditDocContrib->text() + frame_->EditDocPais->text(), "509000010PT");
-        QCOMPARE(foco(), frame_->EditVal);
+        QCOMPARE(frame_->Grelha->LabelGer->text(), "Papelaria Central, Lda.");
+        QCOMPARE(frame_->Painel->EditDocContrib->text() + frame_->Painel->EditDocPais->text(), "509000010PT");
+        QCOMPARE(foco(), frame_->Painel->EditVal);
         teclar({"1230.00", "⏎", "20", "⏎"});
-        QCOMPARE(frame_->EditDes->text(), "Venda de mercadorias ");
-        QCOMPARE(frame_->EditDes->cursorPosition(), frame_->EditDes->text().size());
-        QVERIFY(!frame_->EditDes->hasSelectedText());
+        QCOMPARE(frame_->Painel->EditDes->text(), "Venda de mercadorias ");
+        QCOMPARE(frame_->Painel->EditDes->cursorPosition(), frame_->Painel->EditDes->text().size());
+        QVERIFY(!frame_->Painel->EditDes->hasSelectedText());
         teclar({"k+"});
-        QCOMPARE(frame_->EditInt->value(), 5002);
-        QCOMPARE(frame_->LabelGer->text(), "---");
+        QCOMPARE(frame_->Painel->EditInt->value(), 5002);
+        QCOMPARE(frame_->Grelha->LabelGer->text(), "---");
         teclar({"221111", "⏎", "615.00", "⏎", "40", "⏎", "k-"});
         teclar({"221113", "⏎", "61.50", "⏎", "53", "⏎", "k-"});
         teclar({"121", "⏎", "⏎", "⏎", "100.00", "⏎", "Depósito", "k+", "111", "k/"});
@@ -194,15 +222,15 @@ private slots:
         QCOMPARE(comuns, "dia 15 diario 30 data 2019-03-15 erro 0");
         QCOMPARE(linhas(5004, &comuns), (QStringList{"D 100,00 121 Depósito|0", "C 100,00 111 Depósito|0"}));
         QCOMPARE(comuns, "dia 15 diario 30 data 2019-03-15 erro 0");
-        QCOMPARE(frame_->EditInt->value(), 5005);
-        QCOMPARE(foco(), frame_->EditGer);
+        QCOMPARE(frame_->Painel->EditInt->value(), 5005);
+        QCOMPARE(foco(), frame_->Painel->EditGer);
         QVERIFY(modalseam::asked().isEmpty());
         // The day's totals of the current line, all four documents balanced.
-        frame_->CalcularTotaisLancados();
+        frame_->Grelha->CalcularTotaisLancados();
         const Montante debitos = Montante::fromUnidades(
             valorSql("SELECT SUM(MovValor) FROM PLA_MOV WHERE MovMes = 3 AND MovDia = 15 AND MovDeb"));
-        QCOMPARE(frame_->LabelTotLanDebitos->text(), debitos.toDisplayString(2) + " €");
-        QCOMPARE(frame_->LabelTotLanCreditos->text(), debitos.toDisplayString(2) + " €");
+        QCOMPARE(frame_->Grelha->LabelTotLanDebitos->text(), debitos.toDisplayString(2) + " €");
+        QCOMPARE(frame_->Grelha->LabelTotLanCreditos->text(), debitos.toDisplayString(2) + " €");
 
         // The company file, as a user would open it.
         DM->DatabaseFirma.close();
@@ -219,8 +247,8 @@ private slots:
         desequilibrados({{3, 0}});
         QVERIFY(!frame_->Localizar());
         QCOMPARE(valorSql("SELECT MovErro FROM PLA_MOV WHERE MovNint = 0"), 1);
-        QVERIFY(!frame_->SpeedButtonErroSeguinte->isEnabled());
-        QVERIFY(!frame_->SpeedButtonErroAnterior->isEnabled());
+        QVERIFY(!frame_->Grelha->BotaoErroSeguinte->isEnabled());
+        QVERIFY(!frame_->Grelha->BotaoErroAnterior->isEnabled());
     }
 
     // The grid filtered on one number: every document is still judged and marked, and the grid
@@ -228,12 +256,12 @@ private slots:
     void localizarJulgaOFicheiroInteiro()
     {
         desequilibrados({{3, 8001}, {4, 8002}});
-        frame_->EditTextToLocate->setText("8002");
-        frame_->SpTBXRadioGroupProcurarClick(1);
+        frame_->Grelha->NumeroAProcurar->setText("8002");
+        frame_->Grelha->ProcurarNumero(1);
         QVERIFY(frame_->Localizar());
         QCOMPARE(valorSql("SELECT MIN(MovErro) FROM PLA_MOV WHERE MovNint IN (8001, 8002)"), 1);
         QCOMPARE(DM->tbPlaMov->fieldByName("MovNint").asLargeInt(), 8002);
-        QVERIFY(frame_->SpeedButtonErroSeguinte->isEnabled());
+        QVERIFY(frame_->Grelha->BotaoErroSeguinte->isEnabled());
     }
 
     // "Seguinte" from the last wrong document comes back to where it was; "Anterior" finds the
@@ -244,9 +272,9 @@ private slots:
         QVERIFY(frame_->Localizar());
         QVERIFY(DM->tbPlaMov->locate("MovMes;MovNint", {4, 8002}));
         const qint64 aqui = DM->tbPlaMov->rowId();
-        frame_->IrParaErro(2);
+        frame_->Grelha->IrParaErro(2);
         QCOMPARE(DM->tbPlaMov->rowId(), aqui);
-        frame_->IrParaErro(1);
+        frame_->Grelha->IrParaErro(1);
         QCOMPARE(DM->tbPlaMov->fieldByName("MovNint").asLargeInt(), 8001);
         QCOMPARE(DM->tbPlaMov->rowId(), valorSql("SELECT MIN(MovId) FROM PLA_MOV WHERE MovNint = 8001"));
     }
@@ -255,18 +283,18 @@ private slots:
     // judged on the whole file: the number stays and the line is marked.
     void filtroDeNumeroNaoEquilibraODocumento()
     {
-        frame_->EditTextToLocate->setText("5");
-        frame_->SpTBXRadioGroupProcurarClick(1);
+        frame_->Grelha->NumeroAProcurar->setText("5");
+        frame_->Grelha->ProcurarNumero(1);
         QVERIFY(DM->tbPlaMov->filtered());
         EntradaLancamentos &e = frame_->Entrada();
-        e.nint = 8003;
-        e.diario = 30;
-        e.ger = "121";
-        e.valor = Montante::fromInteiro(10);
-        e.des = "Depósito";
-        e.lado = EntradaLancamentos::Debito;
+        e.linha.nint = 8003;
+        e.linha.diario = 30;
+        e.linha.ger = "121";
+        e.linha.valor = Montante::fromInteiro(10);
+        e.linha.des = "Depósito";
+        e.linha.lado = EntradaLancamentos::Debito;
         QVERIFY(e.Lancar());
-        QCOMPARE(e.nint, 8003);
+        QCOMPARE(e.linha.nint, 8003);
         QCOMPARE(valorSql("SELECT MovErro FROM PLA_MOV WHERE MovNint = 8003"), 1);
     }
 
@@ -274,25 +302,61 @@ private slots:
     // field to correct.
     void linhaRecusada()
     {
-        frame_->EditGer->setFocus();
-        QTRY_COMPARE(foco(), frame_->EditGer);
+        frame_->Painel->EditGer->setFocus();
+        QTRY_COMPARE(foco(), frame_->Painel->EditGer);
         teclar({"k+"});
-        QCOMPARE(foco(), frame_->EditInt);
+        QCOMPARE(foco(), frame_->Painel->EditInt);
         QVERIFY(!DM->tbPlaMov->controlsDisabled());
         teclar({"8004", "⏎", "k+"});
-        QCOMPARE(foco(), frame_->EditDia);
+        QCOMPARE(foco(), frame_->Painel->EditDia);
         QVERIFY(!DM->tbPlaMov->controlsDisabled());
         QCOMPARE(valorSql("SELECT COUNT(*) FROM PLA_MOV WHERE MovNint = 8004"), 0);
+    }
+
+    // The panel's fields and the line being typed are one: what is typed in a field is in the
+    // line at once, and a line the typing puts in place shows whole in the fields.
+    void painelLigadoALinha()
+    {
+        PainelEntrada &p = *frame_->Painel;
+        EntradaLancamentos &e = frame_->Entrada();
+        p.EditDat->setValue(12);
+        p.EditInt->setValue(4321);
+        p.EditDia->setCurrentIndex(p.EditDia->findData(30));
+        p.EditGer->setText("6261");
+        p.EditVal->clear();
+        QTest::keyClicks(p.EditVal, "12,34");
+        p.EditDes->setText("Renda");
+        p.EditAna->setText("911");
+        p.EditCus->setText("012");
+        p.EditDC->setCurrentIndex(EntradaLancamentos::Credito);
+        p.EditDocData->clear();
+        QTest::keyClicks(p.EditDocData, "05/03/2019");
+        p.EditDocContrib->setText("509000010");
+        p.EditDocPais->setText("PT");
+        QCOMPARE(texto(e.linha), "12|4321|30|6261|12,34|Renda|911|012|1|2019-03-05|509000010|PT");
+
+        LinhaEmEdicao outra;
+        outra.dia = 20;
+        outra.nint = 77;
+        outra.diario = 10;
+        outra.ger = "121";
+        outra.valor = Montante::fromInteiro(5);
+        outra.des = "Outra";
+        outra.lado = EntradaLancamentos::Debito;
+        outra.dataDocumento = QDate(2019, 3, 20);
+        e.Substituir(outra);
+        QCOMPARE(texto(mostrada(p)), texto(outra));
+        QCOMPARE(texto(e.linha), texto(outra));
     }
 
     // The number search takes digits only, pasted text included.
     void procuraSoDigitos()
     {
-        frame_->EditTextToLocate->clear();
-        frame_->EditTextToLocate->insert("5 OR 1=1");
-        QCOMPARE(frame_->EditTextToLocate->text(), QString());
-        frame_->EditTextToLocate->insert("57");
-        QCOMPARE(frame_->EditTextToLocate->text(), "57");
+        frame_->Grelha->NumeroAProcurar->clear();
+        frame_->Grelha->NumeroAProcurar->insert("5 OR 1=1");
+        QCOMPARE(frame_->Grelha->NumeroAProcurar->text(), QString());
+        frame_->Grelha->NumeroAProcurar->insert("57");
+        QCOMPARE(frame_->Grelha->NumeroAProcurar->text(), "57");
     }
 
     // Amending and deleting take lines of the current period only.
@@ -321,9 +385,9 @@ private slots:
         TEfeitosSeleccao ef = EfeitosExemplo(3);
         ef.bloqueado = true;
         frame_->Repor(ef);
-        QVERIFY(!frame_->PainelCampos->isVisible());
-        QVERIFY(frame_->LabelBloqueado->isVisible());
-        QVERIFY(!frame_->BtnEmendarDoc->isEnabled());
+        QVERIFY(!frame_->Painel->painel->isVisible());
+        QVERIFY(frame_->Painel->AvisoBloqueado->isVisible());
+        QVERIFY(!frame_->Grelha->BotaoEmendar->isEnabled());
         frame_->botoesDosLancamentos(2);
         QCOMPARE(modalseam::asked().size(), 1);
         QVERIFY(modalseam::asked().first().question.text.startsWith("O Mês seleccionado está bloqueado."));

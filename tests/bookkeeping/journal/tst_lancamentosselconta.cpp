@@ -67,7 +67,7 @@ private slots:
         // Enter on the grid chooses.
         mostrar(*p_, [] {
             irPara(DM->tbSelPlaGer, "6241");
-            QTest::keyClick(FormLancamentosSelConta->DBGridEh_SelPlaGer->view(), Qt::Key_Return);
+            QTest::keyClick(FormLancamentosSelConta->GrelhaGeral->view(), Qt::Key_Return);
         });
         QCOMPARE(p_->Codigo, QString("6241"));
         QCOMPARE(p_->ContaAna, QString("923"));
@@ -98,7 +98,7 @@ private slots:
         // Escape from the grid cancels.
         mostrar(*p_, [] {
             irPara(DM->tbSelPlaGer, "6241");
-            QTest::keyClick(FormLancamentosSelConta->DBGridEh_SelPlaGer->view(), Qt::Key_Escape);
+            QTest::keyClick(FormLancamentosSelConta->GrelhaGeral->view(), Qt::Key_Escape);
         }, &aberto);
         QVERIFY(!aberto);
         QVERIFY(p_->ContaAna.isEmpty());
@@ -216,7 +216,7 @@ private slots:
         bool descricao = false;
         mostrar(*p_, [&] {
             vista = DM->tbSelPlaGer->fieldByName("PlaDes").asString();
-            descricao = FormLancamentosSelConta->RadioGroupGerDescricao->isChecked();
+            descricao = FormLancamentosSelConta->OrdemGeralDescricao->isChecked();
         });
         QCOMPARE(vista, primeira);
         QVERIFY(descricao);
@@ -227,7 +227,7 @@ private slots:
         QString seguinte;
         mostrar(*p_, [&] { seguinte = contaActual(); });
         QCOMPARE(seguinte, QString("21"));
-        QVERIFY(p_->RadioGroupGerConta->isChecked());
+        QVERIFY(p_->OrdemGeralConta->isChecked());
     }
 
     void novaContaSemEditor()
@@ -272,7 +272,7 @@ private slots:
             FormLancamentosSelConta->NovaConta(1);
             aberto = FormLancamentosSelConta->isVisible();
             posicionado = contaActual();
-            ordemConta = FormLancamentosSelConta->RadioGroupGerConta->isChecked();
+            ordemConta = FormLancamentosSelConta->OrdemGeralConta->isChecked();
             FormLancamentosSelConta->btnSeleccionarClick();
         });
         Registo().Limpar();
@@ -325,9 +325,9 @@ private slots:
         QFETCH(bool, italico);
         DataGridStyle s;
         if (plano)
-            TFormLancamentosSelConta::DBGridEh_SelPla_GetCellParams(tipoOuCampo, s);
+            TFormLancamentosSelConta::EstiloDaConta(tipoOuCampo, s);
         else
-            TFormLancamentosSelConta::DBGridEh_SelTabLanColumnsGetCellParams(tipoOuCampo, automatico, taxa, iva50, QColor(10, 20, 30), s);
+            TFormLancamentosSelConta::EstiloDoTipoDoc(tipoOuCampo, automatico, taxa, iva50, QColor(10, 20, 30), s);
         QCOMPARE(s.background, fundo);
         QCOMPARE(s.foreground, texto);
         QCOMPARE(s.font.has_value() && s.font->italic(), italico);
@@ -343,7 +343,7 @@ private slots:
         mostrar(*p_, [&] {
             FormLancamentosSelConta->CheckBoxTrocaDescri->setChecked(true);
             FormLancamentosSelConta->CheckBoxTrocaDescriClick();
-            TDataSetModel *m = FormLancamentosSelConta->DBGridEh_SelTabLan->dataSetModel();
+            TDataSetModel *m = FormLancamentosSelConta->GrelhaTiposDoc->dataSetModel();
             comentVisivel = m->columnOfField("LanComent") >= 0;
             descriVisivel = m->columnOfField("LanDescri") >= 0;
         });
@@ -351,7 +351,7 @@ private slots:
         QVERIFY(descriVisivel);
         // Each show starts on the comment column.
         mostrar(*p_, [&] {
-            TDataSetModel *m = FormLancamentosSelConta->DBGridEh_SelTabLan->dataSetModel();
+            TDataSetModel *m = FormLancamentosSelConta->GrelhaTiposDoc->dataSetModel();
             comentVisivel = m->columnOfField("LanComent") >= 0;
         });
         QVERIFY(comentVisivel);

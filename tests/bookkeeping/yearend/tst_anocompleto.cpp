@@ -222,22 +222,22 @@ void TstAnoCompleto::anoCompleto()
     const auto lancarDocumento = [&](int mes, int dia, int diario, const QString &descricao, const QList<Linha> &linhas,
                                      const QString &pais = {}, const QString &contrib = {}) {
         entrada.Repor(mes, 2025, dia, DataDoPeriodo(2025, mes, dia));
-        entrada.dia = dia;
+        entrada.linha.dia = dia;
         entrada.DiaMudou();
-        entrada.nint = numero;
-        entrada.diario = diario;
-        entrada.des = descricao;
+        entrada.linha.nint = numero;
+        entrada.linha.diario = diario;
+        entrada.linha.des = descricao;
         for (const Linha &l : linhas) {
-            entrada.pais = pais;
-            entrada.contrib = contrib;
-            entrada.ger = l.conta;
-            entrada.valor = *Montante::parse(l.valor);
-            entrada.lado = l.debito ? EntradaLancamentos::Debito : EntradaLancamentos::Credito;
+            entrada.linha.pais = pais;
+            entrada.linha.contrib = contrib;
+            entrada.linha.ger = l.conta;
+            entrada.linha.valor = *Montante::parse(l.valor);
+            entrada.linha.lado = l.debito ? EntradaLancamentos::Debito : EntradaLancamentos::Credito;
             if (!entrada.Lancar())
                 return false;
         }
         // A balanced document moves the number on.
-        if (entrada.nint != numero + 1)
+        if (entrada.linha.nint != numero + 1)
             return false;
         ++numero;
         return true;

@@ -835,12 +835,12 @@ private slots:
         EntradaLancamentos entrada(gravacao, servicos);
         const auto lancar = [&entrada](qint64 nint) {
             entrada.Repor(12, 2019, 31, QDate(2019, 12, 31));
-            entrada.nint = nint;
-            entrada.diario = 30;
-            entrada.ger = QStringLiteral("121");
-            entrada.valor = *Montante::parse("10.00");
-            entrada.des = QStringLiteral("Correcção tardia");
-            entrada.lado = EntradaLancamentos::Debito;
+            entrada.linha.nint = nint;
+            entrada.linha.diario = 30;
+            entrada.linha.ger = QStringLiteral("121");
+            entrada.linha.valor = *Montante::parse("10.00");
+            entrada.linha.des = QStringLiteral("Correcção tardia");
+            entrada.linha.lado = EntradaLancamentos::Debito;
             return entrada.Lancar();
         };
         AlteracaoLancamentos alteracao(firma(), 10);

@@ -30,7 +30,7 @@ private slots:
         QVERIFY(OpenAllTables());
         QVERIFY(DM->DatabaseComum.connected() && DM->DatabaseFirma.connected());
         for (TDataSet *ds : QList<TDataSet *>{DM->tbFirmas, DM->tbUsers, DM->tbTabPaises, DM->tbPlaGer, DM->tbPlaMov,
-                                              DM->tbSelPlaCus, DM->tbPlaGerLanca, DM->tbTabTaxoS, DM->tbPlaTaxoM})
+                                              DM->tbSelPlaCus, DM->tbTabTaxoS, DM->tbPlaTaxoM})
             QVERIFY(ds->active());
         QVERIFY(!DM->tbCONTROL->active());
         QVERIFY(!DM->tbPlaCONTROL->active());

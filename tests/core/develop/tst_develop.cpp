@@ -53,7 +53,7 @@ private slots:
         QVERIFY(AbrirFirmaExemplo(*amb_, true));
         DM->tbPlaAna->close();
         DM->tbSelPlaCus->close();
-        QVERIFY(DM->tbPlaGer->active() && DM->tbPlaMov->active() && !DM->QueryLanca->active());
+        QVERIFY(DM->tbPlaGer->active() && DM->tbPlaMov->active() && !DM->QueryMapas->active());
         DM->tbPlaGer->disableControls();
         DM->tbPlaCONTROL->disableControls();
         DM->tbPlaMov->setIndexName(QStringLiteral("ixMovCon"));
@@ -69,10 +69,8 @@ private slots:
         QStringList esperadas{QString(25, QChar('-'))};
         for (const auto &[ds, linha] : std::initializer_list<std::pair<TDataSet *, QString>>{
                  {DM->tbPlaGer, "+ tbPlaGer      Active"}, {DM->tbPlaCus, "+ tbPlaCus      Active"},
-                 {DM->tbPlaMov, "+ tbPlaMov      Active"}, {DM->tbPlaGerLanca, "+ tbPlaGerLanca Active"},
-                 {DM->tbPlaAnaLanca, "+ tbPlaAnaLanca Active"}, {DM->tbPlaCusLanca, "+ tbPlaCusLanca Active"},
-                 {DM->tbSelPlaGer, "+ tbSelPlaGer   Active"}, {DM->tbSelPlaAna, "+ tbSelPlaAna   Active"},
-                 {DM->QueryFirmas, "- QueryFirmas   Active"}})
+                 {DM->tbPlaMov, "+ tbPlaMov      Active"}, {DM->tbSelPlaGer, "+ tbSelPlaGer   Active"},
+                 {DM->tbSelPlaAna, "+ tbSelPlaAna   Active"}, {DM->QueryFirmas, "- QueryFirmas   Active"}})
             if (ds->active())
                 esperadas << linha;
         QVERIFY(esperadas.size() > 4);

@@ -235,9 +235,10 @@ private slots:
         QTest::newRow("12") << 12 << -1 << 3 << QStringList{"FramePlanos:tab 2", "FramePlanos:tab 2"};
         QTest::newRow("13") << 13 << -1 << 3 << QStringList{"FramePlanos:tab 3", "FramePlanos:tab 3"};
         QTest::newRow("41") << 41 << -1 << 2
-                            << QStringList{"FrameLancamentos:tab 1", "FrameLancamentos:foco 3", "FrameLancamentos:tab 1",
-                                           "FrameLancamentos:foco 4"};
-        QTest::newRow("42") << 42 << -1 << 2 << QStringList{"FrameLancamentos:tab 2", "FrameLancamentos:tab 2"};
+                            << QStringList{"FrameLancamentos:entrou", "FrameLancamentos:tab 1", "FrameLancamentos:foco 3",
+                                           "FrameLancamentos:tab 1", "FrameLancamentos:foco 4"};
+        QTest::newRow("42") << 42 << -1 << 2
+                            << QStringList{"FrameLancamentos:entrou", "FrameLancamentos:tab 2", "FrameLancamentos:tab 2"};
         QTest::newRow("51 new year") << 51 << -1 << 1 << regressoFirmas("FormFimDeAnoNovo");
         QTest::newRow("52") << 52 << -1 << 1 << regressoFirmas("FormFimDeAnoTransferencias811");
         QTest::newRow("53") << 53 << -1 << 1 << regressoFirmas("FormFimDeAnoTransferencias818");
@@ -247,9 +248,11 @@ private slots:
         QTest::newRow("91") << 91 << -1 << 3 << QStringList{"fmBackupsTBX pagina 7 painel visivel barra visivel"};
         QTest::newRow("92") << 92 << -1 << 3 << regressoAnterior("FormIndexar");
         QTest::newRow("97") << 97 << -1 << 3 << regressoAnterior("FormTabUsers");
-        QTest::newRow("111 0") << 111 << 0 << 2 << QStringList{"FrameLancamentos:tab 1", "FrameLancamentos:foco 4"};
-        QTest::newRow("111 1") << 111 << 1 << 2 << QStringList{"FrameLancamentos:tab 1", "FrameLancamentos:erros"};
-        QTest::newRow("111 3") << 111 << 3 << 2 << QStringList{"FrameLancamentos:tab 2"};
+        QTest::newRow("111 0") << 111 << 0 << 2
+                               << QStringList{"FrameLancamentos:entrou", "FrameLancamentos:tab 1", "FrameLancamentos:foco 4"};
+        QTest::newRow("111 1") << 111 << 1 << 2
+                               << QStringList{"FrameLancamentos:entrou", "FrameLancamentos:tab 1", "FrameLancamentos:erros"};
+        QTest::newRow("111 3") << 111 << 3 << 2 << QStringList{"FrameLancamentos:entrou", "FrameLancamentos:tab 2"};
         QTest::newRow("112 2") << 112 << 2 << 3 << QStringList{"FramePlanos:tab 3"};
         QTest::newRow("113 0") << 113 << 0 << 4 << QStringList{"FrameTabelas:tab 1"};
         QTest::newRow("113 2") << 113 << 2 << 4 << QStringList{"FrameTabelas:tab 9"};
@@ -264,7 +267,8 @@ private slots:
         QTest::newRow("133 4") << 133 << 4 << 3 << QStringList{"FormMapaRecapitulativo " + p3};
         QTest::newRow("141 0") << 141 << 0 << 3 << QStringList{"fmBackupsTBX pagina 7 painel visivel barra visivel"};
         QTest::newRow("141 1") << 141 << 1 << 3 << regressoAnterior("FormIndexar");
-        QTest::newRow("141 2") << 141 << 2 << 2 << QStringList{"FrameLancamentos:tab 1", "FrameLancamentos:erros"};
+        QTest::newRow("141 2") << 141 << 2 << 2
+                               << QStringList{"FrameLancamentos:entrou", "FrameLancamentos:tab 1", "FrameLancamentos:erros"};
         QTest::newRow("142 2") << 142 << 2 << 3 << regressoAnterior("FormTabUsers");
         QTest::newRow("143 1") << 143 << 1 << 3 << QStringList{"FormExportarDefir " + p3};
         QTest::newRow("144 2") << 144 << 2 << 3 << QStringList{"FormImportarDumtaviro " + p3};

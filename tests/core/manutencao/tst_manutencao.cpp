@@ -522,7 +522,7 @@ private slots:
         QCOMPARE(Form1->PaginaActual(), int(TForm1::PagLancamentos));
         auto *diario = dynamic_cast<TFrameLancamentos *>(Form1->FrameLancamentos);
         QVERIFY(diario);
-        DataGrid *grelha = diario->DBGridEhLancamentos;
+        DataGrid *grelha = diario->Grelha->Linhas;
         QList<qint64> meses;   // of the rows numbered 5001
         for (int row = 0; row < grelha->model()->rowCount(); ++row)
             if (grelha->storedValue(row, QStringLiteral("MovNint")).toInt64() == 5001)

@@ -1,0 +1,100 @@
+#include "bookkeeping/journal/documentocorrente.h"
+
+#include "core/app/periodos.h"
+#include "core/data/colunasplanos.h"
+#include "core/data/saldodocumento.h"
+#include "platform/db/db.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+bool temLinha(const TDataSet &ds) { return ds.active() && !(ds.eof() && ds.bof()); }
+
+QString campo(TTable &t, const char *nome) { return t.fieldByName(QString::fromLatin1(nome)).asString(); }
+
+} // namespace
+
+DocumentoCorrente::DocumentoCorrente(TTable &movimentos, TDatabase &firma, TDatabase &comum, QObject *parent)
+    : QObject(parent), mov_(movimentos), firma_(firma), comum_(comum)
+{
+    connect(&mov_, &TDataSet::recordChanged, this, [this] {
+        if (paginaVisivel())
+            ActualizarLinha();
+    });
+}
+
+void DocumentoCorrente::diarioEData()
+{
+    const DbValue des = comum_.connected()
+        ? comum_.selectValue(QStringLiteral("SELECT DiaDes FROM Tab_Diarios WHERE DiaCod = ?"),
+                             {mov_.fieldByName(QStringLiteral("MovDiario")).asInteger()})
+        : DbValue();
+    info_.diario = des.toString();
+    // The opening and the closing periods have no month of their own: the year's first or last day.
+    const QDate d = DataDoPeriodo(ano(), mov_.fieldByName(QStringLiteral("MovMes")).asInteger(),
+                                  mov_.fieldByName(QStringLiteral("MovDia")).asInteger());
+    info_.data = QStringLiteral("Data: ") + (d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("---"));
+}
+
+void DocumentoCorrente::dataDocumento()
+{
+    const QDate d = mov_.fieldByName(QStringLiteral("MovDataDoc")).asDate();
+    if (!d.isValid() || d.year() < 2000) {
+        info_.documento = QStringLiteral("---");
+        return;
+    }
+    info_.documento = d.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString contrib = campo(mov_, "MovContrib");
+    if (!contrib.isEmpty())
+        info_.documento += QStringLiteral("   ") + campo(mov_, "MovPais") + QLatin1Char(' ') + contrib;
+}
+
+void DocumentoCorrente::ActualizarLinha()
+{
+    if (!temLinha(mov_))
+        return;
+    const std::pair chave{mov_.fieldByName(QStringLiteral("MovMes")).asInteger(),
+                          mov_.fieldByName(QStringLiteral("MovNint")).asLargeInt()};
+    if (documento_ != chave && !mov_.controlsDisabled())
+        ActualizarDocumento();
+
+    const auto descricao = [this](Plano plano, const char *movCol) {
+        const QString conta = campo(mov_, movCol);
+        if (conta.isEmpty())
+            return QString();
+        const ColunasPlano &p = colunasPlano(plano);
+        return firma_
+            .selectValue(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                             .arg(QLatin1String(p.descricao().campo), QLatin1String(p.tabela), QLatin1String(p.conta().campo)),
+                         {conta})
+            .toString()
+            .remove(QRegularExpression(QStringLiteral("^\\s+")));
+    };
+    info_.descGeral = descricao(Plano::Geral, "MovCon");
+    info_.descAnalitica = descricao(Plano::Analitico, "MovAna");
+    info_.descCusto = descricao(Plano::CentroCusto, "MovCus");
+    dataDocumento();
+    diarioEData();
+    emit mudou(info_);
+}
+
+void DocumentoCorrente::ActualizarDocumento()
+{
+    if (!temLinha(mov_))
+        return;
+    const int mes = mov_.fieldByName(QStringLiteral("MovMes")).asInteger();
+    const qint64 nint = mov_.fieldByName(QStringLiteral("MovNint")).asLargeInt();
+    documento_ = {mes, nint};
+    const SaldoDocumento saldo = saldoDocumento(firma_, mes, nint);
+    diarioEData();
+    const QString em = QStringLiteral("Em ") + info_.data.mid(QStringLiteral("Data: ").size());
+    info_.documentoMudou = info_.totais != em;
+    info_.totais = em;
+    info_.totDebitos = saldo.debitos;
+    info_.totCreditos = saldo.creditos;
+    info_.porLancar = saldo.porLancar();
+    info_.desequilibrado = !info_.porLancar.arredondado(2).isZero();
+    dataDocumento();
+    emit mudou(info_);
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The journal page's new-document panel: the twelve fields bound once to the line
+// EntradaLancamentos types, the keys that drive the typing (Enter, the keypad's "+", "-" and "/",
+// Ctrl+Ins) and the notice that hides the fields in a locked period.
+#include "bookkeeping/journal/camposdocumento.h"
+
+#include <QGroupBox>
+
+class QKeyEvent;
+struct TEfeitosSeleccao;
+
+class PainelEntrada : public QGroupBox, public CamposDocumento {
+    Q_OBJECT
+public:
+    // `pagina`: the page the panel is on; its keys and focus are heard while it is on screen.
+    PainelEntrada(EntradaLancamentos &entrada, const QWidget &pagina, QWidget *parent = nullptr);
+    ~PainelEntrada() override;
+
+    QLabel *AvisoBloqueado;
+
+    // The journals, the days and the dates of a company selection, an empty line; the fields hide
+    // behind the notice when the period is locked.
+    void Repor(const TEfeitosSeleccao &efeitos);
+    bool Bloqueado() const { return bloqueado_; }
+    // The focus is in the fields: the page's labels describe the typed accounts.
+    bool TemFoco() const { return noPainel_; }
+    // The day field, its text selected; nothing in a locked period.
+    void FocarDia();
+
+signals:
+    void focoMudou(bool noPainel);
+    // The typing changed the line or its labels, now shown.
+    void linhaMudou();
+    // The user chose another journal.
+    void diarioEscolhido();
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void entrou(QObject *o);
+    void saiu(EntradaLancamentos::Campo campo);
+    bool tecla(EntradaLancamentos::Campo campo, const QKeyEvent &k);
+
+    EntradaLancamentos &entrada_;
+    const QWidget &pagina_;
+    bool bloqueado_ = false;
+    bool noPainel_ = false;
+};
