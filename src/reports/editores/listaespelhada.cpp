@@ -84,3 +84,8 @@ void ListaEspelhada::seguirTabela()
     }
     lista_->enableControls();
 }
+
+ListaEspelhada::~ListaEspelhada()
+{
+    lista_->blockSignals(true);
+}
