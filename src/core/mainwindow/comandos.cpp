@@ -1,6 +1,7 @@
 #include "core/mainwindow/comandos.h"
 
 #include <algorithm>
+#include <type_traits>
 
 bool TComandos::Registar(const QString &subsistema, const Comando &c, const QString &lugar, bool separador)
 {
@@ -61,38 +62,39 @@ QList<int> TComandos::Ids() const
     return ids;
 }
 
+namespace {
+
+// The values of the registrations that `incluir` keeps, in the order they were registered.
+template <typename Registos, typename F>
+auto valores(const Registos &registos, F incluir)
+{
+    QList<std::decay_t<decltype(registos.first().valor)>> l;
+    for (const auto &r : registos)
+        if (incluir(r.valor))
+            l << r.valor;
+    return l;
+}
+
+} // namespace
+
 QList<Entrada> TComandos::Entradas(const QString &lugar) const
 {
-    QList<Entrada> l;
-    for (const auto &e : entradas_)
-        if (e.valor.lugar == lugar)
-            l << e.valor;
-    return l;
+    return valores(entradas_, [&lugar](const Entrada &e) { return e.lugar == lugar; });
 }
 
 QList<Entrada> TComandos::TodasAsEntradas() const
 {
-    QList<Entrada> l;
-    for (const auto &e : entradas_)
-        l << e.valor;
-    return l;
+    return valores(entradas_, [](const Entrada &) { return true; });
 }
 
 QList<ItemPainel> TComandos::Itens(int grupo) const
 {
-    QList<ItemPainel> l;
-    for (const auto &i : itens_)
-        if (i.valor.grupo == grupo)
-            l << i.valor;
-    return l;
+    return valores(itens_, [grupo](const ItemPainel &i) { return i.grupo == grupo; });
 }
 
 QList<ItemPainel> TComandos::TodosOsItens() const
 {
-    QList<ItemPainel> l;
-    for (const auto &i : itens_)
-        l << i.valor;
-    return l;
+    return valores(itens_, [](const ItemPainel &) { return true; });
 }
 
 TComandos &Comandos()

@@ -9,6 +9,8 @@ TDataSetModel::TDataSetModel(TDataSet *dataSet, QObject *parent) : QAbstractTabl
         connect(ds_, &TDataSet::dataSetChanged, this, &TDataSetModel::resetFromDataSet);
         connect(ds_, &TDataSet::recordChanged, this, &TDataSetModel::currentRecordChanged);
         connect(ds_, &TDataSet::stateChanged, this, &TDataSetModel::dataSetStateChanged);
+        // A dataset closes quietly when it is destroyed: the model empties itself here instead.
+        connect(ds_, &QObject::destroyed, this, &TDataSetModel::resetFromDataSet);
     }
     resetFromDataSet();
 }

@@ -77,7 +77,12 @@ bool onlyBlanks(QByteArrayView text)
 
 TQuery::TQuery(TDatabase *db, QObject *parent) : TDataSet(db, parent), d(std::make_unique<Impl>()) {}
 
-TQuery::~TQuery() { close(); }
+TQuery::~TQuery()
+{
+    // Closing as it goes tells no one: its listeners may be half destroyed with the same parent.
+    blockSignals(true);
+    close();
+}
 
 void TQuery::setSQL(const QString &sql)
 {

@@ -98,7 +98,12 @@ TTable::TTable(TDatabase *db, const QString &tableName, QObject *parent)
 {
 }
 
-TTable::~TTable() { close(); }
+TTable::~TTable()
+{
+    // As a query: the close at the end tells no one.
+    blockSignals(true);
+    close();
+}
 
 void TTable::setTableName(const QString &name)
 {

@@ -84,8 +84,3 @@ void ListaEspelhada::seguirTabela()
     }
     lista_->enableControls();
 }
-
-ListaEspelhada::~ListaEspelhada()
-{
-    lista_->blockSignals(true);
-}

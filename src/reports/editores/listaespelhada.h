@@ -19,9 +19,6 @@ public:
     // left where it is (its page follows the list its own way).
     ListaEspelhada(TTable &tabela, const QString &sql, const QStringList &chave, const QString &colunaId = QString(),
                    QObject *parent = nullptr);
-    // The list closes as it goes without telling anyone: its listeners (the page's widgets) may be
-    // half destroyed already.
-    ~ListaEspelhada() override;
 
     TQuery *Lista() const { return lista_; }
     TTable *Tabela() const { return tabela_; }

@@ -19,8 +19,8 @@
 #include "bookkeeping/yearend/tformfimdeanotransferencias.h"
 #include "bookkeeping/yearend/transferencias.h"
 #include "core/firmas/firmasfixture.h"
+#include "ajudapedida.h"
 #include "interchange/imports/execucao_importacao.h"
-#include "platform/sys/desktopseam.h"
 #include "platform/ui/notesmemo.h"
 
 #include <QApplication>
@@ -289,22 +289,14 @@ private slots:
     // Each window's help button opens the window's own section of the help.
     void ajudaDeCadaJanela()
     {
-        QStringList topicos;
-        desktopseam::setHandler([&topicos](const desktopseam::Request &r) {
-            if (r.kind == desktopseam::Request::Help)
-                topicos << r.topic;
-            return true;
-        });
-        struct Fim {
-            ~Fim() { desktopseam::setHandler({}); }
-        } fim;
+        testsupport::AjudaPedida ajuda;
         TFormFimDeAnoTransferencias811 t811;
         TFormFimDeAnoTransferencias818 t818;
         TFormFimDeAnoNovo novo;
         TFormFimDeAnoSaldos saldos;
         for (TJanelaFimDeAno *j : std::initializer_list<TJanelaFimDeAno *>{&t811, &t818, &novo, &saldos})
             j->btnAjuda->click();
-        QCOMPARE(topicos, QStringList({"TransferenciasParaClasse8", "TransferenciasParaClasse8", "AberturaDoNovoAno",
+        QCOMPARE(ajuda.topicos, QStringList({"TransferenciasParaClasse8", "TransferenciasParaClasse8", "AberturaDoNovoAno",
                                        "TransferenciasDeSaldos"}));
     }
 

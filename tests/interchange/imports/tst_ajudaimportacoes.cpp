@@ -5,7 +5,7 @@
 #include "interchange/imports/formimportarmov.h"
 #include "interchange/imports/formimportarmovap.h"
 #include "interchange/saftfaturacao/formimportarsaftpt.h"
-#include "platform/sys/desktopseam.h"
+#include "ajudapedida.h"
 
 #include <QPushButton>
 #include <QtTest>
@@ -37,20 +37,12 @@ private slots:
         QFETCH(QString, topico);
         AmbienteDM amb;
         QVERIFY(AbrirFirmaExemplo(amb, true));
-        QStringList abertos;
-        desktopseam::setHandler([&abertos](const desktopseam::Request &r) {
-            if (r.kind == desktopseam::Request::Help)
-                abertos << r.topic;
-            return true;
-        });
-        struct Repor {
-            ~Repor() { desktopseam::setHandler({}); }
-        } repor;
+        testsupport::AjudaPedida ajuda;
         auto [j, botao] = janela();
         QVERIFY(botao && botao->parentWidget());
         QVERIFY(j->isAncestorOf(botao));
         botao->click();
-        QCOMPARE(abertos, QStringList{topico});
+        QCOMPARE(ajuda.topicos, QStringList{topico});
     }
 };
 

@@ -1256,6 +1256,22 @@ private slots:
         QCOMPARE(model.currentRow(), 0);
     }
 
+    // A dataset destroyed while open tells no one as it closes (its listeners may be half destroyed
+    // with it); a model on it empties itself all the same.
+    void destroyedOpenTellsNoOne()
+    {
+        auto t = contas(a_.get());
+        TDataSetModel model(t.get());
+        QCOMPARE(model.rowCount(), 3);
+        int avisos = 0;
+        connect(t.get(), &TDataSet::dataSetChanged, this, [&avisos] { ++avisos; });
+        connect(t.get(), &TDataSet::stateChanged, this, [&avisos] { ++avisos; });
+        t.reset();
+        QCOMPARE(avisos, 0);
+        QCOMPARE(model.rowCount(), 0);
+        QVERIFY(!model.dataSet());
+    }
+
     // Another workstation holds the file's write lock: a schema read, an open, a copy say -13
     // (never "no such table", never an empty list), and work again once it lets go.
     void schemaReadsUnderLock_data()

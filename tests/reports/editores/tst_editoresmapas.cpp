@@ -8,7 +8,7 @@
 #include "core/data/dmfixture.h"
 #include "core/dialogs/formavisored.h"
 #include "core/mainwindow/tform1.h"
-#include "platform/sys/desktopseam.h"
+#include "ajudapedida.h"
 #include "platform/ui/datacheckbox.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/datamemo.h"
@@ -77,15 +77,9 @@ void recomecarPerguntas()
 // The help topic a button asks of the desktop.
 QString ajudaPedida(QPushButton *botao)
 {
-    QString topico;
-    desktopseam::setHandler([&topico](const desktopseam::Request &r) {
-        if (r.kind == desktopseam::Request::Help)
-            topico = r.topic;
-        return true;
-    });
+    testsupport::AjudaPedida ajuda;
     botao->click();
-    desktopseam::setHandler({});
-    return topico;
+    return ajuda.topicos.value(ajuda.topicos.size() - 1);
 }
 
 } // namespace
