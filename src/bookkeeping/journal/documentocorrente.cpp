@@ -3,6 +3,7 @@
 #include "core/app/periodos.h"
 #include "core/data/colunasplanos.h"
 #include "core/data/saldodocumento.h"
+#include "core/data/sessaofirma.h"
 #include "platform/db/db.h"
 
 #include <QRegularExpression>
@@ -32,7 +33,7 @@ void DocumentoCorrente::diarioEData()
         : DbValue();
     info_.diario = des.toString();
     // The opening and the closing periods have no month of their own: the year's first or last day.
-    const QDate d = DataDoPeriodo(ano(), mov_.fieldByName(QStringLiteral("MovMes")).asInteger(),
+    const QDate d = DataDoPeriodo(SessaoFirma::Actual().Ano(), mov_.fieldByName(QStringLiteral("MovMes")).asInteger(),
                                   mov_.fieldByName(QStringLiteral("MovDia")).asInteger());
     info_.data = QStringLiteral("Data: ") + (d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("---"));
 }

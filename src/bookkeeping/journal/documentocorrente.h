@@ -32,9 +32,8 @@ public:
     // `movimentos`: the journal grid's cursor over PLA_MOV of `firma`; `comum` holds the journals.
     DocumentoCorrente(TTable &movimentos, TDatabase &firma, TDatabase &comum, QObject *parent = nullptr);
 
-    // The company-year of the dates, and whether the page is on screen: the grid's moves are
-    // followed only then.
-    std::function<int()> ano = [] { return 0; };
+    // Whether the page is on screen: the grid's moves are followed only then. The dates are of
+    // the session's year.
     std::function<bool()> paginaVisivel = [] { return false; };
 
     const InformacaoDocumento &Informacao() const { return info_; }

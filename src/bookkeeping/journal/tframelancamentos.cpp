@@ -42,7 +42,6 @@ TFrameLancamentos::TFrameLancamentos(QWidget *parent) : QWidget(parent)
     automatizados_->somErro = [] { PlaySoundErro(); };
     vista_ = std::make_unique<VistaDiario>(*DM->tbPlaMov, DM->DatabaseFirma);
     documento_ = std::make_unique<DocumentoCorrente>(*DM->tbPlaMov, DM->DatabaseFirma, DM->DatabaseComum);
-    documento_->ano = [] { return SessaoFirma::Actual().Ano(); };
     documento_->paginaVisivel = [] { return Form1 && Form1->isVisible() && Form1->PaginaActual() == TForm1::PagLancamentos; };
 
     auto *l = new QVBoxLayout(this);

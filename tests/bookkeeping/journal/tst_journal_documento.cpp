@@ -6,6 +6,7 @@
 #include "bookkeeping/journal/vistadiario.h"
 #include "bookkeeping/posting/verificacao_documentos.h"
 #include "core/data/dmfixture.h"
+#include "core/data/sessaofirma.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -17,8 +18,8 @@ class TstJournalDocumento : public QObject {
     // The page's labels over the grid's cursor, as if the page were on screen.
     static std::unique_ptr<DocumentoCorrente> documento(int ano)
     {
+        SessaoFirma::Actual().Lembrar(-1, ano);
         auto d = std::make_unique<DocumentoCorrente>(*DM->tbPlaMov, DM->DatabaseFirma, DM->DatabaseComum);
-        d->ano = [ano] { return ano; };
         d->paginaVisivel = [] { return true; };
         return d;
     }
