@@ -49,6 +49,9 @@ TPainelDadosFirma::TPainelDadosFirma(bool notas, QWidget *parent) : QWidget(pare
     EditTaxoType->bind(DM->tbFirmas, QStringLiteral("FirTaxoType"));
     for (QComboBox *c : {static_cast<QComboBox *>(EditPais), static_cast<QComboBox *>(EditTaxoType)})
         connect(c, QOverload<int>::of(&QComboBox::activated), this, &TPainelDadosFirma::alterado);
+    // Tab follows the rows: the country sits under the locality, before the tax number.
+    setTabOrder(EditCodPostal, EditPais);
+    setTabOrder(EditPais, EditContrib);
 
     auto par = [this](QWidget *a, const QString &rotulo, QWidget *b) {
         auto *w = new QWidget(this);
@@ -74,6 +77,7 @@ TPainelDadosFirma::TPainelDadosFirma(bool notas, QWidget *parent) : QWidget(pare
         m->setObjectName(QLatin1String(nome));
         m->bind(ds, QLatin1String(campo));
         m->setFixedHeight(60);
+        m->setTabChangesFocus(true);
         connect(m, &QPlainTextEdit::textChanged, this, [this, m] {
             if (m->hasFocus())
                 emit alterado();

@@ -60,6 +60,7 @@ TFormFirmaNova::TFormFirmaNova(QWidget *parent) : QDialog(parent)
     EditComentAno = new QPlainTextEdit(painelDetalhes);
     EditComentAno->setObjectName(QStringLiteral("EditComentAno"));
     EditComentAno->setFixedHeight(50);
+    EditComentAno->setTabChangesFocus(true);
     auto *notas = new QFormLayout;
     notas->addRow(QStringLiteral("Notas do ano"), EditComentAno);
     dl->addLayout(notas);

@@ -10,6 +10,7 @@
 #include "platform/ui/datacheckbox.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dataedit.h"
+#include "platform/ui/datalookupcombo.h"
 #include "platform/ui/radiomenu.h"
 
 #include <QApplication>
@@ -20,6 +21,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -39,6 +42,65 @@ void numero(QSpinBox *s, int valor)
     s->setFocus();
     s->selectAll();
     QTest::keyClicks(s, QString::number(valor));
+}
+
+// The window shown and active, as the user gets it.
+bool activar(QWidget &w)
+{
+    w.show();
+    QApplication::setActiveWindow(&w);
+    return QTest::qWaitForWindowActive(&w);
+}
+
+// Types the value and leaves the field with Tab.
+void numeroETab(QSpinBox *s, int valor)
+{
+    numero(s, valor);
+    QTest::keyClick(s, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+}
+
+// The widget of `janela` that owns the focus: a spin box rather than its inner line edit.
+QWidget *dono(QWidget *janela, QWidget *w)
+{
+    while (w && w->parentWidget() != janela && !(w->focusPolicy() & Qt::TabFocus && w->parentWidget()
+                                                  && !(w->parentWidget()->focusPolicy() & Qt::TabFocus)))
+        w = w->parentWidget();
+    return w;
+}
+
+// The widgets Tab reaches, from the one with the focus round to it again (or `maximo` steps).
+QList<QWidget *> cadeiaDoFoco(QWidget *janela, bool paraTras, int maximo = 100)
+{
+    QList<QWidget *> cadeia;
+    QWidget *inicio = dono(janela, QApplication::focusWidget());
+    cadeia << inicio;
+    for (int i = 0; i < maximo; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, paraTras ? Qt::ShiftModifier : Qt::NoModifier);
+        QCoreApplication::processEvents();
+        QWidget *w = dono(janela, QApplication::focusWidget());
+        if (w == inicio)
+            break;
+        cadeia << w;
+    }
+    return cadeia;
+}
+
+// Screen order: a widget wholly above another comes first; on one row, the one to the left.
+bool antes(QWidget *janela, QWidget *a, QWidget *b)
+{
+    const QRect ra(a->mapTo(janela, QPoint()), a->size()), rb(b->mapTo(janela, QPoint()), b->size());
+    if (ra.top() <= rb.bottom() && rb.top() <= ra.bottom())
+        return ra.left() < rb.left();
+    return ra.top() < rb.top();
+}
+
+QString nomes(const QList<QWidget *> &ws)
+{
+    QStringList n;
+    for (QWidget *w : ws)
+        n << (w ? (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName()) : QStringLiteral("-"));
+    return n.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -64,18 +126,12 @@ class TestFirmaNova : public QObject {
     bool criar(int firma, int ano, const QString &nome, const QString &contrib, const QString &pais, const QString &plano)
     {
         TFormFirmaNova w(Form1);
-        w.show();
-        QApplication::setActiveWindow(&w);
-        if (!QTest::qWaitForWindowActive(&w))
+        if (!activar(w))
             return false;
-        numero(w.EditFirmaNum, firma);
-        QTest::keyClick(w.EditFirmaNum, Qt::Key_Tab);
-        QCoreApplication::processEvents();
+        numeroETab(w.EditFirmaNum, firma);
         if (w.EditFirmaNum->isEnabled() || !w.EditFirmaAno->hasFocus())
             return false;
-        numero(w.EditFirmaAno, ano);
-        QTest::keyClick(w.EditFirmaAno, Qt::Key_Tab);
-        QCoreApplication::processEvents();
+        numeroETab(w.EditFirmaAno, ano);
         if (!w.painelDetalhes->isVisible() || !w.PainelDados->EditNome->hasFocus())
             return false;
         escrever(w.PainelDados->EditNome, nome);
@@ -166,6 +222,39 @@ private slots:
         }
     }
 
+    // With the details open, Tab visits every field and button once, in screen order, and
+    // Shift+Tab walks the same way back.
+    void tabPercorreOsCamposPelaOrdemDoEcra()
+    {
+        QVERIFY(entrarComoSupervisor());
+        TFormFirmaNova w(Form1);
+        QVERIFY(activar(w));
+        numeroETab(w.EditFirmaNum, 3);
+        numeroETab(w.EditFirmaAno, 2025);
+        QVERIFY(w.PainelDados->EditNome->hasFocus());
+        // The copy's company and year take part when that plan is chosen.
+        QTest::mouseClick(w.RadioGroupPlano->button(2), Qt::LeftButton);
+        w.PainelDados->EditNome->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+
+        QList<QWidget *> esperados;
+        for (QWidget *c : w.findChildren<QWidget *>())
+            if (c->isVisibleTo(&w) && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus) && !c->focusProxy()
+                && dono(&w, c) == c)
+                esperados << c;
+        std::sort(esperados.begin(), esperados.end(), [&](QWidget *a, QWidget *b) { return antes(&w, a, b); });
+
+        const QList<QWidget *> frente = cadeiaDoFoco(&w, false);
+        QVERIFY2(frente.contains(static_cast<QWidget *>(w.PainelDados->EditPais)) && frente.contains(w.ComboBoxPais), qPrintable(nomes(frente)));
+        QCOMPARE(frente.indexOf(static_cast<QWidget *>(w.PainelDados->EditPais)),
+                 frente.indexOf(static_cast<QWidget *>(w.PainelDados->EditCodPostal)) + 1);
+        QVERIFY2(frente == esperados, qPrintable(nomes(frente) + QStringLiteral("\n") + nomes(esperados)));
+
+        QList<QWidget *> tras = cadeiaDoFoco(&w, true);
+        std::reverse(tras.begin() + 1, tras.end());
+        QVERIFY2(tras == frente, qPrintable(nomes(tras)));
+    }
+
     // The page and the window as a user sees them, left as PNG files.
     void ecras()
     {
@@ -185,16 +274,10 @@ private slots:
         QVERIFY(frame()->grab().save(saida.filePath(QStringLiteral("firmas_manutencao.png"))));
 
         TFormFirmaNova w(Form1);
-        w.show();
-        QApplication::setActiveWindow(&w);
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(activar(w));
         QVERIFY(w.grab().save(saida.filePath(QStringLiteral("firmanova_inicio.png"))));
-        numero(w.EditFirmaNum, 3);
-        QTest::keyClick(w.EditFirmaNum, Qt::Key_Tab);
-        QCoreApplication::processEvents();
-        numero(w.EditFirmaAno, 2025);
-        QTest::keyClick(w.EditFirmaAno, Qt::Key_Tab);
-        QCoreApplication::processEvents();
+        numeroETab(w.EditFirmaNum, 3);
+        numeroETab(w.EditFirmaAno, 2025);
         w.adjustSize();
         QVERIFY(w.grab().save(saida.filePath(QStringLiteral("firmanova_detalhes.png"))));
     }
@@ -313,9 +396,7 @@ private slots:
         QFETCH(bool, rato);
         QVERIFY(entrarComoSupervisor());
         TFormFirmaNova w(Form1);
-        w.show();
-        QApplication::setActiveWindow(&w);
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(activar(w));
         numero(w.EditFirmaNum, 999);
         if (rato) {
             QEvent entrar(QEvent::Enter);
@@ -332,9 +413,7 @@ private slots:
         QEvent sair(QEvent::Leave);
         QApplication::sendEvent(w.btnSair, &sair);
         modalseam::scriptAnswer(mrNo);
-        numero(w.EditFirmaNum, 999);
-        QTest::keyClick(w.EditFirmaNum, Qt::Key_Tab);
-        QCoreApplication::processEvents();
+        numeroETab(w.EditFirmaNum, 999);
         QCOMPARE(perguntas().size(), 1);
         QVERIFY(w.EditFirmaNum->hasFocus());
     }
