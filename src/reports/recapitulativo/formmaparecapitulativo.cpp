@@ -5,6 +5,7 @@
 #include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
 #include "core/mainwindow/tform1.h"
+#include "platform/ui/moneyedit.h"
 #include "platform/ui/radiomenu.h"
 #include "reports/kit/mapaskit.h"
 #include "reports/listagens/listagens.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -53,30 +53,29 @@ TFormMapaRecapitulativo::TFormMapaRecapitulativo(QWidget *parent)
     , CheckBoxFor(new QCheckBox(QStringLiteral("Imprimir recapitulativo de &Fornecedores"), this))
     , EditForIni(CampoConta(this, "EditForIni"))
     , EditForFim(CampoConta(this, "EditForFim"))
-    , SpinEditValor(new QSpinBox(this))
+    , EditValor(new MoneyEdit(this))
     , btnConfigurar(new QPushButton(QStringLiteral("&Configurar tabela"), this))
 {
     setWindowTitle(QStringLiteral(" Imprimir ..."));
     CheckBoxCli->setObjectName(QStringLiteral("CheckBoxCli"));
     CheckBoxFor->setObjectName(QStringLiteral("CheckBoxFor"));
-    SpinEditValor->setObjectName(QStringLiteral("SpinEditValor"));
+    EditValor->setObjectName(QStringLiteral("EditValor"));
     btnConfigurar->setObjectName(QStringLiteral("btnConfigurar"));
     const TOpcoesRecapitulativo padrao;
     EditCliIni->setText(padrao.cliIni);
     EditCliFim->setText(padrao.cliFim);
     EditForIni->setText(padrao.forIni);
     EditForFim->setText(padrao.forFim);
-    SpinEditValor->setRange(0, 99999999);
-    SpinEditValor->setGroupSeparatorShown(true);
-    SpinEditValor->setValue(padrao.valorLimite);
+    EditValor->setMaximum(Montante::fromInteiro(99999999));
+    EditValor->setValue(padrao.valorLimite);
     RadioGroupTipo->setItemIndex(0);
 
     auto *valor = new QGroupBox(QStringLiteral(" Valor anual "), this);
     auto *hv = new QHBoxLayout(valor);
     auto *rotulo = new QLabel(QStringLiteral("&Valores anuais superiores a"), valor);
-    rotulo->setBuddy(SpinEditValor);
+    rotulo->setBuddy(EditValor);
     hv->addWidget(rotulo);
-    hv->addWidget(SpinEditValor);
+    hv->addWidget(EditValor);
     hv->addWidget(new QLabel(QStringLiteral("Euros"), valor));
 
     auto *grelha = new QGridLayout;
@@ -108,7 +107,7 @@ TOpcoesRecapitulativo TFormMapaRecapitulativo::Opcoes() const
     o.fornecedores = CheckBoxFor->isChecked();
     o.forIni = EditForIni->text();
     o.forFim = EditForFim->text();
-    o.valorLimite = SpinEditValor->value();
+    o.valorLimite = EditValor->value().value_or(Montante());
     return o;
 }
 
@@ -130,7 +129,7 @@ void TFormMapaRecapitulativo::BtnImprimirClick()
     p.ficheiroSQL = kSQL;
     p.modelo = kModelo;
     p.variaveis = {{QStringLiteral("ExtractosDeContas"), o.extractos},
-                   {QStringLiteral("ValorLimite"), o.valorLimite},
+                   {QStringLiteral("ValorLimite"), QVariant::fromValue(o.valorLimite)},
                    {QStringLiteral("AnoDoMapa"), SessaoFirma::Actual().Ano()}};
     Imprimir(p);
 }

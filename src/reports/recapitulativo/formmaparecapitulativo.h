@@ -7,7 +7,7 @@
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
+class MoneyEdit;
 
 class TFormMapaRecapitulativo : public TFormListagem {
     Q_OBJECT
@@ -21,7 +21,7 @@ public:
     QCheckBox *CheckBoxFor;
     QLineEdit *EditForIni;
     QLineEdit *EditForFim;
-    QSpinBox *SpinEditValor;
+    MoneyEdit *EditValor;
     QPushButton *btnConfigurar;
 
     TOpcoesRecapitulativo Opcoes() const;

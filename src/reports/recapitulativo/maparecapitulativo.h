@@ -14,7 +14,7 @@ struct TOpcoesRecapitulativo {
     QString cliIni = QStringLiteral("211"), cliFim = QStringLiteral("211999");
     bool fornecedores = true;
     QString forIni = QStringLiteral("221"), forFim = QStringLiteral("221999");
-    int valorLimite = 25000; // euros; the template applies it
+    Montante valorLimite = Montante::fromInteiro(25000); // the template applies it
 };
 
 // The filters of the settings row of TabRecOeP.

@@ -3,6 +3,7 @@
 #include "core/app/abrirbasesdados.h"
 #include "platform/db/dberror.h"
 #include "platform/report/reportexport.h"
+#include "platform/ui/moneyedit.h"
 #include "platform/ui/radiomenu.h"
 #include "reports/kit/kitfixture.h"
 #include "reports/recapitulativo/formmaparecapitulativo.h"
@@ -12,7 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QSpinBox>
+#include <QLabel>
 #include <QTest>
 
 namespace {
@@ -399,7 +400,7 @@ private slots:
 
         TFormMapaRecapitulativo janela;
         janela.FormShow();
-        janela.SpinEditValor->setValue(limite);
+        janela.EditValor->setValue(Montante::fromInteiro(limite));
         janela.RadioGroupTipo->setItemIndex(extractos ? 1 : 0);
         janela.BtnImprimirClick();
         QCOMPARE(mostrados_.size(), 1);
@@ -415,6 +416,31 @@ private slots:
         janela.reject();
     }
 
+    // The annual limit reads as money reads here, and what is typed is the exact amount the map
+    // compares with.
+    void limiteAnualEmEuros()
+    {
+        TFormMapaRecapitulativo janela;
+        QLabel *rotulo = nullptr;
+        for (QLabel *l : janela.findChildren<QLabel *>())
+            if (l->text() == QLatin1String("&Valores anuais superiores a"))
+                rotulo = l;
+        QVERIFY(rotulo && rotulo->buddy());
+        QCOMPARE(rotulo->buddy()->property("text").toString(), QStringLiteral("25.000,00"));
+        janela.show();
+        QApplication::setActiveWindow(&janela);
+        QVERIFY(QTest::qWaitForWindowActive(&janela));
+        auto *campo = qobject_cast<QLineEdit *>(rotulo->buddy());
+        QVERIFY(campo);
+        campo->setFocus();
+        campo->selectAll();
+        QTest::keyClicks(campo, QStringLiteral("30000,05"));
+        QTest::keyClick(campo, Qt::Key_Tab);
+        QCOMPARE(janela.Opcoes().valorLimite, Montante::fromUnidades(300000500));
+        QCOMPARE(campo->text(), QStringLiteral("30.000,05"));
+        janela.reject();
+    }
+
     void imprimirAmostra()
     {
         abrirAmostra();
@@ -422,7 +448,7 @@ private slots:
         QVERIFY(saida.isValid());
         TFormMapaRecapitulativo janela;
         janela.FormShow();
-        QCOMPARE(janela.SpinEditValor->value(), 25000);
+        QCOMPARE(janela.EditValor->value(), std::optional(Montante::fromInteiro(25000)));
         QVERIFY(janela.CheckBoxCli->isChecked() && janela.CheckBoxFor->isChecked());
         const auto imprimir = [&](const QString &nome) {
             const int antes = int(mostrados_.size());
@@ -438,6 +464,7 @@ private slots:
             return textoDoPdf(pdf);
         };
         QString texto = imprimir(QStringLiteral("MapaRecapitulativo"));
+        QVERIFY2(texto.contains(QStringLiteral("Valores anuais superiores a 25.000,00 euros")), qPrintable(texto.left(500)));
         QVERIFY2(texto.contains(QStringLiteral("Mapa Recapitulativo de Clientes e Fornecedores - 2019")), qPrintable(texto));
         const QStringList linhas = linhasImpressas(mostrados_.last());
         QVERIFY2(linhas.contains(QStringLiteral("PT|509000010|Papelaria Central, Lda.|211111|82.252,74")), qPrintable(linhas.join('\n')));
@@ -446,12 +473,12 @@ private slots:
         QVERIFY(linhas.contains(QStringLiteral("Total de Fornecedores|92.572,98")));
         QCOMPARE(linhas.filter(QRegularExpression(QStringLiteral("^(PT|DE|ES)\\|"))).size(), 3);
 
-        janela.SpinEditValor->setValue(27000);
+        janela.EditValor->setValue(Montante::fromInteiro(27000));
         texto = imprimir(QStringLiteral("MapaRecapitulativo-27000"));
         QVERIFY(!texto.contains(QStringLiteral("123456789")));
         QVERIFY(texto.contains(QStringLiteral("509000010")) && texto.contains(QStringLiteral("509000118")));
 
-        janela.SpinEditValor->setValue(25000);
+        janela.EditValor->setValue(Montante::fromInteiro(25000));
         janela.RadioGroupTipo->setItemIndex(1);
         texto = imprimir(QStringLiteral("ExtractosDeContas"));
         QVERIFY2(texto.contains(QStringLiteral("Extractos de Contas dos Clientes e Fornecedores - 2019")), qPrintable(texto.left(500)));
