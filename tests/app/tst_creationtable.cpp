@@ -2,6 +2,9 @@
 #include "app/creationtable.h"
 #include "app/mostradores.h"
 #include "bookkeeping/journal/tframelancamentos.h"
+#include "bookkeeping/journal/grelhalancamentos.h"
+#include "bookkeeping/journal/painelentrada.h"
+#include "platform/ui/rotuloreduzido.h"
 #include "bookkeeping/charts/tframeplanos.h"
 #include "core/app/registo.h"
 #include "core/app/startup.h"
@@ -15,6 +18,7 @@
 #include "core/dialogs/formaprocessar.h"
 #include "core/firmas/seleccaofirma.h"
 #include "core/firmas/tframefirmas.h"
+#include "platform/ui/datagrid.h"
 #include "core/login/tframelogin.h"
 #include "core/mainwindow/tform1.h"
 #include "core/app/tid.h"
@@ -39,7 +43,117 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QToolButton>
+#include <QHeaderView>
+#include <QTabBar>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTreeView>
+#include <QStyle>
 #include <QtTest>
+
+namespace {
+
+// What a label or a button shows: "&&" is one "&", a single "&" marks the mnemonic.
+QString textoMostrado(QString t)
+{
+    t.replace(QLatin1String("&&"), QStringLiteral("\x01"));
+    t.remove(QLatin1Char('&'));
+    return t.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+}
+
+int larguraDoTexto(const QFontMetrics &fm, const QString &texto)
+{
+    int l = 0;
+    for (const QString &linha : texto.split(QLatin1Char('\n')))
+        l = std::max(l, fm.horizontalAdvance(linha));
+    return l;
+}
+
+// Shown once the window is: hidden only as a stack's page that is not the current one.
+bool mostrado(QWidget *w, QWidget *janela)
+{
+    for (; w && w != janela; w = w->parentWidget())
+        if (w->isHidden() && !qobject_cast<QStackedWidget *>(w->parentWidget()))
+            return false;
+    return true;
+}
+
+// Lays the window out at `tamanho` as showing it would, every page of its stacks included: from
+// the window down, each widget takes the room its parent gave it and lays out its own children.
+void dispor(QWidget *janela, QSize tamanho)
+{
+    janela->resize(tamanho);
+    QList<QWidget *> ws{janela};
+    ws += janela->findChildren<QWidget *>();
+    for (QWidget *w : ws) {
+        if (w != janela && w->isWindow())
+            continue;
+        if (auto *pilha = qobject_cast<QStackedWidget *>(w->parentWidget()); pilha && w != pilha->currentWidget())
+            w->setGeometry(pilha->currentWidget() ? pilha->currentWidget()->geometry() : pilha->contentsRect());
+        if (w->layout())
+            w->layout()->activate();
+        QResizeEvent e(w->size(), w->size());
+        QCoreApplication::sendEvent(w, &e);
+        // A tab widget places its pages only once shown: under its tabs, inside its frame.
+        if (auto *abas = qobject_cast<QTabWidget *>(w))
+            if (auto *pilha = abas->findChild<QStackedWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+                const int topo = abas->tabBar()->isVisibleTo(abas) ? abas->tabBar()->sizeHint().height() : 0;
+                pilha->setGeometry(abas->rect().adjusted(2, topo + 2, -2, -2));
+            }
+    }
+}
+
+// The labels, buttons and column titles of a laid-out window whose text is wider than the room
+// they were given.
+QStringList textosCortados(QWidget *janela)
+{
+    QStringList cortados;
+    const auto nome = [](QWidget *w, const QString &texto) {
+        return QStringLiteral("%1 %2 \"%3\" (%4)").arg(QLatin1String(w->metaObject()->className()), w->objectName(), texto)
+            .arg(w->width());
+    };
+    for (QWidget *w : janela->findChildren<QWidget *>()) {
+        if (w->isWindow() || !mostrado(w, janela))
+            continue;
+        if (auto *l = qobject_cast<QLabel *>(w)) {
+            if (l->wordWrap() || l->text().isEmpty() || Qt::mightBeRichText(l->text()) || l->textFormat() == Qt::RichText)
+                continue;
+            const QString t = l->buddy() ? textoMostrado(l->text()) : l->text();
+            const int livre = l->contentsRect().width() - 2 * l->margin() - std::max(0, l->indent());
+            if (larguraDoTexto(l->fontMetrics(), t) > livre)
+                cortados << nome(l, t);
+        } else if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+            auto *tb = qobject_cast<QToolButton *>(b);
+            if (b->text().isEmpty() || (tb && tb->toolButtonStyle() == Qt::ToolButtonIconOnly))
+                continue;
+            const QString t = textoMostrado(b->text());
+            int precisa = larguraDoTexto(b->fontMetrics(), t);
+            if (!b->icon().isNull())
+                precisa += b->iconSize().width() + 4;
+            if (qobject_cast<QCheckBox *>(b))
+                precisa += b->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, b)
+                           + b->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, b);
+            else if (qobject_cast<QRadioButton *>(b))
+                precisa += b->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, b)
+                           + b->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, b);
+            if (precisa > b->width())
+                cortados << nome(b, t);
+        } else if (auto *h = qobject_cast<QHeaderView *>(w); h && h->orientation() == Qt::Horizontal && h->model()) {
+            const int margem = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+            for (int i = 0; i < h->count(); ++i) {
+                const QString t = h->model()->headerData(i, Qt::Horizontal).toString();
+                if (h->isSectionHidden(i) || t.isEmpty())
+                    continue;
+                if (larguraDoTexto(h->fontMetrics(), t) + margem > h->sectionSize(i))
+                    cortados << nome(h, t).replace(QStringLiteral("(%1)").arg(h->width()), QStringLiteral("(%1)").arg(h->sectionSize(i)));
+            }
+        }
+    }
+    return cortados;
+}
+
+} // namespace
 
 class TstCreationTable : public QObject {
     Q_OBJECT
@@ -290,6 +404,50 @@ private slots:
         run.ShutDown();
     }
 
+    // At 1024x768 every window shows its labels, buttons and column titles whole: the main window
+    // at that size with each of its pages, the others at the size they open with.
+    void noWindowClipsItsText()
+    {
+        ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
+        QVERIFY(run.Start());
+        const QSize ecra(1024, 768);
+        // Names as long as a user types them.
+        const QString longo = QStringLiteral("Sociedade de Construções e Obras Públicas do Norte e Centro, Lda");
+        auto *diario = dynamic_cast<TFrameLancamentos *>(Form1->FrameLancamentos);
+        QVERIFY(diario);
+        Form1->rotuloFirma->setText(longo);
+        diario->Grelha->LabelGer->setText(longo);
+        QStringList cortados;
+        for (const QString &nome : run.InstanceNames()) {
+            auto *janela = qobject_cast<QWidget *>(run.Instance(nome));
+            if (!janela || !janela->isWindow())
+                continue;
+            QSize tamanho = janela == Form1 ? ecra : janela->testAttribute(Qt::WA_Resized) ? janela->size() : janela->sizeHint();
+            dispor(janela, tamanho.expandedTo(janela->minimumSizeHint()).boundedTo(ecra));
+            for (const QString &c : textosCortados(janela))
+                cortados << nome + QLatin1Char(':') + c;
+        }
+        for (const QString &c : cortados)
+            qWarning("%s", qPrintable(c));
+        QVERIFY2(cortados.isEmpty(), qPrintable(QString::number(cortados.size())));
+        // Cut to their room, whole in the tooltip.
+        QVERIFY2(Form1->rotuloFirma->width() <= TForm1::LarguraMaximaNomeFirma, qPrintable(QString::number(Form1->rotuloFirma->width())));
+        for (QLabel *l : {static_cast<QLabel *>(Form1->rotuloFirma), static_cast<QLabel *>(diario->Grelha->LabelGer)})
+            QCOMPARE(l->toolTip(), longo);
+        // The years' last copy shows its whole date.
+        auto *firmas = dynamic_cast<TFrameFirmas *>(Form1->FrameFirmas);
+        QVERIFY(OpenComunTables());
+        QTableView *anos = firmas->grelhaAnos->view();
+        int copia = -1;
+        for (int c = 0; c < anos->model()->columnCount(); ++c)
+            if (anos->model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Cópia"))
+                copia = c;
+        QVERIFY(copia >= 0);
+        QVERIFY2(anos->columnWidth(copia) >= anos->fontMetrics().horizontalAdvance(QStringLiteral("31/12/2026")) + 6,
+                 qPrintable(QString::number(anos->columnWidth(copia))));
+        run.ShutDown();
+    }
+
     // On a 1280-pixel screen the side panel keeps its 175 pixels: the journal page fits beside it,
     // and a page that does not scrolls instead of squeezing the panel.
     void thePagesLeaveTheSidePanelItsWidth()
@@ -302,6 +460,30 @@ private slots:
                  qPrintable(QString::number(Form1->FrameLancamentos->Widget()->minimumSizeHint().width())));
         QVERIFY2(Form1->MAIN_PAGE->minimumSizeHint().width() <= livre,
                  qPrintable(QString::number(Form1->MAIN_PAGE->minimumSizeHint().width())));
+        run.ShutDown();
+    }
+
+    // On a 1024x768 screen, the side panel put away, the journal page fits: its column shows whole
+    // ("Ajuda" to its right edge) and the document's tax number field holds a foreign number.
+    void theJournalFitsA1024Screen()
+    {
+        ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
+        QVERIFY(run.Start());
+        auto *diario = dynamic_cast<TFrameLancamentos *>(Form1->FrameLancamentos);
+        QVERIFY(diario);
+        Form1->HideMenuLateral();
+        Form1->MAIN_PAGE->setCurrentIndex(TForm1::PagLancamentos);
+        dispor(Form1, QSize(1024, 768));
+        const QRect pagina(Form1->MAIN_PAGE->mapTo(Form1, QPoint()), Form1->MAIN_PAGE->size());
+        for (QWidget *w : {static_cast<QWidget *>(diario->Grelha->BotaoAjuda), static_cast<QWidget *>(diario->Grelha->LabelGer),
+                           static_cast<QWidget *>(diario->Painel->EditDocContrib)}) {
+            const QRect r(w->mapTo(Form1, QPoint()), w->size());
+            QVERIFY2(r.left() >= pagina.left() && r.right() <= pagina.right(),
+                     qPrintable(QStringLiteral("%1 %2..%3 / %4").arg(w->objectName()).arg(r.left()).arg(r.right()).arg(pagina.right())));
+        }
+        QLineEdit *contrib = diario->Painel->EditDocContrib;
+        QVERIFY2(contrib->width() >= contrib->fontMetrics().horizontalAdvance(QStringLiteral("PT999999999")),
+                 qPrintable(QString::number(contrib->width())));
         run.ShutDown();
     }
 

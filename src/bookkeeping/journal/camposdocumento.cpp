@@ -30,6 +30,11 @@ QLineEdit *editComBotao(QWidget *pai, const QString &nome, int tag, int tamanho,
     return e;
 }
 
+void larguraPara(QLineEdit *e, const QString &texto)
+{
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(texto) + 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8);
+}
+
 } // namespace
 
 CamposDocumento CriarCamposDocumento(QWidget *pai, const std::function<void(int tag)> &botao)
@@ -45,11 +50,10 @@ CamposDocumento CriarCamposDocumento(QWidget *pai, const std::function<void(int 
     c.EditInt->setObjectName(QStringLiteral("EditInt"));
     c.EditInt->setRange(0, 999999999);
     c.EditInt->setProperty("tag", 2);
-    c.EditInt->setMinimumWidth(110);
     c.EditDia = new QComboBox(pai);
     c.EditDia->setObjectName(QStringLiteral("EditDia"));
     c.EditDia->setProperty("tag", 3);
-    c.EditDia->setMinimumContentsLength(22);
+    c.EditDia->setMinimumContentsLength(10);
     c.EditGer = editComBotao(pai, QStringLiteral("EditGer"), 4, 15, botao);
     c.EditVal = new MoneyEdit(pai);
     c.EditVal->setObjectName(QStringLiteral("EditVal"));
@@ -70,6 +74,10 @@ CamposDocumento CriarCamposDocumento(QWidget *pai, const std::function<void(int 
     pais->setObjectName(QStringLiteral("EditDocPais"));
     pais->setMaxLength(2);
     pais->setMaximumWidth(64);
+    // The tax number shows whole, a foreign one with its prefix; the country needs two letters:
+    // the journal fits a 1024-pixel screen.
+    larguraPara(c.EditDocContrib, QStringLiteral("PT999999999"));
+    larguraPara(pais, QStringLiteral("WW"));
     pais->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z]{0,2}")), pais));
     QObject::connect(pais, &QLineEdit::textEdited, pais, [pais](const QString &t) {
         if (t != t.toUpper())

@@ -12,6 +12,7 @@
 #include "platform/sys/desktopseam.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/radiomenu.h"
+#include "platform/ui/rotuloreduzido.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -141,13 +142,10 @@ void GrelhaLancamentos::criarColuna(QWidget *pagina)
 
     auto *info = new QGroupBox(QStringLiteral("Informação do Documento corrente"), lado);
     auto *fi = new QFormLayout(info);
-    LabelGer = new QLabel(Vazio, info);
-    LabelAna = new QLabel(Vazio, info);
-    LabelCus = new QLabel(Vazio, info);
-    for (QLabel *l : {LabelGer, LabelAna, LabelCus}) {
-        l->setMinimumWidth(160);
-        l->setWordWrap(true);
-    }
+    // An account's name is cut to the column, whole in its tooltip.
+    LabelGer = new RotuloReduzido(Vazio, info);
+    LabelAna = new RotuloReduzido(Vazio, info);
+    LabelCus = new RotuloReduzido(Vazio, info);
     LabelData = new QLabel(info);
     LabelDiario = new QLabel(info);
     LabelDocumento = new QLabel(Vazio, info);

@@ -10,6 +10,7 @@
 class DataGrid;
 class EntradaLancamentos;
 class QLabel;
+class RotuloReduzido;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -27,7 +28,7 @@ public:
 
     DataGrid *Linhas;
     QWidget *Coluna;
-    QLabel *LabelGer, *LabelAna, *LabelCus;
+    RotuloReduzido *LabelGer, *LabelAna, *LabelCus;
     QLabel *LabelDocumento, *LabelDiario, *LabelData;
     QLabel *LabelTotDebitos, *LabelTotCreditos, *LabelPorLancar;
     QLabel *LabelTotLanDebitos, *LabelTotLanCreditos, *LabelTotLanPorLancar;

@@ -110,7 +110,9 @@ void TFormAvisoRed::disporBotoes()
     const int w = 90, h = 28, y = height() - h - 12;
     rotuloAlerta->setGeometry(10, 6, width() - 20, 20);
     rotuloTitulo->setGeometry(10, 24, width() - 20, 20);
-    rotuloRodape->setGeometry(10, height() - h - 12, width() - 2 * w - 40, h);
+    // The footer runs up to the buttons shown: one to acknowledge, two to confirm.
+    const int botoes = PedeConfirmacao ? 2 : 1;
+    rotuloRodape->setGeometry(10, height() - h - 12, width() - botoes * (w + 10) - 20, h);
     btnOK->setGeometry(width() - w - 10, y, w, h);
     btnConfirmar->setGeometry(width() - w - 10, y, w, h);
     btnAbortar->setGeometry(width() - 2 * w - 20, y, w, h);

@@ -8,6 +8,7 @@
 #include "core/data/tdm.h"
 #include "core/mainwindow/tform1.h"
 #include "platform/db/db.h"
+#include "platform/ui/rotuloreduzido.h"
 
 #include <QAction>
 #include <QDir>

@@ -124,7 +124,7 @@ QWidget *TFrameFirmas::criarLista()
     grelhaAnos->setObjectName(QStringLiteral("grelhaAnos"));
     grelhaAnos->setDataSet(DM->tbFirCtr, {TGridColumn::of(QStringLiteral("FAno"), QStringLiteral("Ano"), {}, 6),
                                                   TGridColumn::of(QStringLiteral("FMes"), QStringLiteral("Mês"), QStringLiteral("00"), 4),
-                                                  TGridColumn::of(QStringLiteral("FUltBak"), QStringLiteral("Cópia"), {}, 10),
+                                                  TGridColumn::of(QStringLiteral("FUltBak"), QStringLiteral("Cópia"), {}, 12),
                                                   TGridColumn::of(QStringLiteral("FNumero"), QStringLiteral("Firma"), QStringLiteral("000"), 5)});
     // Painted by the presence of each year's file, looked up once per list.
     grelhaAnos->setRowStyler([this](int row, DataGridStyle &s) {

@@ -12,6 +12,7 @@
 #include "platform/sys/desktopseam.h"
 #include "platform/ui/outlookbar.h"
 #include "platform/ui/radiomenu.h"
+#include "platform/ui/rotuloreduzido.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -233,9 +234,11 @@ void TForm1::criarToolbar()
     construirMenu(botaoAno->menu(), QStringLiteral("Ano"));
     botaoPeriodo = submenu(QStringLiteral("botaoPeriodo"), QStringLiteral("Período"), QStringLiteral("office-calendar"));
     construirMenu(botaoPeriodo->menu(), QStringLiteral("Período"));
-    rotuloFirma = new QLabel(barraIcones);
+    rotuloFirma = new RotuloReduzido(barraIcones);
     rotuloFirma->setObjectName(QStringLiteral("rotuloFirma"));
     rotuloFirma->setContentsMargins(6, 0, 6, 0);
+    // A long name is cut rather than pushing the toolbar's buttons out of a 1024-pixel window.
+    rotuloFirma->setMaximumWidth(LarguraMaximaNomeFirma);
     barraIcones->addWidget(rotuloFirma);
     barraIcones->addSeparator();
     const auto botoes = [this](const QString &lugar) {

@@ -20,6 +20,7 @@ class OutlookBar;
 class QAction;
 class QActionGroup;
 class QLabel;
+class RotuloReduzido;
 class QMenu;
 class QMenuBar;
 class QSplitter;
@@ -48,6 +49,7 @@ public:
     enum Grupo { GrupoPrincipal, GrupoTabelas, GrupoMapas, GrupoUtilidades, GrupoBancos, GrupoImobilizado };
 
     static constexpr int LarguraMaximaPainel = 175;
+    static constexpr int LarguraMaximaNomeFirma = 300;
 
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
@@ -111,7 +113,7 @@ public:
     QToolButton *botaoFirma;
     QToolButton *botaoAno;
     QToolButton *botaoPeriodo;
-    QLabel *rotuloFirma;   // the current company's name
+    RotuloReduzido *rotuloFirma;   // the current company's name
     QMenu *menuProgramador;
     QMenu *MenuTemas;
     QMenu *MenuConfigurarMapas;

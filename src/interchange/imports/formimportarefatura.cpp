@@ -108,7 +108,7 @@ TFormImportarEFatura::TFormImportarEFatura(QWidget *parent)
     GridDocumentos->setModel(Modelo);
     GridDocumentos->view()->setColumnHidden(ColCodigo, true);
     for (auto [c, w] : {std::pair{ColSetor, 16}, {ColNif, 12}, {ColComerciante, 28}, {ColTipo, 9}, {ColSituacao, 10},
-                        {ColNumero, 18}, {ColData, 12}, {ColIva, 11}, {ColTotal, 12}, {ColIncidencia, 12}, {ColRegistado, 12}})
+                        {ColNumero, 18}, {ColData, 12}, {ColIva, 11}, {ColTotal, 12}, {ColIncidencia, 12}, {ColRegistado, 14}})
         GridDocumentos->setColumnWidthChars(c, w);
     GridDocumentos->setFooterCount(ColComerciante, QStringLiteral("#####0 Documentos"));
     for (int c : {ColIva, ColTotal, ColIncidencia})

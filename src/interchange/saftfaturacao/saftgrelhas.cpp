@@ -2,6 +2,7 @@
 
 #include "platform/ui/datagrid.h"
 
+#include <QHeaderView>
 #include <QTableView>
 
 namespace saftfaturacao {
@@ -183,6 +184,12 @@ std::array<ModeloListaSaft *, 4> MontarGrelhasSaft(const std::array<DataGrid *, 
         clientes->setColumnWidthChars(c, w);
     produtos->setColumnWidthChars(3, 40);
     pagamentos->setColumnWidthChars(coluna::Description, 30);
+    // The columns are named after the file's elements: none narrower than its name.
+    for (DataGrid *g : grelhas) {
+        QHeaderView *h = g->view()->horizontalHeader();
+        for (int c = 0; c < h->count(); ++c)
+            h->resizeSection(c, std::max(h->sectionSize(c), h->sectionSizeHint(c)));
+    }
     return modelos;
 }
 

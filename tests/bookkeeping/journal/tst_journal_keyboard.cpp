@@ -6,6 +6,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/moneyedit.h"
+#include "platform/ui/rotuloreduzido.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -194,7 +195,7 @@ private slots:
     {
         teclar({"15", "⏎", "O", "⏎", "5001", "⏎", "211111", "⏎"});
         // While the panel has the focus its labels describe the typed accounts.
-        QCOMPARE(frame_->Grelha->LabelGer->text(), "Papelaria Central, Lda.");
+        QCOMPARE(frame_->Grelha->LabelGer->textoCompleto(), "Papelaria Central, Lda.");
         QCOMPARE(frame_->Painel->EditDocContrib->text() + frame_->Painel->EditDocPais->text(), "509000010PT");
         QCOMPARE(foco(), frame_->Painel->EditVal);
         teclar({"1230.00", "⏎", "20", "⏎"});
@@ -203,7 +204,7 @@ private slots:
         QVERIFY(!frame_->Painel->EditDes->hasSelectedText());
         teclar({"k+"});
         QCOMPARE(frame_->Painel->EditInt->value(), 5002);
-        QCOMPARE(frame_->Grelha->LabelGer->text(), "---");
+        QCOMPARE(frame_->Grelha->LabelGer->textoCompleto(), "---");
         teclar({"221111", "⏎", "615.00", "⏎", "40", "⏎", "k-"});
         teclar({"221113", "⏎", "61.50", "⏎", "53", "⏎", "k-"});
         teclar({"121", "⏎", "⏎", "⏎", "100.00", "⏎", "Depósito", "k+", "111", "k/"});

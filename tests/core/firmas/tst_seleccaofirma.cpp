@@ -1,6 +1,7 @@
 // The choice of company, year and period: context, captions, journal position, locks, the
 // company-year files that cannot be opened, the period command and the status counts.
 #include "core/firmas/seleccaofirma.h"
+#include "platform/ui/rotuloreduzido.h"
 
 #include "firmasfixture.h"
 
@@ -87,7 +88,7 @@ private slots:
         QCOMPARE(Form1->botaoFirma->text(), QStringLiteral("Firma 999"));
         QCOMPARE(Form1->botaoAno->text(), QStringLiteral("2019"));
         QCOMPARE(Form1->botaoPeriodo->text(), QStringLiteral("Fevereiro"));
-        QCOMPARE(Form1->rotuloFirma->text(), QStringLiteral("Empresa de Demonstração, Lda"));
+        QCOMPARE(Form1->rotuloFirma->textoCompleto(), QStringLiteral("Empresa de Demonstração, Lda"));
         QVERIFY(Form1->Accoes(1002).first()->isChecked());
         QVERIFY(!Form1->Accoes(1001).first()->isChecked());
         QCOMPARE(amb_->valor(QStringLiteral("SELECT FirMesCorr FROM Firmas WHERE FirNumero = 999")).toInt64(), 2);
