@@ -5,6 +5,7 @@
 #include "platform/sys/guardedapplication.h"
 #include "platform/sys/modalseam.h"
 #include "platform/sys/traducaoqt.h"
+#include "platform/ui/teclaalt.h"
 
 #include <QTimer>
 
@@ -47,6 +48,7 @@ bool ProgramRun::Start()
 {
     AppID = new TID(ProgramProductName, ProgramBuild, ProgramVersion, env_);
     started_ = true;
+    teclaalt::instalar();
 
     auto splash = std::make_unique<TSplashScreen>();
     splash->Largura = 400;

@@ -1,0 +1,54 @@
+// Alt with a letter never types into a text field; plain keys and AltGr still do.
+#include "platform/ui/teclaalt.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+class TstTeclaAlt : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { teclaalt::instalar(); }
+
+    void soAltFicaDeFora_data()
+    {
+        QTest::addColumn<int>("modificadores");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("escrito");
+        QTest::newRow("letra") << int(Qt::NoModifier) << "s" << "s";
+        QTest::newRow("maiúscula") << int(Qt::ShiftModifier) << "S" << "S";
+        QTest::newRow("Alt") << int(Qt::AltModifier) << "s" << "";
+        QTest::newRow("Alt+Shift") << int(Qt::AltModifier | Qt::ShiftModifier) << "S" << "";
+        QTest::newRow("Alt no teclado numérico") << int(Qt::AltModifier | Qt::KeypadModifier) << "7" << "";
+        // AltGr as Windows reports it: "€" on a Portuguese keyboard.
+        QTest::newRow("AltGr") << int(Qt::AltModifier | Qt::ControlModifier) << QStringLiteral("€") << QStringLiteral("€");
+    }
+    void soAltFicaDeFora()
+    {
+        QFETCH(int, modificadores);
+        QFETCH(QString, texto);
+        QFETCH(QString, escrito);
+        QLineEdit linha;
+        QPlainTextEdit notas;
+        QSpinBox numero;
+        for (QWidget *w : {static_cast<QWidget *>(&linha), static_cast<QWidget *>(&notas), static_cast<QWidget *>(&numero)}) {
+            QKeyEvent tecla(QEvent::KeyPress, 0, Qt::KeyboardModifiers(modificadores), texto);
+            QCoreApplication::sendEvent(w, &tecla);
+        }
+        QCOMPARE(linha.text(), escrito);
+        QCOMPARE(notas.toPlainText(), escrito);
+        // Not a text field, or one that takes no text: left alone.
+        QPushButton botao;
+        QLineEdit soLeitura;
+        soLeitura.setReadOnly(true);
+        const QKeyEvent alt(QEvent::KeyPress, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
+        QVERIFY(!teclaalt::retida(&botao, alt));
+        QVERIFY(!teclaalt::retida(&soLeitura, alt));
+    }
+};
+
+QTEST_MAIN(TstTeclaAlt)
+#include "tst_teclaalt.moc"
