@@ -44,5 +44,3 @@ protected:
 private:
     void criarTabela();
 };
-
-inline TFormPlanosSaldosEvo *FormPlanosSaldosEvo = nullptr;

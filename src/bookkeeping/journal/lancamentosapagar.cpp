@@ -71,7 +71,7 @@ int TFormLancamentosApagar::exec()
     if (!t->active() || t->isEmpty())
         return mrCancel;
     alteracao_->mes = Form1 ? Form1->Mes : 0;
-    alteracao_->bloqueado = PeriodoActualBloqueado();
+    alteracao_->bloqueado = PeriodoActualBloqueado(this);
     if (Form1)
         alteracao_->maxIntermedias = Form1->MaxIntermedias;
     aberta_ = alteracao_->Ler(t->rowId());

@@ -4,6 +4,7 @@
 #include "bookkeeping/journal/lancamentosselconta.h"
 #include "bookkeeping/journal/tframelancamentos.h"
 #include "core/app/formutils.h"
+#include "core/app/janelas.h"
 #include "core/app/sounds.h"
 #include "core/app/tid.h"
 #include "core/data/tdm.h"
@@ -35,16 +36,20 @@ namespace {
 
 using E = EntradaLancamentos;
 
-TFrameLancamentos *frameDoDiario()
+// The journal page of the owner of `janela`: the page itself, or the one the main window holds.
+const TFrameLancamentos *frameDoDiario(QWidget *janela)
 {
-    return Form1 ? dynamic_cast<TFrameLancamentos *>(Form1->FrameLancamentos) : nullptr;
+    QWidget *dono = Janelas::De(janela).Dono();
+    if (auto *f = qobject_cast<TFrameLancamentos *>(dono))
+        return f;
+    return dono->findChild<TFrameLancamentos *>();
 }
 
 } // namespace
 
-bool PeriodoActualBloqueado()
+bool PeriodoActualBloqueado(QWidget *janela)
 {
-    const TFrameLancamentos *f = frameDoDiario();
+    const TFrameLancamentos *f = frameDoDiario(janela);
     return f && f->PeriodoBloqueado();
 }
 
@@ -126,7 +131,7 @@ TFormLancamentosEmendar::~TFormLancamentosEmendar()
 void TFormLancamentosEmendar::contexto()
 {
     alteracao_->mes = Form1 ? Form1->Mes : 0;
-    alteracao_->bloqueado = PeriodoActualBloqueado();
+    alteracao_->bloqueado = PeriodoActualBloqueado(this);
     E &e = *entrada_;
     e.mes = alteracao_->mes;
     e.ano = Form1 ? Form1->Ano : QDate::currentDate().year();
@@ -169,7 +174,7 @@ void TFormLancamentosEmendar::FormShow()
     const LinhaLancamento &l = aberta_->linha;
     E &e = *entrada_;
     EditDia->clear();
-    if (const TFrameLancamentos *f = frameDoDiario(); f && f->EditDia->count() > 0) {
+    if (const TFrameLancamentos *f = frameDoDiario(this); f && f->EditDia->count() > 0) {
         for (int i = 0; i < f->EditDia->count(); ++i)
             EditDia->addItem(f->EditDia->itemText(i), f->EditDia->itemData(i));
     } else {
@@ -275,7 +280,7 @@ void TFormLancamentosEmendar::btnGravarClick()
 
 ServicosEntrada::Escolha TFormLancamentosEmendar::Escolher(int pagina, int ordem, const QString &codigo)
 {
-    return EscolherNaSelConta(pagina, ordem, codigo);
+    return EscolherConta(this, {.pagina = pagina, .texto = codigo, .porDescricao = ordem == 2});
 }
 
 void TFormLancamentosEmendar::SomErro() { PlaySoundErro(); }

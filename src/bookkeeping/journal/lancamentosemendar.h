@@ -64,10 +64,9 @@ private:
     QWidget *campos_ = nullptr;
 };
 
-inline TFormLancamentosEmendar *FormLancamentosEmendar = nullptr;
-
-// The journal page's lock of the current period, as the company selection applied it.
-bool PeriodoActualBloqueado();
+// The lock of the current period of the journal page `janela` was opened for (its owner's), as
+// the company selection applied it.
+bool PeriodoActualBloqueado(QWidget *janela);
 // A change of journal lines run with the journal grid's controls disabled; then the grid reads
 // the file again (a stale line's box has made it do so already), rests on `linha` when it is
 // still there and the document's totals are redone.

@@ -7,6 +7,7 @@
 #include "bookkeeping/journal/lancamentossemcontrib.h"
 #include "bookkeeping/journal/tabpaises.h"
 #include "core/app/formutils.h"
+#include "core/app/janelas.h"
 #include "core/app/msgdlg.h"
 #include "core/app/periodos.h"
 #include "core/app/registo.h"
@@ -162,10 +163,7 @@ QWidget *TFrameLancamentos::criarPainel()
     EditDC->setCurrentIndex(-1);
     QAction *paises = EditDocPais->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
     paises->setToolTip(QStringLiteral("Tabela de países"));
-    connect(paises, &QAction::triggered, this, [] {
-        if (FormTabPaises)
-            FormTabPaises->exec();
-    });
+    connect(paises, &QAction::triggered, this, [this] { Janelas::De(this).Obter<TFormTabPaises>().exec(); });
     auto *dica = new QLabel(Dica, PainelCampos);
     dica->setWordWrap(true);
     dica->setStyleSheet(QStringLiteral("color: palette(mid);"));
@@ -848,15 +846,15 @@ void TFrameLancamentos::FrameExit()
 
 ServicosEntrada::Escolha TFrameLancamentos::Escolher(int pagina, int ordem, const QString &codigo)
 {
-    return EscolherNaSelConta(pagina, ordem, codigo);
+    return EscolherConta(this, {.pagina = pagina, .texto = codigo, .porDescricao = ordem == 2});
 }
 
 void TFrameLancamentos::SemContribuinte(const QString &conta)
 {
-    if (!FormLancamentosSemContrib || !DM->tbSelPlaGer->active())
+    if (!DM->tbSelPlaGer->active())
         return;
     if (DM->tbSelPlaGer->findKey(DbValue(conta)))
-        FormLancamentosSemContrib->exec();
+        Janelas::De(this).Obter<TFormLancamentosSemContrib>().exec();
 }
 
 void TFrameLancamentos::SomErro() { PlaySoundErro(); }
@@ -972,9 +970,7 @@ bool TFrameLancamentos::Localizar()
     TTable *t = DM->tbPlaMov;
     if (Form1)
         Form1->MAIN_Notebook->setEnabled(false);
-    if (FormACalcular)
-        FormACalcular->show();
-    dialogos::processarMensagens();
+    EsperaACalcular espera(this);
     t->disableControls();
     const qint64 antes = t->rowId();
     bool encontrou = false;
@@ -991,14 +987,12 @@ bool TFrameLancamentos::Localizar()
             t->gotoRowId(antes);
     } catch (...) {
         t->enableControls();
-        if (FormACalcular)
-            FormACalcular->hide();
+        espera.Fechar();
         if (Form1)
             Form1->MAIN_Notebook->setEnabled(true);
         throw;
     }
-    if (FormACalcular)
-        FormACalcular->hide();
+    espera.Fechar();
     t->enableControls();
     encontrou ? PlaySoundErro() : PlaySoundOK();
     SpeedButtonErroAnterior->setEnabled(encontrou);
@@ -1051,7 +1045,7 @@ void TFrameLancamentos::emendarOuApagar(int tag)
         MsgDlg(AvisoBloqueado, mtWarning, mbOK);
     } else if (t->active() && !t->isEmpty() && t->fieldByName(QStringLiteral("MovMes")).asInteger() == mesActual()) {
         const QString janela = tag == 2 ? QStringLiteral("FormLancamentosEmendar") : QStringLiteral("FormLancamentosApagar");
-        if (!Registo().MostrarJanela(janela))
+        if (!Registo().MostrarJanela(janela, this))
             MsgDlg(QStringLiteral("Opção não disponível"), mtWarning, mbOK, QStringLiteral("Opcao: ") + janela);
     } else {
         MsgDlg(tag == 2 ? QStringLiteral("Só pode emendar movimentos dos mês corrente.")
@@ -1074,10 +1068,8 @@ void TFrameLancamentos::botoesDosLancamentos(int tag)
             if (id)
                 t->gotoRowId(id);
             btnFiltrar->setChecked(false);
-        } else if (FormLancamentosFiltrar) {
-            btnFiltrar->setChecked(FormLancamentosFiltrar->exec() == mrOk);
         } else {
-            btnFiltrar->setChecked(false);
+            btnFiltrar->setChecked(Janelas::De(this).Obter<TFormLancamentosFiltrar>().exec() == mrOk);
         }
         FocarGrelha();
         break;
@@ -1087,8 +1079,7 @@ void TFrameLancamentos::botoesDosLancamentos(int tag)
         emendarOuApagar(tag);
         break;
     case 4:
-        if (FormLancamentosOpcoes)
-            FormLancamentosOpcoes->exec();
+        Janelas::De(this).Obter<TFormLancamentosOpcoes>().exec();
         lerOpcoes();
         break;
     default:

@@ -40,5 +40,3 @@ public:
         : TFormFimDeAnoTransferencias(TransferenciasFimDeAno::Para818, parent) {}
 };
 
-inline TFormFimDeAnoTransferencias811 *FormFimDeAnoTransferencias811 = nullptr;
-inline TFormFimDeAnoTransferencias818 *FormFimDeAnoTransferencias818 = nullptr;

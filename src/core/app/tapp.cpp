@@ -509,7 +509,7 @@ void TAPP::PopupReportStylesOnClick(int tag)
         Registo().Escrever(QStringLiteral("EditarMapa"), false);
         break;
     case 21:
-        Registo().MostrarJanela(QStringLiteral("FormMapasMargensLIB"));
+        Registo().MostrarJanela(QStringLiteral("FormMapasMargensLIB"), nullptr);
         break;
     default:
         break;

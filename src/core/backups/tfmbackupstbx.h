@@ -66,4 +66,3 @@ private:
     CopiasSeguranca::Nomes nomes_;
 };
 
-extern TfmBackupsTBX *fmBackupsTBX;

@@ -42,4 +42,3 @@ private:
     bool aMostrar_ = false;
 };
 
-extern TFormDevelop *FormDevelop;

@@ -25,4 +25,3 @@ public:
     QTabWidget *Paginas;
 };
 
-extern TFormTestGrid *FormTestGrid;

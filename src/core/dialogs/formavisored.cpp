@@ -130,13 +130,12 @@ void TFormAvisoRed::repor()
     disporBotoes();
 }
 
-void MostrarAvisoRed(const QString &titulo, const QStringList &linhas)
+void MostrarAvisoRed(QWidget *quem, const QString &titulo, const QStringList &linhas)
 {
-    if (!FormAvisoRed)
-        return;
-    FormAvisoRed->LabelTitle2->setText(titulo);
-    FormAvisoRed->LabelTitle3->setText(QString());
+    TFormAvisoRed aviso(quem ? quem->window() : nullptr);
+    aviso.LabelTitle2->setText(titulo);
+    aviso.LabelTitle3->setText(QString());
     for (const QString &l : linhas)
-        FormAvisoRed->LabelMemo.add(l);
-    FormAvisoRed->exec();
+        aviso.LabelMemo.add(l);
+    aviso.exec();
 }

@@ -26,28 +26,23 @@ using Desfecho = MenuManutencao::Desfecho;
 
 int aviso(const QString &titulo2, const QString &titulo3, const QStringList &linhas, bool confirmar)
 {
-    if (!FormAvisoRed)
-        return mrNo;
-    FormAvisoRed->LabelTitle2->setText(titulo2);
-    FormAvisoRed->LabelTitle3->setText(titulo3);
-    FormAvisoRed->LabelMemo.clear();
+    TFormAvisoRed janela;
+    janela.LabelTitle2->setText(titulo2);
+    janela.LabelTitle3->setText(titulo3);
     for (const QString &l : linhas)
-        FormAvisoRed->LabelMemo.add(l);
-    FormAvisoRed->PedeConfirmacao = confirmar;
-    const int r = FormAvisoRed->exec();
-    FormAvisoRed->PedeConfirmacao = false;
-    return r;
+        janela.LabelMemo.add(l);
+    janela.PedeConfirmacao = confirmar;
+    return janela.exec();
 }
 
 bool confirmarApagar(int largura, const QString &pergunta, const QString &item)
 {
-    if (!FormApagarItemSeguro)
-        return false;
-    FormApagarItemSeguro->resize(largura, FormApagarItemSeguro->height());
-    FormApagarItemSeguro->LabelQuestion->setText(pergunta);
-    FormApagarItemSeguro->LabelItem->setText(item);
-    FormApagarItemSeguro->LabelDesc->setText(Form1 ? Form1->FirmaNome : QString());
-    return FormApagarItemSeguro->exec() == mrYes;
+    TFormApagarItemSeguro janela;
+    janela.resize(largura, janela.height());
+    janela.LabelQuestion->setText(pergunta);
+    janela.LabelItem->setText(item);
+    janela.LabelDesc->setText(Form1 ? Form1->FirmaNome : QString());
+    return janela.exec() == mrYes;
 }
 
 void falhou(const QString &erro)
@@ -185,7 +180,7 @@ MenuManutencao::Desfecho MenuManutencao::executar(int tag, const std::function<b
         UsoExclusivoFirma uso;
         if (!uso.ok())
             return Desfecho::Recusado;
-        Registo().MostrarJanela(janela);
+        Registo().MostrarJanela(janela, nullptr);
         return Desfecho::Executado;
     }
     default:

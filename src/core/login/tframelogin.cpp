@@ -232,8 +232,8 @@ void TFrameLogin::entrarNaPagina()
             }
         }
     }
-    if (Form1->FrameFirmas)
-        Form1->FrameFirmas->SetDireitosSupervisor(AppID->IsSupervisor);
+    if (TFramePagina *firmas = Form1->FrameFeito(TForm1::PagFirmas))
+        firmas->SetDireitosSupervisor(AppID->IsSupervisor);
 }
 
 TResultadoLogin TFrameLogin::Entrar(const QString &nome, const QString &chave)

@@ -45,6 +45,23 @@ const QString MsgSemFirma = QStringLiteral("Seleccione primeiro a firma e o ano 
 // The tag of each sheet of MAIN_PAGE, by index.
 constexpr int TagsFolhas[] = {10, 1, 2, 3, 4, 5, 6, 7, 99, 9};
 
+// Each page's frame by its registered name, and the title and icon of its stand-in.
+struct FramePorPagina {
+    const char *nome, *titulo, *icone;
+};
+const FramePorPagina FramesDasPaginas[] = {
+    {"FrameLogin", "Entrada no programa", "system-lock-screen"},
+    {"FrameFirmas", "Gestão de Firmas", "system-users"},
+    {"FrameLancamentos", "Lançamentos", "accessories-text-editor"},
+    {"FramePlanos", "Planos de Contas", "x-office-spreadsheet"},
+    {"FrameTabelas", "Tabelas", "x-office-spreadsheet-template"},
+    {nullptr, "Mapas", "document-print"},
+    {nullptr, "Utilidades", "applications-system"},
+    {nullptr, nullptr, nullptr},
+    {nullptr, "Modelos", "applications-development"},
+    {"FrameBancos", "Conciliação bancária", "edit-find-replace"},
+};
+
 // A page whose frame is not there yet: its title over a plain note.
 class TFramePaginaVazia : public TFramePagina {
 public:
@@ -351,16 +368,34 @@ void TForm1::criarPainelLateral()
     escolherGrupo(GrupoPrincipal);
 }
 
-TFramePagina *TForm1::frame(const QString &nome, int pagina, const QString &titulo, const QString &icone)
+TFramePagina *TForm1::Frame(int pagina)
 {
+    if (TFramePagina *f = frames_.value(pagina))
+        return f;
     QWidget *folha = folhas_.value(pagina);
-    TFramePagina *f = Registo().CriarFrame(nome, folha);
+    if (!folha)
+        return nullptr;
+    const FramePorPagina &p = FramesDasPaginas[pagina];
+    TFramePagina *f = p.nome ? Registo().CriarFrame(QLatin1String(p.nome), folha) : nullptr;
     if (!f)
-        f = new TFramePaginaVazia(folha, titulo, icone);
+        f = new TFramePaginaVazia(folha, QString::fromUtf8(p.titulo), QString::fromLatin1(p.icone));
     folha->layout()->addWidget(f->Widget());
     frames_.insert(pagina, f);
-    f->SetTab(0);
+    prepararFrame(pagina, *f);
     return f;
+}
+
+void TForm1::prepararFrame(int pagina, TFramePagina &f)
+{
+    f.SetTab(0);
+    if (pagina == PagClean)
+        f.Widget()->hide();
+    if (pagina == PagTabelas)
+        f.EsconderModelos();
+    if (pagina >= PagFirmas && pagina <= PagTabelas)
+        f.SetAbasVisiveis(abasVisiveis_);
+    if (temaAplicado_ && pagina >= PagFirmas && (pagina <= PagTabelas || pagina == PagBancos))
+        f.AplicarTema(corFixas_, iconesAbas_);
 }
 
 void TForm1::criarPaginas()
@@ -385,29 +420,7 @@ void TForm1::criarPaginas()
         MAIN_PAGE->addWidget(rolo);
         folhas_ << folha;
     }
-    FrameLogin = frame(QStringLiteral("FrameLogin"), PagLogin, QStringLiteral("Entrada no programa"), QStringLiteral("system-lock-screen"));
-    FrameFirmas = frame(QStringLiteral("FrameFirmas"), PagFirmas, QStringLiteral("Gestão de Firmas"), QStringLiteral("system-users"));
-    FrameLancamentos = frame(QStringLiteral("FrameLancamentos"), PagLancamentos, QStringLiteral("Lançamentos"),
-                             QStringLiteral("accessories-text-editor"));
-    FramePlanos = frame(QStringLiteral("FramePlanos"), PagPlanos, QStringLiteral("Planos de Contas"), QStringLiteral("x-office-spreadsheet"));
-    FrameTabelas = frame(QStringLiteral("FrameTabelas"), PagTabelas, QStringLiteral("Tabelas"),
-                         QStringLiteral("x-office-spreadsheet-template"));
-    FrameBancos = frame(QStringLiteral("FrameBancos"), PagBancos, QStringLiteral("Conciliação bancária"), QStringLiteral("edit-find-replace"));
-    // The pages behind the side panel's groups and the empty page have no frame.
-    const QList<QPair<int, QPair<QString, QString>>> simples{
-        {PagMapas, {QStringLiteral("Mapas"), QStringLiteral("document-print")}},
-        {PagUtil, {QStringLiteral("Utilidades"), QStringLiteral("applications-system")}},
-        {PagModelos, {QStringLiteral("Modelos"), QStringLiteral("applications-development")}},
-    };
-    for (const auto &s : simples) {
-        auto *f = new TFramePaginaVazia(folhas_.value(s.first), s.second.first, s.second.second);
-        folhas_.value(s.first)->layout()->addWidget(f->Widget());
-        frames_.insert(s.first, f);
-    }
-    for (int p = 0; p < 10; ++p)
-        if (!frames_.contains(p))
-            frames_.insert(p, new TFramePaginaVazia(folhas_.value(p), QString(), QString()));
-    frames_[PagClean]->Widget()->hide();
+    Frame(PagLogin);
     paginaAnterior_ = MAIN_PAGE->currentIndex();
 }
 
@@ -507,12 +520,9 @@ void TForm1::FormCreate()
     setCentralWidget(MAIN_SPLITTER);
     criarStatus();
 
-    // 1-2: the frames, the developer menu, the model tabs.
-    for (TFramePagina *f : {FrameFirmas, FrameLancamentos, FramePlanos, FrameTabelas, FrameBancos})
-        f->SetTab(0);
+    // 1-2: the developer menu; the other pages' frames are made when they are first shown.
     const bool develop = AppID && AppID->Develop;
     SpTBXSubmenuItemDEVELOP->menuAction()->setVisible(develop);
-    HideTabModelos();
 
     // 3: view options and theme. The window starts as every option on.
     setMinimumSize(990, 700);
@@ -538,7 +548,7 @@ void TForm1::FormCreate()
         DM->PaginaLancamentosVisivel = [] { return Form1 && Form1->isVisible() && Form1->PaginaActual() == PagLancamentos; };
 
         // 5-6: nothing connects until the login.
-        FrameLogin->SetAvisoLigadas(DM->DatabasesConnectedAtStart);
+        FrameLogin()->SetAvisoLigadas(DM->DatabasesConnectedAtStart);
         DM->DatabaseComum.close();
         DM->DatabaseComum.setFileName(DM->Caminho(TDM::FicheiroComum));
         DM->DatabaseComum.setExclusive(AppID && !AppID->MultiUser);
@@ -550,8 +560,8 @@ void TForm1::FormCreate()
     // 7: the status bar.
     if (AppID) {
         SpStatusNet->setText(AppID->ProductName + QLatin1Char(' ') + AppID->Version + QStringLiteral(" - Rede"));
-        FrameLogin->SetDataTrabalho(AppID->DataTrabalho);
-        const QString data = FrameLogin->DataTrabalhoTexto();
+        FrameLogin()->SetDataTrabalho(AppID->DataTrabalho);
+        const QString data = FrameLogin()->DataTrabalhoTexto();
         SpStatusData->setText(data.isEmpty() ? AppID->DataTrabalho.date().toString(QStringLiteral("dd/MM/yyyy")) : data);
     }
     SpStatusOutlookBar->hide();
@@ -581,7 +591,7 @@ void TForm1::FormShow()
         return;
     QScreen *ecra = screen();
     if (ecra && ecra->availableVirtualGeometry().width() > 1500)
-        Registo().MostrarJanela(QStringLiteral("FormDevelop"));
+        Registo().MostrarJanela(QStringLiteral("FormDevelop"), this);
 }
 
 void TForm1::closeEvent(QCloseEvent *e)
@@ -618,11 +628,6 @@ int TForm1::TagDaFolha(int pagina)
     return pagina >= 0 && pagina < 10 ? TagsFolhas[pagina] : -1;
 }
 
-TFramePagina *TForm1::Frame(int pagina) const
-{
-    return frames_.value(pagina);
-}
-
 int TForm1::PaginaActual() const
 {
     return MAIN_PAGE->currentIndex();
@@ -635,6 +640,7 @@ void TForm1::SetPagina(int pagina)
     const int antes = paginaAnterior_;
     if (antes == pagina && MAIN_PAGE->currentIndex() == pagina)
         return;
+    Frame(pagina);
     if (antes >= 0)
         MAIN_PAGE_TAB_Hide(TagDaFolha(antes));
     MAIN_PAGE->setCurrentIndex(pagina);
@@ -658,7 +664,7 @@ void TForm1::MAIN_PAGE_TAB_Show(int tagFolha)
             DM->RefreshLancaLine();
         }
     } else {
-        FrameBancos->PaginaMostrada();
+        FrameBancos()->PaginaMostrada();
     }
 }
 
@@ -673,8 +679,8 @@ void TForm1::MAIN_PAGE_TAB_Hide(int tagFolha)
             DM->QueryLanca->setParam(QStringLiteral("ParNint"), DbValue(-1));
         }
     } else if (tagFolha == 9) {
-        FrameBancos->SetTab(1);
-        FrameBancos->PaginaEscondida();
+        FrameBancos()->SetTab(1);
+        FrameBancos()->PaginaEscondida();
     }
 }
 
@@ -719,7 +725,8 @@ void TForm1::MostrarMenus()
 
 void TForm1::HideTabModelos()
 {
-    FrameTabelas->EsconderModelos();
+    if (TFramePagina *f = FrameFeito(PagTabelas))
+        f->EsconderModelos();
 }
 
 void TForm1::SetFirmaSeleccionada(bool seleccionada)
@@ -734,10 +741,12 @@ void TForm1::SetVerOptions()
     TID &id = *AppID;
     auto aplicarAbas = [this, &id] {
         VerAbasSuperiores->setChecked(id.ShowTabs);
-        for (TFramePagina *f : {FrameFirmas, FrameLancamentos, FramePlanos, FrameTabelas})
-            f->SetAbasVisiveis(id.ShowTabs);
+        abasVisiveis_ = id.ShowTabs;
+        for (int p : {int(PagFirmas), int(PagLancamentos), int(PagPlanos), int(PagTabelas)})
+            if (TFramePagina *f = FrameFeito(p))
+                f->SetAbasVisiveis(id.ShowTabs);
     };
-    if (id.ShowTabs != FrameFirmas->AbasVisiveis()) {
+    if (id.ShowTabs != abasVisiveis_) {
         aplicarAbas();
         if (!id.ShowTabs)
             id.ShowSideMenu = true;
@@ -798,7 +807,7 @@ void TForm1::MAIN_OutlookSelect(int g)
         break;
     case GrupoBancos:
         SetPagina(PagBancos);
-        FrameBancos->SetTab(1);
+        FrameBancos()->SetTab(1);
         break;
     default:
         break;
@@ -857,9 +866,12 @@ void TForm1::SetTema(int index)
         break;
     }
     MAIN_Outlook->setColors(c);
-    for (TFramePagina *f : {FrameFirmas, FrameLancamentos, FramePlanos, FrameTabelas})
-        f->AplicarTema(AppID->ColorGridFixed, skin != QLatin1String("Default"));
-    FrameBancos->AplicarTema(AppID->ColorGridFixed, skin != QLatin1String("Default"));
+    temaAplicado_ = true;
+    corFixas_ = AppID->ColorGridFixed;
+    iconesAbas_ = skin != QLatin1String("Default");
+    for (int p : {int(PagFirmas), int(PagLancamentos), int(PagPlanos), int(PagTabelas), int(PagBancos)})
+        if (TFramePagina *f = FrameFeito(p))
+            f->AplicarTema(corFixas_, iconesAbas_);
     const QColor cores[3] = {AppID->ColorPanel, AppID->ColorPanel2, AppID->ColorSkin};
     for (int i = 0; i < 3; ++i)
         Swatches[i]->setStyleSheet(QStringLiteral("background: %1; border: 1px solid #808080;").arg(cores[i].name()));
@@ -905,21 +917,21 @@ bool TForm1::AbrirJanela(const QString &janela, Abertura abertura, int tag)
         return false;
     }
     if (abertura == Abertura::Modal) {
-        Registo().MostrarJanela(janela);
+        Registo().MostrarJanela(janela, this);
         return true;
     }
     LastPage = PaginaActual();
     SetPagina(PagClean);
     if (abertura != Abertura::RegressoAnteriorComPainel)
         HideMenuLateral();
-    Registo().MostrarJanela(janela);
+    Registo().MostrarJanela(janela, this);
     if (abertura == Abertura::RegressoFirmas) {
         // The company or year may have changed: the user chooses again.
         StopRedraw(this);
         MAIN_TOOLBAR->hide();
         SetPagina(PagFirmas);
-        FrameFirmas->SetTab(1);
-        FrameFirmas->Focar(TFramePagina::FocoGrelhaFirmas);
+        FrameFirmas()->SetTab(1);
+        FrameFirmas()->Focar(TFramePagina::FocoGrelhaFirmas);
         RzRadioGroupPrincipal4->clearChoice();
         ResumeRedraw(this);
     } else {
@@ -938,10 +950,10 @@ void TForm1::paraLogin(bool limpar)
     SetPagina(PagLogin);
     ResumeRedraw(this);
     if (limpar) {
-        FrameLogin->LimparUtilizador();
-        FrameLogin->Focar(TFramePagina::FocoNomeUtilizador);
+        FrameLogin()->LimparUtilizador();
+        FrameLogin()->Focar(TFramePagina::FocoNomeUtilizador);
     } else {
-        FrameLogin->Focar(TFramePagina::FocoDataTrabalho);
+        FrameLogin()->Focar(TFramePagina::FocoDataTrabalho);
     }
 }
 
@@ -994,13 +1006,13 @@ void TForm1::MenuAjuda(int tag)
     } else if (tag == 51) {
         if (!Registo().TemJanela(QStringLiteral("ProcurarActualizacao")))
             naoDisponivel(tag, QStringLiteral("Tag: "));
-        else if (Registo().MostrarJanela(QStringLiteral("ProcurarActualizacao")) == -1)
+        else if (Registo().MostrarJanela(QStringLiteral("ProcurarActualizacao"), this) == -1)
             close();
     } else if (tag == 52) {
         if (!Registo().TemJanela(QStringLiteral("AcessoRemoto")))
             naoDisponivel(tag, QStringLiteral("Tag: "));
         else
-            Registo().MostrarJanela(QStringLiteral("AcessoRemoto"));
+            Registo().MostrarJanela(QStringLiteral("AcessoRemoto"), this);
     } else if (tag == 81) {
         if (MAIN_TOOLBAR->isHidden()) {
             MessageBeep(0);

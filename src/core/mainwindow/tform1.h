@@ -1,7 +1,9 @@
 #pragma once
 // The main window: the pages with their frames, the menus, the toolbar, the side panel of command
 // groups and the status bar, the current context (company, year, period, journal options) and
-// the dispatcher every command goes through. One instance, Form1.
+// the dispatcher every command goes through. One instance, Form1. A page's frame is made the
+// first time the page is asked for, and the tool windows the first time they are opened
+// (core/app/janelas.h): start-up builds the login page only.
 //
 // Its menus, toolbar and side panel are built from the commands each subsystem registers
 // (comandos.h), and the dispatcher runs them by id. Frames and tool windows that live outside the
@@ -100,7 +102,16 @@ public:
     int PaginaActual() const;
     void SetPagina(int pagina);
     static int TagDaFolha(int pagina);
-    TFramePagina *Frame(int pagina) const;
+    // The page's frame, made now when the page had none yet.
+    TFramePagina *Frame(int pagina);
+    // The page's frame if it was made, else null.
+    TFramePagina *FrameFeito(int pagina) const { return frames_.value(pagina); }
+    TFramePagina *FrameLogin() { return Frame(PagLogin); }
+    TFramePagina *FrameFirmas() { return Frame(PagFirmas); }
+    TFramePagina *FrameLancamentos() { return Frame(PagLancamentos); }
+    TFramePagina *FramePlanos() { return Frame(PagPlanos); }
+    TFramePagina *FrameTabelas() { return Frame(PagTabelas); }
+    TFramePagina *FrameBancos() { return Frame(PagBancos); }
     int LarguraPainel() const;
     void SetLarguraPainel(int largura);
     // The radio group of a tag (111, 112, ..., 10), or null.
@@ -141,13 +152,6 @@ public:
     QToolButton *SpStatusData;
     QLabel *Swatches[3];
 
-    TFramePagina *FrameLogin = nullptr;
-    TFramePagina *FrameFirmas = nullptr;
-    TFramePagina *FrameLancamentos = nullptr;
-    TFramePagina *FramePlanos = nullptr;
-    TFramePagina *FrameTabelas = nullptr;
-    TFramePagina *FrameBancos = nullptr;
-
 protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
@@ -164,7 +168,8 @@ private:
     void criarStatus();
     QAction *accaoAjuda(QMenu *menu, const QString &texto, int tag, const QString &icone = QString());
     RadioMenu *grupo(QWidget *pagina, int tag, const QString &caption);
-    TFramePagina *frame(const QString &nome, int pagina, const QString &titulo, const QString &icone);
+    // What the window has told its frames so far, told again to each frame as it is made.
+    void prepararFrame(int pagina, TFramePagina &f);
     void lerOpcoesLancamentos();
 
     // Dispatcher pieces.
@@ -186,6 +191,10 @@ private:
     QList<QWidget *> paginasNotebook_;
     QList<QWidget *> folhas_;   // the pages' sheets, each inside its scroll area in MAIN_PAGE
     bool firmaSeleccionada_ = false;
+    bool abasVisiveis_ = true;
+    bool temaAplicado_ = false;
+    QColor corFixas_;
+    bool iconesAbas_ = false;
     bool mostrado_ = false;
     int paginaAnterior_ = -1;
 };

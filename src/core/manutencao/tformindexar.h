@@ -48,4 +48,3 @@ private:
     void activar(bool activo);
 };
 
-extern TFormIndexar *FormIndexar;

@@ -10,4 +10,3 @@ public:
     void btnGravarClick() override;
 };
 
-extern TFormManuApagarMov *FormManuApagarMov;

@@ -24,4 +24,3 @@ public:
     void btnGravarClick() override;
 };
 
-extern TFormManuMoverRenumerar *FormManuMoverRenumerar;

@@ -24,4 +24,3 @@ public:
     void BtnExecClick(int tag);
 };
 
-extern TAcessoRemoto *AcessoRemoto;

@@ -110,14 +110,13 @@ private slots:
         Registo().Limpar();
         Registo().RegistarFrame(QStringLiteral("FrameBancos"), [](QWidget *pai) { return new TFrameBancos(pai); });
         APP = new TAPP();
-        FormAvisoRed = new TFormAvisoRed();
         new TForm1();
         Form1->FirmaNumero = 999;
         Form1->Ano = 2019;
         QVERIFY(AbrirFirmaExemplo(*amb_, true));
         DM->FirmaNomeActual = [] { return QStringLiteral("Empresa de Exemplo, Lda."); };
         DM->FirmaContribActual = [] { return QStringLiteral("999.999.990"); };
-        f_ = dynamic_cast<TFrameBancos *>(Form1->FrameBancos);
+        f_ = dynamic_cast<TFrameBancos *>(Form1->FrameBancos());
         QVERIFY(f_);
         desktopseam::setHandler([this](const desktopseam::Request &r) {
             if (r.kind == desktopseam::Request::Beep)
@@ -143,7 +142,6 @@ private slots:
         desktopseam::setHandler({});
         VisorMapas = {};
         delete Form1;
-        delete FormAvisoRed;
         delete APP;
         APP = nullptr;
         amb_.reset();

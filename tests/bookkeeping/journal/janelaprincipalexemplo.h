@@ -20,7 +20,6 @@ public:
             return false;
         Registo().Limpar();
         APP = new TAPP();
-        FormAvisoRed = new TFormAvisoRed();
         new TForm1();
         Form1->FirmaNumero = 999;
         Form1->Ano = 2019;
@@ -29,7 +28,6 @@ public:
     ~JanelaPrincipalExemplo()
     {
         delete Form1;
-        delete FormAvisoRed;
         delete APP;
         APP = nullptr;
         amb.reset();

@@ -24,7 +24,6 @@ public:
         if (frames)
             frames(Registo());
         APP = new TAPP();
-        FormAvisoRed = new TFormAvisoRed();
         new TForm1();
         Form1->resize(1280, 800);
         ok = dm.pasta.isValid() && DM && (!comum || OpenComunTables());
@@ -34,8 +33,6 @@ public:
         if (DM)
             CloseAllTables();
         delete Form1;
-        delete FormAvisoRed;
-        FormAvisoRed = nullptr;
         delete APP;
         APP = nullptr;
         Registo().Limpar();

@@ -125,7 +125,7 @@ class TstMainWindow : public QObject {
             for (const QString &f : Frames)
                 Registo().RegistarFrame(f, [f](QWidget *pai) { return new FakeFrame(f, pai); });
             for (const QString &j : Janelas)
-                Registo().RegistarJanela(j, [j] {
+                Registo().RegistarJanela(j, [j](QWidget *) {
                     // Where the window finds the main window while it is open.
                     gLog << j + QString(" pagina %1 painel %2 barra %3")
                                     .arg(Form1->PaginaActual())
@@ -136,12 +136,12 @@ class TstMainWindow : public QObject {
         }
         APP = new TAPP();
         DM = new TDM();
-        FormAvisoRed = new TFormAvisoRed();
         new TForm1();
         Form1->resize(1280, 800);
     }
 
-    // After a selection: company 12, year 2024, menus shown, on the charts page.
+    // After a selection: company 12, year 2024, menus shown, every page's frame made (as after a
+    // visit to each), on the charts page.
     void seleccionar()
     {
         Form1->FirmaNumero = 12;
@@ -150,6 +150,8 @@ class TstMainWindow : public QObject {
         Form1->FirmaNome = "Firma de Exemplo, Lda.";
         Form1->SetFirmaSeleccionada(true);
         Form1->MostrarMenus();
+        for (int p = TForm1::PagLogin; p <= TForm1::PagBancos; ++p)
+            Form1->Frame(p);
         Form1->SetPagina(TForm1::PagPlanos);
         gLog.clear();
     }
@@ -184,8 +186,6 @@ private slots:
     void cleanup()
     {
         delete Form1;
-        delete FormAvisoRed;
-        FormAvisoRed = nullptr;
         delete DM;
         DM = nullptr;
         delete APP;
@@ -207,7 +207,10 @@ private slots:
         QCOMPARE(Form1->SpStatusNet->text(), QString("Calvinor 8.9.53 - Rede"));
         QCOMPARE(Form1->windowTitle(), QString("Contabilidade Calvinor - Sistema de Normalização Contabilística"));
         QVERIFY(Form1->SpTBXSubmenuItemDEVELOP->menuAction()->isVisible() == false);
-        QVERIFY(gLog.contains("FrameTabelas:modelos"));
+        // Only the login page's frame is made.
+        QVERIFY(Form1->FrameFeito(TForm1::PagLogin));
+        for (int p = TForm1::PagFirmas; p <= TForm1::PagBancos; ++p)
+            QVERIFY2(!Form1->FrameFeito(p), qPrintable(QString::number(p)));
         // The settings of the context are written with their defaults, then read.
         QCOMPARE(ini("Lançamentos", "Reflexões nas contrapartidas."), QString("1"));
         QCOMPARE(ini("Lançamentos", "Limpar conta automaticamente."), QString("0"));
@@ -216,6 +219,26 @@ private slots:
         // The data module asks the window for the context.
         Form1->FirmaNumero = 7;
         QCOMPARE(DM->FirmaNumeroActual(), 7);
+    }
+
+    // A page's frame is made the first time the page is shown, once, and told what the frames
+    // made before it were: no tab chosen, the tables page without its model tabs, the skin's
+    // colours, the tab strip as the options left it.
+    void aPageIsMadeWhenFirstShown()
+    {
+        criar();
+        AppID->ShowTabs = false;
+        Form1->SetVerOptions();
+        gLog.clear();
+        Form1->SetPagina(TForm1::PagTabelas);
+        TFramePagina *f = Form1->FrameFeito(TForm1::PagTabelas);
+        QVERIFY(f);
+        const QString tema = QStringLiteral("FrameTabelas:tema %1 %2")
+                                 .arg(AppID->ColorGridFixed.name(), AppID->SkinName != "Default" ? "icones" : "sem icones");
+        QCOMPARE(gLog, QStringList({"FrameTabelas:tab 0", "FrameTabelas:modelos", tema}));
+        QVERIFY(!f->AbasVisiveis());
+        QCOMPARE(Form1->Frame(TForm1::PagTabelas), f);
+        QVERIFY(!Form1->FrameFeito(TForm1::PagPlanos));
     }
 
     void everyTag_data()
@@ -482,7 +505,7 @@ private slots:
         QVERIFY(Comandos().Registar("novos", c, "&Mapas"));
         Comandos().RegistarItem("novos", {.grupo = 133, .texto = "Mapa Novo", .id = 5015});
         criar(true, false);
-        Registo().RegistarJanela("FormMapaNovo", [] {
+        Registo().RegistarJanela("FormMapaNovo", [](QWidget *) {
             gLog << QString("FormMapaNovo pagina %1").arg(Form1->PaginaActual());
             return 1;
         });
@@ -878,6 +901,7 @@ private slots:
     void themeMenuAppliesTheSkin()
     {
         criar();
+        Form1->FrameFirmas();   // a page shown before
         gLog.clear();
         Form1->MudarTemaManual(99);
         QCOMPARE(AppID->SkinName, QString("Default"));

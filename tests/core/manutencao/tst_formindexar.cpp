@@ -16,15 +16,17 @@ class TstFormIndexar : public QObject {
     Q_OBJECT
 
     std::unique_ptr<AmbienteManutencao> amb_;
+    std::unique_ptr<TFormIndexar> janela_;
 
     // Shows the window, lets `passo` act inside it, closes it.
-    static void mostrar(const std::function<void(TFormIndexar &)> &passo)
+    void mostrar(const std::function<void(TFormIndexar &)> &passo)
     {
-        QTimer::singleShot(0, FormIndexar, [passo] {
-            passo(*FormIndexar);
-            FormIndexar->hide();
+        TFormIndexar *j = janela_.get();
+        QTimer::singleShot(0, j, [j, passo] {
+            passo(*j);
+            j->hide();
         });
-        FormIndexar->exec();
+        j->exec();
     }
     QString carimbos()
     {
@@ -42,12 +44,11 @@ private slots:
         DM->FirmaNumeroActual = [] { return 999; };
         DM->AnoActual = [] { return 2019; };
         DM->DatabaseComum.execSQL(QStringLiteral("UPDATE FirmasControl SET FUltInd = NULL, FUltInt = NULL"));
-        FormIndexar = new TFormIndexar();
+        janela_ = std::make_unique<TFormIndexar>();
     }
     void cleanup()
     {
-        delete FormIndexar;
-        FormIndexar = nullptr;
+        janela_.reset();
         amb_.reset();
     }
 
@@ -89,9 +90,9 @@ private slots:
         // Another workstation tries the file at every move of a bar: never let in.
         const QString ficheiro = amb_->amb.ficheiro(TDM::NomeFicheiroFirma(999, 2019));
         int passos = 0, entradas = 0;
-        for (QProgressBar *b : FormIndexar->findChildren<QProgressBar *>())
+        for (QProgressBar *b : janela_->findChildren<QProgressBar *>())
             connect(b, &QProgressBar::valueChanged, this, [&](int) {
-                if (!FormIndexar->btnGravar->isEnabled()) {
+                if (!janela_->btnGravar->isEnabled()) {
                     ++passos;
                     try {
                         TDatabase outro(ficheiro);

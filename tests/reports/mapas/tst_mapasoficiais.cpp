@@ -939,7 +939,6 @@ private slots:
         AmbienteDM amb;
         QVERIFY(AbrirFirmaExemplo(amb, true));
         APP = new TAPP();
-        FormAvisoRed = new TFormAvisoRed();
         new TForm1();
         Form1->SetFirmaSeleccionada(true);
         const QList<std::tuple<std::function<TFormMapaOficial *()>, RadioMenu *, int>> casos{
@@ -962,8 +961,6 @@ private slots:
             QCOMPARE(Form1->PaginaActual(), int(TForm1::PagTabelas));
         }
         delete Form1;
-        delete FormAvisoRed;
-        FormAvisoRed = nullptr;
         delete APP;
         APP = nullptr;
     }
