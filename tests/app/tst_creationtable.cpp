@@ -35,6 +35,7 @@
 
 #include <QDir>
 #include <QCheckBox>
+#include <QDialog>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QLabel>
@@ -72,6 +73,13 @@ private slots:
                 names << e.name;
             QCOMPARE(run.InstanceNames(), names);
             QVERIFY(QFile::exists(folders_->prog.filePath("Calvinor.ini")));
+            // Start-up builds the login page only: no menus nor side panel, no other page's frame,
+            // no tool window.
+            QVERIFY(!Form1->MenuPrincipal && !Form1->MAIN_DockPanel);
+            QVERIFY(Form1->FrameFeito(TForm1::PagLogin));
+            for (int p = TForm1::PagFirmas; p <= TForm1::PagBancos; ++p)
+                QVERIFY(!Form1->FrameFeito(p));
+            QVERIFY(Form1->findChildren<QDialog *>().isEmpty());
 
             QTimer::singleShot(0, run.MainWindow(), &QWidget::close);
             QCOMPARE(run.Exec(), 0);
@@ -108,6 +116,7 @@ private slots:
                                                  "MovValor, MovErro) VALUES ('121', 3, 15, 30, 8001, 1, 10000, 0)"));
         Form1->Mes = 3;
         Form1->SetFirmaSeleccionada(true);
+        Form1->ConstruirMenus();   // as the login leaves it
         Form1->RzRadioGroupPrincipal1->setItemIndex(1);
         QCOMPARE(DM->DatabaseFirma.selectValue(QStringLiteral("SELECT MovErro FROM PLA_MOV WHERE MovNint = 8001")).toInt64(), 1);
         QCOMPARE(Form1->PaginaActual(), int(TForm1::PagLancamentos));
@@ -363,6 +372,7 @@ private slots:
         }
 
         // Changing tabs marks where the user is in the side panel and runs none of its commands.
+        Form1->ConstruirMenus();   // as the login leaves it
         auto *planos = dynamic_cast<TFramePlanos *>(Form1->FramePlanos());
         Form1->SetPagina(TForm1::PagPlanos);
         QSignalSpy comandos(Form1->RzRadioGroupPrincipal2, &RadioMenu::chosen);

@@ -213,6 +213,7 @@ void TFrameLogin::entrarNaPagina()
 {
     if (!Form1)
         return;
+    Form1->ConstruirMenus();
     Form1->SpStatusUser->setText(TextoStatusUtilizador(*AppID));
     Form1->SpStatusUser->setToolTip(HintStatusUtilizador(*AppID));
     Form1->SpStatusData->setText(RzDateDataTrab->text());

@@ -296,7 +296,7 @@ RadioMenu *TForm1::grupo(QWidget *pagina, int tag, const QString &caption)
 
 void TForm1::criarPainelLateral()
 {
-    MAIN_DockPanel = new QWidget(MAIN_SPLITTER);
+    MAIN_DockPanel = new QWidget;
     MAIN_DockPanel->setObjectName(QStringLiteral("MAIN_DockPanel"));
     MAIN_DockPanel->setAttribute(Qt::WA_StyledBackground);
     auto *l = new QVBoxLayout(MAIN_DockPanel);
@@ -372,7 +372,7 @@ TFramePagina *TForm1::Frame(int pagina)
 {
     if (TFramePagina *f = frames_.value(pagina))
         return f;
-    QWidget *folha = folhas_.value(pagina);
+    QWidget *folha = criarFolha(pagina);
     if (!folha)
         return nullptr;
     const FramePorPagina &p = FramesDasPaginas[pagina];
@@ -402,26 +402,44 @@ void TForm1::criarPaginas()
 {
     MAIN_PAGE = new QStackedWidget(MAIN_SPLITTER);
     MAIN_PAGE->setObjectName(QStringLiteral("MAIN_PAGE"));
-    const char *nomes[] = {"TAB_LOGIN", "TAB_FIRMAS", "TAB_LANCAMENTOS", "TAB_PLANOS", "TAB_TABELAS",
-                           "TAB_MAPAS", "TAB_UTIL", "TAB_CLEAN", "TAB_MODELOS", "TAB_BANCOS"};
+    // Each page's sheet is made with its frame; an empty stand-in keeps its place until then.
     for (int i = 0; i < 10; ++i) {
-        auto *folha = new QWidget(MAIN_PAGE);
-        folha->setObjectName(QLatin1String(nomes[i]));
-        folha->setProperty("tag", TagsFolhas[i]);
-        folha->setAttribute(Qt::WA_StyledBackground);
-        auto *l = new QVBoxLayout(folha);
-        l->setContentsMargins(0, 0, 0, 0);
-        // A page wider than the room left beside the side panel scrolls instead of squeezing the panel.
-        auto *rolo = new QScrollArea(MAIN_PAGE);
-        rolo->setFrameShape(QFrame::NoFrame);
-        rolo->setWidgetResizable(true);
-        rolo->setFocusPolicy(Qt::NoFocus);
-        rolo->setWidget(folha);
-        MAIN_PAGE->addWidget(rolo);
-        folhas_ << folha;
+        MAIN_PAGE->addWidget(new QWidget);
+        folhas_ << nullptr;
     }
     Frame(PagLogin);
     paginaAnterior_ = MAIN_PAGE->currentIndex();
+}
+
+QWidget *TForm1::criarFolha(int pagina)
+{
+    if (pagina < 0 || pagina >= folhas_.size())
+        return nullptr;
+    if (QWidget *f = folhas_.at(pagina))
+        return f;
+    static const char *const nomes[] = {"TAB_LOGIN", "TAB_FIRMAS", "TAB_LANCAMENTOS", "TAB_PLANOS", "TAB_TABELAS",
+                                        "TAB_MAPAS", "TAB_UTIL", "TAB_CLEAN", "TAB_MODELOS", "TAB_BANCOS"};
+    auto *folha = new QWidget;
+    folha->setObjectName(QLatin1String(nomes[pagina]));
+    folha->setProperty("tag", TagsFolhas[pagina]);
+    folha->setAttribute(Qt::WA_StyledBackground);
+    auto *l = new QVBoxLayout(folha);
+    l->setContentsMargins(0, 0, 0, 0);
+    // A page wider than the room left beside the side panel scrolls instead of squeezing the panel.
+    auto *rolo = new QScrollArea;
+    rolo->setFrameShape(QFrame::NoFrame);
+    rolo->setWidgetResizable(true);
+    rolo->setFocusPolicy(Qt::NoFocus);
+    rolo->setWidget(folha);
+    QWidget *lugar = MAIN_PAGE->widget(pagina);
+    const bool actual = MAIN_PAGE->currentIndex() == pagina;
+    MAIN_PAGE->removeWidget(lugar);
+    delete lugar;
+    MAIN_PAGE->insertWidget(pagina, rolo);
+    if (actual)
+        MAIN_PAGE->setCurrentIndex(pagina);
+    folhas_[pagina] = folha;
+    return folha;
 }
 
 void TForm1::criarStatus()
@@ -501,30 +519,22 @@ void TForm1::FormCreate()
     auto *tl = new QVBoxLayout(MAIN_TOOLBAR);
     tl->setContentsMargins(0, 0, 0, 0);
     tl->setSpacing(0);
-    criarMenus();
-    criarToolbar();
-    tl->addWidget(MenuPrincipal);
-    tl->addWidget(SpTBXToolbarMainIcons);
+    MAIN_TOOLBAR->hide();
     setMenuWidget(MAIN_TOOLBAR);
 
+    // The skin before the widgets: each is styled once as it is made.
+    if (APP)
+        APP->SetSkin(AppID ? AppID->Tema : TAPP::TemaPadrao);
     MAIN_SPLITTER = new QSplitter(Qt::Horizontal, this);
     MAIN_SPLITTER->setObjectName(QStringLiteral("MAIN_SPLITTER"));
     MAIN_SPLITTER->setChildrenCollapsible(false);
     MAIN_SPLITTER->setHandleWidth(4);
-    criarPainelLateral();
     criarPaginas();
-    MAIN_SPLITTER->setStretchFactor(0, 0);
-    MAIN_SPLITTER->setStretchFactor(1, 1);
-    MAIN_SPLITTER->setSizes({LarguraMaximaPainel, 1000});
-    MAIN_SPLITTER->handle(1)->installEventFilter(this);
     setCentralWidget(MAIN_SPLITTER);
     criarStatus();
 
-    // 1-2: the developer menu; the other pages' frames are made when they are first shown.
-    const bool develop = AppID && AppID->Develop;
-    SpTBXSubmenuItemDEVELOP->menuAction()->setVisible(develop);
-
-    // 3: view options and theme. The window starts as every option on.
+    // 1-3: the menus, the toolbar and the side panel wait for the login; the other pages' frames
+    // are made when they are first shown. The window starts as every view option on.
     setMinimumSize(990, 700);
     SetVerOptions();
     SetTema(AppID ? AppID->Tema : TAPP::TemaPadrao);
@@ -569,11 +579,36 @@ void TForm1::FormCreate()
     // 8: the login page, without toolbar dock and side panel.
     LastPage = -1;
     SetPagina(PagLogin);
-    MAIN_TOOLBAR->hide();
-    HideMenuLateral();
     // Wide enough for the journal page beside the side panel where the screen allows it.
     const QRect livre = screen() ? screen()->availableGeometry() : QRect(0, 0, 1200, 760);
     resize(qBound(1200, livre.width(), 1400), qBound(760, livre.height(), 860));
+}
+
+void TForm1::ConstruirMenus()
+{
+    if (menusFeitos_)
+        return;
+    menusFeitos_ = true;
+    criarMenus();
+    criarToolbar();
+    MAIN_TOOLBAR->layout()->addWidget(MenuPrincipal);
+    MAIN_TOOLBAR->layout()->addWidget(SpTBXToolbarMainIcons);
+    SpTBXSubmenuItemDEVELOP->menuAction()->setVisible(AppID && AppID->Develop);
+
+    criarPainelLateral();
+    MAIN_DockPanel->hide();
+    MAIN_SPLITTER->insertWidget(0, MAIN_DockPanel);
+    MAIN_SPLITTER->setStretchFactor(0, 0);
+    MAIN_SPLITTER->setStretchFactor(1, 1);
+    MAIN_SPLITTER->setSizes({LarguraMaximaPainel, qMax(1000, MAIN_SPLITTER->width() - LarguraMaximaPainel)});
+    MAIN_SPLITTER->handle(1)->installEventFilter(this);
+
+    // The view options and the skin as last applied.
+    VerMenuLateral->setChecked(menuLateral_);
+    VerAbasSuperiores->setChecked(abasVisiveis_);
+    VerBarrasFerramentas->setChecked(barraFerramentas_);
+    SpTBXToolbarMainIcons->setVisible(barraFerramentas_);
+    temaDosMenus();
 }
 
 void TForm1::showEvent(QShowEvent *e)
@@ -686,11 +721,12 @@ void TForm1::MAIN_PAGE_TAB_Hide(int tagFolha)
 
 int TForm1::LarguraPainel() const
 {
-    return MAIN_DockPanel->width();
+    return MAIN_DockPanel ? MAIN_DockPanel->width() : 0;
 }
 
 void TForm1::SetLarguraPainel(int largura)
 {
+    ConstruirMenus();
     const QList<int> s = MAIN_SPLITTER->sizes();
     const int total = s.value(0) + s.value(1);
     MAIN_SPLITTER->setSizes({largura, qMax(1, total - largura)});
@@ -707,17 +743,21 @@ void TForm1::MAIN_SPLITTERMouseUp()
 
 void TForm1::HideMenuLateral()
 {
-    MAIN_DockPanel->hide();
+    if (MAIN_DockPanel)
+        MAIN_DockPanel->hide();
 }
 
 void TForm1::RestoreMenuLateral()
 {
-    if (AppID && AppID->ShowSideMenu && !SpStatusOutlookBar->isChecked())
+    if (AppID && AppID->ShowSideMenu && !SpStatusOutlookBar->isChecked()) {
+        ConstruirMenus();
         MAIN_DockPanel->show();
+    }
 }
 
 void TForm1::MostrarMenus()
 {
+    ConstruirMenus();
     MAIN_TOOLBAR->show();
     SpStatusOutlookBar->show();
     RestoreMenuLateral();
@@ -740,7 +780,8 @@ void TForm1::SetVerOptions()
         return;
     TID &id = *AppID;
     auto aplicarAbas = [this, &id] {
-        VerAbasSuperiores->setChecked(id.ShowTabs);
+        if (VerAbasSuperiores)
+            VerAbasSuperiores->setChecked(id.ShowTabs);
         abasVisiveis_ = id.ShowTabs;
         for (int p : {int(PagFirmas), int(PagLancamentos), int(PagPlanos), int(PagTabelas)})
             if (TFramePagina *f = FrameFeito(p))
@@ -753,9 +794,12 @@ void TForm1::SetVerOptions()
     }
     // The menu's tick is the option last applied: the panel may be hidden for other reasons
     // (before the login, behind a tool window, from the status bar).
-    if (id.ShowSideMenu != VerMenuLateral->isChecked()) {
-        VerMenuLateral->setChecked(id.ShowSideMenu);
-        MAIN_DockPanel->setVisible(id.ShowSideMenu);
+    if (id.ShowSideMenu != menuLateral_) {
+        menuLateral_ = id.ShowSideMenu;
+        if (menusFeitos_) {
+            VerMenuLateral->setChecked(id.ShowSideMenu);
+            MAIN_DockPanel->setVisible(id.ShowSideMenu);
+        }
         SpStatusOutlookBar->setChecked(!id.ShowSideMenu);
         setMinimumWidth(id.ShowSideMenu ? 990 : 796);
         if (!id.ShowSideMenu && !id.ShowTabs) {
@@ -763,9 +807,12 @@ void TForm1::SetVerOptions()
             aplicarAbas();
         }
     }
-    if (id.ShowToolbar != !SpTBXToolbarMainIcons->isHidden()) {
-        VerBarrasFerramentas->setChecked(id.ShowToolbar);
-        SpTBXToolbarMainIcons->setVisible(id.ShowToolbar);
+    if (id.ShowToolbar != barraFerramentas_) {
+        barraFerramentas_ = id.ShowToolbar;
+        if (menusFeitos_) {
+            VerBarrasFerramentas->setChecked(id.ShowToolbar);
+            SpTBXToolbarMainIcons->setVisible(id.ShowToolbar);
+        }
         setMinimumHeight(id.ShowToolbar ? 700 : 655);
     }
     update();
@@ -782,6 +829,7 @@ void TForm1::MAIN_OutlookSelect(int g)
 {
     if (g < 0)
         return;
+    ConstruirMenus();
     escolherGrupo(g);
     switch (g) {
     case GrupoPrincipal:
@@ -839,11 +887,10 @@ void TForm1::limparGrupos(std::initializer_list<RadioMenu *> grupos)
 // ------------------------------------------------------------------------------------------------
 // Look and feel
 
-void TForm1::SetTema(int index)
+void TForm1::temaDosMenus()
 {
-    if (!APP)
+    if (!menusFeitos_ || !APP || !AppID)
         return;
-    APP->SetSkin(index);
     for (QAction *a : temas_->actions())
         a->setChecked(a->data().toInt() == AppID->Tema);
     const QString skin = AppID->SkinName;
@@ -866,6 +913,15 @@ void TForm1::SetTema(int index)
         break;
     }
     MAIN_Outlook->setColors(c);
+}
+
+void TForm1::SetTema(int index)
+{
+    if (!APP)
+        return;
+    APP->SetSkin(index);
+    temaDosMenus();
+    const QString skin = AppID->SkinName;
     temaAplicado_ = true;
     corFixas_ = AppID->ColorGridFixed;
     iconesAbas_ = skin != QLatin1String("Default");
@@ -875,8 +931,6 @@ void TForm1::SetTema(int index)
     const QColor cores[3] = {AppID->ColorPanel, AppID->ColorPanel2, AppID->ColorSkin};
     for (int i = 0; i < 3; ++i)
         Swatches[i]->setStyleSheet(QStringLiteral("background: %1; border: 1px solid #808080;").arg(cores[i].name()));
-    for (int p : {int(PagLogin), int(PagClean)})
-        folhas_.value(p)->setStyleSheet(QStringLiteral("#%1 { background: %2; }").arg(folhas_.value(p)->objectName(), AppID->ColorPage.name()));
 }
 
 void TForm1::MudarTemaManual(int tag)
@@ -912,6 +966,7 @@ void TForm1::naoDisponivel(int tag, const QString &prefixo)
 
 bool TForm1::AbrirJanela(const QString &janela, Abertura abertura, int tag)
 {
+    ConstruirMenus();
     if (!Registo().TemJanela(janela)) {
         naoDisponivel(tag);
         return false;
@@ -970,6 +1025,7 @@ void TForm1::calculadora()
 
 void TForm1::ExecutarOpcao(int tag)
 {
+    ConstruirMenus();
     const Comando *c = Comandos().Procurar(tag);
     if (!c) {
         naoDisponivel(tag);

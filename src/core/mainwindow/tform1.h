@@ -97,6 +97,10 @@ public:
     // The login and the companies frame show the menus: the toolbar dock, the side panel (as the
     // options say) and the side panel's status item.
     void MostrarMenus();
+    // Makes the menus, the toolbar and the side panel, hidden, when they are not made yet: the
+    // login page shows none of them, so start-up leaves them to the login, the first command or
+    // whatever first needs them. Until then their widgets below are null.
+    void ConstruirMenus();
 
     // --- pages
     int PaginaActual() const;
@@ -123,28 +127,31 @@ public:
 
     // --- widgets
     QWidget *MAIN_TOOLBAR;
-    QMenuBar *MenuPrincipal;
-    QToolBar *SpTBXToolbarMainIcons;
-    QToolButton *SpTBXSubmenuFirma;
-    QToolButton *SpTBXSubmenuAno;
-    QToolButton *SpTBXSubmenuMes;
-    QLabel *SpTBXLabelFirma;   // the current company's name
-    QMenu *SpTBXSubmenuItemDEVELOP;
-    QMenu *MenuTemas;
-    QMenu *MenuConfigurarMapas;
-    QAction *VerMenuLateral;
-    QAction *VerBarrasFerramentas;
-    QAction *VerAbasSuperiores;
+    // Made by ConstruirMenus().
+    QMenuBar *MenuPrincipal = nullptr;
+    QToolBar *SpTBXToolbarMainIcons = nullptr;
+    QToolButton *SpTBXSubmenuFirma = nullptr;
+    QToolButton *SpTBXSubmenuAno = nullptr;
+    QToolButton *SpTBXSubmenuMes = nullptr;
+    QLabel *SpTBXLabelFirma = nullptr;   // the current company's name
+    QMenu *SpTBXSubmenuItemDEVELOP = nullptr;
+    QMenu *MenuTemas = nullptr;
+    QMenu *MenuConfigurarMapas = nullptr;
+    QAction *VerMenuLateral = nullptr;
+    QAction *VerBarrasFerramentas = nullptr;
+    QAction *VerAbasSuperiores = nullptr;
     QSplitter *MAIN_SPLITTER;
-    QWidget *MAIN_DockPanel;
-    QLabel *MAIN_DockCaption;
-    QStackedWidget *MAIN_Notebook;
-    OutlookBar *MAIN_Outlook;
+    // Made by ConstruirMenus().
+    QWidget *MAIN_DockPanel = nullptr;
+    QLabel *MAIN_DockCaption = nullptr;
+    QStackedWidget *MAIN_Notebook = nullptr;
+    OutlookBar *MAIN_Outlook = nullptr;
+    RadioMenu *RzRadioGroupPrincipal1 = nullptr, *RzRadioGroupPrincipal2 = nullptr, *RzRadioGroupPrincipal3 = nullptr,
+              *RzRadioGroupPrincipal4 = nullptr;
+    RadioMenu *RzRadioGroupTabelas1 = nullptr, *RzRadioGroupTabelas2 = nullptr, *RzRadioGroupTabelas3 = nullptr;
+    RadioMenu *RadioGroupMapas1 = nullptr, *RadioGroupMapas2 = nullptr, *RadioGroupMapas3 = nullptr;
+    RadioMenu *RadioGroupUtil1 = nullptr, *RadioGroupUtil2 = nullptr, *RadioGroupUtil3 = nullptr, *RadioGroupUtil4 = nullptr;
     QStackedWidget *MAIN_PAGE;
-    RadioMenu *RzRadioGroupPrincipal1, *RzRadioGroupPrincipal2, *RzRadioGroupPrincipal3, *RzRadioGroupPrincipal4;
-    RadioMenu *RzRadioGroupTabelas1, *RzRadioGroupTabelas2, *RzRadioGroupTabelas3;
-    RadioMenu *RadioGroupMapas1, *RadioGroupMapas2, *RadioGroupMapas3;
-    RadioMenu *RadioGroupUtil1, *RadioGroupUtil2, *RadioGroupUtil3, *RadioGroupUtil4;
     QToolButton *SpStatusNet;
     QToolButton *SpStatusOutlookBar;
     QToolButton *SpStatusFullScreen;
@@ -166,10 +173,14 @@ private:
     void criarPainelLateral();
     void criarPaginas();
     void criarStatus();
+    // The skin's part that the menus and the side panel show, once they are made.
+    void temaDosMenus();
     QAction *accaoAjuda(QMenu *menu, const QString &texto, int tag, const QString &icone = QString());
     RadioMenu *grupo(QWidget *pagina, int tag, const QString &caption);
     // What the window has told its frames so far, told again to each frame as it is made.
     void prepararFrame(int pagina, TFramePagina &f);
+    // The page's sheet in its scroll area, made in its place of MAIN_PAGE when first asked for.
+    QWidget *criarFolha(int pagina);
     void lerOpcoesLancamentos();
 
     // Dispatcher pieces.
@@ -189,8 +200,12 @@ private:
     QHash<int, TFramePagina *> frames_;
     QHash<int, RadioMenu *> grupos_;
     QList<QWidget *> paginasNotebook_;
-    QList<QWidget *> folhas_;   // the pages' sheets, each inside its scroll area in MAIN_PAGE
+    QList<QWidget *> folhas_;   // the pages' sheets made so far, each inside its scroll area in MAIN_PAGE
     bool firmaSeleccionada_ = false;
+    bool menusFeitos_ = false;
+    // The view options last applied (the menus' ticks once they are made).
+    bool menuLateral_ = true;
+    bool barraFerramentas_ = true;
     bool abasVisiveis_ = true;
     bool temaAplicado_ = false;
     QColor corFixas_;

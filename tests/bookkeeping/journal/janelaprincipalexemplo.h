@@ -21,6 +21,7 @@ public:
         Registo().Limpar();
         APP = new TAPP();
         new TForm1();
+        Form1->ConstruirMenus();   // as the login leaves it
         Form1->FirmaNumero = 999;
         Form1->Ano = 2019;
         return AbrirFirmaExemplo(*amb, true);

@@ -70,6 +70,7 @@ private slots:
         Registo().RegistarFrame("FrameTabelas", [](QWidget *pai) { return new TFrameTabelas(pai); });
         APP = new TAPP();
         new TForm1();
+        Form1->ConstruirMenus();   // as the login leaves it
         Form1->FirmaNumero = 7;
         DM->FirmaNumeroActual = [] { return 7; };
         QVERIFY(AbrirFirmaExemplo(*amb_, true));

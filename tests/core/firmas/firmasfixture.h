@@ -25,6 +25,7 @@ public:
             frames(Registo());
         APP = new TAPP();
         new TForm1();
+        Form1->ConstruirMenus();   // as the login leaves it
         Form1->resize(1280, 800);
         ok = dm.pasta.isValid() && DM && (!comum || OpenComunTables());
     }

@@ -324,7 +324,7 @@ private slots:
         for (const char *k : {"Mostrar menu lateral.........", "Mostrar barra de ferramentas.", "Mostrar abas nas janelas....."})
             QCOMPARE(ini.ReadString("Sistema e Interface", k, "?"), QString("1"));
         QVERIFY(Form1->MAIN_TOOLBAR->isHidden());
-        QVERIFY(Form1->MAIN_DockPanel->isHidden());
+        QVERIFY(!Form1->MAIN_DockPanel || Form1->MAIN_DockPanel->isHidden());   // made at the login
 
         frame()->SeleccionarOpcao(999);
         QCOMPARE(AppID->Tema, 99);

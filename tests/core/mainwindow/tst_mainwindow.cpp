@@ -116,7 +116,8 @@ class TstMainWindow : public QObject {
         RegistarComandosInterligacao();
     }
 
-    void criar(bool fakes = true, bool registar = true)
+    // `menus`: made, as the login makes them; else the window as start-up leaves it.
+    void criar(bool fakes = true, bool registar = true, bool menus = true)
     {
         Registo().Limpar();
         if (registar)
@@ -137,6 +138,8 @@ class TstMainWindow : public QObject {
         APP = new TAPP();
         DM = new TDM();
         new TForm1();
+        if (menus)
+            Form1->ConstruirMenus();
         Form1->resize(1280, 800);
     }
 
@@ -198,7 +201,12 @@ private slots:
 
     void startsOnTheLoginPageWithoutMenus()
     {
-        criar();
+        criar(true, true, false);
+        // Neither the menus, the toolbar nor the side panel are made before they are needed.
+        QVERIFY(!Form1->MenuPrincipal && !Form1->SpTBXToolbarMainIcons && !Form1->MAIN_DockPanel);
+        QVERIFY(Form1->Accoes(10).isEmpty());
+        Form1->ConstruirMenus();
+        QVERIFY(Form1->MenuPrincipal && Form1->SpTBXToolbarMainIcons && Form1->MAIN_DockPanel);
         QCOMPARE(Form1->PaginaActual(), int(TForm1::PagLogin));
         QVERIFY(Form1->MAIN_TOOLBAR->isHidden());
         QVERIFY(Form1->MAIN_DockPanel->isHidden());
@@ -219,6 +227,31 @@ private slots:
         // The data module asks the window for the context.
         Form1->FirmaNumero = 7;
         QCOMPARE(DM->FirmaNumeroActual(), 7);
+    }
+
+    // The menus made after the view options and the skin were applied show them: the ticks, the
+    // toolbar and the theme as last applied, the developer's menu only in developer mode.
+    void menusMadeLaterShowWhatWasApplied()
+    {
+        criar(true, true, false);
+        AppID->ShowToolbar = false;
+        AppID->ShowSideMenu = false;
+        Form1->SetVerOptions();
+        Form1->MudarTemaManual(99);
+        QCOMPARE(Form1->minimumSize(), QSize(796, 655));
+        Form1->ConstruirMenus();
+        QVERIFY(!Form1->VerBarrasFerramentas->isChecked());
+        QVERIFY(Form1->SpTBXToolbarMainIcons->isHidden());
+        QVERIFY(!Form1->VerMenuLateral->isChecked());
+        QVERIFY(Form1->VerAbasSuperiores->isChecked());
+        QVERIFY(Form1->MAIN_DockPanel->isHidden());
+        QCOMPARE(Form1->MAIN_Outlook->drawingStyle(), OutlookBar::Gradient);
+        QStringList marcados;
+        for (QAction *a : Form1->MenuTemas->actions())
+            if (a->isChecked())
+                marcados << a->text();
+        QCOMPARE(marcados, QStringList{"Desactivar Temas"});
+        QVERIFY(!Form1->SpTBXSubmenuItemDEVELOP->menuAction()->isVisible());
     }
 
     // A page's frame is made the first time the page is shown, once, and told what the frames

@@ -185,6 +185,7 @@ private slots:
         });
         APP = new TAPP();
         new TForm1();
+        Form1->ConstruirMenus();   // as the login leaves it
         QVERIFY(AbrirFirmaExemplo(*amb_, true));
         EscolherContaParaMapa = EscolherContaParaAdicionar;
         AppID->IsSupervisor = true;

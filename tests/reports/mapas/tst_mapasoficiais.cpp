@@ -940,6 +940,7 @@ private slots:
         QVERIFY(AbrirFirmaExemplo(amb, true));
         APP = new TAPP();
         new TForm1();
+        Form1->ConstruirMenus();   // as the login leaves it
         Form1->SetFirmaSeleccionada(true);
         const QList<std::tuple<std::function<TFormMapaOficial *()>, RadioMenu *, int>> casos{
             {[] { return new TFormMapaIvaMes; }, Form1->RzRadioGroupTabelas2, 0},
