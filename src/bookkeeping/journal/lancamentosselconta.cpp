@@ -236,7 +236,10 @@ int TFormLancamentosSelConta::Pagina() const
 
 QPushButton *TFormLancamentosSelConta::botaoNovaConta(int pagina) const
 {
-    return pagina == PagGeral ? btnNovaContaGer : pagina == PagAnalitico ? btnNovaContaAna : pagina == PagCusto ? btnNovoCentroCusto : nullptr;
+    return pagina == PagGeral       ? btnNovaContaGer
+           : pagina == PagAnalitico ? btnNovaContaAna
+           : pagina == PagCusto     ? btnNovoCentroCusto
+                                    : nullptr;
 }
 
 EscolhaConta TFormLancamentosSelConta::Escolher(const PedidoConta &pedido)
@@ -251,11 +254,11 @@ EscolhaConta TFormLancamentosSelConta::Escolher(const PedidoConta &pedido)
     QPushButton *nova = botaoNovaConta(pagina);
     if (nova)
         nova->setEnabled(pedido.novaConta);
-    // Unattended, the picker is cancelled: the caller's text comes back unchanged.
     contaAna_.clear();
     contaCus_.clear();
     codigoLan_ = 0;
     escolheu_ = false;
+    // Unattended, the picker is cancelled: the caller's text comes back unchanged.
     exec();
     if (nova)
         nova->setEnabled(true);
@@ -358,7 +361,7 @@ void TFormLancamentosSelConta::btnSeleccionarClick()
         return;
     }
     const Plano &p = Planos[pagina - 1];
-    if (!(qualquerTipo_ && pagina == PagGeral) && !ContaMovimento(t->fieldByName(QString::fromLatin1(p.tipo)).asString())) {
+    if (!qualquerTipo_ && !ContaMovimento(t->fieldByName(QString::fromLatin1(p.tipo)).asString())) {
         PlaySoundErro();
         if (DataGrid *g = grelha(pagina))
             g->view()->setFocus();

@@ -624,7 +624,8 @@ void TFrameTabelas::TabelaDelete(int tag)
     const int tabela = tag / 10;
     TTable *t = tabelaDe(tabela);
     DataGrid *grelha = grelhaDaTabela(tabela);
-    if (!t || !t->active() || !grelha || !temLinhas(grelha->dataSet()) || !noMesmoRegisto(tabela, *t, *grelha->dataSet()))
+    if (!t || !t->active() || !grelha || !temLinhas(grelha->dataSet())
+        || !noMesmoRegisto(tabela, *t, *grelha->dataSet()))
         return;
     const tabelas::TItemApagar item = tabelas::ItemApagar(tabela, *t);
     TFormApagarItemSeguro apagar(window());

@@ -39,4 +39,3 @@ public:
     explicit TFormFimDeAnoTransferencias818(QWidget *parent = nullptr)
         : TFormFimDeAnoTransferencias(TransferenciasFimDeAno::Para818, parent) {}
 };
-

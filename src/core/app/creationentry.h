@@ -9,4 +9,3 @@ struct CreationEntry {
     std::function<QObject *()> create; // creates it and sets its global; null stops the start
     std::function<void()> forget;      // clears the global once the instance is freed
 };
-

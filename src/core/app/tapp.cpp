@@ -471,7 +471,10 @@ public:
     {
         return icone().actualSize(tamanho, modo, estado);
     }
-    QList<QSize> availableSizes(QIcon::Mode modo, QIcon::State estado) override { return icone().availableSizes(modo, estado); }
+    QList<QSize> availableSizes(QIcon::Mode modo, QIcon::State estado) override
+    {
+        return icone().availableSizes(modo, estado);
+    }
     QIconEngine *clone() const override { return new IconeAdiado(*this); }
     bool isNull() override { return ficheiros_.isEmpty(); }
 

@@ -65,4 +65,3 @@ private:
     int ano_ = 0;
     CopiasSeguranca::Nomes nomes_;
 };
-

@@ -41,4 +41,3 @@ private:
     QPointer<TDataSet> queryStatus_;
     bool aMostrar_ = false;
 };
-

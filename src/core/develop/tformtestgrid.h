@@ -24,4 +24,3 @@ public:
     QPlainTextEdit *MemoSQL;
     QTabWidget *Paginas;
 };
-

@@ -150,7 +150,8 @@ public:
               *RzRadioGroupPrincipal4 = nullptr;
     RadioMenu *RzRadioGroupTabelas1 = nullptr, *RzRadioGroupTabelas2 = nullptr, *RzRadioGroupTabelas3 = nullptr;
     RadioMenu *RadioGroupMapas1 = nullptr, *RadioGroupMapas2 = nullptr, *RadioGroupMapas3 = nullptr;
-    RadioMenu *RadioGroupUtil1 = nullptr, *RadioGroupUtil2 = nullptr, *RadioGroupUtil3 = nullptr, *RadioGroupUtil4 = nullptr;
+    RadioMenu *RadioGroupUtil1 = nullptr, *RadioGroupUtil2 = nullptr, *RadioGroupUtil3 = nullptr,
+              *RadioGroupUtil4 = nullptr;
     QStackedWidget *MAIN_PAGE;
     QToolButton *SpStatusNet;
     QToolButton *SpStatusOutlookBar;

@@ -47,4 +47,3 @@ protected:
 private:
     void activar(bool activo);
 };
-

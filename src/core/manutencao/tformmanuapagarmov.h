@@ -9,4 +9,3 @@ public:
     explicit TFormManuApagarMov(QWidget *parent = nullptr);
     void btnGravarClick() override;
 };
-

@@ -23,4 +23,3 @@ public:
     void CheckBoxRenumerarClick();
     void btnGravarClick() override;
 };
-

@@ -23,4 +23,3 @@ public:
 
     void BtnExecClick(int tag);
 };
-

@@ -5,7 +5,6 @@
 #include "core/app/registo.h"
 #include "core/app/tapp.h"
 #include "core/data/dmfixture.h"
-#include "core/dialogs/formavisored.h"
 #include "core/mainwindow/tform1.h"
 #include "platform/report/reportexport.h"
 #include "platform/sys/desktopseam.h"

@@ -13,8 +13,6 @@
 #include "bookkeeping/tables/taxonomias.h"
 #include "core/app/janelas.h"
 #include "core/app/registo.h"
-#include "core/dialogs/formapagaritem.h"
-#include "core/dialogs/formavisored.h"
 #include "platform/db/db.h"
 #include "platform/report/preparedreport.h"
 #include "platform/ui/datagrid.h"

@@ -4,7 +4,6 @@
 #include "core/app/registo.h"
 #include "core/app/tapp.h"
 #include "core/data/dmfixture.h"
-#include "core/dialogs/formavisored.h"
 #include "core/firmas/seleccaofirma.h"
 #include "core/mainwindow/tform1.h"
 

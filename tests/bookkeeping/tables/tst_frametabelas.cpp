@@ -11,8 +11,6 @@
 #include "core/app/registo.h"
 #include "core/app/tapp.h"
 #include "core/data/dmfixture.h"
-#include "core/dialogs/formapagaritemseguro.h"
-#include "core/dialogs/formavisored.h"
 #include "core/mainwindow/tform1.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/moneyedit.h"

@@ -5,7 +5,6 @@
 #include "core/app/tapp.h"
 #include "core/app/abrirbasesdados.h"
 #include "core/data/dmfixture.h"
-#include "core/dialogs/formavisored.h"
 #include "core/mainwindow/tform1.h"
 
 #include <QDir>

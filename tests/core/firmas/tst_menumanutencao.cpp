@@ -5,7 +5,6 @@
 #include "core/app/registo.h"
 
 #include "bookkeeping/posting/reconstrucao_acumulados.h"
-#include "core/dialogs/formapagaritemseguro.h"
 #include "core/firmas/anotransportado.h"
 #include "core/firmas/seleccaofirma.h"
 #include "core/manutencao/manutencaomovimentos.h"

@@ -5,8 +5,6 @@
 #include "core/app/tapp.h"
 #include "core/data/abertura.h"
 #include "core/data/actualizacoes.h"
-#include "core/dialogs/formapagaritem.h"
-#include "core/dialogs/formavisored.h"
 #include "core/login/sessao.h"
 #include "core/login/tformtabusers.h"
 #include "core/login/tframelogin.h"

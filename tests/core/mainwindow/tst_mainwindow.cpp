@@ -3,7 +3,6 @@
 #include "core/app/tapp.h"
 #include "core/app/tid.h"
 #include "core/data/tdm.h"
-#include "core/dialogs/formavisored.h"
 #include "core/mainwindow/tform1.h"
 #include "interchange/comandosinterligacao.h"
 #include "platform/sys/desktopseam.h"

@@ -4,7 +4,6 @@
 #include "core/data/abertura.h"
 #include "core/app/tapp.h"
 #include "core/data/dmfixture.h"
-#include "core/dialogs/formavisored.h"
 #include "core/mainwindow/tform1.h"
 #include "platform/ui/radiomenu.h"
 #include "platform/report/reportexport.h"
