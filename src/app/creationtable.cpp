@@ -193,6 +193,7 @@ void RegistarInstancias()
             janela.ReporVisivel = true;
         });
     });
+    copiarNaProximaCopia = true;
     r.RegistarInterruptor(QStringLiteral("CopiasFirmaSeleccionada"),
                           {[] { return copiarNaProximaCopia; }, [](bool v) { copiarNaProximaCopia = v; }});
     r.RegistarFrame(QStringLiteral("FrameBancos"), [](QWidget *pai) { return new TFrameBancos(pai); });
