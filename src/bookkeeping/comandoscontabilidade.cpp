@@ -52,7 +52,7 @@ void RegistarComandosContabilidade()
                      f.AbrirJanela(QStringLiteral("FormFimDeAnoNovo"), Abertura::RegressoFirmas, id);
                  else
                      MostrarAvisoRed(
-                         QStringLiteral("ANO JÁ EXISTENTE"),
+                         &f, QStringLiteral("ANO JÁ EXISTENTE"),
                          {QStringLiteral("<b>O ano ") + QString::number(f.Sessao().Ano() + 1) + QStringLiteral(" desta firma já está aberto</b>."),
                           QStringLiteral("<br><br>Se desejar voltar a abrir o ano, primeiro tem de o apagar completamente na oção própria."),
                           QStringLiteral("<br><br>Para apagar o ano seleccione a <i>aba</i> <b>Manutenção</b> na <i>Selecção de firmas</i>.")});
@@ -67,7 +67,7 @@ void RegistarComandosContabilidade()
                      f.AbrirJanela(QStringLiteral("FormFimDeAnoSaldos"), Abertura::RegressoFirmas, id);
                  else
                      MostrarAvisoRed(
-                         QStringLiteral("ANO NÃO EXISTENTE"),
+                         &f, QStringLiteral("ANO NÃO EXISTENTE"),
                          {QStringLiteral("<b>O ano de ") + QString::number(f.Sessao().Ano() + 1) + QStringLiteral(" desta firma ainda não foi aberto</b>."),
                           QStringLiteral("<br><br>Para transferir os saldos para o ano seguinte é necessário fazer a <i><b>Abertura do novo ano</b></i> primeiro."),
                           QStringLiteral("<br><br>Para abrir o próximo ano seleccione <b>Fim de ano » Abertura do novo ano</b> no menu principal.")});

@@ -19,5 +19,3 @@ public:
 protected:
     void descrever(modalseam::Question &q) const override;
 };
-
-inline TFormFimDeAnoNovo *FormFimDeAnoNovo = nullptr;

@@ -84,17 +84,11 @@ void TFormFimDeAnoTransferencias::FormShow()
 void TFormFimDeAnoTransferencias::SeleccionarContaButtonClick(int tag)
 {
     QLineEdit *edit = EditConta.value(tag - 111);
-    if (!edit || !FormLancamentosSelConta)
+    if (!edit)
         return;
-    TFormLancamentosSelConta &p = *FormLancamentosSelConta;
-    p.SetPagina(TFormLancamentosSelConta::PagGeral);
-    const QString antes = edit->text();
-    p.Codigo = antes;
-    p.btnNovaContaGer->setEnabled(false);
-    p.exec();
-    p.btnNovaContaGer->setEnabled(true);
-    if (p.Codigo != antes)
-        edit->setText(p.Codigo);
+    const EscolhaConta e = EscolherConta(this, {.texto = edit->text(), .novaConta = false});
+    if (e.escolheu)
+        edit->setText(e.codigo);
 }
 
 void TFormFimDeAnoTransferencias::btnGravarClick()

@@ -21,8 +21,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-TfmBackupsTBX *fmBackupsTBX = nullptr;
-
 namespace {
 
 using Ficheiros = CopiasSeguranca::Ficheiros;

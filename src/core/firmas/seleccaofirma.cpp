@@ -150,6 +150,7 @@ bool TSeleccaoFirma::SeleccionarFirma(int periodo, bool soPeriodo)
     } catch (const EDatabaseError &) {
         // The journal lists stay empty; the selection stands.
     }
+    ultimaAplicada_ = ef;
     emit seleccaoAplicada(ef);
     return true;
 }

@@ -374,8 +374,8 @@ void TFrameFirmas::MudarMes(int tag)
     grupoMeses->setItemIndex(tag - 1000);
     if (!seleccao_->MudarMes(tag))
         grupoMeses->setItemIndex(anterior);
-    else if (Form1->PaginaActual() == TForm1::PagLancamentos && Form1->FrameLancamentos)
-        Form1->FrameLancamentos->Focar(FocoGrelhaLancamentos);
+    else if (Form1->PaginaActual() == TForm1::PagLancamentos)
+        Form1->FrameLancamentos()->Focar(FocoGrelhaLancamentos);
 }
 
 void TFrameFirmas::BtnSeleccionarFirmaClick()
@@ -468,20 +468,15 @@ void TFrameFirmas::Executar(int tag)
 {
     if (!SeleccionarFirma(false))
         return;
-    if (FormACalcular) {
-        FormACalcular->show();
-        dialogos::processarMensagens();
-    }
+    EsperaACalcular espera(this);
     DM->tbPlaMov->disableControls();
     try {
         seleccao_->Executar(tag);
     } catch (const EDatabaseError &e) {
-        if (FormACalcular && FormACalcular->isVisible())
-            FormACalcular->close();
+        espera.Fechar();
         MsgDlg(e.message(), mtError, mbOK);
     }
-    if (FormACalcular && FormACalcular->isVisible())
-        FormACalcular->close();
+    espera.Fechar();
     DM->tbPlaMov->enableControls();
     grelhaEstadoMovimentos->setDataSet(seleccao_->QueryStatus(),
                                   {TGridColumn::of(QStringLiteral("Mês"), QStringLiteral("Mês"), QStringLiteral("00"), 6),
@@ -513,7 +508,7 @@ void TFrameFirmas::BtnCopiasClick()
     const bool ok = SeleccionarFirma(false);
     DM->tbFirmas->disableControls();
     Registo().Escrever(QStringLiteral("CopiasFirmaSeleccionada"), ok);
-    Registo().MostrarJanela(QStringLiteral("fmBackupsTBX"));
+    Registo().MostrarJanela(QStringLiteral("fmBackupsTBX"), this);
     DM->tbFirmas->enableControls();
     if (Tab() == 1)
         GridFirmas_SetFocus();
@@ -523,7 +518,7 @@ void TFrameFirmas::btnVerIntegridadeClick()
 {
     if (SeleccionarFirma(false)) {
         DM->tbFirmas->disableControls();
-        Registo().MostrarJanela(QStringLiteral("FormIndexar"));
+        Registo().MostrarJanela(QStringLiteral("FormIndexar"), this);
         DM->tbFirmas->enableControls();
     }
     if (Tab() == 1)
@@ -546,7 +541,7 @@ void TFrameFirmas::FirmasSelOpcaoClick(int tag)
         Form1->MenuAjuda(tag);
         break;
     case 52:
-        Registo().MostrarJanela(QStringLiteral("AcessoRemoto"));
+        Registo().MostrarJanela(QStringLiteral("AcessoRemoto"), this);
         break;
     case 901:
         // The view options back to their defaults: the main window's own command.

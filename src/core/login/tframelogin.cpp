@@ -213,6 +213,7 @@ void TFrameLogin::entrarNaPagina()
 {
     if (!Form1)
         return;
+    Form1->ConstruirMenus();
     Form1->estadoUtilizador->setText(TextoStatusUtilizador(*AppID));
     Form1->estadoUtilizador->setToolTip(HintStatusUtilizador(*AppID));
     Form1->estadoData->setText(campoDataTrabalho->text());
@@ -232,8 +233,8 @@ void TFrameLogin::entrarNaPagina()
             }
         }
     }
-    if (Form1->FrameFirmas)
-        Form1->FrameFirmas->SetDireitosSupervisor(AppID->IsSupervisor);
+    if (TFramePagina *firmas = Form1->FrameFeito(TForm1::PagFirmas))
+        firmas->SetDireitosSupervisor(AppID->IsSupervisor);
 }
 
 TResultadoLogin TFrameLogin::Entrar(const QString &nome, const QString &chave)

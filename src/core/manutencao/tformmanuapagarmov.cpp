@@ -4,8 +4,6 @@
 #include "core/firmas/anotransportado.h"
 #include "platform/ui/notesmemo.h"
 
-TFormManuApagarMov *FormManuApagarMov = nullptr;
-
 TFormManuApagarMov::TFormManuApagarMov(QWidget *parent)
     : TJanelaManutencao(QStringLiteral("FormManuApagarMov"), QStringLiteral("Apagar movimentos"), parent)
 {

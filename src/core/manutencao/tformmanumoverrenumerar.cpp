@@ -10,8 +10,6 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-TFormManuMoverRenumerar *FormManuMoverRenumerar = nullptr;
-
 namespace {
 
 // An option: its check box and, in its group, the labelled spin edit it enables.

@@ -233,7 +233,7 @@ void TEditorRecapitulativo::btnTabRecapClick(int tag)
     case 4:
         if (emEdicao() && !Gravar())
             break;
-        Registo().MostrarJanela(QStringLiteral("FormMapaRecapitulativo"));
+        Registo().MostrarJanela(QStringLiteral("FormMapaRecapitulativo"), this);
         break;
     default:
         break;

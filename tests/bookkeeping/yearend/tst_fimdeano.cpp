@@ -18,6 +18,7 @@
 #include "bookkeeping/yearend/tformfimdeanosaldos.h"
 #include "bookkeeping/yearend/tformfimdeanotransferencias.h"
 #include "bookkeeping/yearend/transferencias.h"
+#include "core/app/janelas.h"
 #include "core/firmas/firmasfixture.h"
 #include "ajudapedida.h"
 #include "interchange/imports/execucao_importacao.h"
@@ -1042,27 +1043,23 @@ struct JanelasFimDeAno {
     {
         QMetaObject::invokeMethod(teste, "init");
         modalseam::setShowUnattended(true);
-        FormFimDeAnoNovo = new TFormFimDeAnoNovo();
-        FormFimDeAnoSaldos = new TFormFimDeAnoSaldos();
-        FormFimDeAnoTransferencias811 = new TFormFimDeAnoTransferencias811();
-        FormFimDeAnoTransferencias818 = new TFormFimDeAnoTransferencias818();
         RegistarComandosContabilidade();
         TRegisto &r = Registo();
-        r.RegistarJanela("FormFimDeAnoNovo", [] { return FormFimDeAnoNovo->exec(); });
-        r.RegistarJanela("FormFimDeAnoSaldos", [] { return FormFimDeAnoSaldos->exec(); });
-        r.RegistarJanela("FormFimDeAnoTransferencias811", [] { return FormFimDeAnoTransferencias811->exec(); });
-        r.RegistarJanela("FormFimDeAnoTransferencias818", [] { return FormFimDeAnoTransferencias818->exec(); });
+        registar<TFormFimDeAnoNovo>(r, "FormFimDeAnoNovo");
+        registar<TFormFimDeAnoSaldos>(r, "FormFimDeAnoSaldos");
+        registar<TFormFimDeAnoTransferencias811>(r, "FormFimDeAnoTransferencias811");
+        registar<TFormFimDeAnoTransferencias818>(r, "FormFimDeAnoTransferencias818");
     }
-    ~JanelasFimDeAno()
+    template <class T>
+    static void registar(TRegisto &r, const char *nome)
     {
-        delete FormFimDeAnoNovo;
-        delete FormFimDeAnoSaldos;
-        delete FormFimDeAnoTransferencias811;
-        delete FormFimDeAnoTransferencias818;
-        FormFimDeAnoNovo = nullptr;
-        FormFimDeAnoSaldos = nullptr;
-        FormFimDeAnoTransferencias811 = nullptr;
-        FormFimDeAnoTransferencias818 = nullptr;
+        r.RegistarJanela(nome, [](QWidget *quem) { return Janelas::De(quem).Obter<T>().exec(); });
+    }
+    // The main window's window, as its command opened it.
+    template <class T>
+    static T &janela()
+    {
+        return Janelas::De(Form1).Obter<T>();
     }
 };
 
@@ -1098,7 +1095,7 @@ void TstFimDeAno::fimDeAnoPelasJanelas()
     QCOMPARE(executarComando(53), QStringLiteral("FormFimDeAnoTransferencias818"));
     QCOMPARE(documento(firma(), 990001, 14), fecho811);
     QCOMPARE(documento(firma(), 990002, 14), fecho818);
-    QVERIFY(FormFimDeAnoTransferencias818->btnCancelar->text() == "&Sair");
+    QVERIFY(JanelasFimDeAno::janela<TFormFimDeAnoTransferencias818>().btnCancelar->text() == "&Sair");
     const Saldos fecho = saldosDoDiario(firma());
     {
         TStatement st(firma(), QByteArrayLiteral("SELECT PlaCon FROM PLA_GER WHERE PlaCon LIKE '6%' OR PlaCon LIKE '7%' "
@@ -1120,8 +1117,8 @@ void TstFimDeAno::fimDeAnoPelasJanelas()
     QCOMPARE(Form1->Sessao().Ano(), 2020);
     QCOMPARE(Form1->Sessao().Mes(), 0);
     QVERIFY(!DM->DatabaseFirma.connected());
-    QVERIFY2(FormFimDeAnoSaldos->MemoNotas->lines().contains(u"INTEGRAÇÃO DE MOVIMENTOS NO NOVO ANO ..."),
-             qPrintable(FormFimDeAnoSaldos->MemoNotas->lines().join('\n').toUtf8().toHex(' ')));
+    const QStringList notasSaldos = JanelasFimDeAno::janela<TFormFimDeAnoSaldos>().MemoNotas->lines();
+    QVERIFY2(notasSaldos.contains(u"INTEGRAÇÃO DE MOVIMENTOS NO NOVO ANO ..."), qPrintable(notasSaldos.join('\n').toUtf8().toHex(' ')));
     confereAnoSeguinte(amb, fecho);
     {
         // Every account of the general chart, summary ones included, opens on its closing balance.
@@ -1154,8 +1151,9 @@ void TstFimDeAno::fimDeAnoPelasJanelas()
     const QStringList esteAno = estado(ficheiroAno(amb, 2019));
     const QStringList seguinte = estado(ficheiroAno(amb, 2020), true);
     QCOMPARE(executarComando(52), QStringLiteral("FormFimDeAnoTransferencias811"));
-    QVERIFY(!FormFimDeAnoTransferencias811->MemoNotas->lines().isEmpty());
-    QVERIFY(FormFimDeAnoTransferencias811->MemoNotas->lines().last().startsWith(u"Não há saldos a transferir"));
+    const QStringList notas811 = JanelasFimDeAno::janela<TFormFimDeAnoTransferencias811>().MemoNotas->lines();
+    QVERIFY(!notas811.isEmpty());
+    QVERIFY(notas811.last().startsWith(u"Não há saldos a transferir"));
     {
         QStringList perguntas;
         for (const auto &a : modalseam::asked())
@@ -1173,8 +1171,8 @@ void TstFimDeAno::fimDeAnoPelasJanelas()
     QVERIFY(avisou);
     abrirAno(amb, 2019);
     QCOMPARE(executarComando(54), QStringLiteral("FormFimDeAnoSaldos"));
-    QVERIFY2(FormFimDeAnoSaldos->MemoNotas->lines().join('\n').contains(u"Movimentos de abertura anteriores substituídos"),
-             qPrintable(FormFimDeAnoSaldos->MemoNotas->lines().join('\n')));
+    const QString notas = JanelasFimDeAno::janela<TFormFimDeAnoSaldos>().MemoNotas->lines().join('\n');
+    QVERIFY2(notas.contains(u"Movimentos de abertura anteriores substituídos"), qPrintable(notas));
     QCOMPARE(Form1->Sessao().Ano(), 2020);
     QCOMPARE(estado(ficheiroAno(amb, 2019)), esteAno);
     QCOMPARE(estado(ficheiroAno(amb, 2020), true), seguinte);
@@ -1223,7 +1221,7 @@ void TstFimDeAno::falhasPelasJanelas()
     modalseam::setShowUnattended(true);
     QCOMPARE(executarComando(54), QStringLiteral("FormFimDeAnoSaldos"));
     QVERIFY(erros().join('\n').contains(u"disco cheio"));
-    QVERIFY(FormFimDeAnoSaldos->MemoNotas->lines().join('\n').contains(u"disco cheio"));
+    QVERIFY(JanelasFimDeAno::janela<TFormFimDeAnoSaldos>().MemoNotas->lines().join('\n').contains(u"disco cheio"));
     QCOMPARE(Form1->Sessao().Ano(), 2019);
     QVERIFY(DM->DatabaseFirma.connected());
     QCOMPARE(estado(ficheiroAno(amb, 2020)), seguinte);
@@ -1286,14 +1284,6 @@ void TstFimDeAno::janelaDeTransferencias()
     abrirAno(ambiente.dm, 2019);
     modalseam::setShowUnattended(true);
     TFormFimDeAnoTransferencias811 janela;
-    FormLancamentosSelConta = new TFormLancamentosSelConta();
-    struct Fim {
-        ~Fim()
-        {
-            delete FormLancamentosSelConta;
-            FormLancamentosSelConta = nullptr;
-        }
-    } fim;
     const qint64 linhas = firma().selectValue("SELECT COUNT(*) FROM PLA_MOV").toInt64();
     const auto mostrarE = [&janela](const std::function<void()> &accao) {
         QTimer::singleShot(0, &janela, [&janela, accao] {
@@ -1308,18 +1298,27 @@ void TstFimDeAno::janelaDeTransferencias()
 
     bool novaContaDesligada = false;
     QString pedido;
-    modalseam::setResponder([&novaContaDesligada, &pedido](const modalseam::Question &q) -> std::optional<QVariant> {
+    // The picker, the window's own, is shown and chooses the first movement account of class 8 after 811.
+    const QString escolhida = firma().selectValue("SELECT min(PlaCon) FROM PLA_GER WHERE PlaTip = 'M' AND PlaCon > '811' "
+                                                  "AND PlaCon LIKE '8%'").toString();
+    QVERIFY(!escolhida.isEmpty());
+    TFormLancamentosSelConta *picker = nullptr;
+    modalseam::setResponder([&](const modalseam::Question &q) -> std::optional<QVariant> {
         if (q.kind == "FormLancamentosSelConta") {
-            novaContaDesligada = !FormLancamentosSelConta->btnNovaContaGer->isEnabled();
-            pedido = QStringLiteral("%1 %2").arg(FormLancamentosSelConta->Pagina()).arg(FormLancamentosSelConta->Codigo);
-            FormLancamentosSelConta->Codigo = QStringLiteral("81999");
-            return int(mrOk);
+            picker = Janelas::De(&janela).Feita<TFormLancamentosSelConta>();
+            novaContaDesligada = !picker->btnNovaContaGer->isEnabled();
+            pedido = QStringLiteral("%1 %2").arg(picker->Pagina()).arg(q.text);
+            QTimer::singleShot(0, picker, [picker, escolhida] {
+                if (DM->tbSelPlaGer->findKey(DbValue(escolhida)))
+                    picker->btnSeleccionarClick();
+            });
+            return std::nullopt;
         }
         if (q.kind == "MsgDlg")
             return int(mrOk);
         return std::nullopt;
     });
-    mostrarE([&janela] {
+    mostrarE([&janela, &escolhida] {
         QCOMPARE(janela.SpinEditNint->value(), 990001);
         QCOMPARE(janela.Diario(), 30);
         QVERIFY(!janela.btnGravar->isEnabled());
@@ -1327,8 +1326,12 @@ void TstFimDeAno::janelaDeTransferencias()
         QVERIFY(janela.btnGravar->isEnabled());
         janela.SpinEditMes->setValue(12);
         janela.SeleccionarContaButton[1]->click();
-        QCOMPARE(janela.EditConta[1]->text(), QStringLiteral("81999"));
+        QCOMPARE(janela.EditConta[1]->text(), escolhida);
         QCOMPARE(janela.EditConta[0]->text(), QStringLiteral("811"));
+        janela.EditConta[1]->setText(QStringLiteral("81999"));
+        // The picker has closed: the window is active again before the focus is looked at.
+        janela.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(&janela));
         // Refused before anything is written: the box with the missing account takes the focus.
         janela.btnGravar->click();
         QVERIFY(janela.EditConta[1]->hasFocus());
@@ -1337,7 +1340,7 @@ void TstFimDeAno::janelaDeTransferencias()
     });
     QVERIFY(novaContaDesligada);
     QCOMPARE(pedido, QStringLiteral("1 811"));
-    QVERIFY(FormLancamentosSelConta->btnNovaContaGer->isEnabled());
+    QVERIFY(picker && picker->btnNovaContaGer->isEnabled());
     bool recusou = false;
     for (const auto &a : modalseam::asked())
         recusou = recusou || a.question.text == u"A conta 81999 não existe";

@@ -1,6 +1,7 @@
 // The backups window over a logged-in program folder: a damaged company-year comes back from its
 // archive, the databases are closed around the work and opened again on every way out, and the
 // date of last copy lands on the copied company-year only.
+#include "core/app/janelas.h"
 #include "core/backups/tfmbackupstbx.h"
 #include "core/backups/trabalhocopias.h"
 #include "core/firmas/tframefirmas.h"
@@ -76,9 +77,11 @@ class TstCopias : public QObject {
     int confirmar_ = mrYes;
     Passo passo_;              // run inside the window once it is shown
     bool ficouAberta_ = false;
+    bool copiar_ = true;       // the copy page offered at the next showing
+    QPointer<TfmBackupsTBX> janela_;
 
-    TFrameFirmas *firmas() const { return dynamic_cast<TFrameFirmas *>(Form1->FrameFirmas); }
-    TFrameLogin *login() const { return dynamic_cast<TFrameLogin *>(Form1->FrameLogin); }
+    TFrameFirmas *firmas() const { return dynamic_cast<TFrameFirmas *>(Form1->FrameFirmas()); }
+    TFrameLogin *login() const { return dynamic_cast<TFrameLogin *>(Form1->FrameLogin()); }
     QString caminho(const QString &rel) const { return amb_->dm.ficheiro(rel); }
 
     // Fresh program folder, the supervisor logged in on 15/03/2023, 999/2019 selected.
@@ -153,21 +156,24 @@ private slots:
         amb_ = std::make_unique<AmbienteFirmas>(false, [this](TRegisto &r) {
             r.RegistarFrame(QStringLiteral("FrameLogin"), [](QWidget *pai) { return new TFrameLogin(pai); });
             r.RegistarFrame(QStringLiteral("FrameFirmas"), [](QWidget *pai) { return new TFrameFirmas(pai); });
-            r.RegistarJanela(QStringLiteral("fmBackupsTBX"), [this] {
-                QTimer::singleShot(0, fmBackupsTBX, [this] {
+            r.RegistarJanela(QStringLiteral("fmBackupsTBX"), [this](QWidget *quem) {
+                TfmBackupsTBX &w = Janelas::De(quem).Obter<TfmBackupsTBX>();
+                janela_ = &w;
+                w.CopiarVisivel = copiar_;
+                copiar_ = true;
+                QTimer::singleShot(0, &w, [this, &w] {
                     if (passo_)
-                        passo_(*fmBackupsTBX);
-                    ficouAberta_ = fmBackupsTBX->isVisible();
-                    if (fmBackupsTBX->isVisible())
-                        fmBackupsTBX->Sair();
+                        passo_(w);
+                    ficouAberta_ = w.isVisible();
+                    if (w.isVisible())
+                        w.Sair();
                 });
-                return fmBackupsTBX->exec();
+                return w.exec();
             });
             r.RegistarInterruptor(QStringLiteral("CopiasFirmaSeleccionada"),
-                                  {[] { return fmBackupsTBX->CopiarVisivel; }, [](bool v) { fmBackupsTBX->CopiarVisivel = v; }});
+                                  {[this] { return copiar_; }, [this](bool v) { copiar_ = v; }});
         });
         QVERIFY(amb_->dm.pasta.isValid() && DM);
-        fmBackupsTBX = new TfmBackupsTBX();
         trabalhocopias::SetSondaUnidades([] { return QStringList(); });
         modalseam::setShowUnattended(true);
         modalseam::setResponder([this](const modalseam::Question &q) -> std::optional<QVariant> {
@@ -186,8 +192,6 @@ private slots:
     {
         modalseam::setShowUnattended(false);
         trabalhocopias::SetSondaUnidades({});
-        delete fmBackupsTBX;
-        fmBackupsTBX = nullptr;
         amb_.reset();
     }
 
@@ -226,7 +230,7 @@ private slots:
         QVERIFY2(caixas_.size() == 3, qPrintable(caixas_.join(QLatin1Char('|'))));
         QVERIFY(caixas_.at(1).contains(QStringLiteral("Confirma a operação ?")));
         QCOMPARE(caixas_.at(2), QStringLiteral("Reposição de copias completa."));
-        QVERIFY(fmBackupsTBX->CopiarVisivel && fmBackupsTBX->ReporVisivel);
+        QVERIFY(janela_->CopiarVisivel && janela_->ReporVisivel);
         QVERIFY(DM->DatabaseComum.connected());
 
         QVERIFY(firmas()->SeleccionarFirma(false));
@@ -342,8 +346,8 @@ private slots:
                  qPrintable(caixas_.at(1)));
         QCOMPARE(ler(caminho(Ficheiro999)), actual);
         QVERIFY(DM->DatabaseComum.connected() && DM->DatabaseFirma.connected() && DM->tbPlaMov->active());
-        QVERIFY(fmBackupsTBX->btnRepor->isEnabled() && fmBackupsTBX->btnSairRepor->isEnabled());
-        QVERIFY(fmBackupsTBX->paginas->isTabEnabled(0));
+        QVERIFY(janela_->btnRepor->isEnabled() && janela_->btnSairRepor->isEnabled());
+        QVERIFY(janela_->paginas->isTabEnabled(0));
     }
 
     // A journal left by a writer that died mid-transaction belongs to the old file: the restored
