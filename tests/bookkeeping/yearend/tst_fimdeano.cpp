@@ -857,7 +857,7 @@ private slots:
             p.dia = 31;
             p.diario = 30;
             p.nint = 880002;
-            feito = grupo.Lancar(p).recusa == LancamentosAutomatizados::Recusa::Nenhuma;
+            feito = LancarGrupo(grupo, p).recusa == LancamentosAutomatizados::Recusa::Nenhuma;
         } else if (operacao == "emendar") {
             const auto g = alteracao.Ler(movId);
             QVERIFY(g);
