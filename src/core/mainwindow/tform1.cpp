@@ -433,7 +433,7 @@ void TForm1::criarStatus()
                               QStringLiteral("format-indent-more"), false);
     estadoMenuLateral->setCheckable(true);
     connect(estadoMenuLateral, &QToolButton::clicked, this, &TForm1::SeleccionarOpcaoClick);
-    estadoEcraInteiro = item(QStringLiteral("estadoEcraInteiro"), 197, QStringLiteral("Activar/Desactivar écrã inteiro"),
+    estadoEcraInteiro = item(QStringLiteral("estadoEcraInteiro"), 197, QStringLiteral("Activar/Desactivar ecrã inteiro"),
                               QStringLiteral("view-fullscreen"), false);
     estadoEcraInteiro->setCheckable(true);
     connect(estadoEcraInteiro, &QToolButton::clicked, this, &TForm1::SeleccionarOpcaoClick);

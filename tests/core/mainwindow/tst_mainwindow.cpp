@@ -856,7 +856,7 @@ private slots:
                               "Exportar para o ATD", "Exportar movimentos para Calvinor", "-",
                               "Importar movimentos do Calvinor", "Importar movimentos (AP)", "Importar do SAFT-PT",
                               "Importar do E-Fatura"}));
-        QCOMPARE(menus.value("&Ver"), QStringList({"Menu lateral", "Barras de ferramentas", "Abas superiores", "Écrã inteiro",
+        QCOMPARE(menus.value("&Ver"), QStringList({"Menu lateral", "Barras de ferramentas", "Abas superiores", "Ecrã inteiro",
                                                    "-", "Temas", "-", "Calculadora"}));
         QCOMPARE(menus.value("Programador"), QStringList({"Mapa de exemplo", "Página de modelos", "Janela do programador"}));
         QCOMPARE(textos(Form1->botaoFirma->menu()), QStringList{"Mudar de Firma"});
