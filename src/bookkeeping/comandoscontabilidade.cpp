@@ -54,7 +54,7 @@ void RegistarComandosContabilidade()
                      MostrarAvisoRed(
                          &f, QStringLiteral("ANO JÁ EXISTENTE"),
                          {QStringLiteral("<b>O ano ") + QString::number(f.Sessao().Ano() + 1) + QStringLiteral(" desta firma já está aberto</b>."),
-                          QStringLiteral("<br><br>Se desejar voltar a abrir o ano, primeiro tem de o apagar completamente na oção própria."),
+                          QStringLiteral("<br><br>Se desejar voltar a abrir o ano, primeiro tem de o apagar completamente na opção própria."),
                           QStringLiteral("<br><br>Para apagar o ano seleccione a <i>aba</i> <b>Manutenção</b> na <i>Selecção de firmas</i>.")});
              });
     registar(52, QStringLiteral("Transferências da classe 6 e 7 para a 811"), QStringLiteral("go-next"),

@@ -312,7 +312,7 @@ void TFramePlanos::ApagarConta(int n)
         MostrarAvisoRed(this, QStringLiteral("A conta é de Razão"),
               {QStringLiteral("A conta que pretende apagar é de Razão."), QStringLiteral("<br><br>"),
                QStringLiteral("Se apagar uma conta de <b>Razão</b> (Tipo <b>R</b>) com movimentos, a conta será reaberta de "
-                              "forma automatica quando fizer uma <i>Reintegração de Movimentos</i>.")});
+                              "forma automática quando fizer uma <i>Reintegração de Movimentos</i>.")});
     if (d.avisoMovimentos)
         MostrarAvisoRed(this, QStringLiteral("A conta já tem Movimentos"),
               {QStringLiteral("A conta que pretende apagar já tem movimentos (valores)."), QStringLiteral("<br><br>"),

@@ -670,7 +670,7 @@ void TFrameTabelas::atribuirTaxonomias(const QString &tipo)
     if (!DM)
         return;
     if (MsgDlgDefault(QStringLiteral("Esta operação irá atribuir automaticamente os códigos de taxonomias ao plano de contas.\r\n\r\n"
-                                     "ATENÇÃO: Todos os códigos introduzidos manualmente serão apagados e substituidos.\r\n\r\n"
+                                     "ATENÇÃO: Todos os códigos introduzidos manualmente serão apagados e substituídos.\r\n\r\n"
                                      "DESEJA CONTINUAR?"),
                       mtWarning, mbYesNo, QStringLiteral("Taxonomias"), mbNo, this)
         != mrYes)

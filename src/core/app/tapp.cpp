@@ -141,7 +141,7 @@ TCoresSkin CoresDoSkin(const QString &nome, const QColor &borda, const QColor &c
 const QList<TAPP::TTema> &TAPP::Temas()
 {
     static const QList<TTema> t{
-        {0, QStringLiteral("Aluminio"), QStringLiteral("Aluminum"), true},
+        {0, QStringLiteral("Alumínio"), QStringLiteral("Aluminum"), true},
         {1, QStringLiteral("Athen"), QStringLiteral("Athen"), false},
         {2, QStringLiteral("Dream"), QStringLiteral("Dream"), false},
         {3, QStringLiteral("Eos"), QStringLiteral("Eos"), false},
@@ -196,7 +196,7 @@ TAPP::TAPP(QObject *parent) : QObject(parent)
     itemEstilo(menuEstilos, 21, QStringLiteral("Configurar margens"), false)->setIcon(Icone(QStringLiteral("document-page-setup")));
     QAction *sep1 = menuEstilos->addSeparator();
     itemEstilo(menuEstilos, 11, QStringLiteral("Editar Mapa"), true);
-    itemEstilo(menuEstilos, 12, QStringLiteral("Mostar Resultados"), true);
+    itemEstilo(menuEstilos, 12, QStringLiteral("Mostrar Resultados"), true);
     QAction *sep2 = menuEstilos->addSeparator();
     for (QAction *a : {sep1, sep2, itens_[11], itens_[12]})
         a->setVisible(false);

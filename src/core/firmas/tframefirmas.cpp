@@ -166,18 +166,18 @@ QWidget *TFrameFirmas::criarLista()
     LabelUltBak = new QLabel(info);
     LabelUltInd = new QLabel(info);
     LabelUltInt = new QLabel(info);
-    il->addWidget(new QLabel(QStringLiteral("Ultima cópia de segurança"), info), 0, 0);
+    il->addWidget(new QLabel(QStringLiteral("Última cópia de segurança"), info), 0, 0);
     il->addWidget(LabelUltBak, 0, 1);
-    il->addWidget(new QLabel(QStringLiteral("Ultima verificação de integridade"), info), 1, 0);
+    il->addWidget(new QLabel(QStringLiteral("Última verificação de integridade"), info), 1, 0);
     il->addWidget(LabelUltInd, 1, 1);
-    il->addWidget(new QLabel(QStringLiteral("Ultima reintegração de movimentos"), info), 2, 0);
+    il->addWidget(new QLabel(QStringLiteral("Última reintegração de movimentos"), info), 2, 0);
     il->addWidget(LabelUltInt, 2, 1);
 
     auto *botoes = new QHBoxLayout;
     QPushButton *sel = botao(w, QStringLiteral("&Seleccionar Firma"), 222, QStringLiteral("dialog-ok"));
     QPushButton *nova = botao(w, QStringLiteral("Criar Nova Firma"), 0, QStringLiteral("document-new"));
     QPushButton *ordenar = botao(w, QStringLiteral("Ordenar"), 0, QStringLiteral("view-sort-ascending"));
-    QPushButton *copias = botao(w, QStringLiteral("Copias de Segurança"), 0, QStringLiteral("document-save"));
+    QPushButton *copias = botao(w, QStringLiteral("Cópias de Segurança"), 0, QStringLiteral("document-save"));
     QPushButton *integridade = botao(w, QStringLiteral("Verificar Integridade"), 0, QStringLiteral("system-search"));
     connect(sel, &QPushButton::clicked, this, &TFrameFirmas::BtnSeleccionarFirmaClick);
     connect(nova, &QPushButton::clicked, this, &TFrameFirmas::btnNovaFirmaClick);

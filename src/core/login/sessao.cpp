@@ -50,7 +50,7 @@ bool Iguais(const QByteArray &guardada, const QString &escrita)
 
 namespace {
 
-const QString CapInicio = QStringLiteral(" Inicio de Sessão");
+const QString CapInicio = QStringLiteral(" Início de Sessão");
 
 void acessoRestricto()
 {

@@ -144,7 +144,7 @@ void TForm1::RegistarComandos()
     accao(941, QStringLiteral("Menu lateral"), QStringLiteral("format-indent-more"), false, opcao, ver);
     accao(942, QStringLiteral("Barras de ferramentas"), QStringLiteral("applications-system"), false, opcao, ver);
     accao(943, QStringLiteral("Abas superiores"), QStringLiteral("x-office-document"), false, opcao, ver);
-    accao(197, QStringLiteral("Écrã inteiro"), QStringLiteral("view-fullscreen"), false,
+    accao(197, QStringLiteral("Ecrã inteiro"), QStringLiteral("view-fullscreen"), false,
           [](TForm1 &f, int) {
               if (f.isMaximized())
                   f.showNormal();

@@ -215,7 +215,7 @@ void TForm1::criarMenus()
     accaoAjuda(web, QStringLiteral("Portal das Finanças"), 61, QStringLiteral("internet-web-browser"));
     accaoAjuda(web, QStringLiteral("C. T. O. C."), 62, QStringLiteral("internet-web-browser"));
     accaoAjuda(web, QStringLiteral("Segurança Social"), 63, QStringLiteral("internet-web-browser"));
-    accaoAjuda(web, QStringLiteral("Diários da Republica"), 64, QStringLiteral("internet-web-browser"));
+    accaoAjuda(web, QStringLiteral("Diários da República"), 64, QStringLiteral("internet-web-browser"));
     m->addSeparator();
     accaoAjuda(m, QStringLiteral("Procurar Actualização"), 51, QStringLiteral("system-software-update"));
     accaoAjuda(m, QStringLiteral("Suporte remoto on-line"), 52, QStringLiteral("preferences-desktop-remote-desktop"));
@@ -342,7 +342,7 @@ void TForm1::criarPainelLateral()
 
     p = pagina();
     grupoCopiasManutencao = grupo(p, 141, QStringLiteral("Cópias e Manutenção"));
-    grupoAcessos = grupo(p, 142, QStringLiteral("Controle de Acessos"));
+    grupoAcessos = grupo(p, 142, QStringLiteral("Controlo de Acessos"));
     grupoExportacao = grupo(p, 143, QStringLiteral("Exportação de dados"));
     grupoImportacao = grupo(p, 144, QStringLiteral("Importação de dados"));
     static_cast<QVBoxLayout *>(p->layout())->addStretch(1);
@@ -464,7 +464,7 @@ void TForm1::criarStatus()
                               QStringLiteral("format-indent-more"), false);
     estadoMenuLateral->setCheckable(true);
     connect(estadoMenuLateral, &QToolButton::clicked, this, &TForm1::SeleccionarOpcaoClick);
-    estadoEcraInteiro = item(QStringLiteral("estadoEcraInteiro"), 197, QStringLiteral("Activar/Desactivar écrã inteiro"),
+    estadoEcraInteiro = item(QStringLiteral("estadoEcraInteiro"), 197, QStringLiteral("Activar/Desactivar ecrã inteiro"),
                               QStringLiteral("view-fullscreen"), false);
     estadoEcraInteiro->setCheckable(true);
     connect(estadoEcraInteiro, &QToolButton::clicked, this, &TForm1::SeleccionarOpcaoClick);

@@ -181,7 +181,7 @@ private:
     // Dispatcher pieces.
     bool exigeFirma(const Comando &c) const;
     void semFirma(int tag);
-    void naoDisponivel(int tag, const QString &prefixo = QStringLiteral("Opcao: "));
+    void naoDisponivel(int tag, const QString &prefixo = QStringLiteral("Opção: "));
     void escolherGrupo(int grupo);
     void limparGrupos(std::initializer_list<RadioMenu *> grupos);
     void construirMenu(QMenu *menu, const QString &lugar);

@@ -12,7 +12,7 @@ TFormManuApagarMov::TFormManuApagarMov(QWidget *parent)
 void TFormManuApagarMov::btnGravarClick()
 {
     MemoNotas->clear();
-    MemoNotas->addLine(QStringLiteral("Verificação e validação de parametros ..."));
+    MemoNotas->addLine(QStringLiteral("Verificação e validação de parâmetros ..."));
     const ManutencaoMovimentos::Parametros p = intervalo();
     if (!validar(ManutencaoMovimentos::verificar(p, true, {})))
         return;

@@ -67,7 +67,7 @@ void TFormManuMoverRenumerar::CheckBoxRenumerarClick()
 void TFormManuMoverRenumerar::btnGravarClick()
 {
     MemoNotas->clear();
-    MemoNotas->addLine(QStringLiteral("Verificação e validação de parametros ..."));
+    MemoNotas->addLine(QStringLiteral("Verificação e validação de parâmetros ..."));
     ManutencaoMovimentos::Parametros p = intervalo();
     p.mover = CheckBoxMover->isChecked();
     p.novoMes = SpinEditNovoMes->value();

@@ -369,7 +369,7 @@ private slots:
         mostrarPor(janela<TFormTabLanAutoLinha>(), [this] { f_->TabelaInsert(42); }, [&] {
             TFormTabLanAutoLinha *d = &janela<TFormTabLanAutoLinha>();
             QVERIFY(d->LabelGrupo->text().startsWith("303"));
-            QCOMPARE(d->LabelContaD->text(), "Conta a Debito");
+            QCOMPARE(d->LabelContaD->text(), "Conta a Débito");
             QVERIFY(d->EditValor->isEnabled());
             d->CheckBoxSaldar->click();
             QCOMPARE(d->LabelContaD->text(), "Conta Origem");

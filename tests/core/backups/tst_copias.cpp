@@ -179,7 +179,7 @@ private slots:
         modalseam::setResponder([this](const modalseam::Question &q) -> std::optional<QVariant> {
             if (q.kind == QLatin1String("MsgDlg")) {
                 caixas_ << q.text;
-                return q.caption == QStringLiteral("Reposição de Copias") ? confirmar_ : int(mrOk);
+                return q.caption == QStringLiteral("Reposição de Cópias") ? confirmar_ : int(mrOk);
             }
             if (q.kind == QLatin1String("FileOpen")) {
                 caixas_ << q.caption;
@@ -204,7 +204,7 @@ private slots:
         QCOMPARE(linhas, 855);
 
         comando91([](TfmBackupsTBX &w) { copiarLocal(w); });
-        QCOMPARE(caixas_, QStringList{"Copia de segurança completa."});
+        QCOMPARE(caixas_, QStringList{"Cópia de segurança completa."});
         QVERIFY(!ficouAberta_);
         QVERIFY(QFileInfo::exists(caminho(Arquivo999)));
         QCOMPARE(ficheirosEm(caminho(QStringLiteral("Backups"))),
@@ -229,7 +229,7 @@ private slots:
         QVERIFY(soReposicao);
         QVERIFY2(caixas_.size() == 3, qPrintable(caixas_.join(QLatin1Char('|'))));
         QVERIFY(caixas_.at(1).contains(QStringLiteral("Confirma a operação ?")));
-        QCOMPARE(caixas_.at(2), QStringLiteral("Reposição de copias completa."));
+        QCOMPARE(caixas_.at(2), QStringLiteral("Reposição de cópias completa."));
         QVERIFY(janela_->CopiarVisivel && janela_->ReporVisivel);
         QVERIFY(DM->DatabaseComum.connected());
 
@@ -283,7 +283,7 @@ private slots:
         m.close();
         QVERIFY(copiarArvore(amb_->dm.pasta.path(), QDir(pasta).filePath(QStringLiteral("programa")), QStringLiteral("System")));
 
-        const bool reposta = daReposicao.contains(QStringLiteral("Reposição de copias completa."));
+        const bool reposta = daReposicao.contains(QStringLiteral("Reposição de cópias completa."));
         const bool recusada = std::any_of(daReposicao.begin(), daReposicao.end(), [](const QString &t) {
             return t.startsWith(CopiasSeguranca::naoReposta()) || t.startsWith(QStringLiteral("O ficheiro "));
         });
@@ -366,7 +366,7 @@ private slots:
             w.paginas->setCurrentWidget(w.PaginaRepor);
             reporDe(w, 0);
         });
-        QCOMPARE(caixas_.last(), QStringLiteral("Reposição de copias completa."));
+        QCOMPARE(caixas_.last(), QStringLiteral("Reposição de cópias completa."));
         QCOMPARE(ler(base), testsupport::unzipEntry(caminho(Arquivo999), "SNC_Firma999_2019.abs"));
         QCOMPARE(contarMovimentos(base), 855);
         QVERIFY(!QFileInfo::exists(base + QStringLiteral("-journal")));
@@ -382,7 +382,7 @@ private slots:
         amb_->criarFicheiro(5, 2020);
         QVERIFY(amb_->destacar(5, 2020));
         comando91([](TfmBackupsTBX &w) { copiarLocal(w); });
-        QCOMPARE(caixas_.last(), QStringLiteral("Copia de segurança completa."));
+        QCOMPARE(caixas_.last(), QStringLiteral("Cópia de segurança completa."));
         QVERIFY(QFileInfo::exists(caminho(QStringLiteral("Backups/005/SNC_Firma005_2020.zip"))));
         QCOMPARE(ultimaCopia(5, 2020), QDate::currentDate().toString(Qt::ISODate));
         QCOMPARE(ultimaCopia(999, 2019), QString());
@@ -419,11 +419,11 @@ private slots:
         QTest::addColumn<int>("destino");
         QTest::addColumn<QString>("caixa");
         QTest::newRow("copiar sem destino") << 0 << 0 << -1
-                                            << "Por favor selecione o \"Destino da cópia\" e os \"Ficheiros a copiar\".";
+                                            << "Por favor seleccione o \"Destino da cópia\" e os \"Ficheiros a copiar\".";
         QTest::newRow("copiar para unidade que não há") << 0 << 0 << 1
-                                                        << "Por favor selecione o \"Destino da cópia\" e os \"Ficheiros a copiar\".";
+                                                        << "Por favor seleccione o \"Destino da cópia\" e os \"Ficheiros a copiar\".";
         QTest::newRow("repor sem origem") << 1 << 0 << -1
-                                          << "Por favor selecione a \"Origem da cópia\" e os \"Ficheiros a repor\".";
+                                          << "Por favor seleccione a \"Origem da cópia\" e os \"Ficheiros a repor\".";
         QTest::newRow("repor sem arquivo") << 1 << 0 << 0 << "O ficheiro %1 não foi encontrado";
         QTest::newRow("escolha manual cancelada") << 1 << 0 << 2 << "Seleccione a cópia a repor";
     }

@@ -147,8 +147,8 @@ private slots:
         QTest::addColumn<QString>("caixa");           // the one message, when refused
         QTest::addColumn<QString>("foco");
 
-        const QString naoExiste = QStringLiteral("MsgDlg| Inicio de Sessão|Esse Utilizador não existe.");
-        const QString errada = QStringLiteral("MsgDlg| Inicio de Sessão|A Chave de Acesso está errada.");
+        const QString naoExiste = QStringLiteral("MsgDlg| Início de Sessão|Esse Utilizador não existe.");
+        const QString errada = QStringLiteral("MsgDlg| Início de Sessão|A Chave de Acesso está errada.");
         QTest::newRow("nome e chave vazios: NORMAL")
             << QStringList() << "" << "" << TResultadoLogin::Entrou << "NORMAL" << "U:1 P:1" << "" << "";
         QTest::newRow("supervisor em minúsculas")

@@ -572,11 +572,11 @@ private slots:
         QTest::addColumn<int>("tag");
         QTest::addColumn<bool>("fakes");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("configurar programa") << 93 << true << "Opcao: 93";
-        QTest::newRow("unused tag") << 4242 << true << "Opcao: 4242";
-        QTest::newRow("report not there yet") << 5003 << false << "Opcao: 5003";
-        QTest::newRow("backups not there yet") << 91 << false << "Opcao: 91";
-        QTest::newRow("year end not there yet") << 52 << false << "Opcao: 52";
+        QTest::newRow("configurar programa") << 93 << true << "Opção: 93";
+        QTest::newRow("unused tag") << 4242 << true << "Opção: 4242";
+        QTest::newRow("report not there yet") << 5003 << false << "Opção: 5003";
+        QTest::newRow("backups not there yet") << 91 << false << "Opção: 91";
+        QTest::newRow("year end not there yet") << 52 << false << "Opção: 52";
     }
 
     void unknownAndMissingOptions()
@@ -860,7 +860,7 @@ private slots:
                               "Tipos de &Movimentos", "IVA &Anual - Anexo L", "Recapitulativos - Anexos O e P",
                               "&Configurar programa", "Exportar para o ATD", "Importar movimentos (AP)",
                               "&Instruções do programa", "Instruções ON-LINE", "Instruções em formato PDF",
-                              "Portal das Finanças", "C. T. O. C.", "Segurança Social", "Diários da Republica",
+                              "Portal das Finanças", "C. T. O. C.", "Segurança Social", "Diários da República",
                               "Procurar Actualização", "Suporte remoto on-line", "Suporte e Erros",
                               "&Acerca do Calvinor ...", "Configurar mapas", "Estilo Azul (normal)", "Configurar margens"})
             QVERIFY2(textos.contains(QString::fromUtf8(c)), c);
@@ -872,7 +872,7 @@ private slots:
         for (QAction *a : Form1->MenuTemas->actions())
             if (!a->isSeparator())
                 temas << a->text();
-        QCOMPARE(temas, QStringList({"Aluminio", "Areia", "Leopardo", "Cinzento Claro", "Office 2003", "Office 2007 Azul",
+        QCOMPARE(temas, QStringList({"Alumínio", "Areia", "Leopardo", "Cinzento Claro", "Office 2003", "Office 2007 Azul",
                                      "Office 2007 Preto", "Office 2007 Prata", "Fendrovalia (normal)", "Desactivar Temas"}));
     }
 
@@ -911,7 +911,7 @@ private slots:
                               "Exportar para o ATD", "Exportar movimentos para Calvinor", "-",
                               "Importar movimentos do Calvinor", "Importar movimentos (AP)", "Importar do SAFT-PT",
                               "Importar do E-Fatura"}));
-        QCOMPARE(menus.value("&Ver"), QStringList({"Menu lateral", "Barras de ferramentas", "Abas superiores", "Écrã inteiro",
+        QCOMPARE(menus.value("&Ver"), QStringList({"Menu lateral", "Barras de ferramentas", "Abas superiores", "Ecrã inteiro",
                                                    "-", "Temas", "-", "Calculadora"}));
         QCOMPARE(menus.value("Programador"), QStringList({"Mapa de exemplo", "Página de modelos", "Janela do programador"}));
         QCOMPARE(textos(Form1->botaoFirma->menu()), QStringList{"Mudar de Firma"});

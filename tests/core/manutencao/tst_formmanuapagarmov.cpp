@@ -47,7 +47,7 @@ private slots:
         correr(4, 95, 110);
         QCOMPARE(contar(QStringLiteral("MovMes = 4")), abril - noIntervalo);
         QCOMPARE(contar(QStringLiteral("MovMes = 5")), maio);
-        QCOMPARE(notas().first(), QStringLiteral("Verificação e validação de parametros ..."));
+        QCOMPARE(notas().first(), QStringLiteral("Verificação e validação de parâmetros ..."));
         QVERIFY(notas().contains(QStringLiteral("REINTEGRAÇÃO DE MOVIMENTOS ...")));
         QCOMPARE(notas().last(), QStringLiteral("Linhas apagadas: %1").arg(noIntervalo));
         QCOMPARE(janela_->btnSair->text(), QStringLiteral("&Sair"));
@@ -72,7 +72,7 @@ private slots:
         UsoExclusivoFirma uso;
         const qint64 antes = contar(QStringLiteral("1 = 1"));
         correr(4, 5, 3);
-        QCOMPARE(notas(), QStringList({"Verificação e validação de parametros ...", " * O número interno de inicio é maior que o de fim",
+        QCOMPARE(notas(), QStringList({"Verificação e validação de parâmetros ...", " * O número interno de início é maior que o de fim",
                                        "", "POR FAVOR CORRIJA OS ERROS ASSINALADOS E TENTE NOVAMENTE"}));
         QCOMPARE(contar(QStringLiteral("1 = 1")), antes);
         QCOMPARE(janela_->btnSair->text(), QStringLiteral("&Cancelar"));

@@ -81,8 +81,8 @@ private slots:
         QVERIFY(uso.ok());
         const QStringList antes = documentos(QStringLiteral("1 = 1"));
         correr(2, 40);
-        QCOMPARE(notas(), QStringList({"Verificação e validação de parametros ...",
-                                       " * Os numeros de destino entram em conflito com numeros existentes", "",
+        QCOMPARE(notas(), QStringList({"Verificação e validação de parâmetros ...",
+                                       " * Os números de destino entram em conflito com números existentes", "",
                                        "POR FAVOR CORRIJA OS ERROS ASSINALADOS E TENTE NOVAMENTE"}));
         QCOMPARE(documentos(QStringLiteral("1 = 1")), antes);
 

@@ -394,8 +394,8 @@ private slots:
         botao(40)->click();
         QCOMPARE(perguntas(), QStringList({"FormAvisoRed", "FormManuMoverRenumerar"}));
         QCOMPARE(sons(), QStringList{"SOUND_OK"});
-        QCOMPARE(recusa, QStringList({"Verificação e validação de parametros ...",
-                                      " * Os numeros de destino entram em conflito com numeros existentes", "",
+        QCOMPARE(recusa, QStringList({"Verificação e validação de parâmetros ...",
+                                      " * Os números de destino entram em conflito com números existentes", "",
                                       "POR FAVOR CORRIJA OS ERROS ASSINALADOS E TENTE NOVAMENTE"}));
         QCOMPARE(depoisDaRecusa, textos(esperado));
         QVERIFY(!sondaDepoisDaRecusa);

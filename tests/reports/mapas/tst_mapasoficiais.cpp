@@ -903,7 +903,7 @@ private slots:
         QCOMPARE(mostrados.size(), 2);
     }
 
-    // Developer mode's "Mostar Resultados": no report, the grid gets the rows and the script that
+    // Developer mode's "Mostrar Resultados": no report, the grid gets the rows and the script that
     // wrote them.
     void resultadosDoPrograma()
     {
