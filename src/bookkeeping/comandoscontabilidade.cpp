@@ -14,7 +14,9 @@ namespace {
 
 const QString Contabilidade = QStringLiteral("contabilidade");
 
-bool existeAnoSeguinte(const SessaoFirma &sessao)
+} // namespace
+
+bool ExisteAnoSeguinte(const SessaoFirma &sessao)
 {
     const QString pasta = AppID ? AppID->ProgramDir : QDir::currentPath();
     const int firma = sessao.FirmaNumero();
@@ -31,8 +33,6 @@ bool existeAnoSeguinte(const SessaoFirma &sessao)
     }
 }
 
-} // namespace
-
 void RegistarComandosContabilidade()
 {
     TComandos &t = Comandos();
@@ -48,7 +48,7 @@ void RegistarComandosContabilidade()
     // Each window would fail on a next year that is there (opening) or missing (balances).
     registar(51, QStringLiteral("Abertura do novo &Ano"), QStringLiteral("x-office-calendar"), QString(), false,
              [](TForm1 &f, int id) {
-                 if (!existeAnoSeguinte(f.Sessao()))
+                 if (!ExisteAnoSeguinte(f.Sessao()))
                      f.AbrirJanela(QStringLiteral("FormFimDeAnoNovo"), Abertura::RegressoFirmas, id);
                  else
                      MostrarAvisoRed(
@@ -63,7 +63,7 @@ void RegistarComandosContabilidade()
              QStringLiteral("FormFimDeAnoTransferencias818"), false);
     registar(54, QStringLiteral("Transferência de &Saldos para o ano seguinte"), QStringLiteral("x-office-calendar"), QString(), true,
              [](TForm1 &f, int id) {
-                 if (existeAnoSeguinte(f.Sessao()))
+                 if (ExisteAnoSeguinte(f.Sessao()))
                      f.AbrirJanela(QStringLiteral("FormFimDeAnoSaldos"), Abertura::RegressoFirmas, id);
                  else
                      MostrarAvisoRed(

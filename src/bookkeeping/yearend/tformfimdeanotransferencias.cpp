@@ -1,10 +1,12 @@
 #include "bookkeeping/yearend/tformfimdeanotransferencias.h"
 
+#include "bookkeeping/comandoscontabilidade.h"
 #include "bookkeeping/journal/lancamentosselconta.h"
 #include "core/firmas/anotransportado.h"
 #include "core/app/msgdlg.h"
 #include "core/app/tid.h"
 #include "core/data/abertura.h"
+#include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/barraprogresso.h"
 #include "core/mainwindow/tform1.h"
@@ -133,5 +135,9 @@ void TFormFimDeAnoTransferencias::btnGravarClick()
         return;
     }
     ProgressBar->setValue(ProgressBar->maximum());
+    const SessaoFirma &sessao = SessaoFirma::Actual();
+    MostrarPassoSeguinte(PassoSeguinte(janela_ == TransferenciasFimDeAno::Para811 ? PassoFimDeAno::Transferencias811
+                                                                                  : PassoFimDeAno::Transferencias818,
+                                       sessao.Ano(), ExisteAnoSeguinte(sessao), r->falhados > 0));
     FimExecucao(r->falhados == 0);
 }

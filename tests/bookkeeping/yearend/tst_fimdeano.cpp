@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -65,6 +66,17 @@ void lancar(TDatabase &db, const QString &linhas)
 }
 
 void reconstruir(TDatabase &db) { ReconstrucaoAcumulados(db).executar(); }
+
+// This year's journal made only of `linhas` (as lancar), the "code:kind" accounts of the general
+// chart made first; totals rebuilt.
+void soEstesMovimentos(const QString &contas, const QString &linhas)
+{
+    firma().execSQL("DELETE FROM PLA_MOV");
+    for (const QString &c : contas.split(';', Qt::SkipEmptyParts))
+        garantirConta(firma(), Plano::Geral, c.section(':', 0, 0), c.section(':', 1));
+    lancar(firma(), linhas);
+    reconstruir(firma());
+}
 
 // Debits minus credits of an account's slots first..last, from its chart row.
 qint64 saldoNoPlano(TDatabase &db, Plano plano, const QString &codigo, int primeiro, int ultimo)
@@ -278,7 +290,8 @@ private slots:
     {
         modalseam::reset();
         modalseam::setResponder([](const modalseam::Question &q) -> std::optional<QVariant> {
-            if (q.kind == "MsgDlg" && q.text.startsWith(u"Os saldos deste ano já foram transportados"))
+            if (q.kind == "MsgDlg"
+                && (q.text.startsWith(u"Os saldos deste ano já foram transportados") || q.text == u"Confirma a abertura do novo ano ?"))
                 return int(mrYes);
             if (q.kind == "MsgDlg" || q.kind == "FormAvisoRed" || q.kind == "FileOpen" || q.kind == "Print")
                 return int(mrOk);
@@ -368,11 +381,7 @@ private slots:
         QFETCH(int, campo);
         AmbienteDM amb;
         QVERIFY(AbrirFirmaExemplo(amb, true));
-        firma().execSQL("DELETE FROM PLA_MOV");
-        for (const QString &c : contas.split(';', Qt::SkipEmptyParts))
-            garantirConta(firma(), Plano::Geral, c.section(':', 0, 0), c.section(':', 1));
-        lancar(firma(), linhas);
-        reconstruir(firma());
+        soEstesMovimentos(contas, linhas);
         const qint64 antes = firma().selectValue("SELECT COUNT(*) FROM PLA_MOV").toInt64();
 
         auto p = pedido(Janela(janela));
@@ -450,11 +459,7 @@ private slots:
     {
         AmbienteDM amb;
         QVERIFY(AbrirFirmaExemplo(amb, true));
-        firma().execSQL("DELETE FROM PLA_MOV");
-        for (const char *c : {"6211", "6212", "7111"})
-            garantirConta(firma(), Plano::Geral, c, "M");
-        lancar(firma(), "6211,D,10.00;6212,D,20.00;7111,C,30.00");
-        reconstruir(firma());
+        soEstesMovimentos("6211:M;6212:M;7111:M", "6211,D,10.00;6212,D,20.00;7111,C,30.00");
         const qint64 saldo811 = saldoNoPlano(firma(), Plano::Geral, "811", 0, 15);
         firma().execSQL("CREATE TRIGGER avaria BEFORE INSERT ON PLA_MOV WHEN NEW.MovCon = '811' AND NEW.MovDes = 'Transferência da 7111' "
                         "BEGIN SELECT RAISE(ABORT, 'disco avariado'); END");
@@ -465,6 +470,9 @@ private slots:
         QCOMPARE(r->pares, 2);
         QCOMPARE(r->falhados, 1);
         QVERIFY(notas.contains(u"  ERRO na transferência da conta 7111"));
+        // Only what was moved is listed as moved.
+        QVERIFY(notas.contains(u"  6212 -> 811  20,00 (saldo devedor)"));
+        QVERIFY2(!notas.join('\n').contains(u"7111 ->"), qPrintable(notas.join('\n')));
         QCOMPARE(documento(firma(), 990001).size(), 4);
         QCOMPARE(saldoNoPlano(firma(), Plano::Geral, "7111", 0, 15), qint64(-300000));
         QCOMPARE(saldoNoPlano(firma(), Plano::Geral, "811", 0, 15), saldo811 + 300000);
@@ -478,6 +486,21 @@ private slots:
         QCOMPARE(saldoNoPlano(firma(), Plano::Geral, "811", 0, 15), saldo811);
     }
 
+    // The notes list each account moved, its target and its amount as the user reads amounts.
+    void notasDasTransferencias()
+    {
+        AmbienteDM amb;
+        QVERIFY(AbrirFirmaExemplo(amb, true));
+        soEstesMovimentos("6211:M;6811:M;7111:M", "6211,D,1234.56;6811,D,0.50;7111,C,1234567.89;7111,D,0.89");
+        QStringList notas;
+        TransferenciasFimDeAno t(firma());
+        t.setNotas([&notas](const QString &l) { notas << l; });
+        QVERIFY(t.Executar(pedido(Janela::Para811)).ok());
+        QCOMPARE(notas, QStringList({"TRANSFERÊNCIA DE MOVIMENTOS PARA A CLASSE 8 ...", "",
+                                     "  6211 -> 811  1.234,56 (saldo devedor)", "  6811 -> 811  0,50 (saldo devedor)",
+                                     "  7111 -> 811  1.234.567,00 (saldo credor)", "3 conta(s) transferida(s), 0 com erro."}));
+    }
+
     // The opening line of one account and what the account walk notes.
     void linhaDeAbertura_data()
     {
@@ -489,8 +512,10 @@ private slots:
         QTest::addColumn<QString>("esperado"); // "side value" of its opening line, "" for none
         QTest::addColumn<QString>("nota");     // a note that must appear, "" for none
 
-        QTest::newRow("2111 devedora") << 1 << "2111" << "M" << "M" << "C,300.00;D,1000.00" << "D 700.00" << "";
-        QTest::newRow("credora") << 1 << "2111" << "M" << "M" << "D,300.00;C,1000.00" << "C 700.00" << "";
+        QTest::newRow("2111 devedora") << 1 << "2111" << "M" << "M" << "C,300.00;D,1000.00" << "D 700.00" << "  2111  700,00 (saldo devedor)";
+        QTest::newRow("credora") << 1 << "2111" << "M" << "M" << "D,300.00;C,1000.00" << "C 700.00" << "  2111  700,00 (saldo credor)";
+        QTest::newRow("milhares agrupados") << 1 << "2111" << "M" << "M" << "D,1234567.89;C,0.09" << "D 1234567.80"
+                                            << "  2111  1.234.567,80 (saldo devedor)";
         QTest::newRow("saldo zero criada sem linha") << 1 << "2199" << "M" << "" << "D,5.00;C,5.00" << ""
                                                      << " - Conta aberta automaticamente: 2199";
         QTest::newRow("em falta, com saldo") << 1 << "2198" << "M" << "" << "D,5.00" << "D 5.00"
@@ -500,7 +525,7 @@ private slots:
         QTest::newRow("analitica 901 abaixo de 91") << 2 << "901" << "M" << "M" << "D,5.00" << "" << "";
         QTest::newRow("analitica 91 no limite") << 2 << "91" << "M" << "M" << "D,5.00" << "D 5.00" << "";
         QTest::newRow("analitica 9999999999 acima") << 2 << "9999999999" << "M" << "M" << "D,5.00" << "" << "";
-        QTest::newRow("centro 0123") << 3 << "0123" << "M" << "M" << "C,5.00" << "C 5.00" << "";
+        QTest::newRow("centro 0123") << 3 << "0123" << "M" << "M" << "C,5.00" << "C 5.00" << "  0123  5,00 (saldo credor)";
         QTest::newRow("centro 1 fora") << 3 << "1" << "M" << "M" << "C,5.00" << "" << "";
     }
     void linhaDeAbertura()
@@ -539,6 +564,10 @@ private slots:
         QVERIFY2(r.ok(), qPrintable(motivo(r)));
         if (!nota.isEmpty())
             QVERIFY2(notas.contains(nota), qPrintable(notas.join('\n')));
+        // An account that carries nothing is not listed as carried.
+        if (esperado.isEmpty())
+            for (const QString &n : notas)
+                QVERIFY2(!n.startsWith(QStringLiteral("  %1  ").arg(conta)), qPrintable(n));
         TDatabase novo(ficheiroAno(amb, 2020));
         novo.open();
         TStatement st(novo, QStringLiteral("SELECT MovDeb, MovValor, MovMes, MovDia, MovNint, MovDes, MovTipo FROM PLA_MOV WHERE %1 = ?")
@@ -1091,11 +1120,31 @@ void TstFimDeAno::fimDeAnoPelasJanelas()
     firma().execSQL("DELETE FROM PLA_MOV WHERE MovMes = 14 AND MovNint IN (990001, 990002)");
     reconstruir(firma());
 
+    // The transfers leave this year chosen and open, and each window says what comes next.
+    const auto noAno = [&amb](int ano) {
+        return Form1->Sessao().Seleccionada() && Form1->Sessao().Ano() == ano && DM->DatabaseFirma.connected()
+            && DM->DatabaseFirma.fileName() == ficheiroAno(amb, ano);
+    };
+    const auto passoSeguinte = [](TJanelaFimDeAno *j) {
+        return j->LabelPassoSeguinte->isHidden() ? QString() : j->LabelPassoSeguinte->text();
+    };
     QCOMPARE(executarComando(52), QStringLiteral("FormFimDeAnoTransferencias811"));
+    QVERIFY(noAno(2019));
+    QCOMPARE(passoSeguinte(&JanelasFimDeAno::janela<TFormFimDeAnoTransferencias811>()),
+             QStringLiteral("Passo seguinte: Fim de ano » Transferências das contas 811 a 817 para a 818."));
     QCOMPARE(executarComando(53), QStringLiteral("FormFimDeAnoTransferencias818"));
+    QVERIFY(noAno(2019));
+    QCOMPARE(passoSeguinte(&JanelasFimDeAno::janela<TFormFimDeAnoTransferencias818>()), QStringLiteral("Passo seguinte: Fim de ano » Abertura do novo Ano."));
     QCOMPARE(documento(firma(), 990001, 14), fecho811);
     QCOMPARE(documento(firma(), 990002, 14), fecho818);
     QVERIFY(JanelasFimDeAno::janela<TFormFimDeAnoTransferencias818>().btnCancelar->text() == "&Sair");
+    {
+        // One line per account moved, with its amount.
+        qsizetype movidas = 0;
+        for (const QString &l : JanelasFimDeAno::janela<TFormFimDeAnoTransferencias811>().MemoNotas->lines())
+            movidas += l.contains(u" -> 811  ") && l.contains(u',') ? 1 : 0;
+        QCOMPARE(movidas, fecho811.size() / 2);
+    }
     const Saldos fecho = saldosDoDiario(firma());
     {
         TStatement st(firma(), QByteArrayLiteral("SELECT PlaCon FROM PLA_GER WHERE PlaCon LIKE '6%' OR PlaCon LIKE '7%' "
@@ -1105,20 +1154,54 @@ void TstFimDeAno::fimDeAnoPelasJanelas()
             QCOMPARE(saldoNoPlano(firma(), Plano::Geral, st.toText(0), 0, 15), qint64(0));
     }
 
+    // The opening asks first, ticks each part as it is ready (before the new year takes its name),
+    // and leaves the new year chosen and open.
+    QStringList marcas;
+    for (QCheckBox *c : {JanelasFimDeAno::janela<TFormFimDeAnoNovo>().CheckBoxFicheiros, JanelasFimDeAno::janela<TFormFimDeAnoNovo>().CheckBoxPlanos})
+        connect(c, &QCheckBox::toggled, c, [c, &marcas, &amb](bool marcada) {
+            marcas << QStringLiteral("%1 %2 %3").arg(c->text()).arg(marcada).arg(QFileInfo::exists(ficheiroAno(amb, 2020)));
+        });
+    init();
+    modalseam::setShowUnattended(true);
     QCOMPARE(executarComando(51), QStringLiteral("FormFimDeAnoNovo"));
-    QCOMPARE(Form1->Sessao().Ano(), 2020);
+    QCOMPARE(marcas, QStringList({"Criar novos ficheiros 1 0", "Preparar planos de contas 1 0"}));
+    {
+        QStringList perguntas;
+        for (const auto &a : modalseam::asked())
+            if (a.question.kind == "MsgDlg")
+                perguntas << a.question.text;
+        QCOMPARE(perguntas, QStringList{"Confirma a abertura do novo ano ?"});
+    }
+    QVERIFY(noAno(2020));
     QCOMPARE(Form1->Sessao().Mes(), 0);
-    QCOMPARE(DM->DatabaseFirma.fileName(), ficheiroAno(amb, 2020));
-    QVERIFY(DM->DatabaseFirma.connected());
     QVERIFY(firmasControl(2020).contains(u"FMes=0"));
+    QCOMPARE(passoSeguinte(&JanelasFimDeAno::janela<TFormFimDeAnoNovo>()),
+             QStringLiteral("Passo seguinte: seleccione de novo o ano 2019 e faça Fim de ano » Transferência de Saldos para o ano seguinte."));
 
+    // The carry-forward leaves the new year closed for the user to choose: nothing is chosen, so
+    // no command runs on the closed file meanwhile.
     abrirAno(amb, 2019);
     QCOMPARE(executarComando(54), QStringLiteral("FormFimDeAnoSaldos"));
     QCOMPARE(Form1->Sessao().Ano(), 2020);
     QCOMPARE(Form1->Sessao().Mes(), 0);
     QVERIFY(!DM->DatabaseFirma.connected());
-    const QStringList notasSaldos = JanelasFimDeAno::janela<TFormFimDeAnoSaldos>().MemoNotas->lines();
-    QVERIFY2(notasSaldos.contains(u"INTEGRAÇÃO DE MOVIMENTOS NO NOVO ANO ..."), qPrintable(notasSaldos.join('\n').toUtf8().toHex(' ')));
+    QVERIFY(!Form1->Sessao().Seleccionada());
+    QCOMPARE(passoSeguinte(&JanelasFimDeAno::janela<TFormFimDeAnoSaldos>()),
+             QStringLiteral("Passo seguinte: seleccione o ano 2020 na Selecção de firmas para trabalhar no novo ano."));
+    QCOMPARE(executarComando(52), QString());
+    QVERIFY(!DM->DatabaseFirma.connected());
+    {
+        // A carried line is listed with its amount.
+        qsizetype carregadas = 0;
+        for (const QString &l : JanelasFimDeAno::janela<TFormFimDeAnoSaldos>().MemoNotas->lines())
+            carregadas += l.endsWith(u"(saldo devedor)") || l.endsWith(u"(saldo credor)") ? 1 : 0;
+        TDatabase novo(ficheiroAno(amb, 2020));
+        novo.open();
+        QCOMPARE(carregadas, novo.selectValue("SELECT COUNT(*) FROM PLA_MOV").toInt64());
+        novo.close();
+    }
+    QVERIFY2(JanelasFimDeAno::janela<TFormFimDeAnoSaldos>().MemoNotas->lines().contains(u"INTEGRAÇÃO DE MOVIMENTOS NO NOVO ANO ..."),
+             qPrintable(JanelasFimDeAno::janela<TFormFimDeAnoSaldos>().MemoNotas->lines().join('\n').toUtf8().toHex(' ')));
     confereAnoSeguinte(amb, fecho);
     {
         // Every account of the general chart, summary ones included, opens on its closing balance.
@@ -1150,6 +1233,8 @@ void TstFimDeAno::fimDeAnoPelasJanelas()
     abrirAno(amb, 2019);
     const QStringList esteAno = estado(ficheiroAno(amb, 2019));
     const QStringList seguinte = estado(ficheiroAno(amb, 2020), true);
+    init();
+    modalseam::setShowUnattended(true);
     QCOMPARE(executarComando(52), QStringLiteral("FormFimDeAnoTransferencias811"));
     const QStringList notas811 = JanelasFimDeAno::janela<TFormFimDeAnoTransferencias811>().MemoNotas->lines();
     QVERIFY(!notas811.isEmpty());
@@ -1162,6 +1247,9 @@ void TstFimDeAno::fimDeAnoPelasJanelas()
         QCOMPARE(perguntas, QStringList{anotransportado::Pergunta(2020)});
     }
     QCOMPARE(executarComando(53), QStringLiteral("FormFimDeAnoTransferencias818"));
+    // The next year is open already: the balances come next.
+    QCOMPARE(passoSeguinte(&JanelasFimDeAno::janela<TFormFimDeAnoTransferencias818>()),
+             QStringLiteral("Passo seguinte: Fim de ano » Transferência de Saldos para o ano seguinte."));
     init();
     modalseam::setShowUnattended(true);
     QCOMPARE(executarComando(51), QString());
@@ -1202,9 +1290,32 @@ void TstFimDeAno::falhasPelasJanelas()
         return r;
     };
 
+    // Not confirmed: nothing done.
+    modalseam::setResponder([](const modalseam::Question &q) -> std::optional<QVariant> {
+        if (q.kind == "MsgDlg")
+            return int(q.text == u"Confirma a abertura do novo ano ?" ? mrNo : mrOk);
+        return std::nullopt;
+    });
+    QCOMPARE(executarComando(51), QStringLiteral("FormFimDeAnoNovo"));
+    QCOMPARE(erros(), QStringList{"Confirma a abertura do novo ano ?"});
+    QVERIFY(!JanelasFimDeAno::janela<TFormFimDeAnoNovo>().CheckBoxFicheiros->isChecked());
+    QVERIFY(!QFileInfo::exists(ficheiroAno(amb, 2020)));
+    QVERIFY(Form1->Sessao().Seleccionada());
+    QCOMPARE(Form1->Sessao().Ano(), 2019);
+    init();
+    modalseam::setShowUnattended(true);
+
+    // The copy made, its journal not emptied: the first tick comes and goes again, since the
+    // copy is removed; no next step.
+    QStringList marcas;
+    for (QCheckBox *c : {JanelasFimDeAno::janela<TFormFimDeAnoNovo>().CheckBoxFicheiros, JanelasFimDeAno::janela<TFormFimDeAnoNovo>().CheckBoxPlanos})
+        connect(c, &QCheckBox::toggled, c, [c, &marcas](bool marcada) { marcas << QStringLiteral("%1 %2").arg(c->text()).arg(marcada); });
     firma().execSQL("CREATE TRIGGER avaria BEFORE DELETE ON PLA_MOV BEGIN SELECT RAISE(ABORT, 'disco avariado'); END");
     QCOMPARE(executarComando(51), QStringLiteral("FormFimDeAnoNovo"));
     QVERIFY(erros().join('\n').contains(u"disco avariado"));
+    QCOMPARE(marcas, QStringList({"Criar novos ficheiros 1", "Criar novos ficheiros 0"}));
+    QVERIFY(JanelasFimDeAno::janela<TFormFimDeAnoNovo>().LabelPassoSeguinte->isHidden());
+    QVERIFY(Form1->Sessao().Seleccionada());
     QCOMPARE(Form1->Sessao().Ano(), 2019);
     QCOMPARE(DM->DatabaseFirma.fileName(), ficheiroAno(amb, 2019));
     QVERIFY(DM->DatabaseFirma.connected());
@@ -1222,6 +1333,8 @@ void TstFimDeAno::falhasPelasJanelas()
     QCOMPARE(executarComando(54), QStringLiteral("FormFimDeAnoSaldos"));
     QVERIFY(erros().join('\n').contains(u"disco cheio"));
     QVERIFY(JanelasFimDeAno::janela<TFormFimDeAnoSaldos>().MemoNotas->lines().join('\n').contains(u"disco cheio"));
+    QVERIFY(JanelasFimDeAno::janela<TFormFimDeAnoSaldos>().LabelPassoSeguinte->isHidden());
+    QVERIFY(Form1->Sessao().Seleccionada());
     QCOMPARE(Form1->Sessao().Ano(), 2019);
     QVERIFY(DM->DatabaseFirma.connected());
     QCOMPARE(estado(ficheiroAno(amb, 2020)), seguinte);
