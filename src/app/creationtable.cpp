@@ -32,6 +32,7 @@
 #include "bookkeeping/yearend/tformfimdeanosaldos.h"
 #include "bookkeeping/yearend/tformfimdeanotransferencias.h"
 #include "bookkeeping/posting/reconstrucao_acumulados.h"
+#include "core/app/janelas.h"
 #include "core/app/registo.h"
 #include "core/app/tapp.h"
 #include "core/app/tid.h"
@@ -40,11 +41,6 @@
 #include "core/data/tdm.h"
 #include "core/dialogs/dialogoslib.h"
 #include "platform/sys/modalseam.h"
-#include "core/dialogs/formacalcular.h"
-#include "core/dialogs/formapagaritem.h"
-#include "core/dialogs/formapagaritemseguro.h"
-#include "core/dialogs/formaprocessar.h"
-#include "core/dialogs/formavisored.h"
 #include "core/develop/tformdevelop.h"
 #include "core/develop/tformtestgrid.h"
 #include "core/firmas/seleccaofirma.h"
@@ -61,7 +57,6 @@
 #include "interchange/formexportaratd.h"
 #include "interchange/formexportardefir.h"
 #include "interchange/formexportarsaft.h"
-#include "interchange/formimportarsaft.h"
 #include "platform/net/dialogodescarga.h"
 #include "platform/sys/guardedapplication.h"
 #include "interchange/imports/formexportarmov.h"
@@ -92,6 +87,29 @@
 
 namespace {
 
+// A window shown modally through the seam under its registered name, made by the owner of whoever
+// asks the first time.
+template <class T>
+void modal(TRegisto &r, const QString &nome)
+{
+    r.RegistarJanela(nome, [nome](QWidget *quem) {
+        modalseam::Question q;
+        q.kind = nome;
+        return dialogos::executarModal(&Janelas::De(quem).Obter<T>(), q, mrCancel, {});
+    });
+}
+
+// A window that asks the seam itself.
+template <class T>
+void propria(TRegisto &r, const QString &nome)
+{
+    r.RegistarJanela(nome, [](QWidget *quem) { return Janelas::De(quem).Obter<T>().exec(); });
+}
+
+// The companies page offers the backups' copy page only after a selection that worked, for the
+// next showing.
+bool copiarNaProximaCopia = true;
+
 // What the core reaches by name: windows, frames, switches and settings of the other subsystems.
 void RegistarInstancias()
 {
@@ -100,104 +118,104 @@ void RegistarInstancias()
     RegistarComandosMapas();
     RegistarComandosInterligacao();
     TRegisto &r = Registo();
-    // The journal page follows the selection made on the companies page, created before it.
+    // The journal page follows the selection made on the companies page; each page is made when
+    // first shown, so whichever comes second joins them, and a journal made after a selection
+    // starts from it.
     static QPointer<TFrameFirmas> firmas;
+    static QPointer<TFrameLancamentos> diario;
+    static const auto ligar = [] {
+        if (!firmas || !diario)
+            return;
+        QObject::connect(firmas->Seleccao(), &TSeleccaoFirma::seleccaoAplicada, diario.data(), &TFrameLancamentos::Repor,
+                         Qt::UniqueConnection);
+        if (const std::optional<TEfeitosSeleccao> &ef = firmas->Seleccao()->UltimaAplicada())
+            diario->Repor(*ef);
+    };
     r.RegistarFrame(QStringLiteral("FrameFirmas"), [](QWidget *pai) {
         auto *frame = new TFrameFirmas(pai);
         firmas = frame;
-        if (FormDevelop)
-            FormDevelop->setQueryStatus(frame->Seleccao()->QueryStatus());
+        if (auto *develop = Janelas::De(pai).Feita<TFormDevelop>())
+            develop->setQueryStatus(frame->Seleccao()->QueryStatus());
+        ligar();
         return frame;
     });
     r.RegistarFrame(QStringLiteral("FrameLancamentos"), [](QWidget *pai) {
         auto *frame = new TFrameLancamentos(pai);
-        if (firmas)
-            QObject::connect(firmas->Seleccao(), &TSeleccaoFirma::seleccaoAplicada, frame, &TFrameLancamentos::Repor);
+        diario = frame;
+        ligar();
         return frame;
     });
-    r.RegistarJanela(QStringLiteral("FormMapasMargensLIB"), [] {
-        modalseam::Question q;
-        q.kind = QStringLiteral("FormMapasMargensLIB");
-        return dialogos::executarModal(FormMapasMargensLIB, q, mrCancel, {});
-    });
-    const auto modal = [&r](const QString &nome, auto *&janela) {
-        r.RegistarJanela(nome, [nome, &janela] {
-            modalseam::Question q;
-            q.kind = nome;
-            return dialogos::executarModal(janela, q, mrCancel, {});
-        });
-    };
-    modal(QStringLiteral("FormMapaBalancetes"), FormMapaBalancetes);
-    modal(QStringLiteral("FormManuApagarMov"), FormManuApagarMov);
-    modal(QStringLiteral("FormIndexar"), FormIndexar);
-    modal(QStringLiteral("FormManuMoverRenumerar"), FormManuMoverRenumerar);
-    modal(QStringLiteral("FormMapaDiarios"), FormMapaDiarios);
-    modal(QStringLiteral("FormMapaExtractos"), FormMapaExtractos);
-    modal(QStringLiteral("FormMapaExploracao"), FormMapaExploracao);
-    modal(QStringLiteral("FormMapaTeste"), FormMapaTeste);
-    modal(QStringLiteral("FormMapaRecapitulativo"), FormMapaRecapitulativo);
-    modal(QStringLiteral("FormExportarSaft"), FormExportarSaft);
-    modal(QStringLiteral("FormExportarDefir"), FormExportarDefir);
-    modal(QStringLiteral("FormExportarATD"), FormExportarATD);
-    // The year-end windows ask the seam themselves.
-    r.RegistarJanela(QStringLiteral("FormFimDeAnoNovo"), [] { return FormFimDeAnoNovo->exec(); });
-    r.RegistarJanela(QStringLiteral("FormFimDeAnoSaldos"), [] { return FormFimDeAnoSaldos->exec(); });
-    r.RegistarJanela(QStringLiteral("FormFimDeAnoTransferencias811"), [] { return FormFimDeAnoTransferencias811->exec(); });
-    r.RegistarJanela(QStringLiteral("FormFimDeAnoTransferencias818"), [] { return FormFimDeAnoTransferencias818->exec(); });
-    modal(QStringLiteral("FormMapaPlanos"), FormMapaPlanos);
+    modal<TFormMapasMargensLIB>(r, QStringLiteral("FormMapasMargensLIB"));
+    modal<TFormMapaBalancetes>(r, QStringLiteral("FormMapaBalancetes"));
+    modal<TFormManuApagarMov>(r, QStringLiteral("FormManuApagarMov"));
+    modal<TFormIndexar>(r, QStringLiteral("FormIndexar"));
+    modal<TFormManuMoverRenumerar>(r, QStringLiteral("FormManuMoverRenumerar"));
+    modal<TFormMapaDiarios>(r, QStringLiteral("FormMapaDiarios"));
+    modal<TFormMapaExtractos>(r, QStringLiteral("FormMapaExtractos"));
+    modal<TFormMapaExploracao>(r, QStringLiteral("FormMapaExploracao"));
+    modal<TFormMapaTeste>(r, QStringLiteral("FormMapaTeste"));
+    modal<TFormMapaRecapitulativo>(r, QStringLiteral("FormMapaRecapitulativo"));
+    modal<TFormExportarSaft>(r, QStringLiteral("FormExportarSaft"));
+    modal<TFormExportarDefir>(r, QStringLiteral("FormExportarDefir"));
+    modal<TFormExportarATD>(r, QStringLiteral("FormExportarATD"));
+    propria<TFormFimDeAnoNovo>(r, QStringLiteral("FormFimDeAnoNovo"));
+    propria<TFormFimDeAnoSaldos>(r, QStringLiteral("FormFimDeAnoSaldos"));
+    propria<TFormFimDeAnoTransferencias811>(r, QStringLiteral("FormFimDeAnoTransferencias811"));
+    propria<TFormFimDeAnoTransferencias818>(r, QStringLiteral("FormFimDeAnoTransferencias818"));
+    modal<TFormMapaPlanos>(r, QStringLiteral("FormMapaPlanos"));
     r.RegistarFrame(QStringLiteral("FramePlanos"), [](QWidget *pai) { return new TFramePlanos(pai); });
-    r.RegistarJanela(QStringLiteral("FormPlanoGerInserir"), [] { return FormPlanoGerInserir->exec(); });
-    r.RegistarJanela(QStringLiteral("FormPlanoAnaInserir"), [] { return FormPlanoAnaInserir->exec(); });
-    r.RegistarJanela(QStringLiteral("FormPlanoCusInserir"), [] { return FormPlanoCusInserir->exec(); });
-    r.RegistarJanela(QStringLiteral("FormPlanosSaldosEvo"), [] { return FormPlanosSaldosEvo->exec(); });
-    modal(QStringLiteral("FormMapaBalCon"), FormMapaBalCon);
-    modal(QStringLiteral("FormMapaBalA04"), FormMapaBalA04);
-    modal(QStringLiteral("FormMapaDemNat"), FormMapaDemNat);
-    modal(QStringLiteral("FormMapaDemFun"), FormMapaDemFun);
-    modal(QStringLiteral("FormMapaDemA03"), FormMapaDemA03);
-    modal(QStringLiteral("FormMapaDemI05"), FormMapaDemI05);
-    modal(QStringLiteral("FormMapaFluxos"), FormMapaFluxos);
-    modal(QStringLiteral("FormMapaIvaMes"), FormMapaIvaMes);
-    modal(QStringLiteral("FormMapaIvaAno"), FormMapaIvaAno);
+    propria<TFormPlanoGerInserir>(r, QStringLiteral("FormPlanoGerInserir"));
+    propria<TFormPlanoAnaInserir>(r, QStringLiteral("FormPlanoAnaInserir"));
+    propria<TFormPlanoCusInserir>(r, QStringLiteral("FormPlanoCusInserir"));
+    propria<TFormPlanosSaldosEvo>(r, QStringLiteral("FormPlanosSaldosEvo"));
+    modal<TFormMapaBalCon>(r, QStringLiteral("FormMapaBalCon"));
+    modal<TFormMapaBalA04>(r, QStringLiteral("FormMapaBalA04"));
+    modal<TFormMapaDemNat>(r, QStringLiteral("FormMapaDemNat"));
+    modal<TFormMapaDemFun>(r, QStringLiteral("FormMapaDemFun"));
+    modal<TFormMapaDemA03>(r, QStringLiteral("FormMapaDemA03"));
+    modal<TFormMapaDemI05>(r, QStringLiteral("FormMapaDemI05"));
+    modal<TFormMapaFluxos>(r, QStringLiteral("FormMapaFluxos"));
+    modal<TFormMapaIvaMes>(r, QStringLiteral("FormMapaIvaMes"));
+    modal<TFormMapaIvaAno>(r, QStringLiteral("FormMapaIvaAno"));
     r.RegistarInterruptor(QStringLiteral("EditarMapa"),
                           {[] { return InterruptoresMapas.EditarMapa(); }, [](bool v) { InterruptoresMapas.SetEditarMapa(v); }});
     r.RegistarInterruptor(QStringLiteral("MostrarResultados"),
                           {[] { return InterruptoresMapas.MostrarResultados(); },
                            [](bool v) { InterruptoresMapas.SetMostrarResultados(v); }});
     r.RegistarFrame(QStringLiteral("FrameTabelas"), [](QWidget *pai) { return new TFrameTabelas(pai); });
-    r.RegistarJanela(QStringLiteral("fmBackupsTBX"), [] {
+    r.RegistarJanela(QStringLiteral("fmBackupsTBX"), [](QWidget *quem) {
+        TfmBackupsTBX &janela = Janelas::De(quem).Obter<TfmBackupsTBX>();
+        janela.CopiarVisivel = copiarNaProximaCopia;
+        copiarNaProximaCopia = true;
         modalseam::Question q;
         q.kind = QStringLiteral("fmBackupsTBX");
-        return dialogos::executarModal(fmBackupsTBX, q, mrCancel, [] {
-            fmBackupsTBX->CopiarVisivel = true;
-            fmBackupsTBX->ReporVisivel = true;
+        return dialogos::executarModal(&janela, q, mrCancel, [&janela] {
+            janela.CopiarVisivel = true;
+            janela.ReporVisivel = true;
         });
     });
-    // The companies page offers the copy page only after a selection that worked.
+    copiarNaProximaCopia = true;
     r.RegistarInterruptor(QStringLiteral("CopiasFirmaSeleccionada"),
-                          {[] { return fmBackupsTBX && fmBackupsTBX->CopiarVisivel; },
-                           [](bool v) {
-                               if (fmBackupsTBX)
-                                   fmBackupsTBX->CopiarVisivel = v;
-                           }});
+                          {[] { return copiarNaProximaCopia; }, [](bool v) { copiarNaProximaCopia = v; }});
     r.RegistarFrame(QStringLiteral("FrameBancos"), [](QWidget *pai) { return new TFrameBancos(pai); });
     r.RegistarFrame(QStringLiteral("FrameLogin"), [](QWidget *pai) { return new TFrameLogin(pai); });
-    r.RegistarJanela(QStringLiteral("FormTabUsers"), [] { return FormTabUsers->exec(); });
-    r.RegistarJanela(QStringLiteral("FormExportarMov"), [] { return FormExportarMov->exec(); });
-    r.RegistarJanela(QStringLiteral("FormImportarMov"), [] { return FormImportarMov->exec(); });
-    r.RegistarJanela(QStringLiteral("FormImportarMovAP"), [] { return FormImportarMovAP->exec(); });
-    r.RegistarJanela(QStringLiteral("FormImportarEFatura"), [] { return FormImportarEFatura->exec(); });
-    r.RegistarJanela(QStringLiteral("FormImportarSaftPT"), [] { return FormImportarSaftPT->exec(); });
-    r.RegistarJanela(QStringLiteral("FormLancamentosEmendar"), [] { return FormLancamentosEmendar->exec(); });
-    r.RegistarJanela(QStringLiteral("FormLancamentosApagar"), [] { return FormLancamentosApagar->exec(); });
-    r.RegistarJanela(QStringLiteral("FormImportarDumtaviro"), [] { return FormImportarDumtaviro->exec(); });
+    propria<TFormTabUsers>(r, QStringLiteral("FormTabUsers"));
+    propria<TFormExportarMov>(r, QStringLiteral("FormExportarMov"));
+    propria<TFormImportarMov>(r, QStringLiteral("FormImportarMov"));
+    propria<TFormImportarMovAP>(r, QStringLiteral("FormImportarMovAP"));
+    propria<TFormImportarEFatura>(r, QStringLiteral("FormImportarEFatura"));
+    propria<TFormImportarSaftPT>(r, QStringLiteral("FormImportarSaftPT"));
+    propria<TFormLancamentosEmendar>(r, QStringLiteral("FormLancamentosEmendar"));
+    propria<TFormLancamentosApagar>(r, QStringLiteral("FormLancamentosApagar"));
+    propria<TFormImportarDumtaviro>(r, QStringLiteral("FormImportarDumtaviro"));
+    propria<TFormTabPaises>(r, QStringLiteral("FormTabPaises"));
     EscolherContaParaMapa = EscolherContaParaAdicionar;
     r.RegistarValor(QStringLiteral("MaxIntermedias"), [] { return lerMaxIntermedias(*AppID->Ini); });
     ReconstrucaoDaManutencao = [](TDatabase &db, Progresso *limpeza, Progresso *integracao, const ErroDeLinha &erro) {
         return ReconstruirNotando(db, lerMaxIntermedias(*AppID->Ini), limpeza, integracao, erro).linhasComErro;
     };
-    r.RegistarJanela(QStringLiteral("ProcurarActualizacao"), [] {
-        DialogoDescarga dialogo(QStringLiteral("iCalvinor"), QApplication::activeWindow());
+    r.RegistarJanela(QStringLiteral("ProcurarActualizacao"), [](QWidget *quem) {
+        DialogoDescarga dialogo(QStringLiteral("iCalvinor"), quem ? quem->window() : dialogos::janelaPrincipal());
         descarga::Opcoes opcoes;
         if (!modalseam::unattended())
             opcoes.progresso = dialogo.progresso();
@@ -205,59 +223,26 @@ void RegistarInstancias()
                                     AppID->Version, AppID->BuildDateText, QStringLiteral("iCalvinor"),
                                     QDir(AppID->ProgramDir).filePath(QStringLiteral("System/Update")), true, opcoes);
     });
-    r.RegistarJanela(QStringLiteral("AcessoRemoto"), [] {
-        TAcessoRemoto janela(QApplication::activeWindow());
-        AcessoRemoto = &janela;
+    r.RegistarJanela(QStringLiteral("AcessoRemoto"), [](QWidget *quem) {
+        TAcessoRemoto janela(quem ? quem->window() : dialogos::janelaPrincipal());
         modalseam::Question q;
         q.kind = QStringLiteral("AcessoRemoto");
-        const int r = dialogos::executarModal(&janela, q, mrCancel, {});
-        AcessoRemoto = nullptr;
-        return r;
+        return dialogos::executarModal(&janela, q, mrCancel, {});
     });
-    // Absent outside developer mode: the command then does nothing.
-    r.RegistarJanela(QStringLiteral("FormDevelop"), [] {
-        if (FormDevelop) {
-            FormDevelop->show();
-            FormDevelop->raise();
+    // Made at start in developer mode only: otherwise the command does nothing.
+    r.RegistarJanela(QStringLiteral("FormDevelop"), [](QWidget *quem) {
+        if (auto *develop = Janelas::De(quem).Feita<TFormDevelop>()) {
+            develop->show();
+            develop->raise();
         }
         return 0;
     });
-}
-
-// A window that shows the data module's long operations: subscribed as it is made, forgotten as
-// it is freed.
-template <class T>
-CreationEntry MostradorEntry(const char *name, T *&global)
-{
-    const CreationEntry e = MakeCreationEntry(name, global);
-    return {e.name,
-            [create = e.create] {
-                QObject *o = create();
-                SubscreverMostradores();
-                return o;
-            },
-            [forget = e.forget] {
-                forget();
-                SubscreverMostradores();
-            }};
 }
 
 } // namespace
 
 QList<CreationEntry> CreationTable()
 {
-    // Order, for those who add theirs: APP, DM, Form1, FormMapasMargensLIB, FormLancamentosSemContrib,
-    // FormImportarSaft, AcessoRemoto, FormPlanoAnaInserir, FormPlanoCusInserir, FormPlanoGerInserir,
-    // FormPlanosSaldosEvo, FormFirmaNova, FormLancamentosEmendar, FormLancamentosApagar,
-    // FormLancamentosSelConta, FormTabDiaInserir, FormTabMovInserir, FormTabPaises, FormTabLanAutoGrupo,
-    // FormTabLanAutoLinha, FormLancamentosOpcoes, FormLancamentosFiltrar, FormExportarATD, FormACalcular,
-    // FormAProcessar, FormAvisoRed, FormApagarItem, FormApagarItemSeguro, FormMapaTeste, FormMapaPlanos,
-    // FormMapaBalancetes, FormMapaExtractos, FormMapaDiarios, FormMapaIvaMes, FormMapaIvaAno, FormMapaBalCon,
-    // FormMapaDemNat, FormMapaDemFun, FormMapaFluxos, FormMapaBalA04, FormMapaDemA03, FormMapaDemI05,
-    // FormMapaExploracao, FormMapaRecapitulativo, FormImportarSaftPT, FormImportarEFatura,
-    // FormImportarDumtaviro, FormImportarMov, FormImportarMovAP, FormExportarSaft, FormExportarDefir,
-    // FormExportarMov, fmBackupsTBX, FormIndexar, FormManuApagarMov, FormManuMoverRenumerar, FormTabUsers,
-    // FormFimDeAnoNovo, FormFimDeAnoSaldos, FormFimDeAnoTransferencias811, FormFimDeAnoTransferencias818.
     return {
         {"APP",
          [] {
@@ -277,89 +262,40 @@ QList<CreationEntry> CreationTable()
              GuardedApplication::setExceptionFilter({});
              DM = nullptr;
          }},
-        MakeCreationEntry("Form1", Form1),
-        MakeCreationEntry("FormMapasMargensLIB", FormMapasMargensLIB),
-        MakeCreationEntry("FormLancamentosSemContrib", FormLancamentosSemContrib),
-        MakeCreationEntry("FormPlanoAnaInserir", FormPlanoAnaInserir),
-        MakeCreationEntry("FormPlanoCusInserir", FormPlanoCusInserir),
-        MakeCreationEntry("FormPlanoGerInserir", FormPlanoGerInserir),
-        MakeCreationEntry("FormPlanosSaldosEvo", FormPlanosSaldosEvo),
-        MakeCreationEntry("FormLancamentosEmendar", FormLancamentosEmendar),
-        MakeCreationEntry("FormLancamentosApagar", FormLancamentosApagar),
-        MakeCreationEntry("FormLancamentosSelConta", FormLancamentosSelConta),
-        MakeCreationEntry("FormTabDiaInserir", FormTabDiaInserir),
-        MakeCreationEntry("FormTabMovInserir", FormTabMovInserir),
-        MakeCreationEntry("FormTabPaises", FormTabPaises),
-        MakeCreationEntry("FormTabLanAutoGrupo", FormTabLanAutoGrupo),
-        MakeCreationEntry("FormTabLanAutoLinha", FormTabLanAutoLinha),
-        MakeCreationEntry("FormLancamentosOpcoes", FormLancamentosOpcoes),
-        MakeCreationEntry("FormLancamentosFiltrar", FormLancamentosFiltrar),
-        MakeCreationEntry("FormExportarATD", FormExportarATD),
-        MostradorEntry("FormACalcular", FormACalcular),
-        MostradorEntry("FormAProcessar", FormAProcessar),
-        MakeCreationEntry("FormAvisoRed", FormAvisoRed),
-        MakeCreationEntry("FormApagarItem", FormApagarItem),
-        MakeCreationEntry("FormApagarItemSeguro", FormApagarItemSeguro),
-        MakeCreationEntry("fmBackupsTBX", fmBackupsTBX),
-        MakeCreationEntry("FormIndexar", FormIndexar),
-        MakeCreationEntry("FormManuApagarMov", FormManuApagarMov),
-        MakeCreationEntry("FormManuMoverRenumerar", FormManuMoverRenumerar),
-        MakeCreationEntry("FormTabUsers", FormTabUsers),
-        MakeCreationEntry("FormMapaTeste", FormMapaTeste),
-        MakeCreationEntry("FormMapaPlanos", FormMapaPlanos),
-        MakeCreationEntry("FormMapaBalancetes", FormMapaBalancetes),
-        MakeCreationEntry("FormMapaExtractos", FormMapaExtractos),
-        MakeCreationEntry("FormMapaDiarios", FormMapaDiarios),
-        MakeCreationEntry("FormMapaBalCon", FormMapaBalCon),
-        MakeCreationEntry("FormMapaBalA04", FormMapaBalA04),
-        MakeCreationEntry("FormMapaDemNat", FormMapaDemNat),
-        MakeCreationEntry("FormMapaDemFun", FormMapaDemFun),
-        MakeCreationEntry("FormMapaDemA03", FormMapaDemA03),
-        MakeCreationEntry("FormMapaDemI05", FormMapaDemI05),
-        MakeCreationEntry("FormMapaFluxos", FormMapaFluxos),
-        MakeCreationEntry("FormMapaIvaMes", FormMapaIvaMes),
-        MakeCreationEntry("FormMapaIvaAno", FormMapaIvaAno),
-        MakeCreationEntry("FormMapaExploracao", FormMapaExploracao),
-        MakeCreationEntry("FormMapaRecapitulativo", FormMapaRecapitulativo),
-        MakeCreationEntry("FormImportarEFatura", FormImportarEFatura),
-        MakeCreationEntry("FormImportarSaftPT", FormImportarSaftPT),
-        MakeCreationEntry("FormImportarMov", FormImportarMov),
-        MakeCreationEntry("FormImportarMovAP", FormImportarMovAP),
-        MakeCreationEntry("FormExportarSaft", FormExportarSaft),
-        MakeCreationEntry("FormExportarDefir", FormExportarDefir),
-        MakeCreationEntry("FormFimDeAnoNovo", FormFimDeAnoNovo),
-        MakeCreationEntry("FormFimDeAnoSaldos", FormFimDeAnoSaldos),
-        MakeCreationEntry("FormFimDeAnoTransferencias811", FormFimDeAnoTransferencias811),
-        MakeCreationEntry("FormFimDeAnoTransferencias818", FormFimDeAnoTransferencias818),
-        MakeCreationEntry("FormExportarMov", FormExportarMov),
-        MakeCreationEntry("FormImportarDumtaviro", FormImportarDumtaviro),
-        MakeCreationEntry("FormImportarSaft", FormImportarSaft),
+        // The main window; every other window is made by it, or by the page that shows it, the
+        // first time it is asked for.
+        {"Form1",
+         [] {
+             auto *janela = new TForm1();
+             SubscreverMostradores(janela);
+             return janela;
+         },
+         [] {
+             SubscreverMostradores(nullptr);
+             Form1 = nullptr;
+         }},
     };
 }
 
 QList<CreationEntry> DeveloperCreationTable()
 {
+    // Made at start so that they see the developer log from the beginning; the main window owns them.
     return {
-        {"FormDevelop",
-         [] { return FormDevelop = new TFormDevelop(Form1); },
-         [] { FormDevelop = nullptr; }},
+        {"FormDevelop", [] { return &Janelas::De(Form1).Obter<TFormDevelop>(); }, {}},
         {"FormTestGrid",
          [] {
-             FormTestGrid = new TFormTestGrid(Form1);
-             GrelhaTesteMapas.janela = FormTestGrid;
+             TFormTestGrid &grelha = Janelas::De(Form1).Obter<TFormTestGrid>();
+             GrelhaTesteMapas.janela = &grelha;
              GrelhaTesteMapas.ligarGrelha = [](TDataSet *ds) {
-                 if (FormTestGrid)
-                     FormTestGrid->LigarGrelha(ds);
+                 if (auto *g = qobject_cast<TFormTestGrid *>(GrelhaTesteMapas.janela.data()))
+                     g->LigarGrelha(ds);
              };
              GrelhaTesteMapas.mostrarSQL = [](const QString &sql) {
-                 if (FormTestGrid)
-                     FormTestGrid->MostrarSQL(sql);
+                 if (auto *g = qobject_cast<TFormTestGrid *>(GrelhaTesteMapas.janela.data()))
+                     g->MostrarSQL(sql);
              };
-             return FormTestGrid;
+             return &grelha;
          },
-         [] {
-             GrelhaTesteMapas = {};
-             FormTestGrid = nullptr;
-         }},
+         [] { GrelhaTesteMapas = {}; }},
     };
 }

@@ -1,5 +1,6 @@
 #include "app/mostradores.h"
 
+#include "core/app/janelas.h"
 #include "core/data/mostradores.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/dialogoslib.h"
@@ -8,27 +9,42 @@
 
 #include <QLabel>
 
+#include <memory>
+
+EsperaDeActualizacao::~EsperaDeActualizacao()
+{
+    delete janela_.data();
+}
+
 void EsperaDeActualizacao::iniciar(const QString &texto, qint64)
 {
-    if (FormACalcular) {
-        FormACalcular->rotuloMensagem->setText(texto);
-        FormACalcular->resize(400, FormACalcular->height());
-        FormACalcular->show();
-    }
+    delete janela_.data();
+    janela_ = new TFormACalcular(dono_);
+    janela_->rotuloMensagem->setText(texto);
+    janela_->resize(400, janela_->height());
+    janela_->show();
     dialogos::processarMensagens();
     dialogos::pausa(DM ? DM->PausaActualizacao : 0);
 }
 
 void EsperaDeActualizacao::terminar()
 {
-    if (FormACalcular && FormACalcular->isVisible())
-        FormACalcular->close();
+    delete janela_.data();
 }
 
-void SubscreverMostradores()
+Progresso &BarraDeProcesso::barra()
 {
-    static EsperaDeActualizacao espera;
-    MostradoresDados.espera = FormACalcular ? &espera : nullptr;
-    MostradoresDados.processo = FormAProcessar ? FormAProcessar->Barra(1) : nullptr;
-    MostradoresDados.segundaBarra = FormAProcessar ? FormAProcessar->Barra(2) : nullptr;
+    return *Janelas::De(dono_).Obter<TFormAProcessar>().Barra(job_);
+}
+
+void SubscreverMostradores(QWidget *janelaPrincipal)
+{
+    static std::unique_ptr<EsperaDeActualizacao> espera;
+    static std::unique_ptr<BarraDeProcesso> processo, segunda;
+    espera.reset(janelaPrincipal ? new EsperaDeActualizacao(janelaPrincipal) : nullptr);
+    processo.reset(janelaPrincipal ? new BarraDeProcesso(janelaPrincipal, 1) : nullptr);
+    segunda.reset(janelaPrincipal ? new BarraDeProcesso(janelaPrincipal, 2) : nullptr);
+    MostradoresDados.espera = espera.get();
+    MostradoresDados.processo = processo.get();
+    MostradoresDados.segundaBarra = segunda.get();
 }

@@ -1,16 +1,41 @@
 #pragma once
-// The data module's long operations in the program's shared windows. The creation table
-// subscribes these as it makes the windows and forgets them as it frees them.
+// The data module's long operations in the main window's windows: subscribed as the main window
+// is made, forgotten as it goes. Each window is made at the first operation that shows it.
 #include "platform/sys/progresso.h"
 
-// FormACalcular as the wait of a file upgrade: the text on a wider popup, held up for the data
+#include <QPointer>
+#include <QWidget>
+
+class TFormACalcular;
+
+// The wait popup as the wait of a file upgrade: the text on a wider popup, held up for the data
 // module's PausaActualizacao before the upgrade starts, closed when it ends.
 class EsperaDeActualizacao : public Progresso {
 public:
+    explicit EsperaDeActualizacao(QWidget *dono) : dono_(dono) {}
+    ~EsperaDeActualizacao() override;
     void iniciar(const QString &texto, qint64 maximo) override;
     void posicionar(qint64) override {}
     void terminar() override;
+
+private:
+    QPointer<QWidget> dono_;
+    QPointer<TFormACalcular> janela_;  // a child of the owner while the upgrade runs
 };
 
-// Subscribes the shared windows that exist to MostradoresDados; an absent one leaves its place empty.
-void SubscreverMostradores();
+// One bar of the main window's progress window, made at the first job.
+class BarraDeProcesso : public Progresso {
+public:
+    BarraDeProcesso(QWidget *dono, int job) : dono_(dono), job_(job) {}
+    void iniciar(const QString &texto, qint64 maximo) override { barra().iniciar(texto, maximo); }
+    void posicionar(qint64 posicao) override { barra().posicionar(posicao); }
+    void terminar() override { barra().terminar(); }
+
+private:
+    Progresso &barra();
+    QPointer<QWidget> dono_;
+    int job_;
+};
+
+// Subscribes the windows of `janelaPrincipal` to MostradoresDados; null empties every place.
+void SubscreverMostradores(QWidget *janelaPrincipal);

@@ -14,7 +14,9 @@ namespace {
 
 const QString Contabilidade = QStringLiteral("contabilidade");
 
-bool existeAnoSeguinte(const SessaoFirma &sessao)
+} // namespace
+
+bool ExisteAnoSeguinte(const SessaoFirma &sessao)
 {
     const QString pasta = AppID ? AppID->ProgramDir : QDir::currentPath();
     const int firma = sessao.FirmaNumero();
@@ -31,8 +33,6 @@ bool existeAnoSeguinte(const SessaoFirma &sessao)
     }
 }
 
-} // namespace
-
 void RegistarComandosContabilidade()
 {
     TComandos &t = Comandos();
@@ -48,13 +48,13 @@ void RegistarComandosContabilidade()
     // Each window would fail on a next year that is there (opening) or missing (balances).
     registar(51, QStringLiteral("Abertura do novo &Ano"), QStringLiteral("x-office-calendar"), QString(), false,
              [](TForm1 &f, int id) {
-                 if (!existeAnoSeguinte(f.Sessao()))
+                 if (!ExisteAnoSeguinte(f.Sessao()))
                      f.AbrirJanela(QStringLiteral("FormFimDeAnoNovo"), Abertura::RegressoFirmas, id);
                  else
                      MostrarAvisoRed(
-                         QStringLiteral("ANO JÁ EXISTENTE"),
+                         &f, QStringLiteral("ANO JÁ EXISTENTE"),
                          {QStringLiteral("<b>O ano ") + QString::number(f.Sessao().Ano() + 1) + QStringLiteral(" desta firma já está aberto</b>."),
-                          QStringLiteral("<br><br>Se desejar voltar a abrir o ano, primeiro tem de o apagar completamente na oção própria."),
+                          QStringLiteral("<br><br>Se desejar voltar a abrir o ano, primeiro tem de o apagar completamente na opção própria."),
                           QStringLiteral("<br><br>Para apagar o ano seleccione a <i>aba</i> <b>Manutenção</b> na <i>Selecção de firmas</i>.")});
              });
     registar(52, QStringLiteral("Transferências da classe 6 e 7 para a 811"), QStringLiteral("go-next"),
@@ -63,11 +63,11 @@ void RegistarComandosContabilidade()
              QStringLiteral("FormFimDeAnoTransferencias818"), false);
     registar(54, QStringLiteral("Transferência de &Saldos para o ano seguinte"), QStringLiteral("x-office-calendar"), QString(), true,
              [](TForm1 &f, int id) {
-                 if (existeAnoSeguinte(f.Sessao()))
+                 if (ExisteAnoSeguinte(f.Sessao()))
                      f.AbrirJanela(QStringLiteral("FormFimDeAnoSaldos"), Abertura::RegressoFirmas, id);
                  else
                      MostrarAvisoRed(
-                         QStringLiteral("ANO NÃO EXISTENTE"),
+                         &f, QStringLiteral("ANO NÃO EXISTENTE"),
                          {QStringLiteral("<b>O ano de ") + QString::number(f.Sessao().Ano() + 1) + QStringLiteral(" desta firma ainda não foi aberto</b>."),
                           QStringLiteral("<br><br>Para transferir os saldos para o ano seguinte é necessário fazer a <i><b>Abertura do novo ano</b></i> primeiro."),
                           QStringLiteral("<br><br>Para abrir o próximo ano seleccione <b>Fim de ano » Abertura do novo ano</b> no menu principal.")});

@@ -389,7 +389,7 @@ void ExportacaoSaft::gravarTerceiros(EscritorSaft &w, bool clientes)
         QString pais = c.pais.isEmpty() ? QStringLiteral("PT") : c.pais;
         if (!opcoes_.paisesISO.contains(QLatin1Char('|') + pais + QLatin1Char('|'))) {
             pais = QStringLiteral("PT");
-            erro(quem + c.codigo + QStringLiteral(" tem um código de país1 inválido."));
+            erro(quem + c.codigo + QStringLiteral(" tem um código de país inválido."));
         }
         const auto morada = [&](const char *nome, const QString &p) {
             w.AbrirTag(3, nome);

@@ -48,5 +48,5 @@ void TFormExportarATD::showEvent(QShowEvent *e)
 void TFormExportarATD::btnExportarClick()
 {
     reject();
-    Registo().MostrarJanela(QStringLiteral("FormExportarSaft"));
+    Registo().MostrarJanela(QStringLiteral("FormExportarSaft"), this);
 }

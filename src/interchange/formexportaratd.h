@@ -19,5 +19,3 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
 };
-
-inline TFormExportarATD *FormExportarATD = nullptr;

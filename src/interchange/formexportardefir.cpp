@@ -72,8 +72,8 @@ TFormExportarDefir::TFormExportarDefir(QWidget *parent)
     CheckBoxSNC = new QCheckBox(QStringLiteral("Exportar para a pasta Temp do Calvinor"), opcoes);
     connect(CheckBoxSNC, &QCheckBox::clicked, this, &TFormExportarDefir::CheckBoxSNCClick);
     fo->addRow(QStringLiteral("Factor ( normal = 1 ou 100 )"), SpinEditFactor);
-    fo->addRow(QStringLiteral("Casas décimais ( normal = 2 ou 0 )"), SpinEditDecimais);
-    fo->addRow(QStringLiteral("Separador de casas décimais"), ComboBoxVirgula);
+    fo->addRow(QStringLiteral("Casas decimais ( normal = 2 ou 0 )"), SpinEditDecimais);
+    fo->addRow(QStringLiteral("Separador de casas decimais"), ComboBoxVirgula);
     fo->addRow(CheckBoxDOS);
     fo->addRow(CheckBoxSNC);
 

@@ -42,6 +42,4 @@ private:
     QString pastaGuardada_;
 };
 
-inline TFormExportarDefir *FormExportarDefir = nullptr;
-
 extern const QString IniSecDefir;

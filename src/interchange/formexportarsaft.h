@@ -35,7 +35,5 @@ protected:
     void showEvent(QShowEvent *e) override;
 };
 
-inline TFormExportarSaft *FormExportarSaft = nullptr;
-
 extern const QString IniSecSaft;
 extern const QString KeyFicheiroSaft;

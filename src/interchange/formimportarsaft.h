@@ -70,5 +70,3 @@ private:
     saftfaturacao::Listas listas_;
     std::array<saftfaturacao::ModeloListaSaft *, 4> modelos_{};
 };
-
-inline TFormImportarSaft *FormImportarSaft = nullptr;

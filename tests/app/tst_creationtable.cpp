@@ -6,6 +6,7 @@
 #include "bookkeeping/journal/painelentrada.h"
 #include "platform/ui/rotuloreduzido.h"
 #include "bookkeeping/charts/tframeplanos.h"
+#include "core/app/janelas.h"
 #include "core/app/registo.h"
 #include "core/app/startup.h"
 #include "core/app/abrirbasesdados.h"
@@ -38,6 +39,7 @@
 
 #include <QDir>
 #include <QCheckBox>
+#include <QDialog>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QLabel>
@@ -185,6 +187,13 @@ private slots:
                 names << e.name;
             QCOMPARE(run.InstanceNames(), names);
             QVERIFY(QFile::exists(folders_->prog.filePath("Calvinor.ini")));
+            // Start-up builds the login page only: no menus nor side panel, no other page's frame,
+            // no tool window.
+            QVERIFY(!Form1->MenuPrincipal && !Form1->MAIN_DockPanel);
+            QVERIFY(Form1->FrameFeito(TForm1::PagLogin));
+            for (int p = TForm1::PagFirmas; p <= TForm1::PagBancos; ++p)
+                QVERIFY(!Form1->FrameFeito(p));
+            QVERIFY(Form1->findChildren<QDialog *>().isEmpty());
 
             QTimer::singleShot(0, run.MainWindow(), &QWidget::close);
             QCOMPARE(run.Exec(), 0);
@@ -201,9 +210,9 @@ private slots:
     {
         ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
         QVERIFY(run.Start());
-        auto *diario = dynamic_cast<TFrameLancamentos *>(Form1->FrameLancamentos);
+        auto *diario = dynamic_cast<TFrameLancamentos *>(Form1->FrameLancamentos());
         QVERIFY(diario);
-        auto *firmas = dynamic_cast<TFrameFirmas *>(Form1->FrameFirmas);
+        auto *firmas = dynamic_cast<TFrameFirmas *>(Form1->FrameFirmas());
         QVERIFY(firmas);
         TEfeitosSeleccao ef;
         ef.periodo = 3;
@@ -222,6 +231,7 @@ private slots:
         SessaoFirma &sessao = Form1->Sessao();
         sessao.Seleccionar({sessao.FirmaNumero(), sessao.FirmaNome(), sessao.FirmaContrib(), sessao.TipoTaxonomia()},
                            sessao.Ano(), 3);
+        Form1->ConstruirMenus();   // as the login leaves it
         Form1->grupoLancamentos->setItemIndex(1);
         QCOMPARE(DM->DatabaseFirma.selectValue(QStringLiteral("SELECT MovErro FROM PLA_MOV WHERE MovNint = 8001")).toInt64(), 1);
         QCOMPARE(Form1->PaginaActual(), int(TForm1::PagLancamentos));
@@ -247,16 +257,18 @@ private slots:
         QVERIFY(run.Start());
         QCOMPARE(AppID->Develop, develop);
         QCOMPARE(bool(run.Instance("FormDevelop")), develop);
-        QCOMPARE(bool(FormDevelop), develop);
-        QCOMPARE(bool(FormTestGrid), develop);
-        QCOMPARE(GrelhaTesteMapas.janela.data(), static_cast<QWidget *>(FormTestGrid));
+        QPointer<TFormDevelop> janelaDevelop = Janelas::De(Form1).Feita<TFormDevelop>();
+        QPointer<TFormTestGrid> grelhaTeste = Janelas::De(Form1).Feita<TFormTestGrid>();
+        QCOMPARE(bool(janelaDevelop), develop);
+        QCOMPARE(bool(grelhaTeste), develop);
+        QCOMPARE(GrelhaTesteMapas.janela.data(), static_cast<QWidget *>(grelhaTeste));
         QCOMPARE(bool(GrelhaTesteMapas.ligarGrelha), develop);
 
         Form1->ExecutarOpcao(89);
         if (develop) {
-            QVERIFY(FormDevelop->isVisible());
+            QVERIFY(janelaDevelop->isVisible());
             DM->DevelopLog(QStringLiteral("linha de teste"));
-            QVERIFY(FormDevelop->Memo->lines().contains("linha de teste"));
+            QVERIFY(janelaDevelop->Memo->lines().contains("linha de teste"));
             // The companies frame's status query is watched with the others.
             auto *firmas = dynamic_cast<TFrameFirmas *>(Registo().CriarFrame(QStringLiteral("FrameFirmas"), Form1));
             QVERIFY(firmas);
@@ -264,17 +276,17 @@ private slots:
             firmas->Seleccao()->QueryStatus()->setSQL(QStringLiteral("SELECT 1 AS x"));
             firmas->Seleccao()->QueryStatus()->setDatabase(&DM->DatabaseComum);
             firmas->Seleccao()->QueryStatus()->open();
-            FormDevelop->MostrarEstadoDb();
-            QVERIFY(FormDevelop->Caixa("QueryStatus")->isChecked());
+            janelaDevelop->MostrarEstadoDb();
+            QVERIFY(janelaDevelop->Caixa("QueryStatus")->isChecked());
             firmas->Seleccao()->QueryStatus()->close();
             // The companies page's own 89 reaches the same window.
-            FormDevelop->hide();
+            janelaDevelop->hide();
             firmas->FirmasSelOpcaoClick(89);
-            QVERIFY(FormDevelop->isVisible());
-            FormDevelop->MostrarEstadoDb();
-            QVERIFY(!FormDevelop->Caixa("QueryStatus")->isChecked());
+            QVERIFY(janelaDevelop->isVisible());
+            janelaDevelop->MostrarEstadoDb();
+            QVERIFY(!janelaDevelop->Caixa("QueryStatus")->isChecked());
             GrelhaTesteMapas.mostrarSQL(QStringLiteral("SELECT 1"));
-            QCOMPARE(FormTestGrid->MemoSQL->toPlainText(), QString("SELECT 1"));
+            QCOMPARE(grelhaTeste->MemoSQL->toPlainText(), QString("SELECT 1"));
         } else {
             QSignalSpy log(DM, &TDM::linhaDevelopLog);
             DM->DevelopLog(QStringLiteral("linha de teste"));
@@ -283,27 +295,36 @@ private slots:
                 QVERIFY(!w->isVisible() || w->objectName() != "FormDevelop");
         }
         run.ShutDown();
-        QVERIFY(!FormDevelop && !FormTestGrid && !GrelhaTesteMapas.janela);
+        QVERIFY(!janelaDevelop && !grelhaTeste && !GrelhaTesteMapas.janela);
     }
 
-    // The shared windows show the data module's long operations from their creation to their end.
+    // The main window's windows show the data module's long operations, made as one starts.
     void theWindowsShowTheDataModule()
     {
         ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
         QVERIFY(run.Start());
-        QVERIFY(FormACalcular && FormAProcessar);
-        QVERIFY(MostradoresDados.espera);
-        QCOMPARE(MostradoresDados.processo, FormAProcessar->Barra(1));
-        QCOMPARE(MostradoresDados.segundaBarra, FormAProcessar->Barra(2));
+        QVERIFY(MostradoresDados.espera && MostradoresDados.processo && MostradoresDados.segundaBarra);
 
-        // An upgrade's wait: its text on the wider popup, closed at the end.
+        // An upgrade's wait: its text on the wider popup over the main window, gone at the end.
         DM->PausaActualizacao = 0;
         MostradoresDados.espera->iniciar(QStringLiteral("A actualizar os ficheiros comuns"), 0);
-        QVERIFY(FormACalcular->isVisible());
-        QCOMPARE(FormACalcular->rotuloMensagem->text(), QStringLiteral("A actualizar os ficheiros comuns"));
-        QCOMPARE(FormACalcular->width(), 400);
+        TFormACalcular *espera = Form1->findChild<TFormACalcular *>();
+        QVERIFY(espera && espera->isVisible());
+        QCOMPARE(espera->rotuloMensagem->text(), QStringLiteral("A actualizar os ficheiros comuns"));
+        QCOMPARE(espera->width(), 400);
         MostradoresDados.espera->terminar();
-        QVERIFY(!FormACalcular->isVisible());
+        QVERIFY(!Form1->findChild<TFormACalcular *>());
+
+        // A job's bars: the main window's progress window, made at the first job.
+        QVERIFY(!Janelas::De(Form1).Feita<TFormAProcessar>());
+        MostradoresDados.segundaBarra->iniciar(QStringLiteral("Passo 2"), 10);
+        MostradoresDados.processo->iniciar(QStringLiteral("Passo 1"), 10);
+        TFormAProcessar *processo = Janelas::De(Form1).Feita<TFormAProcessar>();
+        QVERIFY(processo && processo->isVisible());
+        QCOMPARE(processo->rotuloSubtarefa->text(), QStringLiteral("Passo 2"));
+        processo->Pausa = 0;
+        MostradoresDados.processo->terminar();
+        QVERIFY(!processo->isVisible());
 
         run.ShutDown();
         QVERIFY(!MostradoresDados.espera && !MostradoresDados.processo && !MostradoresDados.segundaBarra);
@@ -316,7 +337,7 @@ private slots:
         ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
         QVERIFY(run.Start());
         modalseam::reset();
-        auto *login = dynamic_cast<TFrameLogin *>(Form1->FrameLogin);
+        auto *login = dynamic_cast<TFrameLogin *>(Form1->FrameLogin());
         QVERIFY(login);
         QCOMPARE(login->Entrar("SUPERVISOR", "SUPERVISOR"), TResultadoLogin::Entrou);
         QCOMPARE(Form1->PaginaActual(), int(TForm1::PagFirmas));
@@ -341,16 +362,16 @@ private slots:
                                  "FormMapaTeste", "FormExportarMov", "FormImportarMov", "FormImportarMovAP",
                                  "FormImportarEFatura", "FormImportarSaftPT", "FormImportarDumtaviro"}) {
             const QString n = QLatin1String(nome);
-            QVERIFY2(run.Instance(n), nome);
             QVERIFY2(Registo().TemJanela(n), nome);
+            QVERIFY2(!Form1->findChild<QDialog *>(n), nome);
             modalseam::reset();
             modalseam::scriptAnswer(int(mrCancel));
-            QCOMPARE(Registo().MostrarJanela(n), std::optional<int>(mrCancel));
+            QCOMPARE(Registo().MostrarJanela(n, Form1), std::optional<int>(mrCancel));
             QCOMPARE(modalseam::asked().size(), 1);
             QCOMPARE(modalseam::asked().first().question.kind, n);
+            QVERIFY2(Form1->findChild<QDialog *>(n), nome);
         }
-        // The XML viewer is made at start and shown by no command.
-        QVERIFY(run.Instance("FormImportarSaft"));
+        // The XML viewer is shown by no command.
         QVERIFY(!Registo().TemJanela(QStringLiteral("FormImportarSaft")));
         run.ShutDown();
     }
@@ -365,7 +386,7 @@ private slots:
         QVERIFY(EscolherContaParaMapa);
         modalseam::reset();
         modalseam::scriptAnswer(int(mrCancel));
-        QCOMPARE(EscolherContaParaMapa(QStringLiteral("211")), QString("211"));
+        QCOMPARE(EscolherContaParaMapa(Form1, QStringLiteral("211")), QString("211"));
         QCOMPARE(modalseam::asked().size(), 1);
         QCOMPARE(modalseam::asked().first().question.kind, QString("FormLancamentosSelConta"));
         QCOMPARE(modalseam::asked().first().question.text, QString("211"));
@@ -374,12 +395,25 @@ private slots:
         EscolherContaParaMapa = nullptr;
     }
 
-    // Every window the program creates places each of its visible widgets in a layout: a widget
-    // made with the window as parent and never laid out sits over the window's top-left corner.
+    // Every window the program opens by name places each of its visible widgets in a layout: a
+    // widget made with the window as parent and never laid out sits over the window's top-left
+    // corner.
     void noWindowHasLooseWidgets()
     {
         ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
         QVERIFY(run.Start());
+        // Each registered window made, as its first opening makes it, every question declined.
+        modalseam::reset();
+        modalseam::setResponder([](const modalseam::Question &) -> std::optional<QVariant> { return int(mrCancel); });
+        for (const QString &nome : Registo().Janelas())
+            if (nome != QLatin1String("ProcurarActualizacao"))
+                Registo().MostrarJanela(nome, Form1);
+        modalseam::reset();
+        QStringList janelas;
+        for (QWidget *w : Form1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (w->isWindow())
+                janelas << w->objectName();
+        QVERIFY2(janelas.size() >= 40, qPrintable(janelas.join(QLatin1Char(' '))));
         std::function<bool(QLayout *, QWidget *)> contem = [&](QLayout *l, QWidget *w) {
             if (l && l->menuBar() == w)
                 return true;
@@ -391,8 +425,8 @@ private slots:
             return false;
         };
         QStringList soltos;
-        for (const QString &nome : run.InstanceNames()) {
-            auto *janela = qobject_cast<QWidget *>(run.Instance(nome));
+        for (const QString &nome : janelas) {
+            auto *janela = Form1->findChild<QWidget *>(nome, Qt::FindDirectChildrenOnly);
             // A window without a layout places its widgets by hand.
             if (!janela || janela == Form1 || !janela->isWindow() || !janela->layout())
                 continue;
@@ -456,8 +490,8 @@ private slots:
         QVERIFY(run.Start());
         const int livre = 1280 - TForm1::LarguraMaximaPainel - Form1->MAIN_SPLITTER->handleWidth();
         // The offscreen platform measures text a few pixels wider than a desktop does.
-        QVERIFY2(Form1->FrameLancamentos->Widget()->minimumSizeHint().width() <= livre + 10,
-                 qPrintable(QString::number(Form1->FrameLancamentos->Widget()->minimumSizeHint().width())));
+        QVERIFY2(Form1->FrameLancamentos()->Widget()->minimumSizeHint().width() <= livre + 10,
+                 qPrintable(QString::number(Form1->FrameLancamentos()->Widget()->minimumSizeHint().width())));
         QVERIFY2(Form1->MAIN_PAGE->minimumSizeHint().width() <= livre,
                  qPrintable(QString::number(Form1->MAIN_PAGE->minimumSizeHint().width())));
         run.ShutDown();
@@ -495,10 +529,9 @@ private slots:
         QVERIFY(run.Start());
         for (const char *nome : {"FormLancamentosEmendar", "FormLancamentosApagar"}) {
             const QString n = QLatin1String(nome);
-            QVERIFY2(run.Instance(n), nome);
             QVERIFY2(Registo().TemJanela(n), nome);
             modalseam::reset();
-            QCOMPARE(Registo().MostrarJanela(n), std::optional<int>(mrCancel));
+            QCOMPARE(Registo().MostrarJanela(n, Form1), std::optional<int>(mrCancel));
             QVERIFY(modalseam::asked().isEmpty());
         }
         run.ShutDown();
@@ -510,20 +543,20 @@ private slots:
     {
         ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
         QVERIFY(run.Start());
-        QVERIFY(dynamic_cast<TFramePlanos *>(Form1->FramePlanos));
+        QVERIFY(dynamic_cast<TFramePlanos *>(Form1->FramePlanos()));
         for (const char *nome : {"FormPlanoGerInserir", "FormPlanoAnaInserir", "FormPlanoCusInserir", "FormPlanosSaldosEvo",
                                  "FormMapaPlanos"}) {
             const QString n = QLatin1String(nome);
-            QVERIFY2(run.Instance(n), nome);
             modalseam::reset();
             modalseam::scriptAnswer(int(mrCancel));
-            QCOMPARE(Registo().MostrarJanela(n), std::optional<int>(mrCancel));
+            QCOMPARE(Registo().MostrarJanela(n, Form1), std::optional<int>(mrCancel));
             QCOMPARE(modalseam::asked().size(), 1);
             QCOMPARE(modalseam::asked().first().question.kind, n);
         }
 
         // Changing tabs marks where the user is in the side panel and runs none of its commands.
-        auto *planos = dynamic_cast<TFramePlanos *>(Form1->FramePlanos);
+        Form1->ConstruirMenus();   // as the login leaves it
+        auto *planos = dynamic_cast<TFramePlanos *>(Form1->FramePlanos());
         Form1->SetPagina(TForm1::PagPlanos);
         QSignalSpy comandos(Form1->grupoPlanos, &RadioMenu::chosen);
         Form1->grupoLancamentos->showItem(0);
@@ -543,20 +576,25 @@ private slots:
     {
         ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
         QVERIFY(run.Start());
-        QVERIFY(fmBackupsTBX);
-        QCOMPARE(run.Instance("fmBackupsTBX"), fmBackupsTBX);
         QVERIFY(ReconstrucaoDaManutencao);
         modalseam::reset();
         Registo().Escrever("CopiasFirmaSeleccionada", false);
-        QVERIFY(!fmBackupsTBX->CopiarVisivel);
         QVERIFY(!Registo().Ler("CopiasFirmaSeleccionada"));
-        modalseam::scriptAnswer(int(mrCancel));
-        QCOMPARE(Registo().MostrarJanela("fmBackupsTBX"), std::optional<int>(mrCancel));
+        std::optional<bool> copiar;
+        modalseam::setResponder([&copiar](const modalseam::Question &q) -> std::optional<QVariant> {
+            if (q.kind == QLatin1String("fmBackupsTBX"))
+                copiar = Janelas::De(Form1).Obter<TfmBackupsTBX>().CopiarVisivel;
+            return int(mrCancel);
+        });
+        QCOMPARE(Registo().MostrarJanela("fmBackupsTBX", Form1), std::optional<int>(mrCancel));
         QCOMPARE(modalseam::asked().size(), 1);
         QCOMPARE(modalseam::asked().first().question.kind, QString("fmBackupsTBX"));
-        QVERIFY(fmBackupsTBX->CopiarVisivel && fmBackupsTBX->ReporVisivel);
+        QCOMPARE(copiar, std::optional<bool>(false));
+        QPointer<TfmBackupsTBX> copias = Janelas::De(Form1).Feita<TfmBackupsTBX>();
+        QVERIFY(copias && copias->CopiarVisivel && copias->ReporVisivel);
+        QVERIFY(Registo().Ler("CopiasFirmaSeleccionada"));   // for one showing only
         run.ShutDown();
-        QVERIFY(!fmBackupsTBX);
+        QVERIFY(!copias);
         modalseam::reset();
     }
 
@@ -575,8 +613,10 @@ private slots:
 
         modalseam::reset();
         modalseam::setResponder([](const modalseam::Question &q) -> std::optional<QVariant> {
-            if (q.kind == QLatin1String("AcessoRemoto") && AcessoRemoto) {
-                AcessoRemoto->BtnAnyDesk->click();
+            if (q.kind != QLatin1String("AcessoRemoto"))
+                return std::nullopt;
+            if (auto *janela = Form1->findChild<TAcessoRemoto *>()) {
+                janela->BtnAnyDesk->click();
                 return int(mrOk);
             }
             return std::nullopt;

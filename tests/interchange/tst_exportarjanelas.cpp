@@ -174,7 +174,7 @@ void TestExportarJanelas::defirLeEGuardaAsChaves()
 void TestExportarJanelas::atdAbreOSaft()
 {
     int aberturas = 0;
-    Registo().RegistarJanela(QStringLiteral("FormExportarSaft"), [&aberturas] { return ++aberturas; });
+    Registo().RegistarJanela(QStringLiteral("FormExportarSaft"), [&aberturas](QWidget *) { return ++aberturas; });
     TFormExportarATD w;
     w.show();
     QVERIFY(w.isVisible());

@@ -766,7 +766,7 @@ void TestSaft::notasDaFirmaETerceiros_data()
                cliente(a).pais = QStringLiteral("XX");
                cliente(a).contribuinte = QStringLiteral("123");
            })
-        << QStringList{QStringLiteral("O cliente/conta 2111 tem um código de país1 inválido.")} << 1
+        << QStringList{QStringLiteral("O cliente/conta 2111 tem um código de país inválido.")} << 1
         << QByteArray("<Country>PT</Country>\r\n      </ShipToAddress>");
     QTest::newRow("fornecedor PT sem contribuinte")
         << std::function<void(AnoDificil &)>([=](AnoDificil &a) { fornecedor(a).contribuinte.clear(); })

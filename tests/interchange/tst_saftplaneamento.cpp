@@ -202,7 +202,7 @@ void TstSaftPlaneamento::saltados_data()
     guia.invoiceType = QStringLiteral("GT");
     QTest::newRow("A") << anulada << Pagamento() << QStringLiteral(" - Documento FT A/1 não importado: anulado (Status = A)");
     QTest::newRow("F") << faturada << Pagamento()
-                       << QStringLiteral(" - Documento FT A/1 não importado: faturado noutro documento (Status = F)");
+                       << QStringLiteral(" - Documento FT A/1 não importado: facturado noutro documento (Status = F)");
     QTest::newRow("GT") << guia << Pagamento() << QStringLiteral(" - Documento FT A/1 não importado: tipo \"GT\"");
     QTest::newRow("RC") << Fatura() << pagamento(QStringLiteral("RC 1"), QStringLiteral("1"), "10.00", QStringLiteral("RC"))
                         << QStringLiteral(" - Recibo RC 1 não importado: recibo de IVA de caixa (RC)");

@@ -24,5 +24,3 @@ public:
     void BtnImprimirClick() override;
     void FormClose() override;
 };
-
-inline TFormMapaPlanos *FormMapaPlanos = nullptr;

@@ -21,5 +21,3 @@ protected:
     void ActivarReflexoes(bool activar) override;
     void EsconderReflexoes(bool esconder) override;
 };
-
-inline TFormPlanoAnaInserir *FormPlanoAnaInserir = nullptr;

@@ -7,5 +7,3 @@ class TFormPlanoCusInserir : public TFormPlanoInserir {
 public:
     explicit TFormPlanoCusInserir(QWidget *parent = nullptr);
 };
-
-inline TFormPlanoCusInserir *FormPlanoCusInserir = nullptr;

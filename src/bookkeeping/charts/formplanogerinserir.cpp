@@ -107,7 +107,7 @@ TFormPlanoGerInserir::TFormPlanoGerInserir(QWidget *parent)
     connect(EditAnaButton, &QToolButton::clicked, this, &TFormPlanoGerInserir::EditAnaButtonClick);
     connect(EditCusButton, &QToolButton::clicked, this, &TFormPlanoGerInserir::EditCusButtonClick);
     connect(btnTabelaPaises, &QPushButton::clicked, this, [this] {
-        Registo().MostrarJanela(QStringLiteral("FormTabPaises"));
+        Registo().MostrarJanela(QStringLiteral("FormTabPaises"), this);
         EditPais->reloadList();
     });
     for (QWidget *w : {static_cast<QWidget *>(EditContrib), static_cast<QWidget *>(EditMorada),

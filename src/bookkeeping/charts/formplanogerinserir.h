@@ -40,5 +40,3 @@ protected:
 private:
     std::optional<int> taxonomiaProposta_;
 };
-
-inline TFormPlanoGerInserir *FormPlanoGerInserir = nullptr;

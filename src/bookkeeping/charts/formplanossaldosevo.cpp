@@ -1,6 +1,7 @@
 #include "bookkeeping/charts/formplanossaldosevo.h"
 
 #include "core/app/msgdlg.h"
+#include "core/app/janelas.h"
 #include "core/app/registo.h"
 #include "core/app/tid.h"
 #include "core/app/tipoconta.h"
@@ -211,13 +212,12 @@ void TFormPlanosSaldosEvo::FormClose()
 
 void TFormPlanosSaldosEvo::btnDiarioClick()
 {
-    if (!FormMapaDiarios)
-        return;
-    FormMapaDiarios->RadioGroupPlano->setItemIndex(Plano - 1);
-    FormMapaDiarios->EditContaIni->setText(Conta);
-    FormMapaDiarios->EditContaFim->setText(Conta);
-    FormMapaDiarios->AnoCompleto = true;
-    Registo().MostrarJanela(QStringLiteral("FormMapaDiarios"));
+    TFormMapaDiarios &diarios = Janelas::De(this).Obter<TFormMapaDiarios>();
+    diarios.RadioGroupPlano->setItemIndex(Plano - 1);
+    diarios.EditContaIni->setText(Conta);
+    diarios.EditContaFim->setText(Conta);
+    diarios.AnoCompleto = true;
+    Registo().MostrarJanela(QStringLiteral("FormMapaDiarios"), this);
 }
 
 void TFormPlanosSaldosEvo::btnImprimirClick()

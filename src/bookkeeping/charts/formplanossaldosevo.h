@@ -49,5 +49,3 @@ private:
 
     MapaDaJanela mapa_;
 };
-
-inline TFormPlanosSaldosEvo *FormPlanosSaldosEvo = nullptr;

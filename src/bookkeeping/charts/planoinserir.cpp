@@ -1,6 +1,7 @@
 #include "bookkeeping/charts/planoinserir.h"
 
 #include "bookkeeping/journal/lancamentosselconta.h"
+#include "core/app/janelas.h"
 #include "core/app/msgdlg.h"
 #include "core/app/tid.h"
 #include "core/app/tipoconta.h"
@@ -356,11 +357,12 @@ void TFormPlanoInserir::FormShow()
     escolherTipo(c && c->active() ? c->fieldByName(r.campoTipo).asString() : QString());
     PrepararAcumuladoras();
     const bool insercao = c && c->state() == TDataSetState::Insert;
-    const bool pedido = FormLancamentosSelConta && FormLancamentosSelConta->PedidoNovaConta.activo
-        && FormLancamentosSelConta->PedidoNovaConta.tag == int(plano_);
+    // Opened by the picker for a new account: the picker of the same owner says so.
+    const TFormLancamentosSelConta *picker = Janelas::De(this).Feita<TFormLancamentosSelConta>();
+    const bool pedido = picker && picker->NovaContaPedida().activo && picker->NovaContaPedida().tag == int(plano_);
     if (pedido)
-        setWindowTitle(FormLancamentosSelConta->PedidoNovaConta.caption);
-    EsconderReflexoes(pedido && FormLancamentosSelConta->PedidoNovaConta.esconderReflexoes);
+        setWindowTitle(picker->NovaContaPedida().caption);
+    EsconderReflexoes(pedido && picker->NovaContaPedida().esconderReflexoes);
     RadioGroupTipo->setEnabled(insercao);
     EditConta->setEnabled(insercao);
     mostrando_ = false;
@@ -382,21 +384,12 @@ void TFormPlanoInserir::FormClose()
 
 void EscolherReflexao(QLineEdit *campo, int pagina)
 {
-    TFormLancamentosSelConta *s = FormLancamentosSelConta;
-    if (!s || !campo->isEnabled())
+    if (!campo->isEnabled())
         return;
-    QPushButton *criar = pagina == TFormLancamentosSelConta::PagGeral ? s->btnNovaContaGer
-        : pagina == TFormLancamentosSelConta::PagAnalitico            ? s->btnNovaContaAna
-                                                                      : s->btnNovoCentroCusto;
-    const QString antes = campo->text();
-    s->SetPagina(pagina);
-    s->Codigo = antes;
-    criar->setEnabled(false);
-    s->exec();
-    criar->setEnabled(true);
-    if (s->Codigo != antes) {
-        campo->setText(s->Codigo);
-        Q_EMIT campo->textEdited(s->Codigo);
+    const EscolhaConta e = EscolherConta(campo, {.pagina = pagina, .texto = campo->text(), .novaConta = false});
+    if (e.escolheu) {
+        campo->setText(e.codigo);
+        Q_EMIT campo->textEdited(e.codigo);
     }
     campo->setFocus();
 }

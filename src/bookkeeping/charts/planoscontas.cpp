@@ -104,20 +104,20 @@ std::optional<RecusaEstrutura> ValidarEstrutura(TDatabase &db, Plano plano, cons
     const int n = int(codigo.size());
     const TipoConta k = TipoConta::DeTexto(tipo);
     if (k.classe() && plano == Plano::Geral && n != 1)
-        return estrutura(QStringLiteral("As contas de Classe têm de ter um digito"));
+        return estrutura(QStringLiteral("As contas de Classe têm de ter um dígito"));
     if (k.resumo() && n != 2)
-        return estrutura(QStringLiteral("As contas de Razão têm de ter dois digitos"));
+        return estrutura(QStringLiteral("As contas de Razão têm de ter dois dígitos"));
     if (k.intermedia()) {
         if (n < 3)
-            return estrutura(QStringLiteral("As contas Intermédias têm de ter mais de dois digitos"));
+            return estrutura(QStringLiteral("As contas Intermédias têm de ter mais de dois dígitos"));
         return ascendenteMovimento(db, r, codigo);
     }
     if (k.movimento()) {
         if (n < 3)
-            return estrutura(QStringLiteral("As contas Movimentos têm de ter mais de dois digitos"));
+            return estrutura(QStringLiteral("As contas Movimentos têm de ter mais de dois dígitos"));
         const QString sub = GetSubConta(db, prefixo(plano), codigo);
         if (!sub.isEmpty() && !ContaMovimento(tipoDe(db, r, sub).value_or(QString())))
-            return estrutura(QStringLiteral("Já existe uma conta de nivel seguinte acumuladora (Conta %1)").arg(sub));
+            return estrutura(QStringLiteral("Já existe uma conta de nível seguinte acumuladora (Conta %1)").arg(sub));
         return ascendenteMovimento(db, r, codigo);
     }
     return std::nullopt;

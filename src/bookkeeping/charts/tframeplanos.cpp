@@ -8,6 +8,7 @@
 #include "bookkeeping/charts/planoscontas.h"
 #include "bookkeeping/posting/somas_periodo.h"
 #include "core/app/msgdlg.h"
+#include "core/app/janelas.h"
 #include "core/app/registo.h"
 #include "core/app/sounds.h"
 #include "core/app/tid.h"
@@ -218,12 +219,13 @@ TTable *TFramePlanos::Cursor(int n) const
     return n == 2 ? DM->tbPlaAna : n == 3 ? DM->tbPlaCus : DM->tbPlaGer;
 }
 
-TFormPlanoInserir *TFramePlanos::Editor(int n) const
+TFormPlanoInserir &TFramePlanos::Editor(int n)
 {
+    Janelas &j = Janelas::De(this);
     switch (n) {
-    case 2: return FormPlanoAnaInserir;
-    case 3: return FormPlanoCusInserir;
-    default: return FormPlanoGerInserir;
+    case 2: return j.Obter<TFormPlanoAnaInserir>();
+    case 3: return j.Obter<TFormPlanoCusInserir>();
+    default: return j.Obter<TFormPlanoGerInserir>();
     }
 }
 
@@ -253,11 +255,9 @@ void TFramePlanos::focarGrelha(int n)
 
 void TFramePlanos::abrirEditor(int n, const QString &titulo)
 {
-    TFormPlanoInserir *e = Editor(n);
-    if (!e)
-        return;
-    e->setWindowTitle(titulo);
-    Registo().MostrarJanela(e->objectName());
+    TFormPlanoInserir &e = Editor(n);
+    e.setWindowTitle(titulo);
+    Registo().MostrarJanela(e.objectName(), this);
     TTable *c = Cursor(n);
     if (c && (c->state() == TDataSetState::Insert || c->state() == TDataSetState::Edit))
         c->cancel();
@@ -309,23 +309,22 @@ void TFramePlanos::ApagarConta(int n)
         return;
     }
     if (d.avisoRazao)
-        MostrarAvisoRed(QStringLiteral("A conta é de Razão"),
+        MostrarAvisoRed(this, QStringLiteral("A conta é de Razão"),
               {QStringLiteral("A conta que pretende apagar é de Razão."), QStringLiteral("<br><br>"),
                QStringLiteral("Se apagar uma conta de <b>Razão</b> (Tipo <b>R</b>) com movimentos, a conta será reaberta de "
-                              "forma automatica quando fizer uma <i>Reintegração de Movimentos</i>.")});
+                              "forma automática quando fizer uma <i>Reintegração de Movimentos</i>.")});
     if (d.avisoMovimentos)
-        MostrarAvisoRed(QStringLiteral("A conta já tem Movimentos"),
+        MostrarAvisoRed(this, QStringLiteral("A conta já tem Movimentos"),
               {QStringLiteral("A conta que pretende apagar já tem movimentos (valores)."), QStringLiteral("<br><br>"),
                QStringLiteral("Se apagar uma conta de <b>Movimentos</b> (tipo <b>M</b>) ou de <b>Razão</b> (Tipo <b>R</b>) com "
                               "movimentos, a conta será reaberta automaticamente quando fizer uma <i>Reintegração de "
                               "Movimentos</i>.")});
-    if (!FormApagarItem)
-        return;
-    FormApagarItem->resize(500, FormApagarItem->height());
-    FormApagarItem->LabelItem->setText(QStringLiteral("Conta: ") + c->fieldByName(campoConta(n)).asString());
-    FormApagarItem->LabelQuestion->setText(QStringLiteral("Deseja apagar esta conta ?"));
-    FormApagarItem->LabelDesc->setText(c->fieldByName(campoDescricao(n)).asString());
-    if (FormApagarItem->exec() == mrYes) {
+    TFormApagarItem apagar(window());
+    apagar.resize(500, apagar.height());
+    apagar.LabelItem->setText(QStringLiteral("Conta: ") + c->fieldByName(campoConta(n)).asString());
+    apagar.LabelQuestion->setText(QStringLiteral("Deseja apagar esta conta ?"));
+    apagar.LabelDesc->setText(c->fieldByName(campoDescricao(n)).asString());
+    if (apagar.exec() == mrYes) {
         try {
             c->deleteRecord();
             BeepAviso();
@@ -339,17 +338,14 @@ void TFramePlanos::ApagarConta(int n)
 
 void TFramePlanos::BtnImprimirClick(int n)
 {
-    if (FormMapaPlanos)
-        FormMapaPlanos->RadioGroupPlano->setItemIndex(n - 1);
-    Registo().MostrarJanela(QStringLiteral("FormMapaPlanos"));
+    Janelas::De(this).Obter<TFormMapaPlanos>().RadioGroupPlano->setItemIndex(n - 1);
+    Registo().MostrarJanela(QStringLiteral("FormMapaPlanos"), this);
 }
 
 void TFramePlanos::btnSaldosEvolutivos(int n)
 {
-    if (!FormPlanosSaldosEvo)
-        return;
-    FormPlanosSaldosEvo->Plano = n;
-    Registo().MostrarJanela(QStringLiteral("FormPlanosSaldosEvo"));
+    Janelas::De(this).Obter<TFormPlanosSaldosEvo>().Plano = n;
+    Registo().MostrarJanela(QStringLiteral("FormPlanosSaldosEvo"), this);
 }
 
 void TFramePlanos::ordenarGer(bool descricao)

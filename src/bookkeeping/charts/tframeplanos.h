@@ -52,7 +52,7 @@ public:
 
     TTable *Cursor(int n) const;
     DataGrid *Grelha(int n) const { return grelhas_[qBound(1, n, 3) - 1]; }
-    TFormPlanoInserir *Editor(int n) const;
+    TFormPlanoInserir &Editor(int n);
 
     QTabWidget *TabControlPlanos;
     DataGrid *grelhaGeral, *grelhaAnalitica, *grelhaCustos;

@@ -1,5 +1,6 @@
 #include "bookkeeping/journal/abaautomatizados.h"
 
+#include "bookkeeping/journal/escritadiario.h"
 #include "core/firmas/seleccaofirma.h"
 #include "platform/db/db.h"
 #include "platform/ui/datagrid.h"
@@ -208,7 +209,7 @@ void AbaAutomatizados::Lancar()
     p.diario = Diario->currentIndex() >= 0 ? Diario->currentData().toInt() : 0;
     p.nint = Numero->value();
     using R = LancamentosAutomatizados::Recusa;
-    switch (dados_.Lancar(p).recusa) {
+    switch (LancarGrupo(dados_, p).recusa) {
     case R::SemNumero:
     case R::NumeroUsado:
         Numero->setFocus();

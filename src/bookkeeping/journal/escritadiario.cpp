@@ -92,3 +92,19 @@ Resultado<void> Alterar(AlteracaoLancamentos &alteracao, const std::function<Res
     }
     return r;
 }
+
+LancamentosAutomatizados::Resultado LancarGrupo(LancamentosAutomatizados &grupo, const LancamentosAutomatizados::Pedido &pedido)
+{
+    LancamentosAutomatizados::Perguntas perguntas;
+    perguntas.linhasInutilizaveis = [](const QString &aviso) { return MsgDlg(aviso, mtWarning, mbYesNo) == mrYes; };
+    perguntas.anoTransportado = [&grupo] { return anotransportado::ConfirmarAlteracao(grupo.Firma()); };
+    const LancamentosAutomatizados::Resultado r = grupo.Lancar(pedido, perguntas);
+    using R = LancamentosAutomatizados::Recusa;
+    if (!r.aviso.isEmpty())
+        MsgDlg(r.aviso, r.recusa == R::PeriodoBloqueado ? mtWarning : mtError, mbOK);
+    for (const QString &par : r.recusados)
+        MsgDlg(par, mtError, mbOK);
+    if (r.recusa == R::Nenhuma)
+        MsgDlg(r.Resumo(), mtInformation, mbOK);
+    return r;
+}

@@ -3,6 +3,7 @@
 // questions (a file another workstation holds, a year whose balances were carried) and the boxes.
 #include "bookkeeping/journal/alteracaolancamentos.h"
 #include "bookkeeping/journal/gravacaolancamentos.h"
+#include "bookkeeping/journal/lancamentosautomatizados.h"
 
 #include <functional>
 
@@ -25,3 +26,7 @@ bool PermitirAlteracao(AlteracaoLancamentos &alteracao, const LinhaGuardada &abe
 // deleted since it was read as the data module tells a stale row of `tabela`.
 Resultado<void> Alterar(AlteracaoLancamentos &alteracao, const std::function<Resultado<void>()> &alterar, bool emendar,
                         TDataSet *tabela = nullptr);
+
+// Posts an automated group as its tab does: the warning on lines left out and the carried year
+// asked first, then a refusal's box, the box of each pair sent back and the run's summary.
+LancamentosAutomatizados::Resultado LancarGrupo(LancamentosAutomatizados &grupo, const LancamentosAutomatizados::Pedido &pedido);

@@ -72,7 +72,7 @@ int TFormLancamentosApagar::exec()
     if (!t->active() || t->isEmpty())
         return mrCancel;
     alteracao_->mes = SessaoFirma::Actual().Mes();
-    alteracao_->bloqueado = PeriodoActualBloqueado();
+    alteracao_->bloqueado = PeriodoActualBloqueado(this);
     if (Form1)
         alteracao_->maxIntermedias = Form1->MaxIntermedias;
     aberta_ = alteracao_->Ler(t->rowId());
@@ -115,7 +115,7 @@ void TFormLancamentosApagar::btnApagarClick()
     if (!aberta_ || !(CheckBoxLin->isChecked() || CheckBoxDoc->isChecked()))
         return;
     const bool documento = CheckBoxDoc->isChecked();
-    const Resultado<void> r = AlterarNaGrelha(
+    const Resultado<void> r = AlterarNaGrelha(this,
         *alteracao_,
         [this, documento] { return documento ? alteracao_->ApagarDocumento(*aberta_) : alteracao_->ApagarLinha(*aberta_); },
         false, aberta_->movId);

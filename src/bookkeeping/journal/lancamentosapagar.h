@@ -40,5 +40,3 @@ private:
     std::unique_ptr<AlteracaoLancamentos> alteracao_;
     std::optional<LinhaGuardada> aberta_;
 };
-
-inline TFormLancamentosApagar *FormLancamentosApagar = nullptr;

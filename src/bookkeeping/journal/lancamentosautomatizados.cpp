@@ -6,7 +6,6 @@
 #include "bookkeeping/posting/verificacao_documentos.h"
 #include "core/app/tipoconta.h"
 #include "core/firmas/anotransportado.h"
-#include "core/app/msgdlg.h"
 #include "core/app/periodos.h"
 #include "core/app/routines.h"
 #include "core/firmas/seleccaofirma.h"
@@ -172,25 +171,27 @@ bool LancamentosAutomatizados::numeroUsado(int mes, qint64 nint)
         .IntegrarMovimento(m, {}, QStringLiteral("* ABERTO AUTOMATICAMENTE *"));
 }
 
-LancamentosAutomatizados::Resultado LancamentosAutomatizados::Lancar(const Pedido &p)
+QString LancamentosAutomatizados::Resultado::Resumo() const
+{
+    return QStringLiteral("RESUMO:\r\n\r\nLinhas lançadas:     %1\r\n\r\nLinhas ignoradas:   %2").arg(lancadas).arg(ignoradas);
+}
+
+LancamentosAutomatizados::Resultado LancamentosAutomatizados::Lancar(const Pedido &p, const Perguntas &perguntas)
 {
     Resultado r;
-    const auto recusar = [&r](Recusa recusa) {
+    const auto recusar = [&r](Recusa recusa, const QString &aviso = {}) {
         r.recusa = recusa;
+        r.aviso = aviso;
         return r;
     };
     const auto som = [this] {
         if (somErro)
             somErro();
     };
-    if (periodoBloqueado(p)) {
-        MsgDlg(AvisoBloqueado, mtWarning, mbOK);
-        return recusar(Recusa::PeriodoBloqueado);
-    }
-    if (p.nint <= 0) {
-        MsgDlg(QStringLiteral("Por favor introduza um Número Interno para os lançamentos"), mtError, mbOK);
-        return recusar(Recusa::SemNumero);
-    }
+    if (periodoBloqueado(p))
+        return recusar(Recusa::PeriodoBloqueado, AvisoBloqueado);
+    if (p.nint <= 0)
+        return recusar(Recusa::SemNumero, QStringLiteral("Por favor introduza um Número Interno para os lançamentos"));
     if (p.diario <= 0) {
         som();
         return recusar(Recusa::SemDiario);
@@ -200,23 +201,19 @@ LancamentosAutomatizados::Resultado LancamentosAutomatizados::Lancar(const Pedid
         return recusar(Recusa::DiaInvalido);
     }
     const QString usado = QStringLiteral("Já existe um documento com esse Número Interno");
-    if (numeroUsado(p.mes, p.nint)) {
-        MsgDlg(usado, mtError, mbOK);
-        return recusar(Recusa::NumeroUsado);
-    }
-    if (!TodasUtilizaveis() && MsgDlg(textoAviso(), mtWarning, mbYesNo) != mrYes)
+    if (numeroUsado(p.mes, p.nint))
+        return recusar(Recusa::NumeroUsado, usado);
+    if (!TodasUtilizaveis() && !(perguntas.linhasInutilizaveis && perguntas.linhasInutilizaveis(textoAviso())))
         return recusar(Recusa::Desistiu);
-    if (!anotransportado::ConfirmarAlteracao(firma_))
+    if (anotransportado::PorConfirmar(firma_) && !(perguntas.anoTransportado && perguntas.anoTransportado()))
         return recusar(Recusa::Desistiu);
 
-    QStringList recusados;   // the boxes of the pairs sent back, shown once the run is over
     try {
         TTransaction corrida(firma_);
         // Asked again under the write lock: nobody can take the number between here and the commit.
         if (numeroUsado(p.mes, p.nint)) {
             corrida.rollback();
-            MsgDlg(usado, mtError, mbOK);
-            return recusar(Recusa::NumeroUsado);
+            return recusar(Recusa::NumeroUsado, usado);
         }
         for (const LinhaAutomatizada &l : std::as_const(linhas_)) {
             if (!l.utilizavel()) {
@@ -235,20 +232,15 @@ LancamentosAutomatizados::Resultado LancamentosAutomatizados::Lancar(const Pedid
             } else {
                 par.rollback();
                 ++r.ignoradas;
-                recusados << lancada.erro().texto;
+                r.recusados << textoParCancelado(lancada.erro().texto);
             }
         }
         r.documentoCerto = VerificacaoDocumentos(firma_).verificarDocumento(p.mes, p.nint);
         corrida.commit();
     } catch (const std::exception &e) {
-        MsgDlg(TextoLinhaCancelada(QString::fromUtf8(e.what())), mtError, mbOK);
         r = Resultado();
-        return recusar(Recusa::Erro);
+        return recusar(Recusa::Erro, TextoLinhaCancelada(QString::fromUtf8(e.what())));
     }
-    for (const QString &erro : std::as_const(recusados))
-        MsgDlg(textoParCancelado(erro), mtError, mbOK);
-    MsgDlg(QStringLiteral("RESUMO:\r\n\r\nLinhas lançadas:     %1\r\n\r\nLinhas ignoradas:   %2").arg(r.lancadas).arg(r.ignoradas),
-           mtInformation, mbOK);
     return r;
 }
 

@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -41,6 +42,7 @@ public:
     ~LancamentosAutomatizados();
 
     int maxIntermedias;
+    TDatabase &Firma() { return firma_; }
 
     // The list of groups company `firma` may post (every company's and its own, by code), resting
     // on `grupo` when it is there; false, the list as it was, while the common database is closed.
@@ -75,10 +77,18 @@ public:
         int lancadas = 0;
         int ignoradas = 0;
         bool documentoCerto = true;
+        QString aviso;          // what a refusal tells the user; empty when it only sounds
+        QStringList recusados;  // what each pair the engine sent back tells the user
+        QString Resumo() const; // the run's summary: lines posted and lines left out
     };
-    // Posts the usable lines under the request's number, with the boxes of each step; a refusal
-    // writes nothing (the journal and day checks only sound, as the typed line's do).
-    Resultado Lancar(const Pedido &pedido);
+    // The run's questions, asked before anything is written; one not given counts as a no.
+    struct Perguntas {
+        std::function<bool(const QString &aviso)> linhasInutilizaveis;   // some lines will be left out
+        std::function<bool()> anoTransportado;                           // the year's balances were carried
+    };
+    // Posts the usable lines under the request's number; a refusal writes nothing (the journal
+    // and day checks only sound, as the typed line's do).
+    Resultado Lancar(const Pedido &pedido, const Perguntas &perguntas);
 
     // The error sound of the refused journal or day.
     std::function<void()> somErro;

@@ -4,6 +4,7 @@
 #include "bookkeeping/journal/escritadiario.h"
 #include "bookkeeping/journal/lancamentosselconta.h"
 #include "bookkeeping/journal/tframelancamentos.h"
+#include "core/app/janelas.h"
 #include "core/app/tid.h"
 #include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
@@ -36,21 +37,25 @@ namespace {
 
 using E = EntradaLancamentos;
 
-TFrameLancamentos *frameDoDiario()
+// The journal page of the owner of `janela`: the page itself, or the one the main window holds.
+TFrameLancamentos *frameDoDiario(QWidget *janela)
 {
-    return Form1 ? dynamic_cast<TFrameLancamentos *>(Form1->FrameLancamentos) : nullptr;
+    QWidget *dono = Janelas::De(janela).Dono();
+    if (auto *f = qobject_cast<TFrameLancamentos *>(dono))
+        return f;
+    return dono->findChild<TFrameLancamentos *>();
 }
 
 } // namespace
 
-bool PeriodoActualBloqueado()
+bool PeriodoActualBloqueado(QWidget *janela)
 {
-    const TFrameLancamentos *f = frameDoDiario();
+    const TFrameLancamentos *f = frameDoDiario(janela);
     return f && f->PeriodoBloqueado();
 }
 
-Resultado<void> AlterarNaGrelha(AlteracaoLancamentos &alteracao, const std::function<Resultado<void>()> &alterar,
-                                bool emendar, qint64 linha)
+Resultado<void> AlterarNaGrelha(QWidget *janela, AlteracaoLancamentos &alteracao,
+                                const std::function<Resultado<void>()> &alterar, bool emendar, qint64 linha)
 {
     TTable *t = DM->tbPlaMov;
     Resultado<void> r;
@@ -66,7 +71,7 @@ Resultado<void> AlterarNaGrelha(AlteracaoLancamentos &alteracao, const std::func
         if (!r.falhou(CodigoErro::RegistoAlterado) && !r.falhou(CodigoErro::RegistoApagado))
             t->refresh();
         t->gotoRowId(linha);
-        if (TFrameLancamentos *f = frameDoDiario())
+        if (TFrameLancamentos *f = frameDoDiario(janela))
             f->Documento().ActualizarDocumento();
     }
     return r;
@@ -131,7 +136,7 @@ TFormLancamentosEmendar::~TFormLancamentosEmendar()
 void TFormLancamentosEmendar::contexto()
 {
     alteracao_->mes = SessaoFirma::Actual().Mes();
-    alteracao_->bloqueado = PeriodoActualBloqueado();
+    alteracao_->bloqueado = PeriodoActualBloqueado(this);
     E &e = *entrada_;
     e.mes = alteracao_->mes;
     e.ano = SessaoFirma::Actual().Ano();
@@ -177,7 +182,7 @@ void TFormLancamentosEmendar::FormShow()
         // The list and the limits change under the line, which is shown whole below.
         const QSignalBlocker diarios(EditDia), dias(EditDat);
         EditDia->clear();
-        if (const TFrameLancamentos *f = frameDoDiario(); f && !f->Diarios().isEmpty()) {
+        if (const TFrameLancamentos *f = frameDoDiario(this); f && !f->Diarios().isEmpty()) {
             for (const auto &[codigo, descricao] : f->Diarios())
                 EditDia->addItem(descricao, codigo);
         } else {
@@ -277,6 +282,6 @@ void TFormLancamentosEmendar::btnGravarClick()
 {
     if (!aberta_ || !ValidarLinha(true))
         return;
-    const Resultado<void> r = AlterarNaGrelha(*alteracao_, [this] { return GravarEmenda(); }, true, aberta_->movId);
+    const Resultado<void> r = AlterarNaGrelha(this, *alteracao_, [this] { return GravarEmenda(); }, true, aberta_->movId);
     done(r ? mrOk : mrCancel);
 }

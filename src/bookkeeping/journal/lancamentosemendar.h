@@ -51,7 +51,7 @@ private:
     void contexto();
     void confirmarValor();
 
-    ServicosEcra servicos_;
+    ServicosEcra servicos_{this};
     std::unique_ptr<GravacaoLancamentos> gravacao_;
     std::unique_ptr<EntradaLancamentos> entrada_;
     std::unique_ptr<AlteracaoLancamentos> alteracao_;
@@ -59,12 +59,12 @@ private:
     QWidget *campos_ = nullptr;
 };
 
-inline TFormLancamentosEmendar *FormLancamentosEmendar = nullptr;
-
-// The journal page's lock of the current period, as the company selection applied it.
-bool PeriodoActualBloqueado();
+// The lock of the current period of the journal page `janela` was opened for (its owner's), as
+// the company selection applied it.
+bool PeriodoActualBloqueado(QWidget *janela);
 // A change of journal lines (escritadiario.h's Alterar) run with the journal grid's controls
 // disabled; then the grid reads the file again (a stale line's box has made it do so already),
-// rests on `linha` when it is still there and the document's totals are redone.
-Resultado<void> AlterarNaGrelha(AlteracaoLancamentos &alteracao, const std::function<Resultado<void>()> &alterar,
-                                bool emendar, qint64 linha);
+// rests on `linha` when it is still there and the document's totals of `janela`'s journal page
+// are redone.
+Resultado<void> AlterarNaGrelha(QWidget *janela, AlteracaoLancamentos &alteracao,
+                                const std::function<Resultado<void>()> &alterar, bool emendar, qint64 linha);

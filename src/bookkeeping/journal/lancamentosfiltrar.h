@@ -52,5 +52,3 @@ protected:
 private:
     void filtrar(const TFiltroLancamentos &filtro);
 };
-
-inline TFormLancamentosFiltrar *FormLancamentosFiltrar = nullptr;

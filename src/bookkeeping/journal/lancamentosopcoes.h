@@ -29,5 +29,3 @@ public:
 
 // The five options of `janela` written to `ini`, in the order the file keeps them.
 bool GravarOpcoesLancamentos(const TForm1 &janela, OrvaneIni &ini);
-
-inline TFormLancamentosOpcoes *FormLancamentosOpcoes = nullptr;

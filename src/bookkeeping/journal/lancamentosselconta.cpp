@@ -1,5 +1,6 @@
 #include "bookkeeping/journal/lancamentosselconta.h"
 
+#include "core/app/janelas.h"
 #include "core/app/msgdlg.h"
 #include "core/app/registo.h"
 #include "core/app/sounds.h"
@@ -82,7 +83,6 @@ TFormLancamentosSelConta::TFormLancamentosSelConta(QWidget *parent)
 
     // FormCreate
     resize(560, 500);
-    Ordem = 1;
 }
 
 QWidget *TFormLancamentosSelConta::paginaPlano(int pagina, DataGrid *&grid, QPushButton *&sel, QPushButton *&nova,
@@ -237,29 +237,57 @@ int TFormLancamentosSelConta::Pagina() const
     return Paginas->currentIndex();
 }
 
-void TFormLancamentosSelConta::SetPagina(int pagina)
+QPushButton *TFormLancamentosSelConta::botaoNovaConta(int pagina) const
 {
-    Paginas->setCurrentIndex(pagina);
+    return pagina == PagGeral       ? btnNovaContaGer
+           : pagina == PagAnalitico ? btnNovaContaAna
+           : pagina == PagCusto     ? btnNovoCentroCusto
+                                    : nullptr;
 }
 
-int TFormLancamentosSelConta::exec()
+EscolhaConta TFormLancamentosSelConta::Escolher(const PedidoConta &pedido)
 {
+    const int pagina = pedido.pagina;
+    Paginas->setCurrentIndex(pagina);
+    codigo_ = pedido.texto;
+    ordem_ = pedido.porDescricao ? 2 : 1;
+    qualquerTipo_ = pedido.qualquerTipo && pagina == PagGeral;
+    if (qualquerTipo_)
+        btnSelGeral->setText(QStringLiteral("&Adicionar"));
+    QPushButton *nova = botaoNovaConta(pagina);
+    if (nova)
+        nova->setEnabled(pedido.novaConta);
+    contaAna_.clear();
+    contaCus_.clear();
+    codigoLan_ = 0;
+    escolheu_ = false;
     // Unattended, the picker is cancelled: the caller's text comes back unchanged.
-    Escolheu = false;
-    return TJanelaModal::exec();
+    exec();
+    if (nova)
+        nova->setEnabled(true);
+    qualquerTipo_ = false;
+    btnSelGeral->setText(Seleccionar);
+
+    EscolhaConta e;
+    e.escolheu = pagina == PagTipoDoc ? escolheu_ : codigo_ != pedido.texto;
+    e.codigo = codigo_;
+    e.analitica = contaAna_;
+    e.custo = contaCus_;
+    e.codigoLan = codigoLan_;
+    return e;
 }
 
 void TFormLancamentosSelConta::descrever(modalseam::Question &q) const
 {
-    q.text = Codigo;
+    q.text = codigo_;
     q.details.insert(QStringLiteral("pagina"), Pagina());
 }
 
 void TFormLancamentosSelConta::FormShow()
 {
-    ContaAna.clear();
-    ContaCus.clear();
-    Escolheu = false;
+    contaAna_.clear();
+    contaCus_.clear();
+    escolheu_ = false;
     const int pagina = Pagina();
     TTable *t = cursor(pagina);
     DataGrid *g = grelha(pagina);
@@ -272,16 +300,16 @@ void TFormLancamentosSelConta::FormShow()
         if (!t->active())
             t->open();
         bool numero = false;
-        const int codigo = Codigo.trimmed().toInt(&numero);
+        const int codigo = codigo_.trimmed().toInt(&numero);
         posicionar(pagina, numero ? codigo : 1);
     } else {
         if (!t->active())
             t->open();
         // Pages 2 and 3 open in code order; page 1 as the caller asked.
-        const int item = pagina == PagGeral && Ordem != 1 ? 1 : 0;
+        const int item = pagina == PagGeral && ordem_ != 1 ? 1 : 0;
         (item ? itemDescricao(pagina) : itemConta(pagina))->setChecked(true);
         ordenar(pagina, item);
-        posicionar(pagina, Codigo);
+        posicionar(pagina, codigo_);
     }
     Titulo->setText(pagina == PagTipoDoc ? QStringLiteral("Códigos de Lançamentos")
                                          : QString::fromUtf8(PaginasPlano[pagina - 1].titulo));
@@ -309,7 +337,7 @@ void TFormLancamentosSelConta::ordenar(int pagina, int item)
     if (!t || pagina < PagGeral || pagina > PagCusto)
         return;
     const ColunasPlano &p = colunasPagina(pagina);
-    Ordem = item == 1 ? 2 : 1;
+    ordem_ = item == 1 ? 2 : 1;
     const QString indice = QString::fromLatin1(item == 1 ? p.indiceDescricao : p.indiceConta);
     if (t->indexName().compare(indice, Qt::CaseInsensitive) != 0 && t->state() == TDataSetState::Browse)
         t->setIndexName(indice);
@@ -329,26 +357,25 @@ void TFormLancamentosSelConta::btnSeleccionarClick()
     if (!t || !t->active() || t->isEmpty())
         return;
     if (pagina == PagTipoDoc) {
-        Codigo = t->fieldByName(QStringLiteral("LanDescri")).asString();
-        CodigoLan = t->fieldByName(QStringLiteral("LanCodigo")).asInteger();
-        Escolheu = true;
+        codigo_ = t->fieldByName(QStringLiteral("LanDescri")).asString();
+        codigoLan_ = t->fieldByName(QStringLiteral("LanCodigo")).asInteger();
+        escolheu_ = true;
         done(mrOk);
         return;
     }
     const ColunasPlano &p = colunasPagina(pagina);
-    const bool qualquerTipo = pagina == PagGeral && btnSelGeral->text() != Seleccionar;
-    if (!qualquerTipo && !ContaMovimento(t->fieldByName(QString::fromLatin1(p.tipo().campo)).asString())) {
+    if (!qualquerTipo_ && !ContaMovimento(t->fieldByName(QString::fromLatin1(p.tipo().campo)).asString())) {
         PlaySoundErro();
         if (DataGrid *g = grelha(pagina))
             g->view()->setFocus();
         return;
     }
-    Codigo = t->fieldByName(QString::fromLatin1(p.conta().campo)).asString();
+    codigo_ = t->fieldByName(QString::fromLatin1(p.conta().campo)).asString();
     if (pagina == PagGeral) {
-        ContaAna = t->fieldByName(QStringLiteral("PlaAna")).asString();
-        ContaCus = t->fieldByName(QStringLiteral("PlaCus")).asString();
+        contaAna_ = t->fieldByName(QStringLiteral("PlaAna")).asString();
+        contaCus_ = t->fieldByName(QStringLiteral("PlaCus")).asString();
     }
-    Escolheu = true;
+    escolheu_ = true;
     done(mrOk);
 }
 
@@ -362,13 +389,12 @@ void TFormLancamentosSelConta::FormClose()
     if (aFechar_)
         return;
     aFechar_ = true;
-    btnSelGeral->setText(Seleccionar);
     const int pagina = Pagina();
     if (pagina >= PagGeral && pagina <= PagCusto) {
         itemConta(pagina)->setChecked(true);
         ordenar(pagina, 0);
     }
-    Ordem = 1;
+    ordem_ = 1;
     aFechar_ = false;
 }
 
@@ -394,16 +420,16 @@ void TFormLancamentosSelConta::NovaConta(int tag)
             plano->open();
         plano->insert();
         plano->fieldByName(QString::fromLatin1(p.tipo().campo)).setAsString(TipoConta(TipoConta::Movimento).texto());
-        plano->fieldByName(QString::fromLatin1(eraDescricao ? p.descricao().campo : p.conta().campo)).setAsString(Codigo);
+        plano->fieldByName(QString::fromLatin1(eraDescricao ? p.descricao().campo : p.conta().campo)).setAsString(codigo_);
     } catch (const EDatabaseError &e) {
         if (plano->state() == TDataSetState::Insert)
             plano->cancel();
         MsgDlg(e.message(), mtError, mbOK, QString(), this);
         return;
     }
-    PedidoNovaConta = {true, tag, QStringLiteral(" Nova conta ..."), tag != PagCusto};
-    Registo().MostrarJanela(editor);
-    PedidoNovaConta = {};
+    pedidoNovaConta_ = {true, tag, QStringLiteral(" Nova conta ..."), tag != PagCusto};
+    Registo().MostrarJanela(editor, this);
+    pedidoNovaConta_ = {};
     if (plano->state() == TDataSetState::Insert || plano->state() == TDataSetState::Edit)
         plano->cancel();
     QString codigo;
@@ -458,34 +484,12 @@ void TFormLancamentosSelConta::EstiloDoTipoDoc(const QString &campo, bool lanAut
     }
 }
 
-ServicosEntrada::Escolha EscolherNaSelConta(int pagina, int ordem, const QString &codigo)
+EscolhaConta EscolherConta(QWidget *quem, const PedidoConta &pedido)
 {
-    ServicosEntrada::Escolha e;
-    if (!FormLancamentosSelConta)
-        return e;
-    TFormLancamentosSelConta &f = *FormLancamentosSelConta;
-    f.SetPagina(pagina);
-    f.Ordem = ordem;
-    f.Codigo = codigo;
-    f.exec();
-    e.escolheu = pagina == TFormLancamentosSelConta::PagTipoDoc ? f.Escolheu : f.Codigo != codigo;
-    e.codigo = f.Codigo;
-    e.analitica = f.ContaAna;
-    e.custo = f.ContaCus;
-    e.codigoLan = f.CodigoLan;
-    return e;
+    return Janelas::De(quem).Obter<TFormLancamentosSelConta>().Escolher(pedido);
 }
 
-QString EscolherContaParaAdicionar(const QString &codigo)
+QString EscolherContaParaAdicionar(QWidget *quem, const QString &codigo)
 {
-    if (!FormLancamentosSelConta)
-        return QString();
-    TFormLancamentosSelConta &f = *FormLancamentosSelConta;
-    f.SetPagina(TFormLancamentosSelConta::PagGeral);
-    const QString legenda = f.btnSelGeral->text();
-    f.btnSelGeral->setText(QStringLiteral("&Adicionar"));
-    f.Codigo = codigo;
-    f.exec();
-    f.btnSelGeral->setText(legenda);
-    return f.Codigo;
+    return EscolherConta(quem, {.texto = codigo, .qualquerTipo = true}).codigo;
 }

@@ -1,13 +1,7 @@
 #pragma once
-// The one chooser of accounts and entry-type codes. A caller picks the page (1 general, 2 analytic,
-// 3 cost centres, 4 entry types) on Paginas, may set Ordem = 2 (page 1 in
-// description order) and relabel btnSelGeral "&Adicionar" (page 1 takes any kind), hands its text
-// in Codigo, shows the picker modally and reads back:
-// - pages 1 to 3: a choice when Codigo differs from the text handed in; then ContaAna and
-//   ContaCus (page 1) hold the account's reflections;
-// - page 4: Escolheu (a choice, whatever its text) and CodigoLan; Codigo holds the chosen
-//   code's LanDescri, which several codes share.
-// Ordem, the caption of btnSelGeral and the code order are restored at every close.
+// The one chooser of accounts and entry-type codes. A caller asks through EscolherConta with what
+// it wants picked (PedidoConta) and reads the choice back; the window is made the first time it is
+// asked for, by the main window (or the page or window that asks, shown on its own).
 #include "bookkeeping/journal/entradalancamentos.h"
 #include "platform/sys/montante.h"
 
@@ -25,8 +19,22 @@ class QTabWidget;
 class TTable;
 struct DataGridStyle;
 
+// What a caller asks the picker: the chart, the text the caller holds, and what may be picked.
+struct PedidoConta {
+    int pagina = 1;            // 1 general, 2 analytic, 3 cost centres, 4 entry-type codes
+    QString texto;             // the caller's text: the picker opens on it
+    bool porDescricao = false; // the general chart in description order (the text is a description)
+    bool qualquerTipo = false; // any kind of general account, its button reading "&Adicionar"
+    bool novaConta = true;     // the page offers to create the account
+};
+
+// The choice: escolheu when the picker came back with another text (page 4: any choice), codigo
+// the text it came back with (the caller's when nothing was chosen), or on page 4 the code's
+// description; analitica and custo are a general account's reflections.
+using EscolhaConta = ServicosEntrada::Escolha;
+
 // What a chart editor is asked for when the picker creates an account; the editor reads it from
-// FormLancamentosSelConta->PedidoNovaConta while it is open.
+// the picker (NovaContaPedida()) while it is open.
 struct TPedidoNovaConta {
     bool activo = false;
     int tag = 0;                    // 1 general, 2 analytic, 3 cost centre
@@ -41,14 +49,10 @@ public:
 
     explicit TFormLancamentosSelConta(QWidget *parent = nullptr);
 
-    // --- the protocol
-    QString Codigo;
-    QString ContaAna;
-    QString ContaCus;
-    int CodigoLan = 0;
-    int Ordem = 1;
-    bool Escolheu = false;   // set by a choice, cleared at each show
-    TPedidoNovaConta PedidoNovaConta;
+    // Shows the picker modally on `pedido`; every setting is back to its default at the close.
+    EscolhaConta Escolher(const PedidoConta &pedido);
+    // While the picker has a chart editor open for a new account.
+    const TPedidoNovaConta &NovaContaPedida() const { return pedidoNovaConta_; }
 
     QTabWidget *Paginas;
     QLabel *Titulo;
@@ -61,9 +65,6 @@ public:
     QCheckBox *CheckBoxTrocaDescri;
 
     int Pagina() const;
-    void SetPagina(int pagina);
-
-    int exec() override;
 
     void FormShow() override;
     void FormClose() override;
@@ -97,13 +98,22 @@ private:
     QWidget *paginaTipoDoc();
     QWidget *rodape(DataGrid *grid, QPushButton *sel, QList<QWidget *> extra);
     void ligarGrelha(DataGrid *grid);
+    QPushButton *botaoNovaConta(int pagina) const;
+
+    // What the open picker was asked, and what it holds.
+    QString codigo_;
+    QString contaAna_;
+    QString contaCus_;
+    int codigoLan_ = 0;
+    int ordem_ = 1;
+    bool qualquerTipo_ = false;
+    bool escolheu_ = false;
+    TPedidoNovaConta pedidoNovaConta_;
     bool aFechar_ = false;
 };
 
-inline TFormLancamentosSelConta *FormLancamentosSelConta = nullptr;
-
-// The picker as the journal's typing asks for it; nothing chosen when there is no picker.
-ServicosEntrada::Escolha EscolherNaSelConta(int pagina, int ordem, const QString &codigo);
-// The picker on the general chart with its button reading "&Adicionar" (any kind of account may
-// be added), handed `codigo`; returns its text at close, empty when there is no picker.
-QString EscolherContaParaAdicionar(const QString &codigo);
+// The picker of the owner `quem` is shown in (core/app/janelas.h), asked `pedido`.
+EscolhaConta EscolherConta(QWidget *quem, const PedidoConta &pedido);
+// The general chart, any kind of account, opened on `codigo`: the text the picker closed with
+// (the map editors' hook).
+QString EscolherContaParaAdicionar(QWidget *quem, const QString &codigo);

@@ -1,6 +1,7 @@
 #include "bookkeeping/journal/lancamentossemcontrib.h"
 
 #include "bookkeeping/journal/tabpaises.h"
+#include "core/app/janelas.h"
 #include "core/app/msgdlg.h"
 #include "core/data/tdm.h"
 #include "platform/db/db.h"
@@ -111,8 +112,7 @@ void TFormLancamentosSemContrib::EditContribExit()
 
 void TFormLancamentosSemContrib::btnTabPaisesClick()
 {
-    if (FormTabPaises)
-        FormTabPaises->exec();
+    Janelas::De(this).Obter<TFormTabPaises>().exec();
     EditPais->reloadList();
 }
 

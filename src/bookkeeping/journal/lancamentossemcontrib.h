@@ -31,5 +31,3 @@ protected:
     void descrever(modalseam::Question &q) const override;
     bool eventFilter(QObject *o, QEvent *e) override;
 };
-
-inline TFormLancamentosSemContrib *FormLancamentosSemContrib = nullptr;

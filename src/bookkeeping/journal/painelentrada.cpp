@@ -1,6 +1,7 @@
 #include "bookkeeping/journal/painelentrada.h"
 
 #include "bookkeeping/journal/tabpaises.h"
+#include "core/app/janelas.h"
 #include "core/firmas/seleccaofirma.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/enternavigator.h"
@@ -48,10 +49,7 @@ PainelEntrada::PainelEntrada(EntradaLancamentos &entrada, const QWidget &pagina,
     c = CriarCamposDocumento(campos, [this](int tag) { entrada_.BotaoConta(E::Campo(tag)); });
     QAction *paises = EditDocPais->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
     paises->setToolTip(QStringLiteral("Tabela de países"));
-    connect(paises, &QAction::triggered, this, [] {
-        if (FormTabPaises)
-            FormTabPaises->exec();
-    });
+    connect(paises, &QAction::triggered, this, [this] { Janelas::De(this).Obter<TFormTabPaises>().exec(); });
     auto *dica = new QLabel(Dica, campos);
     dica->setWordWrap(true);
     dica->setStyleSheet(QStringLiteral("color: palette(mid);"));

@@ -3,21 +3,22 @@
 #include "bookkeeping/journal/lancamentosselconta.h"
 #include "bookkeeping/journal/lancamentossemcontrib.h"
 #include "core/app/formutils.h"
+#include "core/app/janelas.h"
 #include "core/app/sounds.h"
 #include "core/data/tdm.h"
 
 ServicosEntrada::Escolha ServicosEcra::Escolher(int pagina, int ordem, const QString &codigo)
 {
-    return EscolherNaSelConta(pagina, ordem, codigo);
+    return EscolherConta(quem_, {.pagina = pagina, .texto = codigo, .porDescricao = ordem == 2});
 }
 
 void ServicosEcra::SemContribuinte(const QString &conta)
 {
     // The window shows the picker's general-chart cursor, resting on the account.
-    if (!FormLancamentosSemContrib || !DM->tbSelPlaGer->active())
+    if (!DM->tbSelPlaGer->active())
         return;
     if (DM->tbSelPlaGer->findKey(DbValue(conta)))
-        FormLancamentosSemContrib->exec();
+        Janelas::De(quem_).Obter<TFormLancamentosSemContrib>().exec();
 }
 
 void ServicosEcra::SomErro() { PlaySoundErro(); }

@@ -30,5 +30,3 @@ public:
 private:
     void editando(bool sim);
 };
-
-inline TFormTabPaises *FormTabPaises = nullptr;

@@ -2,6 +2,7 @@
 
 #include "bookkeeping/journal/lancamentosfiltrar.h"
 #include "bookkeeping/journal/lancamentosopcoes.h"
+#include "core/app/janelas.h"
 #include "core/app/msgdlg.h"
 #include "core/app/periodos.h"
 #include "core/app/registo.h"
@@ -213,21 +214,17 @@ bool TFrameLancamentos::Localizar()
 {
     if (Form1)
         Form1->MAIN_Notebook->setEnabled(false);
-    if (FormACalcular)
-        FormACalcular->show();
-    dialogos::processarMensagens();
+    EsperaACalcular espera(this);
     bool encontrou = false;
     try {
         encontrou = vista_->Localizar(*gravacao_);
     } catch (...) {
-        if (FormACalcular)
-            FormACalcular->hide();
+        espera.Fechar();
         if (Form1)
             Form1->MAIN_Notebook->setEnabled(true);
         throw;
     }
-    if (FormACalcular)
-        FormACalcular->hide();
+    espera.Fechar();
     encontrou ? PlaySoundErro() : PlaySoundOK();
     Grelha->ErrosEncontrados(encontrou);
     if (Form1) {
@@ -248,7 +245,7 @@ void TFrameLancamentos::emendarOuApagar(int tag)
         MsgDlg(AvisoBloqueado, mtWarning, mbOK);
     } else if (vista_->LinhaDoPeriodo(mesActual())) {
         const QString janela = tag == 2 ? QStringLiteral("FormLancamentosEmendar") : QStringLiteral("FormLancamentosApagar");
-        if (!Registo().MostrarJanela(janela))
+        if (!Registo().MostrarJanela(janela, this))
             MsgDlg(QStringLiteral("Opção não disponível"), mtWarning, mbOK, QStringLiteral("Opcao: ") + janela);
     } else {
         MsgDlg(tag == 2 ? QStringLiteral("Só pode emendar movimentos dos mês corrente.")
@@ -268,10 +265,8 @@ void TFrameLancamentos::botoesDosLancamentos(int tag)
         if (vista_->Filtrada() || premido) {
             vista_->TirarFiltroNaLinha();
             filtrar->setChecked(false);
-        } else if (FormLancamentosFiltrar) {
-            filtrar->setChecked(FormLancamentosFiltrar->exec() == mrOk);
         } else {
-            filtrar->setChecked(false);
+            filtrar->setChecked(Janelas::De(this).Obter<TFormLancamentosFiltrar>().exec() == mrOk);
         }
         FocarGrelha();
         break;
@@ -281,8 +276,7 @@ void TFrameLancamentos::botoesDosLancamentos(int tag)
         emendarOuApagar(tag);
         break;
     case 4:
-        if (FormLancamentosOpcoes)
-            FormLancamentosOpcoes->exec();
+        Janelas::De(this).Obter<TFormLancamentosOpcoes>().exec();
         lerOpcoes();
         break;
     default:

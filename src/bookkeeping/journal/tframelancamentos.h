@@ -65,7 +65,7 @@ private:
     void emendarOuApagar(int tag);
     LancamentosAutomatizados::Pedido contexto() const;
 
-    ServicosEcra servicos_;
+    ServicosEcra servicos_{this};
     std::unique_ptr<GravacaoLancamentos> gravacao_;
     std::unique_ptr<EntradaLancamentos> entrada_;
     std::unique_ptr<LancamentosAutomatizados> automatizados_;

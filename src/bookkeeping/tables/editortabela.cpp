@@ -98,19 +98,11 @@ void TEditorTabela::FormClose()
 
 bool TEditorTabela::escolherConta(QLineEdit *caixa)
 {
-    TFormLancamentosSelConta *p = FormLancamentosSelConta;
-    if (!p)
-        return false;
-    const QString antes = caixa->text();
-    p->SetPagina(TFormLancamentosSelConta::PagGeral);
-    p->Codigo = antes;
-    p->btnNovaContaGer->setEnabled(false);
-    p->exec();
-    p->btnNovaContaGer->setEnabled(true);
+    const EscolhaConta e = EscolherConta(this, {.texto = caixa->text(), .novaConta = false});
     caixa->setFocus();
-    if (p->Codigo == antes)
+    if (!e.escolheu)
         return false;
-    caixa->setText(p->Codigo);
+    caixa->setText(e.codigo);
     return true;
 }
 

@@ -19,5 +19,3 @@ protected:
     TTable *tabela() const override;
     TResultadoTabela gravar() override;
 };
-
-inline TFormTabDiaInserir *FormTabDiaInserir = nullptr;

@@ -23,5 +23,3 @@ protected:
     TTable *tabela() const override;
     TResultadoTabela gravar() override;
 };
-
-inline TFormTabLanAutoGrupo *FormTabLanAutoGrupo = nullptr;

@@ -19,7 +19,7 @@ TFormTabLanAutoLinha::TFormTabLanAutoLinha(QWidget *parent)
     , EditContaD(new QLineEdit(this))
     , EditContaC(new QLineEdit(this))
     , EditValor(new MoneyEdit(this))
-    , CheckBoxNoAuto(new QCheckBox(QStringLiteral("Não usar as reflexões automaticas"), this))
+    , CheckBoxNoAuto(new QCheckBox(QStringLiteral("Não usar as reflexões automáticas"), this))
     , CheckBoxSaldar(new QCheckBox(QStringLiteral("Saldar a conta origem"), this))
 {
     LabelGrupo->setObjectName(QStringLiteral("LabelGrupo"));
@@ -54,8 +54,8 @@ TTable *TFormTabLanAutoLinha::tabela() const
 void TFormTabLanAutoLinha::CheckBoxSaldarClick()
 {
     const bool saldar = CheckBoxSaldar->isChecked();
-    LabelContaD->setText(saldar ? QStringLiteral("Conta Origem") : QStringLiteral("Conta a Debito"));
-    LabelContaC->setText(saldar ? QStringLiteral("Conta Destino") : QStringLiteral("Conta a Credito"));
+    LabelContaD->setText(saldar ? QStringLiteral("Conta Origem") : QStringLiteral("Conta a Débito"));
+    LabelContaC->setText(saldar ? QStringLiteral("Conta Destino") : QStringLiteral("Conta a Crédito"));
     EditValor->setEnabled(!saldar);
 }
 

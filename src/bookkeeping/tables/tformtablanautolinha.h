@@ -34,5 +34,3 @@ protected:
 private:
     int codigo_ = 0;
 };
-
-inline TFormTabLanAutoLinha *FormTabLanAutoLinha = nullptr;

@@ -37,5 +37,3 @@ private:
     tabelas::TTipoMovimento lido() const;
     tabelas::TTipoMovimento mostrado_;   // what the disabled boxes hold
 };
-
-inline TFormTabMovInserir *FormTabMovInserir = nullptr;

@@ -8,6 +8,7 @@
 #include "bookkeeping/tables/tformtablanautogrupo.h"
 #include "bookkeeping/tables/tformtablanautolinha.h"
 #include "bookkeeping/tables/tformtabmovinserir.h"
+#include "core/app/janelas.h"
 #include "core/app/msgdlg.h"
 #include "core/app/tid.h"
 #include "core/data/colunasplanos.h"
@@ -52,13 +53,15 @@ TTable *tabelaDe(int tabela)
     }
 }
 
-TEditorTabela *editorDe(int tabela)
+// The page's editor of `tabela`, made the first time it is opened.
+TEditorTabela *editorDe(QWidget *pagina, int tabela)
 {
+    Janelas &j = Janelas::De(pagina);
     switch (tabela) {
-    case 1: return FormTabMovInserir;
-    case 2: return FormTabDiaInserir;
-    case 3: return FormTabLanAutoGrupo;
-    case 4: return FormTabLanAutoLinha;
+    case 1: return &j.Obter<TFormTabMovInserir>();
+    case 2: return &j.Obter<TFormTabDiaInserir>();
+    case 3: return &j.Obter<TFormTabLanAutoGrupo>();
+    case 4: return &j.Obter<TFormTabLanAutoLinha>();
     default: return nullptr;
     }
 }
@@ -612,7 +615,7 @@ void TFrameTabelas::TabelaInsert(int tag)
 {
     const int tabela = tag / 10;
     const bool inserir = tag % 10 == 2;
-    TEditorTabela *editor = editorDe(tabela);
+    TEditorTabela *editor = editorDe(this, tabela);
     TTable *t = tabelaDe(tabela);
     DataGrid *grelha = grelhaDaTabela(tabela);
     if (!editor || !t || !t->active())
@@ -634,13 +637,14 @@ void TFrameTabelas::TabelaDelete(int tag)
     const int tabela = tag / 10;
     TTable *t = tabelaDe(tabela);
     DataGrid *grelha = grelhaDaTabela(tabela);
-    if (!t || !t->active() || !grelha || !temLinhas(grelha->dataSet()) || !FormApagarItemSeguro
+    if (!t || !t->active() || !grelha || !temLinhas(grelha->dataSet())
         || !noMesmoRegisto(tabela, *t, *grelha->dataSet()))
         return;
     const tabelas::TItemApagar item = tabelas::ItemApagar(tabela, *t);
-    FormApagarItemSeguro->LabelItem->setText(item.item);
-    FormApagarItemSeguro->LabelDesc->setText(item.descricao);
-    if (FormApagarItemSeguro->exec() == mrYes) {
+    TFormApagarItemSeguro apagar(window());
+    apagar.LabelItem->setText(item.item);
+    apagar.LabelDesc->setText(item.descricao);
+    if (apagar.exec() == mrYes) {
         try {
             t->deleteRecord();
         } catch (const EAbort &) {
@@ -666,7 +670,7 @@ void TFrameTabelas::atribuirTaxonomias(const QString &tipo)
     if (!DM)
         return;
     if (MsgDlgDefault(QStringLiteral("Esta operação irá atribuir automaticamente os códigos de taxonomias ao plano de contas.\r\n\r\n"
-                                     "ATENÇÃO: Todos os códigos introduzidos manualmente serão apagados e substituidos.\r\n\r\n"
+                                     "ATENÇÃO: Todos os códigos introduzidos manualmente serão apagados e substituídos.\r\n\r\n"
                                      "DESEJA CONTINUAR?"),
                       mtWarning, mbYesNo, QStringLiteral("Taxonomias"), mbNo, this)
         != mrYes)

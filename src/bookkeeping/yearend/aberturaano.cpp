@@ -88,7 +88,11 @@ Resultado<void> AberturaAno::Executar(int firma, int ano, const QString &ficheir
                 throw std::runtime_error(erro.toStdString());
             job.posicionar(100);
         }
+        if (etapa_)
+            etapa_(Etapa::Copia);
         prepararCopia(temporario);
+        if (etapa_)
+            etapa_(Etapa::Planos);
         // Made meanwhile elsewhere: refused, never overwritten (a rename does not replace).
         if (QFileInfo::exists(ficheiroNovo) || !QFile::rename(temporario, ficheiroNovo)) {
             apagarComLock(temporario);

@@ -20,6 +20,9 @@ public:
     AberturaAno(TDatabase &esteAno, TDatabase &comum) : esteAno_(esteAno), comum_(comum) {}
     void setProgressoCopia(Progresso *barra) { copia_ = barra; }
     void setProgressoPlanos(Progresso *barra) { planos_ = barra; }
+    // Told as each part of the new file is ready (before it takes its name and is registered).
+    enum class Etapa { Copia, Planos };
+    void setEtapaConcluida(std::function<void(Etapa)> f) { etapa_ = std::move(f); }
 
     // Fails with JaExiste when the next year is open (made meanwhile elsewhere, too), or Falha
     // saying why.
@@ -43,4 +46,5 @@ private:
     TDatabase &comum_;
     Progresso *copia_ = nullptr;
     Progresso *planos_ = nullptr;
+    std::function<void(Etapa)> etapa_;
 };

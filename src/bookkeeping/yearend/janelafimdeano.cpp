@@ -25,6 +25,7 @@ TJanelaFimDeAno::TJanelaFimDeAno(QWidget *parent, const QString &nome, const QSt
     : TJanelaModal(parent, mrCancel)
     , LabelCabecalho(new QLabel(cabecalho, this))
     , GroupBoxOperacoes(new QGroupBox(QStringLiteral(" Operações a executar "), this))
+    , LabelPassoSeguinte(new QLabel(this))
     , CheckBoxConfirmar(new QCheckBox(QStringLiteral("&Marque esta caixa para confirmar a operação"), this))
     , btnAjuda(new QPushButton(QStringLiteral("Aj&uda"), this))
     , btnGravar(new QPushButton(accao, this))
@@ -70,6 +71,10 @@ TJanelaFimDeAno::TJanelaFimDeAno(QWidget *parent, const QString &nome, const QSt
     }
     if (!comDados)
         principal->addStretch(1);
+    LabelPassoSeguinte->setWordWrap(true);
+    LabelPassoSeguinte->setStyleSheet(QStringLiteral("QLabel { color: #1f4e79; font-weight: bold; }"));
+    LabelPassoSeguinte->hide();
+    principal->addWidget(LabelPassoSeguinte);
     principal->addWidget(CheckBoxConfirmar);
     auto *botoes = new QHBoxLayout;
     botoes->addWidget(btnAjuda);
@@ -94,6 +99,7 @@ void TJanelaFimDeAno::PrepararMostrar()
     btnGravar->setEnabled(false);
     CheckBoxConfirmar->setEnabled(true);
     CheckBoxConfirmar->setChecked(false);
+    MostrarPassoSeguinte(QString());
     if (ProgressBar) {
         ProgressBar->setRange(0, 100);
         ProgressBar->setValue(0);
@@ -153,6 +159,12 @@ void TJanelaFimDeAno::Nota(const QString &linha)
 {
     if (MemoNotas)
         MemoNotas->addLine(linha);
+}
+
+void TJanelaFimDeAno::MostrarPassoSeguinte(const QString &texto)
+{
+    LabelPassoSeguinte->setText(texto);
+    LabelPassoSeguinte->setVisible(!texto.isEmpty());
 }
 
 Notas TJanelaFimDeAno::ParaNotas()

@@ -26,6 +26,7 @@ public:
     NotesMemo *MemoNotas = nullptr;
     QPushButton *btnImprimirNotas = nullptr;
     QProgressBar *ProgressBar = nullptr;
+    QLabel *LabelPassoSeguinte;      // what the user does next, once the step ended
     QCheckBox *CheckBoxConfirmar;
     QPushButton *btnAjuda, *btnGravar, *btnCancelar;
 
@@ -51,5 +52,6 @@ protected:
     // The run is over: the sound, and the cancel button becomes "&Sair".
     void FimExecucao(bool semErros);
     void Nota(const QString &linha);
+    void MostrarPassoSeguinte(const QString &texto);
     Notas ParaNotas();
 };

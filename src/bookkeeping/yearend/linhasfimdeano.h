@@ -43,3 +43,13 @@ QList<DiarioFimDeAno> DiariosFimDeAno(TDatabase &comum);
 int DiarioPorOmissao(const QList<DiarioFimDeAno> &diarios);
 // The refusal when the operation has no journal to write into.
 QString SemDiariosTexto();
+
+// The notes' line of a balance moved: "  6211 -> 811  1.300,00 (saldo devedor)", without the arrow
+// when there is no target account.
+QString NotaSaldoMovido(const QString &conta, Montante valor, bool devedor, const QString &destino = QString());
+
+// The steps of the year end, in the order the user runs them.
+enum class PassoFimDeAno { Transferencias811, Transferencias818, Abertura, Saldos };
+// What the user does once `feito` ended, run from year `ano`. `anoSeguinteAberto`: the next year's
+// file is there and registered; `comErros`: the step left part of its work undone.
+QString PassoSeguinte(PassoFimDeAno feito, int ano, bool anoSeguinteAberto, bool comErros = false);

@@ -138,6 +138,7 @@ void TransferenciaSaldos::plano(Plano plano, const Pedido &p, Resumo &r, Montant
         l.sysDate = agora;
         GravarLinhaFimDeAno(novo_, l);
         ++r.linhas;
+        nota(NotaSaldoMovido(conta, l.valor, l.deb));
         if (plano == Plano::Geral)
             *(l.deb ? debitos : creditos) += l.valor;
     }

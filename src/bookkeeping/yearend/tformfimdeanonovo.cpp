@@ -18,11 +18,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-namespace {
-
-
-} // namespace
-
 TFormFimDeAnoNovo::TFormFimDeAnoNovo(QWidget *parent)
     : TJanelaFimDeAno(parent, QStringLiteral("FormFimDeAnoNovo"), QStringLiteral("Abertura do novo ano"), QStringLiteral("&Abrir"),
                       false, QStringLiteral("AberturaDoNovoAno"))
@@ -44,11 +39,6 @@ TFormFimDeAnoNovo::TFormFimDeAnoNovo(QWidget *parent)
     resize(560, 230);
 }
 
-void TFormFimDeAnoNovo::descrever(modalseam::Question &q) const
-{
-    q.text = QStringLiteral("Confirma a abertura do novo ano ?");
-}
-
 void TFormFimDeAnoNovo::FormShow()
 {
     PrepararMostrar();
@@ -68,6 +58,8 @@ void TFormFimDeAnoNovo::FormShow()
 
 void TFormFimDeAnoNovo::btnGravarClick()
 {
+    if (MsgDlg(QStringLiteral("Confirma a abertura do novo ano ?"), mtConfirmation, mbYesNo) != mrYes)
+        return;
     CheckBoxFicheiros->setEnabled(true);
     CheckBoxPlanos->setEnabled(true);
     InicioExecucao();
@@ -80,8 +72,15 @@ void TFormFimDeAnoNovo::btnGravarClick()
     TBarraProgresso barra1(barraFicheiros), barra2(barraPlanos);
     abertura.setProgressoCopia(&barra1);
     abertura.setProgressoPlanos(&barra2);
+    abertura.setEtapaConcluida([this](AberturaAno::Etapa e) {
+        (e == AberturaAno::Etapa::Copia ? CheckBoxFicheiros : CheckBoxPlanos)->setChecked(true);
+        dialogos::processarMensagens();
+    });
     const Resultado<void> r = abertura.Executar(firma, ano, FicheiroDestino);
     if (!r) {
+        // Nothing of the new year is left: no step stands done.
+        CheckBoxFicheiros->setChecked(false);
+        CheckBoxPlanos->setChecked(false);
         PlaySoundErro();
         if (r.falhou(CodigoErro::JaExiste))
             MsgDlg(r.erro().texto, mtWarning, mbOK, AberturaAno::AnoJaExistenteTitulo());
@@ -91,8 +90,6 @@ void TFormFimDeAnoNovo::btnGravarClick()
         btnCancelar->setFocus();
         return;
     }
-    CheckBoxFicheiros->setChecked(true);
-    CheckBoxPlanos->setChecked(true);
     barraFicheiros->setValue(barraFicheiros->maximum());
     barraPlanos->setValue(barraPlanos->maximum());
 
@@ -101,10 +98,13 @@ void TFormFimDeAnoNovo::btnGravarClick()
     if (DM->DatabaseFirma.connected())
         DM->DatabaseFirma.close();
     DM->DatabaseFirma.setFileName(FicheiroDestino);
-    OpenFirmaTables(false);
+    const bool firmaAberta = OpenFirmaTables(false);
     if (DM->DatabaseComum.connected())
         DM->DatabaseComum.close();
-    OpenComunTables();
+    // Already told why; the new year stays, but nothing is chosen until the user opens it again.
+    if (!OpenComunTables() || !firmaAberta)
+        sessao.Largar();
+    MostrarPassoSeguinte(PassoSeguinte(PassoFimDeAno::Abertura, ano, true));
     PlaySoundOK();
     dialogos::pausa(modalseam::unattended() ? 0 : 1000);
     done(mrOk);

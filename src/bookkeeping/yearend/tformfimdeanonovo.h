@@ -15,9 +15,4 @@ public:
 
     void FormShow() override;
     void btnGravarClick() override;
-
-protected:
-    void descrever(modalseam::Question &q) const override;
 };
-
-inline TFormFimDeAnoNovo *FormFimDeAnoNovo = nullptr;

@@ -21,7 +21,6 @@
 
 namespace {
 
-
 QLineEdit *conta(const QString &texto, QWidget *pai)
 {
     auto *e = new QLineEdit(texto, pai);
@@ -117,11 +116,14 @@ void TFormFimDeAnoSaldos::btnGravarClick()
         FimExecucao(false);
         return;
     }
-    // The next year is current only once its lines and totals are committed.
+    // The next year is current only once its lines and totals are committed. Its file is left
+    // closed: the user chooses it again on the companies page, so nothing stays chosen meanwhile.
     sessao.PassarAoAno(ano + 1);
+    sessao.Largar();
     if (DM->DatabaseFirma.connected())
         DM->DatabaseFirma.close();
     DM->DatabaseFirma.setFileName(p.ficheiroNovo);
     ProgressBar->setValue(ProgressBar->maximum());
+    MostrarPassoSeguinte(PassoSeguinte(PassoFimDeAno::Saldos, ano, true));
     FimExecucao(true);
 }

@@ -19,5 +19,3 @@ public:
     void CheckBoxClick(int tag);
     void btnGravarClick() override;
 };
-
-inline TFormFimDeAnoSaldos *FormFimDeAnoSaldos = nullptr;

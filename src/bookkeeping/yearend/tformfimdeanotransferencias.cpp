@@ -1,10 +1,12 @@
 #include "bookkeeping/yearend/tformfimdeanotransferencias.h"
 
+#include "bookkeeping/comandoscontabilidade.h"
 #include "bookkeeping/journal/lancamentosselconta.h"
 #include "core/firmas/anotransportado.h"
 #include "core/app/msgdlg.h"
 #include "core/app/tid.h"
 #include "core/data/abertura.h"
+#include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/barraprogresso.h"
 #include "core/mainwindow/tform1.h"
@@ -84,17 +86,11 @@ void TFormFimDeAnoTransferencias::FormShow()
 void TFormFimDeAnoTransferencias::SeleccionarContaButtonClick(int tag)
 {
     QLineEdit *edit = EditConta.value(tag - 111);
-    if (!edit || !FormLancamentosSelConta)
+    if (!edit)
         return;
-    TFormLancamentosSelConta &p = *FormLancamentosSelConta;
-    p.SetPagina(TFormLancamentosSelConta::PagGeral);
-    const QString antes = edit->text();
-    p.Codigo = antes;
-    p.btnNovaContaGer->setEnabled(false);
-    p.exec();
-    p.btnNovaContaGer->setEnabled(true);
-    if (p.Codigo != antes)
-        edit->setText(p.Codigo);
+    const EscolhaConta e = EscolherConta(this, {.texto = edit->text(), .novaConta = false});
+    if (e.escolheu)
+        edit->setText(e.codigo);
 }
 
 void TFormFimDeAnoTransferencias::btnGravarClick()
@@ -139,5 +135,9 @@ void TFormFimDeAnoTransferencias::btnGravarClick()
         return;
     }
     ProgressBar->setValue(ProgressBar->maximum());
+    const SessaoFirma &sessao = SessaoFirma::Actual();
+    MostrarPassoSeguinte(PassoSeguinte(janela_ == TransferenciasFimDeAno::Para811 ? PassoFimDeAno::Transferencias811
+                                                                                  : PassoFimDeAno::Transferencias818,
+                                       sessao.Ano(), ExisteAnoSeguinte(sessao), r->falhados > 0));
     FimExecucao(r->falhados == 0);
 }

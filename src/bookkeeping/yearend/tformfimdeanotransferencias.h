@@ -39,6 +39,3 @@ public:
     explicit TFormFimDeAnoTransferencias818(QWidget *parent = nullptr)
         : TFormFimDeAnoTransferencias(TransferenciasFimDeAno::Para818, parent) {}
 };
-
-inline TFormFimDeAnoTransferencias811 *FormFimDeAnoTransferencias811 = nullptr;
-inline TFormFimDeAnoTransferencias818 *FormFimDeAnoTransferencias818 = nullptr;

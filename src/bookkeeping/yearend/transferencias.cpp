@@ -137,6 +137,7 @@ TransferenciasFimDeAno::Contagem TransferenciasFimDeAno::transferir(const Pedido
         }
         if (erro.isEmpty()) {
             ++r.pares;
+            nota(NotaSaldoMovido(s.conta, origem.valor, !debitaOrigem, destino));
         } else {
             ++r.falhados;
             nota(QStringLiteral("  ERRO na transferência da conta ") + s.conta);

@@ -5,14 +5,7 @@
 #include <functional>
 
 struct CreationEntry {
-    const char *name;                 // the global instance's name ("DM", "Form1", ...)
+    const char *name;                 // the instance's name ("DM", "Form1", ...)
     std::function<QObject *()> create; // creates it and sets its global; null stops the start
     std::function<void()> forget;      // clears the global once the instance is freed
 };
-
-// An entry for `T *Global`, created with T's default constructor.
-template <class T>
-CreationEntry MakeCreationEntry(const char *name, T *&global)
-{
-    return {name, [&global]() -> QObject * { global = new T(); return global; }, [&global] { global = nullptr; }};
-}

@@ -20,12 +20,12 @@ void TRegisto::RegistarValor(const QString &nome, std::function<int()> ler)
     valores_.insert(nome, std::move(ler));
 }
 
-std::optional<int> TRegisto::MostrarJanela(const QString &nome) const
+std::optional<int> TRegisto::MostrarJanela(const QString &nome, QWidget *quem) const
 {
     const auto it = janelas_.constFind(nome);
     if (it == janelas_.constEnd() || !*it)
         return std::nullopt;
-    return (*it)();
+    return (*it)(quem);
 }
 
 TFramePagina *TRegisto::CriarFrame(const QString &nome, QWidget *pai) const

@@ -1,7 +1,8 @@
 #pragma once
-// The windows, frames and switches that the core reaches by instance name without knowing their
-// classes: the creation table registers them, the main window and the look-and-feel module use
-// them. A name not registered yet is simply absent.
+// The windows, frames and switches that the core reaches by name without knowing their classes:
+// the creation table registers them, the main window and the look-and-feel module use them. A
+// name not registered yet is simply absent. A window is made the first time it is shown, by the
+// owner of whoever asks for it (core/app/janelas.h).
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -14,8 +15,9 @@ class TFramePagina;
 
 class TRegisto {
 public:
-    // A tool window, shown modally; returns its modal result.
-    using Janela = std::function<int()>;
+    // A tool window, shown modally for `quem` (the page or window that asks, or null for the main
+    // window); returns its modal result.
+    using Janela = std::function<int(QWidget *quem)>;
     // A frame, created into its page of the main window (owned by `pai`).
     using Frame = std::function<TFramePagina *(QWidget *pai)>;
     struct Interruptor {
@@ -31,7 +33,7 @@ public:
 
     bool TemJanela(const QString &nome) const { return janelas_.contains(nome); }
     // Nothing when the window is not registered.
-    std::optional<int> MostrarJanela(const QString &nome) const;
+    std::optional<int> MostrarJanela(const QString &nome, QWidget *quem) const;
     TFramePagina *CriarFrame(const QString &nome, QWidget *pai) const;
     bool Ler(const QString &interruptor) const;
     void Escrever(const QString &interruptor, bool ligado) const;

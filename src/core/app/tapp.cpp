@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFileInfo>
+#include <QIconEngine>
 #include <QMenu>
+#include <QPainter>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -139,7 +141,7 @@ TCoresSkin CoresDoSkin(const QString &nome, const QColor &borda, const QColor &c
 const QList<TAPP::TTema> &TAPP::Temas()
 {
     static const QList<TTema> t{
-        {0, QStringLiteral("Aluminio"), QStringLiteral("Aluminum"), true},
+        {0, QStringLiteral("Alumínio"), QStringLiteral("Aluminum"), true},
         {1, QStringLiteral("Athen"), QStringLiteral("Athen"), false},
         {2, QStringLiteral("Dream"), QStringLiteral("Dream"), false},
         {3, QStringLiteral("Eos"), QStringLiteral("Eos"), false},
@@ -194,7 +196,7 @@ TAPP::TAPP(QObject *parent) : QObject(parent)
     itemEstilo(menuEstilos, 21, QStringLiteral("Configurar margens"), false)->setIcon(Icone(QStringLiteral("document-page-setup")));
     QAction *sep1 = menuEstilos->addSeparator();
     itemEstilo(menuEstilos, 11, QStringLiteral("Editar Mapa"), true);
-    itemEstilo(menuEstilos, 12, QStringLiteral("Mostar Resultados"), true);
+    itemEstilo(menuEstilos, 12, QStringLiteral("Mostrar Resultados"), true);
     QAction *sep2 = menuEstilos->addSeparator();
     for (QAction *a : {sep1, sep2, itens_[11], itens_[12]})
         a->setVisible(false);
@@ -339,7 +341,7 @@ QString TAPP::FolhaEstilo() const
     const QColor realce = meio(quente.corpo, painel.darker(110));
     const TMolduras &m = moldurasEdicao;
     QString f;
-    f += QStringLiteral("QMainWindow, QDialog { background: %1; }").arg(pagina.name());
+    f += QStringLiteral("QMainWindow, QDialog, #TAB_LOGIN, #TAB_CLEAN { background: %1; }").arg(pagina.name());
     f += QStringLiteral("#MAIN_TOOLBAR { background: %1; border-bottom: 1px solid %2; }")
              .arg(fundo(dock.corpo, painel), CorBGR(dock.borda.value(0)).name());
     f += QStringLiteral("#MAIN_TOOLBAR QMenuBar { background: transparent; color: %1; }").arg(textoDock.name());
@@ -435,20 +437,75 @@ void TAPP::aplicar()
     auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
     if (!app)
         return;
-    QApplication::setPalette(Paleta());
-    app->setStyleSheet(FolhaEstilo());
+    // The same skin again (the main window applies it before its widgets and again with them)
+    // restyles nothing.
+    const QPalette p = Paleta();
+    if (p != QApplication::palette())
+        QApplication::setPalette(p);
+    const QString f = FolhaEstilo();
+    if (f != app->styleSheet())
+        app->setStyleSheet(f);
 }
+
+namespace {
+
+// An icon that reads its files the first time it is drawn or measured: the menus, toolbar and
+// side panel name a hundred icons that nobody sees before the login.
+class IconeAdiado : public QIconEngine {
+public:
+    explicit IconeAdiado(QStringList ficheiros) : ficheiros_(std::move(ficheiros)) {}
+
+    void paint(QPainter *p, const QRect &r, QIcon::Mode modo, QIcon::State estado) override
+    {
+        icone().paint(p, r, Qt::AlignCenter, modo, estado);
+    }
+    QPixmap pixmap(const QSize &tamanho, QIcon::Mode modo, QIcon::State estado) override
+    {
+        return icone().pixmap(tamanho, modo, estado);
+    }
+    QPixmap scaledPixmap(const QSize &tamanho, QIcon::Mode modo, QIcon::State estado, qreal escala) override
+    {
+        return icone().pixmap(tamanho, escala, modo, estado);
+    }
+    QSize actualSize(const QSize &tamanho, QIcon::Mode modo, QIcon::State estado) override
+    {
+        return icone().actualSize(tamanho, modo, estado);
+    }
+    QList<QSize> availableSizes(QIcon::Mode modo, QIcon::State estado) override
+    {
+        return icone().availableSizes(modo, estado);
+    }
+    QIconEngine *clone() const override { return new IconeAdiado(*this); }
+    bool isNull() override { return ficheiros_.isEmpty(); }
+
+private:
+    QIcon &icone()
+    {
+        if (!lido_) {
+            for (const QString &f : std::as_const(ficheiros_))
+                icone_.addFile(f);
+            lido_ = true;
+        }
+        return icone_;
+    }
+
+    QStringList ficheiros_;
+    QIcon icone_;
+    bool lido_ = false;
+};
+
+} // namespace
 
 QIcon TAPP::Icone(const QString &nome)
 {
     initIcones();
-    QIcon i;
+    QStringList ficheiros;
     for (const char *tamanho : {"16", "24"}) {
         const QString f = QStringLiteral(":/icones/%1/%2.png").arg(QLatin1String(tamanho), nome);
         if (QFileInfo::exists(f))
-            i.addFile(f);
+            ficheiros << f;
     }
-    return i;
+    return ficheiros.isEmpty() ? QIcon() : QIcon(new IconeAdiado(std::move(ficheiros)));
 }
 
 QAction *TAPP::itemEstilo(QMenu *menu, int tag, const QString &texto, bool marcavel)
@@ -509,7 +566,7 @@ void TAPP::PopupReportStylesOnClick(int tag)
         Registo().Escrever(QStringLiteral("EditarMapa"), false);
         break;
     case 21:
-        Registo().MostrarJanela(QStringLiteral("FormMapasMargensLIB"));
+        Registo().MostrarJanela(QStringLiteral("FormMapasMargensLIB"), nullptr);
         break;
     default:
         break;

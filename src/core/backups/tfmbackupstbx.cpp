@@ -21,8 +21,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-TfmBackupsTBX *fmBackupsTBX = nullptr;
-
 namespace {
 
 using Ficheiros = CopiasSeguranca::Ficheiros;
@@ -156,7 +154,7 @@ QWidget *TfmBackupsTBX::criarPaginaCopiar()
                               barraCopia, btnCopiar, btnSairCopiar},
                              QStringLiteral(" Ficheiros a copiar "), QStringLiteral(" Destino da cópia "),
                              {QStringLiteral("Copiar para o disco &Local"), QStringLiteral("Copiar para a &Unidade")},
-                             QStringLiteral(" Ficheiro de destino da copia "), QStringLiteral("&Copiar"));
+                             QStringLiteral(" Ficheiro de destino da cópia "), QStringLiteral("&Copiar"));
     p->setAutoFillBackground(true);
     return p;
 }
@@ -275,7 +273,7 @@ void TfmBackupsTBX::Copiar()
     RadioChange();
     const int destino = RadioGroupCopyTo->itemIndex();
     if (destino < 0 || RadioGroupCopyWhat->itemIndex() < 0 || (destino == 1 && raizEscolhida(ComboBoxCopiarDrive).isEmpty())) {
-        caixa(QStringLiteral("Por favor selecione o \"Destino da cópia\" e os \"Ficheiros a copiar\"."), mtError);
+        caixa(QStringLiteral("Por favor seleccione o \"Destino da cópia\" e os \"Ficheiros a copiar\"."), mtError);
         return;
     }
     const Ficheiros qual = Ficheiros(RadioGroupCopyWhat->itemIndex());
@@ -295,7 +293,7 @@ void TfmBackupsTBX::Copiar()
         return;
     }
     LabelBakupCurFile->clear();
-    QString texto = QStringLiteral("Copia de segurança completa.");
+    QString texto = QStringLiteral("Cópia de segurança completa.");
     if (!r.duplicado)
         texto += QStringLiteral("\r\n\r\nNão foi possível criar o duplicado datado:\r\n")
                  + QDir::toNativeSeparators(DM->Caminho(nomes_.datado()));
@@ -312,7 +310,7 @@ QString TfmBackupsTBX::escolherArquivo()
     } else {
         const QString firmaAno = QFileInfo(nomes_.ficheiro).completeBaseName();
         filtro = QStringLiteral("Cópias desta Firma/Ano|") + firmaAno + QStringLiteral("-*|Cópias desta Firma|")
-                 + firmaAno.chopped(4) + QStringLiteral("*|Copias de todas as Firmas|SNC_Firma*|Todos os Ficheiros|*.*");
+                 + firmaAno.chopped(4) + QStringLiteral("*|Cópias de todas as Firmas|SNC_Firma*|Todos os Ficheiros|*.*");
     }
     QString pasta = DM->Caminho(nomes_.pastaDatada);
     if (!QFileInfo(pasta).isDir())
@@ -328,7 +326,7 @@ void TfmBackupsTBX::Repor()
     RadioChange();
     const int origem = RadioGroupRestoreFrom->itemIndex();
     if (origem < 0 || RadioGroupRestoreWhat->itemIndex() < 0 || (origem == 1 && raizEscolhida(ComboBoxReporDrive).isEmpty())) {
-        caixa(QStringLiteral("Por favor selecione a \"Origem da cópia\" e os \"Ficheiros a repor\"."), mtError);
+        caixa(QStringLiteral("Por favor seleccione a \"Origem da cópia\" e os \"Ficheiros a repor\"."), mtError);
         return;
     }
     QString arquivo;
@@ -344,10 +342,10 @@ void TfmBackupsTBX::Repor()
         return;
     }
     if (MsgDlgDefault(QStringLiteral("          ---------- ATENÇÃO ----------\r\n\r\n"
-                                     "A reposição de copias irá substituir os ficheiros \r\n"
+                                     "A reposição de cópias irá substituir os ficheiros \r\n"
                                      "existentes pelos que se encontram na cópia de \r\n"
                                      "segurança.\r\n\r\nConfirma a operação ?"),
-                      mtWarning, mbYesNo, QStringLiteral("Reposição de Copias"), mbNo)
+                      mtWarning, mbYesNo, QStringLiteral("Reposição de Cópias"), mbNo)
         != mrYes)
         return;
     CopiasSeguranca::Resultado r;
@@ -361,7 +359,7 @@ void TfmBackupsTBX::Repor()
         return;
     }
     LabelRestoreCurFile->clear();
-    caixa(QStringLiteral("Reposição de copias completa."), mtInformation);
+    caixa(QStringLiteral("Reposição de cópias completa."), mtInformation);
     done(mrOk);
 }
 

@@ -65,5 +65,3 @@ private:
     int ano_ = 0;
     CopiasSeguranca::Nomes nomes_;
 };
-
-extern TfmBackupsTBX *fmBackupsTBX;

@@ -12,8 +12,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-TFormDevelop *FormDevelop = nullptr;
-
 namespace {
 const QColor Maroon(128, 0, 0);
 const QColor Cinzento(128, 128, 128);

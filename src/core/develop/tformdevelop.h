@@ -41,5 +41,3 @@ private:
     QPointer<TDataSet> queryStatus_;
     bool aMostrar_ = false;
 };
-
-extern TFormDevelop *FormDevelop;

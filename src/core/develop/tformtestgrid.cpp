@@ -11,8 +11,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-TFormTestGrid *FormTestGrid = nullptr;
-
 TFormTestGrid::TFormTestGrid(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {

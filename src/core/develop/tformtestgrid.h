@@ -24,5 +24,3 @@ public:
     QPlainTextEdit *MemoSQL;
     QTabWidget *Paginas;
 };
-
-extern TFormTestGrid *FormTestGrid;

@@ -75,3 +75,21 @@ void TFormACalcular::hideEvent(QHideEvent *e)
     rotuloMensagem->setText(QStringLiteral("A Calcular"));
     dialogos::tamanhoNeutro(this, QSize(LarguraNeutra, height()));
 }
+
+EsperaACalcular::EsperaACalcular(QWidget *quem) : janela_(new TFormACalcular(quem ? quem->window() : nullptr))
+{
+    janela_->show();
+    dialogos::processarMensagens();
+}
+
+EsperaACalcular::~EsperaACalcular()
+{
+    Fechar();
+}
+
+void EsperaACalcular::Fechar()
+{
+    if (janela_)
+        janela_->close();
+    delete janela_.data();
+}

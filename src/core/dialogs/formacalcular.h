@@ -2,6 +2,7 @@
 // The modeless wait popup: the caller sets the text (and width), shows it, lets the message
 // queue run once, works, and closes it. A timer keeps the animation moving meanwhile.
 #include <QDialog>
+#include <QPointer>
 #include <QTimer>
 
 class QLabel;
@@ -38,4 +39,16 @@ protected:
     void hideEvent(QHideEvent *e) override;
 };
 
-inline TFormACalcular *FormACalcular = nullptr;
+// The wait popup over `quem`'s window (or the screen) for as long as the caller works: shown, the
+// message queue run once, at its making; closed by Fechar() or when it goes.
+class EsperaACalcular {
+public:
+    explicit EsperaACalcular(QWidget *quem);
+    ~EsperaACalcular();
+    EsperaACalcular(const EsperaACalcular &) = delete;
+    EsperaACalcular &operator=(const EsperaACalcular &) = delete;
+    void Fechar();
+
+private:
+    QPointer<TFormACalcular> janela_;
+};

@@ -38,5 +38,3 @@ protected:
 private:
     QVBoxLayout *corpo_;
 };
-
-inline TFormApagarItem *FormApagarItem = nullptr;

@@ -17,5 +17,3 @@ protected:
     bool aceitaResultado(int r) const override;
     void reporEstado() override;
 };
-
-inline TFormApagarItemSeguro *FormApagarItemSeguro = nullptr;

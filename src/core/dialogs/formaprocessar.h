@@ -68,5 +68,3 @@ private:
     TBarraAProcessar barra1_{this, 1};
     TBarraAProcessar barra2_{this, 2};
 };
-
-inline TFormAProcessar *FormAProcessar = nullptr;

@@ -132,13 +132,12 @@ void TFormAvisoRed::repor()
     disporBotoes();
 }
 
-void MostrarAvisoRed(const QString &titulo, const QStringList &linhas)
+void MostrarAvisoRed(QWidget *quem, const QString &titulo, const QStringList &linhas)
 {
-    if (!FormAvisoRed)
-        return;
-    FormAvisoRed->rotuloTitulo->setText(titulo);
-    FormAvisoRed->rotuloRodape->setText(QString());
+    TFormAvisoRed aviso(quem ? quem->window() : nullptr);
+    aviso.rotuloTitulo->setText(titulo);
+    aviso.rotuloRodape->setText(QString());
     for (const QString &l : linhas)
-        FormAvisoRed->LabelMemo.add(l);
-    FormAvisoRed->exec();
+        aviso.LabelMemo.add(l);
+    aviso.exec();
 }

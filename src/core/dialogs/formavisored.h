@@ -53,7 +53,5 @@ private:
     void disporBotoes();
 };
 
-inline TFormAvisoRed *FormAvisoRed = nullptr;
-
-// FormAvisoRed with a title and its lines, acknowledged with "&Ok"; nothing when it does not exist.
-void MostrarAvisoRed(const QString &titulo, const QStringList &linhas);
+// The warning box over `quem`'s window with a title and its lines, acknowledged with "&Ok".
+void MostrarAvisoRed(QWidget *quem, const QString &titulo, const QStringList &linhas);

@@ -69,7 +69,7 @@ TCriacaoFirma::Saida TCriacaoFirma::SaidaNumero(int numero)
         BeepErro();
         const int r = MsgDlgDefault(
             QStringLiteral("A firma\r\n") + nome.toUpper() + QStringLiteral("\r\njá existe com esse número.\r\n\r\n"
-                                                                        "Se pretende abrir o ano seguinte, é preferivel usar a\r\n"
+                                                                        "Se pretende abrir o ano seguinte, é preferível usar a\r\n"
                                                                         "opção  \"Fim de Ano > Abertura do novo ano\".\r\n\r\n"
                                                                         "Deseja continuar com a abertura do ano nesta opção ?"),
             mtWarning, mbYesNo, QString(), mbNo);
@@ -137,7 +137,7 @@ TCriacaoFirma::Resultado TCriacaoFirma::Gravar(const TDadosFirmaNova &d)
     if (d.plano == 2) {
         const QString origem = DM->Caminho(TDM::NomeFicheiroFirma(d.copiaFirma, d.copiaAno));
         if (!QFileInfo::exists(origem)) {
-            MsgDlg(QStringLiteral("Não foi possível encontar o ficheiro ") + QDir::toNativeSeparators(origem), mtError, mbOK);
+            MsgDlg(QStringLiteral("Não foi possível encontrar o ficheiro ") + QDir::toNativeSeparators(origem), mtError, mbOK);
             return FonteEmFalta;
         }
     }

@@ -26,28 +26,23 @@ using Desfecho = MenuManutencao::Desfecho;
 
 int aviso(const QString &titulo2, const QString &titulo3, const QStringList &linhas, bool confirmar)
 {
-    if (!FormAvisoRed)
-        return mrNo;
-    FormAvisoRed->rotuloTitulo->setText(titulo2);
-    FormAvisoRed->rotuloRodape->setText(titulo3);
-    FormAvisoRed->LabelMemo.clear();
+    TFormAvisoRed janela;
+    janela.rotuloTitulo->setText(titulo2);
+    janela.rotuloRodape->setText(titulo3);
     for (const QString &l : linhas)
-        FormAvisoRed->LabelMemo.add(l);
-    FormAvisoRed->PedeConfirmacao = confirmar;
-    const int r = FormAvisoRed->exec();
-    FormAvisoRed->PedeConfirmacao = false;
-    return r;
+        janela.LabelMemo.add(l);
+    janela.PedeConfirmacao = confirmar;
+    return janela.exec();
 }
 
 bool confirmarApagar(int largura, const QString &pergunta, const QString &item)
 {
-    if (!FormApagarItemSeguro)
-        return false;
-    FormApagarItemSeguro->resize(largura, FormApagarItemSeguro->height());
-    FormApagarItemSeguro->LabelQuestion->setText(pergunta);
-    FormApagarItemSeguro->LabelItem->setText(item);
-    FormApagarItemSeguro->LabelDesc->setText(SessaoFirma::Actual().FirmaNome());
-    return FormApagarItemSeguro->exec() == mrYes;
+    TFormApagarItemSeguro janela;
+    janela.resize(largura, janela.height());
+    janela.LabelQuestion->setText(pergunta);
+    janela.LabelItem->setText(item);
+    janela.LabelDesc->setText(SessaoFirma::Actual().FirmaNome());
+    return janela.exec() == mrYes;
 }
 
 void falhou(const QString &erro)
@@ -184,7 +179,7 @@ MenuManutencao::Desfecho MenuManutencao::executar(int tag, const std::function<b
         UsoExclusivoFirma uso;
         if (!uso.ok())
             return Desfecho::Recusado;
-        Registo().MostrarJanela(janela);
+        Registo().MostrarJanela(janela, nullptr);
         return Desfecho::Executado;
     }
     default:

@@ -12,7 +12,7 @@
 
 const QStringList TPainelDadosFirma::TiposTaxonomia{
     QStringLiteral("SNC Microentidades"), QStringLiteral("SNC Base"), QStringLiteral("Normas internacionais de contabilidade"),
-    QStringLiteral("Outros referenciais contabilisticos")};
+    QStringLiteral("Outros referenciais contabilísticos")};
 const QStringList TPainelDadosFirma::CodigosTaxonomia{QStringLiteral("M"), QStringLiteral("S"), QStringLiteral("N"),
                                                       QStringLiteral("O")};
 

@@ -151,6 +151,7 @@ bool TSeleccaoFirma::SeleccionarFirma(int periodo, bool soPeriodo)
     } catch (const EDatabaseError &) {
         // The journal lists stay empty; the selection stands.
     }
+    ultimaAplicada_ = ef;
     emit seleccaoAplicada(ef);
     return true;
 }
@@ -185,7 +186,7 @@ bool TSeleccaoFirma::ficheiroEmFalta(int firma, int ano, const QString &ficheiro
     TTable &ctr = *DM->tbFirCtr;
     if (ctr.fieldByName(QStringLiteral("FApagada")).asBoolean()) {
         MsgDlg(QStringLiteral("Esse ano foi apagado pelo utilizador.\r\n\r\nEscolha outro ano ou outra firma."), mtWarning, mbOK);
-    } else if (MsgDlg(QStringLiteral("Não foi possível encontar a Base de Dados:\r\n   ") + QDir::toNativeSeparators(ficheiro)
+    } else if (MsgDlg(QStringLiteral("Não foi possível encontrar a Base de Dados:\r\n   ") + QDir::toNativeSeparators(ficheiro)
                           + QStringLiteral("\r\n\r\nDeseja apagar esta firma (ano) da lista ?"),
                       mtError, mbYesNo)
                == mrYes) {

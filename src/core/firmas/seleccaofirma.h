@@ -12,6 +12,8 @@
 #include <QString>
 
 class SessaoFirma;
+#include <optional>
+
 class TDataSet;
 class TQuery;
 
@@ -52,6 +54,8 @@ public:
 
     // The lock of the open period, as last applied.
     bool Bloqueado() const { return bloqueado_; }
+    // What the last selection that worked applied: a page made after it starts from it.
+    const std::optional<TEfeitosSeleccao> &UltimaAplicada() const { return ultimaAplicada_; }
 
     // Lines (21) or documents (22) per period of the open company-year; the query stays open
     // on the rows ("Mês", "Totais") for the status grid.
@@ -86,6 +90,7 @@ private:
 
     SessaoFirma &sessao_;
     bool bloqueado_ = false;
+    std::optional<TEfeitosSeleccao> ultimaAplicada_;
     TQuery *queryStatus_;
     QHash<QPair<int, int>, bool> ficheiros_;
 };

@@ -166,18 +166,18 @@ QWidget *TFrameFirmas::criarLista()
     LabelUltBak = new QLabel(info);
     LabelUltInd = new QLabel(info);
     LabelUltInt = new QLabel(info);
-    il->addWidget(new QLabel(QStringLiteral("Ultima cópia de segurança"), info), 0, 0);
+    il->addWidget(new QLabel(QStringLiteral("Última cópia de segurança"), info), 0, 0);
     il->addWidget(LabelUltBak, 0, 1);
-    il->addWidget(new QLabel(QStringLiteral("Ultima verificação de integridade"), info), 1, 0);
+    il->addWidget(new QLabel(QStringLiteral("Última verificação de integridade"), info), 1, 0);
     il->addWidget(LabelUltInd, 1, 1);
-    il->addWidget(new QLabel(QStringLiteral("Ultima reintegração de movimentos"), info), 2, 0);
+    il->addWidget(new QLabel(QStringLiteral("Última reintegração de movimentos"), info), 2, 0);
     il->addWidget(LabelUltInt, 2, 1);
 
     auto *botoes = new QHBoxLayout;
     QPushButton *sel = botao(w, QStringLiteral("&Seleccionar Firma"), 222, QStringLiteral("dialog-ok"));
     QPushButton *nova = botao(w, QStringLiteral("Criar Nova Firma"), 0, QStringLiteral("document-new"));
     QPushButton *ordenar = botao(w, QStringLiteral("Ordenar"), 0, QStringLiteral("view-sort-ascending"));
-    QPushButton *copias = botao(w, QStringLiteral("Copias de Segurança"), 0, QStringLiteral("document-save"));
+    QPushButton *copias = botao(w, QStringLiteral("Cópias de Segurança"), 0, QStringLiteral("document-save"));
     QPushButton *integridade = botao(w, QStringLiteral("Verificar Integridade"), 0, QStringLiteral("system-search"));
     connect(sel, &QPushButton::clicked, this, &TFrameFirmas::BtnSeleccionarFirmaClick);
     connect(nova, &QPushButton::clicked, this, &TFrameFirmas::btnNovaFirmaClick);
@@ -374,8 +374,8 @@ void TFrameFirmas::MudarMes(int tag)
     grupoMeses->setItemIndex(tag - 1000);
     if (!seleccao_->MudarMes(tag))
         grupoMeses->setItemIndex(anterior);
-    else if (Form1->PaginaActual() == TForm1::PagLancamentos && Form1->FrameLancamentos)
-        Form1->FrameLancamentos->Focar(FocoGrelhaLancamentos);
+    else if (Form1->PaginaActual() == TForm1::PagLancamentos)
+        Form1->FrameLancamentos()->Focar(FocoGrelhaLancamentos);
 }
 
 void TFrameFirmas::BtnSeleccionarFirmaClick()
@@ -468,20 +468,15 @@ void TFrameFirmas::Executar(int tag)
 {
     if (!SeleccionarFirma(false))
         return;
-    if (FormACalcular) {
-        FormACalcular->show();
-        dialogos::processarMensagens();
-    }
+    EsperaACalcular espera(this);
     DM->tbPlaMov->disableControls();
     try {
         seleccao_->Executar(tag);
     } catch (const EDatabaseError &e) {
-        if (FormACalcular && FormACalcular->isVisible())
-            FormACalcular->close();
+        espera.Fechar();
         MsgDlg(e.message(), mtError, mbOK);
     }
-    if (FormACalcular && FormACalcular->isVisible())
-        FormACalcular->close();
+    espera.Fechar();
     DM->tbPlaMov->enableControls();
     grelhaEstadoMovimentos->setDataSet(seleccao_->QueryStatus(),
                                   {TGridColumn::of(QStringLiteral("Mês"), QStringLiteral("Mês"), QStringLiteral("00"), 6),
@@ -513,7 +508,7 @@ void TFrameFirmas::BtnCopiasClick()
     const bool ok = SeleccionarFirma(false);
     DM->tbFirmas->disableControls();
     Registo().Escrever(QStringLiteral("CopiasFirmaSeleccionada"), ok);
-    Registo().MostrarJanela(QStringLiteral("fmBackupsTBX"));
+    Registo().MostrarJanela(QStringLiteral("fmBackupsTBX"), this);
     DM->tbFirmas->enableControls();
     if (Tab() == 1)
         GridFirmas_SetFocus();
@@ -523,7 +518,7 @@ void TFrameFirmas::btnVerIntegridadeClick()
 {
     if (SeleccionarFirma(false)) {
         DM->tbFirmas->disableControls();
-        Registo().MostrarJanela(QStringLiteral("FormIndexar"));
+        Registo().MostrarJanela(QStringLiteral("FormIndexar"), this);
         DM->tbFirmas->enableControls();
     }
     if (Tab() == 1)
@@ -546,7 +541,7 @@ void TFrameFirmas::FirmasSelOpcaoClick(int tag)
         Form1->MenuAjuda(tag);
         break;
     case 52:
-        Registo().MostrarJanela(QStringLiteral("AcessoRemoto"));
+        Registo().MostrarJanela(QStringLiteral("AcessoRemoto"), this);
         break;
     case 901:
         // The view options back to their defaults: the main window's own command.

@@ -50,7 +50,7 @@ bool Iguais(const QByteArray &guardada, const QString &escrita)
 
 namespace {
 
-const QString CapInicio = QStringLiteral(" Inicio de Sessão");
+const QString CapInicio = QStringLiteral(" Início de Sessão");
 
 void acessoRestricto()
 {
@@ -220,23 +220,22 @@ bool TGestaoUtilizadores::Apagar()
     }
     const QString nome = tb_->fieldByName(QStringLiteral("uNome")).asString();
     if (Protegido(nome)) {
-        FormAvisoRed->rotuloTitulo->setText(QStringLiteral("Registo protegido"));
-        FormAvisoRed->rotuloRodape->setText(QString());
-        FormAvisoRed->LabelMemo.add(QStringLiteral("Os utilizadores <b>Supervisor</b> e <b>Normal</b> não podem ser apagados."));
-        FormAvisoRed->LabelMemo.add(QStringLiteral("<br><br>"));
-        FormAvisoRed->LabelMemo.add(QStringLiteral("No entanto, pode alterar a chave de acesso para esses utilizadores."));
-        FormAvisoRed->exec();
+        MostrarAvisoRed(nullptr, QStringLiteral("Registo protegido"),
+                        {QStringLiteral("Os utilizadores <b>Supervisor</b> e <b>Normal</b> não podem ser apagados."),
+                         QStringLiteral("<br><br>"),
+                         QStringLiteral("No entanto, pode alterar a chave de acesso para esses utilizadores.")});
         return false;
     }
     if (tb_->fieldByName(QStringLiteral("uIsSupervisor")).asBoolean() && supervisoresCom(false) == 0) {
         MsgDlg(QString::fromUtf8(MsgSemSupervisor), mtWarning, mbOK);
         return false;
     }
-    FormApagarItem->resize(400, FormApagarItem->height());
-    FormApagarItem->LabelItem->setText(QStringLiteral("Utilizador:"));
-    FormApagarItem->LabelQuestion->setText(QStringLiteral("Deseja apagar este utilizador ?"));
-    FormApagarItem->LabelDesc->setText(nome);
-    if (FormApagarItem->exec() != mrYes)
+    TFormApagarItem apagar;
+    apagar.resize(400, apagar.height());
+    apagar.LabelItem->setText(QStringLiteral("Utilizador:"));
+    apagar.LabelQuestion->setText(QStringLiteral("Deseja apagar este utilizador ?"));
+    apagar.LabelDesc->setText(nome);
+    if (apagar.exec() != mrYes)
         return false;
     try {
         tb_->deleteRecord();

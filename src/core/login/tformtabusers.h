@@ -47,5 +47,3 @@ private:
     void emEdicao(bool editando);
     void FormClose();
 };
-
-inline TFormTabUsers *FormTabUsers = nullptr;

@@ -49,7 +49,7 @@ TFrameLogin::TFrameLogin(QWidget *parent) : QWidget(parent)
     painel->setFrameShape(QFrame::StyledPanel);
     painel->setFixedWidth(380);
     auto *lp = new QVBoxLayout(painel);
-    auto *titulo = new QLabel(QStringLiteral("Inicio de Sessão"), painel);
+    auto *titulo = new QLabel(QStringLiteral("Início de Sessão"), painel);
     titulo->setObjectName(QStringLiteral("CaptionLogin"));
     QFont f = titulo->font();
     f.setBold(true);
@@ -187,7 +187,7 @@ void TFrameLogin::ButtonLoginClick()
 {
     const QDate data = campoDataTrabalho->date();
     if (!data.isValid()) {
-        MsgDlg(QStringLiteral("Indique uma data de trabalho válida."), mtWarning, mbOK, QStringLiteral(" Inicio de Sessão"));
+        MsgDlg(QStringLiteral("Indique uma data de trabalho válida."), mtWarning, mbOK, QStringLiteral(" Início de Sessão"));
         campoDataTrabalho->setFocus();
         return;
     }
@@ -213,6 +213,7 @@ void TFrameLogin::entrarNaPagina()
 {
     if (!Form1)
         return;
+    Form1->ConstruirMenus();
     Form1->estadoUtilizador->setText(TextoStatusUtilizador(*AppID));
     Form1->estadoUtilizador->setToolTip(HintStatusUtilizador(*AppID));
     Form1->estadoData->setText(campoDataTrabalho->text());
@@ -232,8 +233,8 @@ void TFrameLogin::entrarNaPagina()
             }
         }
     }
-    if (Form1->FrameFirmas)
-        Form1->FrameFirmas->SetDireitosSupervisor(AppID->IsSupervisor);
+    if (TFramePagina *firmas = Form1->FrameFeito(TForm1::PagFirmas))
+        firmas->SetDireitosSupervisor(AppID->IsSupervisor);
 }
 
 TResultadoLogin TFrameLogin::Entrar(const QString &nome, const QString &chave)

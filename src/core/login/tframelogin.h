@@ -4,7 +4,7 @@
 // login) or returns to the page that was open.
 //
 // Tests log in through it as a user would: Entrar(nome, chave) types both into the edits and
-// clicks "&Continuar"; the frame is dynamic_cast<TFrameLogin *>(Form1->FrameLogin).
+// clicks "&Continuar"; the frame is dynamic_cast<TFrameLogin *>(Form1->FrameLogin()).
 #include "core/login/sessao.h"
 #include "core/mainwindow/framepagina.h"
 

@@ -47,8 +47,8 @@ void TForm1::RegistarComandos()
               f.MAIN_TOOLBAR->hide();
               f.HideMenuLateral();
               f.SetPagina(PagFirmas);
-              f.FrameFirmas->SetTab(1);
-              f.FrameFirmas->Focar(f.grupoFirmas->itemIndex() == 1 ? TFramePagina::FocoGrelhaAnos
+              f.FrameFirmas()->SetTab(1);
+              f.FrameFirmas()->Focar(f.grupoFirmas->itemIndex() == 1 ? TFramePagina::FocoGrelhaAnos
                                                                              : TFramePagina::FocoGrelhaFirmas);
               f.grupoFirmas->clearChoice();
               ResumeRedraw(&f);
@@ -70,9 +70,9 @@ void TForm1::RegistarComandos()
     const auto diario = [](TForm1 &f, int id) {
         f.escolherGrupo(GrupoPrincipal);
         f.SetPagina(PagLancamentos);
-        f.FrameLancamentos->SetTab(id == 41 ? 1 : 2);
+        f.FrameLancamentos()->SetTab(id == 41 ? 1 : 2);
         if (id == 41)
-            f.FrameLancamentos->Focar(TFramePagina::FocoDia);
+            f.FrameLancamentos()->Focar(TFramePagina::FocoDia);
         f.grupoLancamentos->setItemIndex(id == 41 ? 0 : 3);
         f.limparGrupos({f.grupoPlanos, f.grupoTabelas, f.grupoFirmas});
     };
@@ -82,15 +82,15 @@ void TForm1::RegistarComandos()
           [](TForm1 &f, int) {
               f.escolherGrupo(GrupoBancos);
               f.SetPagina(PagBancos);
-              f.FrameBancos->SetTab(1);
-              f.FrameBancos->Focar(TFramePagina::FocoGrelhaContas);
+              f.FrameBancos()->SetTab(1);
+              f.FrameBancos()->Focar(TFramePagina::FocoGrelhaContas);
           },
           lancamentos, true);
 
     // --- "&Planos"
     const auto plano = [](TForm1 &f, int id) {
         f.SetPagina(PagPlanos);
-        f.FramePlanos->SetTab(id - 10);
+        f.FramePlanos()->SetTab(id - 10);
         f.escolherGrupo(GrupoPrincipal);
         f.grupoPlanos->setItemIndex(id - 11);
     };
@@ -144,7 +144,7 @@ void TForm1::RegistarComandos()
     accao(941, QStringLiteral("Menu lateral"), QStringLiteral("format-indent-more"), false, opcao, ver);
     accao(942, QStringLiteral("Barras de ferramentas"), QStringLiteral("applications-system"), false, opcao, ver);
     accao(943, QStringLiteral("Abas superiores"), QStringLiteral("x-office-document"), false, opcao, ver);
-    accao(197, QStringLiteral("Écrã inteiro"), QStringLiteral("view-fullscreen"), false,
+    accao(197, QStringLiteral("Ecrã inteiro"), QStringLiteral("view-fullscreen"), false,
           [](TForm1 &f, int) {
               if (f.isMaximized())
                   f.showNormal();
@@ -172,7 +172,7 @@ void TForm1::RegistarComandos()
     accao(88, QStringLiteral("Página de modelos"), QStringLiteral("x-office-document"), false,
           [](TForm1 &f, int) { f.SetPagina(PagModelos); }, programador);
     accao(89, QStringLiteral("Janela do programador"), QStringLiteral("applications-development"), false,
-          [](TForm1 &, int) { Registo().MostrarJanela(QStringLiteral("FormDevelop")); }, programador);
+          [](TForm1 &f, int) { Registo().MostrarJanela(QStringLiteral("FormDevelop"), &f); }, programador);
 
     // --- the status bar's commands
     accao(194, QString(), QString(), false, [](TForm1 &f, int) {
@@ -186,7 +186,7 @@ void TForm1::RegistarComandos()
     entrada({.lugar = QStringLiteral("Firma"), .id = 10, .texto = QStringLiteral("Mudar de Firma")});
     entrada({.lugar = QStringLiteral("Ano"), .id = 10, .texto = QStringLiteral("Mudar de Ano"), .icone = QStringLiteral("x-office-calendar"), .item = 1});
     for (int p = 0; p <= 15; ++p)
-        accao(1000 + p, NomePeriodo(p), QString(), true, [](TForm1 &f, int id) { f.FrameFirmas->MudarMes(id); },
+        accao(1000 + p, NomePeriodo(p), QString(), true, [](TForm1 &f, int id) { f.FrameFirmas()->MudarMes(id); },
               p <= 14 ? QStringLiteral("Período") : QString(), p == 1 || p == 13);
     entrada({.lugar = TComandos::Barra, .id = 41, .texto = QStringLiteral("Lançamentos")});
     entrada({.lugar = TComandos::Barra, .id = 11, .texto = QStringLiteral("Plano")});
@@ -200,11 +200,11 @@ void TForm1::RegistarComandos()
         const int i = f.grupoLancamentos->itemIndex();
         if (i == 0 || i == 1 || i == 3) {
             f.SetPagina(PagLancamentos);
-            f.FrameLancamentos->SetTab(i == 3 ? 2 : 1);
+            f.FrameLancamentos()->SetTab(i == 3 ? 2 : 1);
             if (i == 0)
-                f.FrameLancamentos->Focar(TFramePagina::FocoGrelhaLancamentos);
+                f.FrameLancamentos()->Focar(TFramePagina::FocoGrelhaLancamentos);
             else if (i == 1)
-                f.FrameLancamentos->LocalizarErros();
+                f.FrameLancamentos()->LocalizarErros();
         } else if (i == 2) {
             f.MAIN_Outlook->setFocus();
             f.MenuAjuda(11);
@@ -217,7 +217,7 @@ void TForm1::RegistarComandos()
                 QStringLiteral("&3. Instruções"), QStringLiteral("&4. Lançamentos Auto")});
     accao(112, QString(), QString(), true, [](TForm1 &f, int) {
         f.SetPagina(PagPlanos);
-        f.FramePlanos->SetTab(f.grupoPlanos->itemIndex() + 1);
+        f.FramePlanos()->SetTab(f.grupoPlanos->itemIndex() + 1);
         f.limparGrupos({f.grupoLancamentos, f.grupoTabelas, f.grupoFirmas});
     });
     itens(112, {QStringLiteral("&5. Plano Geral"), QStringLiteral("&6. Plano Analítico"), QStringLiteral("&7. Centros de Custo")});
@@ -227,7 +227,7 @@ void TForm1::RegistarComandos()
             const int i = (f.*grupo)->itemIndex();
             f.SetPagina(PagTabelas);
             if (i >= 0 && i < tabs.size())
-                f.FrameTabelas->SetTab(tabs[i]);
+                f.FrameTabelas()->SetTab(tabs[i]);
             for (RadioMenu *TForm1::*g : limpar)
                 (f.*g)->clearChoice();
         };
@@ -245,10 +245,10 @@ void TForm1::RegistarComandos()
         const int i = f.grupoTabelasMapasGerais->itemIndex();
         f.SetPagina(PagTabelas);
         if (i <= 2) {
-            f.FrameTabelas->SetTab(4 + i);
+            f.FrameTabelas()->SetTab(4 + i);
         } else {
-            f.FrameTabelas->SetTab(7);
-            f.FrameTabelas->SetPaginaNotebook(TFramePagina::NotebookDemonstracoes, i - 3);
+            f.FrameTabelas()->SetTab(7);
+            f.FrameTabelas()->SetPaginaNotebook(TFramePagina::NotebookDemonstracoes, i - 3);
         }
         f.limparGrupos({f.grupoTabelasGenericas, f.grupoTabelasIES});
     });
@@ -256,8 +256,8 @@ void TForm1::RegistarComandos()
                 QStringLiteral("&7. Demonst. por Funções"), QStringLiteral("&8. Demonst. por Naturezas")});
     accao(123, QString(), QString(), false, [](TForm1 &f, int) {
         f.SetPagina(PagTabelas);
-        f.FrameTabelas->SetTab(8);
-        f.FrameTabelas->SetPaginaNotebook(TFramePagina::NotebookIES, f.grupoTabelasIES->itemIndex());
+        f.FrameTabelas()->SetTab(8);
+        f.FrameTabelas()->SetPaginaNotebook(TFramePagina::NotebookIES, f.grupoTabelasIES->itemIndex());
         f.limparGrupos({f.grupoTabelasGenericas, f.grupoTabelasMapasGerais});
     });
     itens(123, {QStringLiteral("IVA Anual - Anexo L"), QStringLiteral("Balanço - Anexo A"), QStringLiteral("Demonstração - Anexo A"),

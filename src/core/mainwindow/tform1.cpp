@@ -46,6 +46,23 @@ const QString MsgSemFirma = QStringLiteral("Seleccione primeiro a firma e o ano 
 // The tag of each sheet of MAIN_PAGE, by index.
 constexpr int TagsFolhas[] = {10, 1, 2, 3, 4, 5, 6, 7, 99, 9};
 
+// Each page's frame by its registered name, and the title and icon of its stand-in.
+struct FramePorPagina {
+    const char *nome, *titulo, *icone;
+};
+const FramePorPagina FramesDasPaginas[] = {
+    {"FrameLogin", "Entrada no programa", "system-lock-screen"},
+    {"FrameFirmas", "Gestão de Firmas", "system-users"},
+    {"FrameLancamentos", "Lançamentos", "accessories-text-editor"},
+    {"FramePlanos", "Planos de Contas", "x-office-spreadsheet"},
+    {"FrameTabelas", "Tabelas", "x-office-spreadsheet-template"},
+    {nullptr, "Mapas", "document-print"},
+    {nullptr, "Utilidades", "applications-system"},
+    {nullptr, nullptr, nullptr},
+    {nullptr, "Modelos", "applications-development"},
+    {"FrameBancos", "Conciliação bancária", "edit-find-replace"},
+};
+
 // A page whose frame is not there yet: its title over a plain note.
 class TFramePaginaVazia : public TFramePagina {
 public:
@@ -199,7 +216,7 @@ void TForm1::criarMenus()
     accaoAjuda(web, QStringLiteral("Portal das Finanças"), 61, QStringLiteral("internet-web-browser"));
     accaoAjuda(web, QStringLiteral("C. T. O. C."), 62, QStringLiteral("internet-web-browser"));
     accaoAjuda(web, QStringLiteral("Segurança Social"), 63, QStringLiteral("internet-web-browser"));
-    accaoAjuda(web, QStringLiteral("Diários da Republica"), 64, QStringLiteral("internet-web-browser"));
+    accaoAjuda(web, QStringLiteral("Diários da República"), 64, QStringLiteral("internet-web-browser"));
     m->addSeparator();
     accaoAjuda(m, QStringLiteral("Procurar Actualização"), 51, QStringLiteral("system-software-update"));
     accaoAjuda(m, QStringLiteral("Suporte remoto on-line"), 52, QStringLiteral("preferences-desktop-remote-desktop"));
@@ -276,7 +293,7 @@ RadioMenu *TForm1::grupo(QWidget *pagina, int tag, const QString &caption)
 
 void TForm1::criarPainelLateral()
 {
-    MAIN_DockPanel = new QWidget(MAIN_SPLITTER);
+    MAIN_DockPanel = new QWidget;
     MAIN_DockPanel->setObjectName(QStringLiteral("MAIN_DockPanel"));
     MAIN_DockPanel->setAttribute(Qt::WA_StyledBackground);
     auto *l = new QVBoxLayout(MAIN_DockPanel);
@@ -328,7 +345,7 @@ void TForm1::criarPainelLateral()
 
     p = pagina();
     grupoCopiasManutencao = grupo(p, 141, QStringLiteral("Cópias e Manutenção"));
-    grupoAcessos = grupo(p, 142, QStringLiteral("Controle de Acessos"));
+    grupoAcessos = grupo(p, 142, QStringLiteral("Controlo de Acessos"));
     grupoExportacao = grupo(p, 143, QStringLiteral("Exportação de dados"));
     grupoImportacao = grupo(p, 144, QStringLiteral("Importação de dados"));
     static_cast<QVBoxLayout *>(p->layout())->addStretch(1);
@@ -348,64 +365,78 @@ void TForm1::criarPainelLateral()
     escolherGrupo(GrupoPrincipal);
 }
 
-TFramePagina *TForm1::frame(const QString &nome, int pagina, const QString &titulo, const QString &icone)
+TFramePagina *TForm1::Frame(int pagina)
 {
-    QWidget *folha = folhas_.value(pagina);
-    TFramePagina *f = Registo().CriarFrame(nome, folha);
+    if (TFramePagina *f = frames_.value(pagina))
+        return f;
+    QWidget *folha = criarFolha(pagina);
+    if (!folha)
+        return nullptr;
+    const FramePorPagina &p = FramesDasPaginas[pagina];
+    TFramePagina *f = p.nome ? Registo().CriarFrame(QLatin1String(p.nome), folha) : nullptr;
     if (!f)
-        f = new TFramePaginaVazia(folha, titulo, icone);
+        f = new TFramePaginaVazia(folha, QString::fromUtf8(p.titulo), QString::fromLatin1(p.icone));
     folha->layout()->addWidget(f->Widget());
     frames_.insert(pagina, f);
-    f->SetTab(0);
+    prepararFrame(pagina, *f);
     return f;
+}
+
+void TForm1::prepararFrame(int pagina, TFramePagina &f)
+{
+    f.SetTab(0);
+    if (pagina == PagClean)
+        f.Widget()->hide();
+    if (pagina == PagTabelas)
+        f.EsconderModelos();
+    if (pagina >= PagFirmas && pagina <= PagTabelas)
+        f.SetAbasVisiveis(abasVisiveis_);
+    if (temaAplicado_ && pagina >= PagFirmas && (pagina <= PagTabelas || pagina == PagBancos))
+        f.AplicarTema(corFixas_, iconesAbas_);
 }
 
 void TForm1::criarPaginas()
 {
     MAIN_PAGE = new QStackedWidget(MAIN_SPLITTER);
     MAIN_PAGE->setObjectName(QStringLiteral("MAIN_PAGE"));
-    const char *nomes[] = {"TAB_LOGIN", "TAB_FIRMAS", "TAB_LANCAMENTOS", "TAB_PLANOS", "TAB_TABELAS",
-                           "TAB_MAPAS", "TAB_UTIL", "TAB_CLEAN", "TAB_MODELOS", "TAB_BANCOS"};
+    // Each page's sheet is made with its frame; an empty stand-in keeps its place until then.
     for (int i = 0; i < 10; ++i) {
-        auto *folha = new QWidget(MAIN_PAGE);
-        folha->setObjectName(QLatin1String(nomes[i]));
-        folha->setProperty("tag", TagsFolhas[i]);
-        folha->setAttribute(Qt::WA_StyledBackground);
-        auto *l = new QVBoxLayout(folha);
-        l->setContentsMargins(0, 0, 0, 0);
-        // A page wider than the room left beside the side panel scrolls instead of squeezing the panel.
-        auto *rolo = new QScrollArea(MAIN_PAGE);
-        rolo->setFrameShape(QFrame::NoFrame);
-        rolo->setWidgetResizable(true);
-        rolo->setFocusPolicy(Qt::NoFocus);
-        rolo->setWidget(folha);
-        MAIN_PAGE->addWidget(rolo);
-        folhas_ << folha;
+        MAIN_PAGE->addWidget(new QWidget);
+        folhas_ << nullptr;
     }
-    FrameLogin = frame(QStringLiteral("FrameLogin"), PagLogin, QStringLiteral("Entrada no programa"), QStringLiteral("system-lock-screen"));
-    FrameFirmas = frame(QStringLiteral("FrameFirmas"), PagFirmas, QStringLiteral("Gestão de Firmas"), QStringLiteral("system-users"));
-    FrameLancamentos = frame(QStringLiteral("FrameLancamentos"), PagLancamentos, QStringLiteral("Lançamentos"),
-                             QStringLiteral("accessories-text-editor"));
-    FramePlanos = frame(QStringLiteral("FramePlanos"), PagPlanos, QStringLiteral("Planos de Contas"), QStringLiteral("x-office-spreadsheet"));
-    FrameTabelas = frame(QStringLiteral("FrameTabelas"), PagTabelas, QStringLiteral("Tabelas"),
-                         QStringLiteral("x-office-spreadsheet-template"));
-    FrameBancos = frame(QStringLiteral("FrameBancos"), PagBancos, QStringLiteral("Conciliação bancária"), QStringLiteral("edit-find-replace"));
-    // The pages behind the side panel's groups and the empty page have no frame.
-    const QList<QPair<int, QPair<QString, QString>>> simples{
-        {PagMapas, {QStringLiteral("Mapas"), QStringLiteral("document-print")}},
-        {PagUtil, {QStringLiteral("Utilidades"), QStringLiteral("applications-system")}},
-        {PagModelos, {QStringLiteral("Modelos"), QStringLiteral("applications-development")}},
-    };
-    for (const auto &s : simples) {
-        auto *f = new TFramePaginaVazia(folhas_.value(s.first), s.second.first, s.second.second);
-        folhas_.value(s.first)->layout()->addWidget(f->Widget());
-        frames_.insert(s.first, f);
-    }
-    for (int p = 0; p < 10; ++p)
-        if (!frames_.contains(p))
-            frames_.insert(p, new TFramePaginaVazia(folhas_.value(p), QString(), QString()));
-    frames_[PagClean]->Widget()->hide();
+    Frame(PagLogin);
     paginaAnterior_ = MAIN_PAGE->currentIndex();
+}
+
+QWidget *TForm1::criarFolha(int pagina)
+{
+    if (pagina < 0 || pagina >= folhas_.size())
+        return nullptr;
+    if (QWidget *f = folhas_.at(pagina))
+        return f;
+    static const char *const nomes[] = {"TAB_LOGIN", "TAB_FIRMAS", "TAB_LANCAMENTOS", "TAB_PLANOS", "TAB_TABELAS",
+                                        "TAB_MAPAS", "TAB_UTIL", "TAB_CLEAN", "TAB_MODELOS", "TAB_BANCOS"};
+    auto *folha = new QWidget;
+    folha->setObjectName(QLatin1String(nomes[pagina]));
+    folha->setProperty("tag", TagsFolhas[pagina]);
+    folha->setAttribute(Qt::WA_StyledBackground);
+    auto *l = new QVBoxLayout(folha);
+    l->setContentsMargins(0, 0, 0, 0);
+    // A page wider than the room left beside the side panel scrolls instead of squeezing the panel.
+    auto *rolo = new QScrollArea;
+    rolo->setFrameShape(QFrame::NoFrame);
+    rolo->setWidgetResizable(true);
+    rolo->setFocusPolicy(Qt::NoFocus);
+    rolo->setWidget(folha);
+    QWidget *lugar = MAIN_PAGE->widget(pagina);
+    const bool actual = MAIN_PAGE->currentIndex() == pagina;
+    MAIN_PAGE->removeWidget(lugar);
+    delete lugar;
+    MAIN_PAGE->insertWidget(pagina, rolo);
+    if (actual)
+        MAIN_PAGE->setCurrentIndex(pagina);
+    folhas_[pagina] = folha;
+    return folha;
 }
 
 void TForm1::criarStatus()
@@ -436,7 +467,7 @@ void TForm1::criarStatus()
                               QStringLiteral("format-indent-more"), false);
     estadoMenuLateral->setCheckable(true);
     connect(estadoMenuLateral, &QToolButton::clicked, this, &TForm1::SeleccionarOpcaoClick);
-    estadoEcraInteiro = item(QStringLiteral("estadoEcraInteiro"), 197, QStringLiteral("Activar/Desactivar écrã inteiro"),
+    estadoEcraInteiro = item(QStringLiteral("estadoEcraInteiro"), 197, QStringLiteral("Activar/Desactivar ecrã inteiro"),
                               QStringLiteral("view-fullscreen"), false);
     estadoEcraInteiro->setCheckable(true);
     connect(estadoEcraInteiro, &QToolButton::clicked, this, &TForm1::SeleccionarOpcaoClick);
@@ -485,33 +516,22 @@ void TForm1::FormCreate()
     auto *tl = new QVBoxLayout(MAIN_TOOLBAR);
     tl->setContentsMargins(0, 0, 0, 0);
     tl->setSpacing(0);
-    criarMenus();
-    criarToolbar();
-    tl->addWidget(MenuPrincipal);
-    tl->addWidget(barraIcones);
+    MAIN_TOOLBAR->hide();
     setMenuWidget(MAIN_TOOLBAR);
 
+    // The skin before the widgets: each is styled once as it is made.
+    if (APP)
+        APP->SetSkin(AppID ? AppID->Tema : TAPP::TemaPadrao);
     MAIN_SPLITTER = new QSplitter(Qt::Horizontal, this);
     MAIN_SPLITTER->setObjectName(QStringLiteral("MAIN_SPLITTER"));
     MAIN_SPLITTER->setChildrenCollapsible(false);
     MAIN_SPLITTER->setHandleWidth(4);
-    criarPainelLateral();
     criarPaginas();
-    MAIN_SPLITTER->setStretchFactor(0, 0);
-    MAIN_SPLITTER->setStretchFactor(1, 1);
-    MAIN_SPLITTER->setSizes({LarguraMaximaPainel, 1000});
-    MAIN_SPLITTER->handle(1)->installEventFilter(this);
     setCentralWidget(MAIN_SPLITTER);
     criarStatus();
 
-    // 1-2: the frames, the developer menu, the model tabs.
-    for (TFramePagina *f : {FrameFirmas, FrameLancamentos, FramePlanos, FrameTabelas, FrameBancos})
-        f->SetTab(0);
-    const bool develop = AppID && AppID->Develop;
-    menuProgramador->menuAction()->setVisible(develop);
-    HideTabModelos();
-
-    // 3: view options and theme. The window starts as every option on.
+    // 1-3: the menus, the toolbar and the side panel wait for the login; the other pages' frames
+    // are made when they are first shown. The window starts as every view option on.
     setMinimumSize(990, 700);
     SetVerOptions();
     SetTema(AppID ? AppID->Tema : TAPP::TemaPadrao);
@@ -529,7 +549,7 @@ void TForm1::FormCreate()
     if (DM) {
 
         // 5-6: nothing connects until the login.
-        FrameLogin->SetAvisoLigadas(DM->DatabasesConnectedAtStart);
+        FrameLogin()->SetAvisoLigadas(DM->DatabasesConnectedAtStart);
         DM->DatabaseComum.close();
         DM->DatabaseComum.setFileName(DM->Caminho(TDM::FicheiroComum));
         DM->DatabaseComum.setExclusive(AppID && !AppID->MultiUser);
@@ -541,8 +561,8 @@ void TForm1::FormCreate()
     // 7: the status bar.
     if (AppID) {
         estadoRede->setText(AppID->ProductName + QLatin1Char(' ') + AppID->Version + QStringLiteral(" - Rede"));
-        FrameLogin->SetDataTrabalho(AppID->DataTrabalho);
-        const QString data = FrameLogin->DataTrabalhoTexto();
+        FrameLogin()->SetDataTrabalho(AppID->DataTrabalho);
+        const QString data = FrameLogin()->DataTrabalhoTexto();
         estadoData->setText(data.isEmpty() ? AppID->DataTrabalho.date().toString(QStringLiteral("dd/MM/yyyy")) : data);
     }
     estadoMenuLateral->hide();
@@ -550,11 +570,36 @@ void TForm1::FormCreate()
     // 8: the login page, without toolbar dock and side panel.
     LastPage = -1;
     SetPagina(PagLogin);
-    MAIN_TOOLBAR->hide();
-    HideMenuLateral();
     // Wide enough for the journal page beside the side panel where the screen allows it.
     const QRect livre = screen() ? screen()->availableGeometry() : QRect(0, 0, 1200, 760);
     resize(qBound(1200, livre.width(), 1400), qBound(760, livre.height(), 860));
+}
+
+void TForm1::ConstruirMenus()
+{
+    if (menusFeitos_)
+        return;
+    menusFeitos_ = true;
+    criarMenus();
+    criarToolbar();
+    MAIN_TOOLBAR->layout()->addWidget(MenuPrincipal);
+    MAIN_TOOLBAR->layout()->addWidget(barraIcones);
+    menuProgramador->menuAction()->setVisible(AppID && AppID->Develop);
+
+    criarPainelLateral();
+    MAIN_DockPanel->hide();
+    MAIN_SPLITTER->insertWidget(0, MAIN_DockPanel);
+    MAIN_SPLITTER->setStretchFactor(0, 0);
+    MAIN_SPLITTER->setStretchFactor(1, 1);
+    MAIN_SPLITTER->setSizes({LarguraMaximaPainel, qMax(1000, MAIN_SPLITTER->width() - LarguraMaximaPainel)});
+    MAIN_SPLITTER->handle(1)->installEventFilter(this);
+
+    // The view options and the skin as last applied.
+    VerMenuLateral->setChecked(menuLateral_);
+    VerAbasSuperiores->setChecked(abasVisiveis_);
+    VerBarrasFerramentas->setChecked(barraFerramentas_);
+    barraIcones->setVisible(barraFerramentas_);
+    temaDosMenus();
 }
 
 void TForm1::showEvent(QShowEvent *e)
@@ -572,7 +617,7 @@ void TForm1::FormShow()
         return;
     QScreen *ecra = screen();
     if (ecra && ecra->availableVirtualGeometry().width() > 1500)
-        Registo().MostrarJanela(QStringLiteral("FormDevelop"));
+        Registo().MostrarJanela(QStringLiteral("FormDevelop"), this);
 }
 
 void TForm1::closeEvent(QCloseEvent *e)
@@ -609,11 +654,6 @@ int TForm1::TagDaFolha(int pagina)
     return pagina >= 0 && pagina < 10 ? TagsFolhas[pagina] : -1;
 }
 
-TFramePagina *TForm1::Frame(int pagina) const
-{
-    return frames_.value(pagina);
-}
-
 int TForm1::PaginaActual() const
 {
     return MAIN_PAGE->currentIndex();
@@ -626,6 +666,7 @@ void TForm1::SetPagina(int pagina)
     const int antes = paginaAnterior_;
     if (antes == pagina && MAIN_PAGE->currentIndex() == pagina)
         return;
+    Frame(pagina);
     if (antes >= 0)
         MAIN_PAGE_TAB_Hide(TagDaFolha(antes));
     MAIN_PAGE->setCurrentIndex(pagina);
@@ -641,7 +682,7 @@ void TForm1::MAIN_PAGE_TAB_Show(int tagFolha)
         MsgDlg(MsgSemFirma, mtWarning, mbOK, QString(), this);
         return;
     }
-    (tagFolha == 2 ? FrameLancamentos : FrameBancos)->PaginaMostrada();
+    (tagFolha == 2 ? FrameLancamentos() : FrameBancos())->PaginaMostrada();
 }
 
 void TForm1::MAIN_PAGE_TAB_Hide(int tagFolha)
@@ -649,20 +690,21 @@ void TForm1::MAIN_PAGE_TAB_Hide(int tagFolha)
     if (!sessao_.Seleccionada())
         return;
     if (tagFolha == 2) {
-        FrameLancamentos->PaginaEscondida();
+        FrameLancamentos()->PaginaEscondida();
     } else if (tagFolha == 9) {
-        FrameBancos->SetTab(1);
-        FrameBancos->PaginaEscondida();
+        FrameBancos()->SetTab(1);
+        FrameBancos()->PaginaEscondida();
     }
 }
 
 int TForm1::LarguraPainel() const
 {
-    return MAIN_DockPanel->width();
+    return MAIN_DockPanel ? MAIN_DockPanel->width() : 0;
 }
 
 void TForm1::SetLarguraPainel(int largura)
 {
+    ConstruirMenus();
     const QList<int> s = MAIN_SPLITTER->sizes();
     const int total = s.value(0) + s.value(1);
     MAIN_SPLITTER->setSizes({largura, qMax(1, total - largura)});
@@ -679,17 +721,21 @@ void TForm1::MAIN_SPLITTERMouseUp()
 
 void TForm1::HideMenuLateral()
 {
-    MAIN_DockPanel->hide();
+    if (MAIN_DockPanel)
+        MAIN_DockPanel->hide();
 }
 
 void TForm1::RestoreMenuLateral()
 {
-    if (AppID && AppID->ShowSideMenu && !estadoMenuLateral->isChecked())
+    if (AppID && AppID->ShowSideMenu && !estadoMenuLateral->isChecked()) {
+        ConstruirMenus();
         MAIN_DockPanel->show();
+    }
 }
 
 void TForm1::MostrarMenus()
 {
+    ConstruirMenus();
     MAIN_TOOLBAR->show();
     estadoMenuLateral->show();
     RestoreMenuLateral();
@@ -697,7 +743,8 @@ void TForm1::MostrarMenus()
 
 void TForm1::HideTabModelos()
 {
-    FrameTabelas->EsconderModelos();
+    if (TFramePagina *f = FrameFeito(PagTabelas))
+        f->EsconderModelos();
 }
 
 void TForm1::SetVerOptions()
@@ -706,20 +753,26 @@ void TForm1::SetVerOptions()
         return;
     TID &id = *AppID;
     auto aplicarAbas = [this, &id] {
-        VerAbasSuperiores->setChecked(id.ShowTabs);
-        for (TFramePagina *f : {FrameFirmas, FrameLancamentos, FramePlanos, FrameTabelas})
-            f->SetAbasVisiveis(id.ShowTabs);
+        if (VerAbasSuperiores)
+            VerAbasSuperiores->setChecked(id.ShowTabs);
+        abasVisiveis_ = id.ShowTabs;
+        for (int p : {int(PagFirmas), int(PagLancamentos), int(PagPlanos), int(PagTabelas)})
+            if (TFramePagina *f = FrameFeito(p))
+                f->SetAbasVisiveis(id.ShowTabs);
     };
-    if (id.ShowTabs != FrameFirmas->AbasVisiveis()) {
+    if (id.ShowTabs != abasVisiveis_) {
         aplicarAbas();
         if (!id.ShowTabs)
             id.ShowSideMenu = true;
     }
     // The menu's tick is the option last applied: the panel may be hidden for other reasons
     // (before the login, behind a tool window, from the status bar).
-    if (id.ShowSideMenu != VerMenuLateral->isChecked()) {
-        VerMenuLateral->setChecked(id.ShowSideMenu);
-        MAIN_DockPanel->setVisible(id.ShowSideMenu);
+    if (id.ShowSideMenu != menuLateral_) {
+        menuLateral_ = id.ShowSideMenu;
+        if (menusFeitos_) {
+            VerMenuLateral->setChecked(id.ShowSideMenu);
+            MAIN_DockPanel->setVisible(id.ShowSideMenu);
+        }
         estadoMenuLateral->setChecked(!id.ShowSideMenu);
         setMinimumWidth(id.ShowSideMenu ? 990 : 796);
         if (!id.ShowSideMenu && !id.ShowTabs) {
@@ -727,9 +780,12 @@ void TForm1::SetVerOptions()
             aplicarAbas();
         }
     }
-    if (id.ShowToolbar != !barraIcones->isHidden()) {
-        VerBarrasFerramentas->setChecked(id.ShowToolbar);
-        barraIcones->setVisible(id.ShowToolbar);
+    if (id.ShowToolbar != barraFerramentas_) {
+        barraFerramentas_ = id.ShowToolbar;
+        if (menusFeitos_) {
+            VerBarrasFerramentas->setChecked(id.ShowToolbar);
+            barraIcones->setVisible(id.ShowToolbar);
+        }
         setMinimumHeight(id.ShowToolbar ? 700 : 655);
     }
     update();
@@ -746,6 +802,7 @@ void TForm1::MAIN_OutlookSelect(int g)
 {
     if (g < 0)
         return;
+    ConstruirMenus();
     escolherGrupo(g);
     switch (g) {
     case GrupoPrincipal:
@@ -771,7 +828,7 @@ void TForm1::MAIN_OutlookSelect(int g)
         break;
     case GrupoBancos:
         SetPagina(PagBancos);
-        FrameBancos->SetTab(1);
+        FrameBancos()->SetTab(1);
         break;
     default:
         break;
@@ -803,11 +860,10 @@ void TForm1::limparGrupos(std::initializer_list<RadioMenu *> grupos)
 // ------------------------------------------------------------------------------------------------
 // Look and feel
 
-void TForm1::SetTema(int index)
+void TForm1::temaDosMenus()
 {
-    if (!APP)
+    if (!menusFeitos_ || !APP || !AppID)
         return;
-    APP->SetSkin(index);
     for (QAction *a : temas_->actions())
         a->setChecked(a->data().toInt() == AppID->Tema);
     const QString skin = AppID->SkinName;
@@ -830,14 +886,24 @@ void TForm1::SetTema(int index)
         break;
     }
     MAIN_Outlook->setColors(c);
-    for (TFramePagina *f : {FrameFirmas, FrameLancamentos, FramePlanos, FrameTabelas})
-        f->AplicarTema(AppID->ColorGridFixed, skin != QLatin1String("Default"));
-    FrameBancos->AplicarTema(AppID->ColorGridFixed, skin != QLatin1String("Default"));
+}
+
+void TForm1::SetTema(int index)
+{
+    if (!APP)
+        return;
+    APP->SetSkin(index);
+    temaDosMenus();
+    const QString skin = AppID->SkinName;
+    temaAplicado_ = true;
+    corFixas_ = AppID->ColorGridFixed;
+    iconesAbas_ = skin != QLatin1String("Default");
+    for (int p : {int(PagFirmas), int(PagLancamentos), int(PagPlanos), int(PagTabelas), int(PagBancos)})
+        if (TFramePagina *f = FrameFeito(p))
+            f->AplicarTema(corFixas_, iconesAbas_);
     const QColor cores[3] = {AppID->ColorPanel, AppID->ColorSidePanel, AppID->ColorSkin};
     for (int i = 0; i < 3; ++i)
         Swatches[i]->setStyleSheet(QStringLiteral("background: %1; border: 1px solid #808080;").arg(cores[i].name()));
-    for (int p : {int(PagLogin), int(PagClean)})
-        folhas_.value(p)->setStyleSheet(QStringLiteral("#%1 { background: %2; }").arg(folhas_.value(p)->objectName(), AppID->ColorPage.name()));
 }
 
 void TForm1::MudarTemaManual(int tag)
@@ -873,26 +939,27 @@ void TForm1::naoDisponivel(int tag, const QString &prefixo)
 
 bool TForm1::AbrirJanela(const QString &janela, Abertura abertura, int tag)
 {
+    ConstruirMenus();
     if (!Registo().TemJanela(janela)) {
         naoDisponivel(tag);
         return false;
     }
     if (abertura == Abertura::Modal) {
-        Registo().MostrarJanela(janela);
+        Registo().MostrarJanela(janela, this);
         return true;
     }
     LastPage = PaginaActual();
     SetPagina(PagClean);
     if (abertura != Abertura::RegressoAnteriorComPainel)
         HideMenuLateral();
-    Registo().MostrarJanela(janela);
+    Registo().MostrarJanela(janela, this);
     if (abertura == Abertura::RegressoFirmas) {
         // The company or year may have changed: the user chooses again.
         StopRedraw(this);
         MAIN_TOOLBAR->hide();
         SetPagina(PagFirmas);
-        FrameFirmas->SetTab(1);
-        FrameFirmas->Focar(TFramePagina::FocoGrelhaFirmas);
+        FrameFirmas()->SetTab(1);
+        FrameFirmas()->Focar(TFramePagina::FocoGrelhaFirmas);
         grupoFirmas->clearChoice();
         ResumeRedraw(this);
     } else {
@@ -911,10 +978,10 @@ void TForm1::paraLogin(bool limpar)
     SetPagina(PagLogin);
     ResumeRedraw(this);
     if (limpar) {
-        FrameLogin->LimparUtilizador();
-        FrameLogin->Focar(TFramePagina::FocoNomeUtilizador);
+        FrameLogin()->LimparUtilizador();
+        FrameLogin()->Focar(TFramePagina::FocoNomeUtilizador);
     } else {
-        FrameLogin->Focar(TFramePagina::FocoDataTrabalho);
+        FrameLogin()->Focar(TFramePagina::FocoDataTrabalho);
     }
 }
 
@@ -931,6 +998,7 @@ void TForm1::calculadora()
 
 void TForm1::ExecutarOpcao(int tag)
 {
+    ConstruirMenus();
     const Comando *c = Comandos().Procurar(tag);
     if (!c) {
         naoDisponivel(tag);
@@ -967,13 +1035,13 @@ void TForm1::MenuAjuda(int tag)
     } else if (tag == 51) {
         if (!Registo().TemJanela(QStringLiteral("ProcurarActualizacao")))
             naoDisponivel(tag, QStringLiteral("Tag: "));
-        else if (Registo().MostrarJanela(QStringLiteral("ProcurarActualizacao")) == -1)
+        else if (Registo().MostrarJanela(QStringLiteral("ProcurarActualizacao"), this) == -1)
             close();
     } else if (tag == 52) {
         if (!Registo().TemJanela(QStringLiteral("AcessoRemoto")))
             naoDisponivel(tag, QStringLiteral("Tag: "));
         else
-            Registo().MostrarJanela(QStringLiteral("AcessoRemoto"));
+            Registo().MostrarJanela(QStringLiteral("AcessoRemoto"), this);
     } else if (tag == 81) {
         if (MAIN_TOOLBAR->isHidden()) {
             MessageBeep(0);

@@ -1,7 +1,9 @@
 #pragma once
 // The main window: the pages with their frames, the menus, the toolbar, the side panel of command
 // groups and the status bar, the company session (company, year, period), the journal options and
-// the dispatcher every command goes through. One instance, Form1.
+// the dispatcher every command goes through. One instance, Form1. A page's frame is made the
+// first time the page is asked for, and the tool windows the first time they are opened
+// (core/app/janelas.h): start-up builds the login page only.
 //
 // Its menus, toolbar and side panel are built from the commands each subsystem registers
 // (comandos.h), and the dispatcher runs them by id. Frames and tool windows that live outside the
@@ -91,12 +93,25 @@ public:
     // The login and the companies frame show the menus: the toolbar dock, the side panel (as the
     // options say) and the side panel's status item.
     void MostrarMenus();
+    // Makes the menus, the toolbar and the side panel, hidden, when they are not made yet: the
+    // login page shows none of them, so start-up leaves them to the login, the first command or
+    // whatever first needs them. Until then their widgets below are null.
+    void ConstruirMenus();
 
     // --- pages
     int PaginaActual() const;
     void SetPagina(int pagina);
     static int TagDaFolha(int pagina);
-    TFramePagina *Frame(int pagina) const;
+    // The page's frame, made now when the page had none yet.
+    TFramePagina *Frame(int pagina);
+    // The page's frame if it was made, else null.
+    TFramePagina *FrameFeito(int pagina) const { return frames_.value(pagina); }
+    TFramePagina *FrameLogin() { return Frame(PagLogin); }
+    TFramePagina *FrameFirmas() { return Frame(PagFirmas); }
+    TFramePagina *FrameLancamentos() { return Frame(PagLancamentos); }
+    TFramePagina *FramePlanos() { return Frame(PagPlanos); }
+    TFramePagina *FrameTabelas() { return Frame(PagTabelas); }
+    TFramePagina *FrameBancos() { return Frame(PagBancos); }
     int LarguraPainel() const;
     void SetLarguraPainel(int largura);
     // The radio group of a tag (111, 112, ..., 10), or null.
@@ -108,41 +123,38 @@ public:
 
     // --- widgets
     QWidget *MAIN_TOOLBAR;
-    QMenuBar *MenuPrincipal;
-    QToolBar *barraIcones;
-    QToolButton *botaoFirma;
-    QToolButton *botaoAno;
-    QToolButton *botaoPeriodo;
-    RotuloReduzido *rotuloFirma;   // the current company's name
-    QMenu *menuProgramador;
-    QMenu *MenuTemas;
-    QMenu *MenuConfigurarMapas;
-    QAction *VerMenuLateral;
-    QAction *VerBarrasFerramentas;
-    QAction *VerAbasSuperiores;
+    // Made by ConstruirMenus().
+    QMenuBar *MenuPrincipal = nullptr;
+    QToolBar *barraIcones = nullptr;
+    QToolButton *botaoFirma = nullptr;
+    QToolButton *botaoAno = nullptr;
+    QToolButton *botaoPeriodo = nullptr;
+    RotuloReduzido *rotuloFirma = nullptr;   // the current company's name
+    QMenu *menuProgramador = nullptr;
+    QMenu *MenuTemas = nullptr;
+    QMenu *MenuConfigurarMapas = nullptr;
+    QAction *VerMenuLateral = nullptr;
+    QAction *VerBarrasFerramentas = nullptr;
+    QAction *VerAbasSuperiores = nullptr;
     QSplitter *MAIN_SPLITTER;
-    QWidget *MAIN_DockPanel;
-    QLabel *MAIN_DockCaption;
-    QStackedWidget *MAIN_Notebook;
-    OutlookBar *MAIN_Outlook;
+    // Made by ConstruirMenus().
+    QWidget *MAIN_DockPanel = nullptr;
+    QLabel *MAIN_DockCaption = nullptr;
+    QStackedWidget *MAIN_Notebook = nullptr;
+    OutlookBar *MAIN_Outlook = nullptr;
+    RadioMenu *grupoLancamentos = nullptr, *grupoPlanos = nullptr, *grupoTabelas = nullptr,
+              *grupoFirmas = nullptr;
+    RadioMenu *grupoTabelasGenericas = nullptr, *grupoTabelasMapasGerais = nullptr, *grupoTabelasIES = nullptr;
+    RadioMenu *grupoMapasGerais = nullptr, *grupoMapasPrincipais = nullptr, *grupoDeclaracoesAnuais = nullptr;
+    RadioMenu *grupoCopiasManutencao = nullptr, *grupoAcessos = nullptr, *grupoExportacao = nullptr,
+              *grupoImportacao = nullptr;
     QStackedWidget *MAIN_PAGE;
-    RadioMenu *grupoLancamentos, *grupoPlanos, *grupoTabelas, *grupoFirmas;
-    RadioMenu *grupoTabelasGenericas, *grupoTabelasMapasGerais, *grupoTabelasIES;
-    RadioMenu *grupoMapasGerais, *grupoMapasPrincipais, *grupoDeclaracoesAnuais;
-    RadioMenu *grupoCopiasManutencao, *grupoAcessos, *grupoExportacao, *grupoImportacao;
     QToolButton *estadoRede;
     QToolButton *estadoMenuLateral;
     QToolButton *estadoEcraInteiro;
     QToolButton *estadoUtilizador;
     QToolButton *estadoData;
     QLabel *Swatches[3];
-
-    TFramePagina *FrameLogin = nullptr;
-    TFramePagina *FrameFirmas = nullptr;
-    TFramePagina *FrameLancamentos = nullptr;
-    TFramePagina *FramePlanos = nullptr;
-    TFramePagina *FrameTabelas = nullptr;
-    TFramePagina *FrameBancos = nullptr;
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -158,15 +170,20 @@ private:
     void criarPainelLateral();
     void criarPaginas();
     void criarStatus();
+    // The skin's part that the menus and the side panel show, once they are made.
+    void temaDosMenus();
     QAction *accaoAjuda(QMenu *menu, const QString &texto, int tag, const QString &icone = QString());
     RadioMenu *grupo(QWidget *pagina, int tag, const QString &caption);
-    TFramePagina *frame(const QString &nome, int pagina, const QString &titulo, const QString &icone);
+    // What the window has told its frames so far, told again to each frame as it is made.
+    void prepararFrame(int pagina, TFramePagina &f);
+    // The page's sheet in its scroll area, made in its place of MAIN_PAGE when first asked for.
+    QWidget *criarFolha(int pagina);
     void lerOpcoesLancamentos();
 
     // Dispatcher pieces.
     bool exigeFirma(const Comando &c) const;
     void semFirma(int tag);
-    void naoDisponivel(int tag, const QString &prefixo = QStringLiteral("Opcao: "));
+    void naoDisponivel(int tag, const QString &prefixo = QStringLiteral("Opção: "));
     void escolherGrupo(int grupo);
     void limparGrupos(std::initializer_list<RadioMenu *> grupos);
     void construirMenu(QMenu *menu, const QString &lugar);
@@ -180,8 +197,16 @@ private:
     QHash<int, TFramePagina *> frames_;
     QHash<int, RadioMenu *> grupos_;
     QList<QWidget *> paginasNotebook_;
-    QList<QWidget *> folhas_;   // the pages' sheets, each inside its scroll area in MAIN_PAGE
+    QList<QWidget *> folhas_;   // the pages' sheets made so far, each inside its scroll area in MAIN_PAGE
     SessaoFirma sessao_;
+    bool menusFeitos_ = false;
+    // The view options last applied (the menus' ticks once they are made).
+    bool menuLateral_ = true;
+    bool barraFerramentas_ = true;
+    bool abasVisiveis_ = true;
+    bool temaAplicado_ = false;
+    QColor corFixas_;
+    bool iconesAbas_ = false;
     bool mostrado_ = false;
     int paginaAnterior_ = -1;
 };

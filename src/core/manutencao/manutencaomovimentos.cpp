@@ -20,22 +20,22 @@ QStringList ManutencaoMovimentos::verificar(const Parametros &p, bool apagar, co
     if (!apagar && !p.mover && !p.renumerar)
         r << QStringLiteral(" * Não está nenhuma opção seleccionada para executar");
     if (p.numIni == 0 || p.numFim == 0)
-        r << QStringLiteral(" * Os números internos de inicio e fim não estão correctos");
+        r << QStringLiteral(" * Os números internos de início e fim não estão correctos");
     if (p.numFim < p.numIni)
-        r << QStringLiteral(" * O número interno de inicio é maior que o de fim");
+        r << QStringLiteral(" * O número interno de início é maior que o de fim");
     if (!apagar) {
         if (p.mover && p.novoMes == p.mes)
             r << QStringLiteral(" * O mês de origem e o mês de destino são iguais");
         if (p.renumerar && p.novoNumero == p.numIni)
-            r << QStringLiteral(" * Os numeros internos de inicio e destino são iguais");
+            r << QStringLiteral(" * Os números internos de início e destino são iguais");
         if (p.renumerar && !p.mover && p.novoNumero <= p.numFim)
-            r << QStringLiteral(" * Os novos numeros internos entram em conflito com os originais");
+            r << QStringLiteral(" * Os novos números internos entram em conflito com os originais");
         if (p.renumerar && p.novoNumero == 0)
-            r << QStringLiteral(" * O numero interno de destino é inválido");
+            r << QStringLiteral(" * O número interno de destino é inválido");
         if (r.isEmpty() && conflito) {
             const Destino d = destino(p);
             if (conflito(d.mes, d.de, d.ate))
-                r << QStringLiteral(" * Os numeros de destino entram em conflito com numeros existentes");
+                r << QStringLiteral(" * Os números de destino entram em conflito com números existentes");
         }
     }
     return r;

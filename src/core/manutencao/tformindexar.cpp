@@ -23,8 +23,6 @@
 
 #include <optional>
 
-TFormIndexar *FormIndexar = nullptr;
-
 namespace {
 
 // The common file held alike, for the repair or compaction that include it; opened shared again

@@ -47,5 +47,3 @@ protected:
 private:
     void activar(bool activo);
 };
-
-extern TFormIndexar *FormIndexar;

@@ -4,8 +4,6 @@
 #include "core/firmas/anotransportado.h"
 #include "platform/ui/notesmemo.h"
 
-TFormManuApagarMov *FormManuApagarMov = nullptr;
-
 TFormManuApagarMov::TFormManuApagarMov(QWidget *parent)
     : TJanelaManutencao(QStringLiteral("FormManuApagarMov"), QStringLiteral("Apagar movimentos"), parent)
 {
@@ -14,7 +12,7 @@ TFormManuApagarMov::TFormManuApagarMov(QWidget *parent)
 void TFormManuApagarMov::btnGravarClick()
 {
     MemoNotas->clear();
-    MemoNotas->addLine(QStringLiteral("Verificação e validação de parametros ..."));
+    MemoNotas->addLine(QStringLiteral("Verificação e validação de parâmetros ..."));
     const ManutencaoMovimentos::Parametros p = intervalo();
     if (!validar(ManutencaoMovimentos::verificar(p, true, {})))
         return;

@@ -9,5 +9,3 @@ public:
     explicit TFormManuApagarMov(QWidget *parent = nullptr);
     void btnGravarClick() override;
 };
-
-extern TFormManuApagarMov *FormManuApagarMov;

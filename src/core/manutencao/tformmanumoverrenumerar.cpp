@@ -10,8 +10,6 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-TFormManuMoverRenumerar *FormManuMoverRenumerar = nullptr;
-
 namespace {
 
 // An option: its check box and, in its group, the labelled spin edit it enables.
@@ -69,7 +67,7 @@ void TFormManuMoverRenumerar::CheckBoxRenumerarClick()
 void TFormManuMoverRenumerar::btnGravarClick()
 {
     MemoNotas->clear();
-    MemoNotas->addLine(QStringLiteral("Verificação e validação de parametros ..."));
+    MemoNotas->addLine(QStringLiteral("Verificação e validação de parâmetros ..."));
     ManutencaoMovimentos::Parametros p = intervalo();
     p.mover = CheckBoxMover->isChecked();
     p.novoMes = SpinEditNovoMes->value();

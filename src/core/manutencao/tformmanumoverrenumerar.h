@@ -23,5 +23,3 @@ public:
     void CheckBoxRenumerarClick();
     void btnGravarClick() override;
 };
-
-extern TFormManuMoverRenumerar *FormManuMoverRenumerar;

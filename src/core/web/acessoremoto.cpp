@@ -10,8 +10,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TAcessoRemoto *AcessoRemoto = nullptr;
-
 QString ChaveAcessoRemoto(int tag)
 {
     return tag == 2 ? QStringLiteral("Programa de acesso remoto 2") : QStringLiteral("Programa de acesso remoto");

@@ -23,5 +23,3 @@ public:
 
     void BtnExecClick(int tag);
 };
-
-extern TAcessoRemoto *AcessoRemoto;

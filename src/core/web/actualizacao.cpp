@@ -41,7 +41,7 @@ QString TextoErroActualizacao(int codigo, const QString &endereco)
     case ActualizacaoSemEndereco:
         return QStringLiteral("O endereço do servidor de actualizações não está configurado.");
     case 903:
-        return QStringLiteral("Não foi possível encontrar o ficheiro INI de controle.") + Tente;
+        return QStringLiteral("Não foi possível encontrar o ficheiro INI de controlo.") + Tente;
     case 904:
         return QStringLiteral("Não existe nenhuma versão nova neste momento.");
     case descarga::NaoCorresponde:

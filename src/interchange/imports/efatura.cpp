@@ -163,7 +163,7 @@ static QList<LinhaEFatura> lerEFatura(const QString &texto, bool formato2023)
         if (campo(10).compare(QLatin1String("X"), Qt::CaseInsensitive) == 0)
             e.registadoPor = QStringLiteral("Comerciante");
         else if (campo(11).compare(QLatin1String("X"), Qt::CaseInsensitive) == 0)
-            e.registadoPor = QStringLiteral("Comsumidor");
+            e.registadoPor = QStringLiteral("Consumidor");
         r << e;
     }
     return r;

@@ -26,5 +26,3 @@ public:
     // Writes the file; false when refused or failed (said in a box).
     bool GravarFicheiroMov();
 };
-
-inline TFormExportarMov *FormExportarMov = nullptr;

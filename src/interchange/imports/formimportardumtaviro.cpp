@@ -139,7 +139,7 @@ TFormImportarDumtaviro::TFormImportarDumtaviro(QWidget *parent)
     auto *docs = new QWidget(this);
     auto *ld = new QVBoxLayout(docs);
     auto *g = new QGridLayout;
-    const QStringList tipos{QStringLiteral("Faturas"), QStringLiteral("Faturas-Recibo"), QStringLiteral("Faturas Simplificadas"),
+    const QStringList tipos{QStringLiteral("Facturas"), QStringLiteral("Facturas-Recibo"), QStringLiteral("Facturas Simplificadas"),
                             QStringLiteral("Recibos"), QStringLiteral("Notas de Crédito")};
     const QList<QLineEdit *> descritivos{EditDesFat, EditDesVD, EditDesVB, EditDesRec, EditDesNC};
     const QList<QWidget *> prefixos{EditPreFat, EditPreVD, nullptr, EditPreRec, EditPreNC};

@@ -55,5 +55,3 @@ private:
 
     QList<QPushButton *> botoesSair_;
 };
-
-inline TFormImportarDumtaviro *FormImportarDumtaviro = nullptr;

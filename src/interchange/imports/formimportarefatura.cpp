@@ -101,7 +101,7 @@ TFormImportarEFatura::TFormImportarEFatura(QWidget *parent)
     MemoFicheiro->setLineWrapMode(QPlainTextEdit::NoWrap);
     Paginas->addTab(MemoFicheiro, QStringLiteral("Ficheiro do E-Fatura"));
 
-    Modelo->setHorizontalHeaderLabels({QStringLiteral("Setor"), QStringLiteral("NIF"), QStringLiteral("Comerciante"),
+    Modelo->setHorizontalHeaderLabels({QStringLiteral("Sector"), QStringLiteral("NIF"), QStringLiteral("Comerciante"),
                                        QStringLiteral("Tipo"), QStringLiteral("Situação"), QStringLiteral("Nº do documento"),
                                        QStringLiteral("Código"), QStringLiteral("Data"), QStringLiteral("IVA"),
                                        QStringLiteral("Total"), QStringLiteral("Incidência"), QStringLiteral("Registado por")});
@@ -170,9 +170,9 @@ TFormImportarEFatura::TFormImportarEFatura(QWidget *parent)
     lc->addWidget(grupo(QStringLiteral(" Devoluções de Compras "),
                         {{QStringLiteral("Normal"), EditDevNor}, {QStringLiteral("Isento"), EditDevIse}}),
                   3, 3, 3, 1);
-    lc->addWidget(grupo(QStringLiteral(" Descritivos "), {{QStringLiteral("Faturas"), EditDesFT},
-                                                         {QStringLiteral("Faturas-Recibo"), EditDesFR},
-                                                         {QStringLiteral("Faturas Simplificadas"), EditDesFS},
+    lc->addWidget(grupo(QStringLiteral(" Descritivos "), {{QStringLiteral("Facturas"), EditDesFT},
+                                                         {QStringLiteral("Facturas-Recibo"), EditDesFR},
+                                                         {QStringLiteral("Facturas Simplificadas"), EditDesFS},
                                                          {QStringLiteral("Notas de Débito"), EditDesND},
                                                          {QStringLiteral("Notas de Crédito"), EditDesNC}}),
                   0, 4, 6, 1);

@@ -69,5 +69,3 @@ private:
     QByteArray bytes_;
     QList<importacao::LinhaEFatura> linhas_;
 };
-
-inline TFormImportarEFatura *FormImportarEFatura = nullptr;

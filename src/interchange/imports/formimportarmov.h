@@ -24,5 +24,3 @@ public:
     // Reads and imports the file; false when declined, refused or failed (said in a box).
     bool LerFicheiroMov();
 };
-
-inline TFormImportarMov *FormImportarMov = nullptr;

@@ -25,5 +25,3 @@ public:
     // Reads and imports the listing; false when refused, declined or failed (said in a box).
     bool LerFicheiroAP();
 };
-
-inline TFormImportarMovAP *FormImportarMovAP = nullptr;

@@ -73,17 +73,9 @@ EditConta::EditConta(QWidget *parent)
 
 void EditConta::escolher()
 {
-    TFormLancamentosSelConta *p = FormLancamentosSelConta;
-    if (!p)
-        return;
-    p->SetPagina(TFormLancamentosSelConta::PagGeral);
-    p->Codigo = text();
-    const bool novaConta = p->btnNovaContaGer->isEnabled();
-    p->btnNovaContaGer->setEnabled(false);
-    p->exec();
-    p->btnNovaContaGer->setEnabled(novaConta);
-    if (p->Codigo != text())
-        setText(p->Codigo);
+    const EscolhaConta e = EscolherConta(this, {.texto = text(), .novaConta = false});
+    if (e.escolheu)
+        setText(e.codigo);
 }
 
 void PreencherDiarios(QComboBox *combo)

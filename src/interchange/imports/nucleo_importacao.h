@@ -151,7 +151,7 @@ QByteArray Sha256(const QByteArray &bytes);
 Resultado<ResumoImportacao> Executar(TDatabase &db, const PlanoImportacao &plano, const ContextoImportacao &ctx);
 
 // The log's first line and its closing lines.
-inline const QString InicioRegisto = QStringLiteral("Inicio da importação de movimentos ...");
+inline const QString InicioRegisto = QStringLiteral("Início da importação de movimentos ...");
 QStringList FimRegisto(const PlanoImportacao &plano, const ResumoImportacao &r);
 
 } // namespace importacao

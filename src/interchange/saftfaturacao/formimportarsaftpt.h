@@ -119,5 +119,3 @@ private:
     std::vector<std::unique_ptr<TElementNode>> nos_;
     bool aConstruirArvore_ = false;
 };
-
-inline TFormImportarSaftPT *FormImportarSaftPT = nullptr;

@@ -85,15 +85,15 @@ TPaginaContasSaft::TPaginaContasSaft(QWidget *parent)
     l->addWidget(grupo(QStringLiteral(" Prestações de serviços "), {{red, EditSerRed}, {inter, EditSerInt}, {nor, EditSerNor},
                                                                    {ise, EditSerIse}, {cee, EditSerCEE}, {outros, EditSerOut}}),
                  1, 1);
-    l->addWidget(grupo(QStringLiteral(" Descritivos "), {{QStringLiteral("Faturas"), EditDesFat},
-                                                        {QStringLiteral("Faturas-Recibo"), EditDesVD},
-                                                        {QStringLiteral("Faturas Simplificadas"), EditDesVB},
+    l->addWidget(grupo(QStringLiteral(" Descritivos "), {{QStringLiteral("Facturas"), EditDesFat},
+                                                        {QStringLiteral("Facturas-Recibo"), EditDesVD},
+                                                        {QStringLiteral("Facturas Simplificadas"), EditDesVB},
                                                         {QStringLiteral("Recibos"), EditDesRec},
                                                         {QStringLiteral("Notas de Crédito"), EditDesNC},
                                                         {QStringLiteral("Notas de Débito"), EditDesND}}),
                  0, 2);
     l->addWidget(grupo(QStringLiteral(" Prefixo da conta do cliente "),
-                       {{QStringLiteral("Faturas (PT)"), EditPreFat}, {QStringLiteral("Faturas-Recibo"), EditPreVD},
+                       {{QStringLiteral("Facturas (PT)"), EditPreFat}, {QStringLiteral("Facturas-Recibo"), EditPreVD},
                         {QStringLiteral("Recibos (PT)"), EditPreRec}, {QStringLiteral("Notas de Crédito"), EditPreNC},
                         {QStringLiteral("Clientes da CEE"), EditPreCEE}, {QStringLiteral("Outros países"), EditPreOut}}),
                  1, 2);

@@ -191,7 +191,7 @@ void SaftInvoicingPlanner::documento(const Fatura &f)
     if (documentoSaltado(f)) {
         saltar(QStringLiteral(" - Documento %1 não importado: %2").arg(f.invoiceNo,
                f.invoiceStatus == QLatin1String("A") ? QStringLiteral("anulado (Status = A)")
-                                                     : QStringLiteral("faturado noutro documento (Status = F)")));
+                                                     : QStringLiteral("facturado noutro documento (Status = F)")));
         return;
     }
     const auto tipo = TipoDocumentoDe(f.invoiceType);

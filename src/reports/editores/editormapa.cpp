@@ -617,7 +617,7 @@ void TEditorMapa::escolherConta(int tag)
     DataMemo *memo = Memos[i];
     const bool tratado = d_.botoesEscolher.contains(tag);
     const QString linhaDoCursor = memo->textCursor().block().text();
-    const QString codigo = EscolherContaParaMapa(tratado ? linhaDoCursor : QString());
+    const QString codigo = EscolherContaParaMapa(this, tratado ? linhaDoCursor : QString());
     if (codigo.isEmpty())
         return;
     try {
@@ -672,7 +672,7 @@ void TEditorMapa::BtnClick(int tag)
         // The statement may read the line being typed only once it is saved.
         if (emEdicao() && !Gravar())
             break;
-        Registo().MostrarJanela(d_.janelaMapa);
+        Registo().MostrarJanela(d_.janelaMapa, this);
         if (lista_ && lista_->active() && !emEdicao())
             lista_->refresh();
         break;

@@ -27,10 +27,11 @@ class TTable;
 // data module's handler) keeps the row in edit with what was typed in `colunas`.
 bool PostarNaTransaccao(TTable &tabela, const QStringList &colunas, QWidget *dono);
 
-// The general-chart picker the editors add codes with: shown on `codigo` (the caret's line, or
-// empty), it returns the code chosen, or empty. The picker is the journal's, a layer above, so the
-// program installs it; with none installed the buttons do nothing.
-inline std::function<QString(const QString &codigo)> EscolherContaParaMapa;
+// The general-chart picker the editors add codes with: shown for the editor `quem` on `codigo`
+// (the caret's line, or empty), any kind of account, it returns the text it closed with (`codigo`
+// when nothing was chosen). The picker is the journal's, a layer above, so the program installs
+// it; with none installed the buttons do nothing.
+inline std::function<QString(QWidget *quem, const QString &codigo)> EscolherContaParaMapa;
 
 // The handlers of each member keep their own names; they all act on the editor they are called on.
 #define CALV_EDITOR_MAPA_HANDLERS(M)                                                                \

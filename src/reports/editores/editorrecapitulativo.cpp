@@ -63,11 +63,11 @@ TEditorRecapitulativo::TEditorRecapitulativo(QWidget *parent)
     auto *lados = new QHBoxLayout;
     lados->setSpacing(8);
     lados->addWidget(lado(QStringLiteral("Clientes"),
-                          QStringLiteral("Introduza o inicio do descritivo usado nos movimentos de clientes que identifique "
+                          QStringLiteral("Introduza o início do descritivo usado nos movimentos de clientes que identifique "
                                          "os tipos de documentos a incluir no mapa recapitulativo."),
                           memoDescricoesClientes, CheckBoxRecapCli, memoDiariosClientes));
     lados->addWidget(lado(QStringLiteral("Fornecedores"),
-                          QStringLiteral("Introduza o inicio do descritivo usado nos movimentos de fornecedores que "
+                          QStringLiteral("Introduza o início do descritivo usado nos movimentos de fornecedores que "
                                          "identifique os tipos de documentos a incluir no mapa recapitulativo."),
                           memoDescricoesFornecedores, CheckBoxRecapFor, memoDiariosFornecedores));
     raiz->addLayout(lados, 1);
@@ -233,7 +233,7 @@ void TEditorRecapitulativo::btnTabRecapClick(int tag)
     case 4:
         if (emEdicao() && !Gravar())
             break;
-        Registo().MostrarJanela(QStringLiteral("FormMapaRecapitulativo"));
+        Registo().MostrarJanela(QStringLiteral("FormMapaRecapitulativo"), this);
         break;
     default:
         break;

@@ -14,7 +14,7 @@
 class TDataSet;
 namespace report { class Report; class PreparedReport; }
 
-// "Editar Mapa" and "Mostar Resultados" of the report-style popup. They count only in developer
+// "Editar Mapa" and "Mostrar Resultados" of the report-style popup. They count only in developer
 // mode, where the popup shows them; ticking one unticks the other.
 class TInterruptoresMapas {
 public:

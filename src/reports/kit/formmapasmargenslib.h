@@ -27,5 +27,3 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
 };
-
-inline TFormMapasMargensLIB *FormMapasMargensLIB = nullptr;

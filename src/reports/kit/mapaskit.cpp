@@ -147,7 +147,7 @@ bool PrepararMapa(ImpressaoMapa &mapa, const QString &modelo, const OpcoesPrepar
     using report::quotedLiteral;
     report::ReportVariables &v = r.variables;
     v.clear();
-    v.addCategory(QStringLiteral(" Variaveis do Programa"));
+    v.addCategory(QStringLiteral(" Variáveis do Programa"));
     v.set(QStringLiteral("Pasta do utilizador"), quotedLiteral(AppID->DataDir));
     v.set(QStringLiteral("Pasta do sistema"), quotedLiteral(AppID->SystemDir));
     v.set(QStringLiteral("Data de Trabalho"), quotedLiteral(AppID->DataTrabalho.date().toString(QStringLiteral("dd/MM/yyyy"))));

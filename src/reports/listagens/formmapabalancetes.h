@@ -31,5 +31,3 @@ public:
     void FormClose() override;
 
 };
-
-inline TFormMapaBalancetes *FormMapaBalancetes = nullptr;

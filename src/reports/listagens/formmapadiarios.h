@@ -43,5 +43,3 @@ public:
 private:
     void repor();
 };
-
-inline TFormMapaDiarios *FormMapaDiarios = nullptr;

@@ -54,7 +54,7 @@ TFormMapaExploracao::TFormMapaExploracao(QWidget *parent)
         "1. As contas 31 (ou 61), 62 a 67, e 71 a 77 são usadas para os <I>Resultados Operacionais</I>.<br>"
         "2. As contas 68 e 78 são usadas para os <I>Resultados Financeiros</I>.<br>"
         "3. As contas 69 e 79 são usadas para os <I>Resultados Extraordinários</I>.<br><br>NOTA:<br>"
-        "Não são considerados valores já lançados nas contas de Resultados, nem valores a inputar à conta 86."), this);
+        "Não são considerados valores já lançados nas contas de Resultados, nem valores a imputar à conta 86."), this);
     nota->setTextFormat(Qt::RichText);
     nota->setWordWrap(true);
     auto *opcoes = new QGroupBox(QStringLiteral(" Opções "), this);

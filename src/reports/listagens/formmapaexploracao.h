@@ -23,5 +23,3 @@ public:
     void CheckBoxContaClick(QCheckBox *caixa);
     void BtnImprimirClick() override;
 };
-
-inline TFormMapaExploracao *FormMapaExploracao = nullptr;

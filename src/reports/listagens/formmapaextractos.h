@@ -27,5 +27,3 @@ public:
     void BtnImprimirClick() override;
     void FormClose() override;
 };
-
-inline TFormMapaExtractos *FormMapaExtractos = nullptr;

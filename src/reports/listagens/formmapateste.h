@@ -27,5 +27,3 @@ public:
     void FormShow() override;
     void BtnImprimirClick() override;
 };
-
-inline TFormMapaTeste *FormMapaTeste = nullptr;

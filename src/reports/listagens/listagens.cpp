@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <optional>
+
 TPlanoListagem PlanoListagem(int item)
 {
     switch (item) {
@@ -114,12 +116,6 @@ QStringList parametrosDoMestre(TQuery &q, const TPedidoListagem &pedido)
     return campos;
 }
 
-void fecharEspera()
-{
-    if (FormACalcular && FormACalcular->isVisible())
-        FormACalcular->close();
-}
-
 void desligarDetalhe(TTable *detalhe)
 {
     if (detalhe)
@@ -141,10 +137,9 @@ bool ImprimirListagem(ImpressaoMapa &mapa, const TPedidoListagem &pedido)
         return false;
 
     TQuery *q = pedido.query ? pedido.query : DM->QueryMapas;
-    if (pedido.esperar && FormACalcular) {
-        FormACalcular->show();
-        QApplication::processEvents();
-    }
+    std::optional<EsperaACalcular> espera;
+    if (pedido.esperar)
+        espera.emplace(nullptr);
     try {
         if (q->active())
             q->close();
@@ -157,7 +152,7 @@ bool ImprimirListagem(ImpressaoMapa &mapa, const TPedidoListagem &pedido)
         q->setMasterSource(campos.isEmpty() ? nullptr : pedido.mestre, campos.join(QLatin1Char(';')));
         q->open();
     } catch (const EDatabaseError &e) {
-        fecharEspera();
+        espera.reset();
         q->close();
         q->setMasterSource(nullptr, QString());
         MsgDlg(QStringLiteral("Não foi possível obter os dados do mapa do ficheiro \"%1\".\r\n\r\n%2")
@@ -165,7 +160,7 @@ bool ImprimirListagem(ImpressaoMapa &mapa, const TPedidoListagem &pedido)
                mtError, mbOK);
         return false;
     }
-    fecharEspera();
+    espera.reset();
 
     if (pedido.detalhe)
         LigarMasterDetail(pedido.detalhe, q, QStringLiteral("Conta"));

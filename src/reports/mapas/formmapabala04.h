@@ -21,5 +21,3 @@ public:
 protected:
     TOpcoesA04 OpcoesA04() const override;
 };
-
-inline TFormMapaBalA04 *FormMapaBalA04 = nullptr;

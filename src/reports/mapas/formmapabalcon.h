@@ -7,5 +7,3 @@ class TFormMapaBalCon : public TFormMapaComTipo {
 public:
     explicit TFormMapaBalCon(QWidget *parent = nullptr);
 };
-
-inline TFormMapaBalCon *FormMapaBalCon = nullptr;

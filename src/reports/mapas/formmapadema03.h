@@ -7,5 +7,3 @@ class TFormMapaDemA03 : public TFormMapaCaixasIES {
 public:
     explicit TFormMapaDemA03(QWidget *parent = nullptr) : TFormMapaCaixasIES(TMapaOficial::DemA03, parent) {}
 };
-
-inline TFormMapaDemA03 *FormMapaDemA03 = nullptr;

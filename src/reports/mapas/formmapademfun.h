@@ -7,5 +7,3 @@ class TFormMapaDemFun : public TFormMapaComTipo {
 public:
     explicit TFormMapaDemFun(QWidget *parent = nullptr);
 };
-
-inline TFormMapaDemFun *FormMapaDemFun = nullptr;

@@ -7,5 +7,3 @@ class TFormMapaDemI05 : public TFormMapaCaixasIES {
 public:
     explicit TFormMapaDemI05(QWidget *parent = nullptr) : TFormMapaCaixasIES(TMapaOficial::DemI05, parent) {}
 };
-
-inline TFormMapaDemI05 *FormMapaDemI05 = nullptr;

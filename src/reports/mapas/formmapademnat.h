@@ -7,5 +7,3 @@ class TFormMapaDemNat : public TFormMapaComTipo {
 public:
     explicit TFormMapaDemNat(QWidget *parent = nullptr);
 };
-
-inline TFormMapaDemNat *FormMapaDemNat = nullptr;

@@ -7,5 +7,3 @@ class TFormMapaFluxos : public TFormMapaLinhas {
 public:
     explicit TFormMapaFluxos(QWidget *parent = nullptr) : TFormMapaLinhas(TMapaOficial::Fluxos, parent) {}
 };
-
-inline TFormMapaFluxos *FormMapaFluxos = nullptr;

@@ -19,9 +19,9 @@ constexpr int Fim[3] = {14, 14, 12};
 TFormMapaIvaAno::TFormMapaIvaAno(QWidget *parent)
     : TFormMapaOficial(TMapaOficial::IvaAno, parent)
 {
-    auto *g = new QGroupBox(QStringLiteral(" Meses a incluir para o calculo da Declaração "), this);
+    auto *g = new QGroupBox(QStringLiteral(" Meses a incluir para o cálculo da Declaração "), this);
     auto *l = new QGridLayout(g);
-    const QString rotulos[3] = {QStringLiteral("Meses para o calculo normal de Declaração:   De"),
+    const QString rotulos[3] = {QStringLiteral("Meses para o cálculo normal de Declaração:   De"),
                                 QStringLiteral("Meses para Activo Imobilizado (Operações Activas):   De"),
                                 QStringLiteral("Meses para Activo Imobilizado (Operações Passivas):   De")};
     for (int i = 0; i < 3; ++i) {

@@ -19,5 +19,3 @@ public:
     void FormShow() override;
     void BtnImprimirClick() override;
 };
-
-inline TFormMapaIvaAno *FormMapaIvaAno = nullptr;

@@ -23,7 +23,7 @@ TFormMapaIvaMes::TFormMapaIvaMes(QWidget *parent)
     CheckBoxQuadro06A->setObjectName(QStringLiteral("CheckBoxQuadro06A"));
     auto *periodo = new QGroupBox(this);
     auto *lp = new QHBoxLayout(periodo);
-    auto *rotulo = new QLabel(QStringLiteral("&Periodo referente à Declaração do IVA"), periodo);
+    auto *rotulo = new QLabel(QStringLiteral("&Período referente à Declaração do IVA"), periodo);
     rotulo->setBuddy(ComboBoxMes);
     lp->addWidget(rotulo);
     lp->addWidget(ComboBoxMes);

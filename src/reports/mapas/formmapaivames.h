@@ -16,5 +16,3 @@ public:
     void FormShow() override;
     void BtnImprimirClick() override;
 };
-
-inline TFormMapaIvaMes *FormMapaIvaMes = nullptr;

@@ -80,7 +80,7 @@ TFormMapaOficial::TFormMapaOficial(TMapaOficial mapa, QWidget *parent)
         spinMesFim = new QSpinBox(GroupBoxMes);
         spinMesFim->setObjectName(QStringLiteral("spinMesFim"));
         spinMesFim->setRange(0, 14);
-        auto *rotulo = new QLabel(QStringLiteral("Mês de referência para o calculo do mapa:"), GroupBoxMes);
+        auto *rotulo = new QLabel(QStringLiteral("Mês de referência para o cálculo do mapa:"), GroupBoxMes);
         rotulo->setBuddy(spinMesFim);
         auto *lm = new QHBoxLayout(GroupBoxMes);
         lm->addWidget(rotulo);

@@ -35,5 +35,3 @@ public:
 private:
     TListasRecapitulativo listas_;
 };
-
-inline TFormMapaRecapitulativo *FormMapaRecapitulativo = nullptr;

@@ -5,7 +5,6 @@
 #include "core/app/registo.h"
 #include "core/app/tapp.h"
 #include "core/data/dmfixture.h"
-#include "core/dialogs/formavisored.h"
 #include "core/mainwindow/tform1.h"
 #include "platform/report/reportexport.h"
 #include "platform/sys/desktopseam.h"
@@ -110,11 +109,10 @@ private slots:
         Registo().Limpar();
         Registo().RegistarFrame(QStringLiteral("FrameBancos"), [](QWidget *pai) { return new TFrameBancos(pai); });
         APP = new TAPP();
-        FormAvisoRed = new TFormAvisoRed();
         new TForm1();
         QVERIFY(AbrirFirmaExemplo(*amb_, true));
         NomearFirma(QStringLiteral("Empresa de Exemplo, Lda."), QStringLiteral("999.999.990"));
-        f_ = dynamic_cast<TFrameBancos *>(Form1->FrameBancos);
+        f_ = dynamic_cast<TFrameBancos *>(Form1->FrameBancos());
         QVERIFY(f_);
         desktopseam::setHandler([this](const desktopseam::Request &r) {
             if (r.kind == desktopseam::Request::Beep)
@@ -139,7 +137,6 @@ private slots:
         desktopseam::setHandler({});
         VisorMapas = {};
         delete Form1;
-        delete FormAvisoRed;
         delete APP;
         APP = nullptr;
         amb_.reset();

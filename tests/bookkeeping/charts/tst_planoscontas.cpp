@@ -60,7 +60,7 @@ private slots:
         QTest::addColumn<QString>("mensagem");
         const QString primeiroGer = QStringLiteral("As contas da Contabilidade Geral não podem começar por \"0\" ou \"9\"");
         const QString anterior = QStringLiteral("A conta de nível anterior já é de movimento (Conta %1)");
-        const QString seguinte = QStringLiteral("Já existe uma conta de nivel seguinte acumuladora (Conta %1)");
+        const QString seguinte = QStringLiteral("Já existe uma conta de nível seguinte acumuladora (Conta %1)");
         const QString base = QStringLiteral("G 6 C; G 62 R; G 621 M; G 63 R; G 631 I; G 6311 I; G 72 R; "
                                             "A 91 R; A 911 M; C 01 R; C 011 I");
         QTest::newRow("vazio passa") << Plano::Geral << base << "M" << "" << true << "";
@@ -74,22 +74,22 @@ private slots:
                                           << "As contas da Contabilidade Analítica têm de começar por \"9\"";
         QTest::newRow("custo sem 0") << Plano::CentroCusto << base << "M" << "111" << true
                                       << "Os Centros de Custo têm de começar por \"0\"";
-        QTest::newRow("classe de 2") << Plano::Geral << base << "C" << "81" << true << "As contas de Classe têm de ter um digito";
+        QTest::newRow("classe de 2") << Plano::Geral << base << "C" << "81" << true << "As contas de Classe têm de ter um dígito";
         QTest::newRow("classe de 1") << Plano::Geral << base << "C" << "8" << true << "";
-        QTest::newRow("razao de 3") << Plano::Geral << base << "R" << "811" << true << "As contas de Razão têm de ter dois digitos";
+        QTest::newRow("razao de 3") << Plano::Geral << base << "R" << "811" << true << "As contas de Razão têm de ter dois dígitos";
         QTest::newRow("razao analitica de 1") << Plano::Analitico << base << "R" << "9" << true
-                                               << "As contas de Razão têm de ter dois digitos";
+                                               << "As contas de Razão têm de ter dois dígitos";
         QTest::newRow("intermedia de 2") << Plano::Geral << base << "I" << "81" << true
-                                          << "As contas Intermédias têm de ter mais de dois digitos";
+                                          << "As contas Intermédias têm de ter mais de dois dígitos";
         QTest::newRow("movimento de 2") << Plano::CentroCusto << base << "M" << "02" << true
-                                         << "As contas Movimentos têm de ter mais de dois digitos";
+                                         << "As contas Movimentos têm de ter mais de dois dígitos";
         QTest::newRow("movimento sob movimento") << Plano::Geral << base << "M" << "6211" << true << anterior.arg("621");
         QTest::newRow("intermedia sob movimento") << Plano::Geral << base << "I" << "62155" << true << anterior.arg("621");
         QTest::newRow("movimento sobre intermedia") << Plano::Geral << base << "M" << "631" << false << seguinte.arg("6311");
         QTest::newRow("movimento sob razao") << Plano::Geral << base << "M" << "6321" << true << "";
         QTest::newRow("analitica sob movimento") << Plano::Analitico << base << "M" << "9111" << true << anterior.arg("911");
         QTest::newRow("custo sobre intermedia") << Plano::CentroCusto << base << "M" << "01" << false
-                                                 << "As contas Movimentos têm de ter mais de dois digitos";
+                                                 << "As contas Movimentos têm de ter mais de dois dígitos";
         QTest::newRow("custo em intermedia") << Plano::CentroCusto << base << "M" << "0111" << true << "";
         // The ancestor look-up cuts long codes to 6 characters: the movement account 621 still holds.
         QTest::newRow("codigo longo sob movimento") << Plano::Geral << base << "M" << "62100000001" << true << anterior.arg("621");

@@ -11,9 +11,8 @@
 #include "bookkeeping/journal/lancamentosselconta.h"
 #include "bookkeeping/journal/mostrarjanela.h"
 #include "bookkeeping/tables/taxonomias.h"
+#include "core/app/janelas.h"
 #include "core/app/registo.h"
-#include "core/dialogs/formapagaritem.h"
-#include "core/dialogs/formavisored.h"
 #include "platform/db/db.h"
 #include "platform/report/preparedreport.h"
 #include "platform/ui/datagrid.h"
@@ -59,6 +58,13 @@ void abrirPedido(TQuery &q, const TPedidoListagem &p, const QString &pasta)
 
 class TstPlanosJanelas : public QObject {
     Q_OBJECT
+    // Owns the windows as the main window does: made on first use, the picker beside the editors.
+    std::unique_ptr<QWidget> dono_;
+    template <class T>
+    T &janela()
+    {
+        return Janelas::De(dono_.get()).Obter<T>();
+    }
 
     std::unique_ptr<AmbienteKit> amb_;
     QList<report::PreparedReport> mostrados_;
@@ -94,12 +100,7 @@ private slots:
         QVERIFY(amb_->abriu);
         QVERIFY(OpenComunTables());
         NomearFirma(QStringLiteral("Empresa de Exemplo, Lda."), QString());
-        FormPlanoGerInserir = new TFormPlanoGerInserir;
-        FormPlanoAnaInserir = new TFormPlanoAnaInserir;
-        FormPlanoCusInserir = new TFormPlanoCusInserir;
-        FormAvisoRed = new TFormAvisoRed;
-        FormApagarItem = new TFormApagarItem;
-        FormMapaPlanos = new TFormMapaPlanos;
+        dono_ = std::make_unique<QWidget>();
         mostrados_.clear();
         VisorMapas.preview = [this](report::Report &r, const report::PreparedReport &p, const TOpcoesVisor &) {
             mostrados_ << p;
@@ -111,15 +112,7 @@ private slots:
     }
     void cleanup()
     {
-        for (QWidget *w : std::initializer_list<QWidget *>{FormPlanoGerInserir, FormPlanoAnaInserir, FormPlanoCusInserir,
-                                                           FormAvisoRed, FormApagarItem, FormMapaPlanos})
-            delete w;
-        FormPlanoGerInserir = nullptr;
-        FormPlanoAnaInserir = nullptr;
-        FormPlanoCusInserir = nullptr;
-        FormAvisoRed = nullptr;
-        FormApagarItem = nullptr;
-        FormMapaPlanos = nullptr;
+        dono_.reset();
         Registo().Limpar();
         modalseam::setShowUnattended(false);
         amb_.reset();
@@ -144,7 +137,7 @@ private slots:
         QFETCH(QString, cus);
         QFETCH(QString, mensagem);
         QFETCH(QString, foco);
-        TFormPlanoGerInserir *e = FormPlanoGerInserir;
+        TFormPlanoGerInserir *e = &janela<TFormPlanoGerInserir>();
         DM->tbPlaGer->insert();
         DM->tbPlaGer->fieldByName("PlaTip").setAsString("M");
         QString focado;
@@ -180,7 +173,7 @@ private slots:
         QFETCH(int, resposta);
         QFETCH(bool, gravada);
         respostas(resposta);
-        TFormPlanoGerInserir *e = FormPlanoGerInserir;
+        TFormPlanoGerInserir *e = &janela<TFormPlanoGerInserir>();
         DM->tbPlaGer->insert();
         DM->tbPlaGer->fieldByName("PlaTip").setAsString("M");
         QString focado;
@@ -209,7 +202,7 @@ private slots:
     // A wrong code, then the pointer on "&Sair" and a click: closed, no structure message.
     void sairDepoisDeCodigoErrado()
     {
-        TFormPlanoGerInserir *e = FormPlanoGerInserir;
+        TFormPlanoGerInserir *e = &janela<TFormPlanoGerInserir>();
         DM->tbPlaGer->insert();
         DM->tbPlaGer->fieldByName("PlaTip").setAsString("M");
         bool aberto = true;
@@ -231,7 +224,7 @@ private slots:
     // Leaving the code box elsewhere runs the check and keeps the focus on the code.
     void codigoErradoSeguraFoco()
     {
-        TFormPlanoGerInserir *e = FormPlanoGerInserir;
+        TFormPlanoGerInserir *e = &janela<TFormPlanoGerInserir>();
         DM->tbPlaGer->insert();
         DM->tbPlaGer->fieldByName("PlaTip").setAsString("M");
         QString focado;
@@ -249,7 +242,7 @@ private slots:
     // The editor's save from the window: ancestors proposed, typed, created with the account.
     void gravarComAcumuladoras()
     {
-        TFormPlanoCusInserir *e = FormPlanoCusInserir;
+        TFormPlanoCusInserir *e = &janela<TFormPlanoCusInserir>();
         DM->tbPlaCus->insert();
         DM->tbPlaCus->fieldByName("CusTip").setAsString("M");
         QString razao, intermedia;
@@ -280,12 +273,11 @@ private slots:
     // reflections hidden, the code handed in saved, and the picker then stands on it.
     void contaNovaDoSeleccionador()
     {
-        FormLancamentosSelConta = new TFormLancamentosSelConta;
-        TFormLancamentosSelConta *sel = FormLancamentosSelConta;
-        TFormPlanoAnaInserir *e = FormPlanoAnaInserir;
+        TFormLancamentosSelConta *sel = &janela<TFormLancamentosSelConta>();
+        TFormPlanoAnaInserir *e = &janela<TFormPlanoAnaInserir>();
         QString titulo;
         bool reflexoes = true;
-        Registo().RegistarJanela("FormPlanoAnaInserir", [&] {
+        Registo().RegistarJanela("FormPlanoAnaInserir", [&](QWidget *) {
             return mostrar(*e, [&] {
                 titulo = e->windowTitle();
                 reflexoes = e->GroupReflexoes->isVisible();
@@ -293,14 +285,13 @@ private slots:
                 e->btnGravarClick();
             });
         });
-        sel->SetPagina(TFormLancamentosSelConta::PagAnalitico);
-        sel->Codigo = "9199";
-        mostrar(*sel, [&] {
-            sel->NovaConta(TFormLancamentosSelConta::PagAnalitico);
-            sel->btnSeleccionarClick();
-        });
-        delete sel;
-        FormLancamentosSelConta = nullptr;
+        EscolhaConta escolha;
+        mostrarPor(*sel, [&] { escolha = EscolherConta(dono_.get(), {.pagina = TFormLancamentosSelConta::PagAnalitico, .texto = "9199"}); },
+                   [&] {
+                       sel->NovaConta(TFormLancamentosSelConta::PagAnalitico);
+                       sel->btnSeleccionarClick();
+                   });
+        QCOMPARE(escolha.codigo, QStringLiteral("9199"));
         QCOMPARE(titulo, QStringLiteral(" Nova conta ..."));
         QVERIFY(!reflexoes);
         QVERIFY(DM->tbSelPlaAna->findKey(DbValue(QString("9199"))));
@@ -328,7 +319,7 @@ private slots:
         QFETCH(QString, conta);
         QFETCH(QString, outraConta);
         QFETCH(int, escolhida);
-        TFormPlanoGerInserir *e = FormPlanoGerInserir;
+        TFormPlanoGerInserir *e = &janela<TFormPlanoGerInserir>();
         QVariant mostrada;
         const auto editar = [&] {
             if (!doSeleccionador)
@@ -347,17 +338,12 @@ private slots:
             e->btnGravarClick();
         };
         if (doSeleccionador) {
-            FormLancamentosSelConta = new TFormLancamentosSelConta;
-            TFormLancamentosSelConta *sel = FormLancamentosSelConta;
-            Registo().RegistarJanela("FormPlanoGerInserir", [&] { return mostrar(*e, editar); });
-            sel->SetPagina(TFormLancamentosSelConta::PagGeral);
-            sel->Codigo = conta;
-            mostrar(*sel, [&] {
+            TFormLancamentosSelConta *sel = &janela<TFormLancamentosSelConta>();
+            Registo().RegistarJanela("FormPlanoGerInserir", [&](QWidget *) { return mostrar(*e, editar); });
+            mostrarPor(*sel, [&] { EscolherConta(dono_.get(), {.texto = conta}); }, [&] {
                 sel->NovaConta(TFormLancamentosSelConta::PagGeral);
                 sel->btnSeleccionarClick();
             });
-            delete sel;
-            FormLancamentosSelConta = nullptr;
         } else {
             DM->tbPlaGer->insert();
             DM->tbPlaGer->fieldByName("PlaTip").setAsString("M");
@@ -542,7 +528,7 @@ private slots:
         QVERIFY(mapaSaldos);
         QVERIFY(mapaSaldos->relatorio.datasets.indexOf("frxSaldosEvolutivos") >= 0);
 
-        TFormMapaPlanos *planos = FormMapaPlanos;
+        TFormMapaPlanos *planos = &janela<TFormMapaPlanos>();
         planos->FormShow();
         planos->EditIni->setText("21");
         planos->EditFim->setText("2119");
@@ -578,7 +564,7 @@ private slots:
         QFETCH(QString, fim);
         QFETCH(bool, alfabetica);
         QFETCH(QString, esperado);
-        TFormMapaPlanos *j = FormMapaPlanos;
+        TFormMapaPlanos *j = &janela<TFormMapaPlanos>();
         j->FormShow();
         j->RadioGroupPlano->setItemIndex(plano);
         j->RadioGroupNivel->setItemIndex(nivel);
@@ -656,7 +642,7 @@ private slots:
     // The chart printed through the window: the page lists the accounts of the range.
     void imprimirPlano()
     {
-        TFormMapaPlanos *j = FormMapaPlanos;
+        TFormMapaPlanos *j = &janela<TFormMapaPlanos>();
         j->FormShow();
         j->RadioGroupPlano->setItemIndex(0);
         j->RadioGroupNivel->setItemIndex(3);
@@ -691,7 +677,7 @@ private slots:
         DM->QueryMapas->setDatabase(&DM->DatabaseFirma);
         DM->QueryMapas->setSQL("SELECT 'outro mapa' AS AnaCon");
         DM->QueryMapas->open();
-        TFormMapaPlanos *j = FormMapaPlanos;
+        TFormMapaPlanos *j = &janela<TFormMapaPlanos>();
         j->FormShow();
         j->RadioGroupPlano->setItemIndex(1);
         j->BtnImprimirClick();
@@ -715,14 +701,14 @@ private slots:
         if (!pasta.isEmpty()) {
             QDir().mkpath(pasta + "/tst_planosjanelas");
             img.save(pasta + "/tst_planosjanelas/planos.png");
-            FormPlanoGerInserir->grab().save(pasta + "/tst_planosjanelas/editor_geral.png");
-            FormMapaPlanos->grab().save(pasta + "/tst_planosjanelas/imprimir.png");
+            janela<TFormPlanoGerInserir>().grab().save(pasta + "/tst_planosjanelas/editor_geral.png");
+            janela<TFormMapaPlanos>().grab().save(pasta + "/tst_planosjanelas/imprimir.png");
             TFormPlanosSaldosEvo saldos;
             saldos.Plano = 1;
             DM->tbPlaGer->findKey(DbValue(QString("21")));
             saldos.CalcularSaldosEvolutivos();
             saldos.grab().save(pasta + "/tst_planosjanelas/saldos.png");
-            TFormPlanoGerInserir *e = FormPlanoGerInserir;
+            TFormPlanoGerInserir *e = &janela<TFormPlanoGerInserir>();
             DM->tbPlaGer->insert();
             DM->tbPlaGer->fieldByName("PlaTip").setAsString("M");
             mostrarEditor(e, [&] {

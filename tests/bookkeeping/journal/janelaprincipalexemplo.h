@@ -4,7 +4,6 @@
 #include "core/app/registo.h"
 #include "core/app/tapp.h"
 #include "core/data/dmfixture.h"
-#include "core/dialogs/formavisored.h"
 #include "core/firmas/seleccaofirma.h"
 #include "core/mainwindow/tform1.h"
 
@@ -20,14 +19,13 @@ public:
             return false;
         Registo().Limpar();
         APP = new TAPP();
-        FormAvisoRed = new TFormAvisoRed();
         new TForm1();
+        Form1->ConstruirMenus();   // as the login leaves it
         return AbrirFirmaExemplo(*amb, true);
     }
     ~JanelaPrincipalExemplo()
     {
         delete Form1;
-        delete FormAvisoRed;
         delete APP;
         APP = nullptr;
         amb.reset();

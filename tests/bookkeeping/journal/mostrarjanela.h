@@ -3,6 +3,7 @@
 #include "bookkeeping/journal/janelamodal.h"
 #include "platform/sys/modalseam.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -18,7 +19,10 @@ inline void mostrarPor(QDialog &d, const std::function<void()> &abrir, const std
     QTimer::singleShot(0, &d, [&d, accao, ficouAberto] {
         QTRY_VERIFY_WITH_TIMEOUT(d.isVisible(), 2000);
         d.activateWindow();
-        (void)QTest::qWaitForWindowActive(&d, 10000);
+        // A window of the main window counts as active while its owner is: wait for the
+        // activation itself.
+        for (int i = 0; i < 500 && QApplication::activeWindow() != &d; ++i)
+            QTest::qWait(10);
         accao();
         if (ficouAberto)
             *ficouAberto = d.isVisible();

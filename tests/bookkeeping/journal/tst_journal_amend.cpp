@@ -2,6 +2,7 @@
 // opened from the journal frame's buttons through the registry, answered through the modal seam.
 // After every change the three charts' totals are what a rebuild from the journal gives.
 #include "bookkeeping/banks/tframebancos.h"
+#include "core/app/janelas.h"
 #include "bookkeeping/journal/janelaprincipalexemplo.h"
 #include "bookkeeping/journal/lancamentosapagar.h"
 #include "bookkeeping/journal/lancamentosemendar.h"
@@ -145,25 +146,22 @@ class TstJournalAmend : public QObject {
         if (!principal_->abrir())
             return false;
         Form1->Sessao().MudarMes(12);
-        FormLancamentosEmendar = new TFormLancamentosEmendar();
-        FormLancamentosApagar = new TFormLancamentosApagar();
-        FormLancamentosSelConta = new TFormLancamentosSelConta();
-        Registo().RegistarJanela("FormLancamentosEmendar", [] { return FormLancamentosEmendar->exec(); });
-        Registo().RegistarJanela("FormLancamentosApagar", [] { return FormLancamentosApagar->exec(); });
+        Registo().RegistarJanela("FormLancamentosEmendar",
+                                 [](QWidget *quem) { return Janelas::De(quem).Obter<TFormLancamentosEmendar>().exec(); });
+        Registo().RegistarJanela("FormLancamentosApagar",
+                                 [](QWidget *quem) { return Janelas::De(quem).Obter<TFormLancamentosApagar>().exec(); });
         return true;
     }
     void fechar()
     {
         frame_.reset();
-        if (Form1)
-            Form1->FrameLancamentos = nullptr;
-        delete FormLancamentosSelConta;
-        delete FormLancamentosApagar;
-        delete FormLancamentosEmendar;
-        FormLancamentosSelConta = nullptr;
-        FormLancamentosApagar = nullptr;
-        FormLancamentosEmendar = nullptr;
         principal_.reset();
+    }
+    // The frame's window, as its buttons open it.
+    template <class T>
+    T &janela()
+    {
+        return Janelas::De(frame_.get()).Obter<T>();
     }
     void naGrelha(qint64 id)
     {
@@ -192,12 +190,10 @@ private slots:
         });
         frame_ = std::make_unique<TFrameLancamentos>();
         frame_->Repor(efeitos());
-        Form1->FrameLancamentos = frame_.get();
         DM->tbPlaMov->setFiltered(false);
     }
     void cleanup()
     {
-        Form1->FrameLancamentos = nullptr;
         frame_.reset();
         DM->tbPlaMov->setFiltered(false);
     }
@@ -209,7 +205,7 @@ private slots:
         const qint64 renda = linhaDe(12, 298, "6261"), banco = linhaDe(12, 298, "121");
         const qint64 d6261 = geral("6261", 12, true), d6263 = geral("6263", 12, true);
         naGrelha(renda);
-        TFormLancamentosEmendar &f = *FormLancamentosEmendar;
+        TFormLancamentosEmendar &f = janela<TFormLancamentosEmendar>();
         bool aberta = true;
         mostrarPor(f, [this] { frame_->Grelha->BotaoEmendar->click(); }, [&] {
             QCOMPARE(f.LabelDataLanca->text(), "/12/2019");
@@ -262,7 +258,7 @@ private slots:
     {
         const qint64 id = linhaDe(12, 299, "243313");
         naGrelha(id);
-        TFormLancamentosEmendar &f = *FormLancamentosEmendar;
+        TFormLancamentosEmendar &f = janela<TFormLancamentosEmendar>();
         bool aberta = false;
         mostrarPor(f, [this] { frame_->Grelha->BotaoEmendar->click(); }, [&] {
             escrever(f.EditGer, "2433");
@@ -285,7 +281,7 @@ private slots:
     {
         const qint64 id = linhaDe(12, 299, "243313");
         naGrelha(id);
-        TFormLancamentosEmendar &f = *FormLancamentosEmendar;
+        TFormLancamentosEmendar &f = janela<TFormLancamentosEmendar>();
         const QString antes = totais();
         bool aberta = true;
         mostrarPor(f, [this] { frame_->Grelha->BotaoEmendar->click(); }, [&] {
@@ -309,7 +305,7 @@ private slots:
     {
         AplicarFiltro(*DM->tbPlaMov, *FiltroPorValores(M("5049.56"), M("5049.56")));
         QCOMPARE(DM->tbPlaMov->recordCount(), 1);
-        TFormLancamentosApagar &f = *FormLancamentosApagar;
+        TFormLancamentosApagar &f = janela<TFormLancamentosApagar>();
         bool aberta = true;
         mostrarPor(f, [this] { frame_->Grelha->BotaoApagar->click(); }, [&] {
             QCOMPARE(f.LabelItem->text(), "Nº Interno 299 - Conta 71113");
@@ -342,7 +338,7 @@ private slots:
         const qint64 resto = DM->DatabaseFirma.selectValue("SELECT MIN(MovId) FROM PLA_MOV WHERE MovMes = 12 AND "
                                                             "MovNint = 300 AND MovId <> ?", {id}).toInt64();
         naGrelha(id);
-        TFormLancamentosApagar &f = *FormLancamentosApagar;
+        TFormLancamentosApagar &f = janela<TFormLancamentosApagar>();
         mostrarPor(f, [this] { frame_->Grelha->BotaoApagar->click(); }, [&] {
             f.CheckBoxLin->click();
             f.btnApagar->click();
@@ -367,8 +363,8 @@ private slots:
         QVERIFY(!frame_->Grelha->BotaoEmendar->isEnabled());
         naGrelha(linhaDe(12, 298, "121"));
         // The window asked directly refuses too.
-        QCOMPARE(FormLancamentosEmendar->exec(), int(mrCancel));
-        QCOMPARE(FormLancamentosApagar->exec(), int(mrCancel));
+        QCOMPARE(janela<TFormLancamentosEmendar>().exec(), int(mrCancel));
+        QCOMPARE(janela<TFormLancamentosApagar>().exec(), int(mrCancel));
         const QString bloq = "O Mês seleccionado está bloqueado. Não pode fazer lançamentos neste Mês.";
         QCOMPARE(caixas(), (QStringList{bloq, bloq}));
         QCOMPARE(modalseam::asked().size(), 2);
@@ -398,11 +394,10 @@ private slots:
         frame_ = std::make_unique<TFrameLancamentos>();
         frame_->resize(1280, 720);
         frame_->Repor(efeitos());
-        Form1->FrameLancamentos = frame_.get();
         frame_->show();
         frame_->FrameEnter();
-        TFormLancamentosEmendar &emendar = *FormLancamentosEmendar;
-        TFormLancamentosApagar &apagar = *FormLancamentosApagar;
+        TFormLancamentosEmendar &emendar = janela<TFormLancamentosEmendar>();
+        TFormLancamentosApagar &apagar = janela<TFormLancamentosApagar>();
 
         // 1. The rent: 6263, 850,00; analytic account and cost centre kept, both lines marked.
         const qint64 renda = linhaDe(12, 298, "6261"), banco = linhaDe(12, 298, "121");

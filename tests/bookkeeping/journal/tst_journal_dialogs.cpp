@@ -5,10 +5,10 @@
 #include "bookkeeping/journal/lancamentossemcontrib.h"
 #include "bookkeeping/journal/tabpaises.h"
 #include "core/app/orvaneini.h"
+#include "core/app/janelas.h"
 #include "core/app/registo.h"
 #include "core/app/tapp.h"
 #include "core/data/dmfixture.h"
-#include "core/dialogs/formavisored.h"
 #include "core/mainwindow/tform1.h"
 #include "platform/ui/dataedit.h"
 #include "platform/ui/datanavigator.h"
@@ -93,18 +93,10 @@ private slots:
                                   "('111', 12, 31, 1, 900004, 'Taxa a_b', 1, 10000), "
                                   "('111', 12, 31, 1, 900005, 'Taxa axb', 1, 10000)");
         DM->tbPlaMov->refresh();
-        FormLancamentosFiltrar = new TFormLancamentosFiltrar();
-        FormLancamentosOpcoes = new TFormLancamentosOpcoes();
-        FormLancamentosSemContrib = new TFormLancamentosSemContrib();
-        FormTabPaises = new TFormTabPaises();
         QVERIFY(saida_.isValid());
     }
     void cleanupTestCase()
     {
-        delete FormTabPaises;
-        delete FormLancamentosSemContrib;
-        delete FormLancamentosOpcoes;
-        delete FormLancamentosFiltrar;
         principal_.reset();
     }
     void init()
@@ -183,7 +175,7 @@ private slots:
     // "Até ao valor" still 0 takes "Desde o valor" as it is entered: one exact value.
     void ateCopiaDesde()
     {
-        TFormLancamentosFiltrar *d = FormLancamentosFiltrar;
+        TFormLancamentosFiltrar *d = &Janelas::De(Form1).Obter<TFormLancamentosFiltrar>();
         QString copiado;
         const int r = mostrar(*d, [d, &copiado] {
             QTest::keyClicks(d->EditFiltraValDe, "90");
@@ -200,7 +192,7 @@ private slots:
 
     void limiteZeroNaoFiltra()
     {
-        TFormLancamentosFiltrar *d = FormLancamentosFiltrar;
+        TFormLancamentosFiltrar *d = &Janelas::De(Form1).Obter<TFormLancamentosFiltrar>();
         bool aberto = false, focoDescricao = false, focoValores = false;
         const int r = mostrar(*d, [&] {
             QTest::keyClicks(d->EditFiltraValDe, "0");
@@ -221,7 +213,7 @@ private slots:
     // As a user: the value filter, the description filter, then the options.
     void filtrosEOpcoes()
     {
-        TFormLancamentosFiltrar *d = FormLancamentosFiltrar;
+        TFormLancamentosFiltrar *d = &Janelas::De(Form1).Obter<TFormLancamentosFiltrar>();
         QCOMPARE(mostrar(*d, [d] {
             QTest::keyClicks(d->EditFiltraValDe, "90.00");
             d->EditFiltraValAte->setFocus();
@@ -243,7 +235,7 @@ private slots:
         QVERIFY(gravarIds(saida_.filePath("descricao.ids"), descricao));
 
         Form1->AceitaZero = true;
-        TFormLancamentosOpcoes *o = FormLancamentosOpcoes;
+        TFormLancamentosOpcoes *o = &Janelas::De(Form1).Obter<TFormLancamentosOpcoes>();
         QCOMPARE(mostrar(*o, [o] {
             QVERIFY(o->CheckBoxAceitaZero->isChecked());
             o->CheckBoxAceitaZero->click();
@@ -260,7 +252,7 @@ private slots:
     void opcoesGravadasPorOrdem()
     {
         Form1->LimparConta = false;
-        TFormLancamentosOpcoes *o = FormLancamentosOpcoes;
+        TFormLancamentosOpcoes *o = &Janelas::De(Form1).Obter<TFormLancamentosOpcoes>();
         mostrar(*o, [o] {
             o->CheckBoxLimpaGeral->setChecked(true);
             o->CheckBoxUsarRefAuto->setChecked(false);
@@ -312,7 +304,7 @@ private slots:
         DM->DatabaseFirma.execSQL("UPDATE PLA_GER SET PlaPais = ?, PlaContrib = ? WHERE PlaCon = '2112'", {paisAntes, contribAntes});
         DM->tbSelPlaGer->refresh();
         QVERIFY(DM->tbSelPlaGer->findKey(DbValue(QString("2112"))));
-        TFormLancamentosSemContrib *d = FormLancamentosSemContrib;
+        TFormLancamentosSemContrib *d = &Janelas::De(Form1).Obter<TFormLancamentosSemContrib>();
         bool aberto = true;
         mostrar(*d, [&] {
             QVERIFY(d->LabelConta->text().contains("Clientes — empresa-mãe"));
@@ -336,7 +328,7 @@ private slots:
 
     void paisRepetidoRecusado()
     {
-        TFormTabPaises *d = FormTabPaises;
+        TFormTabPaises *d = &Janelas::De(Form1).Obter<TFormTabPaises>();
         TTable *t = DM->tbTabPaises;
         const qint64 antes = DM->DatabaseComum.selectValue("SELECT COUNT(*) FROM Tab_Paises").toInt64();
         bool gravou = true, emEdicao = false, gravarActivo = false, recusou = false;
@@ -362,7 +354,7 @@ private slots:
 
     void paisNovoGravado()
     {
-        TFormTabPaises *d = FormTabPaises;
+        TFormTabPaises *d = &Janelas::De(Form1).Obter<TFormTabPaises>();
         TTable *t = DM->tbTabPaises;
         mostrar(*d, [&] {
             QVERIFY(d->NavegadorPaises->doAction(DataNavigator::Insert));

@@ -2,6 +2,7 @@
 // settling amounts, the lines left out and the one question about them, pairs the engine refuses,
 // a fault midway, the refusals. After every case the three charts' totals must be what a naive
 // re-sum of the journal gives.
+#include "bookkeeping/journal/escritadiario.h"
 #include "bookkeeping/journal/lancamentosautomatizados.h"
 #include "bookkeeping/posting/modelo_referencia.h"
 #include "bookkeeping/posting/motor_lancamentos.h"
@@ -157,7 +158,7 @@ class TstJournalGrupos : public QObject {
     LancamentosAutomatizados::Resultado correr(int mes = 12, qint64 nint = 9001)
     {
         grupos_->Carregar(Grupo, mes);
-        return grupos_->Lancar(pedido(mes, nint));
+        return LancarGrupo(*grupos_, pedido(mes, nint));
     }
 
 private slots:
@@ -350,7 +351,7 @@ private slots:
             p.dia = 31;
         grupos_->Carregar(Grupo, p.mes);
         const qint64 antes = linhasDoDiario();
-        const auto r = grupos_->Lancar(p);
+        const auto r = LancarGrupo(*grupos_, p);
         DM->tbPlaMov->setFiltered(false);
         QCOMPARE(int(r.recusa), recusa);
         QCOMPARE(linhasDoDiario(), antes);
@@ -366,7 +367,7 @@ private slots:
         grupos_->Carregar(Grupo, 11);
         auto p = pedido(11);
         p.dia = 30;
-        const auto r = grupos_->Lancar(p);
+        const auto r = LancarGrupo(*grupos_, p);
         QCOMPARE(r.lancadas, 2);
         QCOMPARE(documento(11, 9001), (QStringList{"D 800,00 6261 923 013 Renda", "C 800,00 2722 - - Renda",
                                                    "D 291,67 632 - - Férias", "C 291,67 2722 - - Férias"}));
@@ -397,7 +398,7 @@ private slots:
         modelo.Recarregar();
         QCOMPARE(modelo.data(valor).toString(), "800,00");
         QVERIFY(modelo.setData(valor, QVariant::fromValue<qlonglong>(M("850.00").unidades()), Qt::UserRole));
-        QCOMPARE(grupos_->Lancar(pedido()).lancadas, 1);
+        QCOMPARE(LancarGrupo(*grupos_, pedido()).lancadas, 1);
         QCOMPARE(documento(12, 9001), (QStringList{"D 850,00 6261 923 013 Renda", "C 850,00 2722 - - Renda"}));
     }
 };

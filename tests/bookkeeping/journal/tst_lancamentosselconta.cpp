@@ -27,6 +27,14 @@ class TstLancamentosSelConta : public QObject {
     std::unique_ptr<AmbienteDM> amb_;
     TFormLancamentosSelConta *p_ = nullptr;
 
+    // The picker asked `pedido` as its callers ask it, `accao` run inside once it is up.
+    EscolhaConta escolher(const PedidoConta &pedido, const std::function<void()> &accao, bool *aberto = nullptr)
+    {
+        EscolhaConta e;
+        mostrarPor(*p_, [&] { e = p_->Escolher(pedido); }, accao, aberto);
+        return e;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -37,13 +45,12 @@ private slots:
         DM->DatabaseFirma.execSQL("INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes) VALUES ('M', '2781', 'ágio de teste'), "
                                   "('M', '2782', 'AGIO DE TESTE B'), ('M', '2783', 'Agência')");
         DM->tbSelPlaGer->refresh();
-        p_ = FormLancamentosSelConta = new TFormLancamentosSelConta();
+        p_ = new TFormLancamentosSelConta();
         modalseam::setShowUnattended(true);
     }
     void cleanupTestCase()
     {
         delete p_;
-        FormLancamentosSelConta = nullptr;
         modalseam::setShowUnattended(false);
         amb_.reset();
     }
@@ -59,52 +66,51 @@ private slots:
         });
     }
 
-    // The Part's rule on pages 1 to 3: a changed Codigo is a choice.
+    // On pages 1 to 3 a changed text is a choice; the account comes back with its reflections.
     void textoVazioEEscolha()
     {
-        p_->SetPagina(1);
-        p_->Codigo.clear();
         // Enter on the grid chooses.
-        mostrar(*p_, [] {
+        const EscolhaConta e = escolher({.pagina = 1, .texto = QString()}, [this] {
             irPara(DM->tbSelPlaGer, "6241");
-            QTest::keyClick(FormLancamentosSelConta->GrelhaGeral->view(), Qt::Key_Return);
+            QTest::keyClick(p_->GrelhaGeral->view(), Qt::Key_Return);
         });
-        QCOMPARE(p_->Codigo, QString("6241"));
-        QCOMPARE(p_->ContaAna, QString("923"));
-        QCOMPARE(p_->ContaCus, QString("013"));
-        QVERIFY(p_->Escolheu);
+        QVERIFY(e.escolheu);
+        QCOMPARE(e.codigo, QString("6241"));
+        QCOMPARE(e.analitica, QString("923"));
+        QCOMPARE(e.custo, QString("013"));
     }
 
     void mesmoCodigoNaoMuda()
     {
-        p_->SetPagina(1);
-        p_->Codigo = "111";
         QString posicionado;
-        mostrar(*p_, [&posicionado] {
+        const EscolhaConta e = escolher({.pagina = 1, .texto = "111"}, [this, &posicionado] {
             posicionado = contaActual();
-            FormLancamentosSelConta->btnSeleccionarClick();
+            p_->btnSeleccionarClick();
         });
         QCOMPARE(posicionado, QString("111"));
-        QCOMPARE(p_->Codigo, QString("111"));
+        QCOMPARE(e.codigo, QString("111"));
+        QVERIFY(!e.escolheu);
     }
 
+    // A cancelled opening after a choice brings back the caller's text and no reflections.
     void reflexoesVaziasACadaAbertura()
     {
-        p_->SetPagina(1);
-        p_->Codigo = "111";
-        p_->ContaAna = "921";
-        p_->ContaCus = "013";
+        QCOMPARE(escolher({.pagina = 1, .texto = "111"}, [this] {
+                     irPara(DM->tbSelPlaGer, "6241");
+                     p_->btnSeleccionarClick();
+                 }).analitica,
+                 QString("923"));
         bool aberto = true;
         // Escape from the grid cancels.
-        mostrar(*p_, [] {
+        const EscolhaConta e = escolher({.pagina = 1, .texto = "111"}, [this] {
             irPara(DM->tbSelPlaGer, "6241");
-            QTest::keyClick(FormLancamentosSelConta->GrelhaGeral->view(), Qt::Key_Escape);
+            QTest::keyClick(p_->GrelhaGeral->view(), Qt::Key_Escape);
         }, &aberto);
         QVERIFY(!aberto);
-        QVERIFY(p_->ContaAna.isEmpty());
-        QVERIFY(p_->ContaCus.isEmpty());
-        QCOMPARE(p_->Codigo, QString("111"));
-        QVERIFY(!p_->Escolheu);
+        QVERIFY(e.analitica.isEmpty());
+        QVERIFY(e.custo.isEmpty());
+        QCOMPARE(e.codigo, QString("111"));
+        QVERIFY(!e.escolheu);
     }
 
     // Only movement rows can be chosen, but "&Adicionar" opens page 1 to any kind.
@@ -133,23 +139,17 @@ private slots:
         QFETCH(bool, adicionar);
         QFETCH(bool, aceite);
         TTable *t = pagina == 1 ? DM->tbSelPlaGer : pagina == 2 ? DM->tbSelPlaAna : DM->tbSelPlaCus;
-        p_->SetPagina(pagina);
-        p_->Codigo = "x";
-        if (adicionar) {
-            p_->btnSelGeral->setText("&Adicionar");
-            p_->btnSelAna->setText("&Adicionar");
-            p_->btnSelCus->setText("&Adicionar");
-        }
         bool aberto = false;
-        mostrar(*p_, [t, codigo] {
+        QString legenda;
+        const EscolhaConta e = escolher({.pagina = pagina, .texto = "x", .qualquerTipo = adicionar}, [&] {
+            legenda = p_->btnSelGeral->text();
             irPara(t, codigo);
-            FormLancamentosSelConta->btnSeleccionarClick();
+            p_->btnSeleccionarClick();
         }, &aberto);
         QCOMPARE(aberto, !aceite);
-        QCOMPARE(p_->Codigo, aceite ? codigo : QString("x"));
+        QCOMPARE(e.codigo, aceite ? codigo : QString("x"));
+        QCOMPARE(legenda, pagina == 1 && adicionar ? QString("&Adicionar") : QString("&Seleccionar"));
         QCOMPARE(p_->btnSelGeral->text(), QString("&Seleccionar"));
-        p_->btnSelAna->setText("Seleccionar");
-        p_->btnSelCus->setText("Seleccionar");
     }
 
     void tipoDocPosicionamento_data()
@@ -165,35 +165,30 @@ private slots:
     {
         QFETCH(QString, codigo);
         QFETCH(int, esperado);
-        p_->SetPagina(4);
-        p_->Codigo = codigo;
         int posicionado = -1;
-        mostrar(*p_, [&posicionado] {
+        const EscolhaConta e = escolher({.pagina = 4, .texto = codigo}, [this, &posicionado] {
             posicionado = DM->tbSelTabLan->fieldByName("LanCodigo").asInteger();
-            FormLancamentosSelConta->btnSeleccionarClick();
+            p_->btnSeleccionarClick();
         });
         QCOMPARE(posicionado, esperado);
-        QCOMPARE(p_->CodigoLan, esperado);
-        QVERIFY(p_->Escolheu);
+        QCOMPARE(e.codigoLan, esperado);
+        QVERIFY(e.escolheu);
     }
 
     // Codes 20 and 21 share their document text: picking 21 for a line that reads so is a
-    // choice all the same, and the caller takes CodigoLan.
+    // choice all the same, and the caller takes the code.
     void tipoDocMesmaDescricao()
     {
-        p_->SetPagina(4);
-        p_->Codigo = "Venda de mercadorias";
-        mostrar(*p_, [] {
+        EscolhaConta e = escolher({.pagina = 4, .texto = "Venda de mercadorias"}, [this] {
             QVERIFY(DM->tbSelTabLan->findKey(DbValue(21)));
-            FormLancamentosSelConta->btnSeleccionarClick();
+            p_->btnSeleccionarClick();
         });
-        QCOMPARE(p_->Codigo, QString("Venda de mercadorias"));
-        QVERIFY(p_->Escolheu);
-        QCOMPARE(p_->CodigoLan, 21);
+        QCOMPARE(e.codigo, QString("Venda de mercadorias"));
+        QVERIFY(e.escolheu);
+        QCOMPARE(e.codigoLan, 21);
 
-        p_->Codigo = "Venda de mercadorias";
-        mostrar(*p_, [] {});
-        QVERIFY(!p_->Escolheu);
+        e = escolher({.pagina = 4, .texto = "Venda de mercadorias"}, [] {});
+        QVERIFY(!e.escolheu);
     }
 
     void ordemPorDescricao_data()
@@ -209,33 +204,40 @@ private slots:
     {
         QFETCH(QString, texto);
         QFETCH(QString, primeira);
-        p_->SetPagina(1);
-        p_->Ordem = 2;
-        p_->Codigo = texto;
         QString vista;
         bool descricao = false;
-        mostrar(*p_, [&] {
+        escolher({.pagina = 1, .texto = texto, .porDescricao = true}, [&] {
             vista = DM->tbSelPlaGer->fieldByName("PlaDes").asString();
-            descricao = FormLancamentosSelConta->OrdemGeralDescricao->isChecked();
+            descricao = p_->OrdemGeralDescricao->isChecked();
         });
         QCOMPARE(vista, primeira);
         QVERIFY(descricao);
-        QCOMPARE(p_->Ordem, 1);
         QCOMPARE(DM->tbSelPlaGer->indexName(), QString("ixPlaCon"));
         // The next caller gets code order.
-        p_->Codigo = "21";
         QString seguinte;
-        mostrar(*p_, [&] { seguinte = contaActual(); });
+        escolher({.pagina = 1, .texto = "21"}, [&] { seguinte = contaActual(); });
         QCOMPARE(seguinte, QString("21"));
         QVERIFY(p_->OrdemGeralConta->isChecked());
+    }
+
+    // A caller that takes no new accounts opens the page without its button; the next caller,
+    // asking nothing of it, has it back.
+    void novaContaSoQuandoPedida()
+    {
+        for (int pagina : {1, 2, 3}) {
+            QPushButton *b = pagina == 1 ? p_->btnNovaContaGer : pagina == 2 ? p_->btnNovaContaAna : p_->btnNovoCentroCusto;
+            bool activo = true;
+            escolher({.pagina = pagina, .novaConta = false}, [&] { activo = b->isEnabled(); });
+            QVERIFY(!activo);
+            escolher({.pagina = pagina}, [&] { activo = b->isEnabled(); });
+            QVERIFY(activo);
+        }
     }
 
     void novaContaSemEditor()
     {
         Registo().Limpar();
-        p_->SetPagina(1);
-        p_->Codigo = "2299";
-        mostrar(*p_, [] { FormLancamentosSelConta->NovaConta(1); });
+        escolher({.pagina = 1, .texto = "2299"}, [this] { p_->NovaConta(1); });
         bool avisou = false;
         for (const auto &a : modalseam::asked())
             avisou = avisou || a.question.text == "Opção não disponível";
@@ -250,30 +252,27 @@ private slots:
         QString dado, codigoDado, caption;
         bool escondidas = false;
         Registo().Limpar();
-        Registo().RegistarJanela("FormPlanoGerInserir", [&] {
+        Registo().RegistarJanela("FormPlanoGerInserir", [&](QWidget *) {
             TTable *t = DM->tbPlaGer;
             dado = t->fieldByName("PlaDes").asString();
             codigoDado = t->fieldByName("PlaCon").asString();
-            caption = FormLancamentosSelConta->PedidoNovaConta.caption;
-            escondidas = FormLancamentosSelConta->PedidoNovaConta.esconderReflexoes;
+            caption = p_->NovaContaPedida().caption;
+            escondidas = p_->NovaContaPedida().esconderReflexoes;
             if (t->state() != TDataSetState::Insert || t->fieldByName("PlaTip").asString() != "M")
                 return int(mrCancel);
             t->fieldByName("PlaCon").setAsString("27899");
             t->post();
             return int(mrOk);
         });
-        p_->SetPagina(1);
-        p_->Ordem = 2;
-        p_->Codigo = "Clientes de feira";
         bool aberto = false;
         QString posicionado;
         bool ordemConta = false;
-        mostrar(*p_, [&] {
-            FormLancamentosSelConta->NovaConta(1);
-            aberto = FormLancamentosSelConta->isVisible();
+        const EscolhaConta e = escolher({.pagina = 1, .texto = "Clientes de feira", .porDescricao = true}, [&] {
+            p_->NovaConta(1);
+            aberto = p_->isVisible();
             posicionado = contaActual();
-            ordemConta = FormLancamentosSelConta->OrdemGeralConta->isChecked();
-            FormLancamentosSelConta->btnSeleccionarClick();
+            ordemConta = p_->OrdemGeralConta->isChecked();
+            p_->btnSeleccionarClick();
         });
         Registo().Limpar();
         QCOMPARE(dado, QString("Clientes de feira"));
@@ -283,8 +282,9 @@ private slots:
         QVERIFY(aberto);
         QVERIFY(ordemConta);
         QCOMPARE(posicionado, QString("27899"));
-        QCOMPARE(p_->Codigo, QString("27899"));
-        QVERIFY(!p_->PedidoNovaConta.activo);
+        QCOMPARE(e.codigo, QString("27899"));
+        QVERIFY(e.escolheu);
+        QVERIFY(!p_->NovaContaPedida().activo);
     }
 
     // Every colour rule of the two kinds of grid: a chart row by its kind, an entry-type cell by
@@ -337,21 +337,19 @@ private slots:
 
     void trocaDescricoes()
     {
-        p_->SetPagina(4);
-        p_->Codigo = "1";
         bool comentVisivel = false, descriVisivel = true;
-        mostrar(*p_, [&] {
-            FormLancamentosSelConta->CheckBoxTrocaDescri->setChecked(true);
-            FormLancamentosSelConta->CheckBoxTrocaDescriClick();
-            TDataSetModel *m = FormLancamentosSelConta->GrelhaTiposDoc->dataSetModel();
+        escolher({.pagina = 4, .texto = "1"}, [&] {
+            p_->CheckBoxTrocaDescri->setChecked(true);
+            p_->CheckBoxTrocaDescriClick();
+            TDataSetModel *m = p_->GrelhaTiposDoc->dataSetModel();
             comentVisivel = m->columnOfField("LanComent") >= 0;
             descriVisivel = m->columnOfField("LanDescri") >= 0;
         });
         QVERIFY(!comentVisivel);
         QVERIFY(descriVisivel);
         // Each show starts on the comment column.
-        mostrar(*p_, [&] {
-            TDataSetModel *m = FormLancamentosSelConta->GrelhaTiposDoc->dataSetModel();
+        escolher({.pagina = 4, .texto = "1"}, [&] {
+            TDataSetModel *m = p_->GrelhaTiposDoc->dataSetModel();
             comentVisivel = m->columnOfField("LanComent") >= 0;
         });
         QVERIFY(comentVisivel);

@@ -8,11 +8,10 @@
 #include "bookkeeping/tables/tformtablanautolinha.h"
 #include "bookkeeping/tables/tformtabmovinserir.h"
 #include "bookkeeping/tables/tframetabelas.h"
+#include "core/app/janelas.h"
 #include "core/app/registo.h"
 #include "core/app/tapp.h"
 #include "core/data/dmfixture.h"
-#include "core/dialogs/formapagaritemseguro.h"
-#include "core/dialogs/formavisored.h"
 #include "core/mainwindow/tform1.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/moneyedit.h"
@@ -52,6 +51,13 @@ int contar(const QString &sql, const DbValues &p = {})
 
 class TstFrameTabelas : public QObject {
     Q_OBJECT
+
+    // The main window's window, as the page opens it.
+    template <class T>
+    static T &janela()
+    {
+        return Janelas::De(Form1).Obter<T>();
+    }
     std::unique_ptr<AmbienteDM> amb_;
     testsupport::TestOutputFolder saida_;
     TFrameTabelas *f_ = nullptr;
@@ -64,17 +70,11 @@ private slots:
         Registo().Limpar();
         Registo().RegistarFrame("FrameTabelas", [](QWidget *pai) { return new TFrameTabelas(pai); });
         APP = new TAPP();
-        FormAvisoRed = new TFormAvisoRed();
-        FormApagarItemSeguro = new TFormApagarItemSeguro();
         new TForm1();
+        Form1->ConstruirMenus();   // as the login leaves it
         QVERIFY(AbrirFirmaExemplo(*amb_, true));
         Form1->Sessao().Lembrar(7, 2019);
-        FormTabDiaInserir = new TFormTabDiaInserir();
-        FormTabMovInserir = new TFormTabMovInserir();
-        FormTabLanAutoGrupo = new TFormTabLanAutoGrupo();
-        FormTabLanAutoLinha = new TFormTabLanAutoLinha();
-        FormLancamentosSelConta = new TFormLancamentosSelConta();
-        f_ = dynamic_cast<TFrameTabelas *>(Form1->FrameTabelas);
+        f_ = dynamic_cast<TFrameTabelas *>(Form1->FrameTabelas());
         QVERIFY(f_);
         Form1->resize(1200, 760);
         Form1->show();
@@ -85,15 +85,7 @@ private slots:
     }
     void cleanupTestCase()
     {
-        delete FormLancamentosSelConta;
-        FormLancamentosSelConta = nullptr;
-        delete FormTabLanAutoLinha;
-        delete FormTabLanAutoGrupo;
-        delete FormTabMovInserir;
-        delete FormTabDiaInserir;
         delete Form1;
-        delete FormApagarItemSeguro;
-        delete FormAvisoRed;
         delete APP;
         APP = nullptr;
         amb_.reset();
@@ -147,7 +139,7 @@ private slots:
         QFETCH(int, tag);
         f_->SetTab(tag / 10);
         f_->TabControlTabelasEnter();
-        QDialog *editores[] = {FormTabMovInserir, FormTabDiaInserir, FormTabLanAutoGrupo};
+        QDialog *editores[] = {&janela<TFormTabMovInserir>(), &janela<TFormTabDiaInserir>(), &janela<TFormTabLanAutoGrupo>()};
         QDialog &d = *editores[tag / 10 - 1];
         mostrarPor(d, [this, tag] { f_->TabelaInsert(tag); }, [&] {
             QVERIFY(d.grab().toImage().save(saida_.filePath(QStringLiteral("editor_%1.png").arg(QTest::currentDataTag()))));
@@ -233,8 +225,8 @@ private slots:
         f_->TabControlTabelasEnter();
         const int antes = contar("SELECT count(*) FROM Tab_Diarios");
         bool aberta = false;
-        mostrarPor(*FormTabDiaInserir, [this] { f_->TabelaInsert(22); }, [&] {
-            TFormTabDiaInserir *d = FormTabDiaInserir;
+        mostrarPor(janela<TFormTabDiaInserir>(), [this] { f_->TabelaInsert(22); }, [&] {
+            TFormTabDiaInserir *d = &janela<TFormTabDiaInserir>();
             QVERIFY(d->Inserir);
             d->EditDescritivo->setText("Diário novo");
             d->btnGravar->click();
@@ -246,12 +238,12 @@ private slots:
             QVERIFY(d->isVisible());
         }, &aberta);
         QVERIFY(aberta);
-        QVERIFY(!FormTabDiaInserir->Inserir);   // cleared at the close
+        QVERIFY(!janela<TFormTabDiaInserir>().Inserir);   // cleared at the close
         QCOMPARE(contar("SELECT count(*) FROM Tab_Diarios"), antes);
-        mostrarPor(*FormTabDiaInserir, [this] { f_->TabelaInsert(22); }, [&] {
-            FormTabDiaInserir->EditCodigo->setValue(55);
-            FormTabDiaInserir->EditDescritivo->setText("Diário novo");
-            FormTabDiaInserir->btnGravar->click();
+        mostrarPor(janela<TFormTabDiaInserir>(), [this] { f_->TabelaInsert(22); }, [&] {
+            janela<TFormTabDiaInserir>().EditCodigo->setValue(55);
+            janela<TFormTabDiaInserir>().EditDescritivo->setText("Diário novo");
+            janela<TFormTabDiaInserir>().btnGravar->click();
         }, &aberta);
         QVERIFY(!aberta);
         QCOMPARE(contar("SELECT count(*) FROM Tab_Diarios"), antes + 1);
@@ -269,8 +261,8 @@ private slots:
         QVERIFY(f_->Listas()->TiposMovimento()->locate("LanCodigo", {94}));
         QCOMPARE(DM->tbTabLan->fieldByName("LanCodigo").asInteger(), 94);
         bool aberta = true;
-        mostrarPor(*FormTabMovInserir, [this] { f_->TabelaInsert(11); }, [&] {
-            TFormTabMovInserir *d = FormTabMovInserir;
+        mostrarPor(janela<TFormTabMovInserir>(), [this] { f_->TabelaInsert(11); }, [&] {
+            TFormTabMovInserir *d = &janela<TFormTabMovInserir>();
             QVERIFY(!d->Inserir);
             QCOMPARE(d->EditConta[0]->text(), "2112");
             QVERIFY(d->GroupContrapartida->isEnabled());
@@ -295,8 +287,8 @@ private slots:
     {
         f_->SetTab(1);
         bool aberta = false;
-        mostrarPor(*FormTabMovInserir, [this] { f_->TabelaInsert(12); }, [&] {
-            TFormTabMovInserir *d = FormTabMovInserir;
+        mostrarPor(janela<TFormTabMovInserir>(), [this] { f_->TabelaInsert(12); }, [&] {
+            TFormTabMovInserir *d = &janela<TFormTabMovInserir>();
             d->EditCodigo->setValue(95);
             d->EditDescri->setText("Com contrapartida");
             d->CheckBoxAuto->click();
@@ -319,7 +311,7 @@ private slots:
         bool novaContaActiva = false;
         modalseam::setResponder([&novaContaActiva](const modalseam::Question &q) -> std::optional<QVariant> {
             if (q.kind == "FormLancamentosSelConta") {
-                novaContaActiva = FormLancamentosSelConta->btnNovaContaGer->isEnabled();
+                novaContaActiva = janela<TFormLancamentosSelConta>().btnNovaContaGer->isEnabled();
                 return int(mrCancel);
             }
             if (q.kind == "MsgDlg")
@@ -330,8 +322,8 @@ private slots:
             w->setFocus();
             QTest::keyClick(w, Qt::Key_Return);
         };
-        mostrarPor(*FormTabMovInserir, [this] { f_->TabelaInsert(12); }, [&] {
-            TFormTabMovInserir *d = FormTabMovInserir;
+        mostrarPor(janela<TFormTabMovInserir>(), [this] { f_->TabelaInsert(12); }, [&] {
+            TFormTabMovInserir *d = &janela<TFormTabMovInserir>();
             d->EditCodigo->setValue(20);
             enter(d->EditCodigo);
             QCOMPARE(mensagens(), QStringList{"Já existe um registo com esse código."});
@@ -362,7 +354,7 @@ private slots:
             }
         QCOMPARE(pedidas, QStringList{"211"});   // a movement account opens nothing
         QVERIFY(!novaContaActiva);
-        QVERIFY(FormLancamentosSelConta->btnNovaContaGer->isEnabled());
+        QVERIFY(janela<TFormLancamentosSelConta>().btnNovaContaGer->isEnabled());
     }
 
     // A new line belongs to the group the list stands on; "Saldar a conta origem" turns the
@@ -374,10 +366,10 @@ private slots:
         f_->TabControlTabelasEnter();
         QVERIFY(f_->Listas()->Grupos()->locate("AT_Codigo", {303}));
         bool aberta = true;
-        mostrarPor(*FormTabLanAutoLinha, [this] { f_->TabelaInsert(42); }, [&] {
-            TFormTabLanAutoLinha *d = FormTabLanAutoLinha;
+        mostrarPor(janela<TFormTabLanAutoLinha>(), [this] { f_->TabelaInsert(42); }, [&] {
+            TFormTabLanAutoLinha *d = &janela<TFormTabLanAutoLinha>();
             QVERIFY(d->LabelGrupo->text().startsWith("303"));
-            QCOMPARE(d->LabelContaD->text(), "Conta a Debito");
+            QCOMPARE(d->LabelContaD->text(), "Conta a Débito");
             QVERIFY(d->EditValor->isEnabled());
             d->CheckBoxSaldar->click();
             QCOMPARE(d->LabelContaD->text(), "Conta Origem");
@@ -406,8 +398,8 @@ private slots:
         f_->TabControlTabelasEnter();
         QVERIFY(f_->Listas()->Grupos()->locate("AT_Codigo", {301}));
         bool aberta = true;
-        mostrarPor(*FormTabLanAutoGrupo, [this] { f_->TabelaInsert(31); }, [&] {
-            TFormTabLanAutoGrupo *d = FormTabLanAutoGrupo;
+        mostrarPor(janela<TFormTabLanAutoGrupo>(), [this] { f_->TabelaInsert(31); }, [&] {
+            TFormTabLanAutoGrupo *d = &janela<TFormTabLanAutoGrupo>();
             QCOMPARE(d->CheckBoxSoFirma->text(), "Uso exclusivo da firma 3");
             QVERIFY(d->CheckBoxSoFirma->isChecked());
             QVERIFY(!d->CheckBoxSoFirma->isEnabled());

@@ -12,6 +12,7 @@
 #include "core/firmas/anotransportado.h"
 #include "bookkeeping/yearend/saldosano.h"
 #include "bookkeeping/yearend/transferencias.h"
+#include "core/app/janelas.h"
 #include "core/app/periodos.h"
 #include "core/firmas/criacaofirma.h"
 #include "core/firmas/firmasfixture.h"
@@ -150,18 +151,7 @@ void TstAnoCompleto::anoCompleto()
 
     // --- The bank account from the charts page, the customer and the suppliers from the journal's
     // picker: each through the general editor.
-    FormPlanoGerInserir = new TFormPlanoGerInserir;
-    FormLancamentosSelConta = new TFormLancamentosSelConta;
-    struct Fim {
-        ~Fim()
-        {
-            delete FormLancamentosSelConta;
-            FormLancamentosSelConta = nullptr;
-            delete FormPlanoGerInserir;
-            FormPlanoGerInserir = nullptr;
-        }
-    } fim;
-    TFormPlanoGerInserir *editor = FormPlanoGerInserir;
+    TFormPlanoGerInserir *editor = &Janelas::De(Form1).Obter<TFormPlanoGerInserir>();
     struct Parte {
         QString conta, nome, pais, contrib;
     };
@@ -177,7 +167,7 @@ void TstAnoCompleto::anoCompleto()
         }
         editor->btnGravarClick();
     };
-    Registo().RegistarJanela("FormPlanoGerInserir", [&] { return mostrar(*editor, preencherEditor); });
+    Registo().RegistarJanela("FormPlanoGerInserir", [&](QWidget *) { return mostrar(*editor, preencherEditor); });
 
     preencher = {QStringLiteral("121"), QStringLiteral("Banco do Minho - conta à ordem"), {}, {}};
     DM->tbPlaGer->insert();
@@ -195,16 +185,15 @@ void TstAnoCompleto::anoCompleto()
          QStringLiteral("509000118")},
         {QStringLiteral("2211002"), QStringLiteral("Papeles del Sur, S.L."), QStringLiteral("ES"), QStringLiteral("B12345678")},
     };
-    TFormLancamentosSelConta *picker = FormLancamentosSelConta;
+    TFormLancamentosSelConta *picker = &Janelas::De(Form1).Obter<TFormLancamentosSelConta>();
     for (const Parte &p : partes) {
         preencher = p;
-        picker->SetPagina(TFormLancamentosSelConta::PagGeral);
-        picker->Codigo = p.conta;
-        mostrar(*picker, [&] {
+        EscolhaConta escolha;
+        mostrarPor(*picker, [&] { escolha = EscolherConta(Form1, {.texto = p.conta}); }, [&] {
             picker->NovaConta(TFormLancamentosSelConta::PagGeral);
             picker->btnSeleccionarClick();
         });
-        QCOMPARE(picker->Codigo, p.conta);
+        QCOMPARE(escolha.codigo, p.conta);
     }
     for (const QString &c : {QStringLiteral("121"), QStringLiteral("2111001"), QStringLiteral("2211001"), QStringLiteral("2211002")}) {
         QCOMPARE(firma.selectValue("SELECT PlaTip FROM PLA_GER WHERE PlaCon = ?", {c}).toString(), QStringLiteral("M"));

@@ -18,6 +18,7 @@
 #include "bookkeeping/yearend/tformfimdeanosaldos.h"
 #include "bookkeeping/yearend/tformfimdeanotransferencias.h"
 #include "bookkeeping/yearend/transferencias.h"
+#include "core/app/janelas.h"
 #include "core/firmas/firmasfixture.h"
 #include "ajudapedida.h"
 #include "interchange/imports/execucao_importacao.h"
@@ -25,6 +26,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -64,6 +66,17 @@ void lancar(TDatabase &db, const QString &linhas)
 }
 
 void reconstruir(TDatabase &db) { ReconstrucaoAcumulados(db).executar(); }
+
+// This year's journal made only of `linhas` (as lancar), the "code:kind" accounts of the general
+// chart made first; totals rebuilt.
+void soEstesMovimentos(const QString &contas, const QString &linhas)
+{
+    firma().execSQL("DELETE FROM PLA_MOV");
+    for (const QString &c : contas.split(';', Qt::SkipEmptyParts))
+        garantirConta(firma(), Plano::Geral, c.section(':', 0, 0), c.section(':', 1));
+    lancar(firma(), linhas);
+    reconstruir(firma());
+}
 
 // Debits minus credits of an account's slots first..last, from its chart row.
 qint64 saldoNoPlano(TDatabase &db, Plano plano, const QString &codigo, int primeiro, int ultimo)
@@ -277,7 +290,8 @@ private slots:
     {
         modalseam::reset();
         modalseam::setResponder([](const modalseam::Question &q) -> std::optional<QVariant> {
-            if (q.kind == "MsgDlg" && q.text.startsWith(u"Os saldos deste ano já foram transportados"))
+            if (q.kind == "MsgDlg"
+                && (q.text.startsWith(u"Os saldos deste ano já foram transportados") || q.text == u"Confirma a abertura do novo ano ?"))
                 return int(mrYes);
             if (q.kind == "MsgDlg" || q.kind == "FormAvisoRed" || q.kind == "FileOpen" || q.kind == "Print")
                 return int(mrOk);
@@ -367,11 +381,7 @@ private slots:
         QFETCH(int, campo);
         AmbienteDM amb;
         QVERIFY(AbrirFirmaExemplo(amb, true));
-        firma().execSQL("DELETE FROM PLA_MOV");
-        for (const QString &c : contas.split(';', Qt::SkipEmptyParts))
-            garantirConta(firma(), Plano::Geral, c.section(':', 0, 0), c.section(':', 1));
-        lancar(firma(), linhas);
-        reconstruir(firma());
+        soEstesMovimentos(contas, linhas);
         const qint64 antes = firma().selectValue("SELECT COUNT(*) FROM PLA_MOV").toInt64();
 
         auto p = pedido(Janela(janela));
@@ -449,11 +459,7 @@ private slots:
     {
         AmbienteDM amb;
         QVERIFY(AbrirFirmaExemplo(amb, true));
-        firma().execSQL("DELETE FROM PLA_MOV");
-        for (const char *c : {"6211", "6212", "7111"})
-            garantirConta(firma(), Plano::Geral, c, "M");
-        lancar(firma(), "6211,D,10.00;6212,D,20.00;7111,C,30.00");
-        reconstruir(firma());
+        soEstesMovimentos("6211:M;6212:M;7111:M", "6211,D,10.00;6212,D,20.00;7111,C,30.00");
         const qint64 saldo811 = saldoNoPlano(firma(), Plano::Geral, "811", 0, 15);
         firma().execSQL("CREATE TRIGGER avaria BEFORE INSERT ON PLA_MOV WHEN NEW.MovCon = '811' AND NEW.MovDes = 'Transferência da 7111' "
                         "BEGIN SELECT RAISE(ABORT, 'disco avariado'); END");
@@ -464,6 +470,9 @@ private slots:
         QCOMPARE(r->pares, 2);
         QCOMPARE(r->falhados, 1);
         QVERIFY(notas.contains(u"  ERRO na transferência da conta 7111"));
+        // Only what was moved is listed as moved.
+        QVERIFY(notas.contains(u"  6212 -> 811  20,00 (saldo devedor)"));
+        QVERIFY2(!notas.join('\n').contains(u"7111 ->"), qPrintable(notas.join('\n')));
         QCOMPARE(documento(firma(), 990001).size(), 4);
         QCOMPARE(saldoNoPlano(firma(), Plano::Geral, "7111", 0, 15), qint64(-300000));
         QCOMPARE(saldoNoPlano(firma(), Plano::Geral, "811", 0, 15), saldo811 + 300000);
@@ -477,6 +486,21 @@ private slots:
         QCOMPARE(saldoNoPlano(firma(), Plano::Geral, "811", 0, 15), saldo811);
     }
 
+    // The notes list each account moved, its target and its amount as the user reads amounts.
+    void notasDasTransferencias()
+    {
+        AmbienteDM amb;
+        QVERIFY(AbrirFirmaExemplo(amb, true));
+        soEstesMovimentos("6211:M;6811:M;7111:M", "6211,D,1234.56;6811,D,0.50;7111,C,1234567.89;7111,D,0.89");
+        QStringList notas;
+        TransferenciasFimDeAno t(firma());
+        t.setNotas([&notas](const QString &l) { notas << l; });
+        QVERIFY(t.Executar(pedido(Janela::Para811)).ok());
+        QCOMPARE(notas, QStringList({"TRANSFERÊNCIA DE MOVIMENTOS PARA A CLASSE 8 ...", "",
+                                     "  6211 -> 811  1.234,56 (saldo devedor)", "  6811 -> 811  0,50 (saldo devedor)",
+                                     "  7111 -> 811  1.234.567,00 (saldo credor)", "3 conta(s) transferida(s), 0 com erro."}));
+    }
+
     // The opening line of one account and what the account walk notes.
     void linhaDeAbertura_data()
     {
@@ -488,8 +512,10 @@ private slots:
         QTest::addColumn<QString>("esperado"); // "side value" of its opening line, "" for none
         QTest::addColumn<QString>("nota");     // a note that must appear, "" for none
 
-        QTest::newRow("2111 devedora") << 1 << "2111" << "M" << "M" << "C,300.00;D,1000.00" << "D 700.00" << "";
-        QTest::newRow("credora") << 1 << "2111" << "M" << "M" << "D,300.00;C,1000.00" << "C 700.00" << "";
+        QTest::newRow("2111 devedora") << 1 << "2111" << "M" << "M" << "C,300.00;D,1000.00" << "D 700.00" << "  2111  700,00 (saldo devedor)";
+        QTest::newRow("credora") << 1 << "2111" << "M" << "M" << "D,300.00;C,1000.00" << "C 700.00" << "  2111  700,00 (saldo credor)";
+        QTest::newRow("milhares agrupados") << 1 << "2111" << "M" << "M" << "D,1234567.89;C,0.09" << "D 1234567.80"
+                                            << "  2111  1.234.567,80 (saldo devedor)";
         QTest::newRow("saldo zero criada sem linha") << 1 << "2199" << "M" << "" << "D,5.00;C,5.00" << ""
                                                      << " - Conta aberta automaticamente: 2199";
         QTest::newRow("em falta, com saldo") << 1 << "2198" << "M" << "" << "D,5.00" << "D 5.00"
@@ -499,7 +525,7 @@ private slots:
         QTest::newRow("analitica 901 abaixo de 91") << 2 << "901" << "M" << "M" << "D,5.00" << "" << "";
         QTest::newRow("analitica 91 no limite") << 2 << "91" << "M" << "M" << "D,5.00" << "D 5.00" << "";
         QTest::newRow("analitica 9999999999 acima") << 2 << "9999999999" << "M" << "M" << "D,5.00" << "" << "";
-        QTest::newRow("centro 0123") << 3 << "0123" << "M" << "M" << "C,5.00" << "C 5.00" << "";
+        QTest::newRow("centro 0123") << 3 << "0123" << "M" << "M" << "C,5.00" << "C 5.00" << "  0123  5,00 (saldo credor)";
         QTest::newRow("centro 1 fora") << 3 << "1" << "M" << "M" << "C,5.00" << "" << "";
     }
     void linhaDeAbertura()
@@ -538,6 +564,10 @@ private slots:
         QVERIFY2(r.ok(), qPrintable(motivo(r)));
         if (!nota.isEmpty())
             QVERIFY2(notas.contains(nota), qPrintable(notas.join('\n')));
+        // An account that carries nothing is not listed as carried.
+        if (esperado.isEmpty())
+            for (const QString &n : notas)
+                QVERIFY2(!n.startsWith(QStringLiteral("  %1  ").arg(conta)), qPrintable(n));
         TDatabase novo(ficheiroAno(amb, 2020));
         novo.open();
         TStatement st(novo, QStringLiteral("SELECT MovDeb, MovValor, MovMes, MovDia, MovNint, MovDes, MovTipo FROM PLA_MOV WHERE %1 = ?")
@@ -856,7 +886,7 @@ private slots:
             p.dia = 31;
             p.diario = 30;
             p.nint = 880002;
-            feito = grupo.Lancar(p).recusa == LancamentosAutomatizados::Recusa::Nenhuma;
+            feito = LancarGrupo(grupo, p).recusa == LancamentosAutomatizados::Recusa::Nenhuma;
         } else if (operacao == "emendar") {
             const auto g = alteracao.Ler(movId);
             QVERIFY(g);
@@ -1042,27 +1072,23 @@ struct JanelasFimDeAno {
     {
         QMetaObject::invokeMethod(teste, "init");
         modalseam::setShowUnattended(true);
-        FormFimDeAnoNovo = new TFormFimDeAnoNovo();
-        FormFimDeAnoSaldos = new TFormFimDeAnoSaldos();
-        FormFimDeAnoTransferencias811 = new TFormFimDeAnoTransferencias811();
-        FormFimDeAnoTransferencias818 = new TFormFimDeAnoTransferencias818();
         RegistarComandosContabilidade();
         TRegisto &r = Registo();
-        r.RegistarJanela("FormFimDeAnoNovo", [] { return FormFimDeAnoNovo->exec(); });
-        r.RegistarJanela("FormFimDeAnoSaldos", [] { return FormFimDeAnoSaldos->exec(); });
-        r.RegistarJanela("FormFimDeAnoTransferencias811", [] { return FormFimDeAnoTransferencias811->exec(); });
-        r.RegistarJanela("FormFimDeAnoTransferencias818", [] { return FormFimDeAnoTransferencias818->exec(); });
+        registar<TFormFimDeAnoNovo>(r, "FormFimDeAnoNovo");
+        registar<TFormFimDeAnoSaldos>(r, "FormFimDeAnoSaldos");
+        registar<TFormFimDeAnoTransferencias811>(r, "FormFimDeAnoTransferencias811");
+        registar<TFormFimDeAnoTransferencias818>(r, "FormFimDeAnoTransferencias818");
     }
-    ~JanelasFimDeAno()
+    template <class T>
+    static void registar(TRegisto &r, const char *nome)
     {
-        delete FormFimDeAnoNovo;
-        delete FormFimDeAnoSaldos;
-        delete FormFimDeAnoTransferencias811;
-        delete FormFimDeAnoTransferencias818;
-        FormFimDeAnoNovo = nullptr;
-        FormFimDeAnoSaldos = nullptr;
-        FormFimDeAnoTransferencias811 = nullptr;
-        FormFimDeAnoTransferencias818 = nullptr;
+        r.RegistarJanela(nome, [](QWidget *quem) { return Janelas::De(quem).Obter<T>().exec(); });
+    }
+    // The main window's window, as its command opened it.
+    template <class T>
+    static T &janela()
+    {
+        return Janelas::De(Form1).Obter<T>();
     }
 };
 
@@ -1094,11 +1120,31 @@ void TstFimDeAno::fimDeAnoPelasJanelas()
     firma().execSQL("DELETE FROM PLA_MOV WHERE MovMes = 14 AND MovNint IN (990001, 990002)");
     reconstruir(firma());
 
+    // The transfers leave this year chosen and open, and each window says what comes next.
+    const auto noAno = [&amb](int ano) {
+        return Form1->Sessao().Seleccionada() && Form1->Sessao().Ano() == ano && DM->DatabaseFirma.connected()
+            && DM->DatabaseFirma.fileName() == ficheiroAno(amb, ano);
+    };
+    const auto passoSeguinte = [](TJanelaFimDeAno *j) {
+        return j->LabelPassoSeguinte->isHidden() ? QString() : j->LabelPassoSeguinte->text();
+    };
     QCOMPARE(executarComando(52), QStringLiteral("FormFimDeAnoTransferencias811"));
+    QVERIFY(noAno(2019));
+    QCOMPARE(passoSeguinte(&JanelasFimDeAno::janela<TFormFimDeAnoTransferencias811>()),
+             QStringLiteral("Passo seguinte: Fim de ano » Transferências das contas 811 a 817 para a 818."));
     QCOMPARE(executarComando(53), QStringLiteral("FormFimDeAnoTransferencias818"));
+    QVERIFY(noAno(2019));
+    QCOMPARE(passoSeguinte(&JanelasFimDeAno::janela<TFormFimDeAnoTransferencias818>()), QStringLiteral("Passo seguinte: Fim de ano » Abertura do novo Ano."));
     QCOMPARE(documento(firma(), 990001, 14), fecho811);
     QCOMPARE(documento(firma(), 990002, 14), fecho818);
-    QVERIFY(FormFimDeAnoTransferencias818->btnCancelar->text() == "&Sair");
+    QVERIFY(JanelasFimDeAno::janela<TFormFimDeAnoTransferencias818>().btnCancelar->text() == "&Sair");
+    {
+        // One line per account moved, with its amount.
+        qsizetype movidas = 0;
+        for (const QString &l : JanelasFimDeAno::janela<TFormFimDeAnoTransferencias811>().MemoNotas->lines())
+            movidas += l.contains(u" -> 811  ") && l.contains(u',') ? 1 : 0;
+        QCOMPARE(movidas, fecho811.size() / 2);
+    }
     const Saldos fecho = saldosDoDiario(firma());
     {
         TStatement st(firma(), QByteArrayLiteral("SELECT PlaCon FROM PLA_GER WHERE PlaCon LIKE '6%' OR PlaCon LIKE '7%' "
@@ -1108,20 +1154,54 @@ void TstFimDeAno::fimDeAnoPelasJanelas()
             QCOMPARE(saldoNoPlano(firma(), Plano::Geral, st.toText(0), 0, 15), qint64(0));
     }
 
+    // The opening asks first, ticks each part as it is ready (before the new year takes its name),
+    // and leaves the new year chosen and open.
+    QStringList marcas;
+    for (QCheckBox *c : {JanelasFimDeAno::janela<TFormFimDeAnoNovo>().CheckBoxFicheiros, JanelasFimDeAno::janela<TFormFimDeAnoNovo>().CheckBoxPlanos})
+        connect(c, &QCheckBox::toggled, c, [c, &marcas, &amb](bool marcada) {
+            marcas << QStringLiteral("%1 %2 %3").arg(c->text()).arg(marcada).arg(QFileInfo::exists(ficheiroAno(amb, 2020)));
+        });
+    init();
+    modalseam::setShowUnattended(true);
     QCOMPARE(executarComando(51), QStringLiteral("FormFimDeAnoNovo"));
-    QCOMPARE(Form1->Sessao().Ano(), 2020);
+    QCOMPARE(marcas, QStringList({"Criar novos ficheiros 1 0", "Preparar planos de contas 1 0"}));
+    {
+        QStringList perguntas;
+        for (const auto &a : modalseam::asked())
+            if (a.question.kind == "MsgDlg")
+                perguntas << a.question.text;
+        QCOMPARE(perguntas, QStringList{"Confirma a abertura do novo ano ?"});
+    }
+    QVERIFY(noAno(2020));
     QCOMPARE(Form1->Sessao().Mes(), 0);
-    QCOMPARE(DM->DatabaseFirma.fileName(), ficheiroAno(amb, 2020));
-    QVERIFY(DM->DatabaseFirma.connected());
     QVERIFY(firmasControl(2020).contains(u"FMes=0"));
+    QCOMPARE(passoSeguinte(&JanelasFimDeAno::janela<TFormFimDeAnoNovo>()),
+             QStringLiteral("Passo seguinte: seleccione de novo o ano 2019 e faça Fim de ano » Transferência de Saldos para o ano seguinte."));
 
+    // The carry-forward leaves the new year closed for the user to choose: nothing is chosen, so
+    // no command runs on the closed file meanwhile.
     abrirAno(amb, 2019);
     QCOMPARE(executarComando(54), QStringLiteral("FormFimDeAnoSaldos"));
     QCOMPARE(Form1->Sessao().Ano(), 2020);
     QCOMPARE(Form1->Sessao().Mes(), 0);
     QVERIFY(!DM->DatabaseFirma.connected());
-    QVERIFY2(FormFimDeAnoSaldos->MemoNotas->lines().contains(u"INTEGRAÇÃO DE MOVIMENTOS NO NOVO ANO ..."),
-             qPrintable(FormFimDeAnoSaldos->MemoNotas->lines().join('\n').toUtf8().toHex(' ')));
+    QVERIFY(!Form1->Sessao().Seleccionada());
+    QCOMPARE(passoSeguinte(&JanelasFimDeAno::janela<TFormFimDeAnoSaldos>()),
+             QStringLiteral("Passo seguinte: seleccione o ano 2020 na Selecção de firmas para trabalhar no novo ano."));
+    QCOMPARE(executarComando(52), QString());
+    QVERIFY(!DM->DatabaseFirma.connected());
+    {
+        // A carried line is listed with its amount.
+        qsizetype carregadas = 0;
+        for (const QString &l : JanelasFimDeAno::janela<TFormFimDeAnoSaldos>().MemoNotas->lines())
+            carregadas += l.endsWith(u"(saldo devedor)") || l.endsWith(u"(saldo credor)") ? 1 : 0;
+        TDatabase novo(ficheiroAno(amb, 2020));
+        novo.open();
+        QCOMPARE(carregadas, novo.selectValue("SELECT COUNT(*) FROM PLA_MOV").toInt64());
+        novo.close();
+    }
+    QVERIFY2(JanelasFimDeAno::janela<TFormFimDeAnoSaldos>().MemoNotas->lines().contains(u"INTEGRAÇÃO DE MOVIMENTOS NO NOVO ANO ..."),
+             qPrintable(JanelasFimDeAno::janela<TFormFimDeAnoSaldos>().MemoNotas->lines().join('\n').toUtf8().toHex(' ')));
     confereAnoSeguinte(amb, fecho);
     {
         // Every account of the general chart, summary ones included, opens on its closing balance.
@@ -1153,9 +1233,12 @@ void TstFimDeAno::fimDeAnoPelasJanelas()
     abrirAno(amb, 2019);
     const QStringList esteAno = estado(ficheiroAno(amb, 2019));
     const QStringList seguinte = estado(ficheiroAno(amb, 2020), true);
+    init();
+    modalseam::setShowUnattended(true);
     QCOMPARE(executarComando(52), QStringLiteral("FormFimDeAnoTransferencias811"));
-    QVERIFY(!FormFimDeAnoTransferencias811->MemoNotas->lines().isEmpty());
-    QVERIFY(FormFimDeAnoTransferencias811->MemoNotas->lines().last().startsWith(u"Não há saldos a transferir"));
+    const QStringList notas811 = JanelasFimDeAno::janela<TFormFimDeAnoTransferencias811>().MemoNotas->lines();
+    QVERIFY(!notas811.isEmpty());
+    QVERIFY(notas811.last().startsWith(u"Não há saldos a transferir"));
     {
         QStringList perguntas;
         for (const auto &a : modalseam::asked())
@@ -1164,6 +1247,9 @@ void TstFimDeAno::fimDeAnoPelasJanelas()
         QCOMPARE(perguntas, QStringList{anotransportado::Pergunta(2020)});
     }
     QCOMPARE(executarComando(53), QStringLiteral("FormFimDeAnoTransferencias818"));
+    // The next year is open already: the balances come next.
+    QCOMPARE(passoSeguinte(&JanelasFimDeAno::janela<TFormFimDeAnoTransferencias818>()),
+             QStringLiteral("Passo seguinte: Fim de ano » Transferência de Saldos para o ano seguinte."));
     init();
     modalseam::setShowUnattended(true);
     QCOMPARE(executarComando(51), QString());
@@ -1173,8 +1259,8 @@ void TstFimDeAno::fimDeAnoPelasJanelas()
     QVERIFY(avisou);
     abrirAno(amb, 2019);
     QCOMPARE(executarComando(54), QStringLiteral("FormFimDeAnoSaldos"));
-    QVERIFY2(FormFimDeAnoSaldos->MemoNotas->lines().join('\n').contains(u"Movimentos de abertura anteriores substituídos"),
-             qPrintable(FormFimDeAnoSaldos->MemoNotas->lines().join('\n')));
+    const QString notas = JanelasFimDeAno::janela<TFormFimDeAnoSaldos>().MemoNotas->lines().join('\n');
+    QVERIFY2(notas.contains(u"Movimentos de abertura anteriores substituídos"), qPrintable(notas));
     QCOMPARE(Form1->Sessao().Ano(), 2020);
     QCOMPARE(estado(ficheiroAno(amb, 2019)), esteAno);
     QCOMPARE(estado(ficheiroAno(amb, 2020), true), seguinte);
@@ -1204,9 +1290,32 @@ void TstFimDeAno::falhasPelasJanelas()
         return r;
     };
 
+    // Not confirmed: nothing done.
+    modalseam::setResponder([](const modalseam::Question &q) -> std::optional<QVariant> {
+        if (q.kind == "MsgDlg")
+            return int(q.text == u"Confirma a abertura do novo ano ?" ? mrNo : mrOk);
+        return std::nullopt;
+    });
+    QCOMPARE(executarComando(51), QStringLiteral("FormFimDeAnoNovo"));
+    QCOMPARE(erros(), QStringList{"Confirma a abertura do novo ano ?"});
+    QVERIFY(!JanelasFimDeAno::janela<TFormFimDeAnoNovo>().CheckBoxFicheiros->isChecked());
+    QVERIFY(!QFileInfo::exists(ficheiroAno(amb, 2020)));
+    QVERIFY(Form1->Sessao().Seleccionada());
+    QCOMPARE(Form1->Sessao().Ano(), 2019);
+    init();
+    modalseam::setShowUnattended(true);
+
+    // The copy made, its journal not emptied: the first tick comes and goes again, since the
+    // copy is removed; no next step.
+    QStringList marcas;
+    for (QCheckBox *c : {JanelasFimDeAno::janela<TFormFimDeAnoNovo>().CheckBoxFicheiros, JanelasFimDeAno::janela<TFormFimDeAnoNovo>().CheckBoxPlanos})
+        connect(c, &QCheckBox::toggled, c, [c, &marcas](bool marcada) { marcas << QStringLiteral("%1 %2").arg(c->text()).arg(marcada); });
     firma().execSQL("CREATE TRIGGER avaria BEFORE DELETE ON PLA_MOV BEGIN SELECT RAISE(ABORT, 'disco avariado'); END");
     QCOMPARE(executarComando(51), QStringLiteral("FormFimDeAnoNovo"));
     QVERIFY(erros().join('\n').contains(u"disco avariado"));
+    QCOMPARE(marcas, QStringList({"Criar novos ficheiros 1", "Criar novos ficheiros 0"}));
+    QVERIFY(JanelasFimDeAno::janela<TFormFimDeAnoNovo>().LabelPassoSeguinte->isHidden());
+    QVERIFY(Form1->Sessao().Seleccionada());
     QCOMPARE(Form1->Sessao().Ano(), 2019);
     QCOMPARE(DM->DatabaseFirma.fileName(), ficheiroAno(amb, 2019));
     QVERIFY(DM->DatabaseFirma.connected());
@@ -1223,7 +1332,9 @@ void TstFimDeAno::falhasPelasJanelas()
     modalseam::setShowUnattended(true);
     QCOMPARE(executarComando(54), QStringLiteral("FormFimDeAnoSaldos"));
     QVERIFY(erros().join('\n').contains(u"disco cheio"));
-    QVERIFY(FormFimDeAnoSaldos->MemoNotas->lines().join('\n').contains(u"disco cheio"));
+    QVERIFY(JanelasFimDeAno::janela<TFormFimDeAnoSaldos>().MemoNotas->lines().join('\n').contains(u"disco cheio"));
+    QVERIFY(JanelasFimDeAno::janela<TFormFimDeAnoSaldos>().LabelPassoSeguinte->isHidden());
+    QVERIFY(Form1->Sessao().Seleccionada());
     QCOMPARE(Form1->Sessao().Ano(), 2019);
     QVERIFY(DM->DatabaseFirma.connected());
     QCOMPARE(estado(ficheiroAno(amb, 2020)), seguinte);
@@ -1286,14 +1397,6 @@ void TstFimDeAno::janelaDeTransferencias()
     abrirAno(ambiente.dm, 2019);
     modalseam::setShowUnattended(true);
     TFormFimDeAnoTransferencias811 janela;
-    FormLancamentosSelConta = new TFormLancamentosSelConta();
-    struct Fim {
-        ~Fim()
-        {
-            delete FormLancamentosSelConta;
-            FormLancamentosSelConta = nullptr;
-        }
-    } fim;
     const qint64 linhas = firma().selectValue("SELECT COUNT(*) FROM PLA_MOV").toInt64();
     const auto mostrarE = [&janela](const std::function<void()> &accao) {
         QTimer::singleShot(0, &janela, [&janela, accao] {
@@ -1308,18 +1411,27 @@ void TstFimDeAno::janelaDeTransferencias()
 
     bool novaContaDesligada = false;
     QString pedido;
-    modalseam::setResponder([&novaContaDesligada, &pedido](const modalseam::Question &q) -> std::optional<QVariant> {
+    // The picker, the window's own, is shown and chooses the first movement account of class 8 after 811.
+    const QString escolhida = firma().selectValue("SELECT min(PlaCon) FROM PLA_GER WHERE PlaTip = 'M' AND PlaCon > '811' "
+                                                  "AND PlaCon LIKE '8%'").toString();
+    QVERIFY(!escolhida.isEmpty());
+    TFormLancamentosSelConta *picker = nullptr;
+    modalseam::setResponder([&](const modalseam::Question &q) -> std::optional<QVariant> {
         if (q.kind == "FormLancamentosSelConta") {
-            novaContaDesligada = !FormLancamentosSelConta->btnNovaContaGer->isEnabled();
-            pedido = QStringLiteral("%1 %2").arg(FormLancamentosSelConta->Pagina()).arg(FormLancamentosSelConta->Codigo);
-            FormLancamentosSelConta->Codigo = QStringLiteral("81999");
-            return int(mrOk);
+            picker = Janelas::De(&janela).Feita<TFormLancamentosSelConta>();
+            novaContaDesligada = !picker->btnNovaContaGer->isEnabled();
+            pedido = QStringLiteral("%1 %2").arg(picker->Pagina()).arg(q.text);
+            QTimer::singleShot(0, picker, [picker, escolhida] {
+                if (DM->tbSelPlaGer->findKey(DbValue(escolhida)))
+                    picker->btnSeleccionarClick();
+            });
+            return std::nullopt;
         }
         if (q.kind == "MsgDlg")
             return int(mrOk);
         return std::nullopt;
     });
-    mostrarE([&janela] {
+    mostrarE([&janela, &escolhida] {
         QCOMPARE(janela.SpinEditNint->value(), 990001);
         QCOMPARE(janela.Diario(), 30);
         QVERIFY(!janela.btnGravar->isEnabled());
@@ -1327,8 +1439,12 @@ void TstFimDeAno::janelaDeTransferencias()
         QVERIFY(janela.btnGravar->isEnabled());
         janela.SpinEditMes->setValue(12);
         janela.SeleccionarContaButton[1]->click();
-        QCOMPARE(janela.EditConta[1]->text(), QStringLiteral("81999"));
+        QCOMPARE(janela.EditConta[1]->text(), escolhida);
         QCOMPARE(janela.EditConta[0]->text(), QStringLiteral("811"));
+        janela.EditConta[1]->setText(QStringLiteral("81999"));
+        // The picker has closed: the window is active again before the focus is looked at.
+        janela.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(&janela));
         // Refused before anything is written: the box with the missing account takes the focus.
         janela.btnGravar->click();
         QVERIFY(janela.EditConta[1]->hasFocus());
@@ -1337,7 +1453,7 @@ void TstFimDeAno::janelaDeTransferencias()
     });
     QVERIFY(novaContaDesligada);
     QCOMPARE(pedido, QStringLiteral("1 811"));
-    QVERIFY(FormLancamentosSelConta->btnNovaContaGer->isEnabled());
+    QVERIFY(picker && picker->btnNovaContaGer->isEnabled());
     bool recusou = false;
     for (const auto &a : modalseam::asked())
         recusou = recusou || a.question.text == u"A conta 81999 não existe";

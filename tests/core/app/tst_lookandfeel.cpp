@@ -222,7 +222,7 @@ private slots:
         int margens = 0;
         Registo().RegistarInterruptor("EditarMapa", {[&] { return editar; }, [&](bool v) { editar = v; }});
         Registo().RegistarInterruptor("MostrarResultados", {[&] { return resultados; }, [&](bool v) { resultados = v; }});
-        Registo().RegistarJanela("FormMapasMargensLIB", [&] { return ++margens; });
+        Registo().RegistarJanela("FormMapasMargensLIB", [&](QWidget *) { return ++margens; });
         QVERIFY(APP->ItemEstilo(1)->isChecked());  // style 0 reads as 1
 
         APP->ItemEstilo(3)->trigger();

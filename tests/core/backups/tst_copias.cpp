@@ -1,6 +1,7 @@
 // The backups window over a logged-in program folder: a damaged company-year comes back from its
 // archive, the databases are closed around the work and opened again on every way out, and the
 // date of last copy lands on the copied company-year only.
+#include "core/app/janelas.h"
 #include "core/backups/tfmbackupstbx.h"
 #include "core/backups/trabalhocopias.h"
 #include "core/firmas/tframefirmas.h"
@@ -76,9 +77,11 @@ class TstCopias : public QObject {
     int confirmar_ = mrYes;
     Passo passo_;              // run inside the window once it is shown
     bool ficouAberta_ = false;
+    bool copiar_ = true;       // the copy page offered at the next showing
+    QPointer<TfmBackupsTBX> janela_;
 
-    TFrameFirmas *firmas() const { return dynamic_cast<TFrameFirmas *>(Form1->FrameFirmas); }
-    TFrameLogin *login() const { return dynamic_cast<TFrameLogin *>(Form1->FrameLogin); }
+    TFrameFirmas *firmas() const { return dynamic_cast<TFrameFirmas *>(Form1->FrameFirmas()); }
+    TFrameLogin *login() const { return dynamic_cast<TFrameLogin *>(Form1->FrameLogin()); }
     QString caminho(const QString &rel) const { return amb_->dm.ficheiro(rel); }
 
     // Fresh program folder, the supervisor logged in on 15/03/2023, 999/2019 selected.
@@ -153,27 +156,30 @@ private slots:
         amb_ = std::make_unique<AmbienteFirmas>(false, [this](TRegisto &r) {
             r.RegistarFrame(QStringLiteral("FrameLogin"), [](QWidget *pai) { return new TFrameLogin(pai); });
             r.RegistarFrame(QStringLiteral("FrameFirmas"), [](QWidget *pai) { return new TFrameFirmas(pai); });
-            r.RegistarJanela(QStringLiteral("fmBackupsTBX"), [this] {
-                QTimer::singleShot(0, fmBackupsTBX, [this] {
+            r.RegistarJanela(QStringLiteral("fmBackupsTBX"), [this](QWidget *quem) {
+                TfmBackupsTBX &w = Janelas::De(quem).Obter<TfmBackupsTBX>();
+                janela_ = &w;
+                w.CopiarVisivel = copiar_;
+                copiar_ = true;
+                QTimer::singleShot(0, &w, [this, &w] {
                     if (passo_)
-                        passo_(*fmBackupsTBX);
-                    ficouAberta_ = fmBackupsTBX->isVisible();
-                    if (fmBackupsTBX->isVisible())
-                        fmBackupsTBX->Sair();
+                        passo_(w);
+                    ficouAberta_ = w.isVisible();
+                    if (w.isVisible())
+                        w.Sair();
                 });
-                return fmBackupsTBX->exec();
+                return w.exec();
             });
             r.RegistarInterruptor(QStringLiteral("CopiasFirmaSeleccionada"),
-                                  {[] { return fmBackupsTBX->CopiarVisivel; }, [](bool v) { fmBackupsTBX->CopiarVisivel = v; }});
+                                  {[this] { return copiar_; }, [this](bool v) { copiar_ = v; }});
         });
         QVERIFY(amb_->dm.pasta.isValid() && DM);
-        fmBackupsTBX = new TfmBackupsTBX();
         trabalhocopias::SetSondaUnidades([] { return QStringList(); });
         modalseam::setShowUnattended(true);
         modalseam::setResponder([this](const modalseam::Question &q) -> std::optional<QVariant> {
             if (q.kind == QLatin1String("MsgDlg")) {
                 caixas_ << q.text;
-                return q.caption == QStringLiteral("Reposição de Copias") ? confirmar_ : int(mrOk);
+                return q.caption == QStringLiteral("Reposição de Cópias") ? confirmar_ : int(mrOk);
             }
             if (q.kind == QLatin1String("FileOpen")) {
                 caixas_ << q.caption;
@@ -186,8 +192,6 @@ private slots:
     {
         modalseam::setShowUnattended(false);
         trabalhocopias::SetSondaUnidades({});
-        delete fmBackupsTBX;
-        fmBackupsTBX = nullptr;
         amb_.reset();
     }
 
@@ -200,7 +204,7 @@ private slots:
         QCOMPARE(linhas, 855);
 
         comando91([](TfmBackupsTBX &w) { copiarLocal(w); });
-        QCOMPARE(caixas_, QStringList{"Copia de segurança completa."});
+        QCOMPARE(caixas_, QStringList{"Cópia de segurança completa."});
         QVERIFY(!ficouAberta_);
         QVERIFY(QFileInfo::exists(caminho(Arquivo999)));
         QCOMPARE(ficheirosEm(caminho(QStringLiteral("Backups"))),
@@ -225,8 +229,8 @@ private slots:
         QVERIFY(soReposicao);
         QVERIFY2(caixas_.size() == 3, qPrintable(caixas_.join(QLatin1Char('|'))));
         QVERIFY(caixas_.at(1).contains(QStringLiteral("Confirma a operação ?")));
-        QCOMPARE(caixas_.at(2), QStringLiteral("Reposição de copias completa."));
-        QVERIFY(fmBackupsTBX->CopiarVisivel && fmBackupsTBX->ReporVisivel);
+        QCOMPARE(caixas_.at(2), QStringLiteral("Reposição de cópias completa."));
+        QVERIFY(janela_->CopiarVisivel && janela_->ReporVisivel);
         QVERIFY(DM->DatabaseComum.connected());
 
         QVERIFY(firmas()->SeleccionarFirma(false));
@@ -279,7 +283,7 @@ private slots:
         m.close();
         QVERIFY(copiarArvore(amb_->dm.pasta.path(), QDir(pasta).filePath(QStringLiteral("programa")), QStringLiteral("System")));
 
-        const bool reposta = daReposicao.contains(QStringLiteral("Reposição de copias completa."));
+        const bool reposta = daReposicao.contains(QStringLiteral("Reposição de cópias completa."));
         const bool recusada = std::any_of(daReposicao.begin(), daReposicao.end(), [](const QString &t) {
             return t.startsWith(CopiasSeguranca::naoReposta()) || t.startsWith(QStringLiteral("O ficheiro "));
         });
@@ -342,8 +346,8 @@ private slots:
                  qPrintable(caixas_.at(1)));
         QCOMPARE(ler(caminho(Ficheiro999)), actual);
         QVERIFY(DM->DatabaseComum.connected() && DM->DatabaseFirma.connected() && DM->tbPlaMov->active());
-        QVERIFY(fmBackupsTBX->btnRepor->isEnabled() && fmBackupsTBX->btnSairRepor->isEnabled());
-        QVERIFY(fmBackupsTBX->paginas->isTabEnabled(0));
+        QVERIFY(janela_->btnRepor->isEnabled() && janela_->btnSairRepor->isEnabled());
+        QVERIFY(janela_->paginas->isTabEnabled(0));
     }
 
     // A journal left by a writer that died mid-transaction belongs to the old file: the restored
@@ -362,7 +366,7 @@ private slots:
             w.paginas->setCurrentWidget(w.PaginaRepor);
             reporDe(w, 0);
         });
-        QCOMPARE(caixas_.last(), QStringLiteral("Reposição de copias completa."));
+        QCOMPARE(caixas_.last(), QStringLiteral("Reposição de cópias completa."));
         QCOMPARE(ler(base), testsupport::unzipEntry(caminho(Arquivo999), "SNC_Firma999_2019.abs"));
         QCOMPARE(contarMovimentos(base), 855);
         QVERIFY(!QFileInfo::exists(base + QStringLiteral("-journal")));
@@ -378,7 +382,7 @@ private slots:
         amb_->criarFicheiro(5, 2020);
         QVERIFY(amb_->destacar(5, 2020));
         comando91([](TfmBackupsTBX &w) { copiarLocal(w); });
-        QCOMPARE(caixas_.last(), QStringLiteral("Copia de segurança completa."));
+        QCOMPARE(caixas_.last(), QStringLiteral("Cópia de segurança completa."));
         QVERIFY(QFileInfo::exists(caminho(QStringLiteral("Backups/005/SNC_Firma005_2020.zip"))));
         QCOMPARE(ultimaCopia(5, 2020), QDate::currentDate().toString(Qt::ISODate));
         QCOMPARE(ultimaCopia(999, 2019), QString());
@@ -415,11 +419,11 @@ private slots:
         QTest::addColumn<int>("destino");
         QTest::addColumn<QString>("caixa");
         QTest::newRow("copiar sem destino") << 0 << 0 << -1
-                                            << "Por favor selecione o \"Destino da cópia\" e os \"Ficheiros a copiar\".";
+                                            << "Por favor seleccione o \"Destino da cópia\" e os \"Ficheiros a copiar\".";
         QTest::newRow("copiar para unidade que não há") << 0 << 0 << 1
-                                                        << "Por favor selecione o \"Destino da cópia\" e os \"Ficheiros a copiar\".";
+                                                        << "Por favor seleccione o \"Destino da cópia\" e os \"Ficheiros a copiar\".";
         QTest::newRow("repor sem origem") << 1 << 0 << -1
-                                          << "Por favor selecione a \"Origem da cópia\" e os \"Ficheiros a repor\".";
+                                          << "Por favor seleccione a \"Origem da cópia\" e os \"Ficheiros a repor\".";
         QTest::newRow("repor sem arquivo") << 1 << 0 << 0 << "O ficheiro %1 não foi encontrado";
         QTest::newRow("escolha manual cancelada") << 1 << 0 << 2 << "Seleccione a cópia a repor";
     }

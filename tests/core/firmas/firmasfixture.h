@@ -5,7 +5,6 @@
 #include "core/app/tapp.h"
 #include "core/app/abrirbasesdados.h"
 #include "core/data/dmfixture.h"
-#include "core/dialogs/formavisored.h"
 #include "core/mainwindow/tform1.h"
 
 #include <QDir>
@@ -24,8 +23,8 @@ public:
         if (frames)
             frames(Registo());
         APP = new TAPP();
-        FormAvisoRed = new TFormAvisoRed();
         new TForm1();
+        Form1->ConstruirMenus();   // as the login leaves it
         Form1->resize(1280, 800);
         ok = dm.pasta.isValid() && DM && (!comum || OpenComunTables());
     }
@@ -34,8 +33,6 @@ public:
         if (DM)
             CloseAllTables();
         delete Form1;
-        delete FormAvisoRed;
-        FormAvisoRed = nullptr;
         delete APP;
         APP = nullptr;
         Registo().Limpar();

@@ -257,20 +257,20 @@ private slots:
     // compaction drives job 2 to its end; the window closes and the switch goes back.
     void opcao1MostraOProgresso()
     {
-        FormAProcessar = new TFormAProcessar();
-        FormAProcessar->Pausa = 0;
+        auto janela = std::make_unique<TFormAProcessar>();
+        janela->Pausa = 0;
         // Subscribed as the composition root subscribes it.
-        MostradoresDados.processo = FormAProcessar->Barra(1);
-        MostradoresDados.segundaBarra = FormAProcessar->Barra(2);
+        MostradoresDados.processo = janela->Barra(1);
+        MostradoresDados.segundaBarra = janela->Barra(2);
         QStringList textos;
         int maximo1 = 0;
         QList<int> passos2;
-        connect(FormAProcessar->barraTarefa, &QProgressBar::valueChanged, this, [&](int v) {
+        connect(janela->barraTarefa, &QProgressBar::valueChanged, this, [&](int v) {
             if (v > 0 && textos.isEmpty())
-                textos << FormAProcessar->rotuloTarefa->text() << FormAProcessar->rotuloSubtarefa->text();
-            maximo1 = FormAProcessar->barraTarefa->maximum();
+                textos << janela->rotuloTarefa->text() << janela->rotuloSubtarefa->text();
+            maximo1 = janela->barraTarefa->maximum();
         });
-        connect(FormAProcessar->barraSubtarefa, &QProgressBar::valueChanged, this, [&](int v) { passos2 << v; });
+        connect(janela->barraSubtarefa, &QProgressBar::valueChanged, this, [&](int v) { passos2 << v; });
         QVERIFY(!TCriacaoFirma::PrepararDetalhes(9));
         TDadosFirmaNova d;
         d.numero = 9;
@@ -278,11 +278,10 @@ private slots:
         d.plano = 1;
         TCriacaoFirma c;
         const TCriacaoFirma::Resultado r = c.Gravar(d);
-        const bool visivel = FormAProcessar->isVisible();
+        const bool visivel = janela->isVisible();
         MostradoresDados.processo = nullptr;
         MostradoresDados.segundaBarra = nullptr;
-        delete FormAProcessar;
-        FormAProcessar = nullptr;
+        janela.reset();
         QCOMPARE(int(r), int(TCriacaoFirma::Criada));
         QCOMPARE(textos, (QStringList{QStringLiteral("Preparação do novo Plano de Contas - Passo 1"),
                                       QStringLiteral("Preparação do novo Plano de Contas - Passo 2")}));

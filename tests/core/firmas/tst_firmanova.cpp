@@ -115,12 +115,12 @@ class TestFirmaNova : public QObject {
     // As a user logs in: name and key typed into the login frame, "&Continuar".
     bool entrarComoSupervisor()
     {
-        auto *login = dynamic_cast<TFrameLogin *>(Form1->FrameLogin);
+        auto *login = dynamic_cast<TFrameLogin *>(Form1->FrameLogin());
         return login && login->Entrar(QStringLiteral("SUPERVISOR"), QStringLiteral("SUPERVISOR")) == TResultadoLogin::Entrou
                && AppID->IsSupervisor;
     }
 
-    TFrameFirmas *frame() const { return dynamic_cast<TFrameFirmas *>(Form1->FrameFirmas); }
+    TFrameFirmas *frame() const { return dynamic_cast<TFrameFirmas *>(Form1->FrameFirmas()); }
 
     // One company through the window; true when the window closed with the company created.
     bool criar(int firma, int ano, const QString &nome, const QString &contrib, const QString &pais, const QString &plano)

@@ -5,7 +5,6 @@
 #include "core/app/registo.h"
 
 #include "bookkeeping/posting/reconstrucao_acumulados.h"
-#include "core/dialogs/formapagaritemseguro.h"
 #include "core/firmas/anotransportado.h"
 #include "core/firmas/seleccaofirma.h"
 #include "core/manutencao/manutencaomovimentos.h"
@@ -39,7 +38,6 @@ private slots:
     {
         amb_ = std::make_unique<AmbienteFirmas>();
         QVERIFY(amb_->ok);
-        FormApagarItemSeguro = new TFormApagarItemSeguro();
         sel_ = std::make_unique<TSeleccaoFirma>(Form1->Sessao());
         ReconstrucaoDaManutencao = [](TDatabase &db, Progresso *limpeza, Progresso *integracao, const ErroDeLinha &erro) {
             return ReconstruirNotando(db, MaxIntermediasPadrao, limpeza, integracao, erro).linhasComErro;
@@ -49,8 +47,6 @@ private slots:
     {
         ReconstrucaoDaManutencao = {};
         sel_.reset();
-        delete FormApagarItemSeguro;
-        FormApagarItemSeguro = nullptr;
         amb_.reset();
     }
 
@@ -226,7 +222,7 @@ private slots:
         int mostrada = 0;
         bool entrou = true;
         const QString janela = tag == 40 ? QStringLiteral("FormManuMoverRenumerar") : QStringLiteral("FormManuApagarMov");
-        Registo().RegistarJanela(janela, [&] {
+        Registo().RegistarJanela(janela, [&](QWidget *) {
             ++mostrada;
             entrou = entra();
             return int(mrOk);

@@ -165,7 +165,7 @@ private slots:
     {
         QTest::addColumn<QString>("caso");
         QTest::addColumn<QString>("mensagem");   // start of the message shown
-        QTest::newRow("em falta") << "falta" << "Não foi possível encontar a Base de Dados:";
+        QTest::newRow("em falta") << "falta" << "Não foi possível encontrar a Base de Dados:";
         QTest::newRow("ano apagado") << "apagado" << "Esse ano foi apagado pelo utilizador.";
         QTest::newRow("lixo") << "lixo" << "Não foi possível abrir a base de dados da firma.";
         QTest::newRow("exclusivo noutro posto") << "exclusivo" << "Não foi possível abrir a base de dados da firma.";

@@ -1,11 +1,10 @@
 // The login page and the users window over a real program folder: who gets in, what the main
 // window shows afterwards, and that the users table always keeps a supervisor.
+#include "core/app/janelas.h"
 #include "core/app/registo.h"
 #include "core/app/tapp.h"
 #include "core/data/abertura.h"
 #include "core/data/actualizacoes.h"
-#include "core/dialogs/formapagaritem.h"
-#include "core/dialogs/formavisored.h"
 #include "core/login/sessao.h"
 #include "core/login/tformtabusers.h"
 #include "core/login/tframelogin.h"
@@ -79,9 +78,16 @@ int contarUtilizadores()
 class TstLogin : public QObject {
     Q_OBJECT
 
+    // The main window's users window, as command 97 opens it.
+    template <class T>
+    static T &janela()
+    {
+        return Janelas::De(Form1).Obter<T>();
+    }
+
     std::unique_ptr<AmbienteDM> amb_;
 
-    TFrameLogin *frame() const { return dynamic_cast<TFrameLogin *>(Form1->FrameLogin); }
+    TFrameLogin *frame() const { return dynamic_cast<TFrameLogin *>(Form1->FrameLogin()); }
     QString comum() const { return amb_->ficheiro(TDM::FicheiroComum); }
 
     // The main window as the start-up makes it, with the real login frame.
@@ -91,10 +97,7 @@ class TstLogin : public QObject {
         Registo().RegistarFrame(QStringLiteral("FrameLogin"), [](QWidget *pai) { return new TFrameLogin(pai); });
         Registo().RegistarFrame(QStringLiteral("FrameFirmas"), [](QWidget *pai) { return new FrameFirmasDeTeste(pai); });
         APP = new TAPP();
-        FormAvisoRed = new TFormAvisoRed();
-        FormApagarItem = new TFormApagarItem();
         new TForm1();
-        FormTabUsers = new TFormTabUsers();
     }
 
     void entrarComo(const QString &nome, const QString &chave)
@@ -107,7 +110,7 @@ class TstLogin : public QObject {
     // The users window open as its command opens it, without waiting for it to close.
     void abrirUtilizadores()
     {
-        FormTabUsers->show();
+        janela<TFormTabUsers>().show();
         QCOMPARE(DM->tbUsers->state(), TDataSetState::Browse);
     }
 
@@ -127,13 +130,7 @@ private slots:
     void cleanup()
     {
         ActualizacaoAntesDoPassoParaTestes({});
-        delete FormTabUsers;
-        FormTabUsers = nullptr;
         delete Form1;
-        delete FormApagarItem;
-        FormApagarItem = nullptr;
-        delete FormAvisoRed;
-        FormAvisoRed = nullptr;
         delete APP;
         Registo().Limpar();
         amb_.reset();
@@ -150,8 +147,8 @@ private slots:
         QTest::addColumn<QString>("caixa");           // the one message, when refused
         QTest::addColumn<QString>("foco");
 
-        const QString naoExiste = QStringLiteral("MsgDlg| Inicio de Sessão|Esse Utilizador não existe.");
-        const QString errada = QStringLiteral("MsgDlg| Inicio de Sessão|A Chave de Acesso está errada.");
+        const QString naoExiste = QStringLiteral("MsgDlg| Início de Sessão|Esse Utilizador não existe.");
+        const QString errada = QStringLiteral("MsgDlg| Início de Sessão|A Chave de Acesso está errada.");
         QTest::newRow("nome e chave vazios: NORMAL")
             << QStringList() << "" << "" << TResultadoLogin::Entrou << "NORMAL" << "U:1 P:1" << "" << "";
         QTest::newRow("supervisor em minúsculas")
@@ -209,10 +206,11 @@ private slots:
                      "Utilizador = " + utilizador + "\nPosto # 1 = " + AppID->ComputerName);
             QCOMPARE(Form1->estadoData->text(), QString("14/03/2025"));
             QVERIFY(!Form1->estadoMenuLateral->isHidden());
-            // The first login goes on to the companies page, with the common tables open.
+            // The first login goes on to the companies page, made then (on no tab), with the
+            // common tables open.
             QCOMPARE(Form1->PaginaActual(), int(TForm1::PagFirmas));
             QVERIFY(DM->tbFirmas->active());
-            QCOMPARE(gFirmas, QStringList({"tab 1", QStringLiteral("supervisor %1").arg(AppID->IsSupervisor)}));
+            QCOMPARE(gFirmas, QStringList({"tab 0", "tab 1", QStringLiteral("supervisor %1").arg(AppID->IsSupervisor)}));
         } else {
             QCOMPARE(caixas(), QStringList{caixa});
             QCOMPARE(AppID->UserName, QString());
@@ -324,7 +322,7 @@ private slots:
         for (const char *k : {"Mostrar menu lateral.........", "Mostrar barra de ferramentas.", "Mostrar abas nas janelas....."})
             QCOMPARE(ini.ReadString("Sistema e Interface", k, "?"), QString("1"));
         QVERIFY(Form1->MAIN_TOOLBAR->isHidden());
-        QVERIFY(Form1->MAIN_DockPanel->isHidden());
+        QVERIFY(!Form1->MAIN_DockPanel || Form1->MAIN_DockPanel->isHidden());   // made at the login
 
         frame()->SeleccionarOpcao(999);
         QCOMPARE(AppID->Tema, 99);
@@ -344,22 +342,22 @@ private slots:
     {
         entrarComo("SUPERVISOR", "SUPERVISOR");
         abrirUtilizadores();
-        FormTabUsers->BtnInserir->click();
+        janela<TFormTabUsers>().BtnInserir->click();
         QCOMPARE(DM->tbUsers->state(), TDataSetState::Insert);
-        QTest::keyClicks(FormTabUsers->EditNome, "Joana");
-        FormTabUsers->EditChave->setText(QString("caçar"));
-        FormTabUsers->btnGravar->click();
+        QTest::keyClicks(janela<TFormTabUsers>().EditNome, "Joana");
+        janela<TFormTabUsers>().EditChave->setText(QString("caçar"));
+        janela<TFormTabUsers>().btnGravar->click();
         QVERIFY2(caixas().isEmpty(), qPrintable(caixas().join("\n")));
         QCOMPARE(DM->tbUsers->state(), TDataSetState::Browse);
-        QVERIFY(!FormTabUsers->btnGravar->isEnabled());
-        QCOMPARE(FormTabUsers->EditChave->text(), QString());
+        QVERIFY(!janela<TFormTabUsers>().btnGravar->isEnabled());
+        QCOMPARE(janela<TFormTabUsers>().EditChave->text(), QString());
         QVERIFY(localizar("JOANA"));
         QVERIFY(!DM->tbUsers->fieldByName("uIsSupervisor").asBoolean());
 
         // Amending shows the key as typed.
-        FormTabUsers->BtnEmendar->click();
-        QCOMPARE(FormTabUsers->EditChave->text(), QString("caçar"));
-        FormTabUsers->btnCancelar->click();
+        janela<TFormTabUsers>().BtnEmendar->click();
+        QCOMPARE(janela<TFormTabUsers>().EditChave->text(), QString("caçar"));
+        janela<TFormTabUsers>().btnCancelar->click();
 
         Form1->ExecutarOpcao(198);
         QCOMPARE(frame()->Entrar("joana", "CAÇAR"), TResultadoLogin::Entrou);
@@ -371,14 +369,14 @@ private slots:
         entrarComo("SUPERVISOR", "SUPERVISOR");
         abrirUtilizadores();
         localizar("NORMAL");
-        FormTabUsers->BtnEmendar->click();
+        janela<TFormTabUsers>().BtnEmendar->click();
         const QString longa = QString("ççççççççççç");   // 11 characters, 22 bytes
-        FormTabUsers->EditChave->setText(longa);
-        FormTabUsers->btnGravar->click();
+        janela<TFormTabUsers>().EditChave->setText(longa);
+        janela<TFormTabUsers>().btnGravar->click();
         QCOMPARE(modalseam::asked().size(), 1);
         QCOMPARE(DM->tbUsers->state(), TDataSetState::Edit);
-        QCOMPARE(FormTabUsers->EditChave->text(), longa);
-        FormTabUsers->btnCancelar->click();
+        QCOMPARE(janela<TFormTabUsers>().EditChave->text(), longa);
+        janela<TFormTabUsers>().btnCancelar->click();
         QCOMPARE(DM->tbUsers->state(), TDataSetState::Browse);
         Form1->ExecutarOpcao(198);
         QCOMPARE(frame()->Entrar("NORMAL", ""), TResultadoLogin::Entrou);
@@ -391,22 +389,22 @@ private slots:
         entrarComo("SUPERVISOR", "SUPERVISOR");
         abrirUtilizadores();
         const int antes = contarUtilizadores();
-        FormTabUsers->BtnInserir->click();
-        QTest::keyClicks(FormTabUsers->EditNome, "normal");
-        FormTabUsers->EditChave->setText("x");
-        FormTabUsers->btnGravar->click();
+        janela<TFormTabUsers>().BtnInserir->click();
+        QTest::keyClicks(janela<TFormTabUsers>().EditNome, "normal");
+        janela<TFormTabUsers>().EditChave->setText("x");
+        janela<TFormTabUsers>().btnGravar->click();
         QCOMPARE(modalseam::asked().size(), 1);
         QCOMPARE(modalseam::asked().first().question.caption, QString(" Erro: Código repetido"));
         QCOMPARE(DM->tbUsers->state(), TDataSetState::Insert);
-        QCOMPARE(FormTabUsers->EditNome->text(), QString("normal"));
-        QCOMPARE(FormTabUsers->EditChave->text(), QString("x"));
-        QVERIFY(FormTabUsers->btnGravar->isEnabled());
-        QCOMPARE(FormTabUsers->focusWidget(), static_cast<QWidget *>(FormTabUsers->EditNome));
+        QCOMPARE(janela<TFormTabUsers>().EditNome->text(), QString("normal"));
+        QCOMPARE(janela<TFormTabUsers>().EditChave->text(), QString("x"));
+        QVERIFY(janela<TFormTabUsers>().btnGravar->isEnabled());
+        QCOMPARE(janela<TFormTabUsers>().focusWidget(), static_cast<QWidget *>(janela<TFormTabUsers>().EditNome));
         QCOMPARE(contarUtilizadores(), antes);
 
-        FormTabUsers->EditNome->selectAll();
-        QTest::keyClicks(FormTabUsers->EditNome, "Nuno");
-        FormTabUsers->btnGravar->click();
+        janela<TFormTabUsers>().EditNome->selectAll();
+        QTest::keyClicks(janela<TFormTabUsers>().EditNome, "Nuno");
+        janela<TFormTabUsers>().btnGravar->click();
         QCOMPARE(DM->tbUsers->state(), TDataSetState::Browse);
         QCOMPARE(contarUtilizadores(), antes + 1);
     }
@@ -416,12 +414,12 @@ private slots:
         entrarComo("SUPERVISOR", "SUPERVISOR");
         abrirUtilizadores();
         const int antes = contarUtilizadores();
-        FormTabUsers->BtnInserir->click();
-        QTest::keyClicks(FormTabUsers->EditNome, "   ");
-        FormTabUsers->btnGravar->click();
+        janela<TFormTabUsers>().BtnInserir->click();
+        QTest::keyClicks(janela<TFormTabUsers>().EditNome, "   ");
+        janela<TFormTabUsers>().btnGravar->click();
         QCOMPARE(modalseam::asked().size(), 1);
         QCOMPARE(DM->tbUsers->state(), TDataSetState::Insert);
-        FormTabUsers->btnCancelar->click();
+        janela<TFormTabUsers>().btnCancelar->click();
         QCOMPARE(contarUtilizadores(), antes);
     }
 
@@ -442,7 +440,7 @@ private slots:
         abrirUtilizadores();
         const int antes = contarUtilizadores();
         QVERIFY(localizar(guardado));
-        FormTabUsers->BtnApagar->click();
+        janela<TFormTabUsers>().BtnApagar->click();
         const auto p = modalseam::asked();
         QCOMPARE(p.size(), 1);
         QCOMPARE(p.first().question.kind, QString("FormAvisoRed"));
@@ -467,7 +465,7 @@ private slots:
         abrirUtilizadores();
         QVERIFY(localizar("Rui"));
         modalseam::scriptAnswer(resposta);
-        FormTabUsers->BtnApagar->click();
+        janela<TFormTabUsers>().BtnApagar->click();
         const auto p = modalseam::asked();
         QCOMPARE(p.size(), 1);
         QCOMPARE(p.first().question.kind, QString("FormApagarItem"));
@@ -484,26 +482,26 @@ private slots:
         entrarComo("SUPERVISOR", "SUPERVISOR");
         abrirUtilizadores();
         QVERIFY(localizar("SUPERVISOR"));
-        FormTabUsers->BtnEmendar->click();
-        FormTabUsers->CheckBoxSuper->click();
+        janela<TFormTabUsers>().BtnEmendar->click();
+        janela<TFormTabUsers>().CheckBoxSuper->click();
         QVERIFY(!DM->tbUsers->fieldByName("uIsSupervisor").asBoolean());
-        FormTabUsers->btnGravar->click();
+        janela<TFormTabUsers>().btnGravar->click();
         QCOMPARE(caixas(), QStringList{"MsgDlg|Aviso|" + msg});
         QCOMPARE(DM->tbUsers->state(), TDataSetState::Edit);
-        FormTabUsers->btnCancelar->click();
+        janela<TFormTabUsers>().btnCancelar->click();
         QVERIFY(localizar("SUPERVISOR"));
         QVERIFY(DM->tbUsers->fieldByName("uIsSupervisor").asBoolean());
 
         // With a second supervisor the first may lose the right; the second is then the last.
         modalseam::reset();
-        FormTabUsers->BtnInserir->click();
-        QTest::keyClicks(FormTabUsers->EditNome, "Chefe");
-        FormTabUsers->CheckBoxSuper->click();
-        FormTabUsers->btnGravar->click();
+        janela<TFormTabUsers>().BtnInserir->click();
+        QTest::keyClicks(janela<TFormTabUsers>().EditNome, "Chefe");
+        janela<TFormTabUsers>().CheckBoxSuper->click();
+        janela<TFormTabUsers>().btnGravar->click();
         QVERIFY(localizar("SUPERVISOR"));
-        FormTabUsers->BtnEmendar->click();
-        FormTabUsers->CheckBoxSuper->click();
-        FormTabUsers->btnGravar->click();
+        janela<TFormTabUsers>().BtnEmendar->click();
+        janela<TFormTabUsers>().CheckBoxSuper->click();
+        janela<TFormTabUsers>().btnGravar->click();
         QVERIFY2(caixas().isEmpty(), qPrintable(caixas().join("\n")));
         QVERIFY(localizar("Chefe"));
         // Were the delete asked, it would be confirmed.
@@ -512,7 +510,7 @@ private slots:
                 return QVariant(int(mrYes));
             return std::nullopt;
         });
-        FormTabUsers->BtnApagar->click();
+        janela<TFormTabUsers>().BtnApagar->click();
         QCOMPARE(caixas(), QStringList{"MsgDlg|Aviso|" + msg});
         QVERIFY(localizar("Chefe"));
     }
@@ -521,13 +519,13 @@ private slots:
     {
         entrarComo("NORMAL", "");
         abrirUtilizadores();
-        for (QWidget *w : std::initializer_list<QWidget *>{FormTabUsers->BtnInserir, FormTabUsers->BtnEmendar,
-                                                          FormTabUsers->BtnApagar, FormTabUsers->EditNome,
-                                                          FormTabUsers->EditChave, FormTabUsers->CheckBoxSuper})
+        for (QWidget *w : std::initializer_list<QWidget *>{janela<TFormTabUsers>().BtnInserir, janela<TFormTabUsers>().BtnEmendar,
+                                                          janela<TFormTabUsers>().BtnApagar, janela<TFormTabUsers>().EditNome,
+                                                          janela<TFormTabUsers>().EditChave, janela<TFormTabUsers>().CheckBoxSuper})
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
-        QVERIFY(FormTabUsers->grelhaUtilizadores->isEnabled());
-        QVERIFY(!FormTabUsers->btnGravar->isEnabled());
-        QVERIFY(FormTabUsers->btnSair->isEnabled());
+        QVERIFY(janela<TFormTabUsers>().grelhaUtilizadores->isEnabled());
+        QVERIFY(!janela<TFormTabUsers>().btnGravar->isEnabled());
+        QVERIFY(janela<TFormTabUsers>().btnSair->isEnabled());
     }
 
     void fecharCancelaEdicao()
@@ -535,12 +533,12 @@ private slots:
         entrarComo("SUPERVISOR", "SUPERVISOR");
         abrirUtilizadores();
         const int antes = contarUtilizadores();
-        FormTabUsers->BtnInserir->click();
-        QTest::keyClicks(FormTabUsers->EditNome, "Meio");
-        FormTabUsers->btnSair->click();
+        janela<TFormTabUsers>().BtnInserir->click();
+        QTest::keyClicks(janela<TFormTabUsers>().EditNome, "Meio");
+        janela<TFormTabUsers>().btnSair->click();
         QCOMPARE(DM->tbUsers->state(), TDataSetState::Browse);
         QCOMPARE(contarUtilizadores(), antes);
-        QCOMPARE(FormTabUsers->result(), int(mrCancel));
+        QCOMPARE(janela<TFormTabUsers>().result(), int(mrCancel));
     }
 };
 

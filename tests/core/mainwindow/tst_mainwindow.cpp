@@ -3,7 +3,6 @@
 #include "core/app/tapp.h"
 #include "core/app/tid.h"
 #include "core/data/tdm.h"
-#include "core/dialogs/formavisored.h"
 #include "core/mainwindow/tform1.h"
 #include "interchange/comandosinterligacao.h"
 #include "platform/sys/desktopseam.h"
@@ -116,7 +115,8 @@ class TstMainWindow : public QObject {
         RegistarComandosInterligacao();
     }
 
-    void criar(bool fakes = true, bool registar = true)
+    // `menus`: made, as the login makes them; else the window as start-up leaves it.
+    void criar(bool fakes = true, bool registar = true, bool menus = true)
     {
         Registo().Limpar();
         if (registar)
@@ -125,7 +125,7 @@ class TstMainWindow : public QObject {
             for (const QString &f : Frames)
                 Registo().RegistarFrame(f, [f](QWidget *pai) { return new FakeFrame(f, pai); });
             for (const QString &j : Janelas)
-                Registo().RegistarJanela(j, [j] {
+                Registo().RegistarJanela(j, [j](QWidget *) {
                     // Where the window finds the main window while it is open.
                     gLog << j + QString(" pagina %1 painel %2 barra %3")
                                     .arg(Form1->PaginaActual())
@@ -136,12 +136,14 @@ class TstMainWindow : public QObject {
         }
         APP = new TAPP();
         DM = new TDM();
-        FormAvisoRed = new TFormAvisoRed();
         new TForm1();
+        if (menus)
+            Form1->ConstruirMenus();
         Form1->resize(1280, 800);
     }
 
-    // After a selection: company 12, year 2024, menus shown, on the charts page.
+    // After a selection: company 12, year 2024, menus shown, every page's frame made (as after a
+    // visit to each), on the charts page.
     void seleccionar()
     {
         SessaoFirma::Firma firma;
@@ -149,6 +151,8 @@ class TstMainWindow : public QObject {
         firma.nome = "Firma de Exemplo, Lda.";
         Form1->Sessao().Seleccionar(firma, 2024, 3);
         Form1->MostrarMenus();
+        for (int p = TForm1::PagLogin; p <= TForm1::PagBancos; ++p)
+            Form1->Frame(p);
         Form1->SetPagina(TForm1::PagPlanos);
         gLog.clear();
     }
@@ -183,8 +187,6 @@ private slots:
     void cleanup()
     {
         delete Form1;
-        delete FormAvisoRed;
-        FormAvisoRed = nullptr;
         delete DM;
         DM = nullptr;
         delete APP;
@@ -197,7 +199,12 @@ private slots:
 
     void startsOnTheLoginPageWithoutMenus()
     {
-        criar();
+        criar(true, true, false);
+        // Neither the menus, the toolbar nor the side panel are made before they are needed.
+        QVERIFY(!Form1->MenuPrincipal && !Form1->barraIcones && !Form1->MAIN_DockPanel);
+        QVERIFY(Form1->Accoes(10).isEmpty());
+        Form1->ConstruirMenus();
+        QVERIFY(Form1->MenuPrincipal && Form1->barraIcones && Form1->MAIN_DockPanel);
         QCOMPARE(Form1->PaginaActual(), int(TForm1::PagLogin));
         QVERIFY(Form1->MAIN_TOOLBAR->isHidden());
         QVERIFY(Form1->MAIN_DockPanel->isHidden());
@@ -206,7 +213,10 @@ private slots:
         QCOMPARE(Form1->estadoRede->text(), QString("Calvinor 8.9.53 - Rede"));
         QCOMPARE(Form1->windowTitle(), QString("Contabilidade Calvinor - Sistema de Normalização Contabilística"));
         QVERIFY(Form1->menuProgramador->menuAction()->isVisible() == false);
-        QVERIFY(gLog.contains("FrameTabelas:modelos"));
+        // Only the login page's frame is made.
+        QVERIFY(Form1->FrameFeito(TForm1::PagLogin));
+        for (int p = TForm1::PagFirmas; p <= TForm1::PagBancos; ++p)
+            QVERIFY2(!Form1->FrameFeito(p), qPrintable(QString::number(p)));
         // The settings of the context are written with their defaults, then read.
         QCOMPARE(ini("Lançamentos", "Reflexões nas contrapartidas."), QString("1"));
         QCOMPARE(ini("Lançamentos", "Limpar conta automaticamente."), QString("0"));
@@ -214,6 +224,51 @@ private slots:
         QCOMPARE(ini("Sistema e Interface", "Ultima firma seleccionada...."), QString("-1"));
         // The window's session is the one every reader reaches.
         QCOMPARE(&SessaoFirma::Actual(), &Form1->Sessao());
+    }
+
+    // The menus made after the view options and the skin were applied show them: the ticks, the
+    // toolbar and the theme as last applied, the developer's menu only in developer mode.
+    void menusMadeLaterShowWhatWasApplied()
+    {
+        criar(true, true, false);
+        AppID->ShowToolbar = false;
+        AppID->ShowSideMenu = false;
+        Form1->SetVerOptions();
+        Form1->MudarTemaManual(99);
+        QCOMPARE(Form1->minimumSize(), QSize(796, 655));
+        Form1->ConstruirMenus();
+        QVERIFY(!Form1->VerBarrasFerramentas->isChecked());
+        QVERIFY(Form1->barraIcones->isHidden());
+        QVERIFY(!Form1->VerMenuLateral->isChecked());
+        QVERIFY(Form1->VerAbasSuperiores->isChecked());
+        QVERIFY(Form1->MAIN_DockPanel->isHidden());
+        QCOMPARE(Form1->MAIN_Outlook->drawingStyle(), OutlookBar::Gradient);
+        QStringList marcados;
+        for (QAction *a : Form1->MenuTemas->actions())
+            if (a->isChecked())
+                marcados << a->text();
+        QCOMPARE(marcados, QStringList{"Desactivar Temas"});
+        QVERIFY(!Form1->menuProgramador->menuAction()->isVisible());
+    }
+
+    // A page's frame is made the first time the page is shown, once, and told what the frames
+    // made before it were: no tab chosen, the tables page without its model tabs, the skin's
+    // colours, the tab strip as the options left it.
+    void aPageIsMadeWhenFirstShown()
+    {
+        criar();
+        AppID->ShowTabs = false;
+        Form1->SetVerOptions();
+        gLog.clear();
+        Form1->SetPagina(TForm1::PagTabelas);
+        TFramePagina *f = Form1->FrameFeito(TForm1::PagTabelas);
+        QVERIFY(f);
+        const QString tema = QStringLiteral("FrameTabelas:tema %1 %2")
+                                 .arg(AppID->ColorGridFixed.name(), AppID->SkinName != "Default" ? "icones" : "sem icones");
+        QCOMPARE(gLog, QStringList({"FrameTabelas:tab 0", "FrameTabelas:modelos", tema}));
+        QVERIFY(!f->AbasVisiveis());
+        QCOMPARE(Form1->Frame(TForm1::PagTabelas), f);
+        QVERIFY(!Form1->FrameFeito(TForm1::PagPlanos));
     }
 
     void everyTag_data()
@@ -484,7 +539,7 @@ private slots:
         QVERIFY(Comandos().Registar("novos", c, "&Mapas"));
         Comandos().RegistarItem("novos", {.grupo = 133, .texto = "Mapa Novo", .id = 5015});
         criar(true, false);
-        Registo().RegistarJanela("FormMapaNovo", [] {
+        Registo().RegistarJanela("FormMapaNovo", [](QWidget *) {
             gLog << QString("FormMapaNovo pagina %1").arg(Form1->PaginaActual());
             return 1;
         });
@@ -517,11 +572,11 @@ private slots:
         QTest::addColumn<int>("tag");
         QTest::addColumn<bool>("fakes");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("configurar programa") << 93 << true << "Opcao: 93";
-        QTest::newRow("unused tag") << 4242 << true << "Opcao: 4242";
-        QTest::newRow("report not there yet") << 5003 << false << "Opcao: 5003";
-        QTest::newRow("backups not there yet") << 91 << false << "Opcao: 91";
-        QTest::newRow("year end not there yet") << 52 << false << "Opcao: 52";
+        QTest::newRow("configurar programa") << 93 << true << "Opção: 93";
+        QTest::newRow("unused tag") << 4242 << true << "Opção: 4242";
+        QTest::newRow("report not there yet") << 5003 << false << "Opção: 5003";
+        QTest::newRow("backups not there yet") << 91 << false << "Opção: 91";
+        QTest::newRow("year end not there yet") << 52 << false << "Opção: 52";
     }
 
     void unknownAndMissingOptions()
@@ -805,7 +860,7 @@ private slots:
                               "Tipos de &Movimentos", "IVA &Anual - Anexo L", "Recapitulativos - Anexos O e P",
                               "&Configurar programa", "Exportar para o ATD", "Importar movimentos (AP)",
                               "&Instruções do programa", "Instruções ON-LINE", "Instruções em formato PDF",
-                              "Portal das Finanças", "C. T. O. C.", "Segurança Social", "Diários da Republica",
+                              "Portal das Finanças", "C. T. O. C.", "Segurança Social", "Diários da República",
                               "Procurar Actualização", "Suporte remoto on-line", "Suporte e Erros",
                               "&Acerca do Calvinor ...", "Configurar mapas", "Estilo Azul (normal)", "Configurar margens"})
             QVERIFY2(textos.contains(QString::fromUtf8(c)), c);
@@ -817,7 +872,7 @@ private slots:
         for (QAction *a : Form1->MenuTemas->actions())
             if (!a->isSeparator())
                 temas << a->text();
-        QCOMPARE(temas, QStringList({"Aluminio", "Areia", "Leopardo", "Cinzento Claro", "Office 2003", "Office 2007 Azul",
+        QCOMPARE(temas, QStringList({"Alumínio", "Areia", "Leopardo", "Cinzento Claro", "Office 2003", "Office 2007 Azul",
                                      "Office 2007 Preto", "Office 2007 Prata", "Fendrovalia (normal)", "Desactivar Temas"}));
     }
 
@@ -856,7 +911,7 @@ private slots:
                               "Exportar para o ATD", "Exportar movimentos para Calvinor", "-",
                               "Importar movimentos do Calvinor", "Importar movimentos (AP)", "Importar do SAFT-PT",
                               "Importar do E-Fatura"}));
-        QCOMPARE(menus.value("&Ver"), QStringList({"Menu lateral", "Barras de ferramentas", "Abas superiores", "Écrã inteiro",
+        QCOMPARE(menus.value("&Ver"), QStringList({"Menu lateral", "Barras de ferramentas", "Abas superiores", "Ecrã inteiro",
                                                    "-", "Temas", "-", "Calculadora"}));
         QCOMPARE(menus.value("Programador"), QStringList({"Mapa de exemplo", "Página de modelos", "Janela do programador"}));
         QCOMPARE(textos(Form1->botaoFirma->menu()), QStringList{"Mudar de Firma"});
@@ -880,6 +935,7 @@ private slots:
     void themeMenuAppliesTheSkin()
     {
         criar();
+        Form1->FrameFirmas();   // a page shown before
         gLog.clear();
         Form1->MudarTemaManual(99);
         QCOMPARE(AppID->SkinName, QString("Default"));

@@ -17,15 +17,17 @@ class TstFormIndexar : public QObject {
     Q_OBJECT
 
     std::unique_ptr<AmbienteManutencao> amb_;
+    std::unique_ptr<TFormIndexar> janela_;
 
     // Shows the window, lets `passo` act inside it, closes it.
-    static void mostrar(const std::function<void(TFormIndexar &)> &passo)
+    void mostrar(const std::function<void(TFormIndexar &)> &passo)
     {
-        QTimer::singleShot(0, FormIndexar, [passo] {
-            passo(*FormIndexar);
-            FormIndexar->hide();
+        TFormIndexar *j = janela_.get();
+        QTimer::singleShot(0, j, [j, passo] {
+            passo(*j);
+            j->hide();
         });
-        FormIndexar->exec();
+        j->exec();
     }
     QString carimbos()
     {
@@ -42,12 +44,11 @@ private slots:
         QVERIFY(amb_->ok && OpenComunTables());
         SessaoFirma::Actual().Lembrar(999, 2019);
         DM->DatabaseComum.execSQL(QStringLiteral("UPDATE FirmasControl SET FUltInd = NULL, FUltInt = NULL"));
-        FormIndexar = new TFormIndexar();
+        janela_ = std::make_unique<TFormIndexar>();
     }
     void cleanup()
     {
-        delete FormIndexar;
-        FormIndexar = nullptr;
+        janela_.reset();
         amb_.reset();
     }
 
@@ -89,9 +90,9 @@ private slots:
         // Another workstation tries the file at every move of a bar: never let in.
         const QString ficheiro = amb_->amb.ficheiro(TDM::NomeFicheiroFirma(999, 2019));
         int passos = 0, entradas = 0;
-        for (QProgressBar *b : FormIndexar->findChildren<QProgressBar *>())
+        for (QProgressBar *b : janela_->findChildren<QProgressBar *>())
             connect(b, &QProgressBar::valueChanged, this, [&](int) {
-                if (!FormIndexar->btnGravar->isEnabled()) {
+                if (!janela_->btnGravar->isEnabled()) {
                     ++passos;
                     try {
                         TDatabase outro(ficheiro);
@@ -114,7 +115,7 @@ private slots:
         QCOMPARE(notas.first(), QStringLiteral("A verificar a integridade da firma corrente ..."));
         QCOMPARE(notas.last(), QStringLiteral("Operação concluída !"));
         QCOMPARE(amb_->sons, QStringList{"SOUND_OK"});
-        QVERIFY(barraFirma > 0 && barraFirma == FormIndexar->ProgressBarFirma->maximum());
+        QVERIFY(barraFirma > 0 && barraFirma == janela_->ProgressBarFirma->maximum());
         // Both stamps: today, with the time of the run.
         const QString hoje = QDate::currentDate().toString(Qt::ISODate);
         QVERIFY2(QRegularExpression(QStringLiteral("^%1 \\d\\d:\\d\\d:\\d\\d\\|%1 \\d\\d:\\d\\d:\\d\\d$").arg(hoje))

@@ -10,27 +10,27 @@
 
 class TstFormManuApagarMov : public QObject {
     Q_OBJECT
+    std::unique_ptr<TFormManuApagarMov> janela_;
 
     std::unique_ptr<AmbienteManutencao> amb_;
 
     static qint64 contar(const QString &onde) { return AmbienteManutencao::contar(onde); }
-    static void correr(int mes, int de, int ate, bool confirmar = true)
+    void correr(int mes, int de, int ate, bool confirmar = true)
     {
-        AmbienteManutencao::correr(FormManuApagarMov, mes, de, ate, confirmar);
+        AmbienteManutencao::correr(janela_.get(), mes, de, ate, confirmar);
     }
-    QStringList notas() const { return FormManuApagarMov->MemoNotas->lines(); }
+    QStringList notas() const { return janela_->MemoNotas->lines(); }
 
 private slots:
     void init()
     {
         amb_ = std::make_unique<AmbienteManutencao>();
         QVERIFY(amb_->ok);
-        FormManuApagarMov = new TFormManuApagarMov();
+        janela_ = std::make_unique<TFormManuApagarMov>();
     }
     void cleanup()
     {
-        delete FormManuApagarMov;
-        FormManuApagarMov = nullptr;
+        janela_.reset();
         amb_.reset();
     }
 
@@ -47,11 +47,11 @@ private slots:
         correr(4, 95, 110);
         QCOMPARE(contar(QStringLiteral("MovMes = 4")), abril - noIntervalo);
         QCOMPARE(contar(QStringLiteral("MovMes = 5")), maio);
-        QCOMPARE(notas().first(), QStringLiteral("Verificação e validação de parametros ..."));
+        QCOMPARE(notas().first(), QStringLiteral("Verificação e validação de parâmetros ..."));
         QVERIFY(notas().contains(QStringLiteral("REINTEGRAÇÃO DE MOVIMENTOS ...")));
         QCOMPARE(notas().last(), QStringLiteral("Linhas apagadas: %1").arg(noIntervalo));
-        QCOMPARE(FormManuApagarMov->btnSair->text(), QStringLiteral("&Sair"));
-        QVERIFY(!FormManuApagarMov->btnGravar->isEnabled());
+        QCOMPARE(janela_->btnSair->text(), QStringLiteral("&Sair"));
+        QVERIFY(!janela_->btnGravar->isEnabled());
         QCOMPARE(amb_->sons, QStringList{"SOUND_OK"});
         const qint64 debitosAbril = DM->DatabaseFirma.selectValue(QStringLiteral("SELECT sum(PLADEB4) FROM PLA_GER WHERE PLATIP = 'M'")).toInt64();
         QCOMPARE(debitosAbril, DM->DatabaseFirma.selectValue(QStringLiteral("SELECT coalesce(sum(MovValor), 0) FROM PLA_MOV "
@@ -59,10 +59,10 @@ private slots:
                                    .toInt64());
 
         // Shown again: the values stay, the rest is back to its start.
-        QTimer::singleShot(0, FormManuApagarMov, [] { FormManuApagarMov->hide(); });
-        FormManuApagarMov->exec();
-        QCOMPARE(FormManuApagarMov->SpinEditNumIni->value(), 95);
-        QCOMPARE(FormManuApagarMov->btnSair->text(), QStringLiteral("&Cancelar"));
+        QTimer::singleShot(0, janela_.get(), [this] { janela_->hide(); });
+        janela_->exec();
+        QCOMPARE(janela_->SpinEditNumIni->value(), 95);
+        QCOMPARE(janela_->btnSair->text(), QStringLiteral("&Cancelar"));
         QVERIFY(notas().isEmpty());
     }
 
@@ -72,10 +72,10 @@ private slots:
         UsoExclusivoFirma uso;
         const qint64 antes = contar(QStringLiteral("1 = 1"));
         correr(4, 5, 3);
-        QCOMPARE(notas(), QStringList({"Verificação e validação de parametros ...", " * O número interno de inicio é maior que o de fim",
+        QCOMPARE(notas(), QStringList({"Verificação e validação de parâmetros ...", " * O número interno de início é maior que o de fim",
                                        "", "POR FAVOR CORRIJA OS ERROS ASSINALADOS E TENTE NOVAMENTE"}));
         QCOMPARE(contar(QStringLiteral("1 = 1")), antes);
-        QCOMPARE(FormManuApagarMov->btnSair->text(), QStringLiteral("&Cancelar"));
+        QCOMPARE(janela_->btnSair->text(), QStringLiteral("&Cancelar"));
         QVERIFY(amb_->sons.isEmpty());
     }
 
@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(contar(QStringLiteral("1 = 1")), antes);
         QCOMPARE(soma(), certa);
         QCOMPARE(amb_->sons, QStringList{"SOUND_OK"});
-        QCOMPARE(FormManuApagarMov->btnSair->text(), QStringLiteral("&Sair"));
+        QCOMPARE(janela_->btnSair->text(), QStringLiteral("&Sair"));
     }
 
     // Unconfirmed, the window runs nothing.
@@ -124,11 +124,11 @@ private slots:
         QCOMPARE(notas().mid(notas().size() - 2),
                  QStringList({"*** ERRO: " + notas().at(notas().size() - 2).mid(10), "Operação anulada: nada foi alterado."}));
         QVERIFY(notas().at(notas().size() - 2).contains(QStringLiteral("conta recusada")));
-        QVERIFY(!FormManuApagarMov->CheckBoxConfirmar->isChecked());
-        QVERIFY(FormManuApagarMov->CheckBoxConfirmar->isEnabled());
-        QVERIFY(!FormManuApagarMov->btnGravar->isEnabled());
-        QCOMPARE(FormManuApagarMov->btnSair->text(), QStringLiteral("&Cancelar"));
-        QVERIFY(FormManuApagarMov->btnSair->isEnabled());
+        QVERIFY(!janela_->CheckBoxConfirmar->isChecked());
+        QVERIFY(janela_->CheckBoxConfirmar->isEnabled());
+        QVERIFY(!janela_->btnGravar->isEnabled());
+        QCOMPARE(janela_->btnSair->text(), QStringLiteral("&Cancelar"));
+        QVERIFY(janela_->btnSair->isEnabled());
         QCOMPARE(amb_->sons, QStringList{"SOUND_ERROR"});
     }
 };

@@ -11,6 +11,7 @@
 
 class TstFormManuMoverRenumerar : public QObject {
     Q_OBJECT
+    std::unique_ptr<TFormManuMoverRenumerar> janela_;
 
     std::unique_ptr<AmbienteManutencao> amb_;
 
@@ -25,9 +26,9 @@ class TstFormManuMoverRenumerar : public QObject {
             r << QStringLiteral("%1/%2 dia %3").arg(st.toInt64(0)).arg(st.toInt64(1)).arg(st.toText(2));
         return r;
     }
-    static void correr(int novoMes, int novoNumero)
+    void correr(int novoMes, int novoNumero)
     {
-        TFormManuMoverRenumerar *w = FormManuMoverRenumerar;
+        TFormManuMoverRenumerar *w = janela_.get();
         AmbienteManutencao::correr(w, 3, 70, 80, true, [=] {
             if (novoMes >= 0) {
                 w->CheckBoxMover->click();
@@ -39,7 +40,7 @@ class TstFormManuMoverRenumerar : public QObject {
             }
         });
     }
-    QStringList notas() const { return FormManuMoverRenumerar->MemoNotas->lines(); }
+    QStringList notas() const { return janela_->MemoNotas->lines(); }
 
 private slots:
     void init()
@@ -47,19 +48,18 @@ private slots:
         amb_ = std::make_unique<AmbienteManutencao>();
         QVERIFY(amb_->ok);
         SessaoFirma::Actual().Lembrar(-1, 2019);
-        FormManuMoverRenumerar = new TFormManuMoverRenumerar();
+        janela_ = std::make_unique<TFormManuMoverRenumerar>();
     }
     void cleanup()
     {
-        delete FormManuMoverRenumerar;
-        FormManuMoverRenumerar = nullptr;
+        janela_.reset();
         amb_.reset();
     }
 
     // Shown, both options are off with their fields; ticking one arms its field only.
     void opcoes()
     {
-        TFormManuMoverRenumerar *w = FormManuMoverRenumerar;
+        TFormManuMoverRenumerar *w = janela_.get();
         bool mover = true, renumerar = true, armado = false;
         QTimer::singleShot(0, w, [&] {
             mover = w->GroupMover->isEnabled() || w->CheckBoxMover->isChecked();
@@ -81,8 +81,8 @@ private slots:
         QVERIFY(uso.ok());
         const QStringList antes = documentos(QStringLiteral("1 = 1"));
         correr(2, 40);
-        QCOMPARE(notas(), QStringList({"Verificação e validação de parametros ...",
-                                       " * Os numeros de destino entram em conflito com numeros existentes", "",
+        QCOMPARE(notas(), QStringList({"Verificação e validação de parâmetros ...",
+                                       " * Os números de destino entram em conflito com números existentes", "",
                                        "POR FAVOR CORRIJA OS ERROS ASSINALADOS E TENTE NOVAMENTE"}));
         QCOMPARE(documentos(QStringLiteral("1 = 1")), antes);
 
@@ -95,8 +95,8 @@ private slots:
         QCOMPARE(documentos(QStringLiteral("MovNint BETWEEN 70 AND 80")),
                  QStringList({"4/77 dia 8", "4/78 dia 8", "4/79 dia 8", "4/80 dia 8"}));
         QCOMPARE(notas().last(), QStringLiteral("Documentos alterados: 7 (%1 linhas)").arg(linhas));
-        QCOMPARE(FormManuMoverRenumerar->SpinEditNovoNumero->value(), 5008);
-        QCOMPARE(FormManuMoverRenumerar->btnSair->text(), QStringLiteral("&Sair"));
+        QCOMPARE(janela_->SpinEditNovoNumero->value(), 5008);
+        QCOMPARE(janela_->btnSair->text(), QStringLiteral("&Sair"));
         // February's totals hold what was moved.
         QCOMPARE(DM->DatabaseFirma.selectValue(QStringLiteral("SELECT sum(PLADEB2) FROM PLA_GER WHERE PLATIP = 'M'")).toInt64(),
                  DM->DatabaseFirma.selectValue(QStringLiteral("SELECT sum(MovValor) FROM PLA_MOV WHERE MovMes = 2 AND MovDeb = 1 "
@@ -112,7 +112,7 @@ private slots:
         correr(-1, -1);
         QCOMPARE(notas().value(1), QStringLiteral(" * Não está nenhuma opção seleccionada para executar"));
         QCOMPARE(documentos(QStringLiteral("1 = 1")), antes);
-        QCOMPARE(FormManuMoverRenumerar->btnSair->text(), QStringLiteral("&Cancelar"));
+        QCOMPARE(janela_->btnSair->text(), QStringLiteral("&Cancelar"));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "app/creationtable.h"
 #include "bookkeeping/journal/tframelancamentos.h"
 #include "bookkeeping/posting/modelo_referencia.h"
+#include "core/app/janelas.h"
 #include "core/app/startup.h"
 #include "core/data/tdm.h"
 #include "core/firmas/tframefirmas.h"
@@ -261,8 +262,8 @@ class TstManutencao : public QObject {
     // Logged in as `utilizador`, the companies page on 999/2019.
     static TFrameFirmas *entrar(const QString &utilizador, const QString &chave)
     {
-        auto *login = dynamic_cast<TFrameLogin *>(Form1->FrameLogin);
-        auto *firmas = dynamic_cast<TFrameFirmas *>(Form1->FrameFirmas);
+        auto *login = dynamic_cast<TFrameLogin *>(Form1->FrameLogin());
+        auto *firmas = dynamic_cast<TFrameFirmas *>(Form1->FrameFirmas());
         if (!login || !firmas || login->Entrar(utilizador, chave) != TResultadoLogin::Entrou)
             return nullptr;
         Form1->SetPagina(TForm1::PagFirmas);
@@ -329,7 +330,7 @@ private slots:
 
         // 1. "Apagar movimentos": April's 95 to 110 (May's 103..110 keep theirs), then March's 72
         //    and 73.
-        TFormManuApagarMov *ap = FormManuApagarMov;
+        TFormManuApagarMov *ap = &Janelas::De(Form1).Obter<TFormManuApagarMov>();
         QVERIFY(ap);
         QStringList notasApagar;
         const auto correrApagar = [&](int mes, int de, int ate) {
@@ -373,7 +374,7 @@ private slots:
         // 2. "Mover e renumerar movimentos": March's 70 to 80 to February from 40 clashes with
         //    February's own numbers; from 5001, 70, 71, 74, 75 and 76 become 5001..5005 on the
         //    28th at most, April's 77..80 stay.
-        TFormManuMoverRenumerar *mv = FormManuMoverRenumerar;
+        TFormManuMoverRenumerar *mv = &Janelas::De(Form1).Obter<TFormManuMoverRenumerar>();
         QVERIFY(mv);
         QStringList notasMover, recusa;
         QStringList depoisDaRecusa;
@@ -393,8 +394,8 @@ private slots:
         botao(40)->click();
         QCOMPARE(perguntas(), QStringList({"FormAvisoRed", "FormManuMoverRenumerar"}));
         QCOMPARE(sons(), QStringList{"SOUND_OK"});
-        QCOMPARE(recusa, QStringList({"Verificação e validação de parametros ...",
-                                      " * Os numeros de destino entram em conflito com numeros existentes", "",
+        QCOMPARE(recusa, QStringList({"Verificação e validação de parâmetros ...",
+                                      " * Os números de destino entram em conflito com números existentes", "",
                                       "POR FAVOR CORRIJA OS ERROS ASSINALADOS E TENTE NOVAMENTE"}));
         QCOMPARE(depoisDaRecusa, textos(esperado));
         QVERIFY(!sondaDepoisDaRecusa);
@@ -438,7 +439,7 @@ private slots:
         // 4. "Verificar Integridade da Firma": repair, compact and re-post, stamped.
         QPushButton *integridade = firmas->btnVerIntegridadeFirma;
         QCOMPARE(integridade->text(), QStringLiteral("Verificar Integridade da Firma"));
-        TFormIndexar *ix = FormIndexar;
+        TFormIndexar *ix = &Janelas::De(Form1).Obter<TFormIndexar>();
         QVERIFY(ix);
         DM->DatabaseComum.execSQL(QStringLiteral("UPDATE FirmasControl SET FUltInd = NULL, FUltInt = NULL"));
         // Totals gone stale behind the journal's back: the re-posting must bring them back.
@@ -501,7 +502,7 @@ private slots:
         atender();
         TFrameFirmas *firmas = entrar(QStringLiteral("SUPERVISOR"), QStringLiteral("SUPERVISOR"));
         QVERIFY(firmas);
-        TFormManuMoverRenumerar *mv = FormManuMoverRenumerar;
+        TFormManuMoverRenumerar *mv = &Janelas::De(Form1).Obter<TFormManuMoverRenumerar>();
         naJanela(QStringLiteral("FormManuMoverRenumerar"), mv, [mv] {
             moverPara(mv, 3, 70, 70, 2, 5001);
             mv->btnSair->click();
@@ -520,7 +521,7 @@ private slots:
         QCOMPARE(Form1->Sessao().Mes(), 2);
         Form1->SetPagina(TForm1::PagLancamentos);
         QCOMPARE(Form1->PaginaActual(), int(TForm1::PagLancamentos));
-        auto *diario = dynamic_cast<TFrameLancamentos *>(Form1->FrameLancamentos);
+        auto *diario = dynamic_cast<TFrameLancamentos *>(Form1->FrameLancamentos());
         QVERIFY(diario);
         DataGrid *grelha = diario->Grelha->Linhas;
         QList<qint64> meses;   // of the rows numbered 5001

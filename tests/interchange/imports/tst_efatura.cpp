@@ -94,7 +94,7 @@ void TstEFatura::linhas2023()
     const QStringList r = resumos(LerEFatura(QString::fromUtf8(referencia()), true).valor());
     QCOMPARE(r, (QStringList{
         "Outros|509000118|Distribuidora de Papel do Norte, S.A.|FT||FT A/15 / JJ12-15|2023-03-05|23.00|123.00|100.00|Comerciante",
-        "Saúde|509000200|Farmácia Central|FS||FS 1/9 / KK1-9|2023-03-06|0.00|1234.56|1234.56|Comsumidor",
+        "Saúde|509000200|Farmácia Central|FS||FS 1/9 / KK1-9|2023-03-06|0.00|1234.56|1234.56|Consumidor",
         "Alojamento|509000300|Hotel do Vale-Sul, Lda.|FR||FR 2/3 / LL2-3|07-03-2023|11.50|61.50|50.00|Comerciante",
         "Manutenção e reparação|509000400|Oficina Auto|NC||NC 1/1 / MM1-1|2023-03-08|4.60|24.60|20.00|Comerciante",
         "Outros|509000500|Anulada SA|FT|Anulado|FT 9/9 / NN9-9|2023-03-09|0.00|50.00|50.00|Comerciante",
@@ -109,7 +109,7 @@ void TstEFatura::linhasAntigas_data()
     QTest::addColumn<QString>("linha");
     QTest::addColumn<QString>("resumo");
     QTest::newRow("registada") << R"("Outros","501234567 - Loja","Fatura","Registada","FT 1","AB12","05-03-2016","23,00 €","123,00 €","","X")"
-                               << "Outros|501234567|Loja|FT||FT 1|05-03-2016|23.00|123.00|100.00|Comsumidor";
+                               << "Outros|501234567|Loja|FT||FT 1|05-03-2016|23.00|123.00|100.00|Consumidor";
     QTest::newRow("anulado") << R"("Outros";"501234567 - Loja";"FATURA";"Documento anulado";"FT 2";"AB13";"2016-03-05";"0,00 €";"5,00 €";"x";"")"
                              << "Outros|501234567|Loja|FT|Anulado|FT 2|2016-03-05|0.00|5.00|5.00|Comerciante";
     QTest::newRow("zero registada") << R"("";"501234567 - Loja";"Nota de débito";"Registada";"ND 1";"";"2016-03-05";"0,00 €";"0,00 €";"";"")"

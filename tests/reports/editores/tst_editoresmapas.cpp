@@ -3,10 +3,10 @@
 // picker answered through the modal seam, the statements' windows stood in for in the registry.
 #include "bookkeeping/journal/lancamentosselconta.h"
 #include "bookkeeping/tables/tframetabelas.h"
+#include "core/app/janelas.h"
 #include "core/app/registo.h"
 #include "core/app/tapp.h"
 #include "core/data/dmfixture.h"
-#include "core/dialogs/formavisored.h"
 #include "core/mainwindow/tform1.h"
 #include "ajudapedida.h"
 #include "platform/ui/datacheckbox.h"
@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -63,6 +64,22 @@ void escrever(QPlainTextEdit *memo, const QString &texto)
 }
 
 // Forgets what was asked; boxes are answered OK.
+// The main window's picker, shown, chooses `codigo` on the general chart (an empty one closes
+// it): what a responder answers for it.
+std::optional<QVariant> escolherNoPicker(const QString &codigo)
+{
+    TFormLancamentosSelConta *picker = Janelas::De(Form1).Feita<TFormLancamentosSelConta>();
+    if (!picker)
+        return int(mrCancel);
+    QTimer::singleShot(0, picker, [picker, codigo] {
+        if (!codigo.isEmpty() && DM->tbSelPlaGer->findKey(DbValue(codigo)))
+            picker->btnSeleccionarClick();
+        else
+            picker->done(mrCancel);
+    });
+    return std::nullopt;
+}
+
 void recomecarPerguntas()
 {
     modalseam::reset();
@@ -151,22 +168,21 @@ private slots:
         Registo().Limpar();
         Registo().RegistarFrame("FrameTabelas", [](QWidget *pai) { return new TFrameTabelas(pai); });
         for (const DescritorEditorMapa &d : DescritoresEditoresMapas())
-            Registo().RegistarJanela(d.janelaMapa, [this, nome = d.janelaMapa] {
+            Registo().RegistarJanela(d.janelaMapa, [this, nome = d.janelaMapa](QWidget *) {
                 janelas_ << nome;
                 return 0;
             });
-        Registo().RegistarJanela("FormMapaRecapitulativo", [this] {
+        Registo().RegistarJanela("FormMapaRecapitulativo", [this](QWidget *) {
             janelas_ << "FormMapaRecapitulativo";
             return 0;
         });
         APP = new TAPP();
-        FormAvisoRed = new TFormAvisoRed();
         new TForm1();
+        Form1->ConstruirMenus();   // as the login leaves it
         QVERIFY(AbrirFirmaExemplo(*amb_, true));
-        FormLancamentosSelConta = new TFormLancamentosSelConta();
         EscolherContaParaMapa = EscolherContaParaAdicionar;
         AppID->IsSupervisor = true;
-        f_ = dynamic_cast<TFrameTabelas *>(Form1->FrameTabelas);
+        f_ = dynamic_cast<TFrameTabelas *>(Form1->FrameTabelas());
         QVERIFY(f_);
         Form1->resize(1280, 800);
         Form1->show();
@@ -177,10 +193,7 @@ private slots:
     void cleanupTestCase()
     {
         EscolherContaParaMapa = nullptr;
-        delete FormLancamentosSelConta;
-        FormLancamentosSelConta = nullptr;
         delete Form1;
-        delete FormAvisoRed;
         delete APP;
         APP = nullptr;
         amb_.reset();
@@ -416,7 +429,7 @@ private slots:
         recomecarPerguntas();
         modalseam::setResponder([](const modalseam::Question &q) -> std::optional<QVariant> {
             if (q.kind == "FormLancamentosSelConta")
-                FormLancamentosSelConta->Codigo = "211";
+                return escolherNoPicker("211");
             return int(mrOk);
         });
         escrever(e->Memos[0], "2111\n221");
@@ -511,10 +524,9 @@ private slots:
         modalseam::setResponder([&](const modalseam::Question &q) -> std::optional<QVariant> {
             if (q.kind == "FormLancamentosSelConta") {
                 entregues << q.text;
-                legenda = FormLancamentosSelConta->btnSelGeral->text();
+                legenda = Janelas::De(Form1).Obter<TFormLancamentosSelConta>().btnSelGeral->text();
                 paginas << q.details.value("pagina").toInt();
-                FormLancamentosSelConta->Codigo = devolver;
-                return int(mrOk);
+                return escolherNoPicker(devolver);
             }
             return int(mrOk);
         });
@@ -535,7 +547,7 @@ private slots:
         e->BotoesEscolher[1]->click();
         QCOMPARE(memo->toPlainText(), "71111\n243311");
         QVERIFY(e->btnGravar->isEnabled());
-        QCOMPARE(FormLancamentosSelConta->btnSelGeral->text() == "&Adicionar", false);
+        QCOMPARE(Janelas::De(Form1).Obter<TFormLancamentosSelConta>().btnSelGeral->text() == "&Adicionar", false);
         e->btnGravar->click();
         QCOMPARE(lista("Q6_ContasC", 1), "71111\r\n243311");
 

@@ -53,7 +53,7 @@ private slots:
         DM->tbSelPlaGer->setRange({QStringLiteral("121")}, {QStringLiteral("121")});
         QVERIFY(PrepararMapa(amb_->mapa, modeloTeste("kit_modelo.fr3")));
         QCOMPARE(nomesDasVariaveis(amb_->mapa.relatorio),
-                 (QStringList{" Variaveis do Programa", "Pasta do utilizador", "Pasta do sistema", "Data de Trabalho",
+                 (QStringList{" Variáveis do Programa", "Pasta do utilizador", "Pasta do sistema", "Data de Trabalho",
                               "Estilo do Mapa", " Firma", "FirmaNome", "FirmaNumero", "FirmaContrib"}));
         const ReportVariables &v = amb_->mapa.relatorio.variables;
         QCOMPARE(v.value("FirmaNome").toString(), QStringLiteral("'Sá & Filhos d''Ouro, Lda'"));

@@ -17,6 +17,7 @@
 #include "platform/ui/dateedit.h"
 #include "platform/ui/radiomenu.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -31,6 +32,15 @@
 using teste::BaseDados;
 
 namespace {
+
+// Whether a wait popup is still on screen.
+bool esperaVisivel()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<TFormACalcular *>(w) && w->isVisible())
+            return true;
+    return false;
+}
 
 const QString Nove15 = QStringLiteral("999999999999999");
 
@@ -284,8 +294,6 @@ private slots:
     {
         delete janela_;
         janela_ = nullptr;
-        delete FormACalcular;
-        FormACalcular = nullptr;
         amb_.reset();
     }
 
@@ -663,7 +671,6 @@ private slots:
     void extractoDaAmostra()
     {
         abrirAmostra();
-        FormACalcular = new TFormACalcular;
         TFormMapaExtractos janela;
         janela.FormShow();
         janela.ComboBoxMes->setCurrentIndex(0);
@@ -680,7 +687,7 @@ private slots:
         QCOMPARE(mostrados_.size(), 1);
         QVERIFY(ligado);
         QVERIFY(!DM->tbSelPlaGer->masterSource());
-        QVERIFY(!FormACalcular->isVisible());
+        QVERIFY(!esperaVisivel());
         const QString texto = mostrados_.last().pageTexts(0).join(' ');
         QVERIFY(texto.contains("Extractos de Conta - Contabilidade Geral"));
         QVERIFY(texto.contains("ANUAL / 2019"));
@@ -1132,7 +1139,6 @@ private slots:
         QFETCH(QString, sql);
         QFETCH(QString, engine);
         abrirAmostra();
-        FormACalcular = new TFormACalcular;
         {
             QFile f(amb_->ficheiro("System/SQL/MapaPartido.sql"));
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -1148,7 +1154,7 @@ private slots:
         const QString texto = perguntas().first().question.text;
         QVERIFY2(texto.contains("MapaPartido.sql") && texto.contains(engine) && texto.contains("Não foi possível"),
                  qPrintable(texto));
-        QVERIFY(!FormACalcular->isVisible());
+        QVERIFY(!esperaVisivel());
         QVERIFY(!DM->QueryMapas->active());
         QVERIFY(!DM->tbSelPlaGer->masterSource());
     }

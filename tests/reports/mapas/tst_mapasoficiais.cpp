@@ -4,7 +4,6 @@
 #include "core/data/abertura.h"
 #include "core/app/tapp.h"
 #include "core/data/dmfixture.h"
-#include "core/dialogs/formavisored.h"
 #include "core/mainwindow/tform1.h"
 #include "platform/ui/radiomenu.h"
 #include "platform/report/reportexport.h"
@@ -904,7 +903,7 @@ private slots:
         QCOMPARE(mostrados.size(), 2);
     }
 
-    // Developer mode's "Mostar Resultados": no report, the grid gets the rows and the script that
+    // Developer mode's "Mostrar Resultados": no report, the grid gets the rows and the script that
     // wrote them.
     void resultadosDoPrograma()
     {
@@ -937,8 +936,8 @@ private slots:
         AmbienteDM amb;
         QVERIFY(AbrirFirmaExemplo(amb, true));
         APP = new TAPP();
-        FormAvisoRed = new TFormAvisoRed();
         new TForm1();
+        Form1->ConstruirMenus();   // as the login leaves it
         DarFirmaPorEscolhida();
         const QList<std::tuple<std::function<TFormMapaOficial *()>, RadioMenu *, int>> casos{
             {[] { return new TFormMapaIvaMes; }, Form1->grupoTabelasMapasGerais, 0},
@@ -960,8 +959,6 @@ private slots:
             QCOMPARE(Form1->PaginaActual(), int(TForm1::PagTabelas));
         }
         delete Form1;
-        delete FormAvisoRed;
-        FormAvisoRed = nullptr;
         delete APP;
         APP = nullptr;
     }
