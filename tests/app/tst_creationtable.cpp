@@ -47,6 +47,8 @@
 #include <QToolButton>
 #include <QHeaderView>
 #include <QTabBar>
+#include <QGroupBox>
+#include <QMenuBar>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
@@ -162,6 +164,26 @@ class TstCreationTable : public QObject {
 
     std::unique_ptr<StartupFolders> folders_;
     TIDEnvironment env() const { return folders_->env(); }
+
+    // Everything the program shows, made as first use makes it: the main window with its menus
+    // and every page, then each registered window, every question declined. By name.
+    static QList<std::pair<QString, QWidget *>> todasAsJanelas()
+    {
+        Form1->ConstruirMenus();
+        for (int p = TForm1::PagLogin; p <= TForm1::PagBancos; ++p)
+            Form1->Frame(p);
+        modalseam::reset();
+        modalseam::setResponder([](const modalseam::Question &) -> std::optional<QVariant> { return int(mrCancel); });
+        for (const QString &nome : Registo().Janelas())
+            if (nome != QLatin1String("ProcurarActualizacao"))
+                Registo().MostrarJanela(nome, Form1);
+        modalseam::reset();
+        QList<std::pair<QString, QWidget *>> r{{QStringLiteral("Form1"), Form1}};
+        for (QWidget *w : Form1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (w->isWindow())
+                r.append({w->objectName(), w});
+        return r;
+    }
 
 private slots:
     void init()
@@ -402,18 +424,8 @@ private slots:
     {
         ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
         QVERIFY(run.Start());
-        // Each registered window made, as its first opening makes it, every question declined.
-        modalseam::reset();
-        modalseam::setResponder([](const modalseam::Question &) -> std::optional<QVariant> { return int(mrCancel); });
-        for (const QString &nome : Registo().Janelas())
-            if (nome != QLatin1String("ProcurarActualizacao"))
-                Registo().MostrarJanela(nome, Form1);
-        modalseam::reset();
-        QStringList janelas;
-        for (QWidget *w : Form1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            if (w->isWindow())
-                janelas << w->objectName();
-        QVERIFY2(janelas.size() >= 40, qPrintable(janelas.join(QLatin1Char(' '))));
+        const auto janelas = todasAsJanelas();
+        QVERIFY2(janelas.size() >= 40, qPrintable(QString::number(janelas.size())));
         std::function<bool(QLayout *, QWidget *)> contem = [&](QLayout *l, QWidget *w) {
             if (l && l->menuBar() == w)
                 return true;
@@ -425,10 +437,9 @@ private slots:
             return false;
         };
         QStringList soltos;
-        for (const QString &nome : janelas) {
-            auto *janela = Form1->findChild<QWidget *>(nome, Qt::FindDirectChildrenOnly);
+        for (const auto &[nome, janela] : janelas) {
             // A window without a layout places its widgets by hand.
-            if (!janela || janela == Form1 || !janela->isWindow() || !janela->layout())
+            if (janela == Form1 || !janela->layout())
                 continue;
             for (QWidget *w : janela->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
                 if (!w->isWindow() && w->isVisibleTo(janela) && !contem(janela->layout(), w))
@@ -447,15 +458,13 @@ private slots:
         const QSize ecra(1024, 768);
         // Names as long as a user types them.
         const QString longo = QStringLiteral("Sociedade de Construções e Obras Públicas do Norte e Centro, Lda");
-        auto *diario = dynamic_cast<TFrameLancamentos *>(Form1->FrameLancamentos);
+        const auto janelas = todasAsJanelas();
+        auto *diario = dynamic_cast<TFrameLancamentos *>(Form1->FrameLancamentos());
         QVERIFY(diario);
         Form1->rotuloFirma->setText(longo);
         diario->Grelha->LabelGer->setText(longo);
         QStringList cortados;
-        for (const QString &nome : run.InstanceNames()) {
-            auto *janela = qobject_cast<QWidget *>(run.Instance(nome));
-            if (!janela || !janela->isWindow())
-                continue;
+        for (const auto &[nome, janela] : janelas) {
             QSize tamanho = janela == Form1 ? ecra : janela->testAttribute(Qt::WA_Resized) ? janela->size() : janela->sizeHint();
             dispor(janela, tamanho.expandedTo(janela->minimumSizeHint()).boundedTo(ecra));
             for (const QString &c : textosCortados(janela))
@@ -469,7 +478,7 @@ private slots:
         for (QLabel *l : {static_cast<QLabel *>(Form1->rotuloFirma), static_cast<QLabel *>(diario->Grelha->LabelGer)})
             QCOMPARE(l->toolTip(), longo);
         // The years' last copy shows its whole date.
-        auto *firmas = dynamic_cast<TFrameFirmas *>(Form1->FrameFirmas);
+        auto *firmas = dynamic_cast<TFrameFirmas *>(Form1->FrameFirmas());
         QVERIFY(OpenComunTables());
         QTableView *anos = firmas->grelhaAnos->view();
         int copia = -1;
@@ -503,7 +512,8 @@ private slots:
     {
         ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
         QVERIFY(run.Start());
-        auto *diario = dynamic_cast<TFrameLancamentos *>(Form1->FrameLancamentos);
+        Form1->ConstruirMenus();
+        auto *diario = dynamic_cast<TFrameLancamentos *>(Form1->FrameLancamentos());
         QVERIFY(diario);
         Form1->HideMenuLateral();
         Form1->MAIN_PAGE->setCurrentIndex(TForm1::PagLancamentos);
