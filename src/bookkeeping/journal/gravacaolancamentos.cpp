@@ -209,6 +209,22 @@ QList<ChaveDocumento> GravacaoLancamentos::VerificarTodos()
     return VerificacaoDocumentos(firma_).verificarTodos();
 }
 
+qint64 GravacaoLancamentos::ProximoNumero(int mes)
+{
+    TStatement q(firma_, "SELECT COALESCE((SELECT MAX(MovNint) FROM PLA_MOV WHERE MovMes = ?1), "
+                         "(SELECT MAX(MovNint) FROM PLA_MOV WHERE MovMes < ?1), 0) + 1");
+    q.bind(1, mes);
+    return q.step() ? q.toInt64(0) : 1;
+}
+
+bool GravacaoLancamentos::DocumentoFechado(int mes, qint64 nint)
+{
+    TStatement q(firma_, "SELECT COUNT(*), COALESCE(MAX(COALESCE(MovErro, 0)), 0) FROM PLA_MOV "
+                         "WHERE MovMes = ?1 AND MovNint = ?2");
+    q.bind(1, mes).bind(2, nint);
+    return q.step() && q.toInt64(0) > 0 && q.toInt64(1) == 0;
+}
+
 Montante GravacaoLancamentos::PorLancar(int mes, qint64 nint)
 {
     return saldoDocumento(firma_, mes, nint).porLancar();

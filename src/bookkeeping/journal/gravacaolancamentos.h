@@ -101,6 +101,10 @@ public:
     QList<ChaveDocumento> VerificarTodos();
     // Credits minus debits of the document's lines with a general account.
     Montante PorLancar(int mes, qint64 nint);
+    // The number after the period's highest; a period without documents follows the ones before.
+    qint64 ProximoNumero(int mes);
+    // The document has lines and none is marked wrong (the marks are set on every write).
+    bool DocumentoFechado(int mes, qint64 nint);
 
     std::optional<ContaLancamento> Conta(Carta carta, const QString &codigo);
     TDatabase &Firma() const { return firma_; }

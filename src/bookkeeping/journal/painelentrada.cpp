@@ -25,8 +25,8 @@ namespace {
 using E = EntradaLancamentos;
 
 const QString Dica = QStringLiteral(
-    "Para terminar o documento, pode usar as teclas MAIS (+) para debito, MENOS (-) para crédito e DIVIDIR ( / ) para "
-    "contrapartida com valor automatico (no teclado numérico).");
+    "Para terminar o documento, pode usar as teclas MAIS (+) para débito, MENOS (-) para crédito e DIVIDIR ( / ) para "
+    "contrapartida com valor automático (no teclado numérico).");
 
 } // namespace
 
@@ -56,7 +56,7 @@ PainelEntrada::PainelEntrada(EntradaLancamentos &entrada, const QWidget &pagina,
     dica->setWordWrap(true);
     dica->setStyleSheet(QStringLiteral("color: palette(mid);"));
     c.grelha->addWidget(dica, 4, 0, 1, 8);
-    c.ordenarTab();
+    c.ordenarTab(Ordem::Painel);
 
     ligar(entrada_.linha, [this](E::Campo campo) {
         if (campo == E::EditDat)
@@ -96,8 +96,9 @@ void PainelEntrada::Repor(const TEfeitosSeleccao &ef)
     }
     LabelDataLanca->setText(ef.labelData);
     entrada_.Repor(ef.periodo, ef.ano, ef.dia, ef.dataDocumento);
-    mostrar(entrada_.linha);
     bloqueado_ = ef.bloqueado;
+    ProporNumero();
+    mostrar(entrada_.linha);
     painel->setVisible(!bloqueado_);
     AvisoBloqueado->setVisible(bloqueado_);
 }
@@ -108,6 +109,13 @@ void PainelEntrada::FocarDia()
         return;
     EditDat->setFocus();
     EditDat->selectAll();
+}
+
+void PainelEntrada::ProporNumero()
+{
+    if (bloqueado_)
+        return;
+    entrada_.ProporNumero(EditDia->count() > 0 ? EditDia->itemData(0).toInt() : 0);
 }
 
 bool PainelEntrada::eventFilter(QObject *o, QEvent *ev)
@@ -132,6 +140,8 @@ void PainelEntrada::entrou(QObject *o)
 {
     if (!noPainel_) {
         noPainel_ = true;
+        // The file may have changed while the focus was away (an amendment, a restored copy).
+        ProporNumero();
         emit focoMudou(true);
     }
     // Each field takes the focus with its text selected: the next line is typed over this one.
@@ -155,7 +165,8 @@ void PainelEntrada::saiu(E::Campo campo)
     const bool fora = !para || !painel->isAncestorOf(para);
     if (campo == E::EditDocContrib) {
         entrada_.SairDocContrib();
-    } else if (campo == E::EditDocPais) {
+    } else if (campo == E::EditDocPais && para != EditDocContrib) {
+        // Back to the tax number, it is being corrected: no warning on the way.
         entrada_.foco = E::Nenhum;
         if (!entrada_.SairDocPais())
             QTimer::singleShot(0, this, [this] { focar(entrada_); });
@@ -180,9 +191,11 @@ bool PainelEntrada::tecla(E::Campo campo, const QKeyEvent &k)
         return false;
     if (campo == E::EditDia && t == E::Tecla::Enter && EditDia->view()->isVisible())
         return false;
-    // The amount being typed is taken on Enter; the other fields are in the line already.
+    // The amount or date being typed is taken now; the other fields are in the line already.
     if (campo == E::EditVal)
         EditVal->commit();
+    else if (campo == E::EditDocData)
+        EditDocData->commit();
     if (entrada_.Premir(campo, t) == E::Efeito::Passar)
         return false;
     focar(entrada_);
