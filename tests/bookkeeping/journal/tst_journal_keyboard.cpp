@@ -1,5 +1,6 @@
 // The journal frame offscreen over a copy of the sample company 999/2019, period 3: documents
 // typed key by key into the focused field, as an accountant types them.
+#include "bookkeeping/journal/lancamentosfiltrar.h"
 #include "bookkeeping/journal/tframelancamentos.h"
 #include "bookkeeping/journal/janelaprincipalexemplo.h"
 #include "core/firmas/seleccaofirma.h"
@@ -254,17 +255,33 @@ private slots:
         QVERIFY(!frame_->Grelha->BotaoErroAnterior->isEnabled());
     }
 
-    // The grid filtered on one number: every document is still judged and marked, and the grid
-    // goes to the first wrong one it shows.
-    void localizarJulgaOFicheiroInteiro()
+    // Localizar judges the documents of the grid's view: filtered on a value only one line of
+    // 8002 has, that document is judged whole and found; 8001, outside the view, keeps its mark
+    // as it was and is not gone to.
+    void localizarNosDocumentosDaVista()
     {
         desequilibrados({{3, 8001}, {4, 8002}});
-        frame_->Grelha->NumeroAProcurar->setText("8002");
-        frame_->Grelha->ProcurarNumero(1);
+        DM->DatabaseFirma.execSQL("INSERT INTO PLA_MOV (MovCon, MovMes, MovDia, MovDiario, MovNint, MovDeb, MovValor, MovErro) "
+                                  "VALUES ('111', 4, 15, 30, 8002, 0, 5000, 0)");
+        DM->tbPlaMov->refresh();
+        const auto marcas = [](qint64 nint) {
+            return valorSql(QStringLiteral("SELECT SUM(IFNULL(MovErro, 0)) FROM PLA_MOV WHERE MovNint = %1").arg(nint));
+        };
+        const Montante meio = *Montante::parse(QStringLiteral("0.50"));
+        AplicarFiltro(*DM->tbPlaMov, *FiltroPorValores(meio, meio));
         QVERIFY(frame_->Localizar());
-        QCOMPARE(valorSql("SELECT MIN(MovErro) FROM PLA_MOV WHERE MovNint IN (8001, 8002)"), 1);
         QCOMPARE(DM->tbPlaMov->fieldByName("MovNint").asLargeInt(), 8002);
+        QCOMPARE(marcas(8002), 2);
+        QCOMPARE(marcas(8001), 0);
         QVERIFY(frame_->Grelha->BotaoErroSeguinte->isEnabled());
+
+        // The period's view: 8001 is its one wrong document, 8002 (period 4) is not looked at.
+        DM->DatabaseFirma.execSQL("UPDATE PLA_MOV SET MovErro = 0 WHERE MovNint = 8002");
+        frame_->Grelha->EscolherVista(VistaDiario::DoMes);
+        QVERIFY(frame_->Localizar());
+        QCOMPARE(DM->tbPlaMov->fieldByName("MovNint").asLargeInt(), 8001);
+        QCOMPARE(marcas(8001), 1);
+        QCOMPARE(marcas(8002), 0);
     }
 
     // "Seguinte" from the last wrong document comes back to where it was; "Anterior" finds the
