@@ -136,6 +136,8 @@ Resultado<void> AlteracaoLancamentos::Emendar(const LinhaGuardada &aberta, const
 {
     LinhaLancamento l = nova;
     l.mes = mes;
+    if (!ContribuinteValido(l.contrib, l.pais))
+        return Erro{CodigoErro::Recusado, TextoContribuinteInvalido(l.contrib), QStringLiteral("MovContrib")};
     return executar(aberta, true, [&](bool *naAnulacao) {
         if (Resultado<void> anulada = anular(aberta.linha); !anulada)
             return anulada;

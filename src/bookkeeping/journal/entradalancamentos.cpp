@@ -35,18 +35,6 @@ QString TextoDataForaDoAno(const QDate &data, int ano)
         .arg(ano);
 }
 
-bool ContribuinteValido(const QString &contrib, const QString &pais)
-{
-    return contrib.trimmed().isEmpty() || CheckNIF(contrib.trimmed(), pais.trimmed().isEmpty() ? QStringLiteral("PT") : pais);
-}
-
-QString TextoContribuinteInvalido(const QString &contrib)
-{
-    return QStringLiteral("O número de contribuinte %1 não é válido em Portugal.\r\n\r\n"
-                          "Corrija-o, apague-o ou indique o país do contribuinte.")
-        .arg(contrib.trimmed());
-}
-
 EntradaLancamentos::EntradaLancamentos(GravacaoLancamentos &gravacao, ServicosEntrada &servicos)
     : gravacao_(gravacao), servicos_(servicos)
 {

@@ -33,10 +33,6 @@ public:
 
 // The refusal of a document date outside the company-year.
 QString TextoDataForaDoAno(const QDate &data, int ano);
-// A line's tax number passes CheckNIF (no country counts as Portugal) or is empty.
-bool ContribuinteValido(const QString &contrib, const QString &pais);
-// The warning on, and the refusal of, a tax number that fails it.
-QString TextoContribuinteInvalido(const QString &contrib);
 
 // The line being typed: the twelve fields of the panel and the entry-type code picked for it.
 struct LinhaEmEdicao {

@@ -16,7 +16,9 @@ LinhaLancada LancarLinha(GravacaoLancamentos &gravacao, const LinhaLancamento &l
     const Resultado<void> gravada = RepetindoSeBloqueado(
         [&] { return gravacao.GravarLinha(linha, c->linhas.isEmpty() ? &r.documentoCerto : nullptr); });
     if (!gravada) {
-        if (!gravada.falhou(CodigoErro::FicheiroBloqueado))
+        if (gravada.falhou(CodigoErro::Recusado))
+            MsgDlg(gravada.erro().texto, mtWarning, mbOK);
+        else if (!gravada.falhou(CodigoErro::FicheiroBloqueado))
             MsgDlg(TextoLinhaCancelada(gravada.erro().texto), mtError, mbOK);
         return r;
     }

@@ -105,8 +105,22 @@ Resultado<void> inserirEIntegrar(TDatabase &db, int maxIntermedias, const LinhaL
 
 } // namespace
 
+bool ContribuinteValido(const QString &contrib, const QString &pais)
+{
+    return contrib.trimmed().isEmpty() || CheckNIF(contrib.trimmed(), pais.trimmed().isEmpty() ? QStringLiteral("PT") : pais);
+}
+
+QString TextoContribuinteInvalido(const QString &contrib)
+{
+    return QStringLiteral("O número de contribuinte %1 não é válido em Portugal.\r\n\r\n"
+                          "Corrija-o, apague-o ou indique o país do contribuinte.")
+        .arg(contrib.trimmed());
+}
+
 Resultado<void> GravacaoLancamentos::GravarLinha(const LinhaLancamento &l, bool *documentoCerto)
 {
+    if (!ContribuinteValido(l.contrib, l.pais))
+        return Erro{CodigoErro::Recusado, TextoContribuinteInvalido(l.contrib), QStringLiteral("MovContrib")};
     try {
         TTransaction t(firma_);
         const Resultado<void> lancada = inserirEIntegrar(firma_, maxIntermedias, l);

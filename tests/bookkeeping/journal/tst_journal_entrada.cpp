@@ -378,6 +378,32 @@ private slots:
         }
     }
 
+    // Below the line check, the write classes refuse such a tax number too: the typed line and
+    // an amendment write nothing and say why.
+    void escritaRecusaContribuinteInvalido()
+    {
+        const qint64 linhas = somaSql("SELECT COUNT(*) FROM PLA_MOV");
+        LinhaLancamento l = e_->Linha();
+        l.contrib = "800";
+        l.pais.clear();
+        const Resultado<void> gravada = grav_->GravarLinha(l);
+        QVERIFY(gravada.falhou(CodigoErro::Recusado));
+        QCOMPARE(gravada.erro().texto, TextoContribuinteInvalido("800"));
+        QCOMPARE(somaSql("SELECT COUNT(*) FROM PLA_MOV"), linhas);
+
+        const qint64 id = somaSql("SELECT MIN(MovId) FROM PLA_MOV WHERE MovMes = 3");
+        AlteracaoLancamentos alteracao(DM->DatabaseFirma, 10);
+        alteracao.mes = 3;
+        const auto aberta = alteracao.Ler(id);
+        QVERIFY(aberta);
+        LinhaLancamento nova = aberta->linha;
+        nova.contrib = "509000011";
+        nova.pais = "PT";
+        QVERIFY(alteracao.Emendar(*aberta, nova).falhou(CodigoErro::Recusado));
+        QCOMPARE(DM->DatabaseFirma.selectValue("SELECT IFNULL(MovContrib, '') FROM PLA_MOV WHERE MovId = ?", {id}).toString(),
+                 aberta->linha.contrib);
+    }
+
     // Keypad keys post from every field of the panel, never in amend mode.
     void teclas_data()
     {
