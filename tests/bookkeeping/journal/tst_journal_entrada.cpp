@@ -100,6 +100,19 @@ class TstJournalEntrada : public QObject {
         return e_->Lancar();
     }
 
+    // The line `id` of period 3 rewritten as the amend window writes it, `mudar` applied.
+    Resultado<void> emendar(qint64 id, const std::function<void(LinhaLancamento &)> &mudar)
+    {
+        AlteracaoLancamentos alteracao(DM->DatabaseFirma, 10);
+        alteracao.mes = 3;
+        const auto aberta = alteracao.Ler(id);
+        if (!aberta)
+            return Erro{CodigoErro::RegistoApagado, QStringLiteral("linha %1 em falta").arg(id), {}};
+        LinhaLancamento nova = aberta->linha;
+        mudar(nova);
+        return alteracao.Emendar(*aberta, nova);
+    }
+
 private slots:
     void init()
     {
@@ -392,16 +405,15 @@ private slots:
         QCOMPARE(somaSql("SELECT COUNT(*) FROM PLA_MOV"), linhas);
 
         const qint64 id = somaSql("SELECT MIN(MovId) FROM PLA_MOV WHERE MovMes = 3");
-        AlteracaoLancamentos alteracao(DM->DatabaseFirma, 10);
-        alteracao.mes = 3;
-        const auto aberta = alteracao.Ler(id);
-        QVERIFY(aberta);
-        LinhaLancamento nova = aberta->linha;
-        nova.contrib = "509000011";
-        nova.pais = "PT";
-        QVERIFY(alteracao.Emendar(*aberta, nova).falhou(CodigoErro::Recusado));
-        QCOMPARE(DM->DatabaseFirma.selectValue("SELECT IFNULL(MovContrib, '') FROM PLA_MOV WHERE MovId = ?", {id}).toString(),
-                 aberta->linha.contrib);
+        const auto contrib = [id] {
+            return DM->DatabaseFirma.selectValue("SELECT IFNULL(MovContrib, '') FROM PLA_MOV WHERE MovId = ?", {id}).toString();
+        };
+        const QString antes = contrib();
+        QVERIFY(emendar(id, [](LinhaLancamento &l) {
+                    l.contrib = "509000011";
+                    l.pais = "PT";
+                }).falhou(CodigoErro::Recusado));
+        QCOMPARE(contrib(), antes);
     }
 
     // Keypad keys post from every field of the panel, never in amend mode.
@@ -502,13 +514,7 @@ private slots:
         QVERIFY(lancar("111", "60.00", EntradaLancamentos::Credito));
         QCOMPARE(e_->linha.nint, 7001);
         const qint64 id = somaSql("SELECT MovId FROM PLA_MOV WHERE MovMes = 3 AND MovNint = 7001 AND MovCon = '111'");
-        AlteracaoLancamentos alteracao(DM->DatabaseFirma, 10);
-        alteracao.mes = 3;
-        const auto aberta = alteracao.Ler(id);
-        QVERIFY(aberta);
-        LinhaLancamento nova = aberta->linha;
-        nova.valor = M("100.00");
-        QVERIFY(alteracao.Emendar(*aberta, nova));
+        QVERIFY(emendar(id, [](LinhaLancamento &l) { l.valor = M("100.00"); }));
         e_->ProporNumero(10);
         QCOMPARE(e_->linha.nint, 7002);
     }
