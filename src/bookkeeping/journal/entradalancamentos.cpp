@@ -487,6 +487,10 @@ void EntradaLancamentos::Repor(int periodo, int anoFirma, int diaInicial, QDate 
 
 void EntradaLancamentos::ProporNumero(int diarioPadrao)
 {
+    // Asked while a line is being posted (a box of the posting gave the focus back): the posting
+    // moves the number itself.
+    if (avisos_ > 0)
+        return;
     const Aviso aviso(*this);
     if (linha.diario <= 0)
         linha.diario = diarioPadrao;

@@ -139,6 +139,7 @@ public:
     // The next free number when the line has none or its document is complete (balanced through
     // the amend window, or found so in a restored file), and `diarioPadrao` when it has no
     // journal; a number whose document is still being typed (wrong or not yet written) stays.
+    // Nothing while another call here is running.
     void ProporNumero(int diarioPadrao);
     // Another line to edit (the amend window's, read from the file).
     void Substituir(const LinhaEmEdicao &outra);

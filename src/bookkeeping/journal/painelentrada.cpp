@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -128,7 +129,7 @@ bool PainelEntrada::eventFilter(QObject *o, QEvent *ev)
     if (campo == E::Nenhum)
         return false;
     if (ev->type() == QEvent::FocusIn)
-        entrou(o);
+        entrou(o, static_cast<QFocusEvent *>(ev)->reason());
     else if (ev->type() == QEvent::FocusOut)
         saiu(campo);
     else
@@ -136,12 +137,14 @@ bool PainelEntrada::eventFilter(QObject *o, QEvent *ev)
     return false;
 }
 
-void PainelEntrada::entrou(QObject *o)
+void PainelEntrada::entrou(QObject *o, Qt::FocusReason razao)
 {
+    // The file may have changed while the focus was away: in another page, or in another window
+    // (the amend window, a restored copy) while it stayed here.
+    if (!noPainel_ || razao == Qt::ActiveWindowFocusReason)
+        ProporNumero();
     if (!noPainel_) {
         noPainel_ = true;
-        // The file may have changed while the focus was away (an amendment, a restored copy).
-        ProporNumero();
         emit focoMudou(true);
     }
     // Each field takes the focus with its text selected: the next line is typed over this one.

@@ -28,7 +28,8 @@ public:
     // The day field, its text selected; nothing in a locked period.
     void FocarDia();
     // The next free number and the first journal where the line has none or its document is
-    // complete (EntradaLancamentos::ProporNumero); done as the focus comes into the panel.
+    // complete (EntradaLancamentos::ProporNumero); done as the focus comes into the panel from
+    // elsewhere or back from another window.
     void ProporNumero();
 
 signals:
@@ -42,7 +43,7 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
-    void entrou(QObject *o);
+    void entrou(QObject *o, Qt::FocusReason razao);
     void saiu(EntradaLancamentos::Campo campo);
     bool tecla(EntradaLancamentos::Campo campo, const QKeyEvent &k);
 

@@ -386,6 +386,25 @@ private slots:
         QVERIFY(comoAReconstrucao());
     }
 
+    // The panel was on 12/303, left wrong above: balanced through the amend window, the panel
+    // moves on to the next free number instead of adding to a finished document.
+    void emendarEquilibraONumeroDoPainel()
+    {
+        const qint64 id = linhaDe(12, 303, "243213");
+        QCOMPARE(naLinha(id, "MovErro").toInt(), 1);
+        frame_->Painel->EditInt->setValue(303);
+        naGrelha(id);
+        TFormLancamentosEmendar &f = *FormLancamentosEmendar;
+        mostrarPor(f, [this] { frame_->Grelha->BotaoEmendar->click(); }, [&] {
+            escrever(f.EditVal, "1383.98");
+            f.btnGravar->click();
+        });
+        QCOMPARE(naLinha(id, "MovErro").toInt(), 0);
+        const qint64 livre = DM->DatabaseFirma.selectValue("SELECT MAX(MovNint) FROM PLA_MOV WHERE MovMes = 12").toInt64() + 1;
+        QCOMPARE(frame_->Painel->EditInt->value(), livre);
+        QCOMPARE(frame_->Entrada().linha.nint, livre);
+    }
+
     // A tax number that fails the check is refused with its reason: the window stays open on it
     // and nothing is written.
     void emendarContribuinteInvalido()

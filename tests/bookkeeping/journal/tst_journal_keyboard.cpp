@@ -10,12 +10,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -424,6 +426,35 @@ private slots:
         p.EditGer->setFocus();
         QTRY_VERIFY(p.TemFoco());
         QCOMPARE(p.EditInt->value(), 8100);
+    }
+
+    // Another window changed the file while the focus stayed in the panel (a copy restored over
+    // it): back from that window, the panel proposes the number after the restored documents.
+    void numeroPropostoAposOutraJanela()
+    {
+        PainelEntrada &p = *frame_->Painel;
+        const qint64 livre = p.EditInt->value();
+        QCOMPARE(livre, valorSql("SELECT MAX(MovNint) FROM PLA_MOV WHERE MovMes = 3") + 1);
+        p.EditGer->setFocus();
+        QTRY_COMPARE(foco(), p.EditGer);
+        struct Apagar {
+            qint64 nint;
+            ~Apagar() { DM->DatabaseFirma.execSQL("DELETE FROM PLA_MOV WHERE MovMes = 3 AND MovNint = ?", {nint}); }
+        } apagar{livre};
+        QDialog reposicao(frame_.get());
+        QTimer::singleShot(0, &reposicao, [&] {
+            QTRY_VERIFY(reposicao.isActiveWindow());
+            DM->DatabaseFirma.execSQL("INSERT INTO PLA_MOV (MovCon, MovMes, MovDia, MovDiario, MovNint, MovDeb, MovValor, "
+                                      "MovErro) VALUES ('121', 3, 15, 30, ?1, 1, 10000, 0), ('111', 3, 15, 30, ?1, 0, 10000, 0)",
+                                      {livre});
+            reposicao.accept();
+        });
+        reposicao.exec();
+        frame_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+        QTRY_COMPARE(foco(), p.EditGer);
+        QCOMPARE(p.EditInt->value(), livre + 1);
+        QCOMPARE(frame_->Entrada().linha.nint, livre + 1);
     }
 
     // The panel's fields and the line being typed are one: what is typed in a field is in the
