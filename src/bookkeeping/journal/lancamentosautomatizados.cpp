@@ -193,10 +193,15 @@ LancamentosAutomatizados::Resultado LancamentosAutomatizados::Lancar(const Pedid
     }
     if (p.diario <= 0) {
         som();
+        MsgDlg(QStringLiteral("Escolha o diário dos lançamentos."), mtWarning, mbOK);
         return recusar(Recusa::SemDiario);
     }
     if (p.dia < 1 || p.dia > UltimoDiaPeriodo(p.mes)) {
         som();
+        MsgDlg(QStringLiteral("O dia %1 não existe no período seleccionado: indique um dia entre 1 e %2.")
+                   .arg(p.dia)
+                   .arg(UltimoDiaPeriodo(p.mes)),
+               mtWarning, mbOK);
         return recusar(Recusa::DiaInvalido);
     }
     const QString usado = QStringLiteral("Já existe um documento com esse Número Interno");
