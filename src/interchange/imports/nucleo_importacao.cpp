@@ -1,5 +1,7 @@
 #include "interchange/imports/nucleo_importacao.h"
 
+#include "interchange/imports/insercao_linhas.h"
+
 #include "bookkeeping/posting/motor_lancamentos.h"
 #include "bookkeeping/posting/reconstrucao_acumulados.h"
 #include "bookkeeping/posting/verificacao_documentos.h"
@@ -476,11 +478,7 @@ ResumoImportacao executar(TDatabase &db, const PlanoImportacao &plano, const Con
         QHash<QPair<int, qint64>, QList<LinhaGuardada>> guardadas;
         Relogio relogio;
         DataEmTexto textoDataLan, textoDataDoc;
-        TStatement i(db, "INSERT INTO PLA_MOV (MovCon, MovAna, MovCus, MovMes, MovDia, MovDiario, MovNint, MovDes, "
-                         "MovDesCod, MovDeb, MovValor, MovTipo, MovErro, MovDataLan, MovSysDate, MovConvertedV7, "
-                         "MovDataDoc, MovPais, MovContrib, MovFullNIF) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
-                         "?11, ?12, ?13, ?14, ?15, ?16, ?17, COALESCE(?18, 'PT'), ?19, ?20)",
-                     TStatement::Prepare::Own);
+        InsercaoLinhas insercao(db);
         QSet<QPair<int, qint64>> vistos;
         qint64 numero = plano.primeiroNumero;
         for (const DocumentoPlaneado &d : plano.documentos) {
@@ -517,18 +515,10 @@ ResumoImportacao executar(TDatabase &db, const PlanoImportacao &plano, const Con
                         continue;
                     }
                 }
-                i.clearBindings();
-                i.bind(1, textoOuNulo(l.conta)).bind(2, textoOuNulo(l.analitica)).bind(3, textoOuNulo(l.custo));
-                i.bind(4, l.mes).bind(5, l.dia).bind(6, l.diario).bind(7, l.nint);
-                i.bind(8, textoOuNulo(l.descricao.left(30))).bind(9, l.descCod).bind(10, l.debito).bind(11, l.valor);
-                i.bind(12, textoOuNulo(l.tipo.left(1))).bind(13, l.erro);
-                i.bind(14, l.dataLan.isValid() ? textoDataLan.de(l.dataLan) : textoOuNulo(dataLan));
-                i.bind(15, l.sysDate.isEmpty() ? relogio.agora() : l.sysDate);
-                i.bind(16, l.convertedV7);
-                if (l.dataDoc.isValid())
-                    i.bind(17, textoDataDoc.de(l.dataDoc));
-                i.bind(18, textoOuNulo(l.pais)).bind(19, textoOuNulo(l.contrib.left(15))).bind(20, textoOuNulo(l.fullNif.left(17)));
-                i.execute();
+                static const DbValue nenhuma;
+                insercao.acrescentar(l, l.dataLan.isValid() ? textoDataLan.de(l.dataLan) : textoOuNulo(dataLan),
+                                     l.sysDate.isEmpty() ? relogio.agora() : l.sysDate,
+                                     l.dataDoc.isValid() ? textoDataDoc.de(l.dataDoc) : nenhuma);
 
                 lancamento.lancar(MovimentoDe(l), l.nint, d.nomeAbertura);
                 ++r.linhas;
@@ -541,6 +531,7 @@ ResumoImportacao executar(TDatabase &db, const PlanoImportacao &plano, const Con
                 ++numero;
             ++r.documentos;
         }
+        insercao.escrever();
         lancamento.integrar();
     } catch (...) {
         lancamento.falhou();
