@@ -114,38 +114,58 @@ QString contribDe(TStatement &q, int coluna)
     return q.isNull(coluna) ? QString() : q.toText(coluna);
 }
 
+// The parties a run found in the chart with nothing to change or say: met again (a customer's
+// every invoice opens it), they are not looked up again. The run alone changes those accounts.
+class PartesConferidas {
+public:
+    bool contem(const Parte &p) const { return chaves_.contains(chave(p)); }
+    void juntar(const Parte &p) { chaves_.insert(chave(p)); }
+
+private:
+    static QString chave(const Parte &p) { return p.codigo + QChar(0) + p.contrib + (p.completa ? u'1' : u'0'); }
+    QSet<QString> chaves_;
+};
+
 // `antesDeCriar` is told the code of an account about to be created; true when it has changed the
 // chart meanwhile (the look-up is then made again).
-void abrirParte(TDatabase &db, const Parte &p, const ContextoImportacao &ctx,
+void abrirParte(TDatabase &db, const Parte &p, const ContextoImportacao &ctx, PartesConferidas &conferidas,
                 const std::function<bool(const QString &)> &antesDeCriar = {})
 {
+    if (conferidas.contem(p))
+        return;
     TStatement q(db, "SELECT rowid, PlaContrib FROM PLA_GER WHERE PlaCon = ?1");
     q.bind(1, p.codigo);
-    const QString fullNif = p.pais + UpperAlphaNum(p.contrib);
     if (q.step()) {
         const qint64 id = q.rowIdAt(0);
         const QString guardado = contribDe(q, 1);
         const bool temParte = p.completa ? !p.contrib.isEmpty() : !p.contrib.trimmed().isEmpty();
         if (guardado.trimmed().isEmpty()) {
-            if (!temParte)
+            if (!temParte) {
+                conferidas.juntar(p);
                 return;
+            }
+            const QString fullNif = p.pais + UpperAlphaNum(p.contrib);
             TStatement u(db, "UPDATE PLA_GER SET PlaPais = ?1, PlaContrib = ?2, PlaFullNIF = ?3 WHERE rowid = ?4");
             u.bind(1, p.pais.left(2)).bind(2, p.contrib.left(TamanhoContribConta)).bind(3, fullNif.left(17)).bind(4, id);
             u.execute();
             registar(ctx, p.notaContribuinte + QStringLiteral("%1 %2").arg(p.codigo, p.nome));
-        } else if (temParte && UpperAlphaNum(guardado) != UpperAlphaNum(p.contrib.left(TamanhoContribConta))) {
+        } else if (temParte && guardado != p.contrib.left(TamanhoContribConta)
+                   && UpperAlphaNum(guardado) != UpperAlphaNum(p.contrib.left(TamanhoContribConta))) {
             // Cut numbers make two parties share an account: say so rather than merge unseen.
             registar(ctx, QStringLiteral(" - ATENÇÃO: a conta %1 tem o contribuinte %2 e não %3 (%4)")
                               .arg(p.codigo, guardado.trimmed(), p.contrib, p.nome));
+        } else {
+            conferidas.juntar(p);
         }
         return;
     }
     if (!p.completa && p.contrib.trimmed().isEmpty())
         return;
     if (antesDeCriar && antesDeCriar(p.codigo)) {
-        abrirParte(db, p, ctx);
+        abrirParte(db, p, ctx, conferidas);
         return;
     }
+    const QString fullNif = p.pais + UpperAlphaNum(p.contrib);
     TStatement i(db, "INSERT INTO PLA_GER (PlaTip, PlaCon, PlaAna, PlaCus, PlaDAI, PlaDes, PlaPais, PlaContrib, "
                      "PlaFullNIF, PlaTaxoType, PlaTaxoCode, PlaMorada, PlaCodPostal, PlaLocal, PlaNumGes) "
                      "VALUES (?13, ?1, ?2, ?2, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
@@ -382,7 +402,8 @@ public:
         }
         conjunto_.acrescentar(m, descricao);
         pendentes_.push_back({nint, registo_.size()});
-        if (partesPorDocumento_ && !m.movCon.isEmpty()) {
+        if (partesPorDocumento_ && !m.movCon.isEmpty() && m.movCon != ultimoCodigo_) {
+            ultimoCodigo_ = m.movCon;
             codigos_.insert(m.movCon);
             codigos_.insert(m.movCon.left(2));
         }
@@ -432,6 +453,7 @@ private:
         registo_.clear();
         pendentes_.clear();
         codigos_.clear();
+        ultimoCodigo_.clear();
     }
 
     struct Pendente {
@@ -445,6 +467,7 @@ private:
     std::vector<Pendente> pendentes_;
     QStringList registo_;
     QSet<QString> codigos_; // general codes of the waiting lines and their 2-character prefixes
+    QString ultimoCodigo_;  // the last one put there
 };
 
 ResumoImportacao executar(TDatabase &db, const PlanoImportacao &plano, const ContextoImportacao &ctx)
@@ -464,13 +487,16 @@ ResumoImportacao executar(TDatabase &db, const PlanoImportacao &plano, const Con
     local.registar = [&lancamento](const QString &linha) { lancamento.registar(linha); };
     const auto antesDeCriar = [&lancamento](const QString &codigo) { return lancamento.antesDeCriar(codigo); };
 
-    QList<ChaveDocumento> tocados;
+    std::vector<LinhaEscrita> escritas;
+    escritas.reserve(size_t(totalLinhas));
+    PartesConferidas conferidas;
     TTransaction t(db);
+    qint64 ultimoAntes = 0;
     try {
         db.execSQL(QStringLiteral("CREATE TABLE IF NOT EXISTS ImportacoesConcluidas (Sha256 VARCHAR(64), Tipo VARCHAR(20), "
                                   "Data VARCHAR(22), Utilizador VARCHAR(30), Linhas INTEGER)"));
         for (const Parte &p : plano.partes) {
-            abrirParte(db, p, local);
+            abrirParte(db, p, local, conferidas);
             trabalho.posicionar(++passo);
         }
 
@@ -479,7 +505,10 @@ ResumoImportacao executar(TDatabase &db, const PlanoImportacao &plano, const Con
         Relogio relogio;
         DataEmTexto textoDataLan, textoDataDoc;
         InsercaoLinhas insercao(db);
-        QSet<QPair<int, qint64>> vistos;
+        {
+            TStatement ultimo(db, "SELECT MAX(MovId) FROM PLA_MOV");
+            ultimoAntes = ultimo.step() ? ultimo.toInt64(0) : 0;
+        }
         qint64 numero = plano.primeiroNumero;
         for (const DocumentoPlaneado &d : plano.documentos) {
             for (const QString &nota : d.notas)
@@ -487,7 +516,7 @@ ResumoImportacao executar(TDatabase &db, const PlanoImportacao &plano, const Con
             if (d.linhas.isEmpty())
                 continue;
             for (const Parte &p : d.abrir)
-                abrirParte(db, p, local, antesDeCriar);
+                abrirParte(db, p, local, conferidas, antesDeCriar);
             for (const LinhaPlaneada &planeada : d.linhas) {
                 LinhaPlaneada l = planeada;
                 if (d.numerar)
@@ -522,10 +551,8 @@ ResumoImportacao executar(TDatabase &db, const PlanoImportacao &plano, const Con
 
                 lancamento.lancar(MovimentoDe(l), l.nint, d.nomeAbertura);
                 ++r.linhas;
-                if (!vistos.contains(chave)) {
-                    vistos.insert(chave);
-                    tocados << ChaveDocumento{l.mes, l.nint};
-                }
+                escritas.push_back({ChaveDocumento{l.mes, l.nint}, SaldoDocumento::contaNoSaldo(l.conta), l.dia, l.diario,
+                                    l.debito, l.valor, l.erro});
             }
             if (d.numerar)
                 ++numero;
@@ -538,7 +565,7 @@ ResumoImportacao executar(TDatabase &db, const PlanoImportacao &plano, const Con
         throw;
     }
 
-    for (const ChaveDocumento &c : VerificacaoDocumentos(db).verificarDocumentos(tocados)) {
+    for (const ChaveDocumento &c : VerificacaoDocumentos(db).verificarEscritas(escritas, ultimoAntes)) {
         r.desequilibrados << qMakePair(c.mes, c.nint);
         registar(ctx, QStringLiteral(" - Documento Nº %1 desequilibrado").arg(c.nint));
     }
