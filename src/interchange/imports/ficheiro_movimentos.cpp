@@ -70,13 +70,16 @@ Montante valor(const QString &registo, int linha)
     const QStringView t = QStringView(registo).mid(cValor.inicio, cValor.largura).trimmed();
     const QStringView semSinal = t.startsWith(QLatin1Char('-')) ? t.mid(1) : t;
     const qsizetype virgula = semSinal.indexOf(QLatin1Char(','));
-    std::optional<Montante> m;
-    if (virgula > 0 && soDigitos(semSinal.left(virgula)) && soDigitos(semSinal.mid(virgula + 1))
-        && semSinal.size() - virgula - 1 <= 4)
-        m = Montante::parse(t.toString().replace(QLatin1Char(','), QLatin1Char('.')));
-    if (!m)
+    const QStringView inteiros = semSinal.left(virgula), decimais = semSinal.mid(virgula + 1);
+    // At most 15 characters: the units (1/10000) fit in 64 bits.
+    if (virgula <= 0 || !soDigitos(inteiros) || !soDigitos(decimais) || decimais.size() > 4)
         RecusarLinha(linha, QStringLiteral("valor inválido (\"%1\")").arg(t.toString()));
-    return *m;
+    qint64 unidades = 0;
+    for (QChar c : inteiros)
+        unidades = unidades * 10 + (c.unicode() - '0');
+    for (qsizetype i = 0; i < 4; ++i)
+        unidades = unidades * 10 + (i < decimais.size() ? decimais[i].unicode() - '0' : 0);
+    return Montante::fromUnidades(t.startsWith(QLatin1Char('-')) ? -unidades : unidades);
 }
 
 QDate data(const QString &registo, int linha)
@@ -274,6 +277,17 @@ static PlanoImportacao lerFicheiroMov(const QByteArray &bytes, int ano, bool inc
     plano.textoIgnoradas = QStringLiteral(" * * * IGNORADAS %1 LINHAS DE MOVIMENTOS * * *");
     plano.documentos.reserve(bytes.size() / TamanhoRegistoMov + 1);
     Campo conta(cCon), analitica(cAna), custo(cCus), descricao(cDes), tipo(cTipo), sysDate(cSysDate);
+    // The current document's lines, handed to it at once when it ends.
+    std::vector<LinhaPlaneada> documento;
+    auto fecharDocumento = [&] {
+        if (documento.empty())
+            return;
+        DocumentoPlaneado d;
+        d.numerar = false;
+        d.linhas = QList<LinhaPlaneada>(std::make_move_iterator(documento.begin()), std::make_move_iterator(documento.end()));
+        plano.documentos << std::move(d);
+        documento.clear();
+    };
     QString registo;
     int linha = 0;
     // Line by line as LinhasDoFicheiro(TextoWindows1252(bytes)) gives them: a single-byte code
@@ -316,14 +330,11 @@ static PlanoImportacao lerFicheiroMov(const QByteArray &bytes, int ano, bool inc
         l.dataLan = data(registo, linha);
         l.sysDate = sysDate.de(registo);
         l.convertedV7 = logico(registo, cConv, linha);
-        if (plano.documentos.isEmpty() || plano.documentos.last().linhas.last().mes != l.mes
-            || plano.documentos.last().linhas.last().nint != l.nint) {
-            DocumentoPlaneado d;
-            d.numerar = false;
-            plano.documentos << std::move(d);
-        }
-        plano.documentos.last().linhas << std::move(l);
+        if (!documento.empty() && (documento.back().mes != l.mes || documento.back().nint != l.nint))
+            fecharDocumento();
+        documento.push_back(std::move(l));
     }
+    fecharDocumento();
     plano.sha256 = sha256.get();
     return plano;
 }
