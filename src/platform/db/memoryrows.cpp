@@ -6,7 +6,7 @@ namespace {
 
 // The pointer's type names the function, so that no other bound pointer reaches it.
 constexpr const char *TipoPonteiro = "calv_rows";
-constexpr int ColunaLinhas = MemoryRows::MaxColumns;   // the hidden argument, after c0 ... c31
+constexpr int ColunaLinhas = MemoryRows::MaxColumns;   // the hidden argument, after the columns
 
 struct Cursor : sqlite3_vtab_cursor {
     const MemoryRows *linhas = nullptr;

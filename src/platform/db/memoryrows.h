@@ -22,7 +22,7 @@ private:
 
 class MemoryRows {
 public:
-    static constexpr int MaxColumns = 32;   // c0 ... c31
+    static constexpr int MaxColumns = 40;   // c0 ... c39
 
     virtual ~MemoryRows() = default;
     virtual qsizetype rowCount() const = 0;
