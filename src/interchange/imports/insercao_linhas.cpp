@@ -39,7 +39,7 @@ InsercaoLinhas::InsercaoLinhas(TDatabase &db)
     linhas_.reserve(LinhasPorBloco);
 }
 
-void InsercaoLinhas::acrescentar(const LinhaPlaneada &l, const DbValue &dataLan, const QString &sysDate,
+void InsercaoLinhas::acrescentar(const LinhaPlaneada &l, qint64 nint, const DbValue &dataLan, const QString &sysDate,
                                  const DbValue &dataDoc)
 {
     Linha r;
@@ -49,7 +49,7 @@ void InsercaoLinhas::acrescentar(const LinhaPlaneada &l, const DbValue &dataLan,
     r.mes = l.mes;
     r.dia = l.dia;
     r.diario = l.diario;
-    r.nint = l.nint;
+    r.nint = nint;
     r.descricao = descricao_.de(l.descricao.left(30));
     r.descCod = l.descCod;
     r.debito = l.debito;

@@ -20,9 +20,10 @@ class InsercaoLinhas : public MemoryRows {
 public:
     explicit InsercaoLinhas(TDatabase &db);
 
-    // The line as it is written: `dataLan` and `dataDoc` the texts (or NULL) of its dates,
-    // `sysDate` its moment of writing. A full block is written at once.
-    void acrescentar(const LinhaPlaneada &l, const DbValue &dataLan, const QString &sysDate, const DbValue &dataDoc);
+    // The line as it is written: `nint` its number, `dataLan` and `dataDoc` the texts (or NULL)
+    // of its dates, `sysDate` its moment of writing. A full block is written at once.
+    void acrescentar(const LinhaPlaneada &l, qint64 nint, const DbValue &dataLan, const QString &sysDate,
+                     const DbValue &dataDoc);
     // Writes the lines still waiting, in the order they came. Throws the database's error.
     void escrever();
 

@@ -21,7 +21,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <ctime>
+#include <limits>
 
 namespace importacao {
 
@@ -509,6 +511,25 @@ ResumoImportacao executar(TDatabase &db, const PlanoImportacao &plano, const Con
             TStatement ultimo(db, "SELECT MAX(MovId) FROM PLA_MOV");
             ultimoAntes = ultimo.step() ? ultimo.toInt64(0) : 0;
         }
+        // The documents that have stored lines, read at once: the others need no look-up.
+        QSet<QPair<int, qint64>> comGuardadas;
+        if (plano.saltarDuplicados) {
+            qint64 menor = std::numeric_limits<qint64>::max(), maior = std::numeric_limits<qint64>::min();
+            qint64 n = plano.primeiroNumero;
+            for (const DocumentoPlaneado &d : plano.documentos) {
+                for (const LinhaPlaneada &l : d.linhas) {
+                    menor = std::min(menor, d.numerar ? n : l.nint);
+                    maior = std::max(maior, d.numerar ? n : l.nint);
+                }
+                if (d.numerar && !d.linhas.isEmpty())
+                    ++n;
+            }
+            TStatement q(db, "SELECT DISTINCT MovMes, MovNint FROM PLA_MOV WHERE MovNint BETWEEN ?1 AND ?2",
+                         TStatement::Prepare::Own);
+            q.bind(1, menor).bind(2, maior);
+            while (q.step())
+                comGuardadas.insert({int(q.toInt64(0)), q.toInt64(1)});
+        }
         qint64 numero = plano.primeiroNumero;
         for (const DocumentoPlaneado &d : plano.documentos) {
             for (const QString &nota : d.notas)
@@ -517,16 +538,15 @@ ResumoImportacao executar(TDatabase &db, const PlanoImportacao &plano, const Con
                 continue;
             for (const Parte &p : d.abrir)
                 abrirParte(db, p, local, conferidas, antesDeCriar);
-            for (const LinhaPlaneada &planeada : d.linhas) {
-                LinhaPlaneada l = planeada;
-                if (d.numerar)
-                    l.nint = numero;
-                const QPair<int, qint64> chave(l.mes, l.nint);
+            for (const LinhaPlaneada &l : d.linhas) {
+                const qint64 nint = d.numerar ? numero : l.nint;
+                const QPair<int, qint64> chave(l.mes, nint);
                 trabalho.posicionar(++passo);
                 if (plano.saltarDuplicados) {
                     auto it = guardadas.find(chave);
                     if (it == guardadas.end())
-                        it = guardadas.insert(chave, linhasGuardadas(db, l.mes, l.nint));
+                        it = guardadas.insert(chave, comGuardadas.contains(chave) ? linhasGuardadas(db, l.mes, nint)
+                                                                                  : QList<LinhaGuardada>());
                     bool repetida = false;
                     for (LinhaGuardada &g : *it) {
                         if (igual(g, l)) {
@@ -538,20 +558,20 @@ ResumoImportacao executar(TDatabase &db, const PlanoImportacao &plano, const Con
                     if (repetida) {
                         ++r.ignoradas;
                         registar(local, QStringLiteral(" * IGNORADO Nº %1 Conta %2 = %3 €")
-                                            .arg(l.nint)
+                                            .arg(nint)
                                             .arg(l.conta.leftJustified(TamanhoMaximoConta, QLatin1Char(' ')),
                                                  l.valor.arredondado(2).toPlainString(2)));
                         continue;
                     }
                 }
                 static const DbValue nenhuma;
-                insercao.acrescentar(l, l.dataLan.isValid() ? textoDataLan.de(l.dataLan) : textoOuNulo(dataLan),
+                insercao.acrescentar(l, nint, l.dataLan.isValid() ? textoDataLan.de(l.dataLan) : textoOuNulo(dataLan),
                                      l.sysDate.isEmpty() ? relogio.agora() : l.sysDate,
                                      l.dataDoc.isValid() ? textoDataDoc.de(l.dataDoc) : nenhuma);
 
-                lancamento.lancar(MovimentoDe(l), l.nint, d.nomeAbertura);
+                lancamento.lancar(MovimentoDe(l), nint, d.nomeAbertura);
                 ++r.linhas;
-                escritas.push_back({ChaveDocumento{l.mes, l.nint}, SaldoDocumento::contaNoSaldo(l.conta), l.dia, l.diario,
+                escritas.push_back({ChaveDocumento{l.mes, nint}, SaldoDocumento::contaNoSaldo(l.conta), l.dia, l.diario,
                                     l.debito, l.valor, l.erro});
             }
             if (d.numerar)
