@@ -100,7 +100,8 @@ CREATE INDEX PLA_CUS_ixCusTip ON PLA_CUS (CusTip COLLATE UNOCASE);
 -- Journal lines have no key of their own; MovId (last, hidden by the layer) keeps a line's
 -- identity across compaction. Every index is paid on each line written: no index here is a
 -- leading part of another (MovMes and MovDiario alone are served by ixMovMesNint and
--- ixMovDiarioDataNint).
+-- ixMovDiarioDataNint), and none is kept that no search reads (the bank marks are filtered
+-- through COALESCE within one account, the tax number of a line is never searched).
 CREATE TABLE PLA_MOV (
   MovCon            VARCHAR(15),
   MovAna            VARCHAR(15),
@@ -133,9 +134,7 @@ CREATE INDEX PLA_MOV_ixMovCon ON PLA_MOV (MovCon);
 CREATE INDEX PLA_MOV_ixMovAna ON PLA_MOV (MovAna);
 CREATE INDEX PLA_MOV_ixMovCus ON PLA_MOV (MovCus);
 CREATE INDEX PLA_MOV_ixMovNint ON PLA_MOV (MovNint);
-CREATE INDEX PLA_MOV_ixConciliado ON PLA_MOV (MovBanConciliado);
 CREATE INDEX PLA_MOV_ixMovDiarioDataNint ON PLA_MOV (MovDiario, MovMes, MovDia, MovNint);
-CREATE INDEX PLA_MOV_ixMovFullNIF ON PLA_MOV (MovFullNIF COLLATE UNOCASE);
 
 CREATE TABLE PLA_Control (
   PlaCtrFirNum       SMALLINT,

@@ -36,7 +36,7 @@
 #include "core/app/registo.h"
 #include "core/app/tapp.h"
 #include "core/app/tid.h"
-#include "core/backups/tfmbackupstbx.h"
+#include "core/backups/janelacopias.h"
 #include "core/mainwindow/tform1.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/dialogoslib.h"
@@ -184,7 +184,7 @@ void RegistarInstancias()
                            [](bool v) { InterruptoresMapas.SetMostrarResultados(v); }});
     r.RegistarFrame(QStringLiteral("FrameTabelas"), [](QWidget *pai) { return new TFrameTabelas(pai); });
     r.RegistarJanela(QStringLiteral("fmBackupsTBX"), [](QWidget *quem) {
-        TfmBackupsTBX &janela = Janelas::De(quem).Obter<TfmBackupsTBX>();
+        JanelaCopias &janela = Janelas::De(quem).Obter<JanelaCopias>();
         janela.CopiarVisivel = copiarNaProximaCopia;
         copiarNaProximaCopia = true;
         modalseam::Question q;

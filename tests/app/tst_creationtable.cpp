@@ -23,7 +23,7 @@
 #include "core/login/tframelogin.h"
 #include "core/mainwindow/tform1.h"
 #include "core/app/tid.h"
-#include "core/backups/tfmbackupstbx.h"
+#include "core/backups/janelacopias.h"
 #include "core/manutencao/manutencaomovimentos.h"
 #include "core/web/acessoremoto.h"
 #include <QLayout>
@@ -593,14 +593,14 @@ private slots:
         std::optional<bool> copiar;
         modalseam::setResponder([&copiar](const modalseam::Question &q) -> std::optional<QVariant> {
             if (q.kind == QLatin1String("fmBackupsTBX"))
-                copiar = Janelas::De(Form1).Obter<TfmBackupsTBX>().CopiarVisivel;
+                copiar = Janelas::De(Form1).Obter<JanelaCopias>().CopiarVisivel;
             return int(mrCancel);
         });
         QCOMPARE(Registo().MostrarJanela("fmBackupsTBX", Form1), std::optional<int>(mrCancel));
         QCOMPARE(modalseam::asked().size(), 1);
         QCOMPARE(modalseam::asked().first().question.kind, QString("fmBackupsTBX"));
         QCOMPARE(copiar, std::optional<bool>(false));
-        QPointer<TfmBackupsTBX> copias = Janelas::De(Form1).Feita<TfmBackupsTBX>();
+        QPointer<JanelaCopias> copias = Janelas::De(Form1).Feita<JanelaCopias>();
         QVERIFY(copias && copias->CopiarVisivel && copias->ReporVisivel);
         QVERIFY(Registo().Ler("CopiasFirmaSeleccionada"));   // for one showing only
         run.ShutDown();

@@ -82,8 +82,8 @@ Resultado<void> AlteracaoLancamentos::Permitida(const LinhaGuardada &aberta, boo
         return Erro{CodigoErro::Recusado, AvisoBloqueado, {}};
     if (aberta.linha.mes != mes)
         return Erro{CodigoErro::Recusado,
-                    emendar ? QStringLiteral("Só pode emendar movimentos dos mês corrente.")
-                            : QStringLiteral("Só pode apagar movimentos dos mês corrente."),
+                    emendar ? QStringLiteral("Só pode emendar movimentos do mês corrente.")
+                            : QStringLiteral("Só pode apagar movimentos do mês corrente."),
                     {}};
     if (const std::optional<int> anoSeguinte = anotransportado::PorConfirmar(firma_))
         return Erro{CodigoErro::AnoTransportado, anotransportado::Pergunta(*anoSeguinte), {}};
@@ -136,6 +136,8 @@ Resultado<void> AlteracaoLancamentos::Emendar(const LinhaGuardada &aberta, const
 {
     LinhaLancamento l = nova;
     l.mes = mes;
+    if (!ContribuinteValido(l.contrib, l.pais))
+        return Erro{CodigoErro::Recusado, TextoContribuinteInvalido(l.contrib), QStringLiteral("MovContrib")};
     return executar(aberta, true, [&](bool *naAnulacao) {
         if (Resultado<void> anulada = anular(aberta.linha); !anulada)
             return anulada;

@@ -5,10 +5,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -34,6 +36,30 @@ void larguraPara(QLineEdit *e, const QString &texto)
 {
     e->setMinimumWidth(e->fontMetrics().horizontalAdvance(texto) + 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8);
 }
+
+// Paints the field that has the focus: not every style frames a focused line edit, and an empty
+// field then shows nowhere that the typing goes into it.
+class RealceFoco : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::FocusIn && e->type() != QEvent::FocusOut)
+            return false;
+        auto *w = static_cast<QWidget *>(o);
+        if (e->type() == QEvent::FocusIn) {
+            QPalette p = w->palette();
+            for (auto papel : {QPalette::Base, QPalette::Button})
+                p.setColor(papel, CorDoCampoComFoco);
+            w->setPalette(p);
+        } else {
+            w->setPalette(QPalette());
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -84,6 +110,10 @@ CamposDocumento CriarCamposDocumento(QWidget *pai, const std::function<void(int 
             pais->setText(t.toUpper());
     });
 
+    auto *realce = new RealceFoco(pai);
+    for (QWidget *w : c.ordem(CamposDocumento::Ordem::Painel))
+        w->installEventFilter(realce);
+
     auto *g = c.grelha = new QGridLayout(pai);
     g->setContentsMargins(0, 0, 0, 0);
     const auto rotulo = [pai](const QString &t) { return new QLabel(t, pai); };
@@ -118,13 +148,20 @@ CamposDocumento CriarCamposDocumento(QWidget *pai, const std::function<void(int 
     return c;
 }
 
-void CamposDocumento::ordenarTab(const QList<QWidget *> &depois) const
+QList<QWidget *> CamposDocumento::ordem(Ordem qual) const
 {
-    QList<QWidget *> ordem{EditDat, EditDia, EditInt, EditGer, EditDocContrib, EditDocPais,
-                           EditVal, EditDes, EditDocData, EditAna, EditCus, EditDC};
-    ordem << depois;
-    for (qsizetype i = 1; i < ordem.size(); ++i)
-        QWidget::setTabOrder(ordem[i - 1], ordem[i]);
+    if (qual == Ordem::Emenda)
+        return {EditDat, EditInt, EditDia, EditGer, EditVal, EditDes, EditAna, EditCus, EditDC,
+                EditDocContrib, EditDocPais, EditDocData};
+    return {EditDat, EditDia, EditInt, EditGer, EditDocContrib, EditDocPais,
+            EditVal, EditDes, EditDocData, EditAna, EditCus, EditDC};
+}
+
+void CamposDocumento::ordenarTab(Ordem qual, const QList<QWidget *> &depois) const
+{
+    const QList<QWidget *> campos = ordem(qual) + depois;
+    for (qsizetype i = 1; i < campos.size(); ++i)
+        QWidget::setTabOrder(campos[i - 1], campos[i]);
 }
 
 EntradaLancamentos::Campo CamposDocumento::campoDe(QObject *o) const

@@ -1,9 +1,10 @@
 #pragma once
 // The twelve fields of a journal line, as the journal page's entry panel and the amend dialog both
-// lay them out: same names, tags, limits and grid, so the typing order is the same in both. Both
-// bind them to the line their EntradaLancamentos types.
+// lay them out: same names, tags, limits and grid. Both bind them to the line their
+// EntradaLancamentos types; the field with the focus is highlighted.
 #include "bookkeeping/journal/entradalancamentos.h"
 
+#include <QColor>
 #include <QList>
 
 #include <functional>
@@ -17,6 +18,9 @@ class QLineEdit;
 class QSpinBox;
 class QObject;
 class QWidget;
+
+// The background of the field that has the focus.
+inline const QColor CorDoCampoComFoco{0xFF, 0xF2, 0xA8};
 
 struct CamposDocumento {
     QSpinBox *EditDat = nullptr;
@@ -46,8 +50,13 @@ struct CamposDocumento {
     // Focus where the entry asks, its text selected or the cursor at its end.
     void focar(const EntradaLancamentos &e) const;
 
+    // The typing orders. The panel's asks for the document's tax number and country right after
+    // the account (a customer's or supplier's fills them); amending, the line's own fields come
+    // first and the document's after the debit/credit.
+    enum class Ordem { Painel, Emenda };
+    QList<QWidget *> ordem(Ordem qual) const;
     // The fields in the typing order, then `depois`, chained by Tab.
-    void ordenarTab(const QList<QWidget *> &depois = {}) const;
+    void ordenarTab(Ordem qual, const QList<QWidget *> &depois = {}) const;
 };
 
 // The fields in `pai`; `botao` runs the look-up button of the field with that tag (4, 6, 7, 8).

@@ -5,6 +5,7 @@
 #include "core/app/msgdlg.h"
 #include "core/app/periodos.h"
 #include "core/app/routines.h"
+#include "platform/db/tdatabase.h"
 
 #include <QRegularExpression>
 
@@ -79,10 +80,11 @@ EntradaLancamentos::Efeito EntradaLancamentos::Premir(Campo campo, Tecla tecla)
     const Aviso aviso(*this);
     foco = Nenhum;
     cursorNoFim = false;
-    if (tecla == Tecla::Outra || campo < EditDat || campo > EditDC)
+    if (tecla == Tecla::Outra || campo < EditDat || campo > EditDocPais)
         return Efeito::Passar;
+    // The keypad's keys post from any field of the panel: never typed into one.
     if (tecla != Tecla::Enter)
-        return campo >= EditGer && !modoEmenda ? teclado(tecla) : Efeito::Passar;
+        return modoEmenda ? Efeito::Passar : teclado(tecla);
     switch (campo) {
     case EditGer:
         return enterGer();
@@ -104,11 +106,16 @@ EntradaLancamentos::Efeito EntradaLancamentos::Premir(Campo campo, Tecla tecla)
 
 EntradaLancamentos::Efeito EntradaLancamentos::teclado(Tecla tecla)
 {
+    // Posted from the tax number, the country follows it as when the field is left.
+    SairDocContrib();
     if (tecla == Tecla::DividirTeclado) {
         // The document being typed, whatever line the grid shows.
         const Montante porLancar = gravacao_.PorLancar(mes, linha.nint);
         if (porLancar.isZero()) {
             servicos_.SomErro();
+            MsgDlg(QStringLiteral("O documento nº %1 não tem valor por lançar: não há contrapartida a calcular.")
+                       .arg(linha.nint),
+                   mtWarning, mbOK);
             return Efeito::Tratada;
         }
         linha.valor = porLancar.abs();
@@ -188,8 +195,8 @@ EntradaLancamentos::Efeito EntradaLancamentos::enterGer()
     }
     if (!prefixado)
         return Efeito::Passar;
-    // Through the country's check, as if it had been left: the value is next.
-    foco = SairDocPais() ? EditVal : EditDocContrib;
+    // Through the country's check, as if it had been left; the focus on the country, to be seen.
+    foco = SairDocPais() ? EditDocPais : EditDocContrib;
     return Efeito::Tratada;
 }
 
@@ -278,39 +285,54 @@ void EntradaLancamentos::BotaoConta(Campo campo)
 
 bool EntradaLancamentos::ValidarLinha(bool mostrarErros)
 {
-    const auto movimentoOuVazio = [this](Carta carta, const QString &codigo) {
-        if (codigo.isEmpty())
-            return true;
+    const auto movimento = [this](Carta carta, const QString &codigo) {
         const auto k = gravacao_.Conta(carta, codigo);
         return k && k->movimento();
     };
     Campo falha = Nenhum;
-    if (linha.nint <= 0)
+    QString texto;
+    if (linha.nint <= 0) {
         falha = EditInt;
-    else if (linha.diario <= 0)
+        texto = QStringLiteral("Indique o número interno do documento.");
+    } else if (linha.diario <= 0) {
         falha = EditDia;
-    else if (linha.ger.isEmpty() && linha.ana.isEmpty() && linha.cus.isEmpty())
+        texto = QStringLiteral("Escolha o diário do documento.");
+    } else if (linha.ger.isEmpty() && linha.ana.isEmpty() && linha.cus.isEmpty()) {
         falha = EditGer;
-    else if (linha.valor < Montante() || (!opcoes.aceitaZero && linha.valor.isZero()))
+        texto = QStringLiteral("Indique a conta da linha: geral, analítica ou centro de custo.");
+    } else if (linha.valor < Montante()) {
         falha = EditVal;
-    else if (linha.des.isEmpty())
+        texto = QStringLiteral("O valor da linha não pode ser negativo.");
+    } else if (!opcoes.aceitaZero && linha.valor.isZero()) {
+        falha = EditVal;
+        texto = QStringLiteral("O valor da linha não pode ser zero (veja as Opções dos lançamentos).");
+    } else if (linha.des.isEmpty()) {
         falha = EditDes;
-    else if (linha.lado == SemLado)
+        texto = QStringLiteral("Indique a descrição da linha.");
+    } else if (linha.lado == SemLado) {
         falha = EditDC;
-    else if (!movimentoOuVazio(Carta::Geral, linha.ger))
+        texto = QStringLiteral("Indique se a linha é a débito (D) ou a crédito (C).");
+    } else if (!linha.ger.isEmpty() && !movimento(Carta::Geral, linha.ger)) {
         falha = EditGer;
-    else if (!movimentoOuVazio(Carta::Analitica, linha.ana))
+        texto = QStringLiteral("A conta geral %1 não existe ou não é de movimento.").arg(linha.ger);
+    } else if (!linha.ana.isEmpty() && !movimento(Carta::Analitica, linha.ana)) {
         falha = EditAna;
-    else if (!movimentoOuVazio(Carta::Custo, linha.cus))
+        texto = QStringLiteral("A conta analítica %1 não existe ou não é de movimento.").arg(linha.ana);
+    } else if (!linha.cus.isEmpty() && !movimento(Carta::Custo, linha.cus)) {
         falha = EditCus;
-    else if (!DataDoAno(linha.dataDocumento, ano))
+        texto = QStringLiteral("O centro de custo %1 não existe ou não é de movimento.").arg(linha.cus);
+    } else if (!ContribuinteValido(linha.contrib, linha.pais)) {
+        falha = EditDocContrib;
+        texto = TextoContribuinteInvalido(linha.contrib);
+    } else if (!DataDoAno(linha.dataDocumento, ano)) {
         falha = EditDocData;
+        texto = TextoDataForaDoAno(linha.dataDocumento, ano);
+    }
     if (falha == Nenhum)
         return true;
     if (mostrarErros) {
         servicos_.SomErro();
-        if (falha == EditDocData)
-            MsgDlg(TextoDataForaDoAno(linha.dataDocumento, ano), mtWarning, mbOK);
+        MsgDlg(texto, mtWarning, mbOK);
         foco = falha;
     }
     return false;
@@ -429,7 +451,7 @@ bool EntradaLancamentos::SairDocPais()
 {
     if (linha.contrib.isEmpty() || linha.pais.isEmpty() || CheckNIF(linha.contrib, linha.pais))
         return true;
-    MsgDlg(QStringLiteral("Esse numero de contribuinte parece inválido !"), mtWarning, mbOK);
+    MsgDlg(TextoContribuinteInvalido(linha.contrib), mtWarning, mbOK);
     foco = EditDocContrib;
     return false;
 }
@@ -461,6 +483,21 @@ void EntradaLancamentos::Repor(int periodo, int anoFirma, int diaInicial, QDate 
     if (documento.isValid())
         linha.dataDocumento = documento;
     labelsVazias();
+}
+
+void EntradaLancamentos::ProporNumero(int diarioPadrao)
+{
+    // Asked while a line is being posted (a box of the posting gave the focus back): the posting
+    // moves the number itself.
+    if (avisos_ > 0)
+        return;
+    const Aviso aviso(*this);
+    if (linha.diario <= 0)
+        linha.diario = diarioPadrao;
+    if (!gravacao_.Firma().connected())
+        return;
+    if (linha.nint <= 0 || gravacao_.DocumentoFechado(mes, linha.nint))
+        linha.nint = gravacao_.ProximoNumero(mes);
 }
 
 void EntradaLancamentos::Substituir(const LinhaEmEdicao &outra)

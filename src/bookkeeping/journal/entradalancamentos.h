@@ -112,11 +112,14 @@ public:
     bool cursorNoFim = false;   // the caret after the field's text instead of all selected
 
     // Enter (with or without the keypad) and the keypad's "+", "-" and "/"; other keys are Outra.
+    // The keypad's post from every field (not amending): "+" to debit, "-" to credit, "/" the
+    // document's balance to its side.
     static Tecla ClassificarTecla(int key, Qt::KeyboardModifiers modificadores);
     Efeito Premir(Campo campo, Tecla tecla);
     // The button of EditGer, EditDes, EditAna, EditCus.
     void BotaoConta(Campo campo);
-    // The line check; last, a document date outside the year is refused with a message.
+    // The line check: a refusal sounds, says why and puts the focus on the field to correct; a
+    // tax number that fails CheckNIF is refused.
     bool ValidarLinha(bool mostrarErros);
     // The posting sequence; true when the line was saved.
     bool Lancar();
@@ -133,6 +136,11 @@ public:
     void DataDocumentoMudou();
     // The panel after a company selection: an empty line of no journal.
     void Repor(int periodo, int anoFirma, int diaInicial, QDate documento);
+    // The next free number when the line has none or its document is complete (balanced through
+    // the amend window, or found so in a restored file), and `diarioPadrao` when it has no
+    // journal; a number whose document is still being typed (wrong or not yet written) stays.
+    // Nothing while another call here is running.
+    void ProporNumero(int diarioPadrao);
     // Another line to edit (the amend window's, read from the file).
     void Substituir(const LinhaEmEdicao &outra);
 

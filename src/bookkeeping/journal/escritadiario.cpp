@@ -16,7 +16,9 @@ LinhaLancada LancarLinha(GravacaoLancamentos &gravacao, const LinhaLancamento &l
     const Resultado<void> gravada = RepetindoSeBloqueado(
         [&] { return gravacao.GravarLinha(linha, c->linhas.isEmpty() ? &r.documentoCerto : nullptr); });
     if (!gravada) {
-        if (!gravada.falhou(CodigoErro::FicheiroBloqueado))
+        if (gravada.falhou(CodigoErro::Recusado))
+            MsgDlg(gravada.erro().texto, mtWarning, mbOK);
+        else if (!gravada.falhou(CodigoErro::FicheiroBloqueado))
             MsgDlg(TextoLinhaCancelada(gravada.erro().texto), mtError, mbOK);
         return r;
     }
@@ -101,7 +103,8 @@ LancamentosAutomatizados::Resultado LancarGrupo(LancamentosAutomatizados &grupo,
     const LancamentosAutomatizados::Resultado r = grupo.Lancar(pedido, perguntas);
     using R = LancamentosAutomatizados::Recusa;
     if (!r.aviso.isEmpty())
-        MsgDlg(r.aviso, r.recusa == R::PeriodoBloqueado ? mtWarning : mtError, mbOK);
+        MsgDlg(r.aviso, r.recusa == R::PeriodoBloqueado || r.recusa == R::SemDiario || r.recusa == R::DiaInvalido ? mtWarning : mtError,
+               mbOK);
     for (const QString &par : r.recusados)
         MsgDlg(par, mtError, mbOK);
     if (r.recusa == R::Nenhuma)

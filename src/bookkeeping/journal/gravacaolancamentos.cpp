@@ -105,8 +105,22 @@ Resultado<void> inserirEIntegrar(TDatabase &db, int maxIntermedias, const LinhaL
 
 } // namespace
 
+bool ContribuinteValido(const QString &contrib, const QString &pais)
+{
+    return contrib.trimmed().isEmpty() || CheckNIF(contrib.trimmed(), pais.trimmed().isEmpty() ? QStringLiteral("PT") : pais);
+}
+
+QString TextoContribuinteInvalido(const QString &contrib)
+{
+    return QStringLiteral("O número de contribuinte %1 não é válido em Portugal.\r\n\r\n"
+                          "Corrija-o, apague-o ou indique o país do contribuinte.")
+        .arg(contrib.trimmed());
+}
+
 Resultado<void> GravacaoLancamentos::GravarLinha(const LinhaLancamento &l, bool *documentoCerto)
 {
+    if (!ContribuinteValido(l.contrib, l.pais))
+        return Erro{CodigoErro::Recusado, TextoContribuinteInvalido(l.contrib), QStringLiteral("MovContrib")};
     try {
         TTransaction t(firma_);
         const Resultado<void> lancada = inserirEIntegrar(firma_, maxIntermedias, l);
@@ -207,6 +221,22 @@ Resultado<bool> GravacaoLancamentos::JulgarDocumento(int mes, qint64 nint)
 QList<ChaveDocumento> GravacaoLancamentos::VerificarTodos()
 {
     return VerificacaoDocumentos(firma_).verificarTodos();
+}
+
+qint64 GravacaoLancamentos::ProximoNumero(int mes)
+{
+    TStatement q(firma_, "SELECT COALESCE((SELECT MAX(MovNint) FROM PLA_MOV WHERE MovMes = ?1), "
+                         "(SELECT MAX(MovNint) FROM PLA_MOV WHERE MovMes < ?1), 0) + 1");
+    q.bind(1, mes);
+    return q.step() ? q.toInt64(0) : 1;
+}
+
+bool GravacaoLancamentos::DocumentoFechado(int mes, qint64 nint)
+{
+    TStatement q(firma_, "SELECT COUNT(*), COALESCE(MAX(COALESCE(MovErro, 0)), 0) FROM PLA_MOV "
+                         "WHERE MovMes = ?1 AND MovNint = ?2");
+    q.bind(1, mes).bind(2, nint);
+    return q.step() && q.toInt64(0) > 0 && q.toInt64(1) == 0;
 }
 
 Montante GravacaoLancamentos::PorLancar(int mes, qint64 nint)

@@ -85,7 +85,8 @@ public:
     Resultado<Contrapartidas> ContrapartidasDe(const LinhaLancamento &linha);
 
     // Writes and posts the line in one transaction; with `documentoCerto`, its document is judged
-    // and marked before the commit. Fails with FicheiroBloqueado (another workstation holds the
+    // and marked before the commit. Fails with Recusado (a tax number ContribuinteValido refuses:
+    // nothing written), FicheiroBloqueado (another workstation holds the
     // file: nothing was written, it may be tried again), Lancamento (what the engine reported) or
     // Falha (what was raised); the line was then rolled back.
     Resultado<void> GravarLinha(const LinhaLancamento &linha, bool *documentoCerto = nullptr);
@@ -101,6 +102,10 @@ public:
     QList<ChaveDocumento> VerificarTodos();
     // Credits minus debits of the document's lines with a general account.
     Montante PorLancar(int mes, qint64 nint);
+    // The number after the period's highest; a period without documents follows the ones before.
+    qint64 ProximoNumero(int mes);
+    // The document has lines and none is marked wrong (the marks are set on every write).
+    bool DocumentoFechado(int mes, qint64 nint);
 
     std::optional<ContaLancamento> Conta(Carta carta, const QString &codigo);
     TDatabase &Firma() const { return firma_; }
@@ -112,6 +117,12 @@ private:
     TDatabase &firma_;
     TDatabase &comum_;
 };
+
+// A line's tax number passes CheckNIF (no country counts as Portugal) or is empty: no line is
+// written with one that fails it.
+bool ContribuinteValido(const QString &contrib, const QString &pais);
+// The warning on, and the refusal of, a tax number that fails it.
+QString TextoContribuinteInvalido(const QString &contrib);
 
 // The boxes of a cancelled line and of a cancelled counterpart.
 QString TextoLinhaCancelada(const QString &erro);

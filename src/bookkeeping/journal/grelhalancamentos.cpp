@@ -158,7 +158,7 @@ void GrelhaLancamentos::criarColuna(QWidget *pagina)
     fi->addRow(LabelData);
     fi->addRow(QStringLiteral("Diário:"), LabelDiario);
     fi->addRow(QStringLiteral("Documento:"), LabelDocumento);
-    fi->addRow(QStringLiteral("Debitos do Doc:"), LabelTotDebitos);
+    fi->addRow(QStringLiteral("Débitos do Doc:"), LabelTotDebitos);
     fi->addRow(QStringLiteral("Créditos do Doc:"), LabelTotCreditos);
     fi->addRow(QStringLiteral("Por Lançar:"), LabelPorLancar);
     v->addWidget(info);

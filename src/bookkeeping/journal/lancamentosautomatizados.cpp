@@ -194,11 +194,13 @@ LancamentosAutomatizados::Resultado LancamentosAutomatizados::Lancar(const Pedid
         return recusar(Recusa::SemNumero, QStringLiteral("Por favor introduza um Número Interno para os lançamentos"));
     if (p.diario <= 0) {
         som();
-        return recusar(Recusa::SemDiario);
+        return recusar(Recusa::SemDiario, QStringLiteral("Escolha o diário dos lançamentos."));
     }
     if (p.dia < 1 || p.dia > UltimoDiaPeriodo(p.mes)) {
         som();
-        return recusar(Recusa::DiaInvalido);
+        return recusar(Recusa::DiaInvalido, QStringLiteral("O dia %1 não existe no período seleccionado: indique um dia entre 1 e %2.")
+                                                .arg(p.dia)
+                                                .arg(UltimoDiaPeriodo(p.mes)));
     }
     const QString usado = QStringLiteral("Já existe um documento com esse Número Interno");
     if (numeroUsado(p.mes, p.nint))

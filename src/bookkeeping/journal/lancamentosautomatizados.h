@@ -77,7 +77,7 @@ public:
         int lancadas = 0;
         int ignoradas = 0;
         bool documentoCerto = true;
-        QString aviso;          // what a refusal tells the user; empty when it only sounds
+        QString aviso;          // what a refusal tells the user
         QStringList recusados;  // what each pair the engine sent back tells the user
         QString Resumo() const; // the run's summary: lines posted and lines left out
     };
@@ -87,7 +87,7 @@ public:
         std::function<bool()> anoTransportado;                           // the year's balances were carried
     };
     // Posts the usable lines under the request's number; a refusal writes nothing (the journal
-    // and day checks only sound, as the typed line's do).
+    // and day checks also sound, as the typed line's do).
     Resultado Lancar(const Pedido &pedido, const Perguntas &perguntas);
 
     // The error sound of the refused journal or day.

@@ -113,7 +113,7 @@ TFormLancamentosEmendar::TFormLancamentosEmendar(QWidget *parent) : TJanelaModal
     principal->addWidget(campos_);
     principal->addLayout(botoes);
 
-    c.ordenarTab({btnGravar, btnSair});
+    c.ordenarTab(Ordem::Emenda, {btnGravar, btnSair});
     for (QPushButton *b : {btnGravar, btnSair, btnAjuda})
         b->setAutoDefault(false);
     connect(btnGravar, &QPushButton::clicked, this, [this] { btnGravarClick(); });

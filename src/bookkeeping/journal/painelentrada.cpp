@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,8 +27,8 @@ namespace {
 using E = EntradaLancamentos;
 
 const QString Dica = QStringLiteral(
-    "Para terminar o documento, pode usar as teclas MAIS (+) para debito, MENOS (-) para crédito e DIVIDIR ( / ) para "
-    "contrapartida com valor automatico (no teclado numérico).");
+    "Para terminar o documento, pode usar as teclas MAIS (+) para débito, MENOS (-) para crédito e DIVIDIR ( / ) para "
+    "contrapartida com valor automático (no teclado numérico).");
 
 } // namespace
 
@@ -54,7 +55,7 @@ PainelEntrada::PainelEntrada(EntradaLancamentos &entrada, const QWidget &pagina,
     dica->setWordWrap(true);
     dica->setStyleSheet(QStringLiteral("color: palette(mid);"));
     c.grelha->addWidget(dica, 4, 0, 1, 8);
-    c.ordenarTab();
+    c.ordenarTab(Ordem::Painel);
 
     ligar(entrada_.linha, [this](E::Campo campo) {
         if (campo == E::EditDat)
@@ -94,8 +95,9 @@ void PainelEntrada::Repor(const TEfeitosSeleccao &ef)
     }
     LabelDataLanca->setText(ef.labelData);
     entrada_.Repor(ef.periodo, ef.ano, ef.dia, ef.dataDocumento);
-    mostrar(entrada_.linha);
     bloqueado_ = ef.bloqueado;
+    ProporNumero();
+    mostrar(entrada_.linha);
     painel->setVisible(!bloqueado_);
     AvisoBloqueado->setVisible(bloqueado_);
 }
@@ -108,6 +110,13 @@ void PainelEntrada::FocarDia()
     EditDat->selectAll();
 }
 
+void PainelEntrada::ProporNumero()
+{
+    if (bloqueado_)
+        return;
+    entrada_.ProporNumero(EditDia->count() > 0 ? EditDia->itemData(0).toInt() : 0);
+}
+
 bool PainelEntrada::eventFilter(QObject *o, QEvent *ev)
 {
     if (ev->type() != QEvent::KeyPress && ev->type() != QEvent::FocusIn && ev->type() != QEvent::FocusOut)
@@ -118,7 +127,7 @@ bool PainelEntrada::eventFilter(QObject *o, QEvent *ev)
     if (campo == E::Nenhum)
         return false;
     if (ev->type() == QEvent::FocusIn)
-        entrou(o);
+        entrou(o, static_cast<QFocusEvent *>(ev)->reason());
     else if (ev->type() == QEvent::FocusOut)
         saiu(campo);
     else
@@ -126,8 +135,12 @@ bool PainelEntrada::eventFilter(QObject *o, QEvent *ev)
     return false;
 }
 
-void PainelEntrada::entrou(QObject *o)
+void PainelEntrada::entrou(QObject *o, Qt::FocusReason razao)
 {
+    // The file may have changed while the focus was away: in another page, or in another window
+    // (the amend window, a restored copy) while it stayed here.
+    if (!noPainel_ || razao == Qt::ActiveWindowFocusReason)
+        ProporNumero();
     if (!noPainel_) {
         noPainel_ = true;
         emit focoMudou(true);
@@ -153,7 +166,8 @@ void PainelEntrada::saiu(E::Campo campo)
     const bool fora = !para || !painel->isAncestorOf(para);
     if (campo == E::EditDocContrib) {
         entrada_.SairDocContrib();
-    } else if (campo == E::EditDocPais) {
+    } else if (campo == E::EditDocPais && para != EditDocContrib) {
+        // Back to the tax number, it is being corrected: no warning on the way.
         entrada_.foco = E::Nenhum;
         if (!entrada_.SairDocPais())
             QTimer::singleShot(0, this, [this] { focar(entrada_); });
@@ -178,9 +192,11 @@ bool PainelEntrada::tecla(E::Campo campo, const QKeyEvent &k)
         return false;
     if (campo == E::EditDia && t == E::Tecla::Enter && EditDia->view()->isVisible())
         return false;
-    // The amount being typed is taken on Enter; the other fields are in the line already.
+    // The amount or date being typed is taken now; the other fields are in the line already.
     if (campo == E::EditVal)
         EditVal->commit();
+    else if (campo == E::EditDocData)
+        EditDocData->commit();
     if (entrada_.Premir(campo, t) == E::Efeito::Passar)
         return false;
     focar(entrada_);

@@ -1,7 +1,8 @@
 #pragma once
 // The journal page's new-document panel: the twelve fields bound once to the line
-// EntradaLancamentos types, the keys that drive the typing (Enter, the keypad's "+", "-" and "/",
-// Ctrl+Ins) and the notice that hides the fields in a locked period.
+// EntradaLancamentos types, the keys that drive the typing (Enter, Ctrl+Ins, and the keypad's
+// "+", "-" and "/", which post from every field) and the notice that hides the fields in a locked
+// period.
 #include "bookkeeping/journal/camposdocumento.h"
 
 #include <QGroupBox>
@@ -26,6 +27,10 @@ public:
     bool TemFoco() const { return noPainel_; }
     // The day field, its text selected; nothing in a locked period.
     void FocarDia();
+    // The next free number and the first journal where the line has none or its document is
+    // complete (EntradaLancamentos::ProporNumero); done as the focus comes into the panel from
+    // elsewhere or back from another window.
+    void ProporNumero();
 
 signals:
     void focoMudou(bool noPainel);
@@ -38,7 +43,7 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
-    void entrou(QObject *o);
+    void entrou(QObject *o, Qt::FocusReason razao);
     void saiu(EntradaLancamentos::Campo campo);
     bool tecla(EntradaLancamentos::Campo campo, const QKeyEvent &k);
 

@@ -153,6 +153,7 @@ void TFrameLancamentos::Focar(Foco foco)
 
 void TFrameLancamentos::PaginaMostrada()
 {
+    Painel->ProporNumero();
     documento_->Esquecer();
     documento_->ActualizarLinha();
 }
@@ -246,12 +247,14 @@ void TFrameLancamentos::emendarOuApagar(int tag)
     } else if (vista_->LinhaDoPeriodo(mesActual())) {
         const QString janela = tag == 2 ? QStringLiteral("FormLancamentosEmendar") : QStringLiteral("FormLancamentosApagar");
         if (!Registo().MostrarJanela(janela, this))
-            MsgDlg(QStringLiteral("Opção não disponível"), mtWarning, mbOK, QStringLiteral("Opcao: ") + janela);
+            MsgDlg(QStringLiteral("Opção não disponível"), mtWarning, mbOK, QStringLiteral("Opção: ") + janela);
     } else {
-        MsgDlg(tag == 2 ? QStringLiteral("Só pode emendar movimentos dos mês corrente.")
-                        : QStringLiteral("Só pode apagar movimentos dos mês corrente."),
+        MsgDlg(tag == 2 ? QStringLiteral("Só pode emendar movimentos do mês corrente.")
+                        : QStringLiteral("Só pode apagar movimentos do mês corrente."),
                mtWarning, mbOK);
     }
+    // An amendment may have completed the document the panel was typing.
+    Painel->ProporNumero();
     FocarGrelha();
 }
 

@@ -52,7 +52,7 @@ public:
     void FrameExit();
     // The panel after a company selection.
     void Repor(const TEfeitosSeleccao &efeitos);
-    // Judges every document and goes to the first wrong one; true when there is one.
+    // Judges the documents of the grid's view and goes to the first wrong one; true when there is one.
     bool Localizar();
     bool FocarGrelha() { return Grelha->FocarGrelha(); }
     // The grid's buttons: 1 filter, 2 amend, 3 delete, 4 options.

@@ -55,13 +55,31 @@ void VistaDiario::SoNumero(qint64 nint)
     mov_.setFiltered(true);
 }
 
+QList<ChaveDocumento> VistaDiario::DocumentosDaVista()
+{
+    const bool filtrada = mov_.filtered() && !mov_.filter().trimmed().isEmpty();
+    QByteArray sql("SELECT DISTINCT MovMes, MovNint FROM PLA_MOV");
+    if (filtrada)
+        sql += "\nWHERE (" + mov_.filter().toUtf8() + "\n)";
+    sql += "\nORDER BY MovMes, MovNint";
+    TStatement q(firma_, sql, TStatement::Prepare::Own);
+    if (filtrada)
+        q.bindInOrder(mov_.filterParams());
+    QList<ChaveDocumento> documentos;
+    while (q.step())
+        documentos << ChaveDocumento{int(q.toInt64(0)), q.toInt64(1)};
+    return documentos;
+}
+
 bool VistaDiario::Localizar(GravacaoLancamentos &gravacao)
 {
     mov_.disableControls();
     const qint64 antes = mov_.rowId();
     bool encontrou = false;
     try {
-        const QList<ChaveDocumento> errados = gravacao.VerificarTodos();
+        // The documents the grid shows a line of, each judged whole; with no filter, the file.
+        const QList<ChaveDocumento> errados = Filtrada() ? VerificacaoDocumentos(firma_).verificarDocumentos(DocumentosDaVista())
+                                                         : gravacao.VerificarTodos();
         mov_.refresh();
         for (const ChaveDocumento &d : errados)
             if (d.nint > 0 && mov_.locate(QStringLiteral("MovMes;MovNint"), {d.mes, d.nint})) {

@@ -32,9 +32,12 @@ public:
     // Only the lines numbered `nint`.
     void SoNumero(qint64 nint);
 
-    // Judges every document (whatever the view shows) and rests on the first wrong one the view
-    // shows, else where it was; true when it found one.
+    // Judges the documents of the view (those the grid shows a line of, under its filter) and
+    // rests on the first wrong one, else where it was; true when it found one. The documents
+    // outside the view keep their marks.
     bool Localizar(GravacaoLancamentos &gravacao);
+    // The documents the view shows a line of, by period and number.
+    QList<ChaveDocumento> DocumentosDaVista();
     // The first line of the wrong document before or after the current one's, or unmoved.
     enum class Erro { SemLinhas, Nenhum, Encontrado };
     Erro IrParaErro(bool anterior);

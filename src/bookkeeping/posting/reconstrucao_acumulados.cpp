@@ -4,6 +4,7 @@
 #include "bookkeeping/posting/motor_lancamentos.h"
 #include "core/app/tipoconta.h"
 #include "platform/db/dberror.h"
+#include "platform/db/memoryrows.h"
 #include "platform/db/recordbuffer.h"
 #include "platform/db/tstatement.h"
 #include "platform/db/ttransaction.h"
@@ -89,44 +90,68 @@ void abrirContas(TDatabase &db, int maxIntermedias, const CalculoAcumulados &cal
                          ContaMovimento(a.tipo) ? descricao(a.movId) : descricaoAbertaAutomaticamente());
 }
 
-// Writes the totals of every account that received something: in place of the stored ones, or
-// added to them. An addition that leaves 64 bits raises the engine's error.
+// The totals of the accounts that received something, as rows for one statement: the code
+// (c0), then each slot by indiceSlot (c1 ...).
+class TotaisEmLinhas : public MemoryRows {
+public:
+    explicit TotaisEmLinhas(const QHash<QString, TotaisConta> &totais)
+    {
+        for (auto it = totais.cbegin(); it != totais.cend(); ++it)
+            if (!std::all_of(it.value().begin(), it.value().end(), [](qint64 v) { return v == 0; }))
+                linhas_.push_back({it.key().toUtf8(), &it.value()});
+    }
+    qsizetype rowCount() const override { return qsizetype(linhas_.size()); }
+    void column(qsizetype linha, int n, ColumnValue &v) const override
+    {
+        const Linha &l = linhas_[size_t(linha)];
+        if (n == 0)
+            v.setUtf8(l.codigo);
+        else if (n <= 2 * NumPeriodos)
+            v.setInt64((*l.totais)[size_t(n - 1)]);
+    }
+
+private:
+    struct Linha {
+        QByteArray codigo;
+        const TotaisConta *totais;
+    };
+    std::vector<Linha> linhas_;
+};
+static_assert(2 * NumPeriodos + 1 <= MemoryRows::MaxColumns);
+
+// Writes the totals of every account that received something, in one statement per chart: in
+// place of the stored ones, or added to them. An addition that leaves 64 bits raises the
+// engine's error.
 void escreverTotais(TDatabase &db, const CalculoAcumulados &calculo, bool somar)
 {
     for (Plano p : TodosPlanos) {
+        const QHash<QString, TotaisConta> totais = calculo.totais(p);
+        const TotaisEmLinhas linhas(totais);
+        if (linhas.rowCount() == 0)
+            continue;
         const DescritorPlano &d = descritorPlano(p);
         QStringList sets, inteiros;
         for (int per = 0; per < NumPeriodos; ++per)
             for (bool deb : {true, false}) {
                 const QString slot = nomeSlot(p, deb, per);
-                sets << (somar ? QStringLiteral("%1 = %1 + ?%2") : QStringLiteral("%1 = ?%2"))
+                sets << (somar ? QStringLiteral("%1 = %1 + n.c%2") : QStringLiteral("%1 = n.c%2"))
                             .arg(slot)
                             .arg(indiceSlot(per, deb) + 1);
                 inteiros << QStringLiteral("typeof(%1) = 'integer'").arg(slot);
             }
-        QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
-                          .arg(QLatin1String(d.tabela), sets.join(QLatin1String(", ")), QLatin1String(d.campoConta))
-                          .arg(2 * NumPeriodos + 1);
+        QString sql = QStringLiteral("UPDATE %1 SET %2 FROM calv_rows(?1) AS n WHERE %1.%3 = n.c0")
+                          .arg(QLatin1String(d.tabela), sets.join(QLatin1String(", ")), QLatin1String(d.campoConta));
         if (somar)
             sql += QStringLiteral(" RETURNING ") + inteiros.join(QLatin1String(" AND "));
-        TStatement q(db, sql.toUtf8());
-        const QHash<QString, TotaisConta> totais = calculo.totais(p);
-        for (auto it = totais.cbegin(); it != totais.cend(); ++it) {
-            const TotaisConta &t = it.value();
-            if (std::all_of(t.begin(), t.end(), [](qint64 v) { return v == 0; }))
-                continue;
-            for (int i = 0; i < 2 * NumPeriodos; ++i)
-                q.bind(i + 1, t[size_t(i)]);
-            q.bind(2 * NumPeriodos + 1, it.key());
-            if (!somar) {
-                q.execute();
-                continue;
-            }
-            while (q.step())
-                if (q.toInt64(0) == 0)
-                    throw EDatabaseError(dbeOther, textoTotalForaDosLimites());
-            q.reset();
+        TStatement q(db, sql.toUtf8(), TStatement::Prepare::Own);
+        q.bindRows(1, linhas);
+        if (!somar) {
+            q.execute();
+            continue;
         }
+        while (q.step())
+            if (q.toInt64(0) == 0)
+                throw EDatabaseError(dbeOther, textoTotalForaDosLimites());
     }
 }
 

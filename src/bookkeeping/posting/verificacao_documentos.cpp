@@ -4,7 +4,11 @@
 #include "platform/db/tstatement.h"
 #include "platform/db/ttransaction.h"
 
+#include <QHash>
 #include <QSet>
+
+#include <algorithm>
+#include <limits>
 
 
 void JuizDocumento::linha(bool temConta, int mes, int dia, int diario, bool debito, Montante valor)
@@ -186,6 +190,69 @@ QList<ChaveDocumento> VerificacaoDocumentos::verificarDocumentos(const QList<Cha
             vistos.insert(k);
             errados << d;
         }
+    }
+    t.commit();
+    return errados;
+}
+
+QList<ChaveDocumento> VerificacaoDocumentos::verificarEscritas(const std::vector<LinhaEscrita> &linhas,
+                                                               qint64 ultimoAntes)
+{
+    TTransaction t(db_);
+    struct Documento {
+        ChaveDocumento chave;
+        JuizDocumento juiz;
+        bool todosMarcados = true, nenhumMarcado = true;
+    };
+    std::vector<Documento> documentos;
+    QHash<QPair<int, qint64>, size_t> indice;
+    qint64 menor = std::numeric_limits<qint64>::max(), maior = std::numeric_limits<qint64>::min();
+    for (const LinhaEscrita &l : linhas) {
+        const QPair<int, qint64> k(l.documento.mes, l.documento.nint);
+        auto it = indice.find(k);
+        if (it == indice.end()) {
+            it = indice.insert(k, documentos.size());
+            documentos.push_back({l.documento, {}});
+            menor = std::min(menor, l.documento.nint);
+            maior = std::max(maior, l.documento.nint);
+        }
+        Documento &d = documentos[*it];
+        d.juiz.linha(l.temConta, l.documento.mes, l.dia, l.diario, l.debito, l.valor);
+        d.todosMarcados = d.todosMarcados && l.marcado;
+        d.nenhumMarcado = d.nenhumMarcado && !l.marcado;
+    }
+    // The documents that also have lines from before, found through the numbers' index alone.
+    QSet<QPair<int, qint64>> comAnteriores;
+    if (!documentos.empty()) {
+        TStatement q(db_, "SELECT DISTINCT MovMes, MovNint FROM PLA_MOV WHERE MovNint BETWEEN ?1 AND ?2 AND +MovId <= ?3",
+                     TStatement::Prepare::Own);
+        q.bind(1, menor).bind(2, maior).bind(3, ultimoAntes);
+        while (q.step()) {
+            const QPair<int, qint64> k(int(q.toInt64(0)), q.toInt64(1));
+            if (indice.contains(k))
+                comAnteriores.insert(k);
+        }
+    }
+    QList<ChaveDocumento> lidos;
+    for (const Documento &d : documentos)
+        if (comAnteriores.contains({d.chave.mes, d.chave.nint}))
+            lidos << d.chave;
+    QSet<QPair<int, qint64>> maus;
+    for (const ChaveDocumento &c : verificarDocumentos(lidos))
+        maus.insert({c.mes, c.nint});
+    QList<ChaveDocumento> errados;
+    for (const Documento &d : documentos) {
+        const QPair<int, qint64> k(d.chave.mes, d.chave.nint);
+        bool errado;
+        if (comAnteriores.contains(k)) {
+            errado = maus.contains(k);
+        } else {
+            errado = d.juiz.errado();
+            if (!(errado ? d.todosMarcados : d.nenhumMarcado))
+                marcar(db_, d.chave.mes, d.chave.nint, errado);
+        }
+        if (errado)
+            errados << d.chave;
     }
     t.commit();
     return errados;

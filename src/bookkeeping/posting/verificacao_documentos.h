@@ -11,6 +11,8 @@
 #include <QList>
 #include <QString>
 
+#include <vector>
+
 class TDatabase;
 
 struct LinhaDocumento {
@@ -44,6 +46,17 @@ struct ChaveDocumento {
     bool operator==(const ChaveDocumento &o) const { return mes == o.mes && nint == o.nint; }
 };
 
+// A journal line just written, as the check reads it.
+struct LinhaEscrita {
+    ChaveDocumento documento;
+    bool temConta = false;   // SaldoDocumento::contaNoSaldo of its account
+    int dia = 0;
+    int diario = 0;
+    bool debito = true;
+    Montante valor;
+    bool marcado = false;    // MovErro as written
+};
+
 class VerificacaoDocumentos {
 public:
     explicit VerificacaoDocumentos(TDatabase &db) : db_(db) {}
@@ -53,6 +66,11 @@ public:
     bool verificarDocumento(int mes, qint64 nint);
     // Each document once; returns the wrong ones in the order given.
     QList<ChaveDocumento> verificarDocumentos(const QList<ChaveDocumento> &documentos);
+    // The documents of lines just written, given in the order written (row ids above
+    // `ultimoAntes`, rising): one made of these lines alone is judged from them without reading
+    // them back, any other as verificarDocumentos does. Returns the wrong ones in the order of
+    // their first line.
+    QList<ChaveDocumento> verificarEscritas(const std::vector<LinhaEscrita> &linhas, qint64 ultimoAntes);
     // Every document of the file; returns the wrong ones by period and number.
     QList<ChaveDocumento> verificarTodos();
 

@@ -288,6 +288,12 @@ TResultadoActualizacao ActualizarFirma(TDatabase &db, TDatabase &modelo)
              db.execSQL(QStringLiteral("DROP INDEX IF EXISTS PLA_MOV_ixMovMes"), DbValues{});
              db.execSQL(QStringLiteral("DROP INDEX IF EXISTS PLA_MOV_ixMovDiario"), DbValues{});
          }},
+        {20261214, QStringLiteral("20261214"), [&] {
+             // No search reads them (the banks filter the marks through COALESCE within one
+             // account; a line's tax number is never searched), and every line written paid them.
+             db.execSQL(QStringLiteral("DROP INDEX IF EXISTS PLA_MOV_ixConciliado"), DbValues{});
+             db.execSQL(QStringLiteral("DROP INDEX IF EXISTS PLA_MOV_ixMovFullNIF"), DbValues{});
+         }},
     };
     return executar(db, build, passos, [&] {
         carimbo(db, QStringLiteral("PLA_Control"), QStringLiteral("PlaCtrFileBuild"), QStringLiteral("PlaCtrFileVersion"),

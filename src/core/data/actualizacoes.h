@@ -11,8 +11,8 @@ class TDatabase;
 
 inline constexpr int BuildComumActual = 20190524;
 inline const QString VersaoComumActual = QStringLiteral("8.9.02");
-inline constexpr int BuildFirmaActual = 20261213;
-inline const QString VersaoFirmaActual = QStringLiteral("8.9.03");
+inline constexpr int BuildFirmaActual = 20261214;
+inline const QString VersaoFirmaActual = QStringLiteral("8.9.04");
 
 struct TResultadoActualizacao {
     bool ok = true;

@@ -572,7 +572,16 @@ void TForm1::FormCreate()
     SetPagina(PagLogin);
     // Wide enough for the journal page beside the side panel where the screen allows it.
     const QRect livre = screen() ? screen()->availableGeometry() : QRect(0, 0, 1200, 760);
-    resize(qBound(1200, livre.width(), 1400), qBound(760, livre.height(), 860));
+    resize(TamanhoInicial(livre.size(), minimumSize()));
+}
+
+QSize TForm1::TamanhoInicial(QSize livre, QSize minimo)
+{
+    // Never wider or taller than the screen: on 1024x768 the pages' right side would be lost.
+    const auto medida = [](int preferida, int livre, int maxima, int minima) {
+        return qMax(minima, qMin(livre, qBound(preferida, livre, maxima)));
+    };
+    return {medida(1200, livre.width(), 1400, minimo.width()), medida(760, livre.height(), 860, minimo.height())};
 }
 
 void TForm1::ConstruirMenus()

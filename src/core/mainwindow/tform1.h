@@ -53,6 +53,10 @@ public:
     static constexpr int LarguraMaximaPainel = 175;
     static constexpr int LarguraMaximaNomeFirma = 300;
 
+    // The window's first size on a screen with `livre` free: wide enough for the journal beside the
+    // side panel where the screen allows it, never past the screen, never under `minimo`.
+    static QSize TamanhoInicial(QSize livre, QSize minimo);
+
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
 

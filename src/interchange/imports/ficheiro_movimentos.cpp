@@ -6,6 +6,7 @@
 #include "platform/sys/codepage.h"
 #include "platform/sys/progresso.h"
 
+#include <future>
 
 namespace importacao {
 
@@ -37,8 +38,6 @@ qint64 maximo(int largura)
     return m - 1;
 }
 
-QString campo(const QString &registo, const Coluna &c) { return registo.mid(c.inicio, c.largura); }
-
 bool soDigitos(QStringView t)
 {
     if (t.isEmpty())
@@ -59,9 +58,9 @@ qint64 inteiro(const QString &registo, const Coluna &c, int linha)
 
 bool logico(const QString &registo, const Coluna &c, int linha)
 {
-    const QString t = campo(registo, c);
+    const QStringView t = QStringView(registo).mid(c.inicio, c.largura);
     if (t != QLatin1String("T") && t != QLatin1String("F"))
-        RecusarLinha(linha, QStringLiteral("%1 deve ser T ou F (\"%2\")").arg(QLatin1String(c.nome), t));
+        RecusarLinha(linha, QStringLiteral("%1 deve ser T ou F (\"%2\")").arg(QLatin1String(c.nome), t.toString()));
     return t == QLatin1String("T");
 }
 
@@ -71,13 +70,16 @@ Montante valor(const QString &registo, int linha)
     const QStringView t = QStringView(registo).mid(cValor.inicio, cValor.largura).trimmed();
     const QStringView semSinal = t.startsWith(QLatin1Char('-')) ? t.mid(1) : t;
     const qsizetype virgula = semSinal.indexOf(QLatin1Char(','));
-    std::optional<Montante> m;
-    if (virgula > 0 && soDigitos(semSinal.left(virgula)) && soDigitos(semSinal.mid(virgula + 1))
-        && semSinal.size() - virgula - 1 <= 4)
-        m = Montante::parse(t.toString().replace(QLatin1Char(','), QLatin1Char('.')));
-    if (!m)
+    const QStringView inteiros = semSinal.left(virgula), decimais = semSinal.mid(virgula + 1);
+    // At most 15 characters: the units (1/10000) fit in 64 bits.
+    if (virgula <= 0 || !soDigitos(inteiros) || !soDigitos(decimais) || decimais.size() > 4)
         RecusarLinha(linha, QStringLiteral("valor inválido (\"%1\")").arg(t.toString()));
-    return *m;
+    qint64 unidades = 0;
+    for (QChar c : inteiros)
+        unidades = unidades * 10 + (c.unicode() - '0');
+    for (qsizetype i = 0; i < 4; ++i)
+        unidades = unidades * 10 + (i < decimais.size() ? decimais[i].unicode() - '0' : 0);
+    return Montante::fromUnidades(t.startsWith(QLatin1Char('-')) ? -unidades : unidades);
 }
 
 QDate data(const QString &registo, int linha)
@@ -243,22 +245,74 @@ Resultado<ExportacaoMov> ExportarMovimentos(TDatabase &db, int mesIni, int diaIn
     return Capturar([&] { return exportarMovimentos(db, mesIni, diaIni, mesFim, diaFim, progresso); });
 }
 
+namespace {
+
+// A field's text without its blanks; the previous line's when it repeats (a document's lines
+// mostly share theirs), so that repeated values share one copy.
+class Campo {
+public:
+    explicit Campo(const Coluna &c) : coluna_(c) {}
+    const QString &de(const QString &registo)
+    {
+        const QStringView t = QStringView(registo).mid(coluna_.inicio, coluna_.largura).trimmed();
+        if (t != QStringView(texto_))
+            texto_ = t.toString();
+        return texto_;
+    }
+
+private:
+    const Coluna &coluna_;
+    QString texto_;
+};
+
+} // namespace
+
 static PlanoImportacao lerFicheiroMov(const QByteArray &bytes, int ano, bool incluirDuplicados)
 {
+    // The file's hash is worked out beside the reading.
+    std::future<QByteArray> sha256 = std::async(std::launch::async, [&bytes] { return Sha256(bytes); });
     PlanoImportacao plano;
     plano.tipo = TipoImportacaoMov;
-    plano.sha256 = Sha256(bytes);
     plano.saltarDuplicados = !incluirDuplicados;
     plano.textoIgnoradas = QStringLiteral(" * * * IGNORADAS %1 LINHAS DE MOVIMENTOS * * *");
-    for (const LinhaDeTexto &lt : LinhasDoFicheiro(TextoWindows1252(bytes))) {
-        const QString &registo = lt.texto;
-        const int linha = lt.numero;
+    plano.documentos.reserve(bytes.size() / TamanhoRegistoMov + 1);
+    Campo conta(cCon), analitica(cAna), custo(cCus), descricao(cDes), tipo(cTipo), sysDate(cSysDate);
+    // The current document's lines, handed to it at once when it ends.
+    std::vector<LinhaPlaneada> documento;
+    auto fecharDocumento = [&] {
+        if (documento.empty())
+            return;
+        DocumentoPlaneado d;
+        d.numerar = false;
+        d.linhas = QList<LinhaPlaneada>(std::make_move_iterator(documento.begin()), std::make_move_iterator(documento.end()));
+        plano.documentos << std::move(d);
+        documento.clear();
+    };
+    QString registo;
+    int linha = 0;
+    // Line by line as LinhasDoFicheiro(TextoWindows1252(bytes)) gives them: a single-byte code
+    // page decodes each line alone.
+    for (qsizetype inicio = 0; inicio < bytes.size();) {
+        qsizetype fim = bytes.indexOf('\n', inicio);
+        if (fim < 0)
+            fim = bytes.size();
+        ++linha;
+        QByteArrayView bruta(bytes.constData() + inicio, fim - inicio);
+        inicio = fim + 1;
+        if (bruta.endsWith('\r'))
+            bruta.chop(1);
+        bool ascii = true;
+        for (char c : bruta)
+            ascii = ascii && uchar(c) < 0x80;
+        registo = ascii ? QString::fromLatin1(bruta) : codepage::decode(bruta.toByteArray(), CodePage);
+        if (QStringView(registo).trimmed().isEmpty())
+            continue;
         if (registo.size() != TamanhoRegistoMov)
             RecusarLinha(linha, QStringLiteral("o registo tem %1 caracteres e devia ter %2").arg(registo.size()).arg(TamanhoRegistoMov));
         LinhaPlaneada l;
-        l.conta = campo(registo, cCon).trimmed();
-        l.analitica = campo(registo, cAna).trimmed();
-        l.custo = campo(registo, cCus).trimmed();
+        l.conta = conta.de(registo);
+        l.analitica = analitica.de(registo);
+        l.custo = custo.de(registo);
         l.mes = int(inteiro(registo, cMes, linha));
         if (l.mes > 15)
             RecusarLinha(linha, QStringLiteral("período %1 inválido (0 a 15)").arg(l.mes));
@@ -267,23 +321,21 @@ static PlanoImportacao lerFicheiroMov(const QByteArray &bytes, int ano, bool inc
             RecusarLinha(linha, QStringLiteral("dia %1 fora do período %2").arg(l.dia).arg(l.mes));
         l.diario = int(inteiro(registo, cDiario, linha));
         l.nint = inteiro(registo, cNint, linha);
-        l.descricao = campo(registo, cDes).trimmed();
+        l.descricao = descricao.de(registo);
         l.descCod = int(inteiro(registo, cDesCod, linha));
         l.debito = logico(registo, cDeb, linha);
         l.valor = valor(registo, linha);
-        l.tipo = campo(registo, cTipo).trimmed();
+        l.tipo = tipo.de(registo);
         l.erro = logico(registo, cErro, linha);
         l.dataLan = data(registo, linha);
-        l.sysDate = campo(registo, cSysDate).trimmed();
+        l.sysDate = sysDate.de(registo);
         l.convertedV7 = logico(registo, cConv, linha);
-        if (plano.documentos.isEmpty() || plano.documentos.last().linhas.last().mes != l.mes
-            || plano.documentos.last().linhas.last().nint != l.nint) {
-            DocumentoPlaneado d;
-            d.numerar = false;
-            plano.documentos << d;
-        }
-        plano.documentos.last().linhas << l;
+        if (!documento.empty() && (documento.back().mes != l.mes || documento.back().nint != l.nint))
+            fecharDocumento();
+        documento.push_back(std::move(l));
     }
+    fecharDocumento();
+    plano.sha256 = sha256.get();
     return plano;
 }
 

@@ -1,5 +1,7 @@
 #include "interchange/imports/nucleo_importacao.h"
 
+#include "interchange/imports/insercao_linhas.h"
+
 #include "bookkeeping/posting/motor_lancamentos.h"
 #include "bookkeeping/posting/reconstrucao_acumulados.h"
 #include "bookkeeping/posting/verificacao_documentos.h"
@@ -19,7 +21,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <ctime>
+#include <limits>
 
 namespace importacao {
 
@@ -112,38 +116,58 @@ QString contribDe(TStatement &q, int coluna)
     return q.isNull(coluna) ? QString() : q.toText(coluna);
 }
 
+// The parties a run found in the chart with nothing to change or say: met again (a customer's
+// every invoice opens it), they are not looked up again. The run alone changes those accounts.
+class PartesConferidas {
+public:
+    bool contem(const Parte &p) const { return chaves_.contains(chave(p)); }
+    void juntar(const Parte &p) { chaves_.insert(chave(p)); }
+
+private:
+    static QString chave(const Parte &p) { return p.codigo + QChar(0) + p.contrib + (p.completa ? u'1' : u'0'); }
+    QSet<QString> chaves_;
+};
+
 // `antesDeCriar` is told the code of an account about to be created; true when it has changed the
 // chart meanwhile (the look-up is then made again).
-void abrirParte(TDatabase &db, const Parte &p, const ContextoImportacao &ctx,
+void abrirParte(TDatabase &db, const Parte &p, const ContextoImportacao &ctx, PartesConferidas &conferidas,
                 const std::function<bool(const QString &)> &antesDeCriar = {})
 {
+    if (conferidas.contem(p))
+        return;
     TStatement q(db, "SELECT rowid, PlaContrib FROM PLA_GER WHERE PlaCon = ?1");
     q.bind(1, p.codigo);
-    const QString fullNif = p.pais + UpperAlphaNum(p.contrib);
     if (q.step()) {
         const qint64 id = q.rowIdAt(0);
         const QString guardado = contribDe(q, 1);
         const bool temParte = p.completa ? !p.contrib.isEmpty() : !p.contrib.trimmed().isEmpty();
         if (guardado.trimmed().isEmpty()) {
-            if (!temParte)
+            if (!temParte) {
+                conferidas.juntar(p);
                 return;
+            }
+            const QString fullNif = p.pais + UpperAlphaNum(p.contrib);
             TStatement u(db, "UPDATE PLA_GER SET PlaPais = ?1, PlaContrib = ?2, PlaFullNIF = ?3 WHERE rowid = ?4");
             u.bind(1, p.pais.left(2)).bind(2, p.contrib.left(TamanhoContribConta)).bind(3, fullNif.left(17)).bind(4, id);
             u.execute();
             registar(ctx, p.notaContribuinte + QStringLiteral("%1 %2").arg(p.codigo, p.nome));
-        } else if (temParte && UpperAlphaNum(guardado) != UpperAlphaNum(p.contrib.left(TamanhoContribConta))) {
+        } else if (temParte && guardado != p.contrib.left(TamanhoContribConta)
+                   && UpperAlphaNum(guardado) != UpperAlphaNum(p.contrib.left(TamanhoContribConta))) {
             // Cut numbers make two parties share an account: say so rather than merge unseen.
             registar(ctx, QStringLiteral(" - ATENÇÃO: a conta %1 tem o contribuinte %2 e não %3 (%4)")
                               .arg(p.codigo, guardado.trimmed(), p.contrib, p.nome));
+        } else {
+            conferidas.juntar(p);
         }
         return;
     }
     if (!p.completa && p.contrib.trimmed().isEmpty())
         return;
     if (antesDeCriar && antesDeCriar(p.codigo)) {
-        abrirParte(db, p, ctx);
+        abrirParte(db, p, ctx, conferidas);
         return;
     }
+    const QString fullNif = p.pais + UpperAlphaNum(p.contrib);
     TStatement i(db, "INSERT INTO PLA_GER (PlaTip, PlaCon, PlaAna, PlaCus, PlaDAI, PlaDes, PlaPais, PlaContrib, "
                      "PlaFullNIF, PlaTaxoType, PlaTaxoCode, PlaMorada, PlaCodPostal, PlaLocal, PlaNumGes) "
                      "VALUES (?13, ?1, ?2, ?2, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
@@ -380,7 +404,8 @@ public:
         }
         conjunto_.acrescentar(m, descricao);
         pendentes_.push_back({nint, registo_.size()});
-        if (partesPorDocumento_ && !m.movCon.isEmpty()) {
+        if (partesPorDocumento_ && !m.movCon.isEmpty() && m.movCon != ultimoCodigo_) {
+            ultimoCodigo_ = m.movCon;
             codigos_.insert(m.movCon);
             codigos_.insert(m.movCon.left(2));
         }
@@ -430,6 +455,7 @@ private:
         registo_.clear();
         pendentes_.clear();
         codigos_.clear();
+        ultimoCodigo_.clear();
     }
 
     struct Pendente {
@@ -443,6 +469,7 @@ private:
     std::vector<Pendente> pendentes_;
     QStringList registo_;
     QSet<QString> codigos_; // general codes of the waiting lines and their 2-character prefixes
+    QString ultimoCodigo_;  // the last one put there
 };
 
 ResumoImportacao executar(TDatabase &db, const PlanoImportacao &plano, const ContextoImportacao &ctx)
@@ -462,13 +489,16 @@ ResumoImportacao executar(TDatabase &db, const PlanoImportacao &plano, const Con
     local.registar = [&lancamento](const QString &linha) { lancamento.registar(linha); };
     const auto antesDeCriar = [&lancamento](const QString &codigo) { return lancamento.antesDeCriar(codigo); };
 
-    QList<ChaveDocumento> tocados;
+    std::vector<LinhaEscrita> escritas;
+    escritas.reserve(size_t(totalLinhas));
+    PartesConferidas conferidas;
     TTransaction t(db);
+    qint64 ultimoAntes = 0;
     try {
         db.execSQL(QStringLiteral("CREATE TABLE IF NOT EXISTS ImportacoesConcluidas (Sha256 VARCHAR(64), Tipo VARCHAR(20), "
                                   "Data VARCHAR(22), Utilizador VARCHAR(30), Linhas INTEGER)"));
         for (const Parte &p : plano.partes) {
-            abrirParte(db, p, local);
+            abrirParte(db, p, local, conferidas);
             trabalho.posicionar(++passo);
         }
 
@@ -476,12 +506,30 @@ ResumoImportacao executar(TDatabase &db, const PlanoImportacao &plano, const Con
         QHash<QPair<int, qint64>, QList<LinhaGuardada>> guardadas;
         Relogio relogio;
         DataEmTexto textoDataLan, textoDataDoc;
-        TStatement i(db, "INSERT INTO PLA_MOV (MovCon, MovAna, MovCus, MovMes, MovDia, MovDiario, MovNint, MovDes, "
-                         "MovDesCod, MovDeb, MovValor, MovTipo, MovErro, MovDataLan, MovSysDate, MovConvertedV7, "
-                         "MovDataDoc, MovPais, MovContrib, MovFullNIF) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
-                         "?11, ?12, ?13, ?14, ?15, ?16, ?17, COALESCE(?18, 'PT'), ?19, ?20)",
-                     TStatement::Prepare::Own);
-        QSet<QPair<int, qint64>> vistos;
+        InsercaoLinhas insercao(db);
+        {
+            TStatement ultimo(db, "SELECT MAX(MovId) FROM PLA_MOV");
+            ultimoAntes = ultimo.step() ? ultimo.toInt64(0) : 0;
+        }
+        // The documents that have stored lines, read at once: the others need no look-up.
+        QSet<QPair<int, qint64>> comGuardadas;
+        if (plano.saltarDuplicados) {
+            qint64 menor = std::numeric_limits<qint64>::max(), maior = std::numeric_limits<qint64>::min();
+            qint64 n = plano.primeiroNumero;
+            for (const DocumentoPlaneado &d : plano.documentos) {
+                for (const LinhaPlaneada &l : d.linhas) {
+                    menor = std::min(menor, d.numerar ? n : l.nint);
+                    maior = std::max(maior, d.numerar ? n : l.nint);
+                }
+                if (d.numerar && !d.linhas.isEmpty())
+                    ++n;
+            }
+            TStatement q(db, "SELECT DISTINCT MovMes, MovNint FROM PLA_MOV WHERE MovNint BETWEEN ?1 AND ?2",
+                         TStatement::Prepare::Own);
+            q.bind(1, menor).bind(2, maior);
+            while (q.step())
+                comGuardadas.insert({int(q.toInt64(0)), q.toInt64(1)});
+        }
         qint64 numero = plano.primeiroNumero;
         for (const DocumentoPlaneado &d : plano.documentos) {
             for (const QString &nota : d.notas)
@@ -489,17 +537,16 @@ ResumoImportacao executar(TDatabase &db, const PlanoImportacao &plano, const Con
             if (d.linhas.isEmpty())
                 continue;
             for (const Parte &p : d.abrir)
-                abrirParte(db, p, local, antesDeCriar);
-            for (const LinhaPlaneada &planeada : d.linhas) {
-                LinhaPlaneada l = planeada;
-                if (d.numerar)
-                    l.nint = numero;
-                const QPair<int, qint64> chave(l.mes, l.nint);
+                abrirParte(db, p, local, conferidas, antesDeCriar);
+            for (const LinhaPlaneada &l : d.linhas) {
+                const qint64 nint = d.numerar ? numero : l.nint;
+                const QPair<int, qint64> chave(l.mes, nint);
                 trabalho.posicionar(++passo);
                 if (plano.saltarDuplicados) {
                     auto it = guardadas.find(chave);
                     if (it == guardadas.end())
-                        it = guardadas.insert(chave, linhasGuardadas(db, l.mes, l.nint));
+                        it = guardadas.insert(chave, comGuardadas.contains(chave) ? linhasGuardadas(db, l.mes, nint)
+                                                                                  : QList<LinhaGuardada>());
                     bool repetida = false;
                     for (LinhaGuardada &g : *it) {
                         if (igual(g, l)) {
@@ -511,43 +558,34 @@ ResumoImportacao executar(TDatabase &db, const PlanoImportacao &plano, const Con
                     if (repetida) {
                         ++r.ignoradas;
                         registar(local, QStringLiteral(" * IGNORADO Nº %1 Conta %2 = %3 €")
-                                            .arg(l.nint)
+                                            .arg(nint)
                                             .arg(l.conta.leftJustified(TamanhoMaximoConta, QLatin1Char(' ')),
                                                  l.valor.arredondado(2).toPlainString(2)));
                         continue;
                     }
                 }
-                i.clearBindings();
-                i.bind(1, textoOuNulo(l.conta)).bind(2, textoOuNulo(l.analitica)).bind(3, textoOuNulo(l.custo));
-                i.bind(4, l.mes).bind(5, l.dia).bind(6, l.diario).bind(7, l.nint);
-                i.bind(8, textoOuNulo(l.descricao.left(30))).bind(9, l.descCod).bind(10, l.debito).bind(11, l.valor);
-                i.bind(12, textoOuNulo(l.tipo.left(1))).bind(13, l.erro);
-                i.bind(14, l.dataLan.isValid() ? textoDataLan.de(l.dataLan) : textoOuNulo(dataLan));
-                i.bind(15, l.sysDate.isEmpty() ? relogio.agora() : l.sysDate);
-                i.bind(16, l.convertedV7);
-                if (l.dataDoc.isValid())
-                    i.bind(17, textoDataDoc.de(l.dataDoc));
-                i.bind(18, textoOuNulo(l.pais)).bind(19, textoOuNulo(l.contrib.left(15))).bind(20, textoOuNulo(l.fullNif.left(17)));
-                i.execute();
+                static const DbValue nenhuma;
+                insercao.acrescentar(l, nint, l.dataLan.isValid() ? textoDataLan.de(l.dataLan) : textoOuNulo(dataLan),
+                                     l.sysDate.isEmpty() ? relogio.agora() : l.sysDate,
+                                     l.dataDoc.isValid() ? textoDataDoc.de(l.dataDoc) : nenhuma);
 
-                lancamento.lancar(MovimentoDe(l), l.nint, d.nomeAbertura);
+                lancamento.lancar(MovimentoDe(l), nint, d.nomeAbertura);
                 ++r.linhas;
-                if (!vistos.contains(chave)) {
-                    vistos.insert(chave);
-                    tocados << ChaveDocumento{l.mes, l.nint};
-                }
+                escritas.push_back({ChaveDocumento{l.mes, nint}, SaldoDocumento::contaNoSaldo(l.conta), l.dia, l.diario,
+                                    l.debito, l.valor, l.erro});
             }
             if (d.numerar)
                 ++numero;
             ++r.documentos;
         }
+        insercao.escrever();
         lancamento.integrar();
     } catch (...) {
         lancamento.falhou();
         throw;
     }
 
-    for (const ChaveDocumento &c : VerificacaoDocumentos(db).verificarDocumentos(tocados)) {
+    for (const ChaveDocumento &c : VerificacaoDocumentos(db).verificarEscritas(escritas, ultimoAntes)) {
         r.desequilibrados << qMakePair(c.mes, c.nint);
         registar(ctx, QStringLiteral(" - Documento Nº %1 desequilibrado").arg(c.nint));
     }

@@ -55,6 +55,7 @@ void startsWithFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
 void registerFunctions(sqlite3 *db)
 {
     sqlite3_create_collation(db, "UNOCASE", SQLITE_UTF8, nullptr, &unocaseCompare);
+    registerMemoryRows(db);
     textfold::registerSqlFunction(db);
     sqlite3_create_function(db, "calv_startswith", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                             &startsWithFunction, nullptr, nullptr);

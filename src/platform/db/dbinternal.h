@@ -26,6 +26,11 @@ int checkResult(const TDatabase &db, int rc, int expected, int alsoExpected, Con
 int unocaseCompare(void *, int la, const void *a, int lb, const void *b);
 void registerFunctions(sqlite3 *db);
 
+// The table-valued function calv_rows over MemoryRows (platform/db/memoryrows.h), registered
+// with the other functions; bindRows hands it the rows.
+int registerMemoryRows(sqlite3 *db);
+int bindRows(sqlite3_stmt *st, int p, const class MemoryRows &rows);
+
 // Binds a value to a statement parameter (1-based).
 int bindValue(sqlite3_stmt *st, int p, const DbValue &v);
 

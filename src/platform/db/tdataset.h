@@ -88,6 +88,7 @@ public:
     // setFilter("substr(PlaCon, 1, ?) = ?", {3, "221"}) or setFilter("MovBanConciliado = 0").
     void setFilter(const QString &expression, const DbValues &params = {});
     const QString &filter() const { return filter_; }
+    const DbValues &filterParams() const { return filterParams_; }
     void setFiltered(bool filtered);
     bool filtered() const { return filtered_; }
 

@@ -112,6 +112,12 @@ TStatement &TStatement::bind(int position, const RecordBuffer &row, int slot)
     return *this;
 }
 
+TStatement &TStatement::bindRows(int position, const MemoryRows &rows)
+{
+    check(dbinternal::bindRows(st_, position, rows), SQLITE_OK);
+    return *this;
+}
+
 QString TStatement::parameterKey(const QString &name)
 {
     QString k = name;

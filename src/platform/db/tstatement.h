@@ -16,6 +16,7 @@
 struct sqlite3_stmt;
 class TDatabase;
 class RecordBuffer;
+class MemoryRows;
 
 class TStatement {
 public:
@@ -43,6 +44,8 @@ public:
     // A row buffer's slot, without copying: the buffer stays unchanged until the statement is
     // reset (its scope ends).
     TStatement &bind(int position, const RecordBuffer &row, int slot);
+    // Rows for calv_rows(?) (platform/db/memoryrows.h): they must outlive the statement's run.
+    TStatement &bindRows(int position, const MemoryRows &rows);
     // Every parameter of that name (":Nome", "@Nome", "$Nome" or "Nome", case-insensitive).
     TStatement &bind(const QString &name, const DbValue &value);
     // Named parameters from values keyed by parameterKey(); those not given stay NULL. "?"

@@ -338,9 +338,9 @@ private slots:
         QTest::newRow("bloqueado, emendar") << true << qint64(1) << 0 << bloq;
         QTest::newRow("bloqueado, apagar linha") << true << qint64(1) << 1 << bloq;
         QTest::newRow("bloqueado, apagar documento") << true << qint64(1) << 2 << bloq;
-        QTest::newRow("outro mês, emendar") << false << qint64(10) << 0 << "Só pode emendar movimentos dos mês corrente.";
-        QTest::newRow("outro mês, apagar linha") << false << qint64(10) << 1 << "Só pode apagar movimentos dos mês corrente.";
-        QTest::newRow("outro mês, apagar documento") << false << qint64(11) << 2 << "Só pode apagar movimentos dos mês corrente.";
+        QTest::newRow("outro mês, emendar") << false << qint64(10) << 0 << "Só pode emendar movimentos do mês corrente.";
+        QTest::newRow("outro mês, apagar linha") << false << qint64(10) << 1 << "Só pode apagar movimentos do mês corrente.";
+        QTest::newRow("outro mês, apagar documento") << false << qint64(11) << 2 << "Só pode apagar movimentos do mês corrente.";
     }
     void recusas()
     {

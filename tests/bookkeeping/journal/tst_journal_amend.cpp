@@ -15,6 +15,7 @@
 #include "core/firmas/seleccaofirma.h"
 #include "platform/report/reportexport.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/dateedit.h"
 #include "reports/kit/contextomapas.h"
 #include "platform/ui/moneyedit.h"
 
@@ -348,6 +349,79 @@ private slots:
         QVERIFY(comoAReconstrucao());
     }
 
+    // Amending, Tab follows the line's own fields, then the document's, then the buttons: from
+    // the account it reaches the value, so a typed "800" is the amount and the tax number stays.
+    void emendarOrdemDoTab()
+    {
+        const qint64 id = linhaDe(12, 303, "243213");
+        naGrelha(id);
+        TFormLancamentosEmendar &f = janela<TFormLancamentosEmendar>();
+        bool aberta = true;
+        mostrarPor(f, [this] { frame_->Grelha->BotaoEmendar->click(); }, [&] {
+            f.EditDat->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), f.EditDat);
+            QList<QWidget *> ordem;
+            for (int i = 0; i < 13; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                ordem << QApplication::focusWidget();
+            }
+            const QList<QWidget *> esperada{f.EditInt, f.EditDia, f.EditGer, f.EditVal, f.EditDes, f.EditAna,
+                                            f.EditCus, f.EditDC, f.EditDocContrib, f.EditDocPais, f.EditDocData,
+                                            f.btnGravar, f.btnSair};
+            QCOMPARE(ordem, esperada);
+            escrever(f.EditGer, "243213");
+            QTest::keyClick(f.EditGer, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), f.EditVal);
+            QTest::keyClicks(QApplication::focusWidget(), "800");
+            f.btnGravar->click();
+        }, &aberta);
+        QVERIFY(!aberta);
+        QCOMPARE(naLinha(id, "MovValor").toLongLong(), 8000000);
+        QCOMPARE(naLinha(id, "MovContrib").toString(), "509000118");
+        QVERIFY(caixas().isEmpty());
+        QVERIFY(comoAReconstrucao());
+    }
+
+    // The panel was on 12/303, left wrong above: balanced through the amend window, the panel
+    // moves on to the next free number instead of adding to a finished document.
+    void emendarEquilibraONumeroDoPainel()
+    {
+        const qint64 id = linhaDe(12, 303, "243213");
+        QCOMPARE(naLinha(id, "MovErro").toInt(), 1);
+        frame_->Painel->EditInt->setValue(303);
+        naGrelha(id);
+        TFormLancamentosEmendar &f = janela<TFormLancamentosEmendar>();
+        mostrarPor(f, [this] { frame_->Grelha->BotaoEmendar->click(); }, [&] {
+            escrever(f.EditVal, "1383.98");
+            f.btnGravar->click();
+        });
+        QCOMPARE(naLinha(id, "MovErro").toInt(), 0);
+        const qint64 livre = DM->DatabaseFirma.selectValue("SELECT MAX(MovNint) FROM PLA_MOV WHERE MovMes = 12").toInt64() + 1;
+        QCOMPARE(frame_->Painel->EditInt->value(), livre);
+        QCOMPARE(frame_->Entrada().linha.nint, livre);
+    }
+
+    // A tax number that fails the check is refused with its reason: the window stays open on it
+    // and nothing is written.
+    void emendarContribuinteInvalido()
+    {
+        const qint64 id = linhaDe(12, 304, "243213");
+        naGrelha(id);
+        const QString antes = totais();
+        TFormLancamentosEmendar &f = janela<TFormLancamentosEmendar>();
+        bool aberta = false;
+        mostrarPor(f, [this] { frame_->Grelha->BotaoEmendar->click(); }, [&] {
+            escrever(f.EditDocContrib, "800");
+            f.btnGravar->click();
+            QVERIFY(f.isVisible());
+            QCOMPARE(QApplication::focusWidget(), f.EditDocContrib);
+        }, &aberta);
+        QVERIFY(aberta);
+        QCOMPARE(caixas(), QStringList{TextoContribuinteInvalido("800")});
+        QCOMPARE(naLinha(id, "MovContrib").toString(), "509000126");
+        QCOMPARE(totais(), antes);
+    }
+
     // Another period's line and a locked period: told, no window opens, nothing written.
     void recusas()
     {
@@ -355,8 +429,8 @@ private slots:
         naGrelha(linhaDe(11, 288, "121"));
         frame_->botoesDosLancamentos(2);
         frame_->botoesDosLancamentos(3);
-        QCOMPARE(caixas(), (QStringList{"Só pode emendar movimentos dos mês corrente.",
-                                        "Só pode apagar movimentos dos mês corrente."}));
+        QCOMPARE(caixas(), (QStringList{"Só pode emendar movimentos do mês corrente.",
+                                        "Só pode apagar movimentos do mês corrente."}));
         modalseam::reset();
         modalseam::setResponder([](const modalseam::Question &) -> std::optional<QVariant> { return int(mrOk); });
         frame_->Repor(efeitos(true));

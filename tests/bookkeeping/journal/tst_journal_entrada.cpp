@@ -1,6 +1,7 @@
 // Typing journal lines without a screen, over a copy of the sample company 999/2019: the VAT
 // split, the line check, the look-ups of the key driver, the posting sequence with its
 // counterparts and document marks, and the faults of the posting path that the journal mends.
+#include "bookkeeping/journal/alteracaolancamentos.h"
 #include "bookkeeping/journal/entradalancamentos.h"
 #include "bookkeeping/posting/planos.h"
 #include "core/data/dmfixture.h"
@@ -99,6 +100,19 @@ class TstJournalEntrada : public QObject {
         return e_->Lancar();
     }
 
+    // The line `id` of period 3 rewritten as the amend window writes it, `mudar` applied.
+    Resultado<void> emendar(qint64 id, const std::function<void(LinhaLancamento &)> &mudar)
+    {
+        AlteracaoLancamentos alteracao(DM->DatabaseFirma, 10);
+        alteracao.mes = 3;
+        const auto aberta = alteracao.Ler(id);
+        if (!aberta)
+            return Erro{CodigoErro::RegistoApagado, QStringLiteral("linha %1 em falta").arg(id), {}};
+        LinhaLancamento nova = aberta->linha;
+        mudar(nova);
+        return alteracao.Emendar(*aberta, nova);
+    }
+
 private slots:
     void init()
     {
@@ -161,25 +175,34 @@ private slots:
         QTest::addColumn<bool>("aceitaZero");
         QTest::addColumn<bool>("valida");
         QTest::addColumn<int>("foco");
+        QTest::addColumn<QString>("caixa");   // how the refusal's box begins
         using E = EntradaLancamentos;
-        QTest::newRow("valida") << "" << true << true << int(E::Nenhum);
-        QTest::newRow("sem numero") << "nint" << true << false << int(E::EditInt);
-        QTest::newRow("sem diario") << "diario" << true << false << int(E::EditDia);
-        QTest::newRow("sem contas") << "contas" << true << false << int(E::EditGer);
-        QTest::newRow("zero aceite") << "zero" << true << true << int(E::Nenhum);
-        QTest::newRow("zero recusado") << "zero" << false << false << int(E::EditVal);
-        QTest::newRow("negativo") << "negativo" << true << false << int(E::EditVal);
-        QTest::newRow("sem descricao") << "des" << true << false << int(E::EditDes);
-        QTest::newRow("sem lado") << "lado" << true << false << int(E::EditDC);
-        QTest::newRow("geral nao de movimento") << "ger" << true << false << int(E::EditGer);
-        QTest::newRow("analitica inexistente") << "ana" << true << false << int(E::EditAna);
-        QTest::newRow("centro de resumo") << "cus" << true << false << int(E::EditCus);
-        QTest::newRow("so analitica") << "soana" << true << true << int(E::Nenhum);
-        QTest::newRow("data do ano anterior") << "dataantes" << true << false << int(E::EditDocData);
-        QTest::newRow("data do ano seguinte") << "datadepois" << true << false << int(E::EditDocData);
-        QTest::newRow("primeiro dia do ano") << "primeiro" << true << true << int(E::Nenhum);
-        QTest::newRow("ultimo dia do ano") << "ultimo" << true << true << int(E::Nenhum);
-        QTest::newRow("sem data") << "semdata" << true << true << int(E::Nenhum);
+        QTest::newRow("valida") << "" << true << true << int(E::Nenhum) << "";
+        QTest::newRow("sem numero") << "nint" << true << false << int(E::EditInt) << "Indique o número interno";
+        QTest::newRow("sem diario") << "diario" << true << false << int(E::EditDia) << "Escolha o diário";
+        QTest::newRow("sem contas") << "contas" << true << false << int(E::EditGer) << "Indique a conta da linha";
+        QTest::newRow("zero aceite") << "zero" << true << true << int(E::Nenhum) << "";
+        QTest::newRow("zero recusado") << "zero" << false << false << int(E::EditVal) << "O valor da linha não pode ser zero";
+        QTest::newRow("negativo") << "negativo" << true << false << int(E::EditVal) << "O valor da linha não pode ser negativo";
+        QTest::newRow("sem descricao") << "des" << true << false << int(E::EditDes) << "Indique a descrição";
+        QTest::newRow("sem lado") << "lado" << true << false << int(E::EditDC) << "Indique se a linha é a débito (D)";
+        QTest::newRow("geral nao de movimento") << "ger" << true << false << int(E::EditGer) << "A conta geral 12 não existe";
+        QTest::newRow("analitica inexistente") << "ana" << true << false << int(E::EditAna) << "A conta analítica 999999";
+        QTest::newRow("centro de resumo") << "cus" << true << false << int(E::EditCus) << "O centro de custo 01 ";
+        QTest::newRow("so analitica") << "soana" << true << true << int(E::Nenhum) << "";
+        QTest::newRow("data do ano anterior") << "dataantes" << true << false << int(E::EditDocData)
+                                              << "A data do documento (31/12/2018) não pertence ao ano 2019.";
+        QTest::newRow("data do ano seguinte") << "datadepois" << true << false << int(E::EditDocData)
+                                              << "A data do documento (01/01/2020) não pertence ao ano 2019.";
+        QTest::newRow("primeiro dia do ano") << "primeiro" << true << true << int(E::Nenhum) << "";
+        QTest::newRow("ultimo dia do ano") << "ultimo" << true << true << int(E::Nenhum) << "";
+        QTest::newRow("sem data") << "semdata" << true << true << int(E::Nenhum) << "";
+        QTest::newRow("NIF valido") << "nif:509000010:PT" << true << true << int(E::Nenhum) << "";
+        QTest::newRow("NIF com digito errado") << "nif:509000011:PT" << true << false << int(E::EditDocContrib)
+                                               << "O número de contribuinte 509000011 não é válido em Portugal.";
+        QTest::newRow("NIF sem pais conta como PT") << "nif:800:" << true << false << int(E::EditDocContrib)
+                                                    << "O número de contribuinte 800 não é válido";
+        QTest::newRow("NIF estrangeiro") << "nif:B12345678:ES" << true << true << int(E::Nenhum) << "";
     }
     void validarLinha()
     {
@@ -187,6 +210,7 @@ private slots:
         QFETCH(bool, aceitaZero);
         QFETCH(bool, valida);
         QFETCH(int, foco);
+        QFETCH(QString, caixa);
         e_->opcoes.aceitaZero = aceitaZero;
         if (quebra == "nint") e_->linha.nint = 0;
         if (quebra == "diario") e_->linha.diario = 0;
@@ -204,18 +228,39 @@ private slots:
         if (quebra == "primeiro") e_->linha.dataDocumento = QDate(2019, 1, 1);
         if (quebra == "ultimo") e_->linha.dataDocumento = QDate(2019, 12, 31);
         if (quebra == "semdata") e_->linha.dataDocumento = QDate();
+        if (quebra.startsWith("nif:")) {
+            e_->linha.contrib = quebra.section(':', 1, 1);
+            e_->linha.pais = quebra.section(':', 2, 2);
+        }
         QCOMPARE(e_->ValidarLinha(true), valida);
         QCOMPARE(int(e_->foco), foco);
         QCOMPARE(serv_.sonsErro, valida ? 0 : 1);
-        // Only a date outside the year is told in words; the other checks sound and focus.
-        if (foco == int(EntradaLancamentos::EditDocData)) {
-            QCOMPARE(modalseam::asked().size(), 1);
-            QCOMPARE(modalseam::asked().first().question.text, TextoDataForaDoAno(e_->linha.dataDocumento, 2019));
-            QVERIFY(modalseam::asked().first().question.text.startsWith(
-                QStringLiteral("A data do documento (%1) não pertence ao ano 2019.").arg(e_->linha.dataDocumento.toString("dd/MM/yyyy"))));
-        } else {
-            QVERIFY(modalseam::asked().isEmpty());
-        }
+        // Every refusal says why.
+        const auto perguntas = modalseam::asked();
+        QCOMPARE(perguntas.size(), valida ? 0 : 1);
+        if (!valida)
+            QVERIFY2(perguntas.first().question.text.startsWith(caixa), qPrintable(perguntas.first().question.text));
+        // Asked quietly, nothing is told.
+        modalseam::reset();
+        modalseam::setResponder([](const modalseam::Question &) -> std::optional<QVariant> { return int(mrOk); });
+        QCOMPARE(e_->ValidarLinha(false), valida);
+        QVERIFY(modalseam::asked().isEmpty());
+    }
+
+    // A tax number that fails the check is never saved, whichever way the line is posted.
+    void contribuinteInvalidoNaoGrava()
+    {
+        e_->linha.contrib = "800";
+        e_->linha.pais = "PT";
+        QVERIFY(!e_->Lancar());
+        QCOMPARE(e_->Premir(EntradaLancamentos::EditDocPais, EntradaLancamentos::Tecla::MaisTeclado),
+                 EntradaLancamentos::Efeito::Tratada);
+        QCOMPARE(documento(3, 7001).size(), 0);
+        QCOMPARE(int(e_->foco), int(EntradaLancamentos::EditDocContrib));
+        QCOMPARE(modalseam::asked().size(), 2);
+        e_->linha.contrib = "509000010";
+        QVERIFY(e_->Lancar());
+        QCOMPARE(somaSql("SELECT COUNT(*) FROM PLA_MOV WHERE MovMes = 3 AND MovNint = 7001 AND MovContrib = '509000010'"), 1);
     }
 
     // Enter in the general account field, by what was typed.
@@ -262,8 +307,9 @@ private slots:
         QCOMPARE(perguntas.size(), caixa.isEmpty() ? 0 : 1);
         if (!caixa.isEmpty())
             QVERIFY(perguntas.first().question.text.startsWith(caixa));
+        // The filled country takes the focus, where it shows.
         if (typed == "211111")
-            QCOMPARE(int(e_->foco), int(EntradaLancamentos::EditVal));
+            QCOMPARE(int(e_->foco), int(EntradaLancamentos::EditDocPais));
         if (typed == "911" || typed == "012")
             QCOMPARE(int(e_->foco), int(EntradaLancamentos::EditGer));
     }
@@ -340,25 +386,51 @@ private slots:
         QCOMPARE(e_->linha.contrib, contrib);
         QCOMPARE(modalseam::asked().size(), aviso ? 1 : 0);
         if (aviso) {
-            QCOMPARE(modalseam::asked().first().question.text, "Esse numero de contribuinte parece inválido !");
+            QCOMPARE(modalseam::asked().first().question.text, TextoContribuinteInvalido(contrib));
             QCOMPARE(int(e_->foco), int(EntradaLancamentos::EditDocContrib));
         }
     }
 
-    // Keypad keys post only from the fields of Tag 4 to 9, and never in amend mode.
+    // Below the line check, the write classes refuse such a tax number too: the typed line and
+    // an amendment write nothing and say why.
+    void escritaRecusaContribuinteInvalido()
+    {
+        const qint64 linhas = somaSql("SELECT COUNT(*) FROM PLA_MOV");
+        LinhaLancamento l = e_->Linha();
+        l.contrib = "800";
+        l.pais.clear();
+        const Resultado<void> gravada = grav_->GravarLinha(l);
+        QVERIFY(gravada.falhou(CodigoErro::Recusado));
+        QCOMPARE(gravada.erro().texto, TextoContribuinteInvalido("800"));
+        QCOMPARE(somaSql("SELECT COUNT(*) FROM PLA_MOV"), linhas);
+
+        const qint64 id = somaSql("SELECT MIN(MovId) FROM PLA_MOV WHERE MovMes = 3");
+        const auto contrib = [id] {
+            return DM->DatabaseFirma.selectValue("SELECT IFNULL(MovContrib, '') FROM PLA_MOV WHERE MovId = ?", {id}).toString();
+        };
+        const QString antes = contrib();
+        QVERIFY(emendar(id, [](LinhaLancamento &l) {
+                    l.contrib = "509000011";
+                    l.pais = "PT";
+                }).falhou(CodigoErro::Recusado));
+        QCOMPARE(contrib(), antes);
+    }
+
+    // Keypad keys post from every field of the panel, never in amend mode.
     void teclas_data()
     {
         QTest::addColumn<int>("campo");
         QTest::addColumn<bool>("emenda");
         QTest::addColumn<bool>("lanca");
-        QTest::newRow("dia") << int(EntradaLancamentos::EditDat) << false << false;
-        QTest::newRow("numero") << int(EntradaLancamentos::EditInt) << false << false;
-        QTest::newRow("diario") << int(EntradaLancamentos::EditDia) << false << false;
-        QTest::newRow("conta") << int(EntradaLancamentos::EditGer) << false << true;
-        QTest::newRow("valor") << int(EntradaLancamentos::EditVal) << false << true;
-        QTest::newRow("lado") << int(EntradaLancamentos::EditDC) << false << true;
-        QTest::newRow("data do documento") << int(EntradaLancamentos::EditDocData) << false << false;
-        QTest::newRow("valor, emenda") << int(EntradaLancamentos::EditVal) << true << false;
+        using E = EntradaLancamentos;
+        for (auto [nome, campo] : {std::pair{"dia", E::EditDat}, {"numero", E::EditInt}, {"diario", E::EditDia},
+                                   {"conta", E::EditGer}, {"valor", E::EditVal}, {"descricao", E::EditDes},
+                                   {"analitica", E::EditAna}, {"centro", E::EditCus}, {"lado", E::EditDC},
+                                   {"data do documento", E::EditDocData}, {"contribuinte", E::EditDocContrib},
+                                   {"pais", E::EditDocPais}})
+            QTest::newRow(nome) << int(campo) << false << true;
+        QTest::newRow("valor, emenda") << int(E::EditVal) << true << false;
+        QTest::newRow("contribuinte, emenda") << int(E::EditDocContrib) << true << false;
     }
     void teclas()
     {
@@ -372,6 +444,79 @@ private slots:
         QCOMPARE(documento(3, 7001).size(), lanca ? 1 : 0);
         if (lanca)
             QVERIFY(documento(3, 7001).first().debito);
+    }
+
+    // The account is not a customer's: Enter goes on to the tax number, where "/" balances the
+    // document; a tax number typed there takes Portugal as its country.
+    void dividirNoContribuinte()
+    {
+        using E = EntradaLancamentos;
+        QVERIFY(lancar("121", "100.00", E::Debito));
+        e_->linha.ger = "111";
+        QCOMPARE(e_->Premir(E::EditGer, E::Tecla::Enter), E::Efeito::Passar);
+        e_->linha.contrib = "509000010";
+        QCOMPARE(e_->Premir(E::EditDocContrib, E::Tecla::DividirTeclado), E::Efeito::Tratada);
+        const auto d = documento(3, 7001);
+        QCOMPARE(d.size(), 2);
+        QCOMPARE(d.last().conta, "111");
+        QCOMPARE(d.last().valor, 1000000);
+        QVERIFY(!d.last().debito);
+        QCOMPARE(somaSql("SELECT COUNT(*) FROM PLA_MOV WHERE MovNint = 7001 AND MovContrib = '509000010' AND MovPais = 'PT'"), 1);
+        QCOMPARE(e_->linha.nint, 7002);
+        QVERIFY(modalseam::asked().isEmpty());
+    }
+
+    // The number and journal the panel proposes: the next free number when the line has none or
+    // its document is complete, the default journal when it has none; a document still being
+    // typed keeps its number.
+    void proporNumero_data()
+    {
+        QTest::addColumn<qint64>("nint");
+        QTest::addColumn<int>("diario");
+        QTest::addColumn<QString>("documento");   // the lines of 3/nint: "" none, "certo", "errado"
+        QTest::addColumn<qint64>("proposto");
+        QTest::addColumn<int>("diarioProposto");
+        // Period 3 of the sample ends at 76; period 4 holds 77 to 102.
+        QTest::newRow("sem numero nem diario") << qint64(0) << 0 << "" << qint64(77) << 10;
+        QTest::newRow("documento certo") << qint64(7001) << 30 << "certo" << qint64(7002) << 30;
+        QTest::newRow("documento errado") << qint64(7001) << 30 << "errado" << qint64(7001) << 30;
+        QTest::newRow("numero ainda sem linhas") << qint64(7001) << 30 << "" << qint64(7001) << 30;
+        QTest::newRow("documento da amostra") << qint64(76) << 0 << "amostra" << qint64(77) << 10;
+    }
+    void proporNumero()
+    {
+        QFETCH(qint64, nint);
+        QFETCH(int, diario);
+        QFETCH(QString, documento);
+        e_->linha.nint = 7001;
+        if (documento == "certo" || documento == "errado") {
+            QVERIFY(lancar("121", "100.00", EntradaLancamentos::Debito));
+            if (documento == "certo")
+                QVERIFY(lancar("111", "100.00", EntradaLancamentos::Credito));
+        }
+        e_->linha.nint = nint;
+        e_->linha.diario = diario;
+        int avisos = 0;
+        e_->mudou = [&avisos] { ++avisos; };
+        e_->ProporNumero(10);
+        QTEST(e_->linha.nint, "proposto");
+        QTEST(e_->linha.diario, "diarioProposto");
+        QFETCH(qint64, proposto);
+        QFETCH(int, diarioProposto);
+        QCOMPARE(avisos, proposto != nint || diarioProposto != diario ? 1 : 0);
+    }
+
+    // A document left wrong by the panel, balanced through the amend window's write: the panel
+    // then proposes the next number instead of adding lines to a finished document.
+    void documentoEquilibradoAoEmendar()
+    {
+        QVERIFY(lancar("121", "100.00", EntradaLancamentos::Debito));
+        QVERIFY(lancar("111", "60.00", EntradaLancamentos::Credito));
+        QCOMPARE(e_->linha.nint, 7001);
+        const qint64 id = somaSql("SELECT MovId FROM PLA_MOV WHERE MovMes = 3 AND MovNint = 7001 AND MovCon = '111'");
+        QVERIFY(emendar(id, [](LinhaLancamento &l) { l.valor = M("100.00"); }));
+        e_->ProporNumero(10);
+        QCOMPARE(e_->linha.nint, 7002);
     }
 
     // Amending, Enter on the general account keeps the line's document fields and reflections
@@ -674,11 +819,13 @@ private slots:
         QCOMPARE(d.last().valor, 400000);
         QVERIFY(!d.last().debito);
         QCOMPARE(e_->linha.nint, 7002);
-        // Nothing left: an error sound and no line.
+        // Nothing left: an error sound, the reason told and no line.
         e_->linha.nint = 7001;
         e_->Premir(EntradaLancamentos::EditGer, EntradaLancamentos::Tecla::DividirTeclado);
         QCOMPARE(serv_.sonsErro, 1);
         QCOMPARE(documento(3, 7001).size(), d.size());
+        QCOMPARE(modalseam::asked().size(), 1);
+        QVERIFY(modalseam::asked().first().question.text.startsWith("O documento nº 7001 não tem valor por lançar"));
     }
 
     // After a run of lines, the totals of every account are what a re-sum of the journal gives.

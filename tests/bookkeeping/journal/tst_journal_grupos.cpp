@@ -305,7 +305,7 @@ private slots:
         QCOMPARE(diferencasDoModelo(), QStringList());
     }
 
-    // Refused before anything is written: the box or the sound of each.
+    // Refused before anything is written, each with its box.
     void recusas_data()
     {
         QTest::addColumn<QString>("caso");
@@ -321,8 +321,9 @@ private slots:
                                            << "O Mês seleccionado está bloqueado. Não pode fazer lançamentos neste Mês." << 0;
         QTest::newRow("ano bloqueado") << "ano" << int(R::PeriodoBloqueado)
                                        << "O Mês seleccionado está bloqueado. Não pode fazer lançamentos neste Mês." << 0;
-        QTest::newRow("sem diario") << "diario" << int(R::SemDiario) << "" << 1;
-        QTest::newRow("dia 31 em novembro") << "dia" << int(R::DiaInvalido) << "" << 1;
+        QTest::newRow("sem diario") << "diario" << int(R::SemDiario) << "Escolha o diário dos lançamentos." << 1;
+        QTest::newRow("dia 31 em novembro") << "dia" << int(R::DiaInvalido)
+                                            << "O dia 31 não existe no período seleccionado: indique um dia entre 1 e 30." << 1;
     }
     void recusas()
     {

@@ -1,5 +1,6 @@
 // The journal frame offscreen over a copy of the sample company 999/2019, period 3: documents
 // typed key by key into the focused field, as an accountant types them.
+#include "bookkeeping/journal/lancamentosfiltrar.h"
 #include "bookkeeping/journal/tframelancamentos.h"
 #include "bookkeeping/journal/janelaprincipalexemplo.h"
 #include "core/firmas/seleccaofirma.h"
@@ -10,12 +11,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -197,6 +200,9 @@ private slots:
         // While the panel has the focus its labels describe the typed accounts.
         QCOMPARE(frame_->Grelha->LabelGer->textoCompleto(), "Papelaria Central, Lda.");
         QCOMPARE(frame_->Painel->EditDocContrib->text() + frame_->Painel->EditDocPais->text(), "509000010PT");
+        // The filled country takes the focus; Enter goes on to the value.
+        QCOMPARE(foco(), frame_->Painel->EditDocPais);
+        teclar({"⏎"});
         QCOMPARE(foco(), frame_->Painel->EditVal);
         teclar({"1230.00", "⏎", "20", "⏎"});
         QCOMPARE(frame_->Painel->EditDes->text(), "Venda de mercadorias ");
@@ -205,8 +211,8 @@ private slots:
         teclar({"k+"});
         QCOMPARE(frame_->Painel->EditInt->value(), 5002);
         QCOMPARE(frame_->Grelha->LabelGer->textoCompleto(), "---");
-        teclar({"221111", "⏎", "615.00", "⏎", "40", "⏎", "k-"});
-        teclar({"221113", "⏎", "61.50", "⏎", "53", "⏎", "k-"});
+        teclar({"221111", "⏎", "⏎", "615.00", "⏎", "40", "⏎", "k-"});
+        teclar({"221113", "⏎", "⏎", "61.50", "⏎", "53", "⏎", "k-"});
         teclar({"121", "⏎", "⏎", "⏎", "100.00", "⏎", "Depósito", "k+", "111", "k/"});
 
         QString comuns;
@@ -252,17 +258,33 @@ private slots:
         QVERIFY(!frame_->Grelha->BotaoErroAnterior->isEnabled());
     }
 
-    // The grid filtered on one number: every document is still judged and marked, and the grid
-    // goes to the first wrong one it shows.
-    void localizarJulgaOFicheiroInteiro()
+    // Localizar judges the documents of the grid's view: filtered on a value only one line of
+    // 8002 has, that document is judged whole and found; 8001, outside the view, keeps its mark
+    // as it was and is not gone to.
+    void localizarNosDocumentosDaVista()
     {
         desequilibrados({{3, 8001}, {4, 8002}});
-        frame_->Grelha->NumeroAProcurar->setText("8002");
-        frame_->Grelha->ProcurarNumero(1);
+        DM->DatabaseFirma.execSQL("INSERT INTO PLA_MOV (MovCon, MovMes, MovDia, MovDiario, MovNint, MovDeb, MovValor, MovErro) "
+                                  "VALUES ('111', 4, 15, 30, 8002, 0, 5000, 0)");
+        DM->tbPlaMov->refresh();
+        const auto marcas = [](qint64 nint) {
+            return valorSql(QStringLiteral("SELECT SUM(IFNULL(MovErro, 0)) FROM PLA_MOV WHERE MovNint = %1").arg(nint));
+        };
+        const Montante meio = *Montante::parse(QStringLiteral("0.50"));
+        AplicarFiltro(*DM->tbPlaMov, *FiltroPorValores(meio, meio));
         QVERIFY(frame_->Localizar());
-        QCOMPARE(valorSql("SELECT MIN(MovErro) FROM PLA_MOV WHERE MovNint IN (8001, 8002)"), 1);
         QCOMPARE(DM->tbPlaMov->fieldByName("MovNint").asLargeInt(), 8002);
+        QCOMPARE(marcas(8002), 2);
+        QCOMPARE(marcas(8001), 0);
         QVERIFY(frame_->Grelha->BotaoErroSeguinte->isEnabled());
+
+        // The period's view: 8001 is its one wrong document, 8002 (period 4) is not looked at.
+        DM->DatabaseFirma.execSQL("UPDATE PLA_MOV SET MovErro = 0 WHERE MovNint = 8002");
+        frame_->Grelha->EscolherVista(VistaDiario::DoMes);
+        QVERIFY(frame_->Localizar());
+        QCOMPARE(DM->tbPlaMov->fieldByName("MovNint").asLargeInt(), 8001);
+        QCOMPARE(marcas(8001), 1);
+        QCOMPARE(marcas(8002), 0);
     }
 
     // "Seguinte" from the last wrong document comes back to where it was; "Anterior" finds the
@@ -299,19 +321,141 @@ private slots:
         QCOMPARE(valorSql("SELECT MovErro FROM PLA_MOV WHERE MovNint = 8003"), 1);
     }
 
-    // A line the check refuses is not written and leaves the grid working, the focus on the
-    // field to correct.
+    // A line the check refuses is not written, says why and leaves the grid working, the focus
+    // on the field to correct.
     void linhaRecusada()
     {
-        frame_->Painel->EditGer->setFocus();
-        QTRY_COMPARE(foco(), frame_->Painel->EditGer);
+        PainelEntrada &p = *frame_->Painel;
+        p.EditInt->setValue(0);
+        p.EditDia->setCurrentIndex(-1);
+        p.EditGer->setFocus();
+        QTRY_COMPARE(foco(), p.EditGer);
         teclar({"k+"});
-        QCOMPARE(foco(), frame_->Painel->EditInt);
+        QCOMPARE(foco(), p.EditInt);
         QVERIFY(!DM->tbPlaMov->controlsDisabled());
         teclar({"8004", "⏎", "k+"});
-        QCOMPARE(foco(), frame_->Painel->EditDia);
+        QCOMPARE(foco(), p.EditDia);
         QVERIFY(!DM->tbPlaMov->controlsDisabled());
         QCOMPARE(valorSql("SELECT COUNT(*) FROM PLA_MOV WHERE MovNint = 8004"), 0);
+        QStringList caixas;
+        for (const auto &a : modalseam::asked())
+            caixas << a.question.text;
+        QCOMPARE(caixas, (QStringList{"Indique o número interno do documento.", "Escolha o diário do documento."}));
+    }
+
+    // Every field shows that it has the focus, whatever the style draws.
+    void focoVisivelEmCadaCampo()
+    {
+        PainelEntrada &p = *frame_->Painel;
+        const QList<QWidget *> campos = p.ordem(CamposDocumento::Ordem::Painel);
+        for (QWidget *w : campos) {
+            w->setFocus();
+            QTRY_VERIFY(w->hasFocus());
+            for (QWidget *outro : campos) {
+                const bool realcado = outro->palette().color(QPalette::Base) == CorDoCampoComFoco;
+                QVERIFY2(realcado == (outro == w), qPrintable(outro->objectName() + " com o foco em " + w->objectName()));
+            }
+        }
+        frame_->Grelha->Linhas->setFocus();
+        QTRY_VERIFY(!p.painel->isAncestorOf(foco()));
+        for (QWidget *w : campos)
+            QVERIFY(w->palette().color(QPalette::Base) != CorDoCampoComFoco);
+    }
+
+    // After an account that is not a customer's, Enter goes to the tax number, which shows the
+    // focus; the keypad's "/" there balances the document and types nothing.
+    void dividirNoContribuinte()
+    {
+        PainelEntrada &p = *frame_->Painel;
+        teclar({"15", "⏎", "O", "⏎", "8005", "⏎", "121", "⏎", "⏎", "⏎", "100.00", "⏎", "Depósito", "k+"});
+        QCOMPARE(valorSql("SELECT COUNT(*) FROM PLA_MOV WHERE MovNint = 8005"), 1);
+        teclar({"111", "⏎"});
+        QCOMPARE(foco(), p.EditDocContrib);
+        QCOMPARE(p.EditDocContrib->palette().color(QPalette::Base), CorDoCampoComFoco);
+        teclar({"k/"});
+        QCOMPARE(p.EditDocContrib->text(), QString());
+        QCOMPARE(valorSql("SELECT COUNT(*) FROM PLA_MOV WHERE MovNint = 8005 AND MovCon = '111' AND NOT MovDeb "
+                          "AND MovValor = 1000000"),
+                 1);
+        QCOMPARE(p.EditInt->value(), 8006);
+        QCOMPARE(foco(), p.EditGer);
+        // Typed in the day, the number or the document's date, the keypad's keys post all the same.
+        EntradaLancamentos &e = frame_->Entrada();
+        for (QWidget *w : QList<QWidget *>{p.EditDat, p.EditInt, p.EditDocData}) {
+            e.linha.ger = "121";
+            e.linha.valor = Montante::fromInteiro(1);
+            e.linha.des = "Depósito";
+            w->setFocus();
+            QTRY_COMPARE(foco(), w);
+            teclar({"k-"});
+            QCOMPARE(foco(), p.EditGer);
+        }
+        QCOMPARE(valorSql("SELECT COUNT(*) FROM PLA_MOV WHERE MovNint = 8006"), 3);
+        QCOMPARE(p.EditDocData->date(), QDate(2019, 3, 15));
+        QVERIFY(modalseam::asked().isEmpty());
+    }
+
+    // Choosing the company proposes the next free number and the first journal; so does coming
+    // back to the panel once the file holds the proposed number as a finished document (an
+    // amendment balanced it, or a copy was restored).
+    void numeroProposto()
+    {
+        PainelEntrada &p = *frame_->Painel;
+        const qint64 livre = valorSql("SELECT MAX(MovNint) FROM PLA_MOV WHERE MovMes = 3") + 1;
+        frame_->Repor(EfeitosExemplo(3));
+        QCOMPARE(p.EditInt->value(), livre);
+        QCOMPARE(p.EditDia->currentIndex(), 0);
+        QCOMPARE(frame_->Entrada().linha.diario, p.EditDia->itemData(0).toInt());
+        QCOMPARE(frame_->Entrada().linha.nint, livre);
+
+        frame_->Grelha->Linhas->setFocus();
+        QTRY_VERIFY(!p.TemFoco());
+        struct Apagar {
+            qint64 nint;
+            ~Apagar() { DM->DatabaseFirma.execSQL("DELETE FROM PLA_MOV WHERE MovMes = 3 AND MovNint = ?", {nint}); }
+        } apagar{livre};
+        DM->DatabaseFirma.execSQL("INSERT INTO PLA_MOV (MovCon, MovMes, MovDia, MovDiario, MovNint, MovDeb, MovValor, MovErro) "
+                                  "VALUES ('121', 3, 15, 30, ?1, 1, 10000, 0), ('111', 3, 15, 30, ?1, 0, 10000, 0)",
+                                  {livre});
+        p.EditGer->setFocus();
+        QTRY_VERIFY(p.TemFoco());
+        QCOMPARE(p.EditInt->value(), livre + 1);
+        // A number being typed stays as it is.
+        p.EditInt->setValue(8100);
+        frame_->Grelha->Linhas->setFocus();
+        QTRY_VERIFY(!p.TemFoco());
+        p.EditGer->setFocus();
+        QTRY_VERIFY(p.TemFoco());
+        QCOMPARE(p.EditInt->value(), 8100);
+    }
+
+    // Another window changed the file while the focus stayed in the panel (a copy restored over
+    // it): back from that window, the panel proposes the number after the restored documents.
+    void numeroPropostoAposOutraJanela()
+    {
+        PainelEntrada &p = *frame_->Painel;
+        const qint64 livre = p.EditInt->value();
+        QCOMPARE(livre, valorSql("SELECT MAX(MovNint) FROM PLA_MOV WHERE MovMes = 3") + 1);
+        p.EditGer->setFocus();
+        QTRY_COMPARE(foco(), p.EditGer);
+        struct Apagar {
+            qint64 nint;
+            ~Apagar() { DM->DatabaseFirma.execSQL("DELETE FROM PLA_MOV WHERE MovMes = 3 AND MovNint = ?", {nint}); }
+        } apagar{livre};
+        QDialog reposicao(frame_.get());
+        QTimer::singleShot(0, &reposicao, [&] {
+            QTRY_VERIFY(reposicao.isActiveWindow());
+            DM->DatabaseFirma.execSQL("INSERT INTO PLA_MOV (MovCon, MovMes, MovDia, MovDiario, MovNint, MovDeb, MovValor, "
+                                      "MovErro) VALUES ('121', 3, 15, 30, ?1, 1, 10000, 0), ('111', 3, 15, 30, ?1, 0, 10000, 0)",
+                                      {livre});
+            reposicao.accept();
+        });
+        reposicao.exec();
+        frame_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+        QTRY_COMPARE(foco(), p.EditGer);
+        QCOMPARE(p.EditInt->value(), livre + 1);
+        QCOMPARE(frame_->Entrada().linha.nint, livre + 1);
     }
 
     // The panel's fields and the line being typed are one: what is typed in a field is in the
@@ -366,8 +510,8 @@ private slots:
         QTest::addColumn<int>("tag");
         QTest::addColumn<int>("mes");
         QTest::addColumn<QString>("caixa");
-        QTest::newRow("emendar noutro periodo") << 2 << 1 << "Só pode emendar movimentos dos mês corrente.";
-        QTest::newRow("apagar noutro periodo") << 3 << 1 << "Só pode apagar movimentos dos mês corrente.";
+        QTest::newRow("emendar noutro periodo") << 2 << 1 << "Só pode emendar movimentos do mês corrente.";
+        QTest::newRow("apagar noutro periodo") << 3 << 1 << "Só pode apagar movimentos do mês corrente.";
         QTest::newRow("emendar no periodo") << 2 << 3 << "Opção não disponível";
     }
     void emendarEApagar()

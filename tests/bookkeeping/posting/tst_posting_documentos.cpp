@@ -182,6 +182,62 @@ private slots:
         }
     }
 
+    // Lines just written after a journal: the documents they touch, alone or beside lines from
+    // before (of the same number in the same period, or in another), are judged and marked as the
+    // naive judge says, the wrong ones named once each in the order of their first line; the
+    // other documents keep their marks.
+    void escritasContraJuizIngenuo()
+    {
+        for (quint32 semente = 1; semente <= 16; ++semente) {
+            QRandomGenerator g(semente);
+            const char *contas[] = {"11", "21", "", "6221"};
+            auto linha = [&](qint64 id, qint64 nint) {
+                LinhaDocumento l = L(contas[g.bounded(4)], g.bounded(3) * 7, 1 + (g.bounded(12) == 0), 1,
+                                     g.bounded(2) == 0, 100 * g.bounded(3));
+                const int e = g.bounded(3);
+                return LinhaFicheiro{id, nint, l, e == 0 ? DbValue() : DbValue(e == 2)};
+            };
+            QList<LinhaFicheiro> antigas, novas;
+            const qint64 ultimoAntes = g.bounded(400);
+            for (qint64 id = 1; id <= ultimoAntes; ++id)
+                antigas << linha(id * 7 % 401 + 1, g.bounded(80));
+            qint64 ultimo = 0;
+            for (const LinhaFicheiro &f : antigas)
+                ultimo = std::max(ultimo, f.id);
+            const int n = 1 + g.bounded(semente % 2 ? 30 : 600);
+            for (int i = 1; i <= n; ++i) {
+                // Numbers from below the journal's to above it, so some documents have older lines.
+                LinhaFicheiro f = linha(ultimo + i, 40 + g.bounded(100));
+                f.erro = DbValue(f.erro.toInt64() != 0);
+                novas << f;
+            }
+            BaseDados b;
+            gravar(b, antigas);
+            gravar(b, novas);
+            const auto antes = marcas(b);
+            const auto esperado = juizIngenuo(antigas + novas);
+            std::vector<LinhaEscrita> escritas;
+            QList<ChaveDocumento> errosEsperados;
+            QSet<QPair<int, qint64>> tocados;
+            for (const LinhaFicheiro &f : novas) {
+                escritas.push_back({ChaveDocumento{f.l.movMes, f.nint}, !f.l.movCon.isEmpty(), f.l.movDia, f.l.movDiario,
+                                    f.l.movDeb, f.l.movValor, f.erro.toInt64() != 0});
+                if (tocados.contains({f.l.movMes, f.nint}))
+                    continue;
+                tocados.insert({f.l.movMes, f.nint});
+                if (esperado.at({f.l.movMes, f.nint}))
+                    errosEsperados << ChaveDocumento{f.l.movMes, f.nint};
+            }
+            QCOMPARE(VerificacaoDocumentos(*b.db).verificarEscritas(escritas, ultimo), errosEsperados);
+            const auto m = marcas(b);
+            for (const LinhaFicheiro &f : antigas + novas) {
+                const bool tocado = tocados.contains({f.l.movMes, f.nint});
+                QVERIFY2(m.at(f.id) == (tocado ? esperado.at({f.l.movMes, f.nint}) : antes.at(f.id)),
+                         qPrintable(QStringLiteral("semente %1, linha %2").arg(semente).arg(f.id)));
+            }
+        }
+    }
+
     // One document checked: its lines marked both ways, the same number in another period and
     // other documents untouched; an absent document is right and writes nothing.
     void umDocumento()

@@ -2,7 +2,7 @@
 // archive, the databases are closed around the work and opened again on every way out, and the
 // date of last copy lands on the copied company-year only.
 #include "core/app/janelas.h"
-#include "core/backups/tfmbackupstbx.h"
+#include "core/backups/janelacopias.h"
 #include "core/backups/trabalhocopias.h"
 #include "core/firmas/tframefirmas.h"
 #include "core/login/tframelogin.h"
@@ -64,7 +64,7 @@ bool morrerAMeioDaEscrita(const QString &ficheiro)
 }
 
 // How a step of the window is taken while it is shown modally.
-using Passo = std::function<void(TfmBackupsTBX &)>;
+using Passo = std::function<void(JanelaCopias &)>;
 
 } // namespace
 
@@ -78,7 +78,7 @@ class TstCopias : public QObject {
     Passo passo_;              // run inside the window once it is shown
     bool ficouAberta_ = false;
     bool copiar_ = true;       // the copy page offered at the next showing
-    QPointer<TfmBackupsTBX> janela_;
+    QPointer<JanelaCopias> janela_;
 
     TFrameFirmas *firmas() const { return dynamic_cast<TFrameFirmas *>(Form1->FrameFirmas()); }
     TFrameLogin *login() const { return dynamic_cast<TFrameLogin *>(Form1->FrameLogin()); }
@@ -106,13 +106,13 @@ class TstCopias : public QObject {
         passo_ = {};
     }
 
-    static void copiarLocal(TfmBackupsTBX &w, int qual = 0)
+    static void copiarLocal(JanelaCopias &w, int qual = 0)
     {
         w.RadioGroupCopyWhat->setItemIndex(qual);
         w.RadioGroupCopyTo->setItemIndex(0);
         w.btnCopiar->click();
     }
-    static void reporDe(TfmBackupsTBX &w, int origem)
+    static void reporDe(JanelaCopias &w, int origem)
     {
         w.RadioGroupRestoreWhat->setItemIndex(0);
         w.RadioGroupRestoreFrom->setItemIndex(origem);
@@ -157,7 +157,7 @@ private slots:
             r.RegistarFrame(QStringLiteral("FrameLogin"), [](QWidget *pai) { return new TFrameLogin(pai); });
             r.RegistarFrame(QStringLiteral("FrameFirmas"), [](QWidget *pai) { return new TFrameFirmas(pai); });
             r.RegistarJanela(QStringLiteral("fmBackupsTBX"), [this](QWidget *quem) {
-                TfmBackupsTBX &w = Janelas::De(quem).Obter<TfmBackupsTBX>();
+                JanelaCopias &w = Janelas::De(quem).Obter<JanelaCopias>();
                 janela_ = &w;
                 w.CopiarVisivel = copiar_;
                 copiar_ = true;
@@ -203,7 +203,7 @@ private slots:
         const int linhas = contarMovimentos(caminho(Ficheiro999));
         QCOMPARE(linhas, 855);
 
-        comando91([](TfmBackupsTBX &w) { copiarLocal(w); });
+        comando91([](JanelaCopias &w) { copiarLocal(w); });
         QCOMPARE(caixas_, QStringList{"Cópia de segurança completa."});
         QVERIFY(!ficouAberta_);
         QVERIFY(QFileInfo::exists(caminho(Arquivo999)));
@@ -220,7 +220,7 @@ private slots:
 
         caixas_.clear();
         bool soReposicao = false;
-        botaoCopias([&soReposicao](TfmBackupsTBX &w) {
+        botaoCopias([&soReposicao](JanelaCopias &w) {
             soReposicao = !w.paginas->isTabVisible(w.paginas->indexOf(w.PaginaCopiar))
                           && w.paginas->isTabVisible(w.paginas->indexOf(w.PaginaRepor))
                           && w.paginas->currentWidget() == w.PaginaRepor;
@@ -265,7 +265,7 @@ private slots:
         ficheiroEscolhido = QFileInfo(indicado).absoluteFilePath();
         QVERIFY(!firmas()->SeleccionarFirma(false));
         const qsizetype antes = caixas_.size();
-        botaoCopias([](TfmBackupsTBX &w) { reporDe(w, 2); });
+        botaoCopias([](JanelaCopias &w) { reporDe(w, 2); });
         const QStringList daReposicao = caixas_.mid(antes);
         CloseAllTables();
 
@@ -309,7 +309,7 @@ private slots:
         QElapsedTimer relogio;
         relogio.start();
         const qint64 escritos = bytesEscritos();
-        comando91([](TfmBackupsTBX &w) {
+        comando91([](JanelaCopias &w) {
             w.paginas->setCurrentWidget(w.PaginaRepor);
             reporDe(w, 2);
         });
@@ -330,13 +330,13 @@ private slots:
     void outroPostoRecusaReposicao()
     {
         QVERIFY(entrarESeleccionar());
-        comando91([](TfmBackupsTBX &w) { copiarLocal(w); });
+        comando91([](JanelaCopias &w) { copiarLocal(w); });
         QVERIFY(QFileInfo::exists(caminho(Arquivo999)));
         const QByteArray actual = ler(caminho(Ficheiro999));
         HolderProcess outro(caminho(Ficheiro999), false);
         QVERIFY(outro.opened());
         caixas_.clear();
-        comando91([](TfmBackupsTBX &w) {
+        comando91([](JanelaCopias &w) {
             w.paginas->setCurrentWidget(w.PaginaRepor);
             reporDe(w, 0);
         });
@@ -355,14 +355,14 @@ private slots:
     void journalQuenteNaoAplicado()
     {
         QVERIFY(entrarESeleccionar());
-        comando91([](TfmBackupsTBX &w) { copiarLocal(w); });
+        comando91([](JanelaCopias &w) { copiarLocal(w); });
         CloseAllTables();
         const QString base = caminho(Ficheiro999);
         sqlNoFicheiro(base, QStringLiteral("DELETE FROM PLA_MOV WHERE MovMes = 1"));
         QVERIFY(morrerAMeioDaEscrita(base));
         OpenComunTables();
         caixas_.clear();
-        comando91([](TfmBackupsTBX &w) {
+        comando91([](JanelaCopias &w) {
             w.paginas->setCurrentWidget(w.PaginaRepor);
             reporDe(w, 0);
         });
@@ -381,7 +381,7 @@ private slots:
         amb_->registar(5, 2020);
         amb_->criarFicheiro(5, 2020);
         QVERIFY(amb_->destacar(5, 2020));
-        comando91([](TfmBackupsTBX &w) { copiarLocal(w); });
+        comando91([](JanelaCopias &w) { copiarLocal(w); });
         QCOMPARE(caixas_.last(), QStringLiteral("Cópia de segurança completa."));
         QVERIFY(QFileInfo::exists(caminho(QStringLiteral("Backups/005/SNC_Firma005_2020.zip"))));
         QCOMPARE(ultimaCopia(5, 2020), QDate::currentDate().toString(Qt::ISODate));
@@ -390,19 +390,19 @@ private slots:
 
         // The companies list stamps no row.
         QVERIFY(amb_->destacar(999, 2019));
-        comando91([](TfmBackupsTBX &w) { copiarLocal(w, 1); });
+        comando91([](JanelaCopias &w) { copiarLocal(w, 1); });
         QVERIFY(QFileInfo::exists(caminho(QStringLiteral("Backups/000/SNC_DbFirmas.zip"))));
         QVERIFY(QFileInfo::exists(caminho(QStringLiteral("Backups/000/Antigos/SNC_DbFirmas-20230315.zip"))));
         QCOMPARE(ultimaCopia(999, 2019), QString());
 
         // A folder where the new archive is written beside the old one: the copy fails.
-        comando91([](TfmBackupsTBX &w) { copiarLocal(w); });
+        comando91([](JanelaCopias &w) { copiarLocal(w); });
         QCOMPARE(ultimaCopia(999, 2019), QDate::currentDate().toString(Qt::ISODate));
         DM->DatabaseComum.execSQL(QStringLiteral("UPDATE FirmasControl SET FUltBak = NULL"));
         const QByteArray bom = ler(caminho(Arquivo999));
         QVERIFY(QDir().mkpath(caminho(Arquivo999 + QStringLiteral(".tmp/x"))));
         caixas_.clear();
-        comando91([](TfmBackupsTBX &w) { copiarLocal(w); });
+        comando91([](JanelaCopias &w) { copiarLocal(w); });
         QVERIFY(ficouAberta_);
         QCOMPARE(caixas_.size(), 1);
         QVERIFY2(caixas_.first().startsWith(QStringLiteral("A cópia de segurança não foi feita.")), qPrintable(caixas_.first()));
@@ -435,7 +435,7 @@ private slots:
         QFETCH(QString, caixa);
         QVERIFY(entrarESeleccionar());
         const QStringList antes = ficheirosEm(amb_->dm.pasta.path());
-        comando91([=](TfmBackupsTBX &w) {
+        comando91([=](JanelaCopias &w) {
             if (pagina == 0) {
                 w.RadioGroupCopyWhat->setItemIndex(ficheiros);
                 w.RadioGroupCopyTo->setItemIndex(destino);
@@ -463,7 +463,7 @@ private slots:
         trabalhocopias::SetSondaUnidades([&pen] { return QStringList{pen.path(), QStringLiteral("/mnt/x")}; });
         testsupport::TestOutputFolder saida;
         QStringList visto;
-        comando91([&](TfmBackupsTBX &w) {
+        comando91([&](JanelaCopias &w) {
             auto linha = [&](const QString &s) { visto << s; };
             linha(w.windowTitle());
             linha(w.paginas->tabText(0) + QLatin1Char('|') + w.paginas->tabText(1));
@@ -497,7 +497,7 @@ private slots:
         QVERIFY(QFileInfo::exists(caminho(QStringLiteral("Backups/000/Antigos/SNC_DbFirmas-20230315.zip"))));
 
         visto.clear();
-        comando91([&](TfmBackupsTBX &w) {
+        comando91([&](JanelaCopias &w) {
             w.paginas->setCurrentWidget(w.PaginaRepor);
             visto << w.LabelCabecalho->text() << w.RadioGroupRestoreFrom->title();
             visto << QString::number(w.ComboBoxReporDrive->count()) + QString::number(w.ComboBoxReporDrive->isEnabled());

@@ -54,10 +54,11 @@ void envelhecerFirma(const QString &f, int build)
         "DROP INDEX PLA_GER_ixPlaFullNIF; ALTER TABLE PLA_GER DROP COLUMN PlaFullNIF;"
         "ALTER TABLE PLA_GER DROP COLUMN PlaMorada; ALTER TABLE PLA_GER DROP COLUMN PlaCodPostal;"
         "ALTER TABLE PLA_GER DROP COLUMN PlaLocal;"
-        "DROP INDEX PLA_MOV_ixMovFullNIF; ALTER TABLE PLA_MOV DROP COLUMN MovPais;"
+        "ALTER TABLE PLA_MOV DROP COLUMN MovPais;"
         "ALTER TABLE PLA_MOV DROP COLUMN MovContrib; ALTER TABLE PLA_MOV DROP COLUMN MovFullNIF;"
         "ALTER TABLE PLA_MOV DROP COLUMN MovDataDoc;"
         "CREATE INDEX PLA_MOV_ixMovMes ON PLA_MOV (MovMes); CREATE INDEX PLA_MOV_ixMovDiario ON PLA_MOV (MovDiario);"
+        "CREATE INDEX PLA_MOV_ixConciliado ON PLA_MOV (MovBanConciliado);"
         "UPDATE PLA_Control SET PlaCtrFileBuild = %1, PlaCtrFileVersion = '8.0.00';").arg(build));
     reescreverEsquema(f, QStringLiteral("PLA_GER"), QStringLiteral("PlaContrib   VARCHAR(12)"), QStringLiteral("PlaContrib   VARCHAR(9)"));
     reescreverEsquema(f, QStringLiteral("PLA_GER"), QStringLiteral("NOT NULL DEFAULT 0"), QStringLiteral("DEFAULT 0"));
@@ -96,7 +97,7 @@ QStringList passosComum(int build)
 QStringList passosFirma(int build)
 {
     QStringList r;
-    for (int d : {20091215, 20100220, 20100315, 20100508, 20171001, 20190515, 20261213})
+    for (int d : {20091215, 20100220, 20100315, 20100508, 20171001, 20190515, 20261213, 20261214})
         if (build < d)
             r << QString::number(d);
     return r;
@@ -194,7 +195,7 @@ private slots:
     void firmaPorCarimbo_data()
     {
         QTest::addColumn<int>("build");
-        for (int b : {0, 20091214, 20091215, 20100301, 20100315, 20100508, 20170930, 20171001, 20190514, 20190515})
+        for (int b : {0, 20091214, 20091215, 20100301, 20100315, 20100508, 20170930, 20171001, 20190514, 20190515, 20261213})
             QTest::newRow(qPrintable(QString::number(b))) << b;
     }
     void firmaPorCarimbo()
@@ -244,9 +245,9 @@ private slots:
             QVERIFY2(temColuna(db, QStringLiteral("PLA_GER"), QString::fromLatin1(c)), c);
         for (const char *c : {"MovTaxoCode", "MovPais", "MovContrib", "MovFullNIF", "MovDataDoc"})
             QVERIFY2(temColuna(db, QStringLiteral("PLA_MOV"), QString::fromLatin1(c)), c);
-        for (const char *i : {"PLA_MOV_ixMovDiarioDataNint", "PLA_GER_ixPlaNumGes", "PLA_GER_ixPlaFullNIF", "PLA_MOV_ixMovFullNIF"})
+        for (const char *i : {"PLA_MOV_ixMovDiarioDataNint", "PLA_GER_ixPlaNumGes", "PLA_GER_ixPlaFullNIF"})
             QVERIFY2(temIndice(db, QString::fromLatin1(i)), i);
-        for (const char *i : {"PLA_MOV_ixMovMes", "PLA_MOV_ixMovDiario"})
+        for (const char *i : {"PLA_MOV_ixMovMes", "PLA_MOV_ixMovDiario", "PLA_MOV_ixConciliado", "PLA_MOV_ixMovFullNIF"})
             QVERIFY2(!temIndice(db, QString::fromLatin1(i)), i);
         QVERIFY(db.tableExists(QStringLiteral("Taxonomias_M")));
         QCOMPARE(valor(db, QStringLiteral("SELECT COUNT(*) FROM Taxonomias_S")).toInt64(),
@@ -256,9 +257,9 @@ private slots:
         QCOMPARE(valor(db, QStringLiteral("SELECT MovPais FROM PLA_MOV WHERE MovCon = '11'")).toString(), QStringLiteral("PT"));
     }
 
-    // A year of the previous version, journal and all: the two indexes that only repeated the
-    // leading part of others go, every line stays as it was, and the searches they served are
-    // still answered by an index.
+    // A year of an earlier version, journal and all: the two indexes that only repeated the
+    // leading part of others go, and so do the two no search reads; every line stays as it was,
+    // and the searches on those columns are still answered by an index.
     void indicesRepetidosSaem()
     {
         AmbienteDM amb(false);
@@ -266,6 +267,8 @@ private slots:
         QVERIFY(QFile::copy(amb.ficheiro(TDM::ModeloFirma999), f));
         sqlNoFicheiro(f, QStringLiteral("CREATE INDEX PLA_MOV_ixMovMes ON PLA_MOV (MovMes);"
                                         "CREATE INDEX PLA_MOV_ixMovDiario ON PLA_MOV (MovDiario);"
+                                        "CREATE INDEX PLA_MOV_ixConciliado ON PLA_MOV (MovBanConciliado);"
+                                        "CREATE INDEX PLA_MOV_ixMovFullNIF ON PLA_MOV (MovFullNIF COLLATE UNOCASE);"
                                         "UPDATE PLA_Control SET PlaCtrFileBuild = 20190515, PlaCtrFileVersion = '8.9.01';"));
         const QString linhas = QStringLiteral("SELECT COUNT(*), group_concat(MovId || '|' || quote(MovCon) || quote(MovMes) "
                                               "|| quote(MovDia) || quote(MovDiario) || quote(MovNint) || quote(MovValor) "
@@ -282,9 +285,9 @@ private slots:
 
         const TResultadoActualizacao r = ActualizarFirma(db, modelo);
         QVERIFY2(r.ok, qPrintable(r.erro));
-        QCOMPARE(r.passos, QStringList{QStringLiteral("20261213")});
-        QVERIFY(!temIndice(db, QStringLiteral("PLA_MOV_ixMovMes")));
-        QVERIFY(!temIndice(db, QStringLiteral("PLA_MOV_ixMovDiario")));
+        QCOMPARE(r.passos, QStringList({QStringLiteral("20261213"), QStringLiteral("20261214")}));
+        for (const char *i : {"PLA_MOV_ixMovMes", "PLA_MOV_ixMovDiario", "PLA_MOV_ixConciliado", "PLA_MOV_ixMovFullNIF"})
+            QVERIFY2(!temIndice(db, QString::fromLatin1(i)), i);
         TStatement depois(db, linhas.toUtf8(), TStatement::Prepare::Own);
         QVERIFY(depois.step());
         QCOMPARE(depois.toInt64(0), contagem);
@@ -313,6 +316,12 @@ private slots:
             {"mapa diário geral", ficheiroSql("MapaDiarioGeral.sql"), "PLA_MOV_ixMovDiarioDataNint"},
             {"mapa diário analítico", ficheiroSql("MapaDiarioAnalitico.sql"), "PLA_MOV_ixMovDiarioDataNint"},
             {"mapa diário de custos", ficheiroSql("MapaDiarioCustos.sql"), "PLA_MOV_ixMovDiarioDataNint"},
+            // The banks page's lines still to mark, and its marking of one.
+            {"por consolidar", "SELECT MovId FROM PLA_MOV WHERE MovCon = ?1 AND COALESCE(MovBanConciliado, 0) = 0",
+             "PLA_MOV_ixMovCon"},
+            {"totais do banco", "SELECT SUM(CASE WHEN COALESCE(MovBanConciliado, 0) = 0 THEN 0 ELSE MovValor END) "
+                                "FROM PLA_MOV WHERE MovCon = ?1",
+             "PLA_MOV_ixMovCon"},
         };
         for (const auto &c : consultas) {
             QVERIFY2(!c.sql.isEmpty(), c.nome);

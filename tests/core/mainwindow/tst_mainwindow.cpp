@@ -197,6 +197,24 @@ private slots:
         modalseam::reset();
     }
 
+    // The first size fits the screen: a 1024x768 screen showed a 1200-wide window, its right side lost.
+    void firstSizeFitsTheScreen_data()
+    {
+        QTest::addColumn<QSize>("livre");
+        QTest::addColumn<QSize>("esperado");
+        QTest::newRow("1024x768") << QSize(1024, 768) << QSize(1024, 768);
+        QTest::newRow("1024x740, a panel below") << QSize(1024, 740) << QSize(1024, 740);
+        QTest::newRow("1280x1024") << QSize(1280, 1024) << QSize(1280, 860);
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << QSize(1400, 860);
+        QTest::newRow("smaller than the minimum") << QSize(800, 600) << QSize(990, 700);
+    }
+    void firstSizeFitsTheScreen()
+    {
+        QFETCH(QSize, livre);
+        QFETCH(QSize, esperado);
+        QCOMPARE(TForm1::TamanhoInicial(livre, QSize(990, 700)), esperado);
+    }
+
     void startsOnTheLoginPageWithoutMenus()
     {
         criar(true, true, false);

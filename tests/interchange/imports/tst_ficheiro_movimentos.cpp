@@ -49,6 +49,8 @@ private slots:
     void registoIdaEVolta();
     void registoRecusado_data();
     void registoRecusado();
+    void valoresLidos_data();
+    void valoresLidos();
     void datasAceites_data();
     void datasAceites();
     void linhasEmBrancoSaltadas();
@@ -139,6 +141,27 @@ void TstFicheiroMovimentos::registoRecusado()
     const Resultado<PlanoImportacao> r = LerFicheiroMov(ficheiro, 2019, false);
     QVERIFY2(r.falhou(CodigoErro::Recusado), "aceite");
     QCOMPARE(r.erro().texto, erro);
+}
+
+// The value field as written by hand: one to four decimals, the sign, blanks around it.
+void TstFicheiroMovimentos::valoresLidos_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<qint64>("unidades");
+    QTest::newRow("dois decimais") << "000000001234,50" << qint64(12345000);
+    QTest::newRow("quatro decimais") << "-000000012,3456" << qint64(-123456);
+    QTest::newRow("um decimal") << "            7,5" << qint64(75000);
+    QTest::newRow("menos zero") << "-0,00          " << qint64(0);
+    QTest::newRow("maior") << "9999999999999,9" << qint64(99999999999999000);
+}
+
+void TstFicheiroMovimentos::valoresLidos()
+{
+    QFETCH(QString, texto);
+    QFETCH(qint64, unidades);
+    const QString campo = texto.leftJustified(15, QLatin1Char(' '), true);
+    QCOMPARE(LerFicheiroMov(com(95, campo), 2019, false).valor().documentos.first().linhas.first().valor,
+             Montante::fromUnidades(unidades));
 }
 
 void TstFicheiroMovimentos::datasAceites_data()

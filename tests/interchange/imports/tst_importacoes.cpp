@@ -79,6 +79,7 @@ private slots:
     void codigoTaxonomia_data();
     void codigoTaxonomia();
     void duplicadosContraLinhasGuardadas();
+    void linhasEscritasComoPlaneadas();
 };
 
 void TstImportacoes::nomeConta_data()
@@ -365,6 +366,93 @@ void TstImportacoes::duplicadosContraLinhasGuardadas()
         QCOMPARE(r.linhas, 1);
         QCOMPARE(contar(QStringLiteral("SELECT count(*) FROM PLA_MOV WHERE MovNint = 7000 AND MovMes = %1").arg(mes)), 4);
     }
+}
+
+// Every column of every line as planned, in the plan's order, over several blocks of writing: an
+// empty text NULL, texts cut to their column, no country 'PT', the run's working date for a line
+// without its own, and the moment of writing for a line without one.
+void TstImportacoes::linhasEscritasComoPlaneadas()
+{
+    AmbienteDM amb;
+    QVERIFY(AbrirFirmaExemplo(amb));
+    struct Caso {
+        LinhaPlaneada linha;
+        QString esperado;   // the columns from MovAna on, as quote() gives them
+    };
+    QList<Caso> casos;
+    {
+        LinhaPlaneada l;
+        l.descricao = QString();
+        l.tipo = QString();
+        casos << Caso{l, QStringLiteral("NULL|NULL|NULL|0|NULL|0|'2026-03-31'|0|NULL|'PT'|NULL|NULL")};
+        l.analitica = QStringLiteral("A1");
+        l.custo = QStringLiteral("C1");
+        l.descricao = QStringLiteral("Descrição que não cabe em trinta caracteres");
+        l.descCod = 7;
+        l.tipo = QStringLiteral("XY");
+        l.convertedV7 = true;
+        l.dataLan = QDate(2026, 3, 6);
+        l.dataDoc = QDate(2026, 3, 5);
+        l.pais = QStringLiteral("ES");
+        l.contrib = QStringLiteral("ESB1234567890123");
+        l.fullNif = QStringLiteral("ESESB1234567890123");
+        l.sysDate = QStringLiteral("2026-03-06T09:00:00");
+        casos << Caso{l, QStringLiteral("'A1'|'C1'|'Descrição que não cabe em trin'|7|'X'|0|'2026-03-06'|1|'2026-03-05'|'ES'|"
+                                        "'ESB123456789012'|'ESESB123456789012'")};
+        LinhaPlaneada m;
+        m.descricao = QStringLiteral("€ só");
+        m.pais = QStringLiteral("PT");
+        casos << Caso{m, QStringLiteral("NULL|NULL|'€ só'|0|'I'|0|'2026-03-31'|0|NULL|'PT'|NULL|NULL")};
+    }
+    QList<DocumentoPlaneado> docs;
+    constexpr int Documentos = 9000;   // 18000 lines
+    for (int d = 0; d < Documentos; ++d) {
+        DocumentoPlaneado doc;
+        for (int lado = 0; lado < 2; ++lado) {
+            LinhaPlaneada l = casos[(2 * d + lado) % casos.size()].linha;
+            l.conta = lado == 0 ? QStringLiteral("6221") : QStringLiteral("111");
+            l.debito = lado == 0;
+            l.valor = Montante::fromUnidades(100 + d);
+            l.mes = 1 + d % 12;
+            l.dia = 1 + d % 28;
+            l.diario = 1 + d % 9;
+            doc.linhas << l;
+        }
+        docs << doc;
+    }
+    const qint64 antes = contar(QStringLiteral("SELECT MAX(MovId) FROM PLA_MOV"));
+    ContextoImportacao ctx;
+    ctx.dataTrabalho = QDate(2026, 3, 31);
+    QCOMPARE(Executar(DM->DatabaseFirma, plano(docs, 40001), ctx)->linhas, 2 * Documentos);
+
+    TStatement q(DM->DatabaseFirma,
+                 "SELECT quote(MovCon), MovMes, MovDia, MovDiario, MovNint, MovDeb, MovValor, quote(MovAna) || '|' || "
+                 "quote(MovCus) || '|' || quote(MovDes) || '|' || MovDesCod || '|' || quote(MovTipo) || '|' || MovErro "
+                 "|| '|' || quote(MovDataLan) || '|' || MovConvertedV7 || '|' || quote(MovDataDoc) || '|' || "
+                 "quote(MovPais) || '|' || quote(MovContrib) || '|' || quote(MovFullNIF), MovSysDate FROM PLA_MOV "
+                 "WHERE MovId > ?1 ORDER BY MovId",
+                 TStatement::Prepare::Own);
+    q.bind(1, antes);
+    const QString agora = QDate::currentDate().toString(Qt::ISODate);
+    int n = 0;
+    for (; q.step(); ++n) {
+        const int d = n / 2;
+        const int lado = n % 2;
+        const Caso &c = casos[n % casos.size()];
+        QCOMPARE(q.toText(0), lado == 0 ? QStringLiteral("'6221'") : QStringLiteral("'111'"));
+        QCOMPARE(q.toInt64(1), 1 + d % 12);
+        QCOMPARE(q.toInt64(2), 1 + d % 28);
+        QCOMPARE(q.toInt64(3), 1 + d % 9);
+        QCOMPARE(q.toInt64(4), 40001 + d);
+        QCOMPARE(q.toInt64(5), lado == 0 ? 1 : 0);
+        QCOMPARE(q.toInt64(6), 100 + d);
+        QCOMPARE(q.toText(7), c.esperado);
+        if (c.linha.sysDate.isEmpty())
+            QVERIFY2(q.toText(8).startsWith(agora), qPrintable(q.toText(8)));
+        else
+            QCOMPARE(q.toText(8), c.linha.sysDate);
+    }
+    QCOMPARE(n, 2 * Documentos);
 }
 
 QTEST_MAIN(TstImportacoes)

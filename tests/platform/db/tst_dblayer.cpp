@@ -1,6 +1,7 @@
 // The database layer against the faults that matter: concurrent workstations, exclusive use,
 // cursor order and position, master-detail, work tables, exact money.
 #include "platform/db/db.h"
+#include "platform/db/memoryrows.h"
 #include "platform/db/tdatasetmodel.h"
 #include "support/holderprocess.h"
 #include "support/testsupport.h"
@@ -118,6 +119,56 @@ private slots:
         b_.reset();
         a_.reset();
         folder_.reset();
+    }
+
+    // Rows in memory written by one INSERT ... SELECT: each row in its order, each value with its
+    // type (an unset column NULL, an empty text not NULL), across two runs of the same statement;
+    // an argument that is not bound rows reads nothing.
+    void memoryRowsInsertedAsGiven()
+    {
+        struct Linhas : MemoryRows {
+            std::vector<std::tuple<qint64, QByteArray, bool>> v;   // c0, c1 (null: unset), c2 set?
+            qsizetype rowCount() const override { return qsizetype(v.size()); }
+            void column(qsizetype row, int column, ColumnValue &out) const override
+            {
+                const auto &[n, t, com] = v[size_t(row)];
+                if (column == 0)
+                    out.setInt64(n);
+                else if (column == 1 && !t.isNull())
+                    out.setUtf8(t);
+                else if (column == 2 && com)
+                    out.setInt64(-n);
+            }
+        };
+        a_->execSQL(QStringLiteral("CREATE TABLE M (N INTEGER, T VARCHAR(10), X INTEGER, Id INTEGER PRIMARY KEY);"
+                                   "CREATE INDEX M_T ON M (T COLLATE UNOCASE)"));
+        Linhas primeiras, segundas;
+        primeiras.v = {{7, QByteArray("Évora 😀"), true}, {-3, QByteArray(""), false}, {1LL << 40, QByteArray(), true}};
+        for (int i = 0; i < 5000; ++i)
+            segundas.v.emplace_back(i, QByteArray::number(i % 7), i % 2 == 0);
+        TStatement ins(*a_, "INSERT INTO M (N, T, X) SELECT c0, c1, c2 FROM calv_rows(?1)");
+        ins.bindRows(1, primeiras);
+        QCOMPARE(ins.execute(), 3);
+        ins.bindRows(1, segundas);
+        QCOMPARE(ins.execute(), 5000);
+
+        TStatement q(*a_, "SELECT N, quote(T), typeof(X), X FROM M ORDER BY Id", TStatement::Prepare::Own);
+        QStringList lidas;
+        for (int i = 0; i < 3 && q.step(); ++i)
+            lidas << QStringLiteral("%1 %2 %3 %4").arg(q.toInt64(0)).arg(q.toText(1), q.toText(2)).arg(q.toInt64(3));
+        QCOMPARE(lidas, QStringList({QString::fromUtf8("7 'Évora 😀' integer -7"), QStringLiteral("-3 '' null 0"),
+                                     QStringLiteral("1099511627776 NULL integer -1099511627776")}));
+        for (int i = 0; q.step(); ++i) {
+            QCOMPARE(q.toInt64(0), qint64(i));
+            QCOMPARE(q.toText(1), QStringLiteral("'%1'").arg(i % 7));
+            QCOMPARE(q.toText(2), i % 2 == 0 ? QStringLiteral("integer") : QStringLiteral("null"));
+        }
+        QCOMPARE(a_->selectValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+
+        TStatement outro(*a_, "SELECT COUNT(*) FROM calv_rows(?1)", TStatement::Prepare::Own);
+        outro.bind(1, QStringLiteral("calv_rows"));
+        QVERIFY(outro.step());
+        QCOMPARE(outro.toInt64(0), 0);
     }
 
     // Another workstation deletes or changes the row between this cursor's read and its act.

@@ -130,8 +130,8 @@ private slots:
             copyTemplate(QString::fromLatin1(t), copy);
             TDatabase db(copy);
             db.open();
-            QCOMPARE(db.selectValue(QStringLiteral("SELECT PlaCtrFileBuild FROM PLA_Control")).toInt64(), 20261213);
-            QCOMPARE(db.selectValue(QStringLiteral("SELECT PlaCtrFileVersion FROM PLA_Control")).toString(), QStringLiteral("8.9.03"));
+            QCOMPARE(db.selectValue(QStringLiteral("SELECT PlaCtrFileBuild FROM PLA_Control")).toInt64(), 20261214);
+            QCOMPARE(db.selectValue(QStringLiteral("SELECT PlaCtrFileVersion FROM PLA_Control")).toString(), QStringLiteral("8.9.04"));
         }
     }
 

@@ -1,4 +1,4 @@
-#include "core/backups/tfmbackupstbx.h"
+#include "core/backups/janelacopias.h"
 #include "platform/sys/dialogosficheiro.h"
 
 #include "core/app/msgdlg.h"
@@ -65,7 +65,7 @@ struct Ocupado {
 
 } // namespace
 
-TfmBackupsTBX::TfmBackupsTBX(QWidget *parent) : QDialog(parent)
+JanelaCopias::JanelaCopias(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("fmBackupsTBX"));
     auto *raiz = new QVBoxLayout(this);
@@ -88,13 +88,13 @@ TfmBackupsTBX::TfmBackupsTBX(QWidget *parent) : QDialog(parent)
             mudouPagina();
     });
     for (RadioMenu *g : {RadioGroupCopyWhat, RadioGroupCopyTo, RadioGroupRestoreWhat, RadioGroupRestoreFrom})
-        connect(g, &RadioMenu::chosen, this, &TfmBackupsTBX::RadioChange);
+        connect(g, &RadioMenu::chosen, this, &JanelaCopias::RadioChange);
     for (QComboBox *c : {ComboBoxCopiarDrive, ComboBoxReporDrive})
-        connect(c, &QComboBox::currentIndexChanged, this, &TfmBackupsTBX::RadioChange);
-    connect(btnCopiar, &QPushButton::clicked, this, &TfmBackupsTBX::Copiar);
-    connect(btnRepor, &QPushButton::clicked, this, &TfmBackupsTBX::Repor);
-    connect(btnSairCopiar, &QPushButton::clicked, this, &TfmBackupsTBX::Sair);
-    connect(btnSairRepor, &QPushButton::clicked, this, &TfmBackupsTBX::Sair);
+        connect(c, &QComboBox::currentIndexChanged, this, &JanelaCopias::RadioChange);
+    connect(btnCopiar, &QPushButton::clicked, this, &JanelaCopias::Copiar);
+    connect(btnRepor, &QPushButton::clicked, this, &JanelaCopias::Repor);
+    connect(btnSairCopiar, &QPushButton::clicked, this, &JanelaCopias::Sair);
+    connect(btnSairRepor, &QPushButton::clicked, this, &JanelaCopias::Sair);
     resize(620, 380);
 }
 
@@ -148,7 +148,7 @@ QWidget *criarPagina(const Pagina &p, const QString &tituloFicheiros, const QStr
 
 } // namespace
 
-QWidget *TfmBackupsTBX::criarPaginaCopiar()
+QWidget *JanelaCopias::criarPaginaCopiar()
 {
     QWidget *p = criarPagina({RadioGroupCopyWhat, RadioGroupCopyTo, ComboBoxCopiarDrive, LabelBakupCurFile,
                               barraCopia, btnCopiar, btnSairCopiar},
@@ -159,7 +159,7 @@ QWidget *TfmBackupsTBX::criarPaginaCopiar()
     return p;
 }
 
-QWidget *TfmBackupsTBX::criarPaginaRepor()
+QWidget *JanelaCopias::criarPaginaRepor()
 {
     return criarPagina({RadioGroupRestoreWhat, RadioGroupRestoreFrom, ComboBoxReporDrive, LabelRestoreCurFile,
                         barraReposicao, btnRepor, btnSairRepor},
@@ -169,13 +169,13 @@ QWidget *TfmBackupsTBX::criarPaginaRepor()
                        QStringLiteral(" Nome do ficheiro a repor "), QStringLiteral("Rep&or"));
 }
 
-void TfmBackupsTBX::showEvent(QShowEvent *e)
+void JanelaCopias::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     FormShow();
 }
 
-void TfmBackupsTBX::FormShow()
+void JanelaCopias::FormShow()
 {
     dialogos::centrar(this, dialogos::janelaPrincipal());
     if (AppID) {
@@ -214,7 +214,7 @@ void TfmBackupsTBX::FormShow()
         paginas->setCurrentWidget(pagina);
 }
 
-void TfmBackupsTBX::mudouPagina()
+void JanelaCopias::mudouPagina()
 {
     LabelBakupCurFile->clear();
     LabelRestoreCurFile->clear();
@@ -231,12 +231,12 @@ void TfmBackupsTBX::mudouPagina()
     RadioChange();
 }
 
-QString TfmBackupsTBX::raizEscolhida(QComboBox *lista) const
+QString JanelaCopias::raizEscolhida(QComboBox *lista) const
 {
     return lista->currentIndex() >= 0 ? lista->currentText() : QString();
 }
 
-void TfmBackupsTBX::RadioChange()
+void JanelaCopias::RadioChange()
 {
     const QDate dia = AppID ? AppID->DataTrabalho.date() : QDate::currentDate();
     if (paginas->currentWidget() == PaginaCopiar) {
@@ -260,7 +260,7 @@ void TfmBackupsTBX::RadioChange()
     }
 }
 
-void TfmBackupsTBX::activar(bool activo)
+void JanelaCopias::activar(bool activo)
 {
     for (QPushButton *b : {btnCopiar, btnSairCopiar, btnRepor, btnSairRepor})
         b->setEnabled(activo);
@@ -268,7 +268,7 @@ void TfmBackupsTBX::activar(bool activo)
     paginas->setTabEnabled(outra, activo);
 }
 
-void TfmBackupsTBX::Copiar()
+void JanelaCopias::Copiar()
 {
     RadioChange();
     const int destino = RadioGroupCopyTo->itemIndex();
@@ -301,7 +301,7 @@ void TfmBackupsTBX::Copiar()
     done(mrOk);
 }
 
-QString TfmBackupsTBX::escolherArquivo()
+QString JanelaCopias::escolherArquivo()
 {
     // nomes_ holds the local names of the choice: its dated folder and "SNC_FirmaNNN_YYYY".
     QString filtro;
@@ -321,7 +321,7 @@ QString TfmBackupsTBX::escolherArquivo()
     return dialogosficheiro::escolher(this, q, dialogosficheiro::Modo::Abrir, filtroQt(filtro), QStringLiteral("abs"));
 }
 
-void TfmBackupsTBX::Repor()
+void JanelaCopias::Repor()
 {
     RadioChange();
     const int origem = RadioGroupRestoreFrom->itemIndex();
@@ -363,12 +363,12 @@ void TfmBackupsTBX::Repor()
     done(mrOk);
 }
 
-void TfmBackupsTBX::Sair()
+void JanelaCopias::Sair()
 {
     done(mrCancel);
 }
 
-void TfmBackupsTBX::done(int r)
+void JanelaCopias::done(int r)
 {
     CopiarVisivel = true;
     ReporVisivel = true;

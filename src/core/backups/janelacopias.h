@@ -13,10 +13,10 @@ class QPushButton;
 class QTabWidget;
 class RadioMenu;
 
-class TfmBackupsTBX : public QDialog {
+class JanelaCopias : public QDialog {
     Q_OBJECT
 public:
-    explicit TfmBackupsTBX(QWidget *parent = nullptr);
+    explicit JanelaCopias(QWidget *parent = nullptr);
 
     QTabWidget *paginas;
     QWidget *PaginaCopiar;
