@@ -48,11 +48,11 @@
 #include <QHeaderView>
 #include <QTabBar>
 #include <QGroupBox>
+#include <QMenu>
 #include <QMenuBar>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
-#include <QTreeView>
 #include <QStyle>
 #include <QtTest>
 
@@ -150,11 +150,71 @@ QStringList textosCortados(QWidget *janela)
                 if (h->isSectionHidden(i) || t.isEmpty())
                     continue;
                 if (larguraDoTexto(h->fontMetrics(), t) + margem > h->sectionSize(i))
-                    cortados << nome(h, t).replace(QStringLiteral("(%1)").arg(h->width()), QStringLiteral("(%1)").arg(h->sectionSize(i)));
+                    cortados << QStringLiteral("%1 \"%2\" (%3)").arg(QLatin1String(h->metaObject()->className()), t).arg(h->sectionSize(i));
             }
         }
     }
     return cortados;
+}
+
+// The letter a caption gives to Alt ("&&" is a plain "&"), or none.
+QChar letraAlt(const QString &t)
+{
+    for (int i = 0; i + 1 < t.size(); ++i)
+        if (t.at(i) == QLatin1Char('&')) {
+            if (t.at(i + 1) != QLatin1Char('&'))
+                return t.at(i + 1).toUpper();
+            ++i;
+        }
+    return {};
+}
+
+// A widget's page in each stack above it: two widgets are on screen together unless some stack
+// holds them on different pages.
+QHash<QStackedWidget *, QWidget *> paginasDe(QWidget *w, QWidget *janela)
+{
+    QHash<QStackedWidget *, QWidget *> p;
+    for (; w && w != janela; w = w->parentWidget())
+        if (auto *s = qobject_cast<QStackedWidget *>(w->parentWidget()))
+            p.insert(s, w);
+    return p;
+}
+
+struct Mnemonica {
+    QChar letra;
+    QWidget *dono;
+    QString texto;
+    QHash<QStackedWidget *, QWidget *> paginas;
+};
+
+// Every Alt letter of a window: buttons, labels with a buddy, group boxes, tabs and menus.
+QList<Mnemonica> mnemonicas(QWidget *janela)
+{
+    QList<Mnemonica> r;
+    const auto juntar = [&](QWidget *w, const QString &texto) {
+        if (const QChar l = letraAlt(texto); !l.isNull())
+            r.append({l, w, texto, paginasDe(w, janela)});
+    };
+    for (QWidget *w : janela->findChildren<QWidget *>()) {
+        if (w->isWindow() || !mostrado(w, janela))
+            continue;
+        if (auto *b = qobject_cast<QAbstractButton *>(w))
+            juntar(b, b->text());
+        else if (auto *l = qobject_cast<QLabel *>(w); l && l->buddy())
+            juntar(l, l->text());
+        else if (auto *g = qobject_cast<QGroupBox *>(w))
+            juntar(g, g->title());
+        else if (auto *t = qobject_cast<QTabBar *>(w)) {
+            for (int i = 0; i < t->count(); ++i)
+                if (t->isTabVisible(i))
+                    juntar(t, t->tabText(i));
+        } else if (auto *m = qobject_cast<QMenuBar *>(w)) {
+            for (QAction *a : m->actions())
+                if (a->isVisible())
+                    juntar(m, a->text());
+        }
+    }
+    return r;
 }
 
 } // namespace
@@ -488,6 +548,69 @@ private slots:
         QVERIFY(copia >= 0);
         QVERIFY2(anos->columnWidth(copia) >= anos->fontMetrics().horizontalAdvance(QStringLiteral("31/12/2026")) + 6,
                  qPrintable(QString::number(anos->columnWidth(copia))));
+        run.ShutDown();
+    }
+
+    // No window gives one Alt letter to two of the things it shows at once, its "Gravar" has one,
+    // and Alt with a letter nothing takes types nothing into a text field.
+    void altLettersAreOwnedOnceAndTypeNothing()
+    {
+        ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
+        QVERIFY(run.Start());
+        QStringList repetidas, escritas;
+        for (const auto &[nome, janela] : todasAsJanelas()) {
+            const QList<Mnemonica> ms = mnemonicas(janela);
+            // Saving is reached from the keyboard wherever it is offered.
+            for (QAbstractButton *b : janela->findChildren<QAbstractButton *>(QStringLiteral("btnGravar")))
+                if (letraAlt(b->text()).isNull())
+                    repetidas << QStringLiteral("%1: \"%2\" sem letra").arg(nome, b->text());
+            QSet<QChar> tomadas;
+            for (int i = 0; i < ms.size(); ++i) {
+                tomadas.insert(ms[i].letra);
+                for (int j = i + 1; j < ms.size(); ++j) {
+                    if (ms[i].letra != ms[j].letra || (ms[i].dono == ms[j].dono && !qobject_cast<QTabBar *>(ms[i].dono)
+                                                       && !qobject_cast<QMenuBar *>(ms[i].dono)))
+                        continue;
+                    bool juntos = true;
+                    for (auto p = ms[i].paginas.cbegin(); p != ms[i].paginas.cend(); ++p)
+                        juntos = juntos && ms[j].paginas.value(p.key(), p.value()) == p.value();
+                    if (juntos)
+                        repetidas << QStringLiteral("%1: Alt+%2 \"%3\" e \"%4\"").arg(nome, ms[i].letra, ms[i].texto, ms[j].texto);
+                }
+            }
+            for (QAction *a : janela->findChildren<QAction *>())
+                for (const QKeySequence &k : a->shortcuts())
+                    if (k.count() == 1 && k[0].keyboardModifiers() == Qt::AltModifier)
+                        tomadas.insert(QChar(k[0].key()).toUpper());
+            // The letters no one takes, typed with Alt into each text field.
+            for (QLineEdit *e : janela->findChildren<QLineEdit *>()) {
+                if (!mostrado(e, janela) || !e->isEnabled() || e->isReadOnly())
+                    continue;
+                const QString antes = e->text();
+                for (char c = 'A'; c <= 'Z'; ++c)
+                    if (!tomadas.contains(QLatin1Char(c)))
+                        QTest::keyClick(e, Qt::Key(c), Qt::AltModifier);
+                if (e->text() != antes)
+                    escritas << QStringLiteral("%1: %2 %3 \"%4\"").arg(nome, QLatin1String(e->metaObject()->className()),
+                                                                        e->objectName(), e->text());
+                e->setText(antes);
+            }
+        }
+        // A menu is a window of its own: its items' letters once each.
+        for (QMenu *m : Form1->findChildren<QMenu *>()) {
+            QHash<QChar, QString> letras;
+            for (QAction *a : m->actions()) {
+                const QChar l = letraAlt(a->text());
+                if (l.isNull() || !a->isVisible())
+                    continue;
+                if (letras.contains(l))
+                    repetidas << QStringLiteral("menu %1: Alt+%2 \"%3\" e \"%4\"").arg(m->title(), l, letras.value(l), a->text());
+                letras.insert(l, a->text());
+            }
+        }
+        for (const QString &r : repetidas + escritas)
+            qWarning("%s", qPrintable(r));
+        QVERIFY2(repetidas.isEmpty() && escritas.isEmpty(), qPrintable(QStringLiteral("%1 + %2").arg(repetidas.size()).arg(escritas.size())));
         run.ShutDown();
     }
 

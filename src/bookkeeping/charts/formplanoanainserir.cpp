@@ -13,7 +13,7 @@
 TFormPlanoAnaInserir::TFormPlanoAnaInserir(QWidget *parent)
     : TFormPlanoInserir(::Plano::Analitico, "FormPlanoAnaInserir", QStringLiteral("Planos de Contas Analítico"), parent)
     , GroupReflexoes(new QGroupBox(QStringLiteral(" Reflexões automáticas "), this))
-    , LabelGer(new QLabel(QStringLiteral("Conta &Geral"), GroupReflexoes))
+    , LabelGer(new QLabel(QStringLiteral("Conta G&eral"), GroupReflexoes))
     , EditGer(new DataEdit(GroupReflexoes))
     , EditGerButton(BotaoEscolha(GroupReflexoes, "EditGerButton", EditGer))
 {

@@ -92,9 +92,9 @@ TFormPlanoGerInserir::TFormPlanoGerInserir(QWidget *parent)
     };
     fc->addRow(rotulo(QStringLiteral("&País"), EditPais), lado(EditPais, btnTabelaPaises));
     fc->addRow(rotulo(QStringLiteral("&Número de Contribuinte"), EditContrib), EditContrib);
-    fc->addRow(rotulo(QStringLiteral("&Morada"), EditMorada), EditMorada);
+    fc->addRow(rotulo(QStringLiteral("M&orada"), EditMorada), EditMorada);
     fc->addRow(rotulo(QStringLiteral("&Local"), EditCodPostal), lado(EditCodPostal, EditLocal));
-    fc->addRow(rotulo(QStringLiteral("Número no programa de &Gestão / Facturação"), EditNumGes), EditNumGes);
+    fc->addRow(rotulo(QStringLiteral("Número no programa de Gestão / &Facturação"), EditNumGes), EditNumGes);
 
     auto *ft = new QFormLayout;
     auto *lt = new QLabel(QStringLiteral("&Taxonomia"), this);

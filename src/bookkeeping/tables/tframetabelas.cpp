@@ -170,7 +170,7 @@ TFrameTabelas::TFrameTabelas(QWidget *parent)
     LabelAutoDet = cabecalho(QStringLiteral("  Detalhes do lançamento"), linhas);
     ll->addWidget(LabelAutoDet);
     ll->addWidget(criarTabela(4, grelhaLinhasAuto,
-                              {QStringLiteral("&Emendar linha"), QStringLiteral("&Inserir linha"), QStringLiteral("Apagar linha")}, 0));
+                              {QStringLiteral("Emendar &linha"), QStringLiteral("&Inserir linha"), QStringLiteral("Apagar linha")}, 0));
     automaticos->addWidget(grupos);
     automaticos->addWidget(linhas);
     automaticos->setStretchFactor(0, 1);

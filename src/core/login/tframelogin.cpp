@@ -81,7 +81,7 @@ TFrameLogin::TFrameLogin(QWidget *parent) : QWidget(parent)
         return l;
     };
     form->addRow(rotulo(QStringLiteral("&Nome do Utilizador"), campoUtilizador), campoUtilizador);
-    form->addRow(rotulo(QStringLiteral("&Palavra Chave"), campoChave), campoChave);
+    form->addRow(rotulo(QStringLiteral("Pa&lavra Chave"), campoChave), campoChave);
     form->addRow(rotulo(QStringLiteral("&Data de Trabalho"), campoDataTrabalho), campoDataTrabalho);
     lp->addLayout(form);
 

@@ -55,7 +55,7 @@ void TForm1::RegistarComandos()
           },
           firmas);
     entrada({.lugar = firmas, .id = 10, .texto = QStringLiteral("Mudar o Ano de trabalho"), .icone = QStringLiteral("x-office-calendar"), .item = 1});
-    janela(91, QStringLiteral("Cópias de &Segurança"), QStringLiteral("media-floppy"), false, QStringLiteral("fmBackupsTBX"),
+    janela(91, QStringLiteral("Có&pias de Segurança"), QStringLiteral("media-floppy"), false, QStringLiteral("fmBackupsTBX"),
            Abertura::RegressoAnteriorComPainel, firmas, true);
     janela(92, QStringLiteral("&Manutenção de ficheiros"), QStringLiteral("emblem-system"), true, QStringLiteral("FormIndexar"),
            Abertura::RegressoAnterior, firmas);

@@ -106,7 +106,7 @@ TFormImportarDumtaviro::TFormImportarDumtaviro(QWidget *parent)
         return b;
     };
     auto seguinte = [this](QWidget *pai, int proxima) {
-        auto *b = new QPushButton(QStringLiteral("&Seguinte"), pai);
+        auto *b = new QPushButton(QStringLiteral("Se&guinte"), pai);
         connect(b, &QPushButton::clicked, this, [this, proxima] { Paginas->setCurrentIndex(proxima); });
         return b;
     };

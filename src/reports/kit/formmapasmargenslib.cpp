@@ -49,7 +49,7 @@ TFormMapasMargensLIB::TFormMapasMargensLIB(QWidget *parent)
         l->setBuddy(s);
         campos->addRow(l, s);
     };
-    linha(QStringLiteral("&Superior"), MargemSup);
+    linha(QStringLiteral("S&uperior"), MargemSup);
     linha(QStringLiteral("&Esquerda"), MargemEsq);
     linha(QStringLiteral("&Direita"), MargemDir);
     linha(QStringLiteral("&Inferior"), MargemInf);

@@ -54,7 +54,7 @@ TFormMapaRecapitulativo::TFormMapaRecapitulativo(QWidget *parent)
     , EditForIni(CampoConta(this, "EditForIni"))
     , EditForFim(CampoConta(this, "EditForFim"))
     , EditValor(new MoneyEdit(this))
-    , btnConfigurar(new QPushButton(QStringLiteral("&Configurar tabela"), this))
+    , btnConfigurar(new QPushButton(QStringLiteral("Configurar &tabela"), this))
 {
     setWindowTitle(QStringLiteral(" Imprimir ..."));
     CheckBoxCli->setObjectName(QStringLiteral("CheckBoxCli"));

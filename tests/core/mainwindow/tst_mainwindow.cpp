@@ -873,7 +873,7 @@ private slots:
                               "Abertura do novo &Ano", "Transferências da classe 6 e 7 para a 811",
                               "Transferências das contas 811 a 817 para a 818",
                               "Transferência de &Saldos para o ano seguinte", "Conciliação bancária",
-                              "Cópias de &Segurança", "&Manutenção de ficheiros", "Configurar chaves de acesso",
+                              "Có&pias de Segurança", "&Manutenção de ficheiros", "Configurar chaves de acesso",
                               "Calculadora", "&Sair", "Menu lateral", "Barras de ferramentas", "Abas superiores",
                               "Tipos de &Movimentos", "IVA &Anual - Anexo L", "Recapitulativos - Anexos O e P",
                               "&Configurar programa", "Exportar para o ATD", "Importar movimentos (AP)",
@@ -907,7 +907,7 @@ private slots:
         QHash<QString, QStringList> menus;
         for (QAction *a : Form1->MenuPrincipal->actions())
             menus.insert(a->text(), textos(a->menu()));
-        QCOMPARE(menus.value("&Firmas"), QStringList({"Gestão de &Firmas", "Mudar o Ano de trabalho", "-", "Cópias de &Segurança",
+        QCOMPARE(menus.value("&Firmas"), QStringList({"Gestão de &Firmas", "Mudar o Ano de trabalho", "-", "Có&pias de Segurança",
                                                       "&Manutenção de ficheiros", "Configurar chaves de acesso",
                                                       "&Configurar programa", "-", "&Sair"}));
         QCOMPARE(menus.value("&Lançamentos"),
@@ -944,7 +944,7 @@ private slots:
             if (a->property("tag").isValid())
                 botoes << a->text() + "|" + a->toolTip();
         QCOMPARE(botoes, QStringList({"Lançamentos|Lançamentos &Normais", "Plano|Plano &Geral", "Balancetes|Balancetes",
-                                      "Cópias|Cópias de &Segurança", "Calculadora|Calculadora", "Sair|Sair"}));
+                                      "Cópias|Có&pias de Segurança", "Calculadora|Calculadora", "Sair|Sair"}));
         // Choosing the year from the toolbar marks the companies group's year item.
         Form1->botaoAno->menu()->actions().value(0)->trigger();
         QCOMPARE(gLog.mid(gLog.size() - 2), QStringList({"FrameFirmas:tab 1", "FrameFirmas:foco 2"}));

@@ -55,7 +55,7 @@ private slots:
         for (QLabel *l : form_->findChildren<QLabel *>())
             if (l->buddy())
                 rotulos << l->text();
-        QCOMPARE(rotulos, (QStringList{"&Superior", "&Esquerda", "&Direita", "&Inferior"}));
+        QCOMPARE(rotulos, (QStringList{"S&uperior", "&Esquerda", "&Direita", "&Inferior"}));
     }
 
     void carregaAsDefinicoesAoMostrar()
