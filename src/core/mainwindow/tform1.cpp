@@ -94,6 +94,15 @@ private:
     QWidget *widget_;
 };
 
+// A caption as a hint shows it: no mnemonic marks, a doubled "&" as one.
+QString semMnemonicas(QString texto)
+{
+    texto.replace(QStringLiteral("&&"), QChar(0x1));
+    texto.remove(QLatin1Char('&'));
+    texto.replace(QChar(0x1), QLatin1Char('&'));
+    return texto;
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
@@ -264,7 +273,7 @@ void TForm1::criarToolbar()
                 barraIcones->addSeparator();
             QAction *a = accaoDe(e);
             const Comando *c = Comandos().Procurar(e.id);
-            a->setToolTip(!e.dica.isEmpty() ? e.dica : c ? c->caption : QString());
+            a->setToolTip(!e.dica.isEmpty() ? e.dica : c ? semMnemonicas(c->caption) : QString());
             barraIcones->addAction(a);
         }
     };

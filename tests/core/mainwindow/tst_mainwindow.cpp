@@ -938,13 +938,13 @@ private slots:
         QCOMPARE(periodos.size(), 17);
         QCOMPARE(periodos.value(1), QString("-"));
         QCOMPARE(periodos.value(14), QString("-"));
-        // The toolbar: short texts, the command's caption as the hint.
+        // The toolbar: short texts, the command's caption as the hint, without its mnemonic marks.
         QStringList botoes;
         for (QAction *a : Form1->barraIcones->actions())
             if (a->property("tag").isValid())
                 botoes << a->text() + "|" + a->toolTip();
-        QCOMPARE(botoes, QStringList({"Lançamentos|Lançamentos &Normais", "Plano|Plano &Geral", "Balancetes|Balancetes",
-                                      "Cópias|Có&pias de Segurança", "Calculadora|Calculadora", "Sair|Sair"}));
+        QCOMPARE(botoes, QStringList({"Lançamentos|Lançamentos Normais", "Plano|Plano Geral", "Balancetes|Balancetes",
+                                      "Cópias|Cópias de Segurança", "Calculadora|Calculadora", "Sair|Sair"}));
         // Choosing the year from the toolbar marks the companies group's year item.
         Form1->botaoAno->menu()->actions().value(0)->trigger();
         QCOMPARE(gLog.mid(gLog.size() - 2), QStringList({"FrameFirmas:tab 1", "FrameFirmas:foco 2"}));
