@@ -688,7 +688,7 @@ private slots:
         QVERIFY(emEdicao(r->Tabela()));
         QCOMPARE(valor(DM->DatabaseComum, "SELECT OP_CliDiarios FROM TabRecOeP"), antes);
 
-        for (const QString &mau : {"0", "100", "-3", "1.5"}) {
+        for (const char *mau : {"0", "100", "-3", "1.5"}) {
             recomecarPerguntas();
             escrever(r->memoDiariosClientes, mau);
             r->btnGravar->click();
