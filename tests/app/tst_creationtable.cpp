@@ -629,8 +629,9 @@ private slots:
         run.ShutDown();
     }
 
-    // On a 1024x768 screen, the side panel put away, the journal page fits: its column shows whole
-    // ("Ajuda" to its right edge) and the document's tax number field holds a foreign number.
+    // On a 1024x768 screen beside the side panel the journal page fits, both its tabs: its column
+    // shows whole ("Ajuda" to its right edge) and the document's tax number field holds a foreign
+    // number. The panel's two long rows and the groups tab's one row made it 1 009 pixels wide.
     void theJournalFitsA1024Screen()
     {
         ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
@@ -638,10 +639,14 @@ private slots:
         Form1->ConstruirMenus();
         auto *diario = dynamic_cast<TFrameLancamentos *>(Form1->FrameLancamentos());
         QVERIFY(diario);
-        Form1->HideMenuLateral();
+        // Beside the side panel, as the login leaves the window.
+        Form1->RestoreMenuLateral();
+        QVERIFY(!Form1->MAIN_DockPanel->isHidden());
         Form1->MAIN_PAGE->setCurrentIndex(TForm1::PagLancamentos);
         dispor(Form1, QSize(1024, 768));
         const QRect pagina(Form1->MAIN_PAGE->mapTo(Form1, QPoint()), Form1->MAIN_PAGE->size());
+        QVERIFY2(diario->minimumSizeHint().width() <= pagina.width(),
+                 qPrintable(QStringLiteral("%1 / %2").arg(diario->minimumSizeHint().width()).arg(pagina.width())));
         for (QWidget *w : {static_cast<QWidget *>(diario->Grelha->BotaoAjuda), static_cast<QWidget *>(diario->Grelha->LabelGer),
                            static_cast<QWidget *>(diario->Painel->EditDocContrib)}) {
             const QRect r(w->mapTo(Form1, QPoint()), w->size());

@@ -163,8 +163,10 @@ QLayout *AbaAutomatizados::criarCampos()
     campos->addWidget(Diario, 1, 1);
     campos->addWidget(new QLabel(QStringLiteral("Dia"), this), 0, 2);
     campos->addWidget(Dia, 1, 2);
-    campos->addWidget(Confirmar, 1, 3);
-    campos->addWidget(BotaoLancar, 1, 4);
+    // The confirmation below the fields: in one row the tab would not fit beside the side panel
+    // on a 1024-pixel screen.
+    campos->addWidget(Confirmar, 2, 0, 1, 2);
+    campos->addWidget(BotaoLancar, 2, 2, 1, 2, Qt::AlignRight);
     campos->setColumnStretch(3, 1);
     return campos;
 }

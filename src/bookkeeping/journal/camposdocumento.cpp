@@ -117,34 +117,39 @@ CamposDocumento CriarCamposDocumento(QWidget *pai, const std::function<void(int 
     auto *g = c.grelha = new QGridLayout(pai);
     g->setContentsMargins(0, 0, 0, 0);
     const auto rotulo = [pai](const QString &t) { return new QLabel(t, pai); };
+    // Three rows in the typing order, so that the panel and the information column fit beside
+    // the side panel on a 1024-pixel screen.
     auto *data = new QHBoxLayout;
     data->addWidget(c.EditDat);
     data->addWidget(c.LabelDataLanca);
     data->addStretch();
+    auto *documento = new QHBoxLayout;
+    documento->addWidget(c.EditDocContrib, 1);
+    documento->addWidget(c.EditDocPais);
     g->addWidget(rotulo(QStringLiteral("Data Lançamento")), 0, 0);
     g->addLayout(data, 1, 0);
     g->addWidget(rotulo(QStringLiteral("Diário")), 0, 1);
     g->addWidget(c.EditDia, 1, 1);
     g->addWidget(rotulo(QStringLiteral("Nº Interno")), 0, 2);
-    g->addWidget(c.EditInt, 1, 2);
-    g->addWidget(rotulo(QStringLiteral("Data Documento")), 0, 3);
-    g->addWidget(c.EditDocData, 1, 3);
-    g->addWidget(rotulo(QStringLiteral("Contribuinte / País")), 0, 4, 1, 2);
-    g->addWidget(c.EditDocContrib, 1, 4);
-    g->addWidget(c.EditDocPais, 1, 5);
+    g->addWidget(c.EditInt, 1, 2, Qt::AlignLeft);
+    g->addWidget(rotulo(QStringLiteral("Contribuinte / País")), 0, 3);
+    g->addLayout(documento, 1, 3);
     g->addWidget(rotulo(QStringLiteral("Conta Geral")), 2, 0);
     g->addWidget(c.EditGer, 3, 0);
     g->addWidget(rotulo(QStringLiteral("Valor")), 2, 1);
     g->addWidget(c.EditVal, 3, 1);
     g->addWidget(rotulo(QStringLiteral("Descrição")), 2, 2, 1, 2);
     g->addWidget(c.EditDes, 3, 2, 1, 2);
-    g->addWidget(rotulo(QStringLiteral("Conta Analítica")), 2, 4, 1, 2);
-    g->addWidget(c.EditAna, 3, 4, 1, 2);
-    g->addWidget(rotulo(QStringLiteral("Centro de Custo")), 2, 6);
-    g->addWidget(c.EditCus, 3, 6);
-    g->addWidget(rotulo(QStringLiteral("D/C")), 2, 7);
-    g->addWidget(c.EditDC, 3, 7);
+    g->addWidget(rotulo(QStringLiteral("Data Documento")), 4, 0);
+    g->addWidget(c.EditDocData, 5, 0);
+    g->addWidget(rotulo(QStringLiteral("Conta Analítica")), 4, 1);
+    g->addWidget(c.EditAna, 5, 1);
+    g->addWidget(rotulo(QStringLiteral("Centro de Custo")), 4, 2);
+    g->addWidget(c.EditCus, 5, 2);
+    g->addWidget(rotulo(QStringLiteral("D/C")), 4, 3);
+    g->addWidget(c.EditDC, 5, 3, Qt::AlignLeft);
     g->setColumnStretch(2, 1);
+    g->setColumnStretch(3, 1);
     return c;
 }
 

@@ -54,7 +54,7 @@ PainelEntrada::PainelEntrada(EntradaLancamentos &entrada, const QWidget &pagina,
     auto *dica = new QLabel(Dica, campos);
     dica->setWordWrap(true);
     dica->setStyleSheet(QStringLiteral("color: palette(mid);"));
-    c.grelha->addWidget(dica, 4, 0, 1, 8);
+    c.grelha->addWidget(dica, 6, 0, 1, 4);
     c.ordenarTab(Ordem::Painel);
 
     ligar(entrada_.linha, [this](E::Campo campo) {
