@@ -65,7 +65,7 @@ AbaAutomatizados::AbaAutomatizados(LancamentosAutomatizados &dados, QWidget *par
     esquerda->addWidget(titulo);
     GrelhaGrupos = new DataGrid(this);
     GrelhaGrupos->setObjectName(QStringLiteral("GrelhaGrupos"));
-    GrelhaGrupos->setDataSet(&dados_.Grupos(), {TGridColumn::of(QStringLiteral("AT_Codigo"), QStringLiteral("Codigo"), {}, 7),
+    GrelhaGrupos->setDataSet(&dados_.Grupos(), {TGridColumn::of(QStringLiteral("AT_Codigo"), QStringLiteral("Código"), {}, 7),
                                                 TGridColumn::of(QStringLiteral("AT_Descricao"), QStringLiteral("Descrição"), {}, 32),
                                                 TGridColumn::of(QStringLiteral("AT_SoFirmaX"), QStringLiteral("Firma"), QStringLiteral("000;;''"), 6)});
     esquerda->addWidget(GrelhaGrupos, 1);
