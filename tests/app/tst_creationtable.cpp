@@ -4,6 +4,7 @@
 #include "bookkeeping/journal/tframelancamentos.h"
 #include "bookkeeping/journal/grelhalancamentos.h"
 #include "bookkeeping/journal/painelentrada.h"
+#include "platform/ui/mnemonicas.h"
 #include "platform/ui/rotuloreduzido.h"
 #include "bookkeeping/charts/tframeplanos.h"
 #include "core/app/janelas.h"
@@ -57,14 +58,6 @@
 #include <QtTest>
 
 namespace {
-
-// What a label or a button shows: "&&" is one "&", a single "&" marks the mnemonic.
-QString textoMostrado(QString t)
-{
-    t.replace(QLatin1String("&&"), QStringLiteral("\x01"));
-    t.remove(QLatin1Char('&'));
-    return t.replace(QLatin1Char('\x01'), QLatin1Char('&'));
-}
 
 int larguraDoTexto(const QFontMetrics &fm, const QString &texto)
 {
@@ -123,7 +116,7 @@ QStringList textosCortados(QWidget *janela)
         if (auto *l = qobject_cast<QLabel *>(w)) {
             if (l->wordWrap() || l->text().isEmpty() || Qt::mightBeRichText(l->text()) || l->textFormat() == Qt::RichText)
                 continue;
-            const QString t = l->buddy() ? textoMostrado(l->text()) : l->text();
+            const QString t = l->buddy() ? mnemonicas::Sem(l->text()) : l->text();
             const int livre = l->contentsRect().width() - 2 * l->margin() - std::max(0, l->indent());
             if (larguraDoTexto(l->fontMetrics(), t) > livre)
                 cortados << nome(l, t);
@@ -131,7 +124,7 @@ QStringList textosCortados(QWidget *janela)
             auto *tb = qobject_cast<QToolButton *>(b);
             if (b->text().isEmpty() || (tb && tb->toolButtonStyle() == Qt::ToolButtonIconOnly))
                 continue;
-            const QString t = textoMostrado(b->text());
+            const QString t = mnemonicas::Sem(b->text());
             int precisa = larguraDoTexto(b->fontMetrics(), t);
             if (!b->icon().isNull())
                 precisa += b->iconSize().width() + 4;
@@ -157,18 +150,6 @@ QStringList textosCortados(QWidget *janela)
     return cortados;
 }
 
-// The letter a caption gives to Alt ("&&" is a plain "&"), or none.
-QChar letraAlt(const QString &t)
-{
-    for (int i = 0; i + 1 < t.size(); ++i)
-        if (t.at(i) == QLatin1Char('&')) {
-            if (t.at(i + 1) != QLatin1Char('&'))
-                return t.at(i + 1).toUpper();
-            ++i;
-        }
-    return {};
-}
-
 // A widget's page in each stack above it: two widgets are on screen together unless some stack
 // holds them on different pages.
 QHash<QStackedWidget *, QWidget *> paginasDe(QWidget *w, QWidget *janela)
@@ -188,11 +169,11 @@ struct Mnemonica {
 };
 
 // Every Alt letter of a window: buttons, labels with a buddy, group boxes, tabs and menus.
-QList<Mnemonica> mnemonicas(QWidget *janela)
+QList<Mnemonica> mnemonicasDa(QWidget *janela)
 {
     QList<Mnemonica> r;
     const auto juntar = [&](QWidget *w, const QString &texto) {
-        if (const QChar l = letraAlt(texto); !l.isNull())
+        if (const QChar l = mnemonicas::Letra(texto); !l.isNull())
             r.append({l, w, texto, paginasDe(w, janela)});
     };
     for (QWidget *w : janela->findChildren<QWidget *>()) {
@@ -559,10 +540,10 @@ private slots:
         QVERIFY(run.Start());
         QStringList repetidas, escritas;
         for (const auto &[nome, janela] : todasAsJanelas()) {
-            const QList<Mnemonica> ms = mnemonicas(janela);
+            const QList<Mnemonica> ms = mnemonicasDa(janela);
             // Saving is reached from the keyboard wherever it is offered.
             for (QAbstractButton *b : janela->findChildren<QAbstractButton *>(QStringLiteral("btnGravar")))
-                if (letraAlt(b->text()).isNull())
+                if (mnemonicas::Letra(b->text()).isNull())
                     repetidas << QStringLiteral("%1: \"%2\" sem letra").arg(nome, b->text());
             QSet<QChar> tomadas;
             for (int i = 0; i < ms.size(); ++i) {
@@ -600,7 +581,7 @@ private slots:
         for (QMenu *m : Form1->findChildren<QMenu *>()) {
             QHash<QChar, QString> letras;
             for (QAction *a : m->actions()) {
-                const QChar l = letraAlt(a->text());
+                const QChar l = mnemonicas::Letra(a->text());
                 if (l.isNull() || !a->isVisible())
                     continue;
                 if (letras.contains(l))

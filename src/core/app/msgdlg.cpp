@@ -3,6 +3,7 @@
 #include "core/app/formutils.h"
 #include "core/app/routines.h"
 #include "core/app/sounds.h"
+#include "platform/ui/mnemonicas.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -76,7 +77,7 @@ QStringList buttonNames(TMsgDlgButtons buttons)
     QStringList names;
     for (const ButtonDef &d : buttonDefs)
         if (buttons.testFlag(d.btn))
-            names << QString::fromUtf8(d.text).remove(QChar('&'));
+            names << mnemonicas::Sem(QString::fromUtf8(d.text));
     return names;
 }
 

@@ -10,6 +10,7 @@
 #include "core/data/tdm.h"
 #include "core/dialogs/formabout.h"
 #include "platform/sys/desktopseam.h"
+#include "platform/ui/mnemonicas.h"
 #include "platform/ui/outlookbar.h"
 #include "platform/ui/radiomenu.h"
 #include "platform/ui/rotuloreduzido.h"
@@ -93,15 +94,6 @@ public:
 private:
     QWidget *widget_;
 };
-
-// A caption as a hint shows it: no mnemonic marks, a doubled "&" as one.
-QString semMnemonicas(QString texto)
-{
-    texto.replace(QStringLiteral("&&"), QChar(0x1));
-    texto.remove(QLatin1Char('&'));
-    texto.replace(QChar(0x1), QLatin1Char('&'));
-    return texto;
-}
 
 } // namespace
 
@@ -273,7 +265,7 @@ void TForm1::criarToolbar()
                 barraIcones->addSeparator();
             QAction *a = accaoDe(e);
             const Comando *c = Comandos().Procurar(e.id);
-            a->setToolTip(!e.dica.isEmpty() ? e.dica : c ? semMnemonicas(c->caption) : QString());
+            a->setToolTip(!e.dica.isEmpty() ? e.dica : c ? mnemonicas::Sem(c->caption) : QString());
             barraIcones->addAction(a);
         }
     };

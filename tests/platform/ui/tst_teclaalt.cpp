@@ -1,4 +1,5 @@
 // Alt with a letter never types into a text field; plain keys and AltGr still do.
+#include "platform/ui/mnemonicas.h"
 #include "platform/ui/teclaalt.h"
 
 #include <QLineEdit>
@@ -47,6 +48,27 @@ private slots:
         const QKeyEvent alt(QEvent::KeyPress, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
         QVERIFY(!teclaalt::retida(&botao, alt));
         QVERIFY(!teclaalt::retida(&soLeitura, alt));
+    }
+
+    // The letter a caption gives to Alt and the text it shows: "&&" is a plain "&".
+    void mnemonicas_data()
+    {
+        QTest::addColumn<QString>("legenda");
+        QTest::addColumn<QString>("mostrada");
+        QTest::addColumn<QString>("letra");
+        QTest::newRow("a meio") << "Có&pias de Segurança" << "Cópias de Segurança" << "P";
+        QTest::newRow("nenhuma") << "Balancetes" << "Balancetes" << "";
+        QTest::newRow("&& antes") << "A && B &gravar" << "A & B gravar" << "G";
+        QTest::newRow("só &&") << "Caixa && Bancos" << "Caixa & Bancos" << "";
+        QTest::newRow("& no fim") << "Sair&" << "Sair" << "";
+    }
+    void mnemonicas()
+    {
+        QFETCH(QString, legenda);
+        QFETCH(QString, mostrada);
+        QFETCH(QString, letra);
+        QCOMPARE(mnemonicas::Sem(legenda), mostrada);
+        QCOMPARE(QString(mnemonicas::Letra(legenda).isNull() ? QString() : QString(mnemonicas::Letra(legenda))), letra);
     }
 };
 
