@@ -5,12 +5,10 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPalette>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -36,30 +34,6 @@ void larguraPara(QLineEdit *e, const QString &texto)
 {
     e->setMinimumWidth(e->fontMetrics().horizontalAdvance(texto) + 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8);
 }
-
-// Paints the field that has the focus: not every style frames a focused line edit, and an empty
-// field then shows nowhere that the typing goes into it.
-class RealceFoco : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() != QEvent::FocusIn && e->type() != QEvent::FocusOut)
-            return false;
-        auto *w = static_cast<QWidget *>(o);
-        if (e->type() == QEvent::FocusIn) {
-            QPalette p = w->palette();
-            for (auto papel : {QPalette::Base, QPalette::Button})
-                p.setColor(papel, CorDoCampoComFoco);
-            w->setPalette(p);
-        } else {
-            w->setPalette(QPalette());
-        }
-        return false;
-    }
-};
 
 } // namespace
 
@@ -109,10 +83,6 @@ CamposDocumento CriarCamposDocumento(QWidget *pai, const std::function<void(int 
         if (t != t.toUpper())
             pais->setText(t.toUpper());
     });
-
-    auto *realce = new RealceFoco(pai);
-    for (QWidget *w : c.ordem(CamposDocumento::Ordem::Painel))
-        w->installEventFilter(realce);
 
     auto *g = c.grelha = new QGridLayout(pai);
     g->setContentsMargins(0, 0, 0, 0);

@@ -4,7 +4,6 @@
 // EntradaLancamentos types; the field with the focus is highlighted.
 #include "bookkeeping/journal/entradalancamentos.h"
 
-#include <QColor>
 #include <QList>
 
 #include <functional>
@@ -18,9 +17,6 @@ class QLineEdit;
 class QSpinBox;
 class QObject;
 class QWidget;
-
-// The background of the field that has the focus.
-inline const QColor CorDoCampoComFoco{0xFF, 0xF2, 0xA8};
 
 struct CamposDocumento {
     QSpinBox *EditDat = nullptr;

@@ -343,7 +343,14 @@ private slots:
         QCOMPARE(caixas, (QStringList{"Indique o número interno do documento.", "Escolha o diário do documento."}));
     }
 
-    // Every field shows that it has the focus, whatever the style draws.
+    // Whether the field is drawn as the one with the focus: the skin's hot frame round it.
+    static bool realcado(QWidget *w)
+    {
+        const QImage imagem = w->grab().toImage();
+        return imagem.pixelColor(0, imagem.height() / 2) == APP->moldurasEdicao.molduraQuente;
+    }
+
+    // Every field shows that it has the focus.
     void focoVisivelEmCadaCampo()
     {
         PainelEntrada &p = *frame_->Painel;
@@ -352,14 +359,13 @@ private slots:
             w->setFocus();
             QTRY_VERIFY(w->hasFocus());
             for (QWidget *outro : campos) {
-                const bool realcado = outro->palette().color(QPalette::Base) == CorDoCampoComFoco;
-                QVERIFY2(realcado == (outro == w), qPrintable(outro->objectName() + " com o foco em " + w->objectName()));
+                QVERIFY2(realcado(outro) == (outro == w), qPrintable(outro->objectName() + " com o foco em " + w->objectName()));
             }
         }
         frame_->Grelha->Linhas->setFocus();
         QTRY_VERIFY(!p.painel->isAncestorOf(foco()));
         for (QWidget *w : campos)
-            QVERIFY(w->palette().color(QPalette::Base) != CorDoCampoComFoco);
+            QVERIFY2(!realcado(w), qPrintable(w->objectName()));
     }
 
     // After an account that is not a customer's, Enter goes to the tax number, which shows the
@@ -371,7 +377,7 @@ private slots:
         QCOMPARE(valorSql("SELECT COUNT(*) FROM PLA_MOV WHERE MovNint = 8005"), 1);
         teclar({"111", "⏎"});
         QCOMPARE(foco(), p.EditDocContrib);
-        QCOMPARE(p.EditDocContrib->palette().color(QPalette::Base), CorDoCampoComFoco);
+        QVERIFY(realcado(p.EditDocContrib));
         teclar({"k/"});
         QCOMPARE(p.EditDocContrib->text(), QString());
         QCOMPARE(valorSql("SELECT COUNT(*) FROM PLA_MOV WHERE MovNint = 8005 AND MovCon = '111' AND NOT MovDeb "
