@@ -24,7 +24,8 @@
 namespace {
 
 const char *const Mostrada = "mostrada";
-constexpr int Corridas = 9;
+// Each start varies by a few milliseconds with the machine: enough runs for a steady median.
+constexpr int Corridas = 21;
 // The figures measured before windows were made on first use, and the aim.
 constexpr double ProgramaAntesMs = 300.0;
 constexpr double RazaoAntes = 19.0;
@@ -137,6 +138,6 @@ int main(int argc, char **argv)
     const double p = mediana(tPrograma), n = mediana(tNua);
     std::printf("start to the login window (median of %d): %.1f ms (earlier %.0f ms)\n", Corridas, p, ProgramaAntesMs);
     std::printf("start to a bare Qt window (median of %d): %.1f ms\n", Corridas, n);
-    std::printf("ratio: %.1f (earlier %.0f, limit %.0f)\n", p / n, RazaoAntes, RazaoLimite);
+    std::printf("ratio: %.2f (earlier %.0f, limit %.0f)\n", p / n, RazaoAntes, RazaoLimite);
     return 0;
 }

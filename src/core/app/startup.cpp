@@ -5,6 +5,7 @@
 #include "platform/sys/guardedapplication.h"
 #include "platform/sys/modalseam.h"
 #include "platform/sys/traducaoqt.h"
+#include "platform/ui/estiloprograma.h"
 #include "platform/ui/teclaalt.h"
 
 #include <QTimer>
@@ -49,6 +50,7 @@ bool ProgramRun::Start()
     AppID = new TID(ProgramProductName, ProgramBuild, ProgramVersion, env_);
     started_ = true;
     teclaalt::instalar();
+    EstiloPrograma::Instalar();
 
     auto splash = std::make_unique<TSplashScreen>();
     splash->Largura = 400;

@@ -3,17 +3,16 @@
 #include "core/app/orvaneini.h"
 #include "core/app/registo.h"
 #include "core/app/tid.h"
+#include "platform/ui/estiloprograma.h"
+#include "platform/ui/iconeadiado.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCursor>
 #include <QFileInfo>
-#include <QIconEngine>
 #include <QMenu>
-#include <QPainter>
 #include <QStyle>
-#include <QStyleFactory>
 
 TAPP *APP = nullptr;
 
@@ -164,8 +163,7 @@ TAPP::TAPP(QObject *parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("APP"));
     initIcones();
-    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    EstiloPrograma::Instalar();
 
     // The pack's skins in their order, the program's own, then the skin file's (index 13).
     registar(std::make_unique<TSkinCores>(QStringLiteral("Aluminum"), 0x7A7A7A, 0xE0E0E0, 0xC4C4C4, 0x9FE3FF));
@@ -447,55 +445,6 @@ void TAPP::aplicar()
         app->setStyleSheet(f);
 }
 
-namespace {
-
-// An icon that reads its files the first time it is drawn or measured: the menus, toolbar and
-// side panel name a hundred icons that nobody sees before the login.
-class IconeAdiado : public QIconEngine {
-public:
-    explicit IconeAdiado(QStringList ficheiros) : ficheiros_(std::move(ficheiros)) {}
-
-    void paint(QPainter *p, const QRect &r, QIcon::Mode modo, QIcon::State estado) override
-    {
-        icone().paint(p, r, Qt::AlignCenter, modo, estado);
-    }
-    QPixmap pixmap(const QSize &tamanho, QIcon::Mode modo, QIcon::State estado) override
-    {
-        return icone().pixmap(tamanho, modo, estado);
-    }
-    QPixmap scaledPixmap(const QSize &tamanho, QIcon::Mode modo, QIcon::State estado, qreal escala) override
-    {
-        return icone().pixmap(tamanho, escala, modo, estado);
-    }
-    QSize actualSize(const QSize &tamanho, QIcon::Mode modo, QIcon::State estado) override
-    {
-        return icone().actualSize(tamanho, modo, estado);
-    }
-    QList<QSize> availableSizes(QIcon::Mode modo, QIcon::State estado) override
-    {
-        return icone().availableSizes(modo, estado);
-    }
-    QIconEngine *clone() const override { return new IconeAdiado(*this); }
-    bool isNull() override { return ficheiros_.isEmpty(); }
-
-private:
-    QIcon &icone()
-    {
-        if (!lido_) {
-            for (const QString &f : std::as_const(ficheiros_))
-                icone_.addFile(f);
-            lido_ = true;
-        }
-        return icone_;
-    }
-
-    QStringList ficheiros_;
-    QIcon icone_;
-    bool lido_ = false;
-};
-
-} // namespace
-
 QIcon TAPP::Icone(const QString &nome)
 {
     initIcones();
@@ -505,7 +454,8 @@ QIcon TAPP::Icone(const QString &nome)
         if (QFileInfo::exists(f))
             ficheiros << f;
     }
-    return ficheiros.isEmpty() ? QIcon() : QIcon(new IconeAdiado(std::move(ficheiros)));
+    // The menus, toolbar and side panel name a hundred icons that nobody sees before the login.
+    return iconeadiado::DeFicheiros(std::move(ficheiros));
 }
 
 QAction *TAPP::itemEstilo(QMenu *menu, int tag, const QString &texto, bool marcavel)

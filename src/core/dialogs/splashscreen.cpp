@@ -20,8 +20,13 @@ TSplashScreen::TSplashScreen(QWidget *parent)
     setObjectName(QStringLiteral("SplashScreen"));
     setWindowTitle(QStringLiteral("Programa a carregar ..."));
     setMinimumWidth(300);
+    // Coloured by its palette: a style sheet of its own would cost the start-up a style of its own.
     painel->setFrameShape(QFrame::Box);
-    painel->setStyleSheet(QStringLiteral("QFrame { background: #1e5aa8; color: white; }"));
+    painel->setAutoFillBackground(true);
+    QPalette cores = painel->palette();
+    cores.setColor(QPalette::Window, QColor(0x1E, 0x5A, 0xA8));
+    cores.setColor(QPalette::WindowText, Qt::white);
+    painel->setPalette(cores);
     QFont titulo = font();
     titulo.setBold(true);
     titulo.setPointSizeF(titulo.pointSizeF() * 1.6);

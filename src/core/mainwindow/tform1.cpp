@@ -476,6 +476,7 @@ void TForm1::criarStatus()
         sw = new QLabel(s);
         sw->setFixedSize(12, 12);
         sw->setFrameShape(QFrame::Box);
+        sw->setAutoFillBackground(true);
         s->addPermanentWidget(sw);
     }
     estadoUtilizador = item(QStringLiteral("estadoUtilizador"), 198, QStringLiteral("Utilizador e Posto de Trabalho"),
@@ -912,8 +913,12 @@ void TForm1::SetTema(int index)
         if (TFramePagina *f = FrameFeito(p))
             f->AplicarTema(corFixas_, iconesAbas_);
     const QColor cores[3] = {AppID->ColorPanel, AppID->ColorSidePanel, AppID->ColorSkin};
-    for (int i = 0; i < 3; ++i)
-        Swatches[i]->setStyleSheet(QStringLiteral("background: %1; border: 1px solid #808080;").arg(cores[i].name()));
+    for (int i = 0; i < 3; ++i) {
+        QPalette p = Swatches[i]->palette();
+        p.setColor(QPalette::Window, cores[i]);
+        p.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+        Swatches[i]->setPalette(p);
+    }
 }
 
 void TForm1::MudarTemaManual(int tag)
