@@ -392,7 +392,7 @@ bool EntradaLancamentos::Lancar()
         linha.cus.clear();
         linha.lado = SemLado;
         if (r.documentoCerto) {
-            ++linha.nint;
+            numeroProposto_ = ++linha.nint;
             if (opcoes.limparConta)
                 linha.ger.clear();
             if (opcoes.limparValor)
@@ -498,6 +498,13 @@ void EntradaLancamentos::ProporNumero(int diarioPadrao)
         return;
     if (linha.nint <= 0 || gravacao_.DocumentoFechado(mes, linha.nint))
         linha.nint = gravacao_.ProximoNumero(mes);
+    numeroProposto_ = linha.nint;
+}
+
+void EntradaLancamentos::ReverNumero(int diarioPadrao)
+{
+    if (linha.nint <= 0 || linha.nint == numeroProposto_)
+        ProporNumero(diarioPadrao);
 }
 
 void EntradaLancamentos::Substituir(const LinhaEmEdicao &outra)

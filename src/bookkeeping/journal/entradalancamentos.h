@@ -141,6 +141,10 @@ public:
     // journal; a number whose document is still being typed (wrong or not yet written) stays.
     // Nothing while another call here is running.
     void ProporNumero(int diarioPadrao);
+    // The same, as the focus comes back to the panel: only for the number it proposed. One the
+    // user typed stays, even of a complete document (the file may have changed meanwhile; the
+    // user's choice did not).
+    void ReverNumero(int diarioPadrao);
     // Another line to edit (the amend window's, read from the file).
     void Substituir(const LinhaEmEdicao &outra);
 
@@ -171,4 +175,5 @@ private:
     GravacaoLancamentos &gravacao_;
     ServicosEntrada &servicos_;
     int avisos_ = 0;
+    qint64 numeroProposto_ = 0;
 };

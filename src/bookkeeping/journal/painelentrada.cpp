@@ -112,9 +112,13 @@ void PainelEntrada::FocarDia()
 
 void PainelEntrada::ProporNumero()
 {
-    if (bloqueado_)
-        return;
-    entrada_.ProporNumero(EditDia->count() > 0 ? EditDia->itemData(0).toInt() : 0);
+    if (!bloqueado_)
+        entrada_.ProporNumero(diarioPadrao());
+}
+
+int PainelEntrada::diarioPadrao() const
+{
+    return EditDia->count() > 0 ? EditDia->itemData(0).toInt() : 0;
 }
 
 bool PainelEntrada::eventFilter(QObject *o, QEvent *ev)
@@ -139,8 +143,8 @@ void PainelEntrada::entrou(QObject *o, Qt::FocusReason razao)
 {
     // The file may have changed while the focus was away: in another page, or in another window
     // (the amend window, a restored copy) while it stayed here.
-    if (!noPainel_ || razao == Qt::ActiveWindowFocusReason)
-        ProporNumero();
+    if (!bloqueado_ && (!noPainel_ || razao == Qt::ActiveWindowFocusReason))
+        entrada_.ReverNumero(diarioPadrao());
     if (!noPainel_) {
         noPainel_ = true;
         emit focoMudou(true);

@@ -28,8 +28,8 @@ public:
     // The day field, its text selected; nothing in a locked period.
     void FocarDia();
     // The next free number and the first journal where the line has none or its document is
-    // complete (EntradaLancamentos::ProporNumero); done as the focus comes into the panel from
-    // elsewhere or back from another window.
+    // complete (EntradaLancamentos::ProporNumero); as the focus comes into the panel from
+    // elsewhere or back from another window, for the number it proposed only (ReverNumero).
     void ProporNumero();
 
 signals:
@@ -44,6 +44,7 @@ protected:
 
 private:
     void entrou(QObject *o, Qt::FocusReason razao);
+    int diarioPadrao() const;
     void saiu(EntradaLancamentos::Campo campo);
     bool tecla(EntradaLancamentos::Campo campo, const QKeyEvent &k);
 

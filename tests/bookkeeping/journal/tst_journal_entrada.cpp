@@ -519,6 +519,27 @@ private slots:
         QCOMPARE(e_->linha.nint, 7002);
     }
 
+    // Back in the panel, a number the panel proposed, or moved to after a complete document,
+    // moves on when its document was completed elsewhere; one the user typed stays, even of a
+    // complete document.
+    void reverSoONumeroProposto()
+    {
+        e_->linha.nint = 7001;
+        QVERIFY(lancar("121", "100.00", EntradaLancamentos::Debito));
+        QVERIFY(lancar("111", "100.00", EntradaLancamentos::Credito));
+        QCOMPARE(e_->linha.nint, 7002);
+
+        e_->linha.nint = 7001;
+        e_->ReverNumero(10);
+        QCOMPARE(e_->linha.nint, 7001);
+
+        e_->linha.nint = 7002;
+        DM->DatabaseFirma.execSQL("INSERT INTO PLA_MOV (MovCon, MovMes, MovDia, MovDiario, MovNint, MovDeb, MovValor, MovErro) "
+                                  "VALUES ('121', 3, 15, 30, 7002, 1, 5000, 0), ('111', 3, 15, 30, 7002, 0, 5000, 0)");
+        e_->ReverNumero(10);
+        QCOMPARE(e_->linha.nint, 7003);
+    }
+
     // Amending, Enter on the general account keeps the line's document fields and reflections
     // (no prefill, no tax-number prompt); a summary code opens the picker, whose reflections
     // are not copied.
