@@ -8,7 +8,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <limits>
 
 
 void JuizDocumento::linha(bool temConta, int mes, int dia, int diario, bool debito, Montante valor)
@@ -196,7 +195,7 @@ QList<ChaveDocumento> VerificacaoDocumentos::verificarDocumentos(const QList<Cha
 }
 
 QList<ChaveDocumento> VerificacaoDocumentos::verificarEscritas(const std::vector<LinhaEscrita> &linhas,
-                                                               qint64 ultimoAntes)
+                                                               const QSet<QPair<int, qint64>> &comAnteriores)
 {
     TTransaction t(db_);
     struct Documento {
@@ -206,32 +205,17 @@ QList<ChaveDocumento> VerificacaoDocumentos::verificarEscritas(const std::vector
     };
     std::vector<Documento> documentos;
     QHash<QPair<int, qint64>, size_t> indice;
-    qint64 menor = std::numeric_limits<qint64>::max(), maior = std::numeric_limits<qint64>::min();
     for (const LinhaEscrita &l : linhas) {
         const QPair<int, qint64> k(l.documento.mes, l.documento.nint);
         auto it = indice.find(k);
         if (it == indice.end()) {
             it = indice.insert(k, documentos.size());
             documentos.push_back({l.documento, {}});
-            menor = std::min(menor, l.documento.nint);
-            maior = std::max(maior, l.documento.nint);
         }
         Documento &d = documentos[*it];
         d.juiz.linha(l.temConta, l.documento.mes, l.dia, l.diario, l.debito, l.valor);
         d.todosMarcados = d.todosMarcados && l.marcado;
         d.nenhumMarcado = d.nenhumMarcado && !l.marcado;
-    }
-    // The documents that also have lines from before, found through the numbers' index alone.
-    QSet<QPair<int, qint64>> comAnteriores;
-    if (!documentos.empty()) {
-        TStatement q(db_, "SELECT DISTINCT MovMes, MovNint FROM PLA_MOV WHERE MovNint BETWEEN ?1 AND ?2 AND +MovId <= ?3",
-                     TStatement::Prepare::Own);
-        q.bind(1, menor).bind(2, maior).bind(3, ultimoAntes);
-        while (q.step()) {
-            const QPair<int, qint64> k(int(q.toInt64(0)), q.toInt64(1));
-            if (indice.contains(k))
-                comAnteriores.insert(k);
-        }
     }
     QList<ChaveDocumento> lidos;
     for (const Documento &d : documentos)

@@ -9,6 +9,8 @@
 #include "platform/sys/montante.h"
 
 #include <QList>
+#include <QPair>
+#include <QSet>
 #include <QString>
 
 #include <vector>
@@ -66,11 +68,12 @@ public:
     bool verificarDocumento(int mes, qint64 nint);
     // Each document once; returns the wrong ones in the order given.
     QList<ChaveDocumento> verificarDocumentos(const QList<ChaveDocumento> &documentos);
-    // The documents of lines just written, given in the order written (row ids above
-    // `ultimoAntes`, rising): one made of these lines alone is judged from them without reading
-    // them back, any other as verificarDocumentos does. Returns the wrong ones in the order of
-    // their first line.
-    QList<ChaveDocumento> verificarEscritas(const std::vector<LinhaEscrita> &linhas, qint64 ultimoAntes);
+    // The documents of lines just written, given in the order written; `comAnteriores` holds
+    // (at least) the documents that had lines before them. One made of these lines alone is
+    // judged from them without reading them back, any other as verificarDocumentos does.
+    // Returns the wrong ones in the order of their first line.
+    QList<ChaveDocumento> verificarEscritas(const std::vector<LinhaEscrita> &linhas,
+                                            const QSet<QPair<int, qint64>> &comAnteriores);
     // Every document of the file; returns the wrong ones by period and number.
     QList<ChaveDocumento> verificarTodos();
 

@@ -50,6 +50,30 @@ void registar(const ContextoImportacao &ctx, const QString &linha)
 }
 
 // The periods and codes of the whole plan are checked before the transaction writes anything.
+// The documents (period, number) with stored lines over the run's range of numbers, read at
+// once through the numbers' index.
+QSet<QPair<int, qint64>> documentosGuardados(TDatabase &db, const PlanoImportacao &plano)
+{
+    qint64 menor = std::numeric_limits<qint64>::max(), maior = std::numeric_limits<qint64>::min();
+    qint64 n = plano.primeiroNumero;
+    for (const DocumentoPlaneado &d : plano.documentos) {
+        for (const LinhaPlaneada &l : d.linhas) {
+            menor = std::min(menor, d.numerar ? n : l.nint);
+            maior = std::max(maior, d.numerar ? n : l.nint);
+        }
+        if (d.numerar && !d.linhas.isEmpty())
+            ++n;
+    }
+    QSet<QPair<int, qint64>> r;
+    if (menor > maior)
+        return r;
+    TStatement q(db, "SELECT DISTINCT MovMes, MovNint FROM PLA_MOV WHERE MovNint BETWEEN ?1 AND ?2", TStatement::Prepare::Own);
+    q.bind(1, menor).bind(2, maior);
+    while (q.step())
+        r.insert({int(q.toInt64(0)), q.toInt64(1)});
+    return r;
+}
+
 void verificarPlano(TDatabase &db, const PlanoImportacao &plano, const ContextoImportacao &ctx)
 {
     QStringList longos;
@@ -86,16 +110,7 @@ void verificarPlano(TDatabase &db, const PlanoImportacao &plano, const ContextoI
                              .arg(bloqueados.join(QStringLiteral(", "))));
     }
     if (plano.recusarNumerosUsados) {
-        // The numbers in use over the run's range, read at once.
-        qint64 ultimo = plano.primeiroNumero - 1;
-        for (const DocumentoPlaneado &d : plano.documentos)
-            if (d.numerar && !d.linhas.isEmpty())
-                ++ultimo;
-        QSet<QPair<int, qint64>> emUso;
-        TStatement q(db, "SELECT DISTINCT MovMes, MovNint FROM PLA_MOV WHERE MovNint BETWEEN ?1 AND ?2");
-        q.bind(1, plano.primeiroNumero).bind(2, ultimo);
-        while (q.step())
-            emUso.insert({int(q.toInt64(0)), q.toInt64(1)});
+        const QSet<QPair<int, qint64>> emUso = documentosGuardados(db, plano);
         qint64 numero = plano.primeiroNumero;
         QStringList usados;
         for (const DocumentoPlaneado &d : plano.documentos) {
@@ -493,7 +508,7 @@ ResumoImportacao executar(TDatabase &db, const PlanoImportacao &plano, const Con
     escritas.reserve(size_t(totalLinhas));
     PartesConferidas conferidas;
     TTransaction t(db);
-    qint64 ultimoAntes = 0;
+    QSet<QPair<int, qint64>> comGuardadas;
     try {
         db.execSQL(QStringLiteral("CREATE TABLE IF NOT EXISTS ImportacoesConcluidas (Sha256 VARCHAR(64), Tipo VARCHAR(20), "
                                   "Data VARCHAR(22), Utilizador VARCHAR(30), Linhas INTEGER)"));
@@ -507,29 +522,9 @@ ResumoImportacao executar(TDatabase &db, const PlanoImportacao &plano, const Con
         Relogio relogio;
         DataEmTexto textoDataLan, textoDataDoc;
         InsercaoLinhas insercao(db);
-        {
-            TStatement ultimo(db, "SELECT MAX(MovId) FROM PLA_MOV");
-            ultimoAntes = ultimo.step() ? ultimo.toInt64(0) : 0;
-        }
-        // The documents that have stored lines, read at once: the others need no look-up.
-        QSet<QPair<int, qint64>> comGuardadas;
-        if (plano.saltarDuplicados) {
-            qint64 menor = std::numeric_limits<qint64>::max(), maior = std::numeric_limits<qint64>::min();
-            qint64 n = plano.primeiroNumero;
-            for (const DocumentoPlaneado &d : plano.documentos) {
-                for (const LinhaPlaneada &l : d.linhas) {
-                    menor = std::min(menor, d.numerar ? n : l.nint);
-                    maior = std::max(maior, d.numerar ? n : l.nint);
-                }
-                if (d.numerar && !d.linhas.isEmpty())
-                    ++n;
-            }
-            TStatement q(db, "SELECT DISTINCT MovMes, MovNint FROM PLA_MOV WHERE MovNint BETWEEN ?1 AND ?2",
-                         TStatement::Prepare::Own);
-            q.bind(1, menor).bind(2, maior);
-            while (q.step())
-                comGuardadas.insert({int(q.toInt64(0)), q.toInt64(1)});
-        }
+        // The documents that have stored lines, read at once: the others need no look-up, and
+        // those made of the run's lines alone are judged without reading them back.
+        comGuardadas = documentosGuardados(db, plano);
         qint64 numero = plano.primeiroNumero;
         for (const DocumentoPlaneado &d : plano.documentos) {
             for (const QString &nota : d.notas)
@@ -585,7 +580,7 @@ ResumoImportacao executar(TDatabase &db, const PlanoImportacao &plano, const Con
         throw;
     }
 
-    for (const ChaveDocumento &c : VerificacaoDocumentos(db).verificarEscritas(escritas, ultimoAntes)) {
+    for (const ChaveDocumento &c : VerificacaoDocumentos(db).verificarEscritas(escritas, comGuardadas)) {
         r.desequilibrados << qMakePair(c.mes, c.nint);
         registar(ctx, QStringLiteral(" - Documento Nº %1 desequilibrado").arg(c.nint));
     }

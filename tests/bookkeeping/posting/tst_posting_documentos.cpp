@@ -228,7 +228,10 @@ private slots:
                 if (esperado.at({f.l.movMes, f.nint}))
                     errosEsperados << ChaveDocumento{f.l.movMes, f.nint};
             }
-            QCOMPARE(VerificacaoDocumentos(*b.db).verificarEscritas(escritas, ultimo), errosEsperados);
+            QSet<QPair<int, qint64>> comAnteriores;
+            for (const LinhaFicheiro &f : antigas)
+                comAnteriores.insert({f.l.movMes, f.nint});
+            QCOMPARE(VerificacaoDocumentos(*b.db).verificarEscritas(escritas, comAnteriores), errosEsperados);
             const auto m = marcas(b);
             for (const LinhaFicheiro &f : antigas + novas) {
                 const bool tocado = tocados.contains({f.l.movMes, f.nint});
