@@ -34,7 +34,9 @@ void EsperaDeActualizacao::terminar()
 
 Progresso &BarraDeProcesso::barra()
 {
-    return *Janelas::De(dono_).Obter<TFormAProcessar>().Barra(job_);
+    if (!janela_)
+        janela_ = &Janelas::De(dono_).Obter<TFormAProcessar>();
+    return *janela_->Barra(job_);
 }
 
 void SubscreverMostradores(QWidget *janelaPrincipal)

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class TFormACalcular;
+class TFormAProcessar;
 
 // The wait popup as the wait of a file upgrade: the text on a wider popup, held up for the data
 // module's PausaActualizacao before the upgrade starts, closed when it ends.
@@ -34,6 +35,7 @@ public:
 private:
     Progresso &barra();
     QPointer<QWidget> dono_;
+    QPointer<TFormAProcessar> janela_;  // found at the first use: a step is called per row
     int job_;
 };
 

@@ -435,8 +435,7 @@ void TAPP::aplicar()
     auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
     if (!app)
         return;
-    // The same skin again (the main window applies it before its widgets and again with them)
-    // restyles nothing.
+    // The same skin chosen again restyles nothing.
     const QPalette p = Paleta();
     if (p != QApplication::palette())
         QApplication::setPalette(p);

@@ -280,7 +280,6 @@ TResultadoActualizacao ActualizarFirma(TDatabase &db, TDatabase &modelo)
              adicionarColuna(db, mov, QStringLiteral("MovContrib"), QStringLiteral("VARCHAR(15)"));
              adicionarColuna(db, mov, QStringLiteral("MovFullNIF"), QStringLiteral("VARCHAR(17)"));
              adicionarColuna(db, mov, QStringLiteral("MovDataDoc"), QStringLiteral("DATE"));
-             criarIndice(db, QStringLiteral("PLA_MOV_ixMovFullNIF"), mov, QStringLiteral("MovFullNIF COLLATE UNOCASE"));
          }},
         {20261213, QStringLiteral("20261213"), [&] {
              // Leading parts of ixMovMesNint and ixMovDiarioDataNint: they served no search those

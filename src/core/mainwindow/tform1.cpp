@@ -536,7 +536,7 @@ void TForm1::FormCreate()
     // are made when they are first shown. The window starts as every view option on.
     setMinimumSize(990, 700);
     SetVerOptions();
-    SetTema(AppID ? AppID->Tema : TAPP::TemaPadrao);
+    temaNaJanela();
 
     // 4: the context.
     lerOpcoesLancamentos();
@@ -904,6 +904,13 @@ void TForm1::SetTema(int index)
     if (!APP)
         return;
     APP->SetSkin(index);
+    temaNaJanela();
+}
+
+void TForm1::temaNaJanela()
+{
+    if (!APP)
+        return;
     temaDosMenus();
     const QString skin = AppID->SkinName;
     temaAplicado_ = true;

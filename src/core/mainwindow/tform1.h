@@ -176,6 +176,8 @@ private:
     void criarStatus();
     // The skin's part that the menus and the side panel show, once they are made.
     void temaDosMenus();
+    // The skin in use on this window's own parts: menus, pages, swatches.
+    void temaNaJanela();
     QAction *accaoAjuda(QMenu *menu, const QString &texto, int tag, const QString &icone = QString());
     RadioMenu *grupo(QWidget *pagina, int tag, const QString &caption);
     // What the window has told its frames so far, told again to each frame as it is made.
