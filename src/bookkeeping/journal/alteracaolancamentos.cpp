@@ -13,7 +13,6 @@
 
 namespace {
 
-const QString AvisoBloqueado = QStringLiteral("O Mês seleccionado está bloqueado. Não pode fazer lançamentos neste Mês.");
 
 // The stored row by MovId: every column, in the table's order.
 std::optional<DbValues> lerColunas(TDatabase &db, qint64 movId, QStringList *nomes = nullptr)
@@ -79,12 +78,9 @@ std::optional<LinhaGuardada> AlteracaoLancamentos::Ler(qint64 movId)
 Resultado<void> AlteracaoLancamentos::Permitida(const LinhaGuardada &aberta, bool emendar) const
 {
     if (bloqueado)
-        return Erro{CodigoErro::Recusado, AvisoBloqueado, {}};
+        return Erro{CodigoErro::Recusado, TextoPeriodoBloqueado(), {}};
     if (aberta.linha.mes != mes)
-        return Erro{CodigoErro::Recusado,
-                    emendar ? QStringLiteral("Só pode emendar movimentos do mês corrente.")
-                            : QStringLiteral("Só pode apagar movimentos do mês corrente."),
-                    {}};
+        return Erro{CodigoErro::Recusado, TextoSoPeriodoCorrente(emendar), {}};
     if (const std::optional<int> anoSeguinte = anotransportado::PorConfirmar(firma_))
         return Erro{CodigoErro::AnoTransportado, anotransportado::Pergunta(*anoSeguinte), {}};
     return {};
@@ -136,8 +132,8 @@ Resultado<void> AlteracaoLancamentos::Emendar(const LinhaGuardada &aberta, const
 {
     LinhaLancamento l = nova;
     l.mes = mes;
-    if (!ContribuinteValido(l.contrib, l.pais))
-        return Erro{CodigoErro::Recusado, TextoContribuinteInvalido(l.contrib), QStringLiteral("MovContrib")};
+    if (Resultado<void> recusa = RecusaDoContribuinte(l.contrib, l.pais); !recusa)
+        return recusa;
     return executar(aberta, true, [&](bool *naAnulacao) {
         if (Resultado<void> anulada = anular(aberta.linha); !anulada)
             return anulada;

@@ -449,7 +449,8 @@ void EntradaLancamentos::SairDocContrib()
 
 bool EntradaLancamentos::SairDocPais()
 {
-    if (linha.contrib.isEmpty() || linha.pais.isEmpty() || CheckNIF(linha.contrib, linha.pais))
+    // The write classes' rule: a country left empty counts as Portugal.
+    if (ContribuinteValido(linha.contrib, linha.pais))
         return true;
     MsgDlg(TextoContribuinteInvalido(linha.contrib), mtWarning, mbOK);
     foco = EditDocContrib;

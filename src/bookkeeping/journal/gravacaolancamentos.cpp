@@ -117,10 +117,28 @@ QString TextoContribuinteInvalido(const QString &contrib)
         .arg(contrib.trimmed());
 }
 
+QString TextoPeriodoBloqueado()
+{
+    return QStringLiteral("O Mês seleccionado está bloqueado. Não pode fazer lançamentos neste Mês.");
+}
+
+QString TextoSoPeriodoCorrente(bool emendar)
+{
+    return emendar ? QStringLiteral("Só pode emendar movimentos do mês corrente.")
+                   : QStringLiteral("Só pode apagar movimentos do mês corrente.");
+}
+
+Resultado<void> RecusaDoContribuinte(const QString &contrib, const QString &pais)
+{
+    if (ContribuinteValido(contrib, pais))
+        return {};
+    return Erro{CodigoErro::Recusado, TextoContribuinteInvalido(contrib), QStringLiteral("MovContrib")};
+}
+
 Resultado<void> GravacaoLancamentos::GravarLinha(const LinhaLancamento &l, bool *documentoCerto)
 {
-    if (!ContribuinteValido(l.contrib, l.pais))
-        return Erro{CodigoErro::Recusado, TextoContribuinteInvalido(l.contrib), QStringLiteral("MovContrib")};
+    if (Resultado<void> recusa = RecusaDoContribuinte(l.contrib, l.pais); !recusa)
+        return recusa;
     try {
         TTransaction t(firma_);
         const Resultado<void> lancada = inserirEIntegrar(firma_, maxIntermedias, l);

@@ -123,6 +123,12 @@ private:
 bool ContribuinteValido(const QString &contrib, const QString &pais);
 // The warning on, and the refusal of, a tax number that fails it.
 QString TextoContribuinteInvalido(const QString &contrib);
+// The journal's refusal of a line in a locked period, and of amending or deleting a line of
+// another period than the one selected.
+QString TextoPeriodoBloqueado();
+QString TextoSoPeriodoCorrente(bool emendar);
+// The write classes' refusal (Recusado, on MovContrib) of such a tax number; success otherwise.
+Resultado<void> RecusaDoContribuinte(const QString &contrib, const QString &pais);
 
 // The boxes of a cancelled line and of a cancelled counterpart.
 QString TextoLinhaCancelada(const QString &erro);

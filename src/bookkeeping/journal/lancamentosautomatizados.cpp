@@ -15,7 +15,6 @@
 
 namespace {
 
-const QString AvisoBloqueado = QStringLiteral("O Mês seleccionado está bloqueado. Não pode fazer lançamentos neste Mês.");
 const QString Linha57 = QString(57, QLatin1Char('_'));
 
 QString textoAviso()
@@ -189,7 +188,7 @@ LancamentosAutomatizados::Resultado LancamentosAutomatizados::Lancar(const Pedid
             somErro();
     };
     if (periodoBloqueado(p))
-        return recusar(Recusa::PeriodoBloqueado, AvisoBloqueado);
+        return recusar(Recusa::PeriodoBloqueado, TextoPeriodoBloqueado());
     if (p.nint <= 0)
         return recusar(Recusa::SemNumero, QStringLiteral("Por favor introduza um Número Interno para os lançamentos"));
     if (p.diario <= 0) {

@@ -38,7 +38,7 @@ PainelEntrada::PainelEntrada(EntradaLancamentos &entrada, const QWidget &pagina,
     setObjectName(QStringLiteral("PainelNovoDocumento"));
     setToolTip(Dica);
     auto *v = new QVBoxLayout(this);
-    AvisoBloqueado = new QLabel(QStringLiteral("O Mês seleccionado está bloqueado. Não pode fazer lançamentos neste Mês."), this);
+    AvisoBloqueado = new QLabel(TextoPeriodoBloqueado(), this);
     AvisoBloqueado->setStyleSheet(QStringLiteral("color: #C00000; font-weight: bold;"));
     AvisoBloqueado->setAlignment(Qt::AlignCenter);
     AvisoBloqueado->hide();

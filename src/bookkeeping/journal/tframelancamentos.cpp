@@ -28,7 +28,6 @@
 
 namespace {
 
-const QString AvisoBloqueado = QStringLiteral("O Mês seleccionado está bloqueado. Não pode fazer lançamentos neste Mês.");
 
 int mesActual() { return SessaoFirma::Actual().Mes(); }
 
@@ -243,15 +242,13 @@ bool TFrameLancamentos::Localizar()
 void TFrameLancamentos::emendarOuApagar(int tag)
 {
     if (Painel->Bloqueado()) {
-        MsgDlg(AvisoBloqueado, mtWarning, mbOK);
+        MsgDlg(TextoPeriodoBloqueado(), mtWarning, mbOK);
     } else if (vista_->LinhaDoPeriodo(mesActual())) {
         const QString janela = tag == 2 ? QStringLiteral("FormLancamentosEmendar") : QStringLiteral("FormLancamentosApagar");
         if (!Registo().MostrarJanela(janela, this))
             MsgDlg(QStringLiteral("Opção não disponível"), mtWarning, mbOK, QStringLiteral("Opção: ") + janela);
     } else {
-        MsgDlg(tag == 2 ? QStringLiteral("Só pode emendar movimentos do mês corrente.")
-                        : QStringLiteral("Só pode apagar movimentos do mês corrente."),
-               mtWarning, mbOK);
+        MsgDlg(TextoSoPeriodoCorrente(tag == 2), mtWarning, mbOK);
     }
     // An amendment may have completed the document the panel was typing.
     Painel->ProporNumero();

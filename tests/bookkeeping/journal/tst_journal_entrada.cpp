@@ -356,6 +356,7 @@ private slots:
         QTest::newRow("pais estrangeiro mantem-se") << "contrib" << 3 << 15 << "B123" << "ES" << "ES" << antes << false;
         QTest::newRow("NIF valido") << "pais" << 3 << 15 << "509000010" << "PT" << "PT" << antes << false;
         QTest::newRow("NIF invalido") << "pais" << 3 << 15 << "509000011" << "PT" << "PT" << antes << true;
+        QTest::newRow("NIF invalido sem pais") << "pais" << 3 << 15 << "509000011" << "" << "" << antes << true;
         QTest::newRow("dia do periodo") << "dia" << 3 << 20 << "" << "" << "" << QDate(2019, 3, 20) << false;
         QTest::newRow("dia impossivel") << "dia" << 2 << 30 << "" << "" << "" << antes << false;
         QTest::newRow("periodo de abertura") << "dia" << 0 << 31 << "" << "" << "" << QDate(2019, 1, 1) << false;
