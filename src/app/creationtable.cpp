@@ -106,10 +106,6 @@ void propria(TRegisto &r, const QString &nome)
     r.RegistarJanela(nome, [](QWidget *quem) { return Janelas::De(quem).Obter<T>().exec(); });
 }
 
-// The companies page offers the backups' copy page only after a selection that worked, for the
-// next showing.
-bool copiarNaProximaCopia = true;
-
 // What the core reaches by name: windows, frames, switches and settings of the other subsystems.
 void RegistarInstancias()
 {
@@ -185,8 +181,6 @@ void RegistarInstancias()
     r.RegistarFrame(QStringLiteral("FrameTabelas"), [](QWidget *pai) { return new TFrameTabelas(pai); });
     r.RegistarJanela(QStringLiteral("fmBackupsTBX"), [](QWidget *quem) {
         JanelaCopias &janela = Janelas::De(quem).Obter<JanelaCopias>();
-        janela.CopiarVisivel = copiarNaProximaCopia;
-        copiarNaProximaCopia = true;
         modalseam::Question q;
         q.kind = QStringLiteral("fmBackupsTBX");
         return dialogos::executarModal(&janela, q, mrCancel, [&janela] {
@@ -194,9 +188,6 @@ void RegistarInstancias()
             janela.ReporVisivel = true;
         });
     });
-    copiarNaProximaCopia = true;
-    r.RegistarInterruptor(QStringLiteral("CopiasFirmaSeleccionada"),
-                          {[] { return copiarNaProximaCopia; }, [](bool v) { copiarNaProximaCopia = v; }});
     r.RegistarFrame(QStringLiteral("FrameBancos"), [](QWidget *pai) { return new TFrameBancos(pai); });
     r.RegistarFrame(QStringLiteral("FrameLogin"), [](QWidget *pai) { return new TFrameLogin(pai); });
     propria<TFormTabUsers>(r, QStringLiteral("FormTabUsers"));

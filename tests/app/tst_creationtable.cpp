@@ -689,16 +689,15 @@ private slots:
         run.ShutDown();
     }
 
-    // Command 91 and the companies page reach the backups window by name; the page's switch
-    // hides the copy page for one showing only.
+    // Command 91 and the companies page reach the backups window by name; the copy page hidden
+    // by the companies page stays hidden for one showing only.
     void theBackupsWindowIsWired()
     {
         ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
         QVERIFY(run.Start());
         QVERIFY(ReconstrucaoDaManutencao);
         modalseam::reset();
-        Registo().Escrever("CopiasFirmaSeleccionada", false);
-        QVERIFY(!Registo().Ler("CopiasFirmaSeleccionada"));
+        Janelas::De(Form1).Obter<JanelaCopias>().CopiarVisivel = false;
         std::optional<bool> copiar;
         modalseam::setResponder([&copiar](const modalseam::Question &q) -> std::optional<QVariant> {
             if (q.kind == QLatin1String("fmBackupsTBX"))
@@ -710,8 +709,7 @@ private slots:
         QCOMPARE(modalseam::asked().first().question.kind, QString("fmBackupsTBX"));
         QCOMPARE(copiar, std::optional<bool>(false));
         QPointer<JanelaCopias> copias = Janelas::De(Form1).Feita<JanelaCopias>();
-        QVERIFY(copias && copias->CopiarVisivel && copias->ReporVisivel);
-        QVERIFY(Registo().Ler("CopiasFirmaSeleccionada"));   // for one showing only
+        QVERIFY(copias && copias->CopiarVisivel && copias->ReporVisivel);   // for one showing only
         run.ShutDown();
         QVERIFY(!copias);
         modalseam::reset();

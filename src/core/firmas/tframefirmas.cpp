@@ -1,12 +1,14 @@
 #include "core/firmas/tframefirmas.h"
 
 #include "core/app/formutils.h"
+#include "core/app/janelas.h"
 #include "core/app/msgdlg.h"
 #include "core/app/registo.h"
 #include "core/app/periodos.h"
 #include "core/app/routines.h"
 #include "core/app/tapp.h"
 #include "core/app/tid.h"
+#include "core/backups/janelacopias.h"
 #include "core/data/abertura.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/dialogoslib.h"
@@ -505,9 +507,10 @@ void TFrameFirmas::btnNovaFirmaClick()
 
 void TFrameFirmas::BtnCopiasClick()
 {
-    const bool ok = SeleccionarFirma(false);
+    // The copy page only after a selection that worked; the window shows both pages again once
+    // it closes.
+    Janelas::De(this).Obter<JanelaCopias>().CopiarVisivel = SeleccionarFirma(false);
     DM->tbFirmas->disableControls();
-    Registo().Escrever(QStringLiteral("CopiasFirmaSeleccionada"), ok);
     Registo().MostrarJanela(QStringLiteral("fmBackupsTBX"), this);
     DM->tbFirmas->enableControls();
     if (Tab() == 1)

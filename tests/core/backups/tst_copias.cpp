@@ -77,7 +77,6 @@ class TstCopias : public QObject {
     int confirmar_ = mrYes;
     Passo passo_;              // run inside the window once it is shown
     bool ficouAberta_ = false;
-    bool copiar_ = true;       // the copy page offered at the next showing
     QPointer<JanelaCopias> janela_;
 
     TFrameFirmas *firmas() const { return dynamic_cast<TFrameFirmas *>(Form1->FrameFirmas()); }
@@ -159,8 +158,6 @@ private slots:
             r.RegistarJanela(QStringLiteral("fmBackupsTBX"), [this](QWidget *quem) {
                 JanelaCopias &w = Janelas::De(quem).Obter<JanelaCopias>();
                 janela_ = &w;
-                w.CopiarVisivel = copiar_;
-                copiar_ = true;
                 QTimer::singleShot(0, &w, [this, &w] {
                     if (passo_)
                         passo_(w);
@@ -170,8 +167,6 @@ private slots:
                 });
                 return w.exec();
             });
-            r.RegistarInterruptor(QStringLiteral("CopiasFirmaSeleccionada"),
-                                  {[this] { return copiar_; }, [this](bool v) { copiar_ = v; }});
         });
         QVERIFY(amb_->dm.pasta.isValid() && DM);
         trabalhocopias::SetSondaUnidades([] { return QStringList(); });
