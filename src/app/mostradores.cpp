@@ -7,29 +7,14 @@
 #include "core/dialogs/formacalcular.h"
 #include "core/dialogs/formaprocessar.h"
 
-#include <QLabel>
 
 #include <memory>
 
-EsperaDeActualizacao::~EsperaDeActualizacao()
-{
-    delete janela_.data();
-}
-
 void EsperaDeActualizacao::iniciar(const QString &texto, qint64)
 {
-    delete janela_.data();
-    janela_ = new TFormACalcular(dono_);
-    janela_->rotuloMensagem->setText(texto);
-    janela_->resize(400, janela_->height());
-    janela_->show();
-    dialogos::processarMensagens();
+    espera_.reset();
+    espera_.emplace(dono_, texto, 400);
     dialogos::pausa(DM ? DM->PausaActualizacao : 0);
-}
-
-void EsperaDeActualizacao::terminar()
-{
-    delete janela_.data();
 }
 
 Progresso &BarraDeProcesso::barra()

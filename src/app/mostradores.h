@@ -1,12 +1,14 @@
 #pragma once
 // The data module's long operations in the main window's windows: subscribed as the main window
 // is made, forgotten as it goes. Each window is made at the first operation that shows it.
+#include "core/dialogs/formacalcular.h"
 #include "platform/sys/progresso.h"
 
 #include <QPointer>
 #include <QWidget>
 
-class TFormACalcular;
+#include <optional>
+
 class TFormAProcessar;
 
 // The wait popup as the wait of a file upgrade: the text on a wider popup, held up for the data
@@ -14,14 +16,13 @@ class TFormAProcessar;
 class EsperaDeActualizacao : public Progresso {
 public:
     explicit EsperaDeActualizacao(QWidget *dono) : dono_(dono) {}
-    ~EsperaDeActualizacao() override;
     void iniciar(const QString &texto, qint64 maximo) override;
     void posicionar(qint64) override {}
-    void terminar() override;
+    void terminar() override { espera_.reset(); }
 
 private:
     QPointer<QWidget> dono_;
-    QPointer<TFormACalcular> janela_;  // a child of the owner while the upgrade runs
+    std::optional<EsperaACalcular> espera_;  // while the upgrade runs
 };
 
 // One bar of the main window's progress window, made at the first job.

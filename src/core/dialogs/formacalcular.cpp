@@ -76,8 +76,13 @@ void TFormACalcular::hideEvent(QHideEvent *e)
     dialogos::tamanhoNeutro(this, QSize(LarguraNeutra, height()));
 }
 
-EsperaACalcular::EsperaACalcular(QWidget *quem) : janela_(new TFormACalcular(quem ? quem->window() : nullptr))
+EsperaACalcular::EsperaACalcular(QWidget *quem, const QString &texto, int largura)
+    : janela_(new TFormACalcular(quem ? quem->window() : nullptr))
 {
+    if (!texto.isEmpty())
+        janela_->rotuloMensagem->setText(texto);
+    if (largura > 0)
+        janela_->resize(largura, janela_->height());
     janela_->show();
     dialogos::processarMensagens();
 }

@@ -40,10 +40,11 @@ protected:
 };
 
 // The wait popup over `quem`'s window (or the screen) for as long as the caller works: shown, the
-// message queue run once, at its making; closed by Fechar() or when it goes.
+// message queue run once, at its making; closed by Fechar() or when it goes. A `texto` replaces
+// "A Calcular", a `largura` the popup's width.
 class EsperaACalcular {
 public:
-    explicit EsperaACalcular(QWidget *quem);
+    explicit EsperaACalcular(QWidget *quem, const QString &texto = {}, int largura = 0);
     ~EsperaACalcular();
     EsperaACalcular(const EsperaACalcular &) = delete;
     EsperaACalcular &operator=(const EsperaACalcular &) = delete;
