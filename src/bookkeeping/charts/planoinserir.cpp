@@ -386,11 +386,8 @@ void EscolherReflexao(QLineEdit *campo, int pagina)
 {
     if (!campo->isEnabled())
         return;
-    const EscolhaConta e = EscolherConta(campo, {.pagina = pagina, .texto = campo->text(), .novaConta = false});
-    if (e.escolheu) {
-        campo->setText(e.codigo);
-        Q_EMIT campo->textEdited(e.codigo);
-    }
+    if (EscolherContaNoCampo(campo, pagina))
+        Q_EMIT campo->textEdited(campo->text());
     campo->setFocus();
 }
 

@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -487,6 +488,14 @@ void TFormLancamentosSelConta::EstiloDoTipoDoc(const QString &campo, bool lanAut
 EscolhaConta EscolherConta(QWidget *quem, const PedidoConta &pedido)
 {
     return Janelas::De(quem).Obter<TFormLancamentosSelConta>().Escolher(pedido);
+}
+
+bool EscolherContaNoCampo(QLineEdit *campo, int pagina)
+{
+    const EscolhaConta e = EscolherConta(campo, {.pagina = pagina, .texto = campo->text(), .novaConta = false});
+    if (e.escolheu)
+        campo->setText(e.codigo);
+    return e.escolheu;
 }
 
 QString EscolherContaParaAdicionar(QWidget *quem, const QString &codigo)

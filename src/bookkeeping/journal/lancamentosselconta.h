@@ -13,6 +13,7 @@
 class DataGrid;
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -114,6 +115,9 @@ private:
 
 // The picker of the owner `quem` is shown in (core/app/janelas.h), asked `pedido`.
 EscolhaConta EscolherConta(QWidget *quem, const PedidoConta &pedido);
+// The picker opened on a field's text, without creating accounts: the field takes the account
+// chosen. True when one was.
+bool EscolherContaNoCampo(QLineEdit *campo, int pagina = 1);
 // The general chart, any kind of account, opened on `codigo`: the text the picker closed with
 // (the map editors' hook).
 QString EscolherContaParaAdicionar(QWidget *quem, const QString &codigo);

@@ -98,12 +98,9 @@ void TEditorTabela::FormClose()
 
 bool TEditorTabela::escolherConta(QLineEdit *caixa)
 {
-    const EscolhaConta e = EscolherConta(this, {.texto = caixa->text(), .novaConta = false});
+    const bool escolheu = EscolherContaNoCampo(caixa);
     caixa->setFocus();
-    if (!e.escolheu)
-        return false;
-    caixa->setText(e.codigo);
-    return true;
+    return escolheu;
 }
 
 QWidget *TEditorTabela::caixaConta(QLineEdit *caixa, QPushButton **botao)

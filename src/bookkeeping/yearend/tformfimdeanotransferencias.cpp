@@ -88,9 +88,7 @@ void TFormFimDeAnoTransferencias::SeleccionarContaButtonClick(int tag)
     QLineEdit *edit = EditConta.value(tag - 111);
     if (!edit)
         return;
-    const EscolhaConta e = EscolherConta(this, {.texto = edit->text(), .novaConta = false});
-    if (e.escolheu)
-        edit->setText(e.codigo);
+    EscolherContaNoCampo(edit);
 }
 
 void TFormFimDeAnoTransferencias::btnGravarClick()

@@ -73,9 +73,7 @@ EditConta::EditConta(QWidget *parent)
 
 void EditConta::escolher()
 {
-    const EscolhaConta e = EscolherConta(this, {.texto = text(), .novaConta = false});
-    if (e.escolheu)
-        setText(e.codigo);
+    EscolherContaNoCampo(this);
 }
 
 void PreencherDiarios(QComboBox *combo)
