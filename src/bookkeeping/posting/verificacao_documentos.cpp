@@ -50,6 +50,17 @@ LinhaDocumento lerLinha(const TStatement &q)
     return l;
 }
 
+// Whether a document's lines already carry a verdict: those that do are not written again.
+struct Marcas {
+    bool todas = true, nenhuma = true;
+    void linha(bool marcada)
+    {
+        todas = todas && marcada;
+        nenhuma = nenhuma && !marcada;
+    }
+    bool reescrever(bool errado) const { return !(errado ? todas : nenhuma); }
+};
+
 void marcar(TDatabase &db, int mes, qint64 nint, bool errado)
 {
     TStatement u(db, "UPDATE PLA_MOV SET MovErro = ?1 WHERE MovMes = ?2 AND MovNint = ?3 "
@@ -63,21 +74,18 @@ void marcar(TDatabase &db, int mes, qint64 nint, bool errado)
 bool VerificacaoDocumentos::julgarEMarcar(int mes, qint64 nint)
 {
     QList<LinhaDocumento> linhas;
-    bool todosMarcados = true, nenhumMarcado = true;
+    Marcas marcas;
     {
         TStatement q(db_, "SELECT MovCon, MovMes, MovDia, MovDiario, MovDeb, MovValor, COALESCE(MovErro, 0) <> 0 "
                           "FROM PLA_MOV WHERE MovMes = ? AND MovNint = ? ORDER BY MovId");
         q.bind(1, mes).bind(2, nint);
         while (q.step()) {
             linhas << lerLinha(q);
-            const bool marcado = q.rowIdAt(6) != 0;
-            todosMarcados = todosMarcados && marcado;
-            nenhumMarcado = nenhumMarcado && !marcado;
+            marcas.linha(q.rowIdAt(6) != 0);
         }
     }
     const bool errado = documentoErrado(linhas);
-    // Lines that already carry the verdict are not written again.
-    if (!linhas.isEmpty() && !(errado ? todosMarcados : nenhumMarcado))
+    if (!linhas.isEmpty() && marcas.reescrever(errado))
         marcar(db_, mes, nint, errado);
     return !errado;
 }
@@ -105,15 +113,16 @@ QList<Veredicto> julgarEmOrdem(TStatement &q)
     QList<Veredicto> veredictos;
     JuizDocumento juiz;
     ChaveDocumento atual;
-    bool aberto = false, todosMarcados = true, nenhumMarcado = true;
+    Marcas marcas;
+    bool aberto = false;
     auto fechar = [&] {
         if (!aberto)
             return;
         const bool errado = juiz.errado();
-        if (errado || !(errado ? todosMarcados : nenhumMarcado))
-            veredictos.append({atual, errado, !(errado ? todosMarcados : nenhumMarcado)});
+        if (errado || marcas.reescrever(errado))
+            veredictos.append({atual, errado, marcas.reescrever(errado)});
         juiz = JuizDocumento();
-        todosMarcados = nenhumMarcado = true;
+        marcas = Marcas();
     };
     while (q.step()) {
         const ChaveDocumento k{int(q.toInt64(1)), q.toInt64(6)};
@@ -124,9 +133,7 @@ QList<Veredicto> julgarEmOrdem(TStatement &q)
         }
         juiz.linha(q.rowIdAt(0) != 0, int(k.mes), int(q.toInt64(2)), int(q.toInt64(3)), q.toInt64(4) != 0,
                    Montante::fromUnidades(q.toInt64(5)));
-        const bool marcado = q.rowIdAt(7) != 0;
-        todosMarcados = todosMarcados && marcado;
-        nenhumMarcado = nenhumMarcado && !marcado;
+        marcas.linha(q.rowIdAt(7) != 0);
     }
     fechar();
     return veredictos;
@@ -201,7 +208,7 @@ QList<ChaveDocumento> VerificacaoDocumentos::verificarEscritas(const std::vector
     struct Documento {
         ChaveDocumento chave;
         JuizDocumento juiz;
-        bool todosMarcados = true, nenhumMarcado = true;
+        Marcas marcas;
     };
     std::vector<Documento> documentos;
     QHash<QPair<int, qint64>, size_t> indice;
@@ -214,8 +221,7 @@ QList<ChaveDocumento> VerificacaoDocumentos::verificarEscritas(const std::vector
         }
         Documento &d = documentos[*it];
         d.juiz.linha(l.temConta, l.documento.mes, l.dia, l.diario, l.debito, l.valor);
-        d.todosMarcados = d.todosMarcados && l.marcado;
-        d.nenhumMarcado = d.nenhumMarcado && !l.marcado;
+        d.marcas.linha(l.marcado);
     }
     QList<ChaveDocumento> lidos;
     for (const Documento &d : documentos)
@@ -232,7 +238,7 @@ QList<ChaveDocumento> VerificacaoDocumentos::verificarEscritas(const std::vector
             errado = maus.contains(k);
         } else {
             errado = d.juiz.errado();
-            if (!(errado ? d.todosMarcados : d.nenhumMarcado))
+            if (d.marcas.reescrever(errado))
                 marcar(db_, d.chave.mes, d.chave.nint, errado);
         }
         if (errado)
