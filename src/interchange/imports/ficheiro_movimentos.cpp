@@ -218,11 +218,7 @@ static ExportacaoMov exportarMovimentos(TDatabase &db, int mesIni, int diaIni, i
             largas << QStringLiteral("Nº %1 (%2) conta %3: %4").arg(l.nint).arg(l.mes).arg(l.conta, coluna);
             continue;
         }
-        // Most records are plain ASCII, the same bytes in every code page.
-        bool ascii = true;
-        for (QChar c : *registo)
-            ascii = ascii && c.unicode() < 0x80;
-        bytes += ascii ? registo->toLatin1() : codepage::encode(*registo, CodePage, false, '?');
+        bytes += codepage::encode(*registo, CodePage, false, '?');
         bytes += "\r\n";
         ++r.linhas;
     }
@@ -301,10 +297,7 @@ static PlanoImportacao lerFicheiroMov(const QByteArray &bytes, int ano, bool inc
         inicio = fim + 1;
         if (bruta.endsWith('\r'))
             bruta.chop(1);
-        bool ascii = true;
-        for (char c : bruta)
-            ascii = ascii && uchar(c) < 0x80;
-        registo = ascii ? QString::fromLatin1(bruta) : codepage::decode(bruta.toByteArray(), CodePage);
+        registo = codepage::decode(bruta, CodePage);
         if (QStringView(registo).trimmed().isEmpty())
             continue;
         if (registo.size() != TamanhoRegistoMov)

@@ -275,11 +275,8 @@ QString TextoWindows1252(const QByteArray &bytes)
     while (inicio < bytes.size()) {
         qsizetype fim = bytes.indexOf('\n', inicio);
         fim = fim < 0 ? bytes.size() : fim + 1;
-        const QByteArray linha = bytes.mid(inicio, fim - inicio);
-        bool ascii = true;
-        for (char c : linha)
-            ascii = ascii && uchar(c) < 0x80;
-        r += ascii ? QString::fromLatin1(linha) : codepage::decode(linha, "WINDOWS-1252");
+        // A line at a time: a byte the page lacks costs a byte-by-byte decoding of its line only.
+        r += codepage::decode(QByteArrayView(bytes).sliced(inicio, fim - inicio), "WINDOWS-1252");
         inicio = fim;
     }
     return r;

@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 
@@ -60,13 +61,15 @@ bool isValidUtf8(const QByteArray &bytes)
     return !dec.hasError();
 }
 
-QString decode(const QByteArray &bytes, const char *codePage)
+QString decode(QByteArrayView bytes, const char *codePage)
 {
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) - 1u < 0x7Fu; }))
+        return QString::fromLatin1(bytes);
     Iconv cv("UTF-8", codePage);
     if (!cv.ok())
         return QString::fromLatin1(bytes);
     QByteArray out;
-    if (cv.convert(bytes, out))
+    if (cv.convert(bytes.toByteArray(), out))
         return QString::fromUtf8(out);
     // Some byte has no character in this page: go byte by byte to mark only that one.
     QString result;
@@ -82,6 +85,8 @@ QString decode(const QByteArray &bytes, const char *codePage)
 
 QByteArray encode(const QString &text, const char *codePage, bool transliterate, char replacement)
 {
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() - 1u < 0x7Fu; }))
+        return text.toLatin1();
     const QByteArray target = QByteArray(codePage) + (transliterate ? "//TRANSLIT" : "");
     Iconv cv(target.constData(), "UTF-8");
     QByteArray result;

@@ -44,6 +44,12 @@ private slots:
         QCOMPARE(codepage::decode("a\x81\xE7", "WINDOWS-1252"), QString::fromUtf8("a\xEF\xBF\xBD" "ç"));
         QCOMPARE(codepage::encode(QString::fromUtf8("ção€"), "WINDOWS-1252"), QByteArray("\xE7\xE3o\x80"));
         QCOMPARE(codepage::encode(QString::fromUtf8("中"), "WINDOWS-1252", false, '#'), QByteArray("#"));
+        // ASCII goes through unchanged either way; a wider encoding's ASCII (with its NULs) is
+        // still converted.
+        QCOMPARE(codepage::decode("Conta 2111\r\n", "CP860"), QString("Conta 2111\r\n"));
+        QCOMPARE(codepage::encode("Conta 2111", "CP860"), QByteArray("Conta 2111"));
+        QCOMPARE(codepage::decode(QByteArrayView("a\0b\0", 4), "UTF-16LE"), QString("ab"));
+        QCOMPARE(codepage::decode(QByteArrayView("a\0b", 3), "WINDOWS-1252"), QString::fromLatin1("a\0b", 3));
     }
 
     void driveTypes_data()
