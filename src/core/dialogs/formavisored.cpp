@@ -132,12 +132,13 @@ void TFormAvisoRed::repor()
     disporBotoes();
 }
 
-void MostrarAvisoRed(QWidget *quem, const QString &titulo, const QStringList &linhas)
+int MostrarAvisoRed(QWidget *quem, const QString &titulo, const QStringList &linhas, const QString &rodape, bool confirmar)
 {
     TFormAvisoRed aviso(quem ? quem->window() : nullptr);
     aviso.rotuloTitulo->setText(titulo);
-    aviso.rotuloRodape->setText(QString());
+    aviso.rotuloRodape->setText(rodape);
     for (const QString &l : linhas)
         aviso.LabelMemo.add(l);
-    aviso.exec();
+    aviso.PedeConfirmacao = confirmar;
+    return aviso.exec();
 }

@@ -53,5 +53,7 @@ private:
     void disporBotoes();
 };
 
-// The warning box over `quem`'s window with a title and its lines, acknowledged with "&Ok".
-void MostrarAvisoRed(QWidget *quem, const QString &titulo, const QStringList &linhas);
+// The warning box over `quem`'s window with a title, its lines and a footer, acknowledged with
+// "&Ok", or with `confirmar` answered Yes or No; returns how it closed.
+int MostrarAvisoRed(QWidget *quem, const QString &titulo, const QStringList &linhas, const QString &rodape = {},
+                    bool confirmar = false);

@@ -24,17 +24,6 @@ namespace {
 
 using Desfecho = MenuManutencao::Desfecho;
 
-int aviso(const QString &titulo2, const QString &titulo3, const QStringList &linhas, bool confirmar)
-{
-    TFormAvisoRed janela;
-    janela.rotuloTitulo->setText(titulo2);
-    janela.rotuloRodape->setText(titulo3);
-    for (const QString &l : linhas)
-        janela.LabelMemo.add(l);
-    janela.PedeConfirmacao = confirmar;
-    return janela.exec();
-}
-
 bool confirmarApagar(int largura, const QString &pergunta, const QString &item)
 {
     TFormApagarItemSeguro janela;
@@ -148,19 +137,21 @@ MenuManutencao::Desfecho MenuManutencao::executar(int tag, const std::function<b
         return Desfecho::SemSeleccao;
     }
     if (!AppID || !AppID->IsSupervisor) {
-        aviso(QStringLiteral("Opção de acesso restricto"), QStringLiteral("Reservado ao Supervisor do sistema"),
-              {QStringLiteral("<b>A opção que seleccionou é potencialmente perigosa</b>, e por esse motivo está reservada "
-                              "a utilizadores com <i>Direitos de Supervisor</i>."),
-               QStringLiteral("<br><br>Se pretende realmente efectuar esta operação, entre no programa como "
-                              "<b>Supervisor</b> e volte a seleccionar a opção.")},
-              false);
+        MostrarAvisoRed(nullptr, QStringLiteral("Opção de acesso restricto"),
+                        {QStringLiteral("<b>A opção que seleccionou é potencialmente perigosa</b>, e por esse motivo "
+                                        "está reservada a utilizadores com <i>Direitos de Supervisor</i>."),
+                         QStringLiteral("<br><br>Se pretende realmente efectuar esta operação, entre no programa como "
+                                        "<b>Supervisor</b> e volte a seleccionar a opção.")},
+                        QStringLiteral("Reservado ao Supervisor do sistema"));
         return Desfecho::Restrito;
     }
-    if (aviso(QStringLiteral("OPÇÃO PERIGOSA"), QString(),
-              {QStringLiteral("<b>A opção que seleccionou é potencialmente perigosa</b>."),
-               QStringLiteral("<br><br>Tenha em atenção que a opção que seleccionou irá fazer alterações irreversíveis."),
-               QStringLiteral("<br><br>É recomendável que efectue uma <b>Cópia de Segurança</b> antes de continuar.")},
-              true)
+    if (MostrarAvisoRed(nullptr, QStringLiteral("OPÇÃO PERIGOSA"),
+                        {QStringLiteral("<b>A opção que seleccionou é potencialmente perigosa</b>."),
+                         QStringLiteral("<br><br>Tenha em atenção que a opção que seleccionou irá fazer alterações "
+                                        "irreversíveis."),
+                         QStringLiteral("<br><br>É recomendável que efectue uma <b>Cópia de Segurança</b> antes de "
+                                        "continuar.")},
+                        QString(), true)
         != mrYes)
         return Desfecho::NaoConfirmado;
     switch (tag) {
