@@ -44,25 +44,34 @@ const QString KeyUltimaFirma = QStringLiteral("Ultima firma seleccionada....");
 const QString KeyUltimoAno = QStringLiteral("Ultimo ano seleccionado......");
 const QString MsgSemFirma = QStringLiteral("Seleccione primeiro a firma e o ano de trabalho.");
 
-// The tag of each sheet of MAIN_PAGE, by index.
-constexpr int TagsFolhas[] = {10, 1, 2, 3, 4, 5, 6, 7, 99, 9};
-
-// Each page's frame by its registered name, and the title and icon of its stand-in.
+// Each sheet of MAIN_PAGE by index: its tag and name, its frame's registered name, and the
+// title and icon of the frame's stand-in.
 struct FramePorPagina {
-    const char *nome, *titulo, *icone;
+    int tag;
+    const char *folha, *nome, *titulo, *icone;
 };
 const FramePorPagina FramesDasPaginas[] = {
-    {"FrameLogin", "Entrada no programa", "system-lock-screen"},
-    {"FrameFirmas", "Gestão de Firmas", "system-users"},
-    {"FrameLancamentos", "Lançamentos", "accessories-text-editor"},
-    {"FramePlanos", "Planos de Contas", "x-office-spreadsheet"},
-    {"FrameTabelas", "Tabelas", "x-office-spreadsheet-template"},
-    {nullptr, "Mapas", "document-print"},
-    {nullptr, "Utilidades", "applications-system"},
-    {nullptr, nullptr, nullptr},
-    {nullptr, "Modelos", "applications-development"},
-    {"FrameBancos", "Conciliação bancária", "edit-find-replace"},
+    {10, "TAB_LOGIN", "FrameLogin", "Entrada no programa", "system-lock-screen"},
+    {1, "TAB_FIRMAS", "FrameFirmas", "Gestão de Firmas", "system-users"},
+    {2, "TAB_LANCAMENTOS", "FrameLancamentos", "Lançamentos", "accessories-text-editor"},
+    {3, "TAB_PLANOS", "FramePlanos", "Planos de Contas", "x-office-spreadsheet"},
+    {4, "TAB_TABELAS", "FrameTabelas", "Tabelas", "x-office-spreadsheet-template"},
+    {5, "TAB_MAPAS", nullptr, "Mapas", "document-print"},
+    {6, "TAB_UTIL", nullptr, "Utilidades", "applications-system"},
+    {7, "TAB_CLEAN", nullptr, nullptr, nullptr},
+    {99, "TAB_MODELOS", nullptr, "Modelos", "applications-development"},
+    {9, "TAB_BANCOS", "FrameBancos", "Conciliação bancária", "edit-find-replace"},
 };
+
+// The pages whose frames show the tabs option, and those that take the skin's colours.
+bool comAbas(int pagina)
+{
+    return pagina >= TForm1::PagFirmas && pagina <= TForm1::PagTabelas;
+}
+bool comTema(int pagina)
+{
+    return comAbas(pagina) || pagina == TForm1::PagBancos;
+}
 
 // A page whose frame is not there yet: its title over a plain note.
 class TFramePaginaVazia : public TFramePagina {
@@ -390,9 +399,9 @@ void TForm1::prepararFrame(int pagina, TFramePagina &f)
         f.Widget()->hide();
     if (pagina == PagTabelas)
         f.EsconderModelos();
-    if (pagina >= PagFirmas && pagina <= PagTabelas)
+    if (comAbas(pagina))
         f.SetAbasVisiveis(abasVisiveis_);
-    if (temaAplicado_ && pagina >= PagFirmas && (pagina <= PagTabelas || pagina == PagBancos))
+    if (temaAplicado_ && comTema(pagina))
         f.AplicarTema(corFixas_, iconesAbas_);
 }
 
@@ -415,11 +424,9 @@ QWidget *TForm1::criarFolha(int pagina)
         return nullptr;
     if (QWidget *f = folhas_.at(pagina))
         return f;
-    static const char *const nomes[] = {"TAB_LOGIN", "TAB_FIRMAS", "TAB_LANCAMENTOS", "TAB_PLANOS", "TAB_TABELAS",
-                                        "TAB_MAPAS", "TAB_UTIL", "TAB_CLEAN", "TAB_MODELOS", "TAB_BANCOS"};
     auto *folha = new QWidget;
-    folha->setObjectName(QLatin1String(nomes[pagina]));
-    folha->setProperty("tag", TagsFolhas[pagina]);
+    folha->setObjectName(QLatin1String(FramesDasPaginas[pagina].folha));
+    folha->setProperty("tag", FramesDasPaginas[pagina].tag);
     folha->setAttribute(Qt::WA_StyledBackground);
     auto *l = new QVBoxLayout(folha);
     l->setContentsMargins(0, 0, 0, 0);
@@ -662,7 +669,7 @@ bool TForm1::eventFilter(QObject *o, QEvent *e)
 
 int TForm1::TagDaFolha(int pagina)
 {
-    return pagina >= 0 && pagina < 10 ? TagsFolhas[pagina] : -1;
+    return pagina >= 0 && pagina < int(std::size(FramesDasPaginas)) ? FramesDasPaginas[pagina].tag : -1;
 }
 
 int TForm1::PaginaActual() const
@@ -767,8 +774,8 @@ void TForm1::SetVerOptions()
         if (VerAbasSuperiores)
             VerAbasSuperiores->setChecked(id.ShowTabs);
         abasVisiveis_ = id.ShowTabs;
-        for (int p : {int(PagFirmas), int(PagLancamentos), int(PagPlanos), int(PagTabelas)})
-            if (TFramePagina *f = FrameFeito(p))
+        for (auto [p, f] : frames_.asKeyValueRange())
+            if (comAbas(p))
                 f->SetAbasVisiveis(id.ShowTabs);
     };
     if (id.ShowTabs != abasVisiveis_) {
@@ -916,8 +923,8 @@ void TForm1::temaNaJanela()
     temaAplicado_ = true;
     corFixas_ = AppID->ColorGridFixed;
     iconesAbas_ = skin != QLatin1String("Default");
-    for (int p : {int(PagFirmas), int(PagLancamentos), int(PagPlanos), int(PagTabelas), int(PagBancos)})
-        if (TFramePagina *f = FrameFeito(p))
+    for (auto [p, f] : frames_.asKeyValueRange())
+        if (comTema(p))
             f->AplicarTema(corFixas_, iconesAbas_);
     const QColor cores[3] = {AppID->ColorPanel, AppID->ColorSidePanel, AppID->ColorSkin};
     for (int i = 0; i < 3; ++i) {
