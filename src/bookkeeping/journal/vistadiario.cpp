@@ -57,14 +57,13 @@ void VistaDiario::SoNumero(qint64 nint)
 
 QList<ChaveDocumento> VistaDiario::DocumentosDaVista()
 {
-    const bool filtrada = mov_.filtered() && !mov_.filter().trimmed().isEmpty();
+    // The rows the grid reads, whatever limits them.
     QByteArray sql("SELECT DISTINCT MovMes, MovNint FROM PLA_MOV");
-    if (filtrada)
-        sql += "\nWHERE (" + mov_.filter().toUtf8() + "\n)";
+    if (!mov_.rowsCondition().isEmpty())
+        sql += "\nWHERE " + mov_.rowsCondition().toUtf8();
     sql += "\nORDER BY MovMes, MovNint";
     TStatement q(firma_, sql, TStatement::Prepare::Own);
-    if (filtrada)
-        q.bindInOrder(mov_.filterParams());
+    q.bindInOrder(mov_.rowsConditionParams());
     QList<ChaveDocumento> documentos;
     while (q.step())
         documentos << ChaveDocumento{int(q.toInt64(0)), q.toInt64(1)};

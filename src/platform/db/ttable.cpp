@@ -775,6 +775,16 @@ bool TTable::findKeyValues(const DbValue *key, int count)
     return true;
 }
 
+const QString &TTable::rowsCondition() const
+{
+    return d->where;
+}
+
+const DbValues &TTable::rowsConditionParams() const
+{
+    return d->whereParams;
+}
+
 QString TTable::selectWhere(const QString &conditions, bool partial) const
 {
     return QStringLiteral("SELECT ") + (partial ? d->foundCols : d->selectCols) + QStringLiteral(" FROM ")

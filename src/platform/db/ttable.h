@@ -48,6 +48,10 @@ public:
     // Limits the cursor to keys between start and end (inclusive) on the leading fields.
     void setRange(const DbValues &start, const DbValues &end);
     void cancelRange();
+    // The condition the rows were last read with (master link, range and filter together) and
+    // its parameters; empty when every row was. For a query over the same rows of the table.
+    const QString &rowsCondition() const;
+    const DbValues &rowsConditionParams() const;
 
     // Row ids read at open when the order allows reading them piece by piece (plain ascending
     // columns); the rest follow as the cursor moves on. 0 reads them all at open.

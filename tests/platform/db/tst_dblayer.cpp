@@ -872,12 +872,25 @@ private slots:
         auto t = contas(a_.get());
         for (const char *c : {"11", "12", "21"})
             addConta(*t, QString::fromLatin1(c));
+        // A query over the table under the cursor's condition counts the rows the cursor reads.
+        const auto contarComo = [this](const TTable &t) {
+            QByteArray sql = "SELECT COUNT(*) FROM Contas";
+            if (!t.rowsCondition().isEmpty())
+                sql += " WHERE " + t.rowsCondition().toUtf8();
+            TStatement q(*a_, sql, TStatement::Prepare::Own);
+            q.bindInOrder(t.rowsConditionParams());
+            return q.step() ? int(q.toInt64(0)) : -1;
+        };
+        QCOMPARE(contarComo(*t), 6);
         t->setFilter(QStringLiteral("substr(Codigo, 1, ?) = ?"), {1, QStringLiteral("1")});
         t->setFiltered(true);
         QCOMPARE(t->recordCount(), 3);   // 10, 11, 12
         QVERIFY(!t->findKey(QStringLiteral("20")));
-        t->setFiltered(false);
         t->setRange({QStringLiteral("12")}, {QStringLiteral("21")});
+        QCOMPARE(t->recordCount(), 1);   // 12
+        QCOMPARE(contarComo(*t), 1);
+        t->setFiltered(false);
+        QCOMPARE(contarComo(*t), 3);
         QStringList codes;
         for (t->first(); !t->eof(); t->next())
             codes << t->fieldByName(QStringLiteral("Codigo")).asString();
