@@ -99,7 +99,7 @@ LancamentosAutomatizados::Resultado LancarGrupo(LancamentosAutomatizados &grupo,
 {
     LancamentosAutomatizados::Perguntas perguntas;
     perguntas.linhasInutilizaveis = [](const QString &aviso) { return MsgDlg(aviso, mtWarning, mbYesNo) == mrYes; };
-    perguntas.anoTransportado = [&grupo] { return anotransportado::ConfirmarAlteracao(grupo.Firma()); };
+    perguntas.anoTransportado = [&grupo](int seguinte) { return anotransportado::Confirmar(grupo.Firma(), seguinte); };
     const LancamentosAutomatizados::Resultado r = grupo.Lancar(pedido, perguntas);
     using R = LancamentosAutomatizados::Recusa;
     if (!r.aviso.isEmpty())

@@ -206,7 +206,8 @@ LancamentosAutomatizados::Resultado LancamentosAutomatizados::Lancar(const Pedid
         return recusar(Recusa::NumeroUsado, usado);
     if (!TodasUtilizaveis() && !(perguntas.linhasInutilizaveis && perguntas.linhasInutilizaveis(textoAviso())))
         return recusar(Recusa::Desistiu);
-    if (anotransportado::PorConfirmar(firma_) && !(perguntas.anoTransportado && perguntas.anoTransportado()))
+    if (const std::optional<int> seguinte = anotransportado::PorConfirmar(firma_);
+        seguinte && !(perguntas.anoTransportado && perguntas.anoTransportado(*seguinte)))
         return recusar(Recusa::Desistiu);
 
     try {

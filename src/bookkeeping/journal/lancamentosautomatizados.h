@@ -84,7 +84,7 @@ public:
     // The run's questions, asked before anything is written; one not given counts as a no.
     struct Perguntas {
         std::function<bool(const QString &aviso)> linhasInutilizaveis;   // some lines will be left out
-        std::function<bool()> anoTransportado;                           // the year's balances were carried
+        std::function<bool(int anoSeguinte)> anoTransportado;            // the year's balances were carried
     };
     // Posts the usable lines under the request's number; a refusal writes nothing (the journal
     // and day checks also sound, as the typed line's do).

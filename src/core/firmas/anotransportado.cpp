@@ -111,9 +111,12 @@ std::optional<int> PorConfirmar(TDatabase &firma)
 bool ConfirmarAlteracao(TDatabase &firma)
 {
     const std::optional<int> anoSeguinte = PorConfirmar(firma);
-    if (!anoSeguinte)
-        return true;
-    if (MsgDlgDefault(Pergunta(*anoSeguinte), mtWarning, mbYesNo, QStringLiteral("Saldos já transportados"), mbNo) != mrYes)
+    return !anoSeguinte || Confirmar(firma, *anoSeguinte);
+}
+
+bool Confirmar(TDatabase &firma, int anoSeguinte)
+{
+    if (MsgDlgDefault(Pergunta(anoSeguinte), mtWarning, mbYesNo, QStringLiteral("Saldos já transportados"), mbNo) != mrYes)
         return false;
     confirmado() = QFileInfo(firma.fileName()).absoluteFilePath();
     return true;

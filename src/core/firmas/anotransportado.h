@@ -39,6 +39,9 @@ std::optional<int> PorConfirmar(TDatabase &firma);
 // Before a change to the journal of `firma`: true when the year was not carried, or the user
 // agreed (asked once per company-year until the carry-forward runs again).
 bool ConfirmarAlteracao(TDatabase &firma);
+// The question for a carry into `anoSeguinte` already found (PorConfirmar): true when the user
+// agreed, which is remembered as above.
+bool Confirmar(TDatabase &firma, int anoSeguinte);
 
 // The carry-forward ran again: the next change asks anew.
 void Esquecer();
