@@ -16,6 +16,7 @@
 #include "platform/report/reportexport.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/radiomenu.h"
+#include "support/ajudapedida.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -883,8 +884,7 @@ private slots:
     {
         QFETCH(QString, janela);
         abrirAmostra();
-        QList<desktopseam::Request> pedidos;
-        desktopseam::setHandler([&](const desktopseam::Request &r) { pedidos << r; return true; });
+        testsupport::AjudaPedida ajuda;
         std::unique_ptr<TFormListagem> w;
         if (janela == "FormMapaBalancetes")
             w = std::make_unique<TFormMapaBalancetes>();
@@ -898,12 +898,7 @@ private slots:
             w = std::make_unique<TFormMapaTeste>();
         QCOMPARE(w->objectName(), janela);
         w->BtnAjuda->click();
-        desktopseam::setHandler({});
-        QStringList topicos;
-        for (const auto &r : pedidos)
-            if (r.kind == desktopseam::Request::Help)
-                topicos << r.topic;
-        QTEST(topicos.join(' '), "topico");
+        QTEST(ajuda.topicos.join(' '), "topico");
     }
 
     // The quick date selection fills the dates, sounds the warning and leaves nothing ticked.
