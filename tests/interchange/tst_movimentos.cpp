@@ -58,7 +58,44 @@ class TstMovimentos : public QObject {
 private slots:
     void idaEVolta();
     void progressoDaExportacao();
+    void valorComDecimaisAMaisRecusaOFicheiro();
 };
+
+// A record whose amount has more decimals than cents refuses the file, named with the line, and
+// nothing of the records before it is written.
+void TstMovimentos::valorComDecimaisAMaisRecusaOFicheiro()
+{
+    AmbienteDM amb;
+    QVERIFY(AbrirFirmaExemplo(amb, true));
+    testsupport::TestOutputFolder saida;
+    const QStringList journalOriginal = journal(DM->DatabaseFirma);
+    const QStringList totaisOriginais = totals(DM->DatabaseFirma);
+    importacao::LinhaPlaneada l;
+    l.conta = QStringLiteral("111");
+    l.mes = 3;
+    l.dia = 10;
+    l.diario = 1;
+    l.nint = 77001;
+    l.valor = Montante::fromInteiro(100);
+    QString bom = *importacao::RegistoMov(l);
+    QString mau = bom;
+    mau.replace(94, 15, QStringLiteral("00000000100,005"));
+    QFile f(saida.filePath(QStringLiteral("MOV_999_2019.asc")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write((bom + QStringLiteral("\r\n") + bom + QStringLiteral("\r\n") + mau + QStringLiteral("\r\n")).toLatin1());
+    f.close();
+    modalseam::scriptAnswer(mrOk);
+    TFormImportarMov importar;
+    importar.FormShow();
+    importar.EditPasta->setText(saida.path());
+    QVERIFY(!importar.LerFicheiroMov());
+    QCOMPARE(modalseam::asked().last().question.text,
+             QStringLiteral("O ficheiro foi recusado e nada foi importado: \r\n\r\n%1\r\n\r\nLinha 3: MovValor \"00000000100,005\" "
+                            "não é um valor (tem 3 casas decimais e um valor tem no máximo 2)")
+                 .arg(f.fileName()));
+    QCOMPARE(journal(DM->DatabaseFirma), journalOriginal);
+    QCOMPARE(totals(DM->DatabaseFirma), totaisOriginais);
+}
 
 // The export's bar counts the journal's lines: it moves with the lines of the range and ends
 // full, however few of them the range holds.

@@ -2,6 +2,7 @@
 
 #include "core/app/orvaneini.h"
 #include "core/app/routines.h"
+#include "interchange/imports/leitura_valores.h"
 #include "interchange/imports/padroes_documentos.h"
 #include "platform/sys/codepage.h"
 
@@ -47,14 +48,6 @@ QString situacaoDe(const QString &lido, bool formato2023)
     return t;
 }
 
-Montante valorDaLinha(const QString &texto, const char *nome, int linha)
-{
-    const auto v = ValorEFatura(texto);
-    if (!v)
-        RecusarLinha(linha, QStringLiteral("%1 \"%2\" não é um valor").arg(QString::fromUtf8(nome), texto.trimmed()));
-    return *v;
-}
-
 } // namespace
 
 QString TextoEFatura(const QByteArray &bytes)
@@ -76,16 +69,7 @@ QString TextoEFatura(const QByteArray &bytes)
 
 std::optional<Montante> ValorEFatura(const QString &texto)
 {
-    QString t = texto.trimmed();
-    if (t.endsWith(QChar(0x20AC)))
-        t.chop(1);
-    t = t.trimmed();
-    static const QRegularExpression forma(QStringLiteral("^-?[0-9.]+(,[0-9]+)?$"));
-    if (!forma.match(t).hasMatch())
-        return std::nullopt;
-    t.remove(QLatin1Char('.'));
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    return Montante::parse(t);
+    return LerValor(texto, FormaEFatura).valor;
 }
 
 QDate DataEFatura(const QString &texto)
@@ -138,8 +122,8 @@ static QList<LinhaEFatura> lerEFatura(const QString &texto, bool formato2023)
             iva = campo(8);
             total = campo(9);
         }
-        e.total = valorDaLinha(total, "o total", linha);
-        e.iva = valorDaLinha(iva, "o IVA", linha);
+        e.total = ValorDoCampo(total, FormaEFatura, linha, QStringLiteral("o total"));
+        e.iva = ValorDoCampo(iva, FormaEFatura, linha, QStringLiteral("o IVA"));
         const bool nc = e.tipo == QLatin1String("NC");
         if (nc) {
             e.total = e.total.abs();

@@ -24,14 +24,14 @@ struct LinhaEFatura {
 // UTF-8, else windows-1252.
 QString TextoEFatura(const QByteArray &bytes);
 
-// "1.234,56 €", "123,45": a trailing "€" and blanks dropped when present, "." thousands and ","
-// decimals whatever the locale. None when it is not an amount.
+// "1.234,56 €", "123,45": a trailing "€" and blanks dropped when present, "." thousands in groups
+// of three and at most two "," decimals whatever the locale. None when it is not such an amount.
 std::optional<Montante> ValorEFatura(const QString &texto);
 
 // "2023-03-05" or "05-03-2023" (any separator); invalid when neither.
 QDate DataEFatura(const QString &texto);
 
-// Every row of the file after its header; refused ("Linha n: ...") on the first bad line.
+// Every row of the file after its header; refused ("Linha n: ...") on the first bad line or amount.
 Resultado<QList<LinhaEFatura>> LerEFatura(const QString &texto, bool formato2023);
 
 // The accounts, descriptions and options of the integration, as the settings keep them.

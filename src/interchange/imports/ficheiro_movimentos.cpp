@@ -1,6 +1,7 @@
 #include "interchange/imports/ficheiro_movimentos.h"
 
 #include "core/app/routines.h"
+#include "interchange/imports/leitura_valores.h"
 #include "platform/db/tdatabase.h"
 #include "platform/db/tstatement.h"
 #include "platform/sys/codepage.h"
@@ -66,20 +67,8 @@ bool logico(const QString &registo, const Coluna &c, int linha)
 
 Montante valor(const QString &registo, int linha)
 {
-    // -?digits,1 to 4 digits
-    const QStringView t = QStringView(registo).mid(cValor.inicio, cValor.largura).trimmed();
-    const QStringView semSinal = t.startsWith(QLatin1Char('-')) ? t.mid(1) : t;
-    const qsizetype virgula = semSinal.indexOf(QLatin1Char(','));
-    const QStringView inteiros = semSinal.left(virgula), decimais = semSinal.mid(virgula + 1);
-    // At most 15 characters: the units (1/10000) fit in 64 bits.
-    if (virgula <= 0 || !soDigitos(inteiros) || !soDigitos(decimais) || decimais.size() > 4)
-        RecusarLinha(linha, QStringLiteral("valor inválido (\"%1\")").arg(t.toString()));
-    qint64 unidades = 0;
-    for (QChar c : inteiros)
-        unidades = unidades * 10 + (c.unicode() - '0');
-    for (qsizetype i = 0; i < 4; ++i)
-        unidades = unidades * 10 + (i < decimais.size() ? decimais[i].unicode() - '0' : 0);
-    return Montante::fromUnidades(t.startsWith(QLatin1Char('-')) ? -unidades : unidades);
+    return ValorDoCampo(QStringView(registo).mid(cValor.inicio, cValor.largura), FormaMovimentos, linha,
+                        QLatin1String(cValor.nome));
 }
 
 QDate data(const QString &registo, int linha)

@@ -6,6 +6,7 @@
 #include "core/dialogs/barraprogresso.h"
 #include "core/data/tdm.h"
 #include "interchange/imports/execucao_importacao.h"
+#include "interchange/imports/leitura_valores.h"
 #include "platform/sys/desktopseam.h"
 #include "platform/sys/modalseam.h"
 #include "platform/ui/datagrid.h"
@@ -352,7 +353,7 @@ bool TFormImportarEFatura::CarregarFicheiro(const QString &caminho)
 
 bool TFormImportarEFatura::btnProcessarClick()
 {
-    const Resultado<QList<LinhaEFatura>> lidas = LerEFatura(MemoFicheiro->toPlainText(), CheckBoxFormato2023->isChecked());
+    const Resultado<QList<LinhaEFatura>> lidas = DoFicheiro(ficheiro_, LerEFatura(MemoFicheiro->toPlainText(), CheckBoxFormato2023->isChecked()));
     if (!lidas) {
         linhas_.clear();
         preencherGrelha();

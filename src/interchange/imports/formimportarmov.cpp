@@ -3,6 +3,7 @@
 #include "core/data/sessaofirma.h"
 #include "interchange/imports/execucao_importacao.h"
 #include "interchange/imports/ficheiro_movimentos.h"
+#include "interchange/imports/leitura_valores.h"
 #include "platform/sys/modalseam.h"
 #include "platform/ui/notesmemo.h"
 
@@ -58,7 +59,8 @@ bool TFormImportarMov::LerFicheiroMov()
     const QByteArray bytes = f.readAll();
     Correr correr(this, {btnGravar, btnSair});
     const SessaoFirma &sessao = SessaoFirma::Actual();
-    const Resultado<importacao::PlanoImportacao> plano = importacao::LerFicheiroMov(bytes, sessao.Ano(), CheckBoxDuplicados->isChecked());
+    const Resultado<importacao::PlanoImportacao> plano =
+        importacao::DoFicheiro(caminho, importacao::LerFicheiroMov(bytes, sessao.Ano(), CheckBoxDuplicados->isChecked()));
     if (!plano) {
         MemoNotas->clear();
         MemoNotas->addLine(plano.erro().texto);

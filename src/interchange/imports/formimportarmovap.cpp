@@ -4,6 +4,7 @@
 #include "core/app/tid.h"
 #include "core/data/sessaofirma.h"
 #include "interchange/imports/execucao_importacao.h"
+#include "interchange/imports/leitura_valores.h"
 #include "interchange/imports/listagem_ap.h"
 #include "platform/sys/modalseam.h"
 #include "platform/ui/notesmemo.h"
@@ -107,7 +108,7 @@ bool TFormImportarMovAP::LerFicheiroAP()
     o.ano = sessao.Ano();
     o.diario = ComboBoxDiario->currentData().toInt();
     o.primeiroNumero = SpinEditNint->value();
-    const Resultado<PlanoImportacao> plano = importacao::LerFicheiroAP(bytes, o);
+    const Resultado<PlanoImportacao> plano = DoFicheiro(caminho, importacao::LerFicheiroAP(bytes, o));
     if (!plano) {
         MemoNotas->clear();
         MemoNotas->addLine(plano.erro().texto);

@@ -1,6 +1,7 @@
 #include "interchange/imports/listagem_ap.h"
 
 #include "interchange/imports/ficheiro_movimentos.h"
+#include "interchange/imports/leitura_valores.h"
 #include "platform/sys/codepage.h"
 
 #include <QRegularExpression>
@@ -9,24 +10,25 @@ namespace importacao {
 
 namespace {
 
-constexpr int ColunaDebito = 89;
+// 1-based, both ends included; amounts stand at the right of their columns, so a line that
+// ends inside one has lost its last digits.
+struct ColunasValor {
+    int inicio, fim;
+    const char *nome;
+};
+constexpr ColunasValor Debito{89, 101, "o débito"}, Credito{104, 116, "o crédito"};
 
-// "." decimals; an empty amount is 0.
-Montante valor(const QString &campo, const char *nome, int linha)
+Montante valor(const QString &linhaTexto, const ColunasValor &c, int linha)
 {
-    const QString t = campo.trimmed();
-    if (t.isEmpty())
-        return {};
-    static const QRegularExpression forma(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
-    std::optional<Montante> m;
-    if (forma.match(t).hasMatch())
-        m = Montante::parse(t);
-    if (!m)
-        RecusarLinha(linha, QStringLiteral("%1 \"%2\" não é um valor").arg(QString::fromUtf8(nome), t));
-    // the side is the column: a sign would turn a debit into a credit of 0, or a credit into a debit
-    if (*m < Montante())
-        RecusarLinha(linha, QStringLiteral("%1 \"%2\" é negativo").arg(QString::fromUtf8(nome), t));
-    return *m;
+    const int tamanho = int(linhaTexto.size());
+    if (tamanho >= c.inicio && tamanho < c.fim)
+        RecusarLinha(linha, QStringLiteral("a linha acaba na coluna %1, dentro d%2 (colunas %3 a %4)")
+                                .arg(tamanho)
+                                .arg(QString::fromUtf8(c.nome))
+                                .arg(c.inicio)
+                                .arg(c.fim));
+    return ValorDoCampo(QStringView(linhaTexto).mid(c.inicio - 1, c.fim - c.inicio + 1), FormaListagem, linha,
+                        QString::fromUtf8(c.nome));
 }
 
 } // namespace
@@ -71,10 +73,11 @@ static PlanoImportacao lerFicheiroAP(const QByteArray &bytes, const OpcoesAP &op
             continue;
         }
         // a cut line would pass for a line of 0,00
-        if (s.size() < ColunaDebito)
-            RecusarLinha(linha, QStringLiteral("a linha acaba na coluna %1, antes do débito e do crédito (colunas %2 a 116)")
+        if (s.size() < Debito.inicio)
+            RecusarLinha(linha, QStringLiteral("a linha acaba na coluna %1, antes do débito e do crédito (colunas %2 a %3)")
                                     .arg(s.size())
-                                    .arg(ColunaDebito));
+                                    .arg(Debito.inicio)
+                                    .arg(Credito.fim));
         const QString numero = s.mid(20, 13).trimmed();
         QString descricao = s.mid(43, 33).trimmed();
         if (descricao.size() > 30) {
@@ -82,8 +85,8 @@ static PlanoImportacao lerFicheiroAP(const QByteArray &bytes, const OpcoesAP &op
             if (quatro >= 0)
                 descricao.replace(quatro, 4, QLatin1String(" "));
         }
-        const Montante debito = valor(s.mid(ColunaDebito - 1, 13), "o débito", linha);
-        const Montante credito = valor(s.mid(103, 13), "o crédito", linha);
+        const Montante debito = valor(s, Debito, linha);
+        const Montante credito = valor(s, Credito, linha);
         if (debito > Montante() && credito > Montante())
             RecusarLinha(linha, QStringLiteral("tem débito e crédito"));
         const bool lado = debito > Montante();

@@ -1,5 +1,6 @@
 #include "interchange/imports/tabela_dbf.h"
 
+#include "interchange/imports/leitura_valores.h"
 #include "platform/sys/codepage.h"
 
 #include <QDir>
@@ -260,12 +261,17 @@ QString DbfTable::decimal(int registo, int campo) const
 Montante DbfTable::montante(int registo, int campo) const
 {
     const QString t = decimal(registo, campo);
-    if (t.isEmpty())
-        return {};
-    const auto m = Montante::parse(t);
-    if (!m)
-        recusar(registo, QStringLiteral("o campo %1 não tem um valor (\"%2\")").arg(nomeCampo(campo), t));
-    return *m;
+    // A binary double has no decimal text of its own: its shortest one is rounded to the currency.
+    LeituraValor v;
+    if (tipoCampo(campo) == 'B') {
+        v.valor = Montante::parse(t);
+        v.falha = QStringLiteral("não é um valor (é grande demais)");
+    } else {
+        v = LerValor(t, FormaDbf);
+    }
+    if (!v.valor)
+        recusar(registo, QStringLiteral("o campo %1 \"%2\" %3").arg(nomeCampo(campo), t, v.falha));
+    return *v.valor;
 }
 
 qint64 DbfTable::inteiro(int registo, int campo) const

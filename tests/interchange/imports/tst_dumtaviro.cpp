@@ -91,6 +91,7 @@ private slots:
     void contagemQueNaoCabe();
     void registoMauRecusaOFicheiro_data();
     void registoMauRecusaOFicheiro();
+    void casasDecimaisAMaisRecusam();
     void padroesPorTipo_data();
     void padroesPorTipo();
     void precoEIvaZero();
@@ -256,6 +257,27 @@ void TstDumtaviro::registoMauRecusaOFicheiro()
     QCOMPARE(recusa([&] { return LerDocumentosDumtaviro(t); }), erro);
     // The customers file lacks a field the import needs.
     QCOMPARE(recusa([&] { return LerClientesDumtaviro(t); }), QStringLiteral("O ficheiro SNC_999999990_CliHis.dbf não tem o campo CNUM"));
+}
+
+// A currency field holds four decimals: a fifth would be rounded away, so the file is refused.
+void TstDumtaviro::casasDecimaisAMaisRecusam()
+{
+    QFile f(pasta(QStringLiteral("valormau")) + QStringLiteral("/SNC_999999990_CliHis.dbf"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QByteArray b = f.readAll();
+    QVERIFY(b.contains("   12a.00"));
+    QTemporaryDir dir;
+    for (const auto &[valor, erro] : {std::pair{QByteArray("12.345671"), QStringLiteral("Registo 3: o campo SICINC0 \"12.345671\" não é um valor (tem 6 casas decimais e um valor tem no máximo 4) (SNC_999999990_CliHis.dbf)")},
+                                      std::pair{QByteArray("12.345600"), QString()}}) {
+        QFile c(dir.filePath(QStringLiteral("SNC_999999990_CliHis.dbf")));
+        QVERIFY(c.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        c.write(QByteArray(b).replace("   12a.00", valor));
+        c.close();
+        DbfTable t(c.fileName());
+        QCOMPARE(recusa([&] { return LerDocumentosDumtaviro(t); }), erro);
+        if (erro.isEmpty())
+            QCOMPARE(LerDocumentosDumtaviro(t)->at(2).incidencia[0], Montante::fromUnidades(123456));
+    }
 }
 
 void TstDumtaviro::padroesPorTipo_data()

@@ -177,6 +177,13 @@ void TstEFatura::linhaMaRecusaOFicheiro_data()
     QTest::newRow("campos") << Cabecalho + boa + "\r\n\r\n" + R"("Outros";"509000118 - Loja";"FT 1")"
                             << "Linha 4: tem 3 campos e devia ter pelo menos 9";
     QTest::newRow("total") << Cabecalho + QString(boa).replace("123,00 €", "12O,00 €") << "Linha 2: o total \"12O,00 €\" não é um valor";
+    // A spreadsheet re-saving the portal's file writes "." decimals; "." only ever groups thousands.
+    const QString marcas = QStringLiteral("não é um valor (\".\" separa os milhares em grupos de três algarismos e \",\" as casas decimais)");
+    QTest::newRow("ponto decimal") << Cabecalho + QString(boa).replace("123,00 €", "12.50") << "Linha 2: o total \"12.50\" " + marcas;
+    QTest::newRow("ponto e uma casa") << Cabecalho + boa + "\r\n" + QString(boa).replace("123,00 €", "12.5") << "Linha 3: o total \"12.5\" " + marcas;
+    QTest::newRow("pontos soltos") << Cabecalho + QString(boa).replace("\"23,00 €", "\"1.2.3") << "Linha 2: o IVA \"1.2.3\" " + marcas;
+    QTest::newRow("três casas") << Cabecalho + QString(boa).replace("123,00 €", "100,005")
+                                << "Linha 2: o total \"100,005\" não é um valor (tem 3 casas decimais e um valor tem no máximo 2)";
     QTest::newRow("IVA vazio") << Cabecalho + QString(boa).replace("23,00 €", "") << "Linha 2: o IVA \"\" não é um valor";
     QTest::newRow("negativo numa FT") << Cabecalho + QString(boa).replace("123,00", "-123,00")
                                       << "Linha 2: valor negativo num documento que não é uma nota de crédito";

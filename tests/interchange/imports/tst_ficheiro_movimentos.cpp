@@ -119,12 +119,15 @@ void TstFicheiroMovimentos::registoRecusado_data()
     QTest::newRow("dia 0") << com(48, QStringLiteral("00")) << "Linha 1: dia 0 fora do período 2";
     QTest::newRow("dia 32 abertura") << com(46, QStringLiteral("0032")) << "Linha 1: dia 32 fora do período 0";
     QTest::newRow("número") << com(53, QStringLiteral("00000012X")) << "Linha 1: MovNint não é um número (\"00000012X\")";
-    QTest::newRow("valor") << com(95, QStringLiteral("00000001234.50 ")) << "Linha 1: valor inválido (\"00000001234.50\")";
-    QTest::newRow("valor vazio") << com(95, QString(15, QLatin1Char(' '))) << "Linha 1: valor inválido (\"\")";
-    QTest::newRow("valor com duas vírgulas") << com(95, QStringLiteral("0000000012,3,40")) << "Linha 1: valor inválido (\"0000000012,3,40\")";
-    QTest::newRow("valor com 5 decimais") << com(95, QStringLiteral("000000012,34567")) << "Linha 1: valor inválido (\"000000012,34567\")";
-    QTest::newRow("valor sem inteiros") << com(95, QStringLiteral("            ,50")) << "Linha 1: valor inválido (\",50\")";
-    QTest::newRow("valor com dois sinais") << com(95, QStringLiteral("--000000012,50 ")) << "Linha 1: valor inválido (\"--000000012,50\")";
+    QTest::newRow("valor") << com(95, QStringLiteral("00000001234.50 ")) << "Linha 1: MovValor \"00000001234.50\" não é um valor (o separador decimal é \",\", sem separador de milhares)";
+    QTest::newRow("valor vazio") << com(95, QString(15, QLatin1Char(' '))) << "Linha 1: MovValor \"\" não é um valor";
+    QTest::newRow("valor com duas vírgulas") << com(95, QStringLiteral("0000000012,3,40")) << "Linha 1: MovValor \"0000000012,3,40\" não é um valor (o separador decimal é \",\", sem separador de milhares)";
+    QTest::newRow("valor com 5 decimais") << com(95, QStringLiteral("000000012,34567")) << "Linha 1: MovValor \"000000012,34567\" não é um valor (tem 5 casas decimais e um valor tem no máximo 2)";
+    QTest::newRow("valor sem inteiros") << com(95, QStringLiteral("            ,50")) << "Linha 1: MovValor \",50\" não é um valor";
+    // More decimals than cents would post an amount no document shows.
+    QTest::newRow("valor com 4 decimais") << com(95, QStringLiteral("-000000012,3456")) << "Linha 1: MovValor \"-000000012,3456\" não é um valor (tem 4 casas decimais e um valor tem no máximo 2)";
+    QTest::newRow("valor com 3 decimais") << bom + com(95, QStringLiteral("00000000012,345")) << "Linha 2: MovValor \"00000000012,345\" não é um valor (tem 3 casas decimais e um valor tem no máximo 2)";
+    QTest::newRow("valor com dois sinais") << com(95, QStringLiteral("--000000012,50 ")) << "Linha 1: MovValor \"--000000012,50\" não é um valor";
     QTest::newRow("número com sinal") << com(53, QStringLiteral("-00000012")) << "Linha 1: MovNint não é um número (\"-00000012\")";
     QTest::newRow("data com separador errado") << com(112, QStringLiteral("28_02_2019")) << "Linha 1: data inválida (\"28_02_2019\")";
     QTest::newRow("data ISO com barras") << com(112, QStringLiteral("2019/02-28")) << "Linha 1: data inválida (\"2019/02-28\")";
@@ -143,13 +146,13 @@ void TstFicheiroMovimentos::registoRecusado()
     QCOMPARE(r.erro().texto, erro);
 }
 
-// The value field as written by hand: one to four decimals, the sign, blanks around it.
+// The value field as written by hand: one or two decimals, the sign, blanks around it.
 void TstFicheiroMovimentos::valoresLidos_data()
 {
     QTest::addColumn<QString>("texto");
     QTest::addColumn<qint64>("unidades");
     QTest::newRow("dois decimais") << "000000001234,50" << qint64(12345000);
-    QTest::newRow("quatro decimais") << "-000000012,3456" << qint64(-123456);
+    QTest::newRow("sem decimais") << "-000000000012  " << qint64(-120000);
     QTest::newRow("um decimal") << "            7,5" << qint64(75000);
     QTest::newRow("menos zero") << "-0,00          " << qint64(0);
     QTest::newRow("maior") << "9999999999999,9" << qint64(99999999999999000);

@@ -24,6 +24,7 @@ class TstFormImportarEFatura : public QObject {
     Q_OBJECT
 private slots:
     void leMostraIntegraEBloqueia();
+    void ficheiroMauNadaParaIntegrar_data();
     void ficheiroMauNadaParaIntegrar();
     void cores_data();
     void cores();
@@ -87,10 +88,33 @@ void TstFormImportarEFatura::leMostraIntegraEBloqueia()
     }
 }
 
+// A refused reading names the file and the line, and leaves nothing to integrate.
+void TstFormImportarEFatura::ficheiroMauNadaParaIntegrar_data()
+{
+    QTest::addColumn<QByteArray>("de");
+    QTest::addColumn<QByteArray>("para");
+    QTest::addColumn<QString>("erro");
+    const QString marcas = QStringLiteral("não é um valor (\".\" separa os milhares em grupos de três algarismos e \",\" as casas decimais)");
+    QTest::newRow("IVA em texto") << QByteArray("\"10,00 €\";\"0,00 €\";\"10,00 €\";\"Registado\";\"X\";\"\"\r\n")
+                                  << QByteArray("\"10,00 €\";\"zero\";\"10,00 €\";\"Registado\";\"X\";\"\"\r\n")
+                                  << QStringLiteral("Linha 8: o IVA \"zero\" não é um valor");
+    QTest::newRow("ponto decimal") << QByteArray("\"123,00 €\"") << QByteArray("\"12.50\"") << "Linha 2: o total \"12.50\" " + marcas;
+    QTest::newRow("pontos soltos") << QByteArray("\"61,50 €\"") << QByteArray("\"1.2.3\"") << "Linha 4: o total \"1.2.3\" " + marcas;
+    QTest::newRow("três casas") << QByteArray("\"11,50 €\"") << QByteArray("\"100,005 €\"")
+                                << QStringLiteral("Linha 4: o IVA \"100,005 €\" não é um valor (tem 3 casas decimais e um valor tem no máximo 2)");
+}
+
 void TstFormImportarEFatura::ficheiroMauNadaParaIntegrar()
 {
+    QFETCH(QByteArray, de);
+    QFETCH(QByteArray, para);
+    QFETCH(QString, erro);
     AmbienteDM amb;
     QVERIFY(AbrirFirmaExemplo(amb, true));
+    auto contar = [] {
+        return DM->DatabaseFirma.selectValue(QStringLiteral("SELECT (SELECT count(*) FROM PLA_MOV) * 100000 + (SELECT count(*) FROM PLA_GER)")).toInt64();
+    };
+    const qint64 antes = contar();
     TFormImportarEFatura janela;
     janela.FormShow();
     QVERIFY(janela.CarregarFicheiro(fixture()));
@@ -99,14 +123,17 @@ void TstFormImportarEFatura::ficheiroMauNadaParaIntegrar()
     QVERIFY(f.open(QIODevice::WriteOnly));
     QFile bom(fixture());
     QVERIFY(bom.open(QIODevice::ReadOnly));
-    f.write(bom.readAll().replace("\"10,00 €\";\"0,00 €\";\"10,00 €\";\"Registado\";\"X\";\"\"\r\n",
-                                  "\"10,00 €\";\"zero\";\"10,00 €\";\"Registado\";\"X\";\"\"\r\n"));
+    const QByteArray texto = bom.readAll();
+    QVERIFY(texto.contains(de));
+    f.write(QByteArray(texto).replace(de, para));
     f.close();
     modalseam::scriptAnswer(mrOk);
     QVERIFY(!janela.CarregarFicheiro(f.fileName()));
-    QCOMPARE(modalseam::asked().last().question.text, QStringLiteral("Linha 8: o IVA \"zero\" não é um valor"));
+    QCOMPARE(modalseam::asked().last().question.text,
+             QStringLiteral("O ficheiro foi recusado e nada foi importado: \r\n\r\n") + f.fileName() + QStringLiteral("\r\n\r\n") + erro);
     QCOMPARE(janela.Modelo->rowCount(), 0);
     QVERIFY(!janela.btnIntegrar->isEnabled());
+    QCOMPARE(contar(), antes);
 }
 
 void TstFormImportarEFatura::cores_data()

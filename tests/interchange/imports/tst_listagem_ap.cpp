@@ -66,6 +66,7 @@ private slots:
     void recusas();
     void numerosUsadosRecusados();
     void janelaImporta();
+    void janelaRecusaListagemCortada();
 };
 
 void TstListagemAP::linhas_data()
@@ -89,6 +90,10 @@ void TstListagemAP::linhas_data()
                                          << QStringList{"0 8 D 6221 3.00 Luz", "0 8 C 111 3.00 Luz"} << 1;
     QTest::newRow("linha em branco") << linha("09", "6221", "G", "X", "1", "") + "\r\n   \r\n" + linha("09", "111", "G", "X", "", "1", true)
                                      << QStringList{"0 9 D 6221 1.00 X", "0 9 C 111 1.00 X"} << 0;
+    // Blanks after the last amount are not part of it.
+    QTest::newRow("acaba no débito") << linha("10", "6221", "I", "Z", "1234567.89", "").left(101) + "\r\n"
+                                            + linha("10", "111", "I", "Z", "", "1234567.89").left(116)
+                                     << QStringList{"0 10 D 6221 1234567.89 Z", "0 10 C 111 1234567.89 Z"} << 0;
     QTest::newRow("último dia") << linha("28", "111", "H", "Y", "1", "", true) << QStringList{"0 28 D 111 1.00 Y"} << 0;
 }
 
@@ -112,7 +117,7 @@ void TstListagemAP::recusas_data()
     const QByteArray boa = linha("03", "6221", "A1", "Luz", "10.50", "");
     QTest::newRow("rodapé") << boa + " TOTAL GERAL                        10.50\r\n" << "Linha 5: o dia \"TO\" não é um número";
     QTest::newRow("ambos") << boa + linha("03", "111", "A1", "Luz", "1.00", "2.00") << "Linha 5: tem débito e crédito";
-    QTest::newRow("vírgula") << linha("03", "111", "A1", "Luz", "1.234,56", "") << "Linha 4: o débito \"1.234,56\" não é um valor";
+    QTest::newRow("vírgula") << linha("03", "111", "A1", "Luz", "1.234,56", "") << "Linha 4: o débito \"1.234,56\" não é um valor (o separador decimal é \".\", sem separador de milhares)";
     QTest::newRow("crédito texto") << linha("03", "111", "A1", "Luz", "", "doze") << "Linha 4: o crédito \"doze\" não é um valor";
     QTest::newRow("dia fora do mês") << linha("29", "111", "A1", "Luz", "1", "") << "Linha 4: o dia 29 está fora do mês";
     QTest::newRow("débito negativo") << linha("03", "6221", "A1", "Luz", "-10.50", "") << "Linha 4: o débito \"-10.50\" é negativo";
@@ -122,6 +127,13 @@ void TstListagemAP::recusas_data()
                                    << "Linha 5: a linha acaba na coluna 8, antes do débito e do crédito (colunas 89 a 116)";
     QTest::newRow("cortada antes do débito") << boa + linha("03", "111", "A1", "Luz", "1", "").left(88) + "\r\n"
                                              << "Linha 5: a linha acaba na coluna 88, antes do débito e do crédito (colunas 89 a 116)";
+    // The amounts stand at the right of their columns: a line ending inside one lost its last digits.
+    QTest::newRow("cortada no débito") << boa + linha("03", "111", "A1", "Luz", "1234567.89", "").left(95) + "\r\n"
+                                       << "Linha 5: a linha acaba na coluna 95, dentro do débito (colunas 89 a 101)";
+    QTest::newRow("cortada no fim do débito") << linha("03", "111", "A1", "Luz", "1234567.89", "").left(100)
+                                              << "Linha 4: a linha acaba na coluna 100, dentro do débito (colunas 89 a 101)";
+    QTest::newRow("cortada no crédito") << boa + linha("03", "111", "A1", "Luz", "", "1234567.89").left(110) + "\r\n"
+                                        << "Linha 5: a linha acaba na coluna 110, dentro do crédito (colunas 104 a 116)";
     QTest::newRow("dia 0") << linha("00", "111", "A1", "Luz", "1", "") << "Linha 4: o dia 0 está fora do mês";
 }
 
@@ -181,6 +193,34 @@ void TstListagemAP::janelaImporta()
     janela.EditFileName->setText(pasta.filePath(QStringLiteral("listagem.csv")));
     QVERIFY(!janela.LerFicheiroAP());
     QCOMPARE(modalseam::asked().last().question.text, QStringLiteral("O ficheiro a importar tem de terminar em .ASC ou .TXT"));
+}
+
+// A listing cut inside its amounts: refused naming the file and the line, nothing written.
+void TstListagemAP::janelaRecusaListagemCortada()
+{
+    AmbienteDM amb;
+    QVERIFY(AbrirFirmaExemplo(amb, true));
+    const qint64 antes = DM->DatabaseFirma.selectValue(QStringLiteral("SELECT count(*) FROM PLA_MOV")).toInt64();
+    testsupport::TestOutputFolder pasta;
+    const QString ficheiro = pasta.filePath(QStringLiteral("cortada.txt"));
+    QFile f(ficheiro);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(CabecalhoListagem + linha("03", "6221", "AP78", "Luz", "1234567.89", "")
+            + linha("03", "27888", "AP78", "Luz", "", "1234567.89", true).left(108));
+    f.close();
+    TFormImportarMovAP janela;
+    janela.FormShow();
+    janela.EditFileName->setText(ficheiro);
+    janela.SpinEditMes->setValue(2);
+    janela.SpinEditNint->setValue(710);
+    modalseam::scriptAnswer(mrOk);
+    QVERIFY(!janela.LerFicheiroAP());
+    QCOMPARE(modalseam::asked().last().question.text,
+             QStringLiteral("O ficheiro foi recusado e nada foi importado: \r\n\r\n%1\r\n\r\n"
+                            "Linha 5: a linha acaba na coluna 108, dentro do crédito (colunas 104 a 116)")
+                 .arg(ficheiro));
+    QCOMPARE(DM->DatabaseFirma.selectValue(QStringLiteral("SELECT count(*) FROM PLA_MOV")).toInt64(), antes);
+    QCOMPARE(DM->DatabaseFirma.selectValue(QStringLiteral("SELECT count(*) FROM PLA_GER WHERE PlaCon = '27888'")).toInt64(), 0);
 }
 
 QTEST_MAIN(TstListagemAP)
