@@ -368,36 +368,36 @@ private slots:
             QVERIFY2(!realcado(w), qPrintable(w->objectName()));
     }
 
-    // After an account that is not a customer's, Enter goes to the tax number, which shows the
-    // focus; the keypad's "/" there balances the document and types nothing.
-    void dividirNoContribuinte()
+    // The keypad's signs are typed in the fields outside the line's own: a document date typed
+    // with the keypad's "/" on a document not yet balanced is kept and posts nothing, and the
+    // line then posts with the amount typed; "+" in the day posts nothing either.
+    void tecladoNumericoNaData()
     {
         PainelEntrada &p = *frame_->Painel;
+        const auto linhasDe = [](const QString &onde) {
+            return valorSql("SELECT COUNT(*) FROM PLA_MOV WHERE MovNint = 8005" + onde);
+        };
         teclar({"15", "⏎", "O", "⏎", "8005", "⏎", "121", "⏎", "⏎", "⏎", "100.00", "⏎", "Depósito", "k+"});
-        QCOMPARE(valorSql("SELECT COUNT(*) FROM PLA_MOV WHERE MovNint = 8005"), 1);
-        teclar({"111", "⏎"});
-        QCOMPARE(foco(), p.EditDocContrib);
-        QVERIFY(realcado(p.EditDocContrib));
-        teclar({"k/"});
-        QCOMPARE(p.EditDocContrib->text(), QString());
-        QCOMPARE(valorSql("SELECT COUNT(*) FROM PLA_MOV WHERE MovNint = 8005 AND MovCon = '111' AND NOT MovDeb "
-                          "AND MovValor = 1000000"),
-                 1);
-        QCOMPARE(p.EditInt->value(), 8006);
-        QCOMPARE(foco(), p.EditGer);
-        // Typed in the day, the number or the document's date, the keypad's keys post all the same.
-        EntradaLancamentos &e = frame_->Entrada();
-        for (QWidget *w : QList<QWidget *>{p.EditDat, p.EditInt, p.EditDocData}) {
-            e.linha.ger = "121";
-            e.linha.valor = Montante::fromInteiro(1);
-            e.linha.des = "Depósito";
-            w->setFocus();
-            QTRY_COMPARE(foco(), w);
-            teclar({"k-"});
-            QCOMPARE(foco(), p.EditGer);
-        }
-        QCOMPARE(valorSql("SELECT COUNT(*) FROM PLA_MOV WHERE MovNint = 8006"), 3);
-        QCOMPARE(p.EditDocData->date(), QDate(2019, 3, 15));
+        QCOMPARE(linhasDe(""), 1);
+        teclar({"111", "⏎", "⏎", "⏎", "30.00", "⏎", "⏎"});
+        QCOMPARE(foco(), p.EditDocData);
+        teclar({"14", "k/", "03", "k/", "2019"});
+        QCOMPARE(p.EditDocData->text(), "14/03/2019");
+        QCOMPARE(foco(), p.EditDocData);
+        QCOMPARE(linhasDe(""), 1);
+        teclar({"⏎"});
+        QCOMPARE(p.EditDocData->date(), QDate(2019, 3, 14));
+        QCOMPARE(foco(), p.EditAna);
+        teclar({"k-"});
+        QCOMPARE(linhasDe(" AND MovCon = '111' AND NOT MovDeb AND MovValor = 300000 AND MovDataDoc = '2019-03-14'"), 1);
+        QCOMPARE(p.EditInt->value(), 8005);
+
+        p.EditDat->setFocus();
+        QTRY_COMPARE(foco(), p.EditDat);
+        teclar({"k+"});
+        QCOMPARE(foco(), p.EditDat);
+        QCOMPARE(p.EditDat->value(), 15);
+        QCOMPARE(linhasDe(""), 2);
         QVERIFY(modalseam::asked().isEmpty());
     }
 
