@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -399,6 +400,41 @@ private slots:
         QCOMPARE(p.EditDat->value(), 15);
         QCOMPARE(linhasDe(""), 2);
         QVERIFY(modalseam::asked().isEmpty());
+    }
+
+    // Every text field of the panel stops at the length its column stores: typing on past it
+    // changes nothing, and the line posted holds what the field shows. The description after an
+    // entry code's expansion included.
+    void camposParamNoTamanhoGuardado()
+    {
+        PainelEntrada &p = *frame_->Painel;
+        QHash<QString, int> tamanhos;
+        TQuery info(&DM->DatabaseFirma);
+        info.setSQL("SELECT name, type FROM pragma_table_info('PLA_MOV')");
+        info.open();
+        static const QRegularExpression varchar(QStringLiteral("VARCHAR\\((\\d+)\\)"));
+        for (info.first(); !info.eof(); info.next())
+            if (const auto m = varchar.match(info.field(1).asString()); m.hasMatch())
+                tamanhos.insert(info.field(0).asString(), m.captured(1).toInt());
+        for (const auto &[campo, coluna] : {std::pair{p.EditGer, "MovCon"}, {p.EditDes, "MovDes"}, {p.EditAna, "MovAna"},
+                                            {p.EditCus, "MovCus"}, {p.EditDocContrib, "MovContrib"}, {p.EditDocPais, "MovPais"}}) {
+            campo->setFocus();
+            QTRY_COMPARE(foco(), campo);
+            campo->selectAll();
+            escrever(QStringLiteral("ABCDEFGHIJ").repeated(5));
+            QVERIFY2(tamanhos.value(coluna) > 0, coluna);
+            QCOMPARE(campo->text().size(), tamanhos.value(coluna));
+            campo->clear();
+        }
+        p.EditDat->setFocus();
+        QTRY_COMPARE(foco(), p.EditDat);
+        teclar({"15", "⏎", "O", "⏎", "8007", "⏎", "121", "⏎", "⏎", "⏎", "100.00", "⏎", "44", "⏎"});
+        QCOMPARE(p.EditDes->text(), "Compra de mercadorias (UE) ");
+        escrever(" FT 2019A123");
+        QCOMPARE(p.EditDes->text(), "Compra de mercadorias (UE)  FT");
+        teclar({"k+"});
+        QCOMPARE(DM->DatabaseFirma.selectValue("SELECT MovDes FROM PLA_MOV WHERE MovNint = 8007 AND MovCon = '121'").toString(),
+                 "Compra de mercadorias (UE)  FT");
     }
 
     // Choosing the company proposes the next free number and the first journal; so does coming
