@@ -441,9 +441,12 @@ void EntradaLancamentos::SairDocContrib()
 
 bool EntradaLancamentos::SairDocPais()
 {
-    // A country left empty counts as Portugal.
-    if (ContribuinteValido(linha.contrib, linha.pais))
+    // A country left empty counts as Portugal. A number warned about once is let through: the
+    // line may be posted with it, from the keyboard too.
+    const QString numero = linha.pais + u'|' + linha.contrib;
+    if (ContribuinteValido(linha.contrib, linha.pais) || numero == contribAvisado_)
         return true;
+    contribAvisado_ = numero;
     MsgDlg(TextoContribuinteInvalido(), mtWarning, mbOK);
     foco = EditDocContrib;
     return false;

@@ -132,7 +132,8 @@ public:
     bool GerRecusada();
     void DiaMudou();
     void SairDocContrib();
-    // False (warning told, focus on the tax number) when the number does not look valid.
+    // False (warning told, focus on the tax number) when the number does not look valid and was
+    // not warned about just before.
     bool SairDocPais();
     void DataDocumentoMudou();
     // The panel after a company selection: an empty line of no journal.
@@ -177,4 +178,5 @@ private:
     ServicosEntrada &servicos_;
     int avisos_ = 0;
     qint64 numeroProposto_ = 0;
+    QString contribAvisado_;   // country and tax number last warned about
 };

@@ -256,9 +256,18 @@ private slots:
         QCOMPARE(modalseam::asked().size(), 1);
         QCOMPARE(modalseam::asked().first().question.text, QStringLiteral("Esse numero de contribuinte parece inválido !"));
         QCOMPARE(int(e_->foco), int(EntradaLancamentos::EditDocContrib));
+        // Left again unchanged, the number is let through; another one is warned about anew.
+        QVERIFY(e_->SairDocPais());
+        e_->linha.contrib = "509000012";
+        QVERIFY(!e_->SairDocPais());
+        QCOMPARE(modalseam::asked().size(), 2);
+        e_->linha.contrib = "509000011";
+        QVERIFY(!e_->SairDocPais());
+        QVERIFY(e_->SairDocPais());
+        QCOMPARE(modalseam::asked().size(), 3);
         QCOMPARE(e_->Premir(EntradaLancamentos::EditDes, EntradaLancamentos::Tecla::MaisTeclado),
                  EntradaLancamentos::Efeito::Tratada);
-        QCOMPARE(modalseam::asked().size(), 1);
+        QCOMPARE(modalseam::asked().size(), 3);
         QCOMPARE(somaSql("SELECT COUNT(*) FROM PLA_MOV WHERE MovMes = 3 AND MovNint = 7001 AND MovContrib = '509000011' "
                          "AND MovFullNIF = 'PT509000011' AND MovDataDoc = '2018-12-28'"),
                  1);

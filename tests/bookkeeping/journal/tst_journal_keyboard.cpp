@@ -402,6 +402,27 @@ private slots:
         QVERIFY(modalseam::asked().isEmpty());
     }
 
+    // A tax number that fails its check, typed: leaving the country warns once and brings the
+    // focus back to the number; Enter then goes on past the country and the line is posted.
+    void contribuinteInvalidoLancadoPeloTeclado()
+    {
+        PainelEntrada &p = *frame_->Painel;
+        teclar({"15", "⏎", "O", "⏎", "8008", "⏎", "111", "⏎", "509000011", "⏎"});
+        QCOMPARE(foco(), p.EditDocPais);
+        QCOMPARE(p.EditDocPais->text(), "PT");
+        teclar({"⏎"});
+        QTRY_COMPARE(foco(), p.EditDocContrib);
+        QCOMPARE(modalseam::asked().size(), 1);
+        QCOMPARE(modalseam::asked().first().question.text, QStringLiteral("Esse numero de contribuinte parece inválido !"));
+        teclar({"⏎", "⏎"});
+        QCOMPARE(foco(), p.EditVal);
+        teclar({"12.30", "⏎", "Compra", "k-"});
+        QCOMPARE(modalseam::asked().size(), 1);
+        QCOMPARE(valorSql("SELECT COUNT(*) FROM PLA_MOV WHERE MovNint = 8008 AND MovContrib = '509000011' AND MovPais = 'PT' "
+                          "AND MovValor = 123000 AND NOT MovDeb"),
+                 1);
+    }
+
     // Every text field of the panel stops at the length its column stores: typing on past it
     // changes nothing, and the line posted holds what the field shows. The description after an
     // entry code's expansion included.
