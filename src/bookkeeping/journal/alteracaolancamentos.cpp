@@ -122,7 +122,11 @@ Resultado<void> AlteracaoLancamentos::executar(const LinhaGuardada &aberta, bool
         // Abandoned on purpose by whoever raised it: nothing more to tell.
         return Erro{CodigoErro::Abandonado, {}, {}};
     } catch (const std::exception &e) {
-        erro = Erro{CodigoErro::Falha, ErroDe(e).texto, {}};
+        erro = ErroDe(e);
+        // Another workstation holds the file: nothing was written, and it may be tried again.
+        if (erro.codigo == CodigoErro::FicheiroBloqueado)
+            return erro;
+        erro.codigo = CodigoErro::Falha;
     }
     erro.texto = !emendar || naAnulacao ? TextoAnulacaoCancelada(erro.texto, !emendar) : TextoEmendaCancelada(erro.texto);
     return erro;
@@ -132,8 +136,6 @@ Resultado<void> AlteracaoLancamentos::Emendar(const LinhaGuardada &aberta, const
 {
     LinhaLancamento l = nova;
     l.mes = mes;
-    if (Resultado<void> recusa = RecusaDoContribuinte(l.contrib, l.pais); !recusa)
-        return recusa;
     return executar(aberta, true, [&](bool *naAnulacao) {
         if (Resultado<void> anulada = anular(aberta.linha); !anulada)
             return anulada;

@@ -41,9 +41,10 @@ public:
     Resultado<void> Permitida(const LinhaGuardada &aberta, bool emendar) const;
 
     // Each change fails as Permitida does, with RegistoAlterado or RegistoApagado when the line
-    // changed or went since it was read, or with Lancamento (the engine reported; the account's
-    // column in the field) or Falha (raised on the way), the text being the cancellation box's.
-    // Nothing is written on any failure.
+    // changed or went since it was read, FicheiroBloqueado while another workstation holds the
+    // file, or with Lancamento (the engine reported; the account's column in the field) or Falha
+    // (raised on the way), the text being the cancellation box's. Nothing is written on any
+    // failure.
     //
     // The line rewritten with `nova` in the current period (MovId, MovSysDate and the bank
     // marks kept, MovDesCod 0); the old and the new document judged again.

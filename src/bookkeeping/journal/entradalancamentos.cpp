@@ -27,14 +27,6 @@ QString &labelDa(EntradaLancamentos &e, Carta carta)
 
 } // namespace
 
-QString TextoDataForaDoAno(const QDate &data, int ano)
-{
-    return QStringLiteral("A data do documento (%1) não pertence ao ano %2.\r\n\r\n"
-                          "Indique uma data entre 01/01/%2 e 31/12/%2.")
-        .arg(data.toString(QStringLiteral("dd/MM/yyyy")))
-        .arg(ano);
-}
-
 EntradaLancamentos::EntradaLancamentos(GravacaoLancamentos &gravacao, ServicosEntrada &servicos)
     : gravacao_(gravacao), servicos_(servicos)
 {
@@ -75,16 +67,24 @@ EntradaLancamentos::Tecla EntradaLancamentos::ClassificarTecla(int key, Qt::Keyb
     }
 }
 
+bool EntradaLancamentos::TomaTecla(Campo campo, Tecla tecla) const
+{
+    if (tecla == Tecla::Outra || campo < EditDat || campo > EditDocPais)
+        return false;
+    // The keypad's signs finish the line only from its account, amount, description and side:
+    // in the day, the number or a date they are typed as they are.
+    return tecla == Tecla::Enter || (!modoEmenda && campo >= EditGer && campo <= EditDC);
+}
+
 EntradaLancamentos::Efeito EntradaLancamentos::Premir(Campo campo, Tecla tecla)
 {
     const Aviso aviso(*this);
     foco = Nenhum;
     cursorNoFim = false;
-    if (tecla == Tecla::Outra || campo < EditDat || campo > EditDocPais)
+    if (!TomaTecla(campo, tecla))
         return Efeito::Passar;
-    // The keypad's keys post from any field of the panel: never typed into one.
     if (tecla != Tecla::Enter)
-        return modoEmenda ? Efeito::Passar : teclado(tecla);
+        return teclado(tecla);
     switch (campo) {
     case EditGer:
         return enterGer();
@@ -106,8 +106,6 @@ EntradaLancamentos::Efeito EntradaLancamentos::Premir(Campo campo, Tecla tecla)
 
 EntradaLancamentos::Efeito EntradaLancamentos::teclado(Tecla tecla)
 {
-    // Posted from the tax number, the country follows it as when the field is left.
-    SairDocContrib();
     if (tecla == Tecla::DividirTeclado) {
         // The document being typed, whatever line the grid shows.
         const Montante porLancar = gravacao_.PorLancar(mes, linha.nint);
@@ -195,8 +193,8 @@ EntradaLancamentos::Efeito EntradaLancamentos::enterGer()
     }
     if (!prefixado)
         return Efeito::Passar;
-    // Through the country's check, as if it had been left; the focus on the country, to be seen.
-    foco = SairDocPais() ? EditDocPais : EditDocContrib;
+    // The focus on the country, to be seen; its check comes as it is left.
+    foco = EditDocPais;
     return Efeito::Tratada;
 }
 
@@ -321,12 +319,6 @@ bool EntradaLancamentos::ValidarLinha(bool mostrarErros)
     } else if (!linha.cus.isEmpty() && !movimento(Carta::Custo, linha.cus)) {
         falha = EditCus;
         texto = QStringLiteral("O centro de custo %1 não existe ou não é de movimento.").arg(linha.cus);
-    } else if (!ContribuinteValido(linha.contrib, linha.pais)) {
-        falha = EditDocContrib;
-        texto = TextoContribuinteInvalido(linha.contrib);
-    } else if (!DataDoAno(linha.dataDocumento, ano)) {
-        falha = EditDocData;
-        texto = TextoDataForaDoAno(linha.dataDocumento, ano);
     }
     if (falha == Nenhum)
         return true;
@@ -449,10 +441,13 @@ void EntradaLancamentos::SairDocContrib()
 
 bool EntradaLancamentos::SairDocPais()
 {
-    // The write classes' rule: a country left empty counts as Portugal.
-    if (ContribuinteValido(linha.contrib, linha.pais))
+    // A country left empty counts as Portugal. A number warned about once is let through: the
+    // line may be posted with it, from the keyboard too.
+    const QString numero = linha.pais + u'|' + linha.contrib;
+    if (ContribuinteValido(linha.contrib, linha.pais) || numero == contribAvisado_)
         return true;
-    MsgDlg(TextoContribuinteInvalido(linha.contrib), mtWarning, mbOK);
+    contribAvisado_ = numero;
+    MsgDlg(TextoContribuinteInvalido(), mtWarning, mbOK);
     foco = EditDocContrib;
     return false;
 }

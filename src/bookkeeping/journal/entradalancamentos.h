@@ -31,9 +31,6 @@ public:
     virtual void LimparTeclado() = 0;
 };
 
-// The refusal of a document date outside the company-year.
-QString TextoDataForaDoAno(const QDate &data, int ano);
-
 // The line being typed: the twelve fields of the panel and the entry-type code picked for it.
 struct LinhaEmEdicao {
     int dia = 1;
@@ -112,14 +109,18 @@ public:
     bool cursorNoFim = false;   // the caret after the field's text instead of all selected
 
     // Enter (with or without the keypad) and the keypad's "+", "-" and "/"; other keys are Outra.
-    // The keypad's post from every field (not amending): "+" to debit, "-" to credit, "/" the
-    // document's balance to its side.
     static Tecla ClassificarTecla(int key, Qt::KeyboardModifiers modificadores);
+    // Whether the key driver takes the key in the field: Enter in every field; the keypad's signs,
+    // which post the line ("+" to debit, "-" to credit, "/" the document's balance to its side),
+    // only in the account, amount, description and side fields (Tag 4 to 9) and never while
+    // amending. A key not taken is typed in the field as any other.
+    bool TomaTecla(Campo campo, Tecla tecla) const;
     Efeito Premir(Campo campo, Tecla tecla);
     // The button of EditGer, EditDes, EditAna, EditCus.
     void BotaoConta(Campo campo);
-    // The line check: a refusal sounds, says why and puts the focus on the field to correct; a
-    // tax number that fails CheckNIF is refused.
+    // The line check: a refusal sounds, says why and puts the focus on the field to correct.
+    // Neither the tax number nor the document date is refused: the one was warned about as it
+    // was typed, the other may be of any year.
     bool ValidarLinha(bool mostrarErros);
     // The posting sequence; true when the line was saved.
     bool Lancar();
@@ -131,7 +132,8 @@ public:
     bool GerRecusada();
     void DiaMudou();
     void SairDocContrib();
-    // False (warning told, focus on the tax number) when the number does not look valid.
+    // False (warning told, focus on the tax number) when the number does not look valid and was
+    // not warned about just before.
     bool SairDocPais();
     void DataDocumentoMudou();
     // The panel after a company selection: an empty line of no journal.
@@ -176,4 +178,5 @@ private:
     ServicosEntrada &servicos_;
     int avisos_ = 0;
     qint64 numeroProposto_ = 0;
+    QString contribAvisado_;   // country and tax number last warned about
 };

@@ -16,9 +16,7 @@ LinhaLancada LancarLinha(GravacaoLancamentos &gravacao, const LinhaLancamento &l
     const Resultado<void> gravada = RepetindoSeBloqueado(
         [&] { return gravacao.GravarLinha(linha, c->linhas.isEmpty() ? &r.documentoCerto : nullptr); });
     if (!gravada) {
-        if (gravada.falhou(CodigoErro::Recusado))
-            MsgDlg(gravada.erro().texto, mtWarning, mbOK);
-        else if (!gravada.falhou(CodigoErro::FicheiroBloqueado))
+        if (!gravada.falhou(CodigoErro::FicheiroBloqueado))
             MsgDlg(TextoLinhaCancelada(gravada.erro().texto), mtError, mbOK);
         return r;
     }
@@ -27,23 +25,30 @@ LinhaLancada LancarLinha(GravacaoLancamentos &gravacao, const LinhaLancamento &l
         MsgDlg(QStringLiteral("O movimento automático refere contas não\r\nexistentes ou que não são de movimento.\r\n\r\n"
                               "Movimento automático sem efeito !"),
                mtWarning, mbOK);
+    // Each counterpart stands alone: the VAT is tried after a base that failed, and the reverse.
+    bool ultimaGravada = true;
     for (qsizetype i = 0; i < c->linhas.size(); ++i) {
         const auto &[conta, valor] = c->linhas[i];
         const bool ultima = i == c->linhas.size() - 1;
         const Resultado<void> contrapartida = RepetindoSeBloqueado([&] {
             return gravacao.GravarContrapartida(linha, conta, !linha.debito, valor, ultima ? &r.documentoCerto : nullptr);
         });
+        ultimaGravada = contrapartida.ok();
         if (contrapartida)
             continue;
         const QString &erro = contrapartida.erro().texto;
         if (!contrapartida.falhou(CodigoErro::FicheiroBloqueado))
             MsgDlg(QStringLiteral("Ocorreu o seguinte erro na integração do movimento:\r\n \r\n") + erro, mtError, mbOK,
                    QStringLiteral(" Erro no lançamento"));
-        MsgDlg(TextoContrapartidaCancelada(erro), mtError, mbOK);
+        const ParteContrapartida parte = c->linhas.size() == 1 ? ParteContrapartida::Unica
+                                         : i == 0               ? ParteContrapartida::Base
+                                                                : ParteContrapartida::Iva;
+        MsgDlg(TextoContrapartidaCancelada(erro, parte, conta, valor, !linha.debito), mtError, mbOK);
+    }
+    if (!ultimaGravada) {
         // The line is saved: while the file is held, its document is judged again at its next line.
         const Resultado<bool> julgado = gravacao.JulgarDocumento(linha.mes, linha.nint);
         r.documentoCerto = julgado && *julgado;
-        break;
     }
     return r;
 }
@@ -61,15 +66,16 @@ bool PermitirAlteracao(AlteracaoLancamentos &alteracao, const LinhaGuardada &abe
 Resultado<void> Alterar(AlteracaoLancamentos &alteracao, const std::function<Resultado<void>()> &alterar, bool emendar,
                         TDataSet *tabela)
 {
-    Resultado<void> r = alterar();
+    Resultado<void> r = RepetindoSeBloqueado(alterar);
     if (r.falhou(CodigoErro::AnoTransportado) && anotransportado::ConfirmarAlteracao(alteracao.Firma()))
-        r = alterar();
+        r = RepetindoSeBloqueado(alterar);
     if (r)
         return r;
     const Erro &e = r.erro();
     switch (e.codigo) {
     case CodigoErro::Abandonado:
     case CodigoErro::AnoTransportado:
+    case CodigoErro::FicheiroBloqueado:
         break;
     case CodigoErro::Recusado:
         MsgDlg(e.texto, mtWarning, mbOK);
@@ -100,8 +106,14 @@ LancamentosAutomatizados::Resultado LancarGrupo(LancamentosAutomatizados &grupo,
     LancamentosAutomatizados::Perguntas perguntas;
     perguntas.linhasInutilizaveis = [](const QString &aviso) { return MsgDlg(aviso, mtWarning, mbYesNo) == mrYes; };
     perguntas.anoTransportado = [&grupo](int seguinte) { return anotransportado::Confirmar(grupo.Firma(), seguinte); };
-    const LancamentosAutomatizados::Resultado r = grupo.Lancar(pedido, perguntas);
     using R = LancamentosAutomatizados::Recusa;
+    LancamentosAutomatizados::Resultado r = grupo.Lancar(pedido, perguntas);
+    while (r.recusa == R::FicheiroBloqueado && RepetirFicheiroBloqueado()) {
+        // Answered once already: the run is tried again as agreed.
+        perguntas.linhasInutilizaveis = [](const QString &) { return true; };
+        perguntas.anoTransportado = [](int) { return true; };
+        r = grupo.Lancar(pedido, perguntas);
+    }
     if (!r.aviso.isEmpty())
         MsgDlg(r.aviso, r.recusa == R::PeriodoBloqueado || r.recusa == R::SemDiario || r.recusa == R::DiaInvalido ? mtWarning : mtError,
                mbOK);

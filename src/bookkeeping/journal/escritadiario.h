@@ -15,18 +15,20 @@ struct LinhaLancada {
 };
 // Writes and posts the typed line, then its automatic counterparts, and judges the document. A
 // held file asks to try again; given up, nothing more is written. A failed counterpart leaves the
-// line saved.
+// line and the other counterpart saved, and its box says which it was.
 LinhaLancada LancarLinha(GravacaoLancamentos &gravacao, const LinhaLancamento &linha);
 
 // Whether the line may be amended (or deleted) here: the refusal in its box, the question on a
 // carried year.
 bool PermitirAlteracao(AlteracaoLancamentos &alteracao, const LinhaGuardada &aberta, bool emendar);
 // A change of journal lines (`alterar` calls one of AlteracaoLancamentos' changes): a carried
-// year asks and, on a yes, the change is tried again; a failure is shown, a line changed or
-// deleted since it was read as the data module tells a stale row of `tabela`.
+// year, or a file another workstation holds, asks and, on a yes, the change is tried again; a
+// failure is shown, a line changed or deleted since it was read as the data module tells a stale
+// row of `tabela`.
 Resultado<void> Alterar(AlteracaoLancamentos &alteracao, const std::function<Resultado<void>()> &alterar, bool emendar,
                         TDataSet *tabela = nullptr);
 
 // Posts an automated group as its tab does: the warning on lines left out and the carried year
-// asked first, then a refusal's box, the box of each pair sent back and the run's summary.
+// asked first, a held file asked about and the run tried again, then a refusal's box, the box of
+// each pair sent back and the run's summary.
 LancamentosAutomatizados::Resultado LancarGrupo(LancamentosAutomatizados &grupo, const LancamentosAutomatizados::Pedido &pedido);

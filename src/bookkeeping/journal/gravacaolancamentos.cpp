@@ -50,11 +50,17 @@ QString TextoLinhaCancelada(const QString &erro)
                  QStringLiteral("          Por favor, tente novamente mais tarde."));
 }
 
-QString TextoContrapartidaCancelada(const QString &erro)
+QString TextoContrapartidaCancelada(const QString &erro, ParteContrapartida parte, const QString &conta, Montante valor,
+                                    bool debito)
 {
+    const QString qual = parte == ParteContrapartida::Base ? QStringLiteral("Contrapartida da base")
+                         : parte == ParteContrapartida::Iva ? QStringLiteral("Contrapartida do IVA")
+                                                            : QStringLiteral("Contrapartida");
     return caixa(QStringLiteral("Ocorreu um erro durante a gravação da contrapartida automática do documento."), erro,
                  QStringLiteral("    >>>   A CONTRAPARTIDA FOI CANCELADA   <<<"),
-                 QStringLiteral("       Por favor, lance a contrapartida manualmente."));
+                 QStringLiteral("       %1: conta %2, %3 € a %4.\r\n").arg(qual, conta, valor.toDisplayString(2),
+                                                                          debito ? QStringLiteral("débito") : QStringLiteral("crédito"))
+                     + QStringLiteral("       Por favor, lance a contrapartida manualmente."));
 }
 
 QString TextoAnulacaoCancelada(const QString &erro, bool apagar)
@@ -110,11 +116,9 @@ bool ContribuinteValido(const QString &contrib, const QString &pais)
     return contrib.trimmed().isEmpty() || CheckNIF(contrib.trimmed(), pais.trimmed().isEmpty() ? QStringLiteral("PT") : pais);
 }
 
-QString TextoContribuinteInvalido(const QString &contrib)
+QString TextoContribuinteInvalido()
 {
-    return QStringLiteral("O número de contribuinte %1 não é válido em Portugal.\r\n\r\n"
-                          "Corrija-o, apague-o ou indique o país do contribuinte.")
-        .arg(contrib.trimmed());
+    return QStringLiteral("Esse numero de contribuinte parece inválido !");
 }
 
 QString TextoPeriodoBloqueado()
@@ -128,17 +132,8 @@ QString TextoSoPeriodoCorrente(bool emendar)
                    : QStringLiteral("Só pode apagar movimentos do mês corrente.");
 }
 
-Resultado<void> RecusaDoContribuinte(const QString &contrib, const QString &pais)
-{
-    if (ContribuinteValido(contrib, pais))
-        return {};
-    return Erro{CodigoErro::Recusado, TextoContribuinteInvalido(contrib), QStringLiteral("MovContrib")};
-}
-
 Resultado<void> GravacaoLancamentos::GravarLinha(const LinhaLancamento &l, bool *documentoCerto)
 {
-    if (Resultado<void> recusa = RecusaDoContribuinte(l.contrib, l.pais); !recusa)
-        return recusa;
     try {
         TTransaction t(firma_);
         const Resultado<void> lancada = inserirEIntegrar(firma_, maxIntermedias, l);

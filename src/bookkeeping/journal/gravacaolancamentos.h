@@ -85,8 +85,7 @@ public:
     Resultado<Contrapartidas> ContrapartidasDe(const LinhaLancamento &linha);
 
     // Writes and posts the line in one transaction; with `documentoCerto`, its document is judged
-    // and marked before the commit. Fails with Recusado (a tax number ContribuinteValido refuses:
-    // nothing written), FicheiroBloqueado (another workstation holds the
+    // and marked before the commit. Fails with FicheiroBloqueado (another workstation holds the
     // file: nothing was written, it may be tried again), Lancamento (what the engine reported) or
     // Falha (what was raised); the line was then rolled back.
     Resultado<void> GravarLinha(const LinhaLancamento &linha, bool *documentoCerto = nullptr);
@@ -118,21 +117,23 @@ private:
     TDatabase &comum_;
 };
 
-// A line's tax number passes CheckNIF (no country counts as Portugal) or is empty: no line is
-// written with one that fails it.
+// A line's tax number passes CheckNIF (no country counts as Portugal) or is empty. One that fails
+// is warned about as it is typed, and written all the same: the number on the invoice is the one
+// the books keep.
 bool ContribuinteValido(const QString &contrib, const QString &pais);
-// The warning on, and the refusal of, a tax number that fails it.
-QString TextoContribuinteInvalido(const QString &contrib);
+// The warning on a tax number that fails it.
+QString TextoContribuinteInvalido();
 // The journal's refusal of a line in a locked period, and of amending or deleting a line of
 // another period than the one selected.
 QString TextoPeriodoBloqueado();
 QString TextoSoPeriodoCorrente(bool emendar);
-// The write classes' refusal (Recusado, on MovContrib) of such a tax number; success otherwise.
-Resultado<void> RecusaDoContribuinte(const QString &contrib, const QString &pais);
 
-// The boxes of a cancelled line and of a cancelled counterpart.
+// The boxes of a cancelled line and of a cancelled counterpart; the latter names the one that
+// was cancelled, to be posted by hand.
+enum class ParteContrapartida { Unica, Base, Iva };
 QString TextoLinhaCancelada(const QString &erro);
-QString TextoContrapartidaCancelada(const QString &erro);
+QString TextoContrapartidaCancelada(const QString &erro, ParteContrapartida parte, const QString &conta, Montante valor,
+                                    bool debito);
 // The boxes of a cancelled amendment or deletion: the old line's reversal failed (the
 // deletion's box says the reversal was cancelled), or the amended line's posting did.
 QString TextoAnulacaoCancelada(const QString &erro, bool apagar);

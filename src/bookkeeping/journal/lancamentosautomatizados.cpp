@@ -241,7 +241,10 @@ LancamentosAutomatizados::Resultado LancamentosAutomatizados::Lancar(const Pedid
         corrida.commit();
     } catch (const std::exception &e) {
         r = Resultado();
-        return recusar(Recusa::Erro, TextoLinhaCancelada(QString::fromUtf8(e.what())));
+        const Erro erro = ErroDe(e);
+        if (erro.codigo == CodigoErro::FicheiroBloqueado)
+            return recusar(Recusa::FicheiroBloqueado);
+        return recusar(Recusa::Erro, TextoLinhaCancelada(erro.texto));
     }
     return r;
 }

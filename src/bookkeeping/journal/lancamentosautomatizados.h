@@ -71,7 +71,9 @@ public:
         QDate dataLancamento;
         bool bloqueado = false;   // the lock as the screen knows it; the stored one is read too
     };
-    enum class Recusa { Nenhuma, PeriodoBloqueado, SemNumero, SemDiario, DiaInvalido, NumeroUsado, Desistiu, Erro };
+    // FicheiroBloqueado: another workstation holds the file; nothing was written and the run may
+    // be tried again.
+    enum class Recusa { Nenhuma, PeriodoBloqueado, SemNumero, SemDiario, DiaInvalido, NumeroUsado, Desistiu, FicheiroBloqueado, Erro };
     struct Resultado {
         Recusa recusa = Recusa::Nenhuma;
         int lancadas = 0;

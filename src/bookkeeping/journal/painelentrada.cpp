@@ -192,7 +192,8 @@ bool PainelEntrada::tecla(E::Campo campo, const QKeyEvent &k)
         return true;
     }
     const E::Tecla t = E::ClassificarTecla(k.key(), k.modifiers());
-    if (t == E::Tecla::Outra)
+    // A key the field keeps is typed, not taken: the keypad's "/" inside a date being typed.
+    if (!entrada_.TomaTecla(campo, t))
         return false;
     if (campo == E::EditDia && t == E::Tecla::Enter && EditDia->view()->isVisible())
         return false;

@@ -43,7 +43,3 @@ QDate DataDoPeriodo(int ano, int periodo, int dia)
     return primeiro.addDays(qBound(1, dia, primeiro.daysInMonth()) - 1);
 }
 
-bool DataDoAno(const QDate &data, int ano)
-{
-    return !data.isValid() || data.year() == ano;
-}

@@ -21,5 +21,3 @@ int UltimoDiaPeriodo(int periodo);
 // The date a line of period `periodo` and day `dia` stands for in year `ano`: the opening period
 // is the year's first day, periods 13 and above its last, a month's day is kept inside its month.
 QDate DataDoPeriodo(int ano, int periodo, int dia);
-// A document date the company-year `ano` accepts: none, or one of its days.
-bool DataDoAno(const QDate &data, int ano);

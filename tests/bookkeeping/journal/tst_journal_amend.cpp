@@ -401,25 +401,25 @@ private slots:
         QCOMPARE(frame_->Entrada().linha.nint, livre);
     }
 
-    // A tax number that fails the check is refused with its reason: the window stays open on it
-    // and nothing is written.
-    void emendarContribuinteInvalido()
+    // A tax number that fails its check and a document date of the year before are amended as
+    // typed: the window closes with nothing to say, and the line keeps them.
+    void emendarContribuinteInvalidoEDataDeOutroAno()
     {
         const qint64 id = linhaDe(12, 304, "243213");
         naGrelha(id);
-        const QString antes = totais();
         TFormLancamentosEmendar &f = janela<TFormLancamentosEmendar>();
-        bool aberta = false;
+        bool aberta = true;
         mostrarPor(f, [this] { frame_->Grelha->BotaoEmendar->click(); }, [&] {
+            escrever(f.EditDocData, "28/12/2018");
             escrever(f.EditDocContrib, "800");
+            QCOMPARE(f.EditDocData->date(), QDate(2018, 12, 28));
             f.btnGravar->click();
-            QVERIFY(f.isVisible());
-            QCOMPARE(QApplication::focusWidget(), f.EditDocContrib);
         }, &aberta);
-        QVERIFY(aberta);
-        QCOMPARE(caixas(), QStringList{TextoContribuinteInvalido("800")});
-        QCOMPARE(naLinha(id, "MovContrib").toString(), "509000126");
-        QCOMPARE(totais(), antes);
+        QVERIFY(!aberta);
+        QVERIFY(caixas().isEmpty());
+        QCOMPARE(naLinha(id, "MovContrib").toString(), "800");
+        QCOMPARE(naLinha(id, "MovDataDoc").toString(), "2018-12-28");
+        QVERIFY(comoAReconstrucao());
     }
 
     // Another period's line and a locked period: told, no window opens, nothing written.

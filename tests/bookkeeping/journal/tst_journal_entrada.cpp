@@ -3,6 +3,7 @@
 // counterparts and document marks, and the faults of the posting path that the journal mends.
 #include "bookkeeping/journal/alteracaolancamentos.h"
 #include "bookkeeping/journal/entradalancamentos.h"
+#include "bookkeeping/journal/escritadiario.h"
 #include "bookkeeping/posting/planos.h"
 #include "core/data/dmfixture.h"
 #include "support/holderprocess.h"
@@ -190,18 +191,15 @@ private slots:
         QTest::newRow("analitica inexistente") << "ana" << true << false << int(E::EditAna) << "A conta analítica 999999";
         QTest::newRow("centro de resumo") << "cus" << true << false << int(E::EditCus) << "O centro de custo 01 ";
         QTest::newRow("so analitica") << "soana" << true << true << int(E::Nenhum) << "";
-        QTest::newRow("data do ano anterior") << "dataantes" << true << false << int(E::EditDocData)
-                                              << "A data do documento (31/12/2018) não pertence ao ano 2019.";
-        QTest::newRow("data do ano seguinte") << "datadepois" << true << false << int(E::EditDocData)
-                                              << "A data do documento (01/01/2020) não pertence ao ano 2019.";
+        // A document date of any year, and a tax number that fails its check, are never refused.
+        QTest::newRow("data do ano anterior") << "dataantes" << true << true << int(E::Nenhum) << "";
+        QTest::newRow("data do ano seguinte") << "datadepois" << true << true << int(E::Nenhum) << "";
         QTest::newRow("primeiro dia do ano") << "primeiro" << true << true << int(E::Nenhum) << "";
         QTest::newRow("ultimo dia do ano") << "ultimo" << true << true << int(E::Nenhum) << "";
         QTest::newRow("sem data") << "semdata" << true << true << int(E::Nenhum) << "";
         QTest::newRow("NIF valido") << "nif:509000010:PT" << true << true << int(E::Nenhum) << "";
-        QTest::newRow("NIF com digito errado") << "nif:509000011:PT" << true << false << int(E::EditDocContrib)
-                                               << "O número de contribuinte 509000011 não é válido em Portugal.";
-        QTest::newRow("NIF sem pais conta como PT") << "nif:800:" << true << false << int(E::EditDocContrib)
-                                                    << "O número de contribuinte 800 não é válido";
+        QTest::newRow("NIF com digito errado") << "nif:509000011:PT" << true << true << int(E::Nenhum) << "";
+        QTest::newRow("NIF sem pais conta como PT") << "nif:800:" << true << true << int(E::Nenhum) << "";
         QTest::newRow("NIF estrangeiro") << "nif:B12345678:ES" << true << true << int(E::Nenhum) << "";
     }
     void validarLinha()
@@ -247,20 +245,50 @@ private slots:
         QVERIFY(modalseam::asked().isEmpty());
     }
 
-    // A tax number that fails the check is never saved, whichever way the line is posted.
-    void contribuinteInvalidoNaoGrava()
+    // A tax number that fails its check, and a document date of another year: the number is
+    // warned about as the country is left, and the line is posted with both as typed.
+    void contribuinteInvalidoEDataDeOutroAno()
     {
-        e_->linha.contrib = "800";
+        e_->linha.contrib = "509000011";
         e_->linha.pais = "PT";
-        QVERIFY(!e_->Lancar());
-        QCOMPARE(e_->Premir(EntradaLancamentos::EditDocPais, EntradaLancamentos::Tecla::MaisTeclado),
-                 EntradaLancamentos::Efeito::Tratada);
-        QCOMPARE(documento(3, 7001).size(), 0);
+        e_->linha.dataDocumento = QDate(2018, 12, 28);
+        QVERIFY(!e_->SairDocPais());
+        QCOMPARE(modalseam::asked().size(), 1);
+        QCOMPARE(modalseam::asked().first().question.text, QStringLiteral("Esse numero de contribuinte parece inválido !"));
         QCOMPARE(int(e_->foco), int(EntradaLancamentos::EditDocContrib));
+        // Left again unchanged, the number is let through; another one is warned about anew.
+        QVERIFY(e_->SairDocPais());
+        e_->linha.contrib = "509000012";
+        QVERIFY(!e_->SairDocPais());
         QCOMPARE(modalseam::asked().size(), 2);
-        e_->linha.contrib = "509000010";
-        QVERIFY(e_->Lancar());
-        QCOMPARE(somaSql("SELECT COUNT(*) FROM PLA_MOV WHERE MovMes = 3 AND MovNint = 7001 AND MovContrib = '509000010'"), 1);
+        e_->linha.contrib = "509000011";
+        QVERIFY(!e_->SairDocPais());
+        QVERIFY(e_->SairDocPais());
+        QCOMPARE(modalseam::asked().size(), 3);
+        QCOMPARE(e_->Premir(EntradaLancamentos::EditDes, EntradaLancamentos::Tecla::MaisTeclado),
+                 EntradaLancamentos::Efeito::Tratada);
+        QCOMPARE(modalseam::asked().size(), 3);
+        QCOMPARE(somaSql("SELECT COUNT(*) FROM PLA_MOV WHERE MovMes = 3 AND MovNint = 7001 AND MovContrib = '509000011' "
+                         "AND MovFullNIF = 'PT509000011' AND MovDataDoc = '2018-12-28'"),
+                 1);
+    }
+
+    // A customer whose account holds a number that fails its check (typed in the missing-number
+    // window, or old data): Enter fills the document fields and shows the country, and every
+    // line to the customer is posted.
+    void clienteComContribuinteInvalido()
+    {
+        using E = EntradaLancamentos;
+        DM->DatabaseFirma.execSQL("UPDATE PLA_GER SET PlaContrib = '123456789', PlaPais = 'PT' WHERE PlaCon = '211111'");
+        for (const char *valor : {"10.00", "20.00"}) {
+            e_->linha.ger = "211111";
+            QCOMPARE(e_->Premir(E::EditGer, E::Tecla::Enter), E::Efeito::Tratada);
+            QCOMPARE(e_->linha.pais + e_->linha.contrib, "PT123456789");
+            QCOMPARE(int(e_->foco), int(E::EditDocPais));
+            QVERIFY(lancar("211111", valor, E::Debito));
+        }
+        QVERIFY(modalseam::asked().isEmpty());
+        QCOMPARE(somaSql("SELECT COUNT(*) FROM PLA_MOV WHERE MovMes = 3 AND MovNint = 7001 AND MovContrib = '123456789'"), 2);
     }
 
     // Enter in the general account field, by what was typed.
@@ -387,83 +415,77 @@ private slots:
         QCOMPARE(e_->linha.contrib, contrib);
         QCOMPARE(modalseam::asked().size(), aviso ? 1 : 0);
         if (aviso) {
-            QCOMPARE(modalseam::asked().first().question.text, TextoContribuinteInvalido(contrib));
+            QCOMPARE(modalseam::asked().first().question.text, QStringLiteral("Esse numero de contribuinte parece inválido !"));
             QCOMPARE(int(e_->foco), int(EntradaLancamentos::EditDocContrib));
         }
     }
 
-    // Below the line check, the write classes refuse such a tax number too: the typed line and
-    // an amendment write nothing and say why.
-    void escritaRecusaContribuinteInvalido()
+    // The write classes keep what was typed: a tax number that fails its check and a document
+    // date of another year, in a new line and in an amendment of a line an import wrote.
+    void escritaGuardaContribuinteEData()
     {
-        const qint64 linhas = somaSql("SELECT COUNT(*) FROM PLA_MOV");
         LinhaLancamento l = e_->Linha();
         l.contrib = "800";
         l.pais.clear();
-        const Resultado<void> gravada = grav_->GravarLinha(l);
-        QVERIFY(gravada.falhou(CodigoErro::Recusado));
-        QCOMPARE(gravada.erro().texto, TextoContribuinteInvalido("800"));
-        QCOMPARE(somaSql("SELECT COUNT(*) FROM PLA_MOV"), linhas);
+        l.dataDocumento = QDate(2020, 1, 2);
+        QVERIFY(grav_->GravarLinha(l));
+        QCOMPARE(somaSql("SELECT COUNT(*) FROM PLA_MOV WHERE MovNint = 7001 AND MovContrib = '800' AND MovDataDoc = '2020-01-02'"), 1);
 
-        const qint64 id = somaSql("SELECT MIN(MovId) FROM PLA_MOV WHERE MovMes = 3");
-        const auto contrib = [id] {
-            return DM->DatabaseFirma.selectValue("SELECT IFNULL(MovContrib, '') FROM PLA_MOV WHERE MovId = ?", {id}).toString();
-        };
-        const QString antes = contrib();
+        DM->DatabaseFirma.execSQL("INSERT INTO PLA_MOV (MovCon, MovMes, MovDia, MovDiario, MovNint, MovDes, MovDeb, MovValor, "
+                                  "MovTipo, MovErro, MovPais, MovContrib, MovFullNIF, MovDataDoc) VALUES ('221111', 3, 2, 30, "
+                                  "7002, 'FT A/77', 0, 123000, '2', 0, 'PT', '509000011', 'PT509000011', '2018-12-28')");
+        const qint64 id = somaSql("SELECT MovId FROM PLA_MOV WHERE MovNint = 7002");
         QVERIFY(emendar(id, [](LinhaLancamento &l) {
-                    l.contrib = "509000011";
-                    l.pais = "PT";
-                }).falhou(CodigoErro::Recusado));
-        QCOMPARE(contrib(), antes);
+            QCOMPARE(l.dataDocumento, QDate(2018, 12, 28));
+            l.valor = M("1231.00");
+        }));
+        QCOMPARE(somaSql("SELECT COUNT(*) FROM PLA_MOV WHERE MovId = ? AND MovValor = 12310000 AND MovContrib = '509000011' "
+                         "AND MovDataDoc = '2018-12-28'",
+                         {id}),
+                 1);
     }
 
-    // Keypad keys post from every field of the panel, never in amend mode.
-    void teclas_data()
-    {
-        QTest::addColumn<int>("campo");
-        QTest::addColumn<bool>("emenda");
-        QTest::addColumn<bool>("lanca");
-        using E = EntradaLancamentos;
-        for (auto [nome, campo] : {std::pair{"dia", E::EditDat}, {"numero", E::EditInt}, {"diario", E::EditDia},
-                                   {"conta", E::EditGer}, {"valor", E::EditVal}, {"descricao", E::EditDes},
-                                   {"analitica", E::EditAna}, {"centro", E::EditCus}, {"lado", E::EditDC},
-                                   {"data do documento", E::EditDocData}, {"contribuinte", E::EditDocContrib},
-                                   {"pais", E::EditDocPais}})
-            QTest::newRow(nome) << int(campo) << false << true;
-        QTest::newRow("valor, emenda") << int(E::EditVal) << true << false;
-        QTest::newRow("contribuinte, emenda") << int(E::EditDocContrib) << true << false;
-    }
+    // Each field by each key: the keypad's signs finish the line from the account, amount,
+    // description and side fields only; in the other fields, and while amending, every key is
+    // the field's own. Enter posts from the side field alone. The document holds D 100,00: the
+    // line typed is 111, 30,00, on the credit side.
     void teclas()
     {
-        QFETCH(int, campo);
-        QFETCH(bool, emenda);
-        QFETCH(bool, lanca);
-        e_->modoEmenda = emenda;
-        e_->linha.lado = EntradaLancamentos::SemLado;
-        const auto r = e_->Premir(EntradaLancamentos::Campo(campo), EntradaLancamentos::Tecla::MaisTeclado);
-        QCOMPARE(r == EntradaLancamentos::Efeito::Tratada, lanca);
-        QCOMPARE(documento(3, 7001).size(), lanca ? 1 : 0);
-        if (lanca)
-            QVERIFY(documento(3, 7001).first().debito);
-    }
-
-    // The account is not a customer's: Enter goes on to the tax number, where "/" balances the
-    // document; a tax number typed there takes Portugal as its country.
-    void dividirNoContribuinte()
-    {
         using E = EntradaLancamentos;
-        QVERIFY(lancar("121", "100.00", E::Debito));
-        e_->linha.ger = "111";
-        QCOMPARE(e_->Premir(E::EditGer, E::Tecla::Enter), E::Efeito::Passar);
-        e_->linha.contrib = "509000010";
-        QCOMPARE(e_->Premir(E::EditDocContrib, E::Tecla::DividirTeclado), E::Efeito::Tratada);
-        const auto d = documento(3, 7001);
-        QCOMPARE(d.size(), 2);
-        QCOMPARE(d.last().conta, "111");
-        QCOMPARE(d.last().valor, 1000000);
-        QVERIFY(!d.last().debito);
-        QCOMPARE(somaSql("SELECT COUNT(*) FROM PLA_MOV WHERE MovNint = 7001 AND MovContrib = '509000010' AND MovPais = 'PT'"), 1);
-        QCOMPARE(e_->linha.nint, 7002);
+        const QString ordinarias = "- - - -";
+        const QString lancam = "- D30 C30 C100";
+        // The field, amending or not, and per key (Enter, "+", "-", "/") the line posted or "-".
+        const QList<std::tuple<E::Campo, bool, QString>> tabela{
+            {E::EditDat, false, ordinarias},     {E::EditInt, false, ordinarias},
+            {E::EditDia, false, ordinarias},     {E::EditGer, false, lancam},
+            {E::EditVal, false, lancam},         {E::EditDes, false, lancam},
+            {E::EditAna, false, lancam},         {E::EditCus, false, lancam},
+            {E::EditDC, false, "C30 D30 C30 C100"}, {E::EditDocData, false, ordinarias},
+            {E::EditDocContrib, false, ordinarias}, {E::EditDocPais, false, ordinarias},
+            {E::EditVal, true, ordinarias},      {E::EditDC, true, ordinarias},
+        };
+        const QList<E::Tecla> teclas{E::Tecla::Enter, E::Tecla::MaisTeclado, E::Tecla::MenosTeclado, E::Tecla::DividirTeclado};
+        for (const auto &[campo, emenda, efeitos] : tabela) {
+            const QStringList esperados = efeitos.split(' ');
+            for (qsizetype i = 0; i < teclas.size(); ++i) {
+                const QString caso = QStringLiteral("campo %1%2, tecla %3").arg(int(campo)).arg(emenda ? " a emendar" : "").arg(i);
+                DM->DatabaseFirma.execSQL("DELETE FROM PLA_MOV WHERE MovMes = 3 AND MovNint = 7001");
+                linhaValida();
+                QVERIFY(lancar("121", "100.00", E::Debito));
+                e_->linha.ger = "111";
+                e_->linha.valor = M("30.00");
+                e_->linha.lado = E::Credito;
+                e_->modoEmenda = emenda;
+                QVERIFY2(e_->TomaTecla(campo, teclas[i]) == (teclas[i] == E::Tecla::Enter || esperados[i] != "-"), qPrintable(caso));
+                e_->Premir(campo, teclas[i]);
+                e_->modoEmenda = false;
+                const auto d = documento(3, 7001);
+                QVERIFY2(d.size() == 1 || d.size() == 2, qPrintable(caso));
+                const QString lancada = d.size() == 1 ? QStringLiteral("-")
+                                                      : (d.last().debito ? "D" : "C") + QString::number(d.last().valor / 10000);
+                QVERIFY2(lancada == esperados[i], qPrintable(caso + ": " + lancada));
+            }
+        }
         QVERIFY(modalseam::asked().isEmpty());
     }
 
@@ -754,6 +776,76 @@ private slots:
                  somaSql("SELECT SUM(CASE WHEN MovDeb THEN MovValor ELSE -MovValor END) FROM PLA_MOV WHERE MovMes = 3 AND MovCon = '211111'"));
     }
 
+    // A file another workstation holds while a posted line is amended or deleted: the same
+    // question as posting. "Não" changes nothing; "Sim", once the other lets go, makes the change.
+    void ficheiroOcupadoAoAlterar_data()
+    {
+        QTest::addColumn<QString>("alteracao");
+        QTest::addColumn<qint64>("linhasDepois");   // of the document, once changed
+        QTest::newRow("emendar") << "emendar" << qint64(2);
+        QTest::newRow("apagar a linha") << "linha" << qint64(1);
+        QTest::newRow("apagar o documento") << "documento" << qint64(0);
+    }
+    void ficheiroOcupadoAoAlterar()
+    {
+        QFETCH(QString, alteracao);
+        QVERIFY(lancar("121", "100.00", EntradaLancamentos::Debito));
+        QVERIFY(lancar("111", "100.00", EntradaLancamentos::Credito));
+        const qint64 id = somaSql("SELECT MovId FROM PLA_MOV WHERE MovMes = 3 AND MovNint = 7001 AND MovCon = '111'");
+        AlteracaoLancamentos a(DM->DatabaseFirma, 10);
+        a.mes = 3;
+        const auto aberta = a.Ler(id);
+        QVERIFY(aberta);
+        const auto alterar = [&]() -> Resultado<void> {
+            if (alteracao == "linha")
+                return a.ApagarLinha(*aberta);
+            if (alteracao == "documento")
+                return a.ApagarDocumento(*aberta);
+            LinhaLancamento l = aberta->linha;
+            l.valor = M("90.00");
+            return a.Emendar(*aberta, l);
+        };
+        DM->DatabaseFirma.setBusyTimeout(100);
+        const QString antes = totais();
+        const QString caption = QStringLiteral(" Erro: Ficheiro bloqueado");
+        HolderProcess posto(DM->DatabaseFirma.fileName(), false,
+                            "BEGIN IMMEDIATE; UPDATE PLA_GER SET PlaDes = PlaDes WHERE PlaCon = '11'");
+        QVERIFY(posto.opened());
+        modalseam::reset();
+        modalseam::setResponder([](const modalseam::Question &) -> std::optional<QVariant> { return int(mrNo); });
+        QVERIFY(Alterar(a, alterar, alteracao == "emendar").falhou(CodigoErro::FicheiroBloqueado));
+        QCOMPARE(modalseam::asked().size(), 1);
+        QCOMPARE(modalseam::asked().first().question.caption, caption);
+        QCOMPARE(modalseam::asked().first().question.text,
+                 QStringLiteral("O ficheiro encontra-se bloqueado. \r\n\r\nDeseja tentar a operação novamente ?"));
+        QCOMPARE(documento(3, 7001).size(), 2);
+        QCOMPARE(totais(), antes);
+
+        modalseam::reset();
+        modalseam::setResponder([&posto, caption](const modalseam::Question &q) -> std::optional<QVariant> {
+            if (q.caption == caption)
+                posto.stop();
+            return int(mrYes);
+        });
+        QVERIFY(Alterar(a, alterar, alteracao == "emendar"));
+        QCOMPARE(modalseam::asked().size(), 1);
+        QTEST(qint64(documento(3, 7001).size()), "linhasDepois");
+        QVERIFY(totais() != antes);
+    }
+
+    // A document date of any year stays as typed; a year below 1900 is no date.
+    void dataDoDocumento()
+    {
+        for (const auto &[escrita, fica] : {std::pair{QDate(1899, 12, 31), QDate()}, {QDate(1900, 1, 1), QDate(1900, 1, 1)},
+                                            {QDate(2018, 12, 28), QDate(2018, 12, 28)}, {QDate(2031, 2, 3), QDate(2031, 2, 3)}}) {
+            e_->linha.dataDocumento = escrita;
+            e_->DataDocumentoMudou();
+            QCOMPARE(e_->linha.dataDocumento, fica);
+            QVERIFY(e_->ValidarLinha(true));
+        }
+        QVERIFY(modalseam::asked().isEmpty());
+    }
+
     // The write class itself asks nothing: a file another workstation holds comes back as its
     // code, for the line and for a counterpart alike, with nothing written; the window asks.
     void ficheiroOcupadoDevolvido_data()
@@ -810,20 +902,40 @@ private slots:
         QCOMPARE(int(EntradaLancamentos::ClassificarTecla(key, Qt::KeyboardModifiers(mods))), tecla);
     }
 
-    // A counterpart that fails leaves the typed line saved: it counts as saved.
+    // A counterpart that fails leaves the typed line saved (it counts as saved) and the other
+    // counterpart is still tried, in its own transaction; the box names the one cancelled. The
+    // document stays wrong, its number kept for the line to be posted by hand.
+    void contrapartidaFalhadaGuardaALinha_data()
+    {
+        QTest::addColumn<QString>("raiz");        // the root removed: the engine reports its opening
+        QTest::addColumn<QString>("guardada");    // the counterpart saved
+        QTest::addColumn<QString>("cancelada");   // the box's line naming the one cancelled
+        QTest::newRow("IVA") << "24" << "71113" << "Contrapartida do IVA: conta 243313, 1,87 € a débito.";
+        QTest::newRow("base") << "71" << "243313" << "Contrapartida da base: conta 71113, 8,13 € a débito.";
+    }
     void contrapartidaFalhadaGuardaALinha()
     {
-        DM->DatabaseFirma.execSQL("DELETE FROM PLA_GER WHERE PlaCon = '24'");
+        QFETCH(QString, raiz);
+        QFETCH(QString, cancelada);
+        DM->DatabaseFirma.execSQL("DELETE FROM PLA_GER WHERE PlaCon = ?", {raiz});
         QVERIFY(lancar("211111", "10.00", EntradaLancamentos::Credito, 20));
         const auto d = documento(3, 7001);
-        QCOMPARE(d.size(), 2);   // the line and the base; the VAT was cancelled
-        QCOMPARE(d[1].conta, "71113");
+        QCOMPARE(d.size(), 2);
+        QCOMPARE(d[0].conta, "211111");
+        QTEST(d[1].conta, "guardada");
+        QVERIFY(d[0].erro && d[1].erro);
         const auto perguntas = modalseam::asked();
         QCOMPARE(perguntas.size(), 2);
         QCOMPARE(perguntas[0].question.caption, " Erro no lançamento");
-        QVERIFY(perguntas[1].question.text.contains("A CONTRAPARTIDA FOI CANCELADA"));
+        QVERIFY(perguntas[0].question.text.contains(raiz + " -> Conta aberta automaticamente"));
+        const QString &caixa = perguntas[1].question.text;
+        QVERIFY2(caixa.startsWith("Ocorreu um erro durante a gravação da contrapartida automática do documento.")
+                     && caixa.contains(">>>   A CONTRAPARTIDA FOI CANCELADA   <<<") && caixa.contains(cancelada)
+                     && caixa.endsWith("Por favor, lance a contrapartida manualmente."),
+                 qPrintable(caixa));
         QCOMPARE(e_->linha.codigoDescricao, 0);
-        QCOMPARE(somaSql("SELECT COUNT(*) FROM PLA_GER WHERE PlaCon = '24'"), 0);
+        QCOMPARE(e_->linha.nint, 7001);
+        QCOMPARE(somaSql("SELECT COUNT(*) FROM PLA_GER WHERE PlaCon = ?", {raiz}), 0);
     }
 
     // Keypad "/" takes the difference of the document being typed, counting only lines with a

@@ -8,6 +8,7 @@
 #include "bookkeeping/posting/motor_lancamentos.h"
 #include "core/app/periodos.h"
 #include "core/data/dmfixture.h"
+#include "support/holderprocess.h"
 
 #include <QTest>
 
@@ -302,6 +303,56 @@ private slots:
         QCOMPARE(caixas.size(), 1);
         QVERIFY2(caixas.at(0).contains("disco cheio") && caixas.at(0).contains("A OPERAÇÃO FOI CANCELADA"), qPrintable(caixas.at(0)));
         QVERIFY(!DM->DatabaseFirma.inTransaction());
+        QCOMPARE(diferencasDoModelo(), QStringList());
+    }
+
+    // A file another workstation holds: the same question as posting a typed line, and the
+    // lines-left-out question is not asked again. "Não" writes nothing and says nothing more;
+    // "Sim", once the other lets go, posts the run.
+    void ficheiroOcupado()
+    {
+        definirGrupo({{"6261", "121", false, false, "Renda de dezembro", "800.00"},
+                      {"6262", "121", false, false, "Sem valor", "0"}});
+        DM->DatabaseFirma.setBusyTimeout(100);
+        const qint64 antes = linhasDoDiario();
+        const QString bloqueado = QStringLiteral(" Erro: Ficheiro bloqueado");
+        HolderProcess posto(DM->DatabaseFirma.fileName(), false,
+                            "BEGIN IMMEDIATE; UPDATE PLA_GER SET PlaDes = PlaDes WHERE PlaCon = '11'");
+        QVERIFY(posto.opened());
+        const auto perguntas = [&bloqueado] {
+            QStringList r;
+            for (const auto &p : modalseam::asked())
+                r << (p.question.text.contains("DESEJA CONTINUAR") ? QStringLiteral("linhas")
+                      : p.question.caption == bloqueado         ? QStringLiteral("bloqueado")
+                                                                 : p.question.text);
+            return r;
+        };
+        const auto responder = [&posto, &bloqueado](bool tentarDeNovo) {
+            modalseam::reset();
+            modalseam::setResponder([&posto, &bloqueado, tentarDeNovo](const modalseam::Question &q) -> std::optional<QVariant> {
+                if (q.caption == bloqueado) {
+                    if (tentarDeNovo)
+                        posto.stop();
+                    return int(tentarDeNovo ? mrYes : mrNo);
+                }
+                return int(q.text.contains("DESEJA CONTINUAR") ? mrYes : mrOk);
+            });
+        };
+        responder(false);
+        auto r = correr();
+        QCOMPARE(r.recusa, LancamentosAutomatizados::Recusa::FicheiroBloqueado);
+        QCOMPARE(perguntas(), (QStringList{"linhas", "bloqueado"}));
+        QCOMPARE(modalseam::asked().last().question.text,
+                 QStringLiteral("O ficheiro encontra-se bloqueado. \r\n\r\nDeseja tentar a operação novamente ?"));
+        QCOMPARE(linhasDoDiario(), antes);
+
+        responder(true);
+        r = correr();
+        QCOMPARE(r.recusa, LancamentosAutomatizados::Recusa::Nenhuma);
+        QCOMPARE(r.lancadas, 1);
+        QCOMPARE(perguntas(), (QStringList{"linhas", "bloqueado", r.Resumo()}));
+        QCOMPARE(documento(12, 9001),
+                 (QStringList{"D 800,00 6261 923 013 Renda de dezembro", "C 800,00 121 - - Renda de dezembro"}));
         QCOMPARE(diferencasDoModelo(), QStringList());
     }
 

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -368,37 +369,93 @@ private slots:
             QVERIFY2(!realcado(w), qPrintable(w->objectName()));
     }
 
-    // After an account that is not a customer's, Enter goes to the tax number, which shows the
-    // focus; the keypad's "/" there balances the document and types nothing.
-    void dividirNoContribuinte()
+    // The keypad's signs are typed in the fields outside the line's own: a document date typed
+    // with the keypad's "/" on a document not yet balanced is kept and posts nothing, and the
+    // line then posts with the amount typed; "+" in the day posts nothing either.
+    void tecladoNumericoNaData()
     {
         PainelEntrada &p = *frame_->Painel;
+        const auto linhasDe = [](const QString &onde) {
+            return valorSql("SELECT COUNT(*) FROM PLA_MOV WHERE MovNint = 8005" + onde);
+        };
         teclar({"15", "⏎", "O", "⏎", "8005", "⏎", "121", "⏎", "⏎", "⏎", "100.00", "⏎", "Depósito", "k+"});
-        QCOMPARE(valorSql("SELECT COUNT(*) FROM PLA_MOV WHERE MovNint = 8005"), 1);
-        teclar({"111", "⏎"});
-        QCOMPARE(foco(), p.EditDocContrib);
-        QVERIFY(realcado(p.EditDocContrib));
-        teclar({"k/"});
-        QCOMPARE(p.EditDocContrib->text(), QString());
-        QCOMPARE(valorSql("SELECT COUNT(*) FROM PLA_MOV WHERE MovNint = 8005 AND MovCon = '111' AND NOT MovDeb "
-                          "AND MovValor = 1000000"),
-                 1);
-        QCOMPARE(p.EditInt->value(), 8006);
-        QCOMPARE(foco(), p.EditGer);
-        // Typed in the day, the number or the document's date, the keypad's keys post all the same.
-        EntradaLancamentos &e = frame_->Entrada();
-        for (QWidget *w : QList<QWidget *>{p.EditDat, p.EditInt, p.EditDocData}) {
-            e.linha.ger = "121";
-            e.linha.valor = Montante::fromInteiro(1);
-            e.linha.des = "Depósito";
-            w->setFocus();
-            QTRY_COMPARE(foco(), w);
-            teclar({"k-"});
-            QCOMPARE(foco(), p.EditGer);
-        }
-        QCOMPARE(valorSql("SELECT COUNT(*) FROM PLA_MOV WHERE MovNint = 8006"), 3);
-        QCOMPARE(p.EditDocData->date(), QDate(2019, 3, 15));
+        QCOMPARE(linhasDe(""), 1);
+        teclar({"111", "⏎", "⏎", "⏎", "30.00", "⏎", "⏎"});
+        QCOMPARE(foco(), p.EditDocData);
+        teclar({"14", "k/", "03", "k/", "2019"});
+        QCOMPARE(p.EditDocData->text(), "14/03/2019");
+        QCOMPARE(foco(), p.EditDocData);
+        QCOMPARE(linhasDe(""), 1);
+        teclar({"⏎"});
+        QCOMPARE(p.EditDocData->date(), QDate(2019, 3, 14));
+        QCOMPARE(foco(), p.EditAna);
+        teclar({"k-"});
+        QCOMPARE(linhasDe(" AND MovCon = '111' AND NOT MovDeb AND MovValor = 300000 AND MovDataDoc = '2019-03-14'"), 1);
+        QCOMPARE(p.EditInt->value(), 8005);
+
+        p.EditDat->setFocus();
+        QTRY_COMPARE(foco(), p.EditDat);
+        teclar({"k+"});
+        QCOMPARE(foco(), p.EditDat);
+        QCOMPARE(p.EditDat->value(), 15);
+        QCOMPARE(linhasDe(""), 2);
         QVERIFY(modalseam::asked().isEmpty());
+    }
+
+    // A tax number that fails its check, typed: leaving the country warns once and brings the
+    // focus back to the number; Enter then goes on past the country and the line is posted.
+    void contribuinteInvalidoLancadoPeloTeclado()
+    {
+        PainelEntrada &p = *frame_->Painel;
+        teclar({"15", "⏎", "O", "⏎", "8008", "⏎", "111", "⏎", "509000011", "⏎"});
+        QCOMPARE(foco(), p.EditDocPais);
+        QCOMPARE(p.EditDocPais->text(), "PT");
+        teclar({"⏎"});
+        QTRY_COMPARE(foco(), p.EditDocContrib);
+        QCOMPARE(modalseam::asked().size(), 1);
+        QCOMPARE(modalseam::asked().first().question.text, QStringLiteral("Esse numero de contribuinte parece inválido !"));
+        teclar({"⏎", "⏎"});
+        QCOMPARE(foco(), p.EditVal);
+        teclar({"12.30", "⏎", "Compra", "k-"});
+        QCOMPARE(modalseam::asked().size(), 1);
+        QCOMPARE(valorSql("SELECT COUNT(*) FROM PLA_MOV WHERE MovNint = 8008 AND MovContrib = '509000011' AND MovPais = 'PT' "
+                          "AND MovValor = 123000 AND NOT MovDeb"),
+                 1);
+    }
+
+    // Every text field of the panel stops at the length its column stores: typing on past it
+    // changes nothing, and the line posted holds what the field shows. The description after an
+    // entry code's expansion included.
+    void camposParamNoTamanhoGuardado()
+    {
+        PainelEntrada &p = *frame_->Painel;
+        QHash<QString, int> tamanhos;
+        TQuery info(&DM->DatabaseFirma);
+        info.setSQL("SELECT name, type FROM pragma_table_info('PLA_MOV')");
+        info.open();
+        static const QRegularExpression varchar(QStringLiteral("VARCHAR\\((\\d+)\\)"));
+        for (info.first(); !info.eof(); info.next())
+            if (const auto m = varchar.match(info.field(1).asString()); m.hasMatch())
+                tamanhos.insert(info.field(0).asString(), m.captured(1).toInt());
+        for (const auto &[campo, coluna] : {std::pair{p.EditGer, "MovCon"}, {p.EditDes, "MovDes"}, {p.EditAna, "MovAna"},
+                                            {p.EditCus, "MovCus"}, {p.EditDocContrib, "MovContrib"}, {p.EditDocPais, "MovPais"}}) {
+            campo->setFocus();
+            QTRY_COMPARE(foco(), campo);
+            campo->selectAll();
+            escrever(QStringLiteral("ABCDEFGHIJ").repeated(5));
+            QVERIFY2(tamanhos.value(coluna) > 0, coluna);
+            QCOMPARE(campo->text().size(), tamanhos.value(coluna));
+            campo->clear();
+        }
+        p.EditDat->setFocus();
+        QTRY_COMPARE(foco(), p.EditDat);
+        teclar({"15", "⏎", "O", "⏎", "8007", "⏎", "121", "⏎", "⏎", "⏎", "100.00", "⏎", "44", "⏎"});
+        QCOMPARE(p.EditDes->text(), "Compra de mercadorias (UE) ");
+        escrever(" FT 2019A123");
+        QCOMPARE(p.EditDes->text(), "Compra de mercadorias (UE)  FT");
+        teclar({"k+"});
+        QCOMPARE(DM->DatabaseFirma.selectValue("SELECT MovDes FROM PLA_MOV WHERE MovNint = 8007 AND MovCon = '121'").toString(),
+                 "Compra de mercadorias (UE)  FT");
     }
 
     // Choosing the company proposes the next free number and the first journal; so does coming
