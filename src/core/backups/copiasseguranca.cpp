@@ -384,7 +384,8 @@ struct Leitor {
     QByteArray saida;
     qsizetype posSaida = 0;
     qint64 feito = 0;
-    size_t emParalelo = size_t(qMax(2, QThread::idealThreadCount()));
+    // Half the cores: the check beside it takes longer than the compression on those.
+    size_t emParalelo = size_t(qMax(2, QThread::idealThreadCount() / 2));
 
     bool lancar()
     {
@@ -556,6 +557,8 @@ QString verificarBase(const QString &path, const QString &nome, Para para)
     try {
         TDatabase db(path);
         db.open();
+        // The work copy is this check's alone: mapped, the index lookups read no file pages.
+        db.selectValue(QStringLiteral("PRAGMA main.mmap_size = %1").arg(QFileInfo(path).size()));
         const QString queixa = db.selectValue(QStringLiteral("PRAGMA main.integrity_check(1)")).toString();
         const bool controlo = db.tableExists(QStringLiteral("PLA_Control"));
         const bool lista = db.tableExists(QStringLiteral("CONTROL"));
