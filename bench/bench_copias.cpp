@@ -1,6 +1,7 @@
-// The backup of a year whose journal holds 1,000,000 lines: the verified copy into its archive
-// and the restore that checks and swaps the file back in, each against `gzip -6` of the same file
-// timed in the same run. Limit: 1.2 times that gzip for each.
+// The backup of a year whose journal holds 1,000,000 lines: the copy into its archive with the
+// engine's full check of the file beside the compression, and the restore that checks the
+// archive, writes the file, checks it in full and swaps it in, each against `gzip -6` of the same
+// file timed in the same run. Limit: 1.5 times that gzip for each.
 #include "bench_db_diario.h"
 
 #include "core/backups/copiasseguranca.h"
@@ -17,10 +18,11 @@
 
 namespace {
 
-// The times measured on main before the archive was deflated on every core.
-constexpr double CopiaAntes = 16.2;
-constexpr double ReposicaoAntes = 7.3;
-constexpr double Folga = 1.2;
+// The times measured before the full check, with the check of the pages' structure alone
+// (gzip -6 6.5 s in that run).
+constexpr double CopiaAntes = 5.0;
+constexpr double ReposicaoAntes = 1.8;
+constexpr double Folga = 1.5;
 
 // Seconds `gzip -6` takes over the file, its output thrown away; negative when it cannot run.
 double gzip6(const QString &ficheiro)

@@ -1,7 +1,7 @@
 #include "core/backups/copiasseguranca.h"
 #include "platform/db/dberror.h"
 #include "platform/db/presencelock.h"
-#include "platform/db/tdatabase.h"
+#include "platform/db/db.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -163,19 +163,154 @@ quint32 be(const char *p, int n)
 
 const QByteArray MagiaSqlite("SQLite format 3", 16);
 
-// The size a database file says it has (page size times page count), or -1 when its first
-// 100 bytes are no SQLite header or the count there is not one the engine keeps up to date.
-qint64 tamanhoDeclarado(const QByteArray &cabecalho)
+// What a database file's first 100 bytes say of its shape.
+struct Cabecalho {
+    quint32 pagina = 0;    // page size
+    quint32 paginas = 0;   // page count
+    quint32 util = 0;      // bytes of each page the engine uses
+    qint64 tamanho() const { return qint64(pagina) * paginas; }
+};
+
+// The header of an SQLite file, or the reason it is none the engine could have written: page
+// size, page count kept up to date, file format, free-list and encoding as the engine writes them.
+QString lerCabecalho(const QByteArray &inicio, Cabecalho &c)
 {
-    if (cabecalho.size() < 100 || !cabecalho.startsWith(MagiaSqlite))
-        return -1;
-    const char *c = cabecalho.constData();
-    const quint32 pagina = be(c + 16, 2) == 1 ? 65536 : be(c + 16, 2);
-    const quint32 paginas = be(c + 28, 4);
-    if (pagina < 512 || pagina > 65536 || (pagina & (pagina - 1)) != 0 || paginas == 0 || be(c + 24, 4) != be(c + 92, 4))
-        return -1;
-    return qint64(pagina) * paginas;
+    if (inicio.size() < 100 || !inicio.startsWith(MagiaSqlite))
+        return QStringLiteral("não é uma base de dados deste programa");
+    const char *h = inicio.constData();
+    const auto u8 = [h](int i) { return quint8(h[i]); };
+    c.pagina = be(h + 16, 2) == 1 ? 65536 : be(h + 16, 2);
+    c.paginas = be(h + 28, 4);
+    if (c.pagina < 512 || c.pagina > 65536 || (c.pagina & (c.pagina - 1)) != 0)
+        return QStringLiteral("o tamanho das suas páginas é inválido");
+    if (c.paginas == 0 || be(h + 24, 4) != be(h + 92, 4))
+        return QStringLiteral("o número das suas páginas não está registado");
+    c.util = c.pagina - u8(20);
+    if (u8(18) < 1 || u8(18) > 2 || u8(19) < 1 || u8(19) > 2 || u8(21) != 64 || u8(22) != 32 || u8(23) != 32
+        || c.util < 480 || be(h + 32, 4) > c.paginas || be(h + 36, 4) >= c.paginas || be(h + 44, 4) < 1
+        || be(h + 44, 4) > 4 || be(h + 56, 4) < 1 || be(h + 56, 4) > 3)
+        return QStringLiteral("o seu cabeçalho é inválido");
+    return {};
 }
+
+// The schema's tree (rooted on page 1) as far as `inicio` holds it: table pages only, their cells
+// inside the page, every child, overflow and root page one the file has. What lies further is
+// the engine's check's, once the file is written.
+class EsquemaNoInicio {
+public:
+    EsquemaNoInicio(const QByteArray &inicio, const Cabecalho &c) : d_(inicio), c_(c) {}
+    bool valido() { return pagina(1, 0); }
+
+private:
+    const QByteArray &d_;
+    const Cabecalho &c_;
+    int vistas_ = 0;
+
+    bool existe(quint64 n) const { return n >= 2 && n <= c_.paginas; }
+
+    // A varint at p, before fim; false when it runs past it.
+    static bool varint(const uchar *&p, const uchar *fim, quint64 &v)
+    {
+        v = 0;
+        for (int i = 0; i < 9; ++i) {
+            if (p >= fim)
+                return false;
+            const uchar b = *p++;
+            if (i == 8) {
+                v = (v << 8) | b;
+                return true;
+            }
+            v = (v << 7) | (b & 0x7f);
+            if (!(b & 0x80))
+                return true;
+        }
+        return true;
+    }
+
+    static quint64 tamanhoCampo(quint64 tipo)
+    {
+        static const quint64 inteiros[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0};
+        return tipo < 10 ? inteiros[tipo] : tipo >= 12 ? (tipo - 12) / 2 : 0;
+    }
+
+    // A row of the schema: its root page (the fourth field) and its overflow page, where the
+    // page holds them.
+    bool linha(const uchar *p, const uchar *fim)
+    {
+        quint64 carga = 0, rowid = 0;
+        if (!varint(p, fim, carga) || !varint(p, fim, rowid))
+            return false;
+        const quint64 u = c_.util, x = u - 35;
+        quint64 local = carga;
+        if (carga > x) {
+            const quint64 m = ((u - 12) * 32 / 255) - 23;
+            const quint64 k = m + (carga - m) % (u - 4);
+            local = k <= x ? k : m;
+        }
+        if (local > quint64(fim - p) || (local < carga && local + 4 > quint64(fim - p)))
+            return false;
+        if (local < carga && !existe(be(reinterpret_cast<const char *>(p + local), 4)))
+            return false;
+        const uchar *registo = p, *fimLocal = p + local;
+        quint64 cabeca = 0;
+        if (!varint(p, fimLocal, cabeca) || cabeca > local)
+            return false;
+        const uchar *fimCabeca = registo + cabeca;
+        quint64 deslocamento = cabeca, tipo = 0;
+        for (int campo = 0; campo < 4; ++campo) {
+            if (p >= fimCabeca)
+                return campo > 0;   // an old short row: nothing to check
+            if (!varint(p, fimCabeca, tipo))
+                return false;
+            if (campo < 3)
+                deslocamento += tamanhoCampo(tipo);
+        }
+        if (tipo == 0 || tipo == 8)
+            return true;   // a view's or trigger's
+        if (tipo > 6)
+            return false;
+        if (deslocamento + tamanhoCampo(tipo) > local)
+            return true;   // past the page: the engine's to check
+        quint64 raiz = 0;
+        for (quint64 i = 0; i < tamanhoCampo(tipo); ++i)
+            raiz = (raiz << 8) | registo[deslocamento + i];
+        return existe(raiz);
+    }
+
+    bool pagina(quint64 numero, int nivel)
+    {
+        const qint64 inicio = qint64(numero - 1) * c_.pagina;
+        if (inicio + c_.pagina > d_.size())
+            return true;
+        if (nivel > 20 || ++vistas_ > 4096)
+            return false;
+        const auto *base = reinterpret_cast<const uchar *>(d_.constData() + inicio);
+        const uchar *fim = base + c_.util;
+        const uchar *h = base + (numero == 1 ? 100 : 0);
+        const uchar tipo = h[0];
+        if (tipo != 0x05 && tipo != 0x0d)
+            return false;
+        const int celulas = int(be(reinterpret_cast<const char *>(h + 3), 2));
+        const uchar *ponteiros = h + (tipo == 0x05 ? 12 : 8);
+        if (ponteiros + 2 * celulas > fim)
+            return false;
+        for (int i = 0; i < celulas; ++i) {
+            const quint32 o = be(reinterpret_cast<const char *>(ponteiros + 2 * i), 2);
+            const uchar *celula = base + o;
+            if (celula < ponteiros + 2 * celulas || celula + 4 > fim)
+                return false;
+            if (tipo == 0x05 ? !(existe(be(reinterpret_cast<const char *>(celula), 4))
+                                 && pagina(be(reinterpret_cast<const char *>(celula), 4), nivel + 1))
+                             : !linha(celula, fim))
+                return false;
+        }
+        if (tipo == 0x05) {
+            const quint32 direita = be(reinterpret_cast<const char *>(h + 8), 4);
+            return existe(direita) && pagina(direita, nivel + 1);
+        }
+        return true;
+    }
+};
 
 // True when the bytes are all zero: such a block becomes a hole, so that a stream of zeros
 // costs no disk whatever it claims to be.
@@ -249,7 +384,8 @@ struct Leitor {
     QByteArray saida;
     qsizetype posSaida = 0;
     qint64 feito = 0;
-    size_t emParalelo = size_t(qMax(2, QThread::idealThreadCount()));
+    // Half the cores: the check beside it takes longer than the compression on those.
+    size_t emParalelo = size_t(qMax(2, QThread::idealThreadCount() / 2));
 
     bool lancar()
     {
@@ -340,9 +476,68 @@ zip_int64_t lerInstantaneo(void *ud, void *data, zip_uint64_t len, zip_source_cm
     }
 }
 
-// One sound SQLite database with the company or companies control table. Messages name the
+// Which file a name is: a company-year's ("SNC_Firma038_2026.abs"), the companies list, or
+// another (a test's), which is taken as either.
+struct Identidade {
+    enum Tipo { Outro, FirmaAno, ListaFirmas } tipo = Outro;
+    int firma = 0;
+    int ano = 0;
+};
+
+Identidade identidadeDe(const QString &nome)
+{
+    static const QRegularExpression firmaAno(QStringLiteral("^SNC_Firma(\\d{3})_(\\d{4})\\.abs$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (const auto m = firmaAno.match(nome); m.hasMatch())
+        return {Identidade::FirmaAno, m.captured(1).toInt(), m.captured(2).toInt()};
+    if (nome.compare(QStringLiteral("SNC_DbFirmas.abs"), Qt::CaseInsensitive) == 0)
+        return {Identidade::ListaFirmas};
+    return {};
+}
+
+QString firmaEAno(int firma, int ano)
+{
+    return QStringLiteral("firma %1, ano %2").arg(n3(firma), n4(ano));
+}
+
+// A copy carries the company and year it was taken of in `PLA_Control`, whatever the live file
+// says there: the template leaves them 0 and the opening of a year keeps the previous year's.
+void carimbarIdentidade(const QString &instantaneo, const Identidade &id)
+{
+    if (id.tipo != Identidade::FirmaAno)
+        return;
+    TDatabase db(instantaneo);
+    db.open();
+    if (db.tableExists(QStringLiteral("PLA_Control"))) {
+        TTransaction t(db);
+        db.execSQL(QStringLiteral("UPDATE PLA_Control SET PlaCtrFirNum = ?1, PlaCtrFirAno = ?2 "
+                                  "WHERE PlaCtrFirNum IS NOT ?1 OR PlaCtrFirAno IS NOT ?2"),
+                   DbValues{id.firma, id.ano});
+        t.commit();
+    }
+    db.close();
+}
+
+// The engine's first complaint about a file in words a user reads: an index that does not match
+// its table is what the file repair rebuilds.
+QString problemaEncontrado(const QString &queixa)
+{
+    static const QRegularExpression indice(QStringLiteral("\\bindex ([A-Za-z0-9_]+)"));
+    if (const auto m = indice.match(queixa); m.hasMatch())
+        return QStringLiteral("o índice %1 não confere com a sua tabela").arg(m.captured(1));
+    if (queixa.startsWith(QLatin1String("NULL value")) || queixa.startsWith(QLatin1String("CHECK constraint"))
+        || queixa.contains(QLatin1String("UNIQUE")))
+        return QStringLiteral("há linhas que não respeitam as regras da sua tabela");
+    return QStringLiteral("a estrutura do ficheiro tem erros");
+}
+
+enum class Para { Copia, Reposicao };
+
+// A database the program may vouch for: it passes the engine's full check (every page, every
+// index against its table, with the layer's collations) and the foreign keys' check, and holds
+// the control table of the file it is named after, of that company and year. Messages name the
 // file as `nome`: the user knows the company's file, not the work copy being checked.
-QString verificarBase(const QString &path, const QString &nome)
+QString verificarBase(const QString &path, const QString &nome, Para para)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -350,18 +545,44 @@ QString verificarBase(const QString &path, const QString &nome)
     if (f.read(16) != MagiaSqlite)
         return QStringLiteral("O ficheiro %1 não é uma base de dados deste programa.").arg(nome);
     f.close();
+    const Identidade esperada = identidadeDe(nome);
+    const auto danificada = [&](const QString &problema) {
+        return para == Para::Copia
+            ? QStringLiteral("A base de dados %1 está danificada: %2.\r\n\r\nExecute a reparação do ficheiro "
+                             "(\"Manutenção e Reparação de Ficheiros\", opção \"Verificar e reparar ficheiros "
+                             "automaticamente\") e faça a cópia de novo.").arg(nome, problema)
+            : QStringLiteral("A base de dados %1 no arquivo está danificada: %2.").arg(nome, problema);
+    };
     QString erro;
     try {
         TDatabase db(path);
         db.open();
-        // The structure of every page, in one pass over the file: the index-against-table
-        // comparison of a full integrity check takes three times as long as the whole copy and
-        // finds nothing a backup could mend.
-        const QString ic = db.selectValue(QStringLiteral("PRAGMA quick_check")).toString();
-        if (ic != QLatin1String("ok"))
-            erro = QStringLiteral("A base de dados %1 está danificada.").arg(nome);
-        else if (!db.tableExists(QStringLiteral("PLA_Control")) && !db.tableExists(QStringLiteral("CONTROL")))
+        // The work copy is this check's alone: mapped, the index lookups read no file pages.
+        db.selectValue(QStringLiteral("PRAGMA main.mmap_size = %1").arg(QFileInfo(path).size()));
+        const QString queixa = db.selectValue(QStringLiteral("PRAGMA main.integrity_check(1)")).toString();
+        const bool controlo = db.tableExists(QStringLiteral("PLA_Control"));
+        const bool lista = db.tableExists(QStringLiteral("CONTROL"));
+        if (queixa != QLatin1String("ok"))
+            erro = danificada(problemaEncontrado(queixa));
+        else if (!db.selectValue(QStringLiteral("PRAGMA main.foreign_key_check")).isNull())
+            erro = danificada(QStringLiteral("há linhas que referem outras que não existem"));
+        else if (esperada.tipo == Identidade::FirmaAno && !controlo)
+            erro = QStringLiteral("O ficheiro %1 não é uma base de dados de firma.").arg(nome);
+        else if (esperada.tipo == Identidade::ListaFirmas && (!lista || controlo))
+            erro = QStringLiteral("O ficheiro %1 não é a lista de firmas.").arg(nome);
+        else if (!controlo && !lista)
             erro = QStringLiteral("O ficheiro %1 não é uma base de dados de firma nem a lista de firmas.").arg(nome);
+        if (erro.isEmpty() && esperada.tipo == Identidade::FirmaAno) {
+            // A file never stamped says 0 and 0: only a company or year it names can be wrong.
+            TStatement st(db, QByteArrayLiteral("SELECT PlaCtrFirNum, PlaCtrFirAno FROM PLA_Control "
+                                                "WHERE coalesce(PlaCtrFirNum, 0) <> 0 OR coalesce(PlaCtrFirAno, 0) <> 0"),
+                          TStatement::Prepare::Own);
+            while (erro.isEmpty() && st.step())
+                if (st.toInt64(0) != esperada.firma || st.toInt64(1) != esperada.ano)
+                    erro = QStringLiteral("O arquivo tem a cópia da %1, e não da %2.")
+                               .arg(firmaEAno(int(st.toInt64(0)), int(st.toInt64(1))),
+                                    firmaEAno(esperada.firma, esperada.ano));
+        }
         db.close();
     } catch (const EDatabaseError &e) {
         erro = e.nativeError() == dbeFileLocked
@@ -376,12 +597,22 @@ QString verificarBase(const QString &path, const QString &nome)
 
 namespace {
 
+// What a restore reads of the entry before it writes any of it: the file's header and schema are
+// checked there.
+constexpr qint64 InicioVerificado = 1 << 20;
+// Deflate makes at most about 1000 bytes of one; a database does not come near 200 unless nearly
+// all its pages are empty. Below the margin the ratio is not asked: a small file costs nothing.
+constexpr qint64 RazaoMaxima = 200;
+constexpr qint64 MargemSemRazao = 32 << 20;
+
 // Writes the archive's one entry to `tmp` without ever writing more than the database it claims
-// to be: the first block must be an SQLite header whose size (page size times page count) is the
-// entry's size and fits in the free space, and the stream stops as soon as it runs past that
-// size. Blocks of zeros are left as holes. The reason of a refusal names the file as `nome`.
+// to be, and only once what it claims is believable: the first MB must hold an SQLite header whose
+// size (page size times page count) is the entry's, with the schema's pages that it holds sound;
+// that size must be one the archive's compressed bytes can hold, fit in the free space, and when
+// larger than a company-year's sane size be confirmed. The stream stops as soon as it runs past
+// that size; blocks of zeros are left as holes. The reason of a refusal names the file as `nome`.
 QString extrair(zip_t *za, const zip_stat_t &st, const QString &tmp, const QString &nome,
-                const CopiasSeguranca::Progresso &progresso)
+                const CopiasSeguranca::Progresso &progresso, const CopiasSeguranca::Limites &limites)
 {
     zip_file_t *zf = zip_fopen_index(za, 0, 0);
     if (!zf)
@@ -400,43 +631,72 @@ QString extrair(zip_t *za, const zip_stat_t &st, const QString &tmp, const QStri
         }
         return feito;
     };
+    const auto danificado = [&nome](const QString &razao) {
+        return QStringLiteral("O ficheiro %1 no arquivo está danificado: %2.").arg(nome, razao);
+    };
 
-    QByteArray buf(1 << 16, Qt::Uninitialized);
-    qint64 n = lerEntrada(buf.data(), buf.size());
-    if (n < 0)
-        return QStringLiteral("O ficheiro %1 no arquivo está danificado: %2").arg(nome, erroZip(zf));
-    const qint64 declarado = tamanhoDeclarado(buf.left(int(qMin<qint64>(n, 100))));
-    if (n < 100 || !buf.startsWith(MagiaSqlite))
+    QByteArray inicio(int(qBound<zip_uint64_t>(100, st.size, zip_uint64_t(InicioVerificado))), Qt::Uninitialized);
+    const qint64 lidosInicio = lerEntrada(inicio.data(), inicio.size());
+    if (lidosInicio < 0)
+        return danificado(erroZip(zf));
+    inicio.truncate(int(lidosInicio));
+    Cabecalho c;
+    if (lidosInicio < 100 || !inicio.startsWith(MagiaSqlite))
         return QStringLiteral("O ficheiro %1 no arquivo não é uma base de dados deste programa.").arg(nome);
-    if (declarado < 0 || zip_uint64_t(declarado) != st.size)
-        return QStringLiteral("O ficheiro %1 no arquivo está danificado: o tamanho que diz ter não é o do seu conteúdo.")
-            .arg(nome);
+    if (const QString razao = lerCabecalho(inicio, c); !razao.isEmpty())
+        return danificado(razao);
+    const qint64 declarado = c.tamanho();
+    if (zip_uint64_t(declarado) != st.size)
+        return danificado(QStringLiteral("o tamanho que diz ter não é o do seu conteúdo"));
+    const qint64 comprimido = (st.valid & ZIP_STAT_COMP_SIZE) ? qint64(st.comp_size) : 0;
+    if (declarado > MargemSemRazao && declarado > RazaoMaxima * qMax<qint64>(comprimido, 1))
+        return danificado(QStringLiteral("diz ocupar %1 MB, que os seus %2 MB comprimidos não podem conter")
+                              .arg(megas(declarado), megas(comprimido)));
+    if (!EsquemaNoInicio(inicio, c).valido())
+        return danificado(QStringLiteral("as páginas da descrição das suas tabelas são inválidas"));
     const qint64 livre = espacoLivre(QFileInfo(tmp).absolutePath());
     if (livre >= 0 && declarado > livre)
         return QStringLiteral("Não há espaço livre suficiente para repor %1: são precisos %2 MB e há %3 MB livres.")
             .arg(nome, megas(declarado), megas(livre));
+    if (declarado > limites.tamanhoSensato && !(limites.confirmarTamanho && limites.confirmarTamanho(declarado)))
+        return QStringLiteral("O ficheiro %1 no arquivo ocupa %2 MB, mais do que o ano de uma firma costuma ocupar, "
+                              "e a reposição não foi confirmada.").arg(nome, megas(declarado));
 
     QFile saida(tmp);
     errno = 0;
     if (!saida.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return QStringLiteral("Não foi possível escrever o ficheiro %1: %2").arg(nome, razaoSistema(errno ? errno : EIO));
     qint64 lidos = 0;
-    while (n > 0) {
-        if (lidos + n > declarado)
-            return QStringLiteral("O ficheiro %1 no arquivo está danificado: o conteúdo é maior do que o declarado.").arg(nome);
+    QString erro;
+    const auto escrever = [&](const char *p, qint64 n) {
+        if (lidos + n > declarado) {
+            erro = danificado(QStringLiteral("o conteúdo é maior do que o declarado"));
+            return false;
+        }
         errno = 0;
-        const bool escrito = tudoZeros(buf.constData(), n) ? saida.seek(lidos + n)
-                                                            : saida.write(buf.constData(), n) == n;
-        if (!escrito)
-            return QStringLiteral("Não foi possível escrever o ficheiro %1: %2").arg(nome, razaoSistema(errno ? errno : EIO));
+        if (!(tudoZeros(p, n) ? saida.seek(lidos + n) : saida.write(p, n) == n)) {
+            erro = QStringLiteral("Não foi possível escrever o ficheiro %1: %2").arg(nome, razaoSistema(errno ? errno : EIO));
+            return false;
+        }
         const int antes = int(lidos * 80 / declarado);
         lidos += n;
-        if (progresso && int(lidos * 80 / declarado) != antes && !progresso(int(lidos * 80 / declarado)))
-            return QStringLiteral("A operação foi interrompida.");
-        n = lerEntrada(buf.data(), buf.size());
-    }
+        if (progresso && int(lidos * 80 / declarado) != antes && !progresso(int(lidos * 80 / declarado))) {
+            erro = QStringLiteral("A operação foi interrompida.");
+            return false;
+        }
+        return true;
+    };
+    constexpr qint64 Pedaco = 1 << 16;
+    for (qint64 i = 0; i < inicio.size(); i += Pedaco)
+        if (!escrever(inicio.constData() + i, qMin(Pedaco, inicio.size() - i)))
+            return erro;
+    QByteArray buf(int(Pedaco), Qt::Uninitialized);
+    qint64 n = 0;
+    while ((n = lerEntrada(buf.data(), buf.size())) > 0)
+        if (!escrever(buf.constData(), n))
+            return erro;
     if (n < 0)
-        return QStringLiteral("O ficheiro %1 no arquivo está danificado: %2").arg(nome, erroZip(zf));
+        return danificado(erroZip(zf));
     if (lidos != declarado)
         return QStringLiteral("O ficheiro %1 no arquivo está incompleto.").arg(nome);
     errno = 0;
@@ -500,6 +760,15 @@ CopiasSeguranca::Resultado CopiasSeguranca::copiar(const QString &ficheiro, cons
         apagarComLock(instantaneo);
         return falha(QStringLiteral("Não foi possível ler o ficheiro %1: %2").arg(ficheiro, e.message()));
     }
+    try {
+        carimbarIdentidade(instantaneo, identidadeDe(nome));
+    } catch (const EDatabaseError &) {
+        // A file the engine cannot write is damaged: the check says how.
+        QString erro = verificarBase(instantaneo, nome, Para::Copia);
+        apagarComLock(instantaneo);
+        return falha(erro.isEmpty() ? QStringLiteral("Não foi possível preparar a cópia do ficheiro %1.").arg(ficheiro)
+                                    : erro);
+    }
     struct Limpar {
         QString a, b;
         ~Limpar() { apagarComLock(a); QFile::remove(b); }
@@ -507,7 +776,7 @@ CopiasSeguranca::Resultado CopiasSeguranca::copiar(const QString &ficheiro, cons
 
     // The check of the snapshot and its compression read it at once; the archive counts only
     // once both are good.
-    std::future<QString> verificacao = std::async(std::launch::async, [instantaneo, nome] { return verificarBase(instantaneo, nome); });
+    std::future<QString> verificacao = std::async(std::launch::async, [instantaneo, nome] { return verificarBase(instantaneo, nome, Para::Copia); });
     const qint64 tamanho = QFileInfo(instantaneo).size();
 
     const QString pastaArquivo = QFileInfo(arquivo).absolutePath();
@@ -599,7 +868,7 @@ bool CopiasSeguranca::duplicar(const QString &arquivo, const QString &datado)
 }
 
 CopiasSeguranca::Resultado CopiasSeguranca::repor(const QString &arquivo, const QString &ficheiro,
-                                                  const Progresso &progresso)
+                                                  const Progresso &progresso, const Limites &limites)
 {
     const QString nome = QFileInfo(ficheiro).fileName();
     auto recusa = [](const QString &razao) { return falha(naoReposta() + QStringLiteral("\r\n\r\n") + razao); };
@@ -646,9 +915,9 @@ CopiasSeguranca::Resultado CopiasSeguranca::repor(const QString &arquivo, const 
     // Extract beside the target, then check it before anything of the target changes.
     const QString tmp = ficheiro + QStringLiteral(".tmp");
     apagarComLock(tmp);
-    QString erro = extrair(za, st, tmp, nome, progresso);
+    QString erro = extrair(za, st, tmp, nome, progresso, limites);
     if (erro.isEmpty())
-        erro = verificarBase(tmp, nome);
+        erro = verificarBase(tmp, nome, Para::Reposicao);
     if (!erro.isEmpty()) {
         apagarComLock(tmp);
         return recusa(erro);

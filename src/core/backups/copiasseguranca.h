@@ -9,6 +9,13 @@
 #include <QString>
 #include <functional>
 
+// A restored file larger than `tamanhoSensato` (more than a company-year holds) is written only
+// when `confirmarTamanho`, given its size in bytes, says so; without it, it is refused.
+struct LimitesReposicao {
+    qint64 tamanhoSensato = qint64(1) << 30;
+    std::function<bool(qint64 bytes)> confirmarTamanho;
+};
+
 class CopiasSeguranca {
 public:
     enum class Ficheiros { FirmaAno, ListaFirmas };
@@ -36,8 +43,10 @@ public:
     // Receives 0..100; returning false stops the work as a failure.
     using Progresso = std::function<bool(int percent)>;
 
-    // Writes `arquivo` from a snapshot of `ficheiro` taken in `pastaTemp`. On failure the
-    // archive that was there stays byte for byte and no "<arquivo>.tmp" is left.
+    // Writes `arquivo` from a snapshot of `ficheiro` taken in `pastaTemp`, once the snapshot has
+    // passed the engine's full check; a company-year's carries its company and year in
+    // `PLA_Control`. On failure the archive that was there stays byte for byte and no
+    // "<arquivo>.tmp" is left.
     static Resultado copiar(const QString &ficheiro, const QString &arquivo, const QString &pastaTemp,
                             const Progresso &progresso = {});
 
@@ -46,10 +55,15 @@ public:
     // written is left.
     static bool duplicar(const QString &arquivo, const QString &datado);
 
+    using Limites = LimitesReposicao;
+
     // Puts the file held in `arquivo` in place of `ficheiro`. Refused whole (nothing written)
-    // unless the archive holds exactly that file, sound; any failure leaves `ficheiro` as it was.
-    // The databases on `ficheiro` must be closed.
-    static Resultado repor(const QString &arquivo, const QString &ficheiro, const Progresso &progresso = {});
+    // unless the archive holds exactly that file, sound, of the company and year its name gives;
+    // any failure leaves `ficheiro` as it was. Before a byte is written the file's header and
+    // schema are checked and its size must be believable for the archive and the disk, so a
+    // restore never writes more than that size. The databases on `ficheiro` must be closed.
+    static Resultado repor(const QString &arquivo, const QString &ficheiro, const Progresso &progresso = {},
+                           const Limites &limites = {});
 
     static QString naoReposta();   // the first line of every refused restore
 };

@@ -1,6 +1,7 @@
 #include "core/backups/trabalhocopias.h"
 
 #include "core/app/abrirbasesdados.h"
+#include "core/app/msgdlg.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/dialogoslib.h"
 #include "platform/sys/progresso.h"
@@ -113,7 +114,15 @@ CopiasSeguranca::Resultado Repor(const QString &arquivo, const CopiasSeguranca::
 {
     FecharBases fechadas;
     TrabalhoMostrado trabalho(progresso, QString(), 100);
-    return CopiasSeguranca::repor(arquivo, DM->Caminho(n.origem()), aoPasso(trabalho));
+    CopiasSeguranca::Limites limites;
+    limites.confirmarTamanho = [&n](qint64 bytes) {
+        return MsgDlgDefault(QStringLiteral("O ficheiro %1 da cópia ocupa %2 MB, mais do que o ano de uma firma "
+                                            "costuma ocupar.\r\n\r\nConfirma a reposição ?")
+                                 .arg(n.ficheiro, QString::number((bytes + (1 << 20) - 1) >> 20)),
+                             mtWarning, mbYesNo, QStringLiteral("Reposição de Cópias"), mbNo)
+               == mrYes;
+    };
+    return CopiasSeguranca::repor(arquivo, DM->Caminho(n.origem()), aoPasso(trabalho), limites);
 }
 
 } // namespace trabalhocopias

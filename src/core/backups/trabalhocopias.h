@@ -45,7 +45,8 @@ struct ResultadoCopia {
 ResultadoCopia Copiar(const CopiasSeguranca::Nomes &n, CopiasSeguranca::Ficheiros qual, int firma, int ano,
                       Progresso *progresso);
 
-// Puts the database file of `n` back from `arquivo` with the databases closed meanwhile.
+// Puts the database file of `n` back from `arquivo` with the databases closed meanwhile; a file
+// larger than a company-year holds is asked about before it is written.
 CopiasSeguranca::Resultado Repor(const QString &arquivo, const CopiasSeguranca::Nomes &n, Progresso *progresso);
 
 // `FUltBak` := `dia` on the FirmasControl row of (firma, ano), whichever company is current.

@@ -26,19 +26,24 @@ inline QByteArray ler(const QString &path)
 #include <zlib.h>
 
 // A zip bomb: a ZIP holding `nome` whose entry inflates to `tamanho` bytes (a whole number of
-// MB), `inicio` followed by zeros. The deflate stream is one compressed MB of zeros repeated, so
-// a 2 GB entry takes a moment and about 2 MB to make. `tamanhoDito`, when not negative, is the
-// entry's size the ZIP's headers declare instead of the real one.
+// MB): `enchimento` (one MB, zeros when empty) over and over, its first MB beginning with
+// `inicio`. The deflate stream is that MB compressed once, primed with its own end, and repeated,
+// so a 2 GB entry takes a moment and about 2 MB to make. `tamanhoDito`, when not negative, is the entry's
+// size the ZIP's headers declare instead of the real one.
 inline bool fazerBomba(const QString &path, const QByteArray &nome, const QByteArray &inicio, qint64 tamanho,
-                       qint64 tamanhoDito = -1)
+                       qint64 tamanhoDito = -1, const QByteArray &enchimento = {})
 {
     const qint64 mega = 1 << 20;
-    if (tamanho < mega || tamanho % mega != 0 || inicio.size() > mega || tamanho >= (qint64(1) << 32))
+    if (tamanho < mega || tamanho % mega != 0 || inicio.size() > mega || tamanho >= (qint64(1) << 32)
+        || (!enchimento.isEmpty() && enchimento.size() != mega))
         return false;
-    // One MB deflated on its own, ending on a byte boundary without ending the stream.
-    const auto deflateBloco = [](const QByteArray &dados, int flush) {
+    // One MB deflated on its own (after `antes`), ending on a byte boundary without ending the
+    // stream.
+    const auto deflateBloco = [](const QByteArray &dados, int flush, const QByteArray &antes = {}) {
         z_stream z{};
         deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+        if (!antes.isEmpty())
+            deflateSetDictionary(&z, reinterpret_cast<const Bytef *>(antes.constData()), uInt(antes.size()));
         QByteArray saida(int(deflateBound(&z, uLong(dados.size()))) + 64, Qt::Uninitialized);
         z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(dados.constData()));
         z.avail_in = uInt(dados.size());
@@ -49,18 +54,19 @@ inline bool fazerBomba(const QString &path, const QByteArray &nome, const QByteA
         deflateEnd(&z);
         return saida;
     };
-    QByteArray primeiro = inicio;
-    primeiro.append(QByteArray(int(mega - inicio.size()), '\0'));
-    const QByteArray zeros(int(mega), '\0');
+    const QByteArray repetido = enchimento.isEmpty() ? QByteArray(int(mega), '\0') : enchimento;
+    const QByteArray primeiro = inicio + repetido.mid(inicio.size());
     const QByteArray dPrimeiro = deflateBloco(primeiro, Z_FULL_FLUSH);
-    const QByteArray dZeros = deflateBloco(zeros, Z_FULL_FLUSH);
+    // Every repeated MB follows one that ends as it does, so it may look back into it.
+    const QByteArray fim = repetido.right(32 << 10);
+    const QByteArray dRepetido = deflateBloco(repetido, Z_FULL_FLUSH, primeiro.endsWith(fim) ? fim : QByteArray());
     const QByteArray dFim = deflateBloco(QByteArray(), Z_FINISH);
     const qint64 blocos = tamanho / mega;
     uLong crc = crc32(0, reinterpret_cast<const Bytef *>(primeiro.constData()), uInt(primeiro.size()));
-    const uLong crcZeros = crc32(0, reinterpret_cast<const Bytef *>(zeros.constData()), uInt(zeros.size()));
+    const uLong crcRepetido = crc32(0, reinterpret_cast<const Bytef *>(repetido.constData()), uInt(repetido.size()));
     for (qint64 i = 1; i < blocos; ++i)
-        crc = crc32_combine64(crc, crcZeros, mega);
-    const quint32 comprimido = quint32(dPrimeiro.size() + dZeros.size() * (blocos - 1) + dFim.size());
+        crc = crc32_combine64(crc, crcRepetido, mega);
+    const quint32 comprimido = quint32(dPrimeiro.size() + dRepetido.size() * (blocos - 1) + dFim.size());
     const quint32 dito = quint32(tamanhoDito >= 0 ? tamanhoDito : tamanho);
 
     QByteArray cabeca;
@@ -78,7 +84,7 @@ inline bool fazerBomba(const QString &path, const QByteArray &nome, const QByteA
     if (!f.open(QIODevice::WriteOnly) || f.write(cabeca) != cabeca.size() || f.write(dPrimeiro) != dPrimeiro.size())
         return false;
     for (qint64 i = 1; i < blocos; ++i)
-        if (f.write(dZeros) != dZeros.size())
+        if (f.write(dRepetido) != dRepetido.size())
             return false;
     f.write(dFim);
     const quint32 inicioCentral = quint32(f.pos());

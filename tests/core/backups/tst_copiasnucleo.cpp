@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QFile>
 #include <QTest>
+#include <QtEndian>
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -65,6 +66,64 @@ QStringList conteudo(const QString &path)
     r << QStringLiteral("nint=") + QString::number(db.selectValue(QStringLiteral("SELECT sum(MovNint) FROM PLA_MOV")).toInt64());
     db.close();
     return r;
+}
+
+// Hides the account index from the engine while five lines of an account the sample lacks are
+// added, then shows it again over its old pages: the index misses them, which the structure
+// check does not see and the full check does.
+bool indiceDesactualizado(const QString &path)
+{
+    QString sql;
+    qint64 raiz = 0;
+    {
+        TDatabase db(path);
+        db.open();
+        sql = db.selectValue(QStringLiteral("SELECT sql FROM sqlite_schema WHERE name = 'PLA_MOV_ixMovCon'")).toString();
+        raiz = db.selectValue(QStringLiteral("SELECT rootpage FROM sqlite_schema WHERE name = 'PLA_MOV_ixMovCon'")).toInt64();
+        db.execSQL(QStringLiteral("PRAGMA writable_schema = ON"));
+        db.execSQL(QStringLiteral("DELETE FROM sqlite_schema WHERE name = 'PLA_MOV_ixMovCon'"));
+        db.close();
+    }
+    {
+        TDatabase db(path);
+        db.open();
+        db.execSQL(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5) "
+                                  "INSERT INTO PLA_MOV (MovCon, MovMes, MovDia, MovDiario, MovNint, MovDes, MovDeb, MovValor) "
+                                  "SELECT '2119999', 1, i, 1, 90000 + i, 'Linha escondida', 1, 10000 * i FROM n"));
+        db.close();
+    }
+    TDatabase db(path);
+    db.open();
+    db.execSQL(QStringLiteral("PRAGMA writable_schema = ON"));
+    db.execSQL(QStringLiteral("INSERT INTO sqlite_schema VALUES ('index', 'PLA_MOV_ixMovCon', 'PLA_MOV', ?, ?)"),
+               DbValues{raiz, sql});
+    db.close();
+    TDatabase verificada(path);
+    verificada.open();
+    const bool estrutura = verificada.selectValue(QStringLiteral("PRAGMA main.quick_check")).toString() == QLatin1String("ok");
+    const bool completa = verificada.selectValue(QStringLiteral("PRAGMA main.integrity_check")).toString() == QLatin1String("ok");
+    const qint64 pelaConta = verificada.selectValue(QStringLiteral(
+        "SELECT count(*) FROM PLA_MOV INDEXED BY PLA_MOV_ixMovCon WHERE MovCon = '2119999'")).toInt64();
+    verificada.close();
+    return estrutura && !completa && pelaConta == 0;
+}
+
+// The company and year a company-year file's `PLA_Control` names.
+QString carimbo(const QString &path)
+{
+    TDatabase db(path);
+    db.open();
+    const QString r = db.selectValue(QStringLiteral("SELECT PlaCtrFirNum || '/' || PlaCtrFirAno FROM PLA_Control")).toString();
+    db.close();
+    return r;
+}
+
+void carimbar(const QString &path, int firma, int ano)
+{
+    TDatabase db(path);
+    db.open();
+    db.execSQL(QStringLiteral("UPDATE PLA_Control SET PlaCtrFirNum = ?, PlaCtrFirAno = ?"), DbValues{firma, ano});
+    db.close();
 }
 
 struct Entrada {
@@ -387,6 +446,16 @@ private slots:
         QTest::newRow("outro ficheiro") << QList<Entrada>{{"SNC_Firma998_2019.abs", db}} << false << 0 << "SNC_Firma998";
         QTest::newRow("não é SQLite") << QList<Entrada>{{nome, QByteArray(8192, 'A')}} << false << 0 << "não é uma base";
         QTest::newRow("CRC errado") << QList<Entrada>{{nome, db}} << true << 5000 << "danificado";
+        QByteArray formato = db;
+        formato[21] = 40;
+        QTest::newRow("cabeçalho inválido") << QList<Entrada>{{nome, formato}} << false << 0 << "o seu cabeçalho é inválido";
+        QByteArray esquema = db;
+        esquema[100] = 0x0a;
+        QTest::newRow("esquema que não é tabela") << QList<Entrada>{{nome, esquema}} << false << 0
+                                                  << "as páginas da descrição das suas tabelas são inválidas";
+        QTest::newRow("lista de firmas por firma")
+            << QList<Entrada>{{nome, ler(QDir(testsupport::builtProgramDir()).filePath(QStringLiteral("System/Data/Std_SNC_DbFirmas.abs")))}}
+            << false << 0 << "não é uma base de dados de firma";
     }
     void arquivoRecusado()
     {
@@ -469,33 +538,49 @@ private slots:
     }
 
     // Zip bombs of 2 GB: a stream of zeros, a small database followed by zeros, a header that
-    // claims the whole size, an archive that declares a small entry. Each is refused in a few
+    // claims the whole size, an archive that declares a small entry, the sample's pages followed
+    // by table pages that the disk would have to hold. Each is refused in a few
     // seconds having handed at most a few MB to the disk, the company's file and folder as they
     // were.
     void bombaRecusada_data()
     {
         QTest::addColumn<int>("paginas");   // the header's page count; -1: no header
         QTest::addColumn<bool>("arquivoMente");
+        QTest::addColumn<bool>("cheias");   // the sample's pages, then table pages with no zeros to leave as holes
         QTest::addColumn<QString>("razao");
         const qint64 gb2 = qint64(2) << 30;
         const quint16 tamanhoPagina = qFromBigEndian<quint16>(ler(amostra999()).constData() + 16);
-        QTest::newRow("só zeros") << -1 << false << "não é uma base de dados";
-        QTest::newRow("base pequena e zeros") << 2 << false << "danificado";
+        QTest::newRow("só zeros") << -1 << false << false << "não é uma base de dados";
+        QTest::newRow("base pequena e zeros") << 2 << false << false << "danificado";
         // Refused by the free space, or else once written as holes, by the check of the database.
-        QTest::newRow("cabeçalho que mente") << int(gb2 / tamanhoPagina) << false << "danificado|espaço livre";
-        QTest::newRow("arquivo que mente") << 2 << true << "danificado";
+        QTest::newRow("cabeçalho que mente") << int(gb2 / tamanhoPagina) << false << false << "danificado|espaço livre";
+        QTest::newRow("arquivo que mente") << 2 << true << false << "danificado";
+        QTest::newRow("páginas cheias") << int(gb2 / tamanhoPagina) << false << true << "danificado: diz ocupar 2048 MB";
     }
     void bombaRecusada()
     {
         QFETCH(int, paginas);
         QFETCH(bool, arquivoMente);
+        QFETCH(bool, cheias);
         QFETCH(QString, razao);
         Pasta999 p;
         QVERIFY(p.pronta);
         const QString bomba = p.prog.filePath(QStringLiteral("bomba.zip"));
-        const QByteArray primeira = paginas < 0 ? QByteArray() : primeiraPagina(ler(amostra999()), quint32(paginas));
+        const QByteArray amostra = ler(amostra999());
+        QByteArray primeira = paginas < 0 ? QByteArray() : primeiraPagina(amostra, quint32(paginas));
+        QByteArray enchimento;
+        if (cheias) {
+            // Empty leaves of a table, their free space not wiped.
+            QByteArray folha(primeira.size(), '\x01');
+            folha[0] = '\x0d';
+            qToBigEndian(quint16(0), folha.data() + 3);
+            qToBigEndian(quint16(primeira.size()), folha.data() + 5);
+            folha[7] = 0;
+            enchimento = folha.repeated((1 << 20) / folha.size());
+            primeira = primeira + amostra.mid(primeira.size());
+        }
         const qint64 dito = arquivoMente ? qint64(primeira.size()) * paginas : -1;
-        QVERIFY(fazerBomba(bomba, Ficheiro.toLatin1(), primeira, qint64(2) << 30, dito));
+        QVERIFY(fazerBomba(bomba, Ficheiro.toLatin1(), primeira, qint64(2) << 30, dito, enchimento));
         QVERIFY(QFileInfo(bomba).size() < 4 << 20);
         const QByteArray original = ler(p.base);
         const QStringList antes = ficheirosEm(p.prog.path());
@@ -514,6 +599,158 @@ private slots:
         QVERIFY(relogio.elapsed() < 30000);
         QCOMPARE(ler(p.base), original);
         QCOMPARE(ficheirosEm(p.prog.path()), antes);
+    }
+
+    // A year whose account index misses lines of its table passes the structure check alone. Its
+    // copy is refused, naming the file and the repair, the last good archive kept; an archive of
+    // it is refused at restore, the sound file kept.
+    void anoComIndiceDesactualizado()
+    {
+        Pasta999 p;
+        QVERIFY(p.pronta && p.copiar());
+        const QByteArray bom = ler(p.arquivo);
+        const QByteArray sao = ler(p.base);
+        const QString danificado = p.prog.filePath(QStringLiteral("danificado.abs"));
+        QVERIFY(copiarAmostra(danificado));
+        QVERIFY(indiceDesactualizado(danificado));
+        QVERIFY(QFile::remove(p.base) && QFile::copy(danificado, p.base));
+        const QByteArray estragado = ler(p.base);
+
+        const auto c = CopiasSeguranca::copiar(p.base, p.arquivo, p.temp);
+        QVERIFY(!c.ok);
+        for (const QString &dito : {Ficheiro, QStringLiteral("PLA_MOV_ixMovCon"), QStringLiteral("reparação do ficheiro"),
+                                    QStringLiteral("\"Verificar e reparar ficheiros automaticamente\"")})
+            QVERIFY2(c.mensagem.contains(dito), qPrintable(c.mensagem));
+        QCOMPARE(ler(p.arquivo), bom);
+        QCOMPARE(ler(p.base), estragado);
+        QCOMPARE(ficheirosEm(p.temp), QStringList());
+
+        QVERIFY(QFile::remove(p.base) && escrever(p.base, sao));
+        const QString arquivo = p.prog.filePath(QStringLiteral("Backups/danificado.zip"));
+        QVERIFY(fazerZip(arquivo, {{Ficheiro.toLatin1(), estragado}}));
+        const QStringList antes = ficheirosEm(p.prog.path());
+        const auto r = CopiasSeguranca::repor(arquivo, p.base);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.mensagem.startsWith(CopiasSeguranca::naoReposta()) && r.mensagem.contains(QStringLiteral("está danificada"))
+                     && r.mensagem.contains(QStringLiteral("PLA_MOV_ixMovCon")),
+                 qPrintable(r.mensagem));
+        QCOMPARE(ler(p.base), sao);
+        QCOMPARE(ficheirosEm(p.prog.path()), antes);
+    }
+
+    // The archive of another company or year is refused whatever name its file has; one whose
+    // file names no company (the template's 0) or this one is put back.
+    void reporOutraFirmaOuAno_data()
+    {
+        QTest::addColumn<int>("firma");
+        QTest::addColumn<int>("ano");
+        QTest::addColumn<QString>("razao");   // empty: restored
+        QTest::newRow("a amostra") << 999 << 2019 << "O arquivo tem a cópia da firma 999, ano 2019, e não da firma 038, ano 2026.";
+        QTest::newRow("outra firma") << 37 << 2026 << "firma 037, ano 2026, e não da firma 038, ano 2026";
+        QTest::newRow("outro ano") << 38 << 2025 << "firma 038, ano 2025, e não da firma 038, ano 2026";
+        QTest::newRow("esta") << 38 << 2026 << QString();
+        QTest::newRow("sem carimbo") << 0 << 0 << QString();
+    }
+    void reporOutraFirmaOuAno()
+    {
+        QFETCH(int, firma);
+        QFETCH(int, ano);
+        QFETCH(QString, razao);
+        testsupport::TempProgramFolder prog(false);
+        const QString nome = QStringLiteral("SNC_Firma038_2026.abs");
+        const QString base = prog.filePath(QStringLiteral("UserDB/038/") + nome);
+        const QString dentro = prog.filePath(QStringLiteral("dentro.abs"));
+        QVERIFY(copiarAmostra(base) && copiarAmostra(dentro));
+        carimbar(base, 38, 2026);
+        {
+            TDatabase db(base);
+            db.open();
+            db.execSQL(QStringLiteral("DELETE FROM PLA_MOV WHERE MovMes = 1"));
+            db.close();
+        }
+        carimbar(dentro, firma, ano);
+        const QString arquivo = prog.filePath(QStringLiteral("Backups/038/SNC_Firma038_2026.zip"));
+        QDir().mkpath(QFileInfo(arquivo).absolutePath());
+        QVERIFY(fazerZip(arquivo, {{nome.toLatin1(), ler(dentro)}}));
+        const QByteArray original = ler(base);
+        const QStringList antes = ficheirosEm(prog.path());
+
+        const auto r = CopiasSeguranca::repor(arquivo, base);
+        if (razao.isEmpty()) {
+            QVERIFY2(r.ok, qPrintable(r.mensagem));
+            QCOMPARE(ler(base), ler(dentro));
+        } else {
+            QVERIFY(!r.ok);
+            QVERIFY2(r.mensagem.startsWith(CopiasSeguranca::naoReposta()) && r.mensagem.contains(razao), qPrintable(r.mensagem));
+            QCOMPARE(ler(base), original);
+            QCOMPARE(ficheirosEm(prog.path()), antes);
+        }
+    }
+
+    // A year opened from the previous one keeps that year's `PLA_Control`: its copy carries the
+    // company and year it was taken of, and so comes back; the live file is not written.
+    void copiaLevaFirmaEAno()
+    {
+        testsupport::TempProgramFolder prog(false);
+        const auto n = CopiasSeguranca::nomes(CopiasSeguranca::Ficheiros::FirmaAno, 38, 2026, QDate(2026, 2, 1));
+        const QString base = prog.filePath(n.origem());
+        const QString arquivo = prog.filePath(n.arquivo());
+        QVERIFY(copiarAmostra(base));
+        carimbar(base, 38, 2025);
+        const QByteArray vivo = ler(base);
+        const auto c = CopiasSeguranca::copiar(base, arquivo, prog.filePath(QStringLiteral("Temp")));
+        QVERIFY2(c.ok, qPrintable(c.mensagem));
+        QCOMPARE(ler(base), vivo);
+        const QString dentro = prog.filePath(QStringLiteral("dentro.abs"));
+        QVERIFY(escrever(dentro, testsupport::unzipEntry(arquivo, n.ficheiro.toLatin1())));
+        QCOMPARE(carimbo(dentro), QStringLiteral("38/2026"));
+        const auto r = CopiasSeguranca::repor(arquivo, base);
+        QVERIFY2(r.ok, qPrintable(r.mensagem));
+        QCOMPARE(carimbo(base), QStringLiteral("38/2026"));
+    }
+
+    // A file larger than a company-year's sane size is asked about, with its size, before a byte
+    // of it is written; No leaves everything as it was.
+    void tamanhoInvulgarPergunta_data()
+    {
+        QTest::addColumn<bool>("sim");
+        QTest::newRow("confirmada") << true;
+        QTest::newRow("recusada") << false;
+    }
+    void tamanhoInvulgarPergunta()
+    {
+        QFETCH(bool, sim);
+        Pasta999 p;
+        QVERIFY(p.pronta && p.copiar());
+        {
+            TDatabase db(p.base);
+            db.open();
+            db.execSQL(QStringLiteral("DELETE FROM PLA_MOV WHERE MovMes = 1"));
+            db.close();
+        }
+        const QByteArray original = ler(p.base);
+        const QStringList antes = ficheirosEm(p.prog.path());
+        QList<qint64> perguntas;
+        qint64 escritosAoPerguntar = -1;
+        const qint64 escritos = bytesEscritos();
+        CopiasSeguranca::Limites limites;
+        limites.tamanhoSensato = 100 << 10;
+        limites.confirmarTamanho = [&](qint64 bytes) {
+            perguntas << bytes;
+            escritosAoPerguntar = bytesEscritos() - escritos;
+            return sim;
+        };
+        const auto r = CopiasSeguranca::repor(p.arquivo, p.base, {}, limites);
+        QCOMPARE(perguntas, QList<qint64>{QFileInfo(amostra999()).size()});
+        QVERIFY(escritosAoPerguntar < 4096);
+        QCOMPARE(r.ok, sim);
+        if (sim) {
+            QVERIFY(conteudo(p.base).contains(QStringLiteral("PLA_MOV=855")));
+        } else {
+            QVERIFY2(r.mensagem.contains(QStringLiteral("não foi confirmada")), qPrintable(r.mensagem));
+            QCOMPARE(ler(p.base), original);
+            QCOMPARE(ficheirosEm(p.prog.path()), antes);
+        }
     }
 
     // While another connection has the file open the restore is refused and changes nothing.
