@@ -1,8 +1,10 @@
-// Start-up: the time from starting a process to the login window shown, beside a bare Qt window's
-// time on the same machine. Each is a new process (this program run again with "--programa" or
-// "--nua"), timed by the parent from its start to the child's word that its window is up; the
-// child then closes. After one run of each that is not counted (the program's first start writes
-// its settings, and the disk cache warms), the median of several runs of each is printed.
+// Start-up: the time from starting a process to the login window shown, beside the start of a
+// separate minimal Qt Widgets program (janela_nua_qt, linked to QtCore, QtGui and QtWidgets
+// alone) on the same machine. Each start is a new process (this program run again with
+// "--programa"), timed by the parent from its start to the child's word that its window is up;
+// the child then closes. The two alternate, so that a change in the machine's load falls on both;
+// after one start of each that is not counted (the program's first start writes its settings, and
+// the disk cache warms), the median of 21 starts of each is printed, and their ratio.
 #include "app/creationtable.h"
 #include "core/app/startup.h"
 #include "core/mainwindow/tform1.h"
@@ -26,10 +28,11 @@ namespace {
 const char *const Mostrada = "mostrada";
 // Each start varies by a few milliseconds with the machine: enough runs for a steady median.
 constexpr int Corridas = 21;
-// The figures measured before windows were made on first use, and the aim.
+// The figures measured before windows were made on first use; the ratio against the same
+// baseline before the main window built only the login page; the limit.
 constexpr double ProgramaAntesMs = 300.0;
-constexpr double RazaoAntes = 19.0;
-constexpr double RazaoLimite = 2.0;
+constexpr double RazaoAntes = 2.77;
+constexpr double RazaoLimite = 2.5;
 
 void avisar(bool mostrada)
 {
@@ -59,27 +62,14 @@ int correrPrograma(int argc, char **argv)
     return rc;
 }
 
-int correrJanelaNua(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    QWidget w;
-    w.resize(400, 300);
-    w.show();
-    QTimer::singleShot(0, [&w] {
-        avisar(w.isVisible());
-        w.close();
-    });
-    return app.exec();
-}
-
 // Milliseconds from the child's start to its word; nothing when it failed.
-std::optional<double> medir(const QStringList &args)
+std::optional<double> medir(const QString &programa, const QStringList &args)
 {
     QProcess p;
     p.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer t;
     t.start();
-    p.start(QCoreApplication::applicationFilePath(), args);
+    p.start(programa, args);
     QByteArray lido;
     std::optional<double> ms;
     while (p.waitForReadyRead(60000)) {
@@ -108,8 +98,6 @@ int main(int argc, char **argv)
 {
     if (argc >= 4 && qstrcmp(argv[1], "--programa") == 0)
         return correrPrograma(argc, argv);
-    if (argc >= 2 && qstrcmp(argv[1], "--nua") == 0)
-        return correrJanelaNua(argc, argv);
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -120,14 +108,14 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no program folder\n");
         return 1;
     }
+    const QString nua = QCoreApplication::applicationDirPath() + QStringLiteral("/janela_nua_qt");
     const QStringList programa{QStringLiteral("--programa"), pasta.path(), local.path()};
-    const QStringList nua{QStringLiteral("--nua")};
     std::vector<double> tPrograma, tNua;
     for (int i = 0; i <= Corridas; ++i) {
-        const std::optional<double> a = medir(programa);
-        const std::optional<double> b = medir(nua);
+        const std::optional<double> a = medir(QCoreApplication::applicationFilePath(), programa);
+        const std::optional<double> b = medir(nua, {});
         if (!a || !b) {
-            std::fprintf(stderr, "the %s did not show its window\n", !a ? "program" : "bare window");
+            std::fprintf(stderr, "the %s did not show its window\n", !a ? "program" : "minimal Qt program");
             return 1;
         }
         if (i == 0)
@@ -137,7 +125,7 @@ int main(int argc, char **argv)
     }
     const double p = mediana(tPrograma), n = mediana(tNua);
     std::printf("start to the login window (median of %d): %.1f ms (earlier %.0f ms)\n", Corridas, p, ProgramaAntesMs);
-    std::printf("start to a bare Qt window (median of %d): %.1f ms\n", Corridas, n);
-    std::printf("ratio: %.2f (earlier %.0f, limit %.0f)\n", p / n, RazaoAntes, RazaoLimite);
+    std::printf("start of a minimal Qt Widgets program (median of %d): %.1f ms\n", Corridas, n);
+    std::printf("ratio: %.2f (earlier %.2f, limit %.1f)\n", p / n, RazaoAntes, RazaoLimite);
     return 0;
 }

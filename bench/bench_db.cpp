@@ -163,7 +163,7 @@ void BM_Posting_Ratio(benchmark::State &state)
     state.counters["layer_ns"] = bestLayer;
     state.counters["plain_ns"] = bestPlain;
     state.counters["ratio"] = bestLayer / bestPlain;
-    std::fprintf(stderr, "posting hot path, best rounds: layer %.0f ns, plain statements %.0f ns, ratio %.2f (before 1.80, target 1.5, limit 2)\n",
+    std::fprintf(stderr, "posting hot path, best rounds: layer %.0f ns, plain statements %.0f ns, ratio %.2f (before 1.80, limit 1.5)\n",
                  bestLayer, bestPlain, bestLayer / bestPlain);
 }
 BENCHMARK(BM_Posting_Ratio)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -103,7 +103,8 @@ int main(int argc, char **argv)
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
-    std::printf("grid over 1,000,000 journal lines: first screen %.0f ms, scroll to end %.0f ms, memory %.0f MB\n",
+    std::printf("grid over 1,000,000 journal lines: first screen %.0f ms, scroll to end %.0f ms, memory %.0f MB "
+                "(limits 100 ms, 200 ms, 100 MB)\n",
                 median(firstMs), median(endMs), double(worstKb) / 1024.0);
     return 0;
 }

@@ -101,12 +101,12 @@ void documentoDe39(Ano &a)
     t.commit();
     EntradaLancamentos &e = *a.entrada;
     e.Repor(6, 2019, 15, QDate(2019, 6, 15));
-    e.nint = n;
-    e.diario = 10;
-    e.ger = QStringLiteral("211111");
-    e.des = QStringLiteral("Venda de mercadorias ");
-    e.codigoDescricao = 20;
-    e.valor = Montante::fromInteiro(123);
+    e.linha.nint = n;
+    e.linha.diario = 10;
+    e.linha.ger = QStringLiteral("211111");
+    e.linha.des = QStringLiteral("Venda de mercadorias ");
+    e.linha.codigoDescricao = 20;
+    e.linha.valor = Montante::fromInteiro(123);
     e.dataLancamento = QDate(2019, 6, 15);
     a.firma->execSQL(QStringLiteral("INSERT OR IGNORE INTO PLA_GER (PlaTip, PlaCon, PlaDes) VALUES ('M', '211111', 'Cliente')"));
 }
@@ -120,11 +120,11 @@ void BM_TecladoMaisNaLinha40(benchmark::State &state)
     for (auto _ : state) {
         documentoDe39(a);
         if (state.range(0) == 1)
-            a.entrada->codigoDescricao = 0;
+            a.entrada->linha.codigoDescricao = 0;
         QElapsedTimer t;
         t.start();
         if (state.range(0) == 2)
-            a.entrada->VerificarDocumento(a.entrada->nint);
+            a.entrada->VerificarDocumento(a.entrada->linha.nint);
         else
             a.entrada->Premir(EntradaLancamentos::EditVal, EntradaLancamentos::Tecla::MaisTeclado);
         const double d = double(t.nsecsElapsed()) / 1e6;

@@ -75,10 +75,11 @@ qint64 documentoDe40(AnoEmenda &a)
     return vigesima;
 }
 
-void mediana(benchmark::State &state, std::vector<double> &ms)
+void mediana(benchmark::State &state, std::vector<double> &ms, double limiteMs)
 {
     std::nth_element(ms.begin(), ms.begin() + ms.size() / 2, ms.end());
     state.counters["mediana_ms"] = ms[ms.size() / 2];
+    state.counters["limite_ms"] = limiteMs;
     if (!modalseam::asked().isEmpty())
         state.SkipWithError("a change asked a question");
 }
@@ -102,7 +103,7 @@ void BM_EmendarLinhaDe40(benchmark::State &state)
         state.SetIterationTime(d / 1000);
         ms.push_back(d);
     }
-    mediana(state, ms);
+    mediana(state, ms, 30);
 }
 
 void BM_ApagarDocumentoDe40(benchmark::State &state)
@@ -120,7 +121,7 @@ void BM_ApagarDocumentoDe40(benchmark::State &state)
         state.SetIterationTime(d / 1000);
         ms.push_back(d);
     }
-    mediana(state, ms);
+    mediana(state, ms, 100);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-// The posting engine's figures: a whole-year rebuild per journal size and path, the clearing
-// alone, one interactive posting, and the same journal balanced by a command-line ledger
-// program when one is installed.
+// The posting engine's figures: a whole-year rebuild per journal size and path, beside a plain
+// sequential read of the columns it reads; the clearing alone, one interactive posting, and the
+// same journal balanced by a command-line ledger program when one is installed.
 #include "bench_posting_gerador.h"
 #include "referencia.h"
 
@@ -15,6 +15,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
 
 namespace {
 
@@ -56,18 +60,56 @@ void porLinha(benchmark::State &state, qint64 linhas)
         benchmark::Counter(double(linhas), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// The set-based rebuild's floor: the same seven columns of every line read in row order with
+// plain SQLite, each value taken as the rebuild takes it (codes as bytes), and nothing done with them.
+double leituraSequencialS(const QString &ficheiro)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(ficheiro.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        qFatal("não abriu %s", qPrintable(ficheiro));
+    sqlite3_stmt *q = nullptr;
+    sqlite3_prepare_v2(db, "SELECT MovId, MovCon, MovAna, MovCus, MovMes, MovDeb, MovValor FROM PLA_MOV", -1, &q, nullptr);
+    const auto inicio = std::chrono::steady_clock::now();
+    qint64 soma = 0;
+    while (sqlite3_step(q) == SQLITE_ROW) {
+        soma += sqlite3_column_int64(q, 0);
+        for (int c = 1; c <= 3; ++c) {
+            const unsigned char *t = sqlite3_column_text(q, c);
+            soma += sqlite3_column_bytes(q, c) + (t ? t[0] : 0);
+        }
+        soma += sqlite3_column_int64(q, 4) + sqlite3_column_int64(q, 5) + sqlite3_column_int64(q, 6);
+    }
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    benchmark::DoNotOptimize(soma);
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+    return s;
+}
+
+// The set-based rebuild of 1,000,000 lines: at most 0.5 s, and at most 2.5 times the plain read
+// of the same columns timed just before it on the same file.
+constexpr double RepostLimiteS = 0.5;
+constexpr double RepostLimiteRazao = 2.5;
+
 void BM_Reconstrucao(benchmark::State &state)
 {
     const qint64 n = state.range(0);
     const Metodo metodo = Metodo(state.range(1));
+    const bool comLeitura = metodo == Metodo::PorConjuntos && n == 1000000;
     ResultadoReconstrucao res;
+    double leituraS = 0, reconstrucaoS = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        TDatabase db(copiaDeTrabalho(n));
+        const QString ficheiro = copiaDeTrabalho(n);
+        if (comLeitura)
+            leituraS = leituraSequencialS(ficheiro);
+        TDatabase db(ficheiro);
         db.setExclusive(true);
         db.open();
         state.ResumeTiming();
+        const auto inicio = std::chrono::steady_clock::now();
         res = ReconstrucaoAcumulados(db).executar(metodo);
+        reconstrucaoS = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
         state.PauseTiming();
         db.close();
         state.ResumeTiming();
@@ -78,9 +120,17 @@ void BM_Reconstrucao(benchmark::State &state)
     state.counters["abertas"] = double(res.contasAbertas);
     state.SetLabel(metodo == Metodo::PorConjuntos ? "por conjuntos" : "linha a linha");
     // The set-based rebuild of 1,000,000 lines took 0.92 to 1.03 s before it read the codes as
-    // bytes and sized its bar by the highest line id.
-    if (metodo == Metodo::PorConjuntos && n == 1000000)
-        bench::referencia(state, 1.0, 0.6);
+    // bytes and sized its bar by the highest line id, 0.84 to 0.88 s before its table of codes
+    // dropped Qt's seeded hash.
+    if (comLeitura) {
+        bench::referencia(state, 0.86, RepostLimiteS);
+        state.counters["leitura_s"] = leituraS;
+        std::printf("set-based rebuild of %lld lines: %.3f s (limit %.1f s); plain read of its columns %.3f s; "
+                    "ratio %.2f (limit %.1f)\n",
+                    static_cast<long long>(n), reconstrucaoS, RepostLimiteS, leituraS, reconstrucaoS / leituraS,
+                    RepostLimiteRazao);
+        std::fflush(stdout);
+    }
 }
 
 void BM_LimparAcumulados(benchmark::State &state)

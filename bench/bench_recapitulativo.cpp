@@ -22,7 +22,7 @@ void BM_MapaRecapitulativo(benchmark::State &state)
     p.ficheiroSQL = QStringLiteral("System/SQL/MapaRecapitulativo.sql");
     p.modelo = QStringLiteral("System/Reports/MapaRecapitulativo.fr3");
     p.variaveis = {{QStringLiteral("ExtractosDeContas"), false},
-                   {QStringLiteral("ValorLimite"), o.valorLimite},
+                   {QStringLiteral("ValorLimite"), QVariant::fromValue(o.valorLimite)},
                    {QStringLiteral("AnoDoMapa"), 2026}};
     qint64 ms = 0, tabelaMs = 0;
     bench::Tempos t;

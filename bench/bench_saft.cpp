@@ -1,6 +1,7 @@
 // The SAF-T (PT) accounting export of the posting benchmark's years (100,000 and 1,000,000
 // journal lines): chart and journal read, file written and validated against the schema. The
-// peak memory growth shows whether writer and validator stream.
+// peak memory growth shows whether writer and validator stream; the ratio of the two sizes'
+// times with the check, whether the export grows linearly (limit 11 for ten times the lines).
 #include "bench_posting_gerador.h"
 #include "residentmemory.h"
 
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 
 namespace {
@@ -43,6 +45,11 @@ long picoKb()
                 kb = l.mid(6).trimmed().split(' ').value(0).toLong();
     return kb;
 }
+
+// The times with the check, by size, for the summary line.
+std::map<qint64, double> comVerificacaoS;
+// The limits with the check: 100,000 lines, 1,000,000 lines, and the second over the first.
+constexpr double Limite100kS = 1.5, Limite1MS = 10, LimiteRazao = 11;
 
 // Resident memory at every hundredth of the run.
 struct MemoriaAoLongo : Progresso {
@@ -86,15 +93,17 @@ void BM_ExportarSaft(benchmark::State &state)
     // buffer and checked while written, and its limit.
     if (state.range(1)) {
         state.counters["antes_s"] = linhas == 100000 ? 3.3 : 27;
-        state.counters["limite_s"] = linhas == 100000 ? 1.5 : 10;
+        state.counters["limite_s"] = linhas == 100000 ? Limite100kS : Limite1MS;
+        comVerificacaoS[linhas] = double(relogio.elapsed()) / 1000;
     }
     state.counters["linhas"] = double(linhas);
     state.counters["MB_ficheiro"] = double(QFileInfo(ficheiro).size()) / 1e6;
     // The schema finds nothing: these are the lines the generated year puts on missing or
     // non-movement accounts on purpose.
     state.counters["erros"] = erros;
-    // The journal is read twice, then written in the second half of the run: flat means the last
-    // quarter of the run (the second half of the writing) costs no more memory.
+    // The journal is read (and kept aside) in the first half of the run, then written in the
+    // second: flat means the last quarter of the run (the second half of the writing) costs no
+    // more memory.
     if (memoria.kb.size() > 20)
         state.counters["cresce_no_fim_MB"] = double(memoria.kb.last() - memoria.kb[memoria.kb.size() * 3 / 4]) / 1024;
     state.counters["pico_MB"] = double(picoKb()) / 1024;
@@ -112,5 +121,11 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (comVerificacaoS.count(100000) && comVerificacaoS.count(1000000)) {
+        const double a = comVerificacaoS[100000], b = comVerificacaoS[1000000];
+        std::printf("SAF-T accounting export with its check: 100,000 lines %.2f s (limit %.1f s), 1,000,000 lines %.2f s "
+                    "(limit %.0f s); ratio %.1f (before 13.3, limit %.0f)\n",
+                    a, Limite100kS, b, Limite1MS, b / a, LimiteRazao);
+    }
     return 0;
 }

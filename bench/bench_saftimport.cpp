@@ -1,8 +1,11 @@
-// The SAF-T (PT) invoicing import over a large month: 20,000 invoices of four lines each (80,000
-// lines, every element the schema asks for), read from a Windows-1252 file. The peak of resident
-// memory above the start shows whether the reader streams. The integration half lives in
+// The SAF-T (PT) invoicing import over a large year: 25,000 invoices of four lines each (100,000
+// lines, every element the schema asks for), read from a Windows-1252 file; then the user's path,
+// the same file read and integrated into an empty copy of the posting benchmark's year (limit
+// 1.5 s). The peak of resident memory above the start shows whether the reader streams. The
+// integration half, and the integration of generated lists alone, live in
 // bench_saftimport_integrar.cpp.
 #include "bench_saftimport_integrar.h"
+#include "referencia.h"
 #include "residentmemory.h"
 
 #include "interchange/saftfaturacao/leitorsaft.h"
@@ -20,8 +23,11 @@
 
 namespace {
 
-constexpr int Faturas = 20000;
+constexpr int Faturas = 25000;
 constexpr int LinhasPorFatura = 4;
+// Reading and integrating the file of 100,000 lines: 2.4 s before, and the limit.
+constexpr double CaminhoAntesS = 2.4;
+constexpr double CaminhoLimiteS = 1.5;
 
 // The file, written once per working folder (build/bench).
 QString ficheiro()
@@ -37,7 +43,7 @@ QString ficheiro()
                      "<AuditFile xmlns=\"urn:OECD:StandardAuditFile-Tax:PT_1.04_01\">\r\n  <Header>\r\n"
                      "    <TaxRegistrationNumber>999999990</TaxRegistrationNumber>\r\n"
                      "    <CompanyName>Empresa de Demonstração, Lda</CompanyName>\r\n"
-                     "    <StartDate>2019-01-01</StartDate>\r\n    <EndDate>2019-12-31</EndDate>\r\n  </Header>\r\n"
+                     "    <StartDate>2026-01-01</StartDate>\r\n    <EndDate>2026-12-31</EndDate>\r\n  </Header>\r\n"
                      "  <MasterFiles>\r\n"));
     for (int c = 1; c <= 500; ++c)
         w(QStringLiteral("    <Customer>\r\n      <CustomerID>C%1</CustomerID>\r\n      <AccountID>Desconhecido</AccountID>\r\n"
@@ -62,7 +68,7 @@ QString ficheiro()
           .arg(qint64(Faturas) * LinhasPorFatura * centimosLinha / 100)
           .arg(qint64(Faturas) * LinhasPorFatura * centimosLinha % 100, 2, 10, QLatin1Char('0')));
     for (int i = 1; i <= Faturas; ++i) {
-        const QString data = QStringLiteral("2019-%1-%2").arg(i % 12 + 1, 2, 10, QLatin1Char('0')).arg(i % 28 + 1, 2, 10, QLatin1Char('0'));
+        const QString data = QStringLiteral("2026-%1-%2").arg(i % 12 + 1, 2, 10, QLatin1Char('0')).arg(i % 28 + 1, 2, 10, QLatin1Char('0'));
         QString s = QStringLiteral(
                         "      <Invoice>\r\n        <InvoiceNo>FT A/%1</InvoiceNo>\r\n        <ATCUD>0</ATCUD>\r\n"
                         "        <DocumentStatus>\r\n          <InvoiceStatus>N</InvoiceStatus>\r\n"
@@ -108,7 +114,8 @@ struct MemoriaAoLongo : Progresso {
     void terminar() override {}
 };
 
-double lidoMs = 0, picoMb = 0;
+double lidoMs = 0, picoMb = 0, caminhoMs = 0;
+qint64 caminhoLinhas = 0;
 
 void BM_LerSaftFaturacao(benchmark::State &state)
 {
@@ -145,9 +152,42 @@ void BM_LerSaftFaturacao(benchmark::State &state)
     state.counters["pico_acima_do_inicio_MB"] = picoMb;
 }
 
+// What the user waits for: the file read, its documents planned and posted.
+void BM_LerEIntegrarSaft(benchmark::State &state)
+{
+    const QString caminho = ficheiro();
+    if (caminho.isEmpty()) {
+        state.SkipWithError("não foi possível escrever o ficheiro");
+        return;
+    }
+    importacao::ResumoImportacao r;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        const saftfaturacao::ResultadoLeitura lido = saftfaturacao::SaftInvoicingReader().lerFicheiro(caminho);
+        if (!lido.lido) {
+            state.SkipWithError(qPrintable(lido.erro));
+            return;
+        }
+        // The empty year is copied with the clock stopped.
+        const qint64 leitura = t.nsecsElapsed();
+        QElapsedTimer integracao;
+        r = bench::integrarSaft(lido.listas, integracao);
+        caminhoMs = double(leitura + integracao.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(caminhoMs / 1000);
+        caminhoLinhas = 0;
+        for (const auto &f : lido.listas.faturas)
+            caminhoLinhas += f.linhas.size();
+    }
+    state.counters["linhas_ficheiro"] = double(caminhoLinhas);
+    state.counters["linhas_diario"] = double(r.linhas);
+    bench::referencia(state, CaminhoAntesS, CaminhoLimiteS);
+}
+
 } // namespace
 
 BENCHMARK(BM_LerSaftFaturacao)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LerEIntegrarSaft)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
@@ -155,7 +195,9 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("SAF-T invoicing, %s invoices: read %.0f ms, peak %.0f MB, integrated %.0f ms\n", "20,000", lidoMs, picoMb,
-                bench::saftIntegradoMs);
+    std::printf("SAF-T invoicing file of %lld lines: read %.0f ms, peak %.0f MB; read and integrated %.0f ms "
+                "(before %.0f ms, limit %.0f ms)\n",
+                static_cast<long long>(caminhoLinhas), lidoMs, picoMb, caminhoMs, CaminhoAntesS * 1000, CaminhoLimiteS * 1000);
+    std::printf("SAF-T invoicing, 20,000 generated invoices and 2,000 receipts: integrated %.0f ms\n", bench::saftIntegradoMs);
     return 0;
 }

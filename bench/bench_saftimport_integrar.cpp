@@ -90,34 +90,19 @@ Listas listasGeradas()
 void BM_IntegrarSaft(benchmark::State &state)
 {
     const Listas listas = listasGeradas();
-    ContasSaft contas;
-    contas.diario = 10;
-    OpcoesIntegracao opcoes;
-    opcoes.ano = 2026;
-    opcoes.primeiroNumero = 70001;
-    opcoes.paisesUE = PaisesUEList();
-    importacao::ContextoImportacao ctx;
-    ctx.lancamento = importacao::ContextoImportacao::Lancamento(state.range(0));
+    const auto lancamento = importacao::ContextoImportacao::Lancamento(state.range(0));
     importacao::ResumoImportacao r;
     double ms = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        TDatabase db(copiaVazia(anoPostado(QStringLiteral("saftimport"), 100000), QStringLiteral("saftimport_destino.abs")));
-        db.open();
         QElapsedTimer t;
-        t.start();
-        state.ResumeTiming();
-        const importacao::PlanoImportacao plano = SaftInvoicingPlanner(contas, opcoes, ContribNaFirma(db)).planear(listas).valor();
-        r = importacao::Executar(db, plano, ctx).valor();
-        state.PauseTiming();
+        r = integrarSaft(listas, t, lancamento);
         ms = double(t.elapsed());
-        db.close();
-        state.ResumeTiming();
+        state.SetIterationTime(ms / 1000);
     }
     state.counters["linhas"] = double(r.linhas);
     state.counters["documentos"] = double(r.documentos);
     state.counters["por_100000_linhas_s"] = r.linhas > 0 ? ms / 1000.0 * 100000.0 / r.linhas : 0.0;
-    if (ctx.lancamento == importacao::ContextoImportacao::Lancamento::PorConjuntos) {
+    if (lancamento == importacao::ContextoImportacao::Lancamento::PorConjuntos) {
         saftIntegradoMs = ms;
         // 1 s per 100,000 lines, for the lines this run wrote.
         bench::referencia(state, 4.8, double(r.linhas) / 100000.0);
@@ -127,8 +112,32 @@ void BM_IntegrarSaft(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_IntegrarSaft)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IntegrarSaft)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+importacao::ResumoImportacao integrarSaft(const Listas &listas, QElapsedTimer &relogio,
+                                          importacao::ContextoImportacao::Lancamento lancamento)
+{
+    ContasSaft contas;
+    contas.diario = 10;
+    OpcoesIntegracao opcoes;
+    opcoes.ano = 2026;
+    opcoes.primeiroNumero = 70001;
+    opcoes.paisesUE = PaisesUEList();
+    importacao::ContextoImportacao ctx;
+    ctx.lancamento = lancamento;
+    TDatabase db(copiaVazia(anoPostado(QStringLiteral("saftimport"), 100000), QStringLiteral("saftimport_destino.abs")));
+    db.open();
+    if (!relogio.isValid())
+        relogio.start();
+    const Resultado<importacao::PlanoImportacao> plano = SaftInvoicingPlanner(contas, opcoes, ContribNaFirma(db)).planear(listas);
+    if (!plano)
+        qFatal("%s", qPrintable(plano.erro().texto));
+    const Resultado<importacao::ResumoImportacao> r = importacao::Executar(db, *plano, ctx);
+    if (!r)
+        qFatal("%s", qPrintable(r.erro().texto));
+    return *r;
+}
 
 } // namespace bench

@@ -7,9 +7,11 @@
 
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -47,6 +49,121 @@ bool endireitar(Montante &debito, Montante &credito)
     }
     return virou;
 }
+
+// The journal lines as read, kept in a temporary file in their order: the header's totals need
+// every line before the lines are written, and the journal's sorted query is the dearest part of
+// the export, so it runs once and the writing reads the lines back from here.
+class CopiaDiario {
+public:
+    CopiaDiario()
+    {
+        if (!f_.open())
+            throw std::runtime_error(
+                QStringLiteral("Não foi possível criar o ficheiro temporário %1: %2").arg(f_.fileName(), f_.errorString()).toStdString());
+        buffer_.reserve(Bloco + 4096);
+    }
+
+    void juntar(const LinhaDiario &l)
+    {
+        inteiro(l.diario);
+        inteiro(l.mes);
+        inteiro(l.dia);
+        inteiro(l.nint);
+        inteiro(l.valor.unidades());
+        buffer_.append(char(l.debito ? 1 : 0));
+        texto(l.conta);
+        texto(l.descricao);
+        texto(l.dataSistema);
+        if (buffer_.size() >= Bloco)
+            despejar();
+    }
+
+    void ler(const std::function<void(const LinhaDiario &)> &linha)
+    {
+        despejar();
+        if (!f_.seek(0))
+            falhou();
+        buffer_.clear();
+        lido_ = 0;
+        LinhaDiario l;
+        while (garantir(1)) {
+            l.diario = int(inteiro<qint32>());
+            l.mes = int(inteiro<qint32>());
+            l.dia = int(inteiro<qint32>());
+            l.nint = inteiro<qint64>();
+            l.valor = Montante::fromUnidades(inteiro<qint64>());
+            l.debito = inteiro<char>() != 0;
+            l.conta = texto();
+            l.descricao = texto();
+            l.dataSistema = texto();
+            linha(l);
+        }
+    }
+
+private:
+    static constexpr qsizetype Bloco = 1 << 20;
+
+    [[noreturn]] void falhou() const
+    {
+        throw std::runtime_error(
+            QStringLiteral("Não foi possível usar o ficheiro temporário %1: %2").arg(f_.fileName(), f_.errorString()).toStdString());
+    }
+    void despejar()
+    {
+        if (!buffer_.isEmpty() && f_.write(buffer_) != buffer_.size())
+            falhou();
+        buffer_.clear();
+    }
+    template <typename T> void inteiro(T v)
+    {
+        const T fixo = v;
+        buffer_.append(reinterpret_cast<const char *>(&fixo), sizeof fixo);
+    }
+    void inteiro(int v) { inteiro<qint32>(qint32(v)); }
+    void texto(const QString &t)
+    {
+        const QByteArray b = t.toUtf8();
+        inteiro<quint32>(quint32(b.size()));
+        buffer_.append(b);
+    }
+    // At least n bytes unread in the buffer, reading more from the file; false at its end.
+    bool garantir(qsizetype n)
+    {
+        if (buffer_.size() - lido_ >= n)
+            return true;
+        buffer_.remove(0, lido_);
+        lido_ = 0;
+        const QByteArray mais = f_.read(std::max(n, Bloco));
+        buffer_.append(mais);
+        if (buffer_.size() >= n)
+            return true;
+        if (!buffer_.isEmpty())
+            falhou();   // a record cut short: the file was changed under us
+        return false;
+    }
+    template <typename T> T inteiro()
+    {
+        if (!garantir(qsizetype(sizeof(T))))
+            falhou();
+        T v;
+        std::memcpy(&v, buffer_.constData() + lido_, sizeof v);
+        lido_ += qsizetype(sizeof v);
+        return v;
+    }
+    QString texto()
+    {
+        const qsizetype n = qsizetype(inteiro<quint32>());
+        if (!garantir(n))
+            falhou();
+        const QString t = QString::fromUtf8(buffer_.constData() + lido_, n);
+        lido_ += n;
+        return t;
+    }
+
+    QTemporaryFile f_;
+    QByteArray buffer_;
+    qsizetype lido_ = 0;
+};
 
 } // namespace
 
@@ -113,11 +230,11 @@ QString ExportacaoSaft::terceiro(const QString &codigo, const char *prefixo) con
     return c.tipoConta().movimento() ? idTerceiro(c) : QString();
 }
 
-void ExportacaoSaft::percorrerTransacoes(const std::function<void(Transacao &)> &fazer)
+void ExportacaoSaft::percorrerTransacoes(const FonteDiario &fonte, const std::function<void(Transacao &)> &fazer)
 {
     Transacao t;
     bool aberta = false;
-    diario_([&](const LinhaDiario &l) {
+    fonte([&](const LinhaDiario &l) {
         avancar();
         if (aberta && (l.diario != t.diario || l.mes != t.mes || l.nint != t.nint)) {
             fazer(t);
@@ -164,11 +281,19 @@ void ExportacaoSaft::Gravar(const QString &ficheiro, Progresso *progresso, qint6
         ~Fim() { e->passo_ = nullptr; }
     } fim{this};
 
-    // First pass: what the entries header says and which accounts the lines name.
+    // The journal read once: what the entries header says and which accounts the lines name,
+    // and the lines kept aside for the writing.
     qint64 transacoes = 0;
     Montante totalDebito, totalCredito;
     QSet<QString> usadas;
-    percorrerTransacoes([&](Transacao &t) {
+    CopiaDiario copiaDiario;
+    const FonteDiario lidoECopiado = [&](const std::function<void(const LinhaDiario &)> &linha) {
+        diario_([&](const LinhaDiario &l) {
+            copiaDiario.juntar(l);
+            linha(l);
+        });
+    };
+    percorrerTransacoes(lidoECopiado, [&](Transacao &t) {
         ++transacoes;
         for (const Linha &l : t.linhas) {
             (l.debito ? totalDebito : totalCredito) += l.valor;
@@ -202,7 +327,8 @@ void ExportacaoSaft::Gravar(const QString &ficheiro, Progresso *progresso, qint6
     w.GravarValor(2, "TotalCredit", totalCredito);
     int diarioAberto = -1;
     bool algum = false;
-    percorrerTransacoes([&](Transacao &t) {
+    percorrerTransacoes([&copiaDiario](const std::function<void(const LinhaDiario &)> &linha) { copiaDiario.ler(linha); },
+                        [&](Transacao &t) {
         if (!algum || t.diario != diarioAberto) {
             if (algum)
                 w.FecharTag(2, "Journal");

@@ -65,7 +65,7 @@ private:
 
     void erro(const QString &texto);
     void nota(const QString &texto);
-    void percorrerTransacoes(const std::function<void(Transacao &)> &fazer);
+    void percorrerTransacoes(const FonteDiario &fonte, const std::function<void(Transacao &)> &fazer);
     void gravarCabecalho(EscritorSaft &w);
     void gravarContas(EscritorSaft &w, const QSet<QString> &usadas);
     void gravarTerceiros(EscritorSaft &w, bool clientes);

@@ -173,8 +173,7 @@ bool TFormExportarSaft::GravarAuditFile()
     ExportacaoSaft e = exportacoesfirma::Saft(Regiao(), SpinEditIVAnor->value(), SpinEditIVAint->value(),
                                               SpinEditIVAred->value());
     e.Gravar(CaminhoNaPastaPrograma(nome), &barra, exportacoesfirma::LinhasDiario());
-    for (const QString &n : e.Notas())
-        MemoNotas->addLine(n);
+    MemoNotas->addLines(e.Notas());
     barraProgresso->setValue(barraProgresso->maximum());
     AppID->Ini->WriteString(IniSecSaft, KeyFicheiroSaft, nome);
     PlaySoundOK();

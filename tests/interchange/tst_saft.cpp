@@ -273,8 +273,17 @@ void TestSaft::anoDificilValidoENotado()
     const AnoDificil ano;
     QTemporaryDir pasta;
     const QString ficheiro = pasta.filePath(QStringLiteral("dificil.xml"));
-    ExportacaoSaft e = ano.exportacao();
+    // The journal's query is the dearest part of a large export: it runs once.
+    int leituras = 0;
+    const FonteDiario diario = fonte(ano.linhas);
+    ExportacaoSaft e(ano.empresa, ano.plano, {{1, QStringLiteral("Vendas")}},
+                     [&](const std::function<void(const LinhaDiario &)> &f) {
+                         ++leituras;
+                         diario(f);
+                     },
+                     opcoes());
     e.Gravar(ficheiro);
+    QCOMPARE(leituras, 1);
     QVERIFY2(e.Erros() == 0, qPrintable(e.Notas().join(QLatin1Char('\n'))));
     QCOMPARE(xmllint(ficheiro, Esquema), QString());
     const QByteArray bytes = lerFicheiro(ficheiro);
@@ -658,16 +667,24 @@ void TestSaft::falhaDeEscritaGuardaOAntigo()
     QTemporaryDir pasta;
     const QString ficheiro = pasta.filePath(QStringLiteral("SAF-T-PT.xml"));
     QVERIFY(atomicfile::write(ficheiro, "antigo"));
-    int chamadas = 0;
-    ExportacaoSaft e(ano.empresa, ano.plano, {}, [&](const std::function<void(const LinhaDiario &)> &f) {
-        ++chamadas;
-        for (const LinhaDiario &l : ano.linhas) {
-            if (chamadas == 2 && l.mes == 4)
+    // The journal is read once, before the file is opened: the failure comes while its lines
+    // are written, in the last quarter of the run.
+    struct FalhaAMeio : Progresso {
+        qint64 maximo = 0;
+        bool escrevia = false;
+        void iniciar(const QString &, qint64 m) override { maximo = m; }
+        void posicionar(qint64 p) override
+        {
+            if (p > maximo * 3 / 4 && p < maximo) {
+                escrevia = true;
                 throw std::runtime_error("disco cheio");
-            f(l);
+            }
         }
-    }, opcoes());
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, e.Gravar(ficheiro));
+        void terminar() override {}
+    } falha;
+    ExportacaoSaft e = ano.exportacao();
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, e.Gravar(ficheiro, &falha, qint64(ano.linhas.size())));
+    QVERIFY(falha.escrevia);
     QCOMPARE(lerFicheiro(ficheiro), QByteArray("antigo"));
     QCOMPARE(QDir(pasta.path()).entryList(QDir::Files), QStringList{QStringLiteral("SAF-T-PT.xml")});
 }

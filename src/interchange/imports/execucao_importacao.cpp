@@ -37,9 +37,14 @@ Resultado<ResumoImportacao> CorrerImportacao(const PlanoImportacao &plano, const
         return desistiu;
     if (notas)
         notas->clear();
-    auto registar = [notas](const QString &linha) {
+    // The log goes to the notes in one piece once the run ends: a repeated import of a large
+    // file logs a line for each line it passes over.
+    QStringList registo;
+    auto registar = [&registo](const QString &linha) { registo << linha; };
+    const auto mostrarRegisto = [&registo, notas] {
         if (notas)
-            notas->addLine(linha);
+            notas->addLines(registo);
+        registo.clear();
     };
     registar(InicioRegisto);
 
@@ -63,13 +68,15 @@ Resultado<ResumoImportacao> CorrerImportacao(const PlanoImportacao &plano, const
     }
     const Resultado<ResumoImportacao> r = Executar(db, plano, ctx);
     if (r) {
-        for (const QString &l : FimRegisto(plano, *r))
-            registar(l);
+        registo << FimRegisto(plano, *r);
+        mostrarRegisto();
         PlaySoundOK();
     } else if (r.falhou(CodigoErro::Recusado)) {
         registar(r.erro().texto);
+        mostrarRegisto();
         AvisoImportacao(r.erro().texto, dono);
     } else {
+        mostrarRegisto();
         MsgDlg(QStringLiteral("Não foi possível importar os Movimentos\r\n\r\nMensagem de erro:\r\n\r\n") + r.erro().texto,
                mtError, mbOK, QString(), dono);
     }

@@ -435,8 +435,7 @@ void TFormImportarSaftPT::btnProcessarClick()
         m->setListas(&l);
     for (DataGrid *g : {GridClientes, GridProdutos, GridDocumentos, GridPagamentos})
         g->refresh();
-    for (const QString &n : l.notas)
-        MemoNotas->addLine(n);
+    MemoNotas->addLines(l.notas);
     LabelTotaisControlo->setText(
         l.totaisConferem() ? QString()
                            : QStringLiteral("Os totais de controlo do ficheiro não conferem:\n")

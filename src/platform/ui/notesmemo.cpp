@@ -16,7 +16,14 @@ NotesMemo::NotesMemo(QWidget *parent) : QPlainTextEdit(parent)
 
 void NotesMemo::addLine(const QString &line)
 {
-    QString t = line;
+    addLines({line});
+}
+
+void NotesMemo::addLines(const QStringList &lines)
+{
+    if (lines.isEmpty())
+        return;
+    QString t = lines.join(QLatin1Char('\n'));
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     appendPlainText(t);

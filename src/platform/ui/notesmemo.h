@@ -15,6 +15,8 @@ public:
 
     // One line at the end (a text with line breaks gives several); the view follows it.
     void addLine(const QString &line);
+    // Several lines at the end in one piece: a run's log of many thousand lines lays out once.
+    void addLines(const QStringList &lines);
     QStringList lines() const;
 
     // Asks for a printer (print dialog) and prints; false when cancelled.

@@ -53,6 +53,13 @@ private slots:
         QCOMPARE(memo.lines().size(), 4);
         memo.clear();
         QCOMPARE(memo.lines(), QStringList());
+        // A run's log in one piece reads as its lines one by one; nothing adds no line.
+        memo.addLines({});
+        QCOMPARE(memo.lines(), QStringList());
+        memo.addLines({QStringLiteral("Início"), QStringLiteral("Um\r\nDois"), QString(), QStringLiteral("Fim")});
+        memo.addLines({QStringLiteral("Depois")});
+        QCOMPARE(memo.lines(), (QStringList{QStringLiteral("Início"), QStringLiteral("Um"), QStringLiteral("Dois"), QString(),
+                                            QStringLiteral("Fim"), QStringLiteral("Depois")}));
     }
 
     void printsToPdfWithTitle()
