@@ -131,9 +131,7 @@ bool TFormMapaOficial::FormActivate()
         v = VerificarDefinicao(def_, linhas, contaExiste);
         // The VAT maps also name the boxes that print as not defined, for the editor.
         if (def_.mapa == TMapaOficial::IvaMes || def_.mapa == TMapaOficial::IvaAno) {
-            const QString semContas = CamposSemContas(def_.mapa, CaixasDefinidas(def_.mapa, linhas, contaExiste));
-            if (!semContas.isEmpty())
-                v.notas << semContas;
+            v.notas << CamposSemContas(def_.mapa, CaixasDefinidas(def_.mapa, linhas, contaExiste));
         }
     } catch (const EDatabaseError &e) {
         v.notas << QStringLiteral("Não foi possível ler a tabela %1: %2").arg(def_.tabela, e.message());

@@ -557,7 +557,7 @@ QList<QPair<QString, QList<QPair<QString, TValorCaixa>>>> VariaveisIvaAno(const 
     return r;
 }
 
-QString CamposSemContas(TMapaOficial mapa, const QList<bool> &definidas)
+QStringList CamposSemContas(TMapaOficial mapa, const QList<bool> &definidas)
 {
     QList<int> caixas;
     if (mapa == TMapaOficial::IvaMes)
@@ -572,5 +572,10 @@ QString CamposSemContas(TMapaOficial mapa, const QList<bool> &definidas)
             faltam << (mapa == TMapaOficial::IvaMes ? QString::number(k) : NomeCaixaIva(mapa, k));
     if (faltam.isEmpty())
         return {};
-    return QStringLiteral("Campos sem contas definidas: ") + faltam.join(QStringLiteral(", ")) + QLatin1Char('.');
+    // The notes panel does not wrap: a long list goes on several lines.
+    QStringList r{QStringLiteral("Campos sem contas definidas:")};
+    for (qsizetype i = 0; i < faltam.size(); i += 8)
+        r << QStringLiteral("     ") + faltam.mid(i, 8).join(QStringLiteral(", "))
+                 + (i + 8 < faltam.size() ? QStringLiteral(",") : QStringLiteral("."));
+    return r;
 }

@@ -160,6 +160,7 @@ using TValorCaixa = std::optional<Montante>;
 QList<QPair<QString, TValorCaixa>> VariaveisIvaMes(const TCaixasMapa &c);
 // The annual map's categories (" Quadro 03"...) each with its box variables ("L01"...).
 QList<QPair<QString, QList<QPair<QString, TValorCaixa>>>> VariaveisIvaAno(const TCaixasMapa &c);
-// The note that names the boxes the template receives without a definition ("Campos sem contas
-// definidas: 14, 15." or "... L04, L07."); empty when all are defined.
-QString CamposSemContas(TMapaOficial mapa, const QList<bool> &definidas);
+// The note that names the boxes the template receives without a definition: the line "Campos sem
+// contas definidas:", then the boxes ("14, 15." or "L04, L07."), eight a line, indented as the
+// check's codes; empty when all are defined.
+QStringList CamposSemContas(TMapaOficial mapa, const QList<bool> &definidas);

@@ -629,16 +629,20 @@ private slots:
         QVERIFY(v.contains(QStringLiteral("Q19")) && !v.value(QStringLiteral("Q19")));
         QCOMPARE(CaixasDefinidas(TMapaOficial::IvaMes, def, [](const QString &c) { return c.startsWith(QLatin1String("243")); }),
                  r.definidas);
-        QVERIFY(CamposSemContas(TMapaOficial::IvaMes, r.definidas)
-                    .startsWith(QStringLiteral("Campos sem contas definidas: 2, 3, 4, 6, 7, 8, 9, 12, 13, 14, 15, 16, 17, 18, 19, 20, ")));
+        QCOMPARE(CamposSemContas(TMapaOficial::IvaMes, r.definidas).mid(0, 3),
+                 (QStringList{QStringLiteral("Campos sem contas definidas:"), QStringLiteral("     2, 3, 4, 6, 7, 8, 9, 12,"),
+                              QStringLiteral("     13, 14, 15, 16, 17, 18, 19, 20,")}));
+        QVERIFY(CamposSemContas(TMapaOficial::IvaMes, r.definidas).last().endsWith(QStringLiteral(" 103, 104.")));
         QList<bool> todas(111, true);
-        QCOMPARE(CamposSemContas(TMapaOficial::IvaMes, todas), QString());
+        QCOMPARE(CamposSemContas(TMapaOficial::IvaMes, todas), QStringList());
         todas[104] = todas[18] = false;
-        QCOMPARE(CamposSemContas(TMapaOficial::IvaMes, todas), QStringLiteral("Campos sem contas definidas: 18, 104."));
+        QCOMPARE(CamposSemContas(TMapaOficial::IvaMes, todas),
+                 (QStringList{QStringLiteral("Campos sem contas definidas:"), QStringLiteral("     18, 104.")}));
         QList<bool> anuais(100, true);
         anuais[4] = anuais[53] = false;
         anuais[6] = false; // not a box the annual template receives
-        QCOMPARE(CamposSemContas(TMapaOficial::IvaAno, anuais), QStringLiteral("Campos sem contas definidas: L04, L53."));
+        QCOMPARE(CamposSemContas(TMapaOficial::IvaAno, anuais),
+                 (QStringList{QStringLiteral("Campos sem contas definidas:"), QStringLiteral("     L04, L53.")}));
     }
 
     // Quadro 06 of a new company's first quarter, printed to PDF: the form's result is the tax the
@@ -701,7 +705,8 @@ private slots:
         QCOMPARE(mostrados.size(), 1);
         QCOMPARE(janela.MemoNotas->lines(),
                  (QStringList{QStringLiteral("Não foram encontrados erros na tabela."),
-                              QStringLiteral("Campos sem contas definidas: 14, 15, 16, 18, 19, 81, 97, 98, 99, 100, 101, 102, 103, 104.")}));
+                              QStringLiteral("Campos sem contas definidas:"), QStringLiteral("     14, 15, 16, 18, 19, 81, 97, 98,"),
+                              QStringLiteral("     99, 100, 101, 102, 103, 104.")}));
         const QString pdf = saida.filePath(QStringLiteral("%1.pdf").arg(QString::fromUtf8(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))));
         QString erro;
         QVERIFY2(report::exportReport(mostrados[0], report::ExportFormat::Pdf, pdf, {}, &erro), qPrintable(erro));
@@ -1208,9 +1213,10 @@ private slots:
             QCOMPARE(janela->MemoNotas->lines().first(), QStringLiteral("Não foram encontrados erros na tabela."));
             // The VAT maps add the fields that print as not defined.
             const bool iva = c.modelo.startsWith(QStringLiteral("MapaIva"));
-            QCOMPARE(janela->MemoNotas->lines().size(), iva ? 2 : 1);
+            QCOMPARE(janela->MemoNotas->lines().size() > 2, iva);
+            QCOMPARE(janela->MemoNotas->lines().size() == 1, !iva);
             if (iva)
-                QVERIFY(janela->MemoNotas->lines().last().startsWith(QStringLiteral("Campos sem contas definidas: ")));
+                QCOMPARE(janela->MemoNotas->lines().at(1), QStringLiteral("Campos sem contas definidas:"));
             if (auto *iva = qobject_cast<TFormMapaIvaMes *>(janela.get()))
                 iva->ComboBoxMes->setCurrentIndex(0);
             QVERIFY(janela->grab().save(saida.filePath(c.modelo + QStringLiteral("-janela.png"))));
