@@ -382,101 +382,261 @@ CABECALHO = [
 
 def escrever(kinds):
     from seedlib import write_sql
-    escrever_modelo_anexo_l(ler('ivaano.txt'))
-    alinhar_textos_quadro_06(ler('ivames.txt'))
-    escrever_fontes(kinds)
+    confianca = confianca_campos()
+    escrever_modelos_iva(confianca)
+    escrever_fontes(kinds, confianca)
     return write_sql('comum_seed_40_mapas.sql', CABECALHO, gerar(kinds))
 
 
 QUADROS_ANEXO_L = {'03': 'Operações ativas', '04': 'Operações passivas', '05': 'Operações com o exterior',
                    '06': 'Regularizações'}
 
+CONFIANCA = {'C': 'confirmado', 'P': 'em parte', 'U': 'não confirmado'}
 
-def modelo_anexo_l(linhas):
+
+def confianca_campos():
+    """What the public sources confirm of each field's caption, from campos_iva.md: field ('1',
+    'L01') -> (letter C, P or U, source ids). A row that covers several fields confirms none of
+    their captions; a field the survey does not name is unconfirmed."""
+    import re
+    r, seccao = {}, None
+    with open(os.path.join(PASTA, 'campos_iva.md'), encoding='utf-8') as f:
+        for linha in f:
+            if linha.startswith('## '):
+                seccao = {'1': 'Q', '2': 'L'}.get(linha[3:4])
+                continue
+            if not seccao or not linha.startswith('|'):
+                continue
+            celulas = [c.strip() for c in linha.strip().strip('|').split('|')]
+            if len(celulas) < 3:
+                continue
+            campos = []
+            for parte in celulas[0].split(','):
+                m = re.fullmatch(r'(L?)(\d+)(?:-L?(\d+))?', parte.strip())
+                if not m:
+                    campos = []
+                    break
+                de, ate = int(m.group(2)), int(m.group(3) or m.group(2))
+                campos += [('L%02d' % n) if m.group(1) else str(n) for n in range(de, ate + 1)]
+            if not campos or (seccao == 'L') != campos[0].startswith('L'):
+                continue
+            etiquetas = re.findall(r'\[([CPU])([^\]]*)\]', celulas[2])
+            letra = etiquetas[0][0] if etiquetas and len(campos) == 1 else 'U'
+            fontes = sorted({s for _l, t in etiquetas for s in re.findall(r'S\d+', t)}, key=lambda x: int(x[1:]))
+            for c in campos:
+                r[c] = (letra, fontes)
+    return r
+
+
+def chave_campo(l, anual):
+    return l.chave if anual else str(int(l.chave))
+
+
+def confirmado(confianca, l, anual):
+    return confianca.get(chave_campo(l, anual), ('U', []))[0] == 'C'
+
+
+def xml_texto(nome, topo, texto, esquerda=0, largura=18, altura=4.8, extra=''):
+    from xml.sax.saxutils import escape
+    return ('      <text name="%s"%s top="%.1f" width="%g" height="%g" valign="center"%s>%s</text>'
+            % (nome, (' left="%g"' % esquerda) if esquerda else '', topo, largura, altura, extra, escape(texto)))
+
+
+def cabecalho_pagina(n, titulo):
+    return ['    <band type="PageHeader" name="Cabecalho%d" height="30">' % n,
+            '      <text name="Firma%d" width="130" height="6" style="Titulo" fontSize="11">[FirmaNome]</text>' % n,
+            '      <text name="Contrib%d" left="130" width="60" height="6" align="right" style="Titulo" fontSize="9">'
+            "[IIF(FirmaContrib = '', '', 'NIF ' + FirmaContrib)]</text>" % n,
+            '      <text name="Titulo%d" top="8" width="190" height="7" align="center" bold="true" fontSize="12">%s</text>'
+            % (n, titulo),
+            '      <text name="Periodo%d" top="15" width="130" height="5" fontSize="9">[&quot;Titulo do Mapa&quot;]</text>' % n,
+            '      <text name="Moeda%d" left="130" top="15" width="60" height="5" align="right" fontSize="8">'
+            'Valores em euros</text>' % n,
+            '      <text name="HCampo%d" top="23" width="18" height="6" align="center" style="Cabecalho" '
+            'valign="center">Campo</text>' % n,
+            '      <text name="HDescricao%d" left="20" top="23" width="128" height="6" style="Cabecalho" '
+            'valign="center">Descrição</text>' % n,
+            '      <text name="HValor%d" left="150" top="23" width="40" height="6" align="right" style="Cabecalho" '
+            'valign="center">Valor</text>' % n,
+            '    </band>',
+            '    <band type="PageFooter" name="Rodape%d" height="5">' % n,
+            '      <text name="Programa%d" width="120" style="Rodape">Calvinor</text>' % n,
+            '      <text name="Pagina%d" left="120" width="70" align="right" style="Rodape">Página [Page] - '
+            "[FormatDateTime('dd/mm/yyyy', Date)]</text>" % n,
+            '    </band>']
+
+
+def valor_campo(variavel):
+    """A box's amount, or "não definido" when the window passes it as Null (no account in its
+    lines): a Null has no text, an amount always has some."""
+    return ('[IIF(Length(&quot;%s&quot;) = 0, \'não definido\', &quot;%s&quot;)]' % (variavel, variavel))
+
+
+def linhas_campos(l, topo, anual, confianca, altura):
+    """The field's number, its text (in italics with "*" when the sources do not confirm it as the
+    form's) and its value."""
+    v = l.chave if anual else 'Q%02d' % int(l.chave)
+    numero = l.chave if anual else str(int(l.chave))
+    proprio = not confirmado(confianca, l, anual)
+    out = [xml_texto('C' + v, topo, numero, altura=altura, extra=' align="center" fontSize="8" frame="all"'),
+           # a style replaces the whole font: the italic caption goes without one
+           xml_texto('D' + v, topo, l.texto, 20, 124, altura, ' fontSize="8" italic="true"' if proprio else ' style="Dados"')]
+    if proprio:
+        out.append(xml_texto('N' + v, topo, '*', 144, 4, altura, ' fontSize="8"'))
+    out.append('      <text name="V%s" left="150" top="%.1f" width="40" height="%g" align="right" valign="center" '
+               'format="#,##0.00" fontSize="8" frame="all">%s</text>' % (v, topo, altura, valor_campo(v)))
+    return out
+
+
+def banda(nome, titulo, corpo, altura, visivel=None, estilo='Grupo'):
+    vis = (' visible="%s"' % visivel) if visivel else ''
+    out = ['    <band type="MasterData" name="%s" height="%.1f" rowCount="1"%s>' % (nome, altura, vis)]
+    if titulo:
+        out.append(xml_texto('T' + nome, 0, titulo, largura=190, altura=6, extra=' style="%s"' % estilo))
+    return out + corpo + ['    </band>']
+
+
+def notas_rodape(n, variaveis, tabela):
+    """The legend of "*" and of "não definido", the latter only when some box is not defined."""
+    algum = ' or '.join('Length(&quot;%s&quot;) = 0' % v for v in variaveis)
+    return banda('Legenda%d' % n, None, [
+        xml_texto('Asterisco%d' % n, 1, '* Texto do programa: a designação do campo no impresso não foi confirmada '
+                  'nas fontes públicas. Confira-a no impresso em vigor.', largura=190, altura=4,
+                  extra=' fontSize="7" italic="true"'),
+        xml_texto('NaoDefinido%d' % n, 5, 'não definido: nenhuma conta da tabela %s (Configurar tabela) está no '
+                  'plano da firma; o campo fica por preencher.' % tabela, largura=190, altura=4,
+                  extra=' fontSize="7" visible="%s"' % algum)], 10)
+
+
+def modelo_quadro_06(linhas, confianca):
+    """The periodic VAT template: Quadro 06 with its fields in the order of the definition, the
+    form's totals 10 and 11, the result the form gives from the fields it receives beside the
+    settlement posted (65 to 68), and Quadro 06-A on its own page."""
+    passo, altura, topo = 5.4, 4.8, 7.0
+    por = {int(l.chave): l for l in linhas}
+    apuramento = [65, 66, 67, 68]
+    quadro_a = [c for c in por if c >= 97]
+    corpo, y = [], topo
+    for l in linhas:
+        c = int(l.chave)
+        if c in apuramento or c in quadro_a:
+            continue
+        if c == 12:
+            # The form's own totals of the intra-Community acquisitions.
+            for campo, texto, expr in (('10', 'Aquisições intracomunitárias - TOTAL (10 = 12 + 14 + 15)',
+                                        '0 + &quot;Q12&quot; + &quot;Q14&quot; + &quot;Q15&quot;'),
+                                       ('11', 'TOTAL (11 = 13)', '0 + &quot;Q13&quot;')):
+                corpo += [xml_texto('CQ' + campo, y, campo, extra=' align="center" fontSize="8" frame="all"'),
+                          xml_texto('DQ' + campo, y, texto, 20, 124, altura, ' style="Dados"'),
+                          '      <text name="VQ%s" left="150" top="%.1f" width="40" height="%g" align="right" '
+                          'valign="center" format="#,##0.00" fontSize="8" frame="all">[%s]</text>'
+                          % (campo, y, altura, expr)]
+                y += passo
+        corpo += linhas_campos(l, y, False, confianca, altura)
+        y += passo
+    out = ['<?xml version="1.0" encoding="UTF-8"?>',
+           '<!-- Declaração periódica do IVA: o Quadro 06 numa página, o Quadro 06-A noutra só com a variável '
+           '"Quadro 06A". Gerado por tools/seed/mapas.py a partir de tools/seed/data/mapas/ivames.txt. -->',
+           '<report title="Declaração Periódica de IVA - Quadro 06">',
+           '  <page name="Page1" width="210" height="297" leftMargin="10" topMargin="10" rightMargin="10" '
+           'bottomMargin="10">']
+    out += cabecalho_pagina(1, 'DECLARAÇÃO PERIÓDICA DO IVA - QUADRO 06')
+    out += banda('Quadro06', 'Quadro 06 - Campos calculados das contas', corpo, y + 1)
+
+    estado = '0 + ' + ' + '.join('&quot;Q%02d&quot;' % c for c in (2, 4, 6, 13, 17, 19, 41))
+    passivo = '0 + ' + ' + '.join('&quot;Q%02d&quot;' % c for c in (20, 21, 22, 23, 24, 40, 61))
+    pagar = 'IIF(%s &gt; %s, %s - (%s), 0)' % (estado, passivo, estado, passivo)
+    recuperar = 'IIF(%s &gt; %s, %s - (%s), 0)' % (passivo, estado, passivo, estado)
+    resultado, y = [], topo
+    for nome, texto, expr, negrito in (
+            ('Estado', 'Imposto a favor do Estado (2 + 4 + 6 + 11 + 17 + 19 + 41)', estado, False),
+            ('SujeitoPassivo', 'Imposto a favor do sujeito passivo (20 + 21 + 22 + 23 + 24 + 40 + 61)', passivo, False),
+            ('Entregar', 'Imposto a entregar ao Estado', pagar, True),
+            ('Recuperar', 'Imposto a recuperar', recuperar, True)):
+        b = ' bold="true"' if negrito else ''
+        resultado += [xml_texto('D' + nome, y, texto, 20, 124, altura, ' fontSize="8"' + b if negrito else ' style="Dados"'),
+                      '      <text name="V%s" left="150" top="%.1f" width="40" height="%g" align="right" '
+                      'valign="center" format="#,##0.00" fontSize="8" frame="all"%s>[%s]</text>'
+                      % (nome, y, altura, b, expr)]
+        y += passo
+    out += banda('Resultado', 'Resultado do impresso, calculado dos campos acima', resultado, y + 1)
+
+    lancado, y = [], topo
+    for c in apuramento:
+        lancado += linhas_campos(por[c], y, False, confianca, altura)
+        y += passo
+    out += banda('Apuramento', 'Apuramento lançado nas contas (campos 65 a 68 do programa)', lancado, y + 1)
+    nada = ' and '.join('&quot;Q%02d&quot; = 0' % c for c in apuramento)
+    imposto = '(%s &lt;&gt; 0 or %s &lt;&gt; 0)' % (estado, passivo)
+    out += banda('NaoLancado', None, [xml_texto('TNaoLancado', 0.5, 'Apuramento do IVA não lançado no período',
+                                                largura=190, altura=5, extra=' bold="true" fontSize="9"')],
+                 7, '(%s) and %s' % (nada, imposto))
+    out += banda('Diferente', None, [xml_texto('TDiferente', 0.5, 'O apuramento lançado (campos 65 e 66) difere '
+                                               'do resultado do impresso.',
+                                               largura=190, altura=5, extra=' bold="true" fontSize="9"')],
+                 7, 'not (%s) and (&quot;Q65&quot; &lt;&gt; %s or &quot;Q66&quot; &lt;&gt; %s)' % (nada, pagar, recuperar))
+    out += notas_rodape(1, ['Q%02d' % int(l.chave) for l in linhas if int(l.chave) not in quadro_a], 'do IVA Periódico')
+    out += ['  </page>',
+            '  <page name="Page2" width="210" height="297" leftMargin="10" topMargin="10" rightMargin="10" '
+            'bottomMargin="10" visible="&quot;Quadro 06A&quot;">']
+    out += cabecalho_pagina(2, 'DECLARAÇÃO PERIÓDICA DO IVA - QUADRO 06-A')
+    corpo, y = [], topo
+    for c in sorted(quadro_a):
+        corpo += linhas_campos(por[c], y, False, confianca, altura)
+        y += passo
+    out += banda('Quadro06A', 'Quadro 06-A - Operações em que, como adquirente, liquidou o imposto', corpo, y + 1)
+    out += notas_rodape(2, ['Q%02d' % c for c in sorted(quadro_a)], 'do IVA Periódico')
+    return '\n'.join(out + ['  </page>', '</report>']) + '\n'
+
+
+def modelo_anexo_l(linhas, confianca):
     """The annual VAT template: one band per table of the annex, one row per line of the map
     definition, with the line's own text, so that the template prints what the table holds."""
-    from xml.sax.saxutils import escape
     por_quadro = {}
     for l in linhas:
         if l.lado not in QUADROS_ANEXO_L:
             raise ValueError('ivaano: %s sem quadro conhecido (%r)' % (l.chave, l.lado))
         por_quadro.setdefault(l.lado, []).append(l)
-    passo, topo = 3.6, 7.0
+    passo, topo = 4.0, 7.0
     out = ['<?xml version="1.0" encoding="UTF-8"?>',
            '<!-- Declaração anual do IVA, Anexo L: os campos dos Quadros 03 a 06. Gerado por tools/seed/mapas.py'
            ' a partir de tools/seed/data/mapas/ivaano.txt. -->',
            '<report title="Declaração Anual de IVA - Anexo L">',
            '  <page name="Page1" width="210" height="297" leftMargin="10" topMargin="10" rightMargin="10" '
-           'bottomMargin="10">',
-           '    <band type="PageHeader" name="Cabecalho1" height="30">',
-           '      <text name="Firma1" width="130" height="6" style="Titulo" fontSize="11">[FirmaNome]</text>',
-           '      <text name="Contrib1" left="130" width="60" height="6" align="right" style="Titulo" fontSize="9">'
-           "[IIF(FirmaContrib = '', '', 'NIF ' + FirmaContrib)]</text>",
-           '      <text name="Titulo1" top="8" width="190" height="7" align="center" bold="true" fontSize="12">'
-           'DECLARAÇÃO ANUAL DO IVA - ANEXO L</text>',
-           '      <text name="Periodo1" top="15" width="130" height="5" fontSize="9">[&quot;Titulo do Mapa&quot;]</text>',
-           '      <text name="Moeda1" left="130" top="15" width="60" height="5" align="right" fontSize="8">'
-           'Valores em euros</text>',
-           '      <text name="HCampo1" top="23" width="18" height="6" align="center" style="Cabecalho" '
-           'valign="center">Campo</text>',
-           '      <text name="HDescricao1" left="20" top="23" width="128" height="6" style="Cabecalho" '
-           'valign="center">Descrição</text>',
-           '      <text name="HValor1" left="150" top="23" width="40" height="6" align="right" style="Cabecalho" '
-           'valign="center">Valor</text>',
-           '    </band>',
-           '    <band type="PageFooter" name="Rodape1" height="5">',
-           '      <text name="Programa1" width="120" style="Rodape">Calvinor</text>',
-           '      <text name="Pagina1" left="120" width="70" align="right" style="Rodape">Página [Page] - '
-           "[FormatDateTime('dd/mm/yyyy', Date)]</text>",
-           '    </band>']
+           'bottomMargin="10">']
+    out += cabecalho_pagina(1, 'DECLARAÇÃO ANUAL DO IVA - ANEXO L')
     for quadro in sorted(por_quadro):
         caixas = por_quadro[quadro]
-        out.append('    <band type="MasterData" name="Quadro%s" height="%.1f" rowCount="1">'
-                   % (quadro, topo + passo * len(caixas)))
-        out.append('      <text name="TQuadro%s" width="190" height="6" style="Grupo" valign="center">Quadro %s - %s'
-                   '</text>' % (quadro, quadro, QUADROS_ANEXO_L[quadro]))
+        corpo = []
         for i, l in enumerate(caixas):
-            y = '%.1f' % (topo + passo * i)
-            out.append('      <text name="C%s" top="%s" width="18" height="3.0" align="center" valign="center" '
-                       'fontSize="8" frame="all">%s</text>' % (l.chave, y, l.chave))
-            out.append('      <text name="D%s" left="20" top="%s" width="128" height="3.0" valign="center" '
-                       'style="Dados">%s</text>' % (l.chave, y, escape(l.texto)))
-            out.append('      <text name="V%s" left="150" top="%s" width="40" height="3.0" align="right" '
-                       'valign="center" format="#,##0.00" fontSize="8" frame="all">[&quot;%s&quot;]</text>'
-                       % (l.chave, y, l.chave))
-        out.append('    </band>')
+            corpo += linhas_campos(l, topo + passo * i, True, confianca, 3.4)
+        out += banda('Quadro' + quadro, 'Quadro %s - %s' % (quadro, QUADROS_ANEXO_L[quadro]), corpo,
+                     topo + passo * len(caixas))
+    out += notas_rodape(1, [l.chave for l in linhas], 'do IVA Anual - Anexo L')
     return '\n'.join(out + ['  </page>', '</report>']) + '\n'
 
 
-def escrever_modelo_anexo_l(linhas):
+def escrever_modelos_iva(confianca):
     from seedlib import REPO
-    caminho = os.path.join(REPO, 'System', 'Reports', 'MapaIvaAno.fr3')
-    with open(caminho, 'w', encoding='utf-8', newline='\n') as f:
-        f.write(modelo_anexo_l(linhas))
-    return caminho
+    for nome, texto in (('MapaIvaAno.fr3', modelo_anexo_l(ler('ivaano.txt'), confianca)),
+                        ('MapaIvaMes.fr3', modelo_quadro_06(ler('ivames.txt'), confianca))):
+        with open(os.path.join(REPO, 'System', 'Reports', nome), 'w', encoding='utf-8', newline='\n') as f:
+            f.write(texto)
 
 
-
-def alinhar_textos_quadro_06(linhas):
-    """The periodic VAT template keeps its layout; each field's caption is the text of its line."""
-    import re
-    from xml.sax.saxutils import escape
-    from seedlib import REPO
-    caminho = os.path.join(REPO, 'System', 'Reports', 'MapaIvaMes.fr3')
-    with open(caminho, encoding='utf-8') as f:
-        modelo = f.read()
-    textos = {'Q%02d' % int(l.chave): l.texto for l in linhas}
-    vistos = set()
-
-    def trocar(m):
-        vistos.add(m.group(2))
-        if m.group(2) not in textos:
-            raise ValueError('MapaIvaMes.fr3: o campo %s não tem linha em ivames.txt' % m.group(2))
-        return m.group(1) + escape(textos[m.group(2)]) + m.group(3)
-    modelo = re.sub(r'(<text name="D(Q\d+)"[^>]*>)[^<]*(</text>)', trocar, modelo)
-    with open(caminho, 'w', encoding='utf-8', newline='\n') as f:
-        f.write(modelo)
-    return sorted(vistos)
+def fontes_iva(confianca):
+    """The VAT sections of FONTES.md: per field, the program's text, what the sources confirm of it
+    and the accounts of its lines."""
+    partes = []
+    for ficheiro, anual in (('ivames.txt', False), ('ivaano.txt', True)):
+        partes.append('\n## `%s`\n\n| campo | texto no mapa | texto do impresso | fontes | contas |\n|---|---|---|---|---|'
+                      % ficheiro)
+        for l in ler(ficheiro):
+            letra, fontes = confianca.get(chave_campo(l, anual), ('U', []))
+            contas = '; '.join('%s: %s' % (k, ' '.join(l.listas[k])) for k in LISTAS if l.listas[k])
+            partes.append('| %s | %s | %s | %s | %s |' % (chave_campo(l, anual), l.texto, CONFIANCA[letra],
+                                                          ', '.join(fontes) or '—', contas or '(sem contas)'))
+    return partes
 
 
 # The result statements and the IES boxes, with the accounts they take: classes 6 and 7 and 812.
@@ -495,6 +655,14 @@ Gerado por `tools/seed/mapas.py` (não editar à mão). Cada mapa segue:
   (`ivaano.txt`): os campos dos impressos, sobre as contas 243 do código de contas e as subcontas
   próprias por taxa e mercado (as linhas "+" do código de contas). Os textos do anexo L dos campos
   L47 a L53 e L69 a L79 dizem só o número do campo (ver `ivaano.txt`).
+
+Os textos dos campos do IVA não são todos os do impresso: `campos_iva.md` guarda o que as fontes
+públicas confirmam de cada campo dos dois impressos, com a sua confiança (C confirmado, P em parte,
+U não confirmado) e as fontes (S1 a S12, no fim desse ficheiro). As tabelas do fim deste ficheiro dizem,
+campo a campo, o texto que o mapa imprime, se o texto do impresso está confirmado e as contas da linha;
+os modelos imprimem em itálico e com "*" os textos que as fontes não confirmam. Um campo sem linha em
+`campos_iva.md` conta como não confirmado; uma linha que junta vários campos não confirma o texto de
+nenhum.
 
 As linhas das demonstrações dos resultados e as caixas da IES juntam linhas oficiais da Taxonomia S
 (Portaria n.º 302/2016, Anexo II, `../taxonomias/taxonomia-S-snc-base.csv`). O gerador confere que
@@ -542,7 +710,7 @@ def intervalos(numeros):
     return ', '.join(out)
 
 
-def escrever_fontes(kinds):
+def escrever_fontes(kinds, confianca):
     from taxonomias import load
     taxonomia = load('S')
     textos = {t: d for t, _c, d, _o in taxonomia}
@@ -557,6 +725,7 @@ def escrever_fontes(kinds):
     citados = sorted({t for ficheiro, ignorada in RESULTADOS
                       for _l, taxos in fontes_de(ficheiro, ler(ficheiro), codigos, ignorada) for t in taxos})
     partes += ['| %d | %s |' % (t, textos[t]) for t in citados]
+    partes += fontes_iva(confianca)
     with open(os.path.join(PASTA, 'FONTES.md'), 'w', encoding='utf-8', newline='\n') as f:
         f.write('\n'.join(partes) + '\n')
 

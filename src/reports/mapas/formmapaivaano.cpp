@@ -69,7 +69,7 @@ void TFormMapaIvaAno::BtnImprimirClick()
     for (const auto &[categoria, caixasQuadro] : VariaveisIvaAno(caixas)) {
         v.addCategory(categoria);
         for (const auto &[nome, valor] : caixasQuadro)
-            v.set(nome, QVariant::fromValue(valor));
+            v.set(nome, VariavelCaixa(valor));
     }
     Mostrar();
     BtnSair->setFocus();

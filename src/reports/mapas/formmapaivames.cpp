@@ -63,7 +63,7 @@ void TFormMapaIvaMes::BtnImprimirClick()
     report::ReportVariables &v = VariaveisMapa();
     v.set(QStringLiteral("Quadro 06A"), CheckBoxQuadro06A->isChecked());
     for (const auto &[nome, valor] : VariaveisIvaMes(caixas))
-        v.set(nome, QVariant::fromValue(valor));
+        v.set(nome, VariavelCaixa(valor));
     Mostrar();
     BtnSair->setFocus();
 }

@@ -126,9 +126,13 @@ bool TFormMapaOficial::FormActivate()
     TVerificacaoMapa v;
     try {
         TTable *plano = DM->tbSelPlaGer;
-        v = VerificarDefinicao(def_, LerDefinicao(DM->DatabaseComum, def_), [plano](const QString &conta) {
-            return plano->active() && plano->findKey(DbValue(conta));
-        });
+        const auto contaExiste = [plano](const QString &conta) { return plano->active() && plano->findKey(DbValue(conta)); };
+        const QList<TLinhaDefinicao> linhas = LerDefinicao(DM->DatabaseComum, def_);
+        v = VerificarDefinicao(def_, linhas, contaExiste);
+        // The VAT maps also name the boxes that print as not defined, for the editor.
+        if (def_.mapa == TMapaOficial::IvaMes || def_.mapa == TMapaOficial::IvaAno) {
+            v.notas << CamposSemContas(def_.mapa, CaixasDefinidas(def_.mapa, linhas, contaExiste));
+        }
     } catch (const EDatabaseError &e) {
         v.notas << QStringLiteral("Não foi possível ler a tabela %1: %2").arg(def_.tabela, e.message());
         v.erro = true;
@@ -213,6 +217,8 @@ void TFormMapaOficial::done(int r)
     FormClose();
     QDialog::done(r);
 }
+
+QVariant VariavelCaixa(const TValorCaixa &valor) { return valor ? QVariant::fromValue(*valor) : QVariant(); }
 
 RadioMenu *GrupoTipoMapa(QWidget *pai, const QString &individual, const QString &consolidado)
 {

@@ -87,6 +87,9 @@ protected:
     QString scriptMapa_; // the work table's script, values written out, for the developer
 };
 
+// A VAT box as a report variable: its amount, or Null when the box is not defined.
+QVariant VariavelCaixa(const TValorCaixa &valor);
+
 // The choice "Individual" / "Consolidado" of the balance sheet and the income statements.
 RadioMenu *GrupoTipoMapa(QWidget *pai, const QString &individual, const QString &consolidado);
 

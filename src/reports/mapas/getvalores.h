@@ -27,6 +27,8 @@ public:
 
     Montante GetValores(const QString &tipo, int primeiro, int ultimo, const QString &l1,
                         const QString &l2, const QString &l3, const QString &l4);
+    // Whether the code is an account of the chart (the cursor moves to it).
+    bool ContaExiste(const QString &conta) { return plano_.findKey(conta); }
     // Per-account netting of mode "R", from the account the cursor is on.
     Montante ApuraRelativo(const QString &prefixo, const QString &tipo, int primeiro, int ultimo);
 

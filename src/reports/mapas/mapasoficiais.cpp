@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 const QStringList ListasSaldos{QStringLiteral("ContasSD"), QStringLiteral("ContasSC"), QStringLiteral("ContasMenosSD"),
@@ -461,38 +463,119 @@ TCaixasMapa CalcularCaixasIva(TMapaOficial mapa, const QList<TLinhaDefinicao> &l
         r.caixas[caixa] += a.GetValores(QStringLiteral("A"), p.primeiro, p.ultimo, texto(l, d.listas[0]),
                                         texto(l, d.listas[1]), texto(l, d.listas[2]), texto(l, d.listas[3]));
     }
+    r.definidas = CaixasDefinidas(mapa, linhas, [&a](const QString &c) { return a.ContaExiste(c); });
     return r;
 }
 
-QList<QPair<QString, Montante>> VariaveisIvaMes(const TCaixasMapa &c)
+QList<bool> CaixasDefinidas(TMapaOficial mapa, const QList<TLinhaDefinicao> &linhas,
+                            const std::function<bool(const QString &)> &contaExiste)
 {
-    QList<int> caixas;
-    for (int k = 1; k <= 9; ++k)
-        caixas << k;
-    for (int k = 12; k <= 17; ++k)
-        caixas << k;
-    for (int k = 20; k <= 24; ++k)
-        caixas << k;
-    caixas << 40 << 41 << 61 << 65 << 66 << 67 << 68 << 81;
-    for (int k = 97; k <= 104; ++k)
-        caixas << k;
-    QList<QPair<QString, Montante>> v;
-    for (int k : caixas)
-        v << qMakePair(QStringLiteral("Q%1").arg(k, 2, 10, QLatin1Char('0')), c.caixa(k));
-    return v;
+    const TDefinicaoMapaOficial &d = DefinicaoMapa(mapa);
+    QList<bool> r(mapa == TMapaOficial::IvaMes ? 111 : 100, false);
+    for (const TLinhaDefinicao &l : linhas) {
+        const int caixa = CaixaDaLinha(mapa, l);
+        for (int i = 0; caixa > 0 && !r[caixa] && i < d.listas.size(); ++i)
+            for (const QString &linha : LinhasDaLista(l.value(d.listas[i])))
+                if (!linha.isEmpty() && contaExiste(linha)) {
+                    r[caixa] = true;
+                    break;
+                }
+    }
+    return r;
 }
 
-QList<QPair<QString, QList<QPair<QString, Montante>>>> VariaveisIvaAno(const TCaixasMapa &c)
+namespace {
+
+// The boxes each template receives, named as its variables, in their order; the annual ones by
+// category.
+const QList<int> &CaixasIvaMes()
 {
-    const auto gamas = [&c](std::initializer_list<std::pair<int, int>> de) {
-        QList<QPair<QString, Montante>> v;
-        for (const auto &[a, b] : de)
-            for (int k = a; k <= b; ++k)
-                v << qMakePair(QStringLiteral("L%1").arg(k, 2, 10, QLatin1Char('0')), c.caixa(k));
-        return v;
-    };
-    return {{QStringLiteral(" Quadro 03"), gamas({{1, 5}, {7, 12}, {14, 18}, {64, 68}})},
+    static const QList<int> caixas = [] {
+        QList<int> c;
+        for (int k = 1; k <= 9; ++k)
+            c << k;
+        // 18 and 19 go with the others: the form's tax in the State's favour counts 19.
+        for (int k = 12; k <= 24; ++k)
+            c << k;
+        c << 40 << 41 << 61 << 65 << 66 << 67 << 68 << 81;
+        for (int k = 97; k <= 104; ++k)
+            c << k;
+        return c;
+    }();
+    return caixas;
+}
+
+const QList<QPair<QString, QList<int>>> &CaixasIvaAno()
+{
+    static const QList<QPair<QString, QList<int>>> quadros = [] {
+        const auto gamas = [](std::initializer_list<std::pair<int, int>> de) {
+            QList<int> c;
+            for (const auto &[a, b] : de)
+                for (int k = a; k <= b; ++k)
+                    c << k;
+            return c;
+        };
+        return QList<QPair<QString, QList<int>>>{
+            {QStringLiteral(" Quadro 03"), gamas({{1, 5}, {7, 12}, {14, 18}, {64, 68}})},
             {QStringLiteral(" Quadro 04"), gamas({{20, 22}, {24, 30}, {32, 35}, {69, 79}})},
             {QStringLiteral(" Quadro 05"), gamas({{37, 44}})},
             {QStringLiteral(" Quadro 06"), gamas({{45, 53}})}};
+    }();
+    return quadros;
+}
+
+QString NomeCaixaIva(TMapaOficial mapa, int caixa)
+{
+    return (mapa == TMapaOficial::IvaMes ? QStringLiteral("Q") : QStringLiteral("L"))
+        + QStringLiteral("%1").arg(caixa, 2, 10, QLatin1Char('0'));
+}
+
+TValorCaixa ValorCaixa(const TCaixasMapa &c, int caixa)
+{
+    return c.definida(caixa) ? TValorCaixa(c.caixa(caixa)) : std::nullopt;
+}
+
+} // namespace
+
+QList<QPair<QString, TValorCaixa>> VariaveisIvaMes(const TCaixasMapa &c)
+{
+    QList<QPair<QString, TValorCaixa>> v;
+    for (int k : CaixasIvaMes())
+        v << qMakePair(NomeCaixaIva(TMapaOficial::IvaMes, k), ValorCaixa(c, k));
+    return v;
+}
+
+QList<QPair<QString, QList<QPair<QString, TValorCaixa>>>> VariaveisIvaAno(const TCaixasMapa &c)
+{
+    QList<QPair<QString, QList<QPair<QString, TValorCaixa>>>> r;
+    for (const auto &[categoria, caixas] : CaixasIvaAno()) {
+        QList<QPair<QString, TValorCaixa>> v;
+        for (int k : caixas)
+            v << qMakePair(NomeCaixaIva(TMapaOficial::IvaAno, k), ValorCaixa(c, k));
+        r << qMakePair(categoria, v);
+    }
+    return r;
+}
+
+QStringList CamposSemContas(TMapaOficial mapa, const QList<bool> &definidas)
+{
+    QList<int> caixas;
+    if (mapa == TMapaOficial::IvaMes)
+        caixas = CaixasIvaMes();
+    else
+        for (const auto &q : CaixasIvaAno())
+            caixas += q.second;
+    std::sort(caixas.begin(), caixas.end());
+    QStringList faltam;
+    for (int k : caixas)
+        if (!(k < definidas.size() && definidas[k]))
+            faltam << (mapa == TMapaOficial::IvaMes ? QString::number(k) : NomeCaixaIva(mapa, k));
+    if (faltam.isEmpty())
+        return {};
+    // The notes panel does not wrap: a long list goes on several lines.
+    QStringList r{QStringLiteral("Campos sem contas definidas:")};
+    for (qsizetype i = 0; i < faltam.size(); i += 8)
+        r << QStringLiteral("     ") + faltam.mid(i, 8).join(QStringLiteral(", "))
+                 + (i + 8 < faltam.size() ? QStringLiteral(",") : QStringLiteral("."));
+    return r;
 }

@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 class TDatabase;
 
@@ -113,8 +114,10 @@ QString TituloMapaLinhas(const TDefinicaoMapaOficial &d, int ano, int mes);
 // numbered box.
 struct TCaixasMapa {
     QList<Montante> caixas; // index = box number; 0 unused
+    QList<bool> definidas;  // VAT maps: some line of the box names an account of the chart
     QStringList notas;      // rows skipped for a box code out of range
     Montante caixa(int n) const { return n >= 0 && n < caixas.size() ? caixas[n] : Montante(); }
+    bool definida(int n) const { return n >= 0 && n < definidas.size() && definidas[n]; }
 };
 
 // The box of a definition row, or 0 when its code is not a number in the map's range (I-05 and
@@ -146,7 +149,18 @@ int GamaIvaAno(int caixa);
 // the row with a note.
 TCaixasMapa CalcularCaixasIva(TMapaOficial mapa, const QList<TLinhaDefinicao> &linhas, AvaliadorMapas &a,
                               const std::function<TPeriodosIva(int caixa)> &periodos);
+// Per box of a VAT map, whether one of its lines names an account of the chart: a box without
+// lines, or whose lists are empty or name only codes the chart lacks, computes nothing.
+QList<bool> CaixasDefinidas(TMapaOficial mapa, const QList<TLinhaDefinicao> &linhas,
+                            const std::function<bool(const QString &)> &contaExiste);
+// A box as the template receives it: its amount, or none (a Null variable, printed as not
+// defined) when it is not defined.
+using TValorCaixa = std::optional<Montante>;
 // The periodic map's box variables in their order ("Q01".."Q104").
-QList<QPair<QString, Montante>> VariaveisIvaMes(const TCaixasMapa &c);
+QList<QPair<QString, TValorCaixa>> VariaveisIvaMes(const TCaixasMapa &c);
 // The annual map's categories (" Quadro 03"...) each with its box variables ("L01"...).
-QList<QPair<QString, QList<QPair<QString, Montante>>>> VariaveisIvaAno(const TCaixasMapa &c);
+QList<QPair<QString, QList<QPair<QString, TValorCaixa>>>> VariaveisIvaAno(const TCaixasMapa &c);
+// The note that names the boxes the template receives without a definition: the line "Campos sem
+// contas definidas:", then the boxes ("14, 15." or "L04, L07."), eight a line, indented as the
+// check's codes; empty when all are defined.
+QStringList CamposSemContas(TMapaOficial mapa, const QList<bool> &definidas);

@@ -320,7 +320,8 @@ void TstAnoCompleto::anoCompleto()
     QCOMPARE(montanteDe(q["Q13"]), *Montante::parse("414.00"));
     QCOMPARE(montanteDe(q["Q17"]), lado(firma, "243342", false, 1, 3));
     QCOMPARE(montanteDe(q["Q17"]), *Montante::parse("115.00"));
-    QCOMPARE(montanteDe(q["Q16"]), Montante());
+    // Field 16 names no account: the template gets no amount and prints it as not defined.
+    QVERIFY(!q["Q16"].isValid());
     QCOMPARE(montanteDe(q["Q22"]), lado(firma, "243213", true, 1, 3));
     QCOMPARE(montanteDe(q["Q24"]), lado(firma, "24323", true, 1, 3));
     {

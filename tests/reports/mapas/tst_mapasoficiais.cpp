@@ -202,6 +202,43 @@ QString copiaDoModelo(const AmbienteDM &amb, const QString &nome)
     return ficheiro;
 }
 
+// Writes a journal given as "period number account D|C amount" lines (";" between them) into a
+// company file and rebuilds its totals as the posting engine keeps them.
+void lancarDiario(TDatabase &db, const QString &diario)
+{
+    for (const QString &linha : diario.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList c = linha.simplified().split(QLatin1Char(' '));
+        QCOMPARE(c.size(), 5);
+        db.execSQL(QStringLiteral("INSERT INTO PLA_MOV (MovCon, MovMes, MovDia, MovDiario, MovNint, MovDes, MovDeb, MovValor, "
+                                  "MovTipo, MovErro) VALUES (?, ?, 15, 10, ?, 'Documento', ?, ?, 'N', 0)"),
+                   DbValues{c[2], c[0].toInt(), c[1].toInt(), c[3] == QLatin1String("D"), euros(c[4].toDouble())});
+    }
+    QCOMPARE(ReconstruirNotando(db, MaxIntermediasPadrao, nullptr, nullptr, {}).linhasComErro, 0);
+}
+
+// An amount as the printed maps write it: "1.274,38", "-0,50".
+QString emEuros(qint64 unidades)
+{
+    const qint64 centimos = (unidades < 0 ? -unidades : unidades) / 100;
+    QString inteiro = QString::number(centimos / 100);
+    for (int i = inteiro.size() - 3; i > 0; i -= 3)
+        inteiro.insert(i, QLatin1Char('.'));
+    return (unidades < 0 ? QStringLiteral("-") : QString()) + inteiro + QLatin1Char(',')
+        + QStringLiteral("%1").arg(centimos % 100, 2, 10, QLatin1Char('0'));
+}
+
+// The line of a PDF's text (pdftotext -layout) whose caption is `rotulo` (followed by the gap
+// before the next column), simplified; empty when none or several are.
+QString linhaDoPdf(const QString &texto, const QString &rotulo)
+{
+    const QRegularExpression celula(QRegularExpression::escape(rotulo) + QStringLiteral("(\\s{2,}|$)"));
+    QStringList achadas;
+    for (const QString &l : texto.split(QLatin1Char('\n')))
+        if (l.contains(celula))
+            achadas << l.simplified();
+    return achadas.size() == 1 ? achadas.first() : QString();
+}
+
 // The periodic VAT boxes of a quarter or month item over a company file's chart.
 TCaixasMapa quadro06(TDatabase &comum, TDatabase &firma, int item)
 {
@@ -557,6 +594,180 @@ private slots:
         QCOMPARE(r.notas.size(), notas);
     }
 
+    // A box is defined when one of its lines names an account of the chart: lists that are empty,
+    // hold only a comment or a code the chart lacks, or a box without lines, are not; the note
+    // names the boxes the template receives that are not defined.
+    void caixasDefinidas()
+    {
+        PlanoMemoria p;
+        p.saldo(QStringLiteral("2433"), 0, euros(10), 1);
+        p.saldo(QStringLiteral("2432"), 0, 0, 1);
+        AvaliadorMapas a(p);
+        const auto linhaIva = [](const QVariant &codigo, const QString &lista) {
+            return TLinhaDefinicao{{QStringLiteral("Codigo"), codigo}, {QStringLiteral("ContasC"), lista}};
+        };
+        const QList<TLinhaDefinicao> def{linhaIva(1, QStringLiteral("2433")),
+                                         linhaIva(2, QString()),
+                                         linhaIva(3, QStringLiteral("*2433")),
+                                         linhaIva(4, QStringLiteral("99") + Cr + QStringLiteral("98")),
+                                         linhaIva(5, QString()),
+                                         linhaIva(5, QStringLiteral("77") + Cr + QStringLiteral("2432")),
+                                         linhaIva(111, QStringLiteral("2433"))};
+        const TCaixasMapa r = CalcularCaixasIva(TMapaOficial::IvaMes, def, a, [](int) { return PeriodosItemIvaMes(0); });
+        QList<int> definidas;
+        for (int k = 0; k <= 110; ++k)
+            if (r.definida(k))
+                definidas << k;
+        QCOMPARE(definidas, (QList<int>{1, 5}));
+        // A defined box is an amount, even when it is zero; one not defined is none at all.
+        QMap<QString, TValorCaixa> v;
+        for (const auto &[nome, valor] : VariaveisIvaMes(r))
+            v[nome] = valor;
+        QCOMPARE(v.value(QStringLiteral("Q01")), TValorCaixa(Montante::fromUnidades(euros(10))));
+        QCOMPARE(v.value(QStringLiteral("Q05")), TValorCaixa(Montante()));
+        QVERIFY(v.contains(QStringLiteral("Q02")) && !v.value(QStringLiteral("Q02")));
+        QVERIFY(v.contains(QStringLiteral("Q19")) && !v.value(QStringLiteral("Q19")));
+        QCOMPARE(CaixasDefinidas(TMapaOficial::IvaMes, def, [](const QString &c) { return c.startsWith(QLatin1String("243")); }),
+                 r.definidas);
+        QCOMPARE(CamposSemContas(TMapaOficial::IvaMes, r.definidas).mid(0, 3),
+                 (QStringList{QStringLiteral("Campos sem contas definidas:"), QStringLiteral("     2, 3, 4, 6, 7, 8, 9, 12,"),
+                              QStringLiteral("     13, 14, 15, 16, 17, 18, 19, 20,")}));
+        QVERIFY(CamposSemContas(TMapaOficial::IvaMes, r.definidas).last().endsWith(QStringLiteral(" 103, 104.")));
+        QList<bool> todas(111, true);
+        QCOMPARE(CamposSemContas(TMapaOficial::IvaMes, todas), QStringList());
+        todas[104] = todas[18] = false;
+        QCOMPARE(CamposSemContas(TMapaOficial::IvaMes, todas),
+                 (QStringList{QStringLiteral("Campos sem contas definidas:"), QStringLiteral("     18, 104.")}));
+        QList<bool> anuais(100, true);
+        anuais[4] = anuais[53] = false;
+        anuais[6] = false; // not a box the annual template receives
+        QCOMPARE(CamposSemContas(TMapaOficial::IvaAno, anuais),
+                 (QStringList{QStringLiteral("Campos sem contas definidas:"), QStringLiteral("     L04, L53.")}));
+    }
+
+    // Quadro 06 of a new company's first quarter, printed to PDF: the form's result is the tax the
+    // journal's lines leave due (or to recover), whether or not the settlement is posted; fields 65
+    // to 68 follow the settlement accounts, and a line says when no settlement is posted or when
+    // it differs from the form's result. A field without accounts prints as not defined, and the
+    // notes panel names every such field.
+    void quadro06Impresso_data()
+    {
+        QTest::addColumn<QString>("diario");
+        QTest::addColumn<QString>("q65");     // what field 65 prints
+        QTest::addColumn<bool>("naoLancado");
+        QTest::addColumn<bool>("diferente");
+        // Sales at the normal and reduced rates, goods and services bought: 230 + 12 - 115 - 24.
+        const QString trimestre = QStringLiteral(
+            "1 1 111 D 1230; 1 1 71113 C 1000; 1 1 243313 C 230;"
+            "1 2 111 D 212; 1 2 71111 C 200; 1 2 243311 C 12;"
+            "2 1 31113 D 500; 2 1 243213 D 115; 2 1 111 C 615;"
+            "3 1 6221 D 104.35; 3 1 243233 D 24; 3 1 111 C 128.35;");
+        const QString apurar = QStringLiteral("3 9 243313 D 230; 3 9 243311 D 12; 3 9 243213 C 115; 3 9 243233 C 24; 3 9 2435 C 103;"
+                                              "3 10 2435 D %1; 3 10 2436 C %1");
+        QTest::newRow("apuramento por lançar") << trimestre << "0,00" << true << false;
+        QTest::newRow("apuramento lançado") << trimestre + apurar.arg(103) << "103,00" << false << false;
+        QTest::newRow("apuramento lançado com outro valor") << trimestre + apurar.arg(100) << "100,00" << false << true;
+        QTest::newRow("a recuperar, por lançar")
+            << trimestre + QStringLiteral("2 2 433 D 1000; 2 2 243223 D 230; 2 2 111 C 1230") << "0,00" << true << false;
+    }
+    void quadro06Impresso()
+    {
+        QFETCH(QString, diario);
+        QFETCH(QString, q65);
+        QFETCH(bool, naoLancado);
+        QFETCH(bool, diferente);
+        AmbienteDM amb;
+        // The sample company's file becomes a new company's: the template chart and these lines.
+        const QString ficheiro = amb.ficheiro(TDM::NomeFicheiroFirma(999, 2019));
+        QVERIFY(QFile::remove(ficheiro));
+        QVERIFY(QFile::copy(amb.ficheiro(TDM::ModeloFirma), ficheiro));
+        QFile::setPermissions(ficheiro, QFile::ReadOwner | QFile::WriteOwner);
+        qint64 iva = 0;
+        {
+            TDatabase db(ficheiro);
+            db.open();
+            lancarDiario(db, diario);
+            if (QTest::currentTestFailed())
+                return;
+            iva = ivaDoDiario(db, 1, 3);
+        }
+        QVERIFY(AbrirFirmaExemplo(amb, true));
+        NomearFirma(QStringLiteral("Empresa Nova, Lda."), QStringLiteral("999.999.990"));
+        testsupport::TestOutputFolder saida;
+        QVERIFY(saida.isValid());
+        QList<report::PreparedReport> mostrados;
+        VisorMapas.preview = [&](report::Report &, const report::PreparedReport &p, const TOpcoesVisor &) { mostrados << p; };
+        TFormMapaIvaMes janela;
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        janela.ComboBoxMes->setCurrentIndex(0);
+        janela.BtnImprimir->click();
+        QCOMPARE(mostrados.size(), 1);
+        QCOMPARE(janela.MemoNotas->lines(),
+                 (QStringList{QStringLiteral("Não foram encontrados erros na tabela."),
+                              QStringLiteral("Campos sem contas definidas:"), QStringLiteral("     14, 15, 16, 18, 19, 81, 97, 98,"),
+                              QStringLiteral("     99, 100, 101, 102, 103, 104.")}));
+        const QString pdf = saida.filePath(QStringLiteral("%1.pdf").arg(QString::fromUtf8(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))));
+        QString erro;
+        QVERIFY2(report::exportReport(mostrados[0], report::ExportFormat::Pdf, pdf, {}, &erro), qPrintable(erro));
+        const QString texto = testsupport::pdfText(pdf);
+        const auto linha = [&texto](const QString &rotulo) { return linhaDoPdf(texto, rotulo); };
+        QVERIFY2(linha(QStringLiteral("Imposto a entregar ao Estado")).endsWith(QLatin1Char(' ') + emEuros(qMax<qint64>(iva, 0))), qPrintable(texto));
+        QVERIFY2(linha(QStringLiteral("Imposto a recuperar")).endsWith(QLatin1Char(' ') + emEuros(qMax<qint64>(-iva, 0))), qPrintable(texto));
+        QVERIFY2(linha(QStringLiteral("Imposto a pagar, do apuramento lançado")).endsWith(QLatin1Char(' ') + q65), qPrintable(texto));
+        QCOMPARE(texto.contains(QStringLiteral("Apuramento do IVA não lançado no período")), naoLancado);
+        QCOMPARE(texto.contains(QStringLiteral("difere do resultado do impresso")), diferente);
+        QVERIFY2(linha(QStringLiteral("Serviços de outros Estados membros - base")).endsWith(QStringLiteral(" não definido")), qPrintable(texto));
+        QVERIFY2(linha(QStringLiteral("Base tributável - taxa intermédia")).endsWith(QStringLiteral(" 0,00")), qPrintable(texto));
+        QVERIFY(texto.contains(QStringLiteral("não definido: nenhuma conta da tabela")));
+        janela.reject();
+    }
+
+    // The VAT templates present as the form's only the captions that the survey of public sources
+    // (tools/seed/data/mapas/campos_iva.md) confirms field by field: every other caption is in
+    // italics and marked "*", and the mark is explained on the page.
+    void textosNaoConfirmados()
+    {
+        QFile f(QStringLiteral(CALV_SOURCE_DIR "/tools/seed/data/mapas/campos_iva.md"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QSet<QString> confirmados;
+        QString seccao;
+        static const QRegularExpression campo(QStringLiteral("^\\|\\s*(L?\\d+)\\s*\\|[^|]*\\|([^|]*)\\|"));
+        for (const QString &l : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+            if (l.startsWith(QStringLiteral("## ")))
+                seccao = l.mid(3, 1);
+            const auto m = campo.match(l);
+            if (!m.hasMatch() || (seccao != QLatin1String("1") && seccao != QLatin1String("2")))
+                continue;
+            const QString c = m.captured(1);
+            if ((seccao == QLatin1String("2")) != c.startsWith(QLatin1Char('L')))
+                continue;
+            static const QRegularExpression etiqueta(QStringLiteral("\\[([CPU])"));
+            if (etiqueta.match(m.captured(2)).captured(1) == QLatin1String("C"))
+                confirmados << (c.startsWith(QLatin1Char('L')) ? c : QStringLiteral("Q%1").arg(c.toInt(), 2, 10, QLatin1Char('0')));
+        }
+        QVERIFY(confirmados.contains(QStringLiteral("Q97")) && confirmados.contains(QStringLiteral("L41")));
+        QVERIFY(!confirmados.contains(QStringLiteral("Q65")) && !confirmados.contains(QStringLiteral("L14")));
+        AmbienteDM amb;
+        for (const QString &nome : {QStringLiteral("MapaIvaMes.fr3"), QStringLiteral("MapaIvaAno.fr3")}) {
+            QFile m(amb.ficheiro(QStringLiteral("System/Reports/") + nome));
+            QVERIFY(m.open(QIODevice::ReadOnly));
+            const QString modelo = QString::fromUtf8(m.readAll());
+            static const QRegularExpression descricao(QStringLiteral("<text name=\"D([LQ]\\d+)\"([^>]*)>"));
+            int campos = 0;
+            for (auto it = descricao.globalMatch(modelo); it.hasNext();) {
+                const auto d = it.next();
+                const QString v = d.captured(1);
+                const bool proprio = !confirmados.contains(v);
+                ++campos;
+                QVERIFY2(d.captured(2).contains(QStringLiteral("italic=\"true\"")) == proprio, qPrintable(nome + QLatin1Char(' ') + v));
+                QVERIFY2(modelo.contains(QStringLiteral("<text name=\"N%1\"").arg(v)) == proprio, qPrintable(nome + QLatin1Char(' ') + v));
+            }
+            QVERIFY(campos > 30);
+            QVERIFY(modelo.contains(QStringLiteral("* Texto do programa: a designação do campo no impresso não foi confirmada")));
+        }
+    }
+
     // The shipped definitions name only accounts of the template chart, in CR LF lists.
     void definicoesEnviadas()
     {
@@ -727,14 +938,9 @@ private slots:
             QCOMPARE(db.execSQL(QStringLiteral("DELETE FROM PLA_GER WHERE PlaCon LIKE '24334_%'")), 6);
             db.execSQL(QStringLiteral("UPDATE PLA_GER SET PlaTip = 'M' WHERE PlaCon = '24334'"));
         }
-        for (const QString &linha : diario.split(QLatin1Char(';'))) {
-            const QStringList c = linha.simplified().split(QLatin1Char(' '));
-            QCOMPARE(c.size(), 5);
-            db.execSQL(QStringLiteral("INSERT INTO PLA_MOV (MovCon, MovMes, MovDia, MovDiario, MovNint, MovDes, MovDeb, MovValor, "
-                                      "MovTipo, MovErro) VALUES (?, ?, 15, 10, ?, 'Documento', ?, ?, 'N', 0)"),
-                       DbValues{c[2], c[0].toInt(), c[1].toInt(), c[3] == QLatin1String("D"), euros(c[4].toDouble())});
-        }
-        QCOMPARE(ReconstruirNotando(db, MaxIntermediasPadrao, nullptr, nullptr, {}).linhasComErro, 0);
+        lancarDiario(db, diario);
+        if (QTest::currentTestFailed())
+            return;
         const TPeriodosIva p = PeriodosItemIvaMes(item);
         QCOMPARE(ivaDoDiario(db, p.primeiro, p.ultimo), iva);
         const TCaixasMapa c = quadro06(DM->DatabaseComum, db, item);
@@ -989,9 +1195,10 @@ private slots:
             {QStringLiteral("MapaIvaMes"),
              [] { return new TFormMapaIvaMes; },
              {QStringLiteral("6.431,66"), QStringLiteral("224,45"), QStringLiteral("1.274,38"), QStringLiteral("1.800,00"),
-              QStringLiteral("1º Trimestre de 2019")}},
+              QStringLiteral("1º Trimestre de 2019"), QStringLiteral("Imposto a entregar ao Estado"), QStringLiteral("não definido")}},
             {QStringLiteral("MapaIvaAno"), [] { return new TFormMapaIvaAno; },
-             {QStringLiteral("ANEXO L"), QStringLiteral("L22"), QStringLiteral("Quadro 05 - Operações com o exterior"), QStringLiteral("3.600,00")}},
+             {QStringLiteral("ANEXO L"), QStringLiteral("L22"), QStringLiteral("Quadro 05 - Operações com o exterior"), QStringLiteral("3.600,00"),
+              QStringLiteral("não definido")}},
             {QStringLiteral("MapaDemI05"), [] { return new TFormMapaDemI05; },
              {QStringLiteral("6.122,77"), QStringLiteral("EXERCÍCIO DE 2019"), QStringLiteral("I124")}},
             {QStringLiteral("MapaDemA03"), [] { return new TFormMapaDemA03; },
@@ -1003,7 +1210,13 @@ private slots:
             std::unique_ptr<TFormMapaOficial> janela(c.criar());
             janela->show();
             QVERIFY(QTest::qWaitForWindowExposed(janela.get()));
-            QCOMPARE(janela->MemoNotas->lines().join(QLatin1Char('\n')), QStringLiteral("Não foram encontrados erros na tabela."));
+            QCOMPARE(janela->MemoNotas->lines().first(), QStringLiteral("Não foram encontrados erros na tabela."));
+            // The VAT maps add the fields that print as not defined.
+            const bool iva = c.modelo.startsWith(QStringLiteral("MapaIva"));
+            QCOMPARE(janela->MemoNotas->lines().size() > 2, iva);
+            QCOMPARE(janela->MemoNotas->lines().size() == 1, !iva);
+            if (iva)
+                QCOMPARE(janela->MemoNotas->lines().at(1), QStringLiteral("Campos sem contas definidas:"));
             if (auto *iva = qobject_cast<TFormMapaIvaMes *>(janela.get()))
                 iva->ComboBoxMes->setCurrentIndex(0);
             QVERIFY(janela->grab().save(saida.filePath(c.modelo + QStringLiteral("-janela.png"))));
