@@ -5,6 +5,7 @@
 #include <QLayout>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -29,6 +30,18 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject *o, QEvent *e) override
     {
+        if (e->type() == QEvent::Resize && e->spontaneous() && o->isWidgetType() && ehJanela(static_cast<QWidget *>(o))) {
+            // The window system may hand back the size the window was made with (Qt's 100x30 for a
+            // child window) after it was sized: size it again once that is over.
+            QPointer<QWidget> janela = static_cast<QWidget *>(o);
+            const QSize minimo = janela->layout() ? janela->minimumSizeHint() : QSize();
+            if (minimo.isValid() && (janela->width() < minimo.width() || janela->height() < minimo.height()))
+                QTimer::singleShot(0, janela, [janela] {
+                    if (janela && janela->isVisible())
+                        tamanhojanela::Ajustar(janela);
+                });
+            return false;
+        }
         if ((e->type() != QEvent::Show && e->type() != QEvent::ShowToParent) || !o->isWidgetType()
             || !ehJanela(static_cast<QWidget *>(o)))
             return false;
