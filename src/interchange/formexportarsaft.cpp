@@ -11,6 +11,7 @@
 #include "interchange/exportacoesfirma.h"
 #include "interchange/janelasinterligacao.h"
 #include "platform/report/reportdialogs.h"
+#include "platform/sys/dialogosficheiro.h"
 #include "platform/sys/desktopseam.h"
 #include "platform/ui/notesmemo.h"
 
@@ -149,9 +150,13 @@ void TFormExportarSaft::FormShow()
 
 void TFormExportarSaft::EditFileNameButtonClick()
 {
-    const QString atual = EditFileName->text().isEmpty() ? QStringLiteral("SAF-T-PT.xml") : EditFileName->text();
+    // A name without its folder starts where the last SAF-T file went, else in the documents.
+    const QString nome = EditFileName->text().trimmed().isEmpty() ? QStringLiteral("SAF-T-PT.xml") : EditFileName->text().trimmed();
+    const QString atual = QFileInfo(nome).isAbsolute()
+                              ? nome
+                              : QDir(dialogosficheiro::pastaPara(QStringLiteral("saft"), AppID->DocumentsDir)).filePath(nome);
     const QString escolhido = report::dialogs::saveFile(this, QStringLiteral("Ficheiro SAF-T PT"), atual,
-                                                        QStringLiteral("SAF-T PT (*.xml)"));
+                                                        QStringLiteral("SAF-T PT (*.xml)"), QStringLiteral("saft"));
     if (!escolhido.isEmpty())
         EditFileName->setText(escolhido);
 }

@@ -32,6 +32,7 @@
 #include <QStackedWidget>
 #include <QPushButton>
 #include "platform/sys/modalseam.h"
+#include "platform/ui/janelaajuda.h"
 #include "platform/ui/notesmemo.h"
 #include "platform/ui/radiomenu.h"
 #include "reports/editores/editormapa.h"
@@ -54,6 +55,9 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QScreen>
 #include <QStyle>
 #include <QtTest>
 
@@ -224,6 +228,22 @@ class TstCreationTable : public QObject {
             if (w->isWindow())
                 r.append({w->objectName(), w});
         return r;
+    }
+
+public:
+    // Two screens side by side, of the sizes every window must fit: 1024x768 and 1280x800.
+    static void initMain()
+    {
+        static QTemporaryDir pasta;
+        const QString config = pasta.filePath(QStringLiteral("ecras.json"));
+        QFile f(config);
+        if (!f.open(QIODevice::WriteOnly))
+            return;
+        f.write(R"({"screens": [
+            {"name": "1024x768", "x": 0, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+            {"name": "1280x800", "x": 1024, "y": 0, "width": 1280, "height": 800, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        f.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
     }
 
 private slots:
@@ -529,6 +549,153 @@ private slots:
         QVERIFY(copia >= 0);
         QVERIFY2(anos->columnWidth(copia) >= anos->fontMetrics().horizontalAdvance(QStringLiteral("31/12/2026")) + 6,
                  qPrintable(QString::number(anos->columnWidth(copia))));
+        run.ShutDown();
+    }
+
+    // Every window the program opens by name, shown on a 1024x768 and on a 1280x800 screen, opens
+    // at least at the size its layout asks for and inside the screen's free area.
+    void everyWindowOpensWholeOnTheScreen_data()
+    {
+        QTest::addColumn<QSize>("ecra");
+        QTest::newRow("1024x768") << QSize(1024, 768);
+        QTest::newRow("1280x800") << QSize(1280, 800);
+    }
+    void everyWindowOpensWholeOnTheScreen()
+    {
+        QFETCH(QSize, ecra);
+        QScreen *onde = nullptr;
+        for (QScreen *e : QGuiApplication::screens())
+            if (e->size() == ecra)
+                onde = e;
+        QVERIFY2(onde, "the test's screens are missing");
+        ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
+        QVERIFY(run.Start());
+        const auto janelas = todasAsJanelas();
+        QVERIFY(OpenComunTables());
+        modalseam::setResponder([](const modalseam::Question &) -> std::optional<QVariant> { return int(mrCancel); });
+        // The main window on that screen, as large as it lets it: the others centre over it.
+        Form1->setScreen(onde);
+        Form1->setGeometry(onde->availableGeometry());
+        Form1->show();
+        QStringList falhas;
+        int vistas = 0;
+        for (const auto &[nome, janela] : janelas) {
+            if (janela == Form1)
+                continue;
+            janela->setScreen(onde);
+            try {
+                janela->show();
+            } catch (const std::exception &e) {
+                falhas << QStringLiteral("%1: %2").arg(nome, QString::fromUtf8(e.what()));
+                continue;
+            }
+            if (!janela->isVisible())
+                continue;   // closed itself: nothing to show without a company
+            ++vistas;
+            const QSize minimo = janela->layout() ? janela->minimumSizeHint() : janela->minimumSize();
+            const QRect livre = onde->availableGeometry();
+            if (janela->width() < minimo.width() || janela->height() < minimo.height())
+                falhas << QStringLiteral("%1: %2x%3 < %4x%5").arg(nome).arg(janela->width()).arg(janela->height())
+                              .arg(minimo.width()).arg(minimo.height());
+            if (!livre.contains(janela->frameGeometry()))
+                falhas << QStringLiteral("%1: (%2,%3 %4x%5) fora do ecrã").arg(nome).arg(janela->frameGeometry().x())
+                              .arg(janela->frameGeometry().y()).arg(janela->frameGeometry().width()).arg(janela->frameGeometry().height());
+            janela->hide();
+        }
+        modalseam::reset();
+        for (const QString &f : falhas)
+            qWarning("%s", qPrintable(f));
+        QVERIFY2(vistas >= 40, qPrintable(QString::number(vistas)));
+        QVERIFY2(falhas.isEmpty(), qPrintable(QString::number(falhas.size())));
+        // The two VAT maps among them, whole.
+        for (const char *n : {"FormMapaIvaMes", "FormMapaIvaAno"}) {
+            auto *j = Form1->findChild<QDialog *>(QLatin1String(n));
+            QVERIFY2(j, n);
+            QVERIFY2(j->width() >= j->minimumSizeHint().width() && j->height() >= 200, n);
+        }
+        run.ShutDown();
+    }
+
+    // With no browser on the PATH, F1 in the journal shows its topic in the program's own help
+    // window, at its section.
+    void f1InTheJournalShowsItsHelpWithoutABrowser()
+    {
+        const QByteArray caminho = qgetenv("PATH");
+        QTemporaryDir vazio;
+        qputenv("PATH", QFile::encodeName(vazio.path()));
+        ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
+        QVERIFY(run.Start());
+        Form1->ConstruirMenus();
+        auto *diario = dynamic_cast<TFrameLancamentos *>(Form1->FrameLancamentos());
+        QVERIFY(diario);
+        Form1->SetPagina(TForm1::PagLancamentos);
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        modalseam::reset();   // the page's own warning with no company chosen
+        QLineEdit *campo = diario->Painel->EditDocContrib;
+        campo->setFocus();
+        QTest::keyClick(campo, Qt::Key_F1);
+        qputenv("PATH", caminho);
+        JanelaAjuda *ajuda = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *j = qobject_cast<JanelaAjuda *>(w); j && j->isVisible())
+                ajuda = j;
+        QVERIFY(ajuda);
+        QCOMPARE(ajuda, JanelaAjuda::Feita());
+        QCOMPARE(ajuda->Topico(), QString("Lancamentos_Normais"));
+        QCOMPARE(ajuda->Texto->source().adjusted(QUrl::RemoveFragment), QUrl::fromLocalFile(AppID->HelpFile));
+        QCOMPARE(ajuda->Texto->cursorForPosition(QPoint(4, 4)).block().text(), QStringLiteral("Lançamentos normais (diário)"));
+        QVERIFY(modalseam::asked().isEmpty());
+        // The journal's "Ajuda" button reaches the same window, and the help menu its own topic.
+        ajuda->close();
+        diario->Grelha->BotaoAjuda->click();
+        QVERIFY(ajuda->isVisible());
+        Form1->MenuAjuda(11);
+        QCOMPARE(ajuda->Topico(), QString("Apresentacao"));
+        run.ShutDown();
+        QVERIFY(!JanelaAjuda::Feita());
+    }
+
+    // Alt reaches every menu of the main window and every item of each, one letter each within
+    // its menu: the menus the real command table builds, the toolbar's included.
+    void everyMenuItemHasItsOwnLetter()
+    {
+        {
+            OrvaneIni ini(folders_->prog.filePath("Calvinor.ini"));
+            QVERIFY(ini.WriteBool(IniSecPrograma, TID::KeyDevelop, true));
+        }
+        ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
+        QVERIFY(run.Start());
+        Form1->ConstruirMenus();
+        QStringList faltas;
+        int itens = 0;
+        std::function<void(QWidget *, const QString &)> ver = [&](QWidget *menu, const QString &onde) {
+            QHash<QChar, QString> letras;
+            for (QAction *a : menu->actions()) {
+                if (a->isSeparator() || a->text().isEmpty())
+                    continue;
+                ++itens;
+                const QChar l = mnemonicas::Letra(a->text());
+                if (l.isNull())
+                    faltas << QStringLiteral("%1: \"%2\" sem letra").arg(onde, a->text());
+                else if (letras.contains(l))
+                    faltas << QStringLiteral("%1: Alt+%2 \"%3\" e \"%4\"").arg(onde, l, letras.value(l), a->text());
+                letras.insert(l, a->text());
+                if (a->menu())
+                    ver(a->menu(), onde + QStringLiteral(" » ") + mnemonicas::Sem(a->text()));
+            }
+        };
+        ver(Form1->MenuPrincipal, QStringLiteral("menu principal"));
+        for (QToolButton *b : {Form1->botaoFirma, Form1->botaoAno, Form1->botaoPeriodo})
+            ver(b->menu(), b->text());
+        QVERIFY2(faltas.isEmpty(), qPrintable(faltas.join(QLatin1Char('\n'))));
+        QVERIFY2(itens > 80, qPrintable(QString::number(itens)));
+        // The year end's letter is its own: Alt+F stays with "Firmas".
+        QStringList titulos;
+        for (QAction *a : Form1->MenuPrincipal->actions())
+            titulos << a->text();
+        QVERIFY(titulos.contains(QStringLiteral("&Firmas")));
+        QVERIFY(titulos.contains(QStringLiteral("Fim &de ano")));
         run.ShutDown();
     }
 

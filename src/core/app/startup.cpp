@@ -1,13 +1,23 @@
 #include "core/app/startup.h"
 
+#include "core/app/msgdlg.h"
+#include "core/app/orvaneini.h"
+#include "core/dialogs/dialogoslib.h"
 #include "core/dialogs/splashscreen.h"
 #include "platform/sys/crashreport.h"
+#include "platform/sys/desktopseam.h"
+#include "platform/sys/dialogosficheiro.h"
 #include "platform/sys/guardedapplication.h"
 #include "platform/sys/modalseam.h"
 #include "platform/sys/traducaoqt.h"
 #include "platform/ui/estiloprograma.h"
+#include "platform/ui/janelaajuda.h"
+#include "platform/ui/tamanhojanela.h"
+#include "platform/ui/teclaajuda.h"
 #include "platform/ui/teclaalt.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QTimer>
 
 #include <exception>
@@ -33,6 +43,33 @@ protected:
     }
 };
 
+// Help opens in the program's own window, which needs no browser, owned by the modal window that
+// asked for it, if any, so that it takes input while that one is open.
+bool mostrarAjuda(const QString &ficheiro, const QString &topico)
+{
+    QWidget *dono = QApplication::activeModalWidget();
+    if (!dono)
+        dono = dialogos::janelaPrincipal();
+    if (JanelaAjuda::Mostrar(ficheiro, topico, dono))
+        return true;
+    MsgDlg(QStringLiteral("Não foi encontrado o ficheiro das instruções do programa:\r\n\r\n%1")
+               .arg(QDir::toNativeSeparators(ficheiro)),
+           mtWarning, mbOK);
+    return false;
+}
+
+// The folder last chosen for each kind of file, kept in the settings from one run to the next.
+QString chavePasta(const QString &tipo) { return QStringLiteral("Pasta dos ficheiros ") + tipo; }
+
+dialogosficheiro::ArmazemPastas armazemPastas()
+{
+    return {[](const QString &tipo) { return AppID ? AppID->Ini->ReadString(IniSecSistema, chavePasta(tipo), {}) : QString(); },
+            [](const QString &tipo, const QString &pasta) {
+                if (AppID)
+                    AppID->Ini->WriteString(IniSecSistema, chavePasta(tipo), pasta);
+            }};
+}
+
 } // namespace
 
 ProgramRun::ProgramRun(const TIDEnvironment &env, QList<CreationEntry> table, QList<CreationEntry> developerTable)
@@ -50,6 +87,10 @@ bool ProgramRun::Start()
     AppID = new TID(ProgramProductName, ProgramBuild, ProgramVersion, env_);
     started_ = true;
     teclaalt::instalar();
+    teclaajuda::instalar();
+    tamanhojanela::instalar();
+    desktopseam::setHelpViewer(mostrarAjuda);
+    dialogosficheiro::setArmazemPastas(armazemPastas());
     EstiloPrograma::Instalar();
 
     auto splash = std::make_unique<TSplashScreen>();
@@ -129,6 +170,8 @@ void ProgramRun::ShutDown()
         return;
     started_ = false;
     splash_.reset();
+    desktopseam::setHelpViewer({});
+    dialogosficheiro::setArmazemPastas({});
     freeInstances();
     delete AppID;
     AppID = nullptr;

@@ -56,15 +56,28 @@ void ligar(TDatabase &db, bool exclusivo)
     db.open();
 }
 
-AvisoAbertura avisoDeAcesso(const QString &base, const QString &ficheiro, const QString &erro)
+// The engine's error, and for a damaged file the way back: only a backup restores it.
+QString mensagemDeErro(const EDatabaseError &e, bool comum)
+{
+    if (!e.fileDamaged())
+        return e.message();
+    return e.message()
+           + QStringLiteral("\r\n\r\nPara recuperar %1, reponha a última cópia de segurança: em \"Cópias de Segurança\", "
+                            "página \"Repor cópias\", escolha \"%2\" e carregue em \"Repor\".")
+                 .arg(comum ? QStringLiteral("a lista de firmas") : QStringLiteral("o ano"),
+                      comum ? QStringLiteral("Lista de Firmas") : QStringLiteral("Firma e Ano actual"));
+}
+
+AvisoAbertura avisoDeAcesso(const QString &base, const QString &ficheiro, const EDatabaseError &e, bool comum)
 {
     return {QStringLiteral(" Erro de acesso"), QStringLiteral("Não foi possível abrir a base de dados %1.\r\n\r\nFicheiro:  ").arg(base)
-                                                   + ficheiro + QStringLiteral("\r\n\r\nMensagem de erro:\r\n\r\n") + erro};
+                                                   + ficheiro + QStringLiteral("\r\n\r\nMensagem de erro:\r\n\r\n")
+                                                   + mensagemDeErro(e, comum)};
 }
 
 AvisoAbertura avisoFirma(const EDatabaseError &e)
 {
-    return avisoDeAcesso(QStringLiteral("da firma"), DM->DatabaseFirma.fileName(), e.message());
+    return avisoDeAcesso(QStringLiteral("da firma"), DM->DatabaseFirma.fileName(), e, false);
 }
 
 ResultadoAbertura falhou(const AvisoAbertura &aviso)
@@ -151,7 +164,7 @@ ResultadoAbertura AbrirComum()
             abrirControlos(ds);
     } catch (const EDatabaseError &e) {
         c.close();
-        return falhou(avisoDeAcesso(QStringLiteral("comum"), c.fileName(), e.message()));
+        return falhou(avisoDeAcesso(QStringLiteral("comum"), c.fileName(), e, true));
     }
 
     DM->tbFirmas->first();

@@ -153,6 +153,10 @@ QWidget *TFrameFirmas::criarLista()
         }
         s.font = f;
     });
+    // A year whose file is there shows in bold: its last copy's date is measured so.
+    QFont negrito = grelhaAnos->view()->font();
+    negrito.setBold(true);
+    grelhaAnos->widenColumnFor(2, QStringLiteral("28/12/2028"), negrito);
     for (DataGrid *grid : {grelhaFirmas, grelhaAnos}) {
         connect(grid, &DataGrid::enterPressed, this, &TFrameFirmas::BtnSeleccionarFirmaClick);
         connect(grid, &DataGrid::rowDoubleClicked, this, &TFrameFirmas::BtnSeleccionarFirmaClick);

@@ -233,6 +233,8 @@ void TForm1::criarMenus()
     accaoAjuda(m, QStringLiteral("Suporte e Erros"), 71, QStringLiteral("mail-message-new"));
     m->addSeparator();
     accaoAjuda(m, QStringLiteral("&Acerca do Calvinor ..."), 81, QStringLiteral("dialog-information"));
+    // Items the commands caption without a letter take a free one: Alt reaches every item.
+    mnemonicas::DistribuirNoMenu(MenuPrincipal);
 }
 
 void TForm1::criarToolbar()
@@ -261,6 +263,8 @@ void TForm1::criarToolbar()
     construirMenu(botaoAno->menu(), QStringLiteral("Ano"));
     botaoPeriodo = submenu(QStringLiteral("botaoPeriodo"), QStringLiteral("Período"), QStringLiteral("office-calendar"));
     construirMenu(botaoPeriodo->menu(), QStringLiteral("Período"));
+    for (QToolButton *b : {botaoFirma, botaoAno, botaoPeriodo})
+        mnemonicas::DistribuirNoMenu(b->menu());
     rotuloFirma = new RotuloReduzido(barraIcones);
     rotuloFirma->setObjectName(QStringLiteral("rotuloFirma"));
     rotuloFirma->setContentsMargins(6, 0, 6, 0);

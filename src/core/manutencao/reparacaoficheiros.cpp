@@ -7,20 +7,10 @@
 
 namespace {
 
-// The engine's primary codes for a damaged file: the repair cannot read it, only a backup helps.
-constexpr int SqliteCorrupt = 11;
-constexpr int SqliteNotADb = 26;
-
-bool danificado(const EDatabaseError &e)
-{
-    const int codigo = e.sqliteCode() & 0xff;
-    return codigo == SqliteCorrupt || codigo == SqliteNotADb;
-}
-
 const QStringList Sao{QStringLiteral("ok")};
 
-// The first ten complaints of the engine's check; "ok" alone when the file is sound. A file too
-// damaged to be checked gives the engine's message.
+// "ok" alone when the file is sound; else its first ten complaints, in the user's words. A file too
+// damaged to be checked gives the layer's message.
 QStringList verificar(TDatabase &db)
 {
     QStringList r;
@@ -29,11 +19,16 @@ QStringList verificar(TDatabase &db)
         while (st.step())
             r << st.toText(0);
     } catch (const EDatabaseError &e) {
-        if (!danificado(e))
+        if (!e.fileDamaged())
             throw;
-        r << e.message();
+        return {e.message()};
     }
-    return r.mid(0, 10);
+    if (r == Sao)
+        return r;
+    QStringList queixas;
+    for (const QString &l : std::as_const(r))
+        queixas << integrityComplaintText(l);
+    return queixas.mid(0, 10);
 }
 
 } // namespace
@@ -68,12 +63,12 @@ bool ReparacaoFicheiros::reparar(TDatabase &db, Progresso *barra)
         }
         problemas = depois;
     } catch (const EDatabaseError &e) {
-        if (!danificado(e))
+        if (!e.fileDamaged())
             throw;
     }
     for (const QString &p : problemas)
         notas_(QStringLiteral("   ") + p);
-    notas_(QStringLiteral("Restaure uma cópia de segurança."));
+    notas_(QStringLiteral("Reponha a última cópia de segurança: em \"Cópias de Segurança\", página \"Repor cópias\"."));
     return false;
 }
 

@@ -23,6 +23,8 @@ public:
     EDatabaseError(int nativeError, const QString &message, int sqliteCode = 0);
     int nativeError() const { return native_; }
     int sqliteCode() const { return sqlite_; }
+    // The file is damaged or is no database: no repair reads it, only a backup brings it back.
+    bool fileDamaged() const;
     const QString &message() const { return message_; }
     const char *what() const noexcept override { return utf8_.constData(); }
 
@@ -32,6 +34,10 @@ private:
     QString message_;
     QByteArray utf8_;
 };
+
+// A complaint of the engine's integrity check ("row 5 missing from index X") in the user's words:
+// what it names is kept, its English is not.
+QString integrityComplaintText(const QString &engine);
 
 // A silent abort: an operation abandoned on purpose (an error handler chose "abort");
 // whoever catches it shows nothing.

@@ -1,6 +1,7 @@
 #include "platform/db/dbinternal.h"
 #include "platform/db/textfold.h"
 #include "platform/db/tdatabase.h"
+#include <QRegularExpression>
 #include <cstring>
 
 namespace dbinternal {
@@ -127,34 +128,124 @@ int nativeFor(int rc)
     }
 }
 
+namespace {
+
+struct Padrao {
+    const char *ingles;
+    const char *portugues;
+};
+
+// The first pattern's Portuguese whose English matches `motor`, its captures in place of %1, %2.
+template <size_t N>
+QString traduzir(const Padrao (&padroes)[N], const QString &motor, const QString &senao)
+{
+    for (const Padrao &p : padroes) {
+        const QRegularExpressionMatch m = QRegularExpression(QString::fromUtf8(p.ingles)).match(motor);
+        if (!m.hasMatch())
+            continue;
+        QString t = QString::fromUtf8(p.portugues);
+        for (int i = 1; i <= m.lastCapturedIndex(); ++i)
+            t = t.arg(m.captured(i));
+        return t;
+    }
+    return senao;
+}
+
+// The engine's own words for an error in a statement, in Portuguese: the names it quotes (tables,
+// columns, the text near a fault) are kept, its English is not.
+QString erroDeSql(const QString &motor)
+{
+    static const Padrao padroes[] = {
+        {"^no such table: (.+)$", "A tabela %1 não existe."},
+        {"^no such column: (.+)$", "O campo %1 não existe."},
+        {"^no such function: (.+)$", "A função %1 não existe."},
+        {"^no such index: (.+)$", "O índice %1 não existe."},
+        {"^(?:table|index|view|trigger) (.+) already exists$", "A tabela, índice ou vista %1 já existe."},
+        {"^near \"(.*)\": syntax error$", "Erro de sintaxe junto a \"%1\"."},
+        {"^ambiguous column name: (.+)$", "O campo %1 é ambíguo: existe em mais de uma tabela."},
+        {"^wrong number of arguments to function (\\w+)", "Número errado de argumentos da função %1."},
+        {"^table (.+) has \\d+ columns but \\d+ values were supplied$", "O número de valores não coincide com os campos da tabela %1."},
+        {"^\\d+ values for \\d+ columns$", "O número de valores não coincide com o de campos."},
+        {"^misuse of aggregate", "Função de agregação mal usada."},
+        {"^(?:incomplete input|unrecognized token: .*)$", "Comando SQL incompleto ou com um símbolo desconhecido."},
+        {"^cannot (?:start|commit|rollback) .*transaction", "Erro no início ou no fim de uma transacção."},
+        {"^attempt to write a readonly database$", "Não pode modificar um ficheiro só de leitura."},
+    };
+    return traduzir(padroes, motor, QStringLiteral("Erro no comando SQL."));
+}
+
+// What a constraint's message names ("UNIQUE constraint failed: Firmas.FirNumero"): its columns
+// or its rule, as written in the schema.
+QString nomesDaRegra(const QString &motor)
+{
+    const qsizetype i = motor.indexOf(QLatin1String("failed: "));
+    return i < 0 ? QString() : QStringLiteral(" (%1)").arg(motor.mid(i + 8).trimmed());
+}
+
+} // namespace
+
+QString integrityText(const QString &motor)
+{
+    static const Padrao padroes[] = {
+        {"^CHECK constraint failed in (\\S+)$", "Há valores fora dos limites na tabela %1."},
+        {"^NULL value in (\\S+)$", "Falta um valor obrigatório em %1."},
+        {"^row (\\d+) missing from index (\\S+)$", "Falta a linha %1 no índice %2."},
+        {"^wrong # of entries in index (\\S+)$", "O índice %1 não tem o número certo de entradas."},
+        {"^non-unique entry in index (\\S+)$", "O índice único %1 tem entradas repetidas."},
+        {"(?i)\\bpage (\\d+)", "A página %1 do ficheiro está danificada."},
+    };
+    return traduzir(padroes, motor, QStringLiteral("A estrutura do ficheiro está danificada."));
+}
+
 QString messageFor(sqlite3 *db, int rc, const QString &context)
 {
+    // The engine's text says which table or column when it can; it is read, never shown.
+    const QString motor = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
     QString text;
-    switch (nativeFor(rc)) {
-    case -13: text = QStringLiteral("O ficheiro está bloqueado por outro utilizador."); break;
-    case -8: text = QStringLiteral("Chave duplicada: já existe um registo com essa chave."); break;
+    switch (rc) {
+    case SQLITE_CONSTRAINT_UNIQUE: case SQLITE_CONSTRAINT_PRIMARYKEY: case SQLITE_CONSTRAINT_ROWID:
+        text = QStringLiteral("Chave duplicada: já existe um registo com essa chave.") + nomesDaRegra(motor);
+        break;
+    case SQLITE_CONSTRAINT_CHECK:
+        text = QStringLiteral("Há um valor fora dos limites permitidos.") + nomesDaRegra(motor);
+        break;
+    case SQLITE_CONSTRAINT_NOTNULL:
+        text = QStringLiteral("Falta um valor obrigatório.") + nomesDaRegra(motor);
+        break;
+    case SQLITE_CONSTRAINT_TRIGGER:
+        // A rule of the schema speaks its own words (RAISE), not the engine's.
+        text = motor.isEmpty() ? QStringLiteral("A operação não respeita uma regra da base de dados.") : motor;
+        break;
+    case SQLITE_CONSTRAINT_FOREIGNKEY:
+        text = QStringLiteral("O registo está ligado a outro que não existe ou que ainda o usa.");
+        break;
     default:
-        switch (rc) {
-        case SQLITE_CONSTRAINT_CHECK: text = QStringLiteral("Há um valor fora dos limites permitidos."); break;
-        case SQLITE_CONSTRAINT_NOTNULL: text = QStringLiteral("Falta um valor obrigatório."); break;
-        default: break;
-        }
         switch (rc & 0xff) {
+        case SQLITE_ERROR: text = erroDeSql(motor); break;
+        case SQLITE_INTERNAL: text = QStringLiteral("Erro interno do motor da base de dados."); break;
+        case SQLITE_PERM: text = QStringLiteral("Não tem permissão para aceder ao ficheiro da base de dados."); break;
+        case SQLITE_ABORT: case SQLITE_INTERRUPT: text = QStringLiteral("A operação foi interrompida."); break;
+        case SQLITE_BUSY: case SQLITE_LOCKED: text = QStringLiteral("O ficheiro está bloqueado por outro utilizador."); break;
+        case SQLITE_NOMEM: text = QStringLiteral("Não há memória suficiente para a operação."); break;
         case SQLITE_READONLY: text = QStringLiteral("Não pode modificar um ficheiro só de leitura."); break;
-        case SQLITE_FULL: text = QStringLiteral("O disco está cheio."); break;
+        case SQLITE_IOERR: text = QStringLiteral("Erro de leitura ou escrita no ficheiro da base de dados."); break;
         case SQLITE_CORRUPT: case SQLITE_NOTADB:
             text = QStringLiteral("O ficheiro não é uma base de dados válida ou está danificado."); break;
+        case SQLITE_FULL: text = QStringLiteral("O disco está cheio."); break;
         case SQLITE_CANTOPEN: text = QStringLiteral("Não foi possível abrir o ficheiro da base de dados."); break;
-        case SQLITE_IOERR: text = QStringLiteral("Erro de leitura ou escrita no ficheiro da base de dados."); break;
-        default: break;
+        case SQLITE_PROTOCOL: text = QStringLiteral("Não foi possível bloquear o ficheiro da base de dados."); break;
+        case SQLITE_SCHEMA: text = QStringLiteral("A estrutura da base de dados mudou durante a operação."); break;
+        case SQLITE_TOOBIG: text = QStringLiteral("Um valor é grande demais para a base de dados."); break;
+        case SQLITE_CONSTRAINT: text = QStringLiteral("A operação não respeita uma regra da base de dados.") + nomesDaRegra(motor); break;
+        case SQLITE_MISMATCH: text = QStringLiteral("Um valor não é do tipo do seu campo."); break;
+        case SQLITE_NOLFS: text = QStringLiteral("O ficheiro é grande demais para este sistema."); break;
+        case SQLITE_AUTH: text = QStringLiteral("Acesso à base de dados negado."); break;
+        case SQLITE_MISUSE: case SQLITE_RANGE: case SQLITE_NOTFOUND:
+            text = QStringLiteral("Erro interno no uso da base de dados."); break;
+        default: text = QStringLiteral("Erro da base de dados (código %1).").arg(rc); break;
         }
         break;
     }
-    const QString engine = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    if (text.isEmpty())
-        text = engine;
-    else
-        text += QStringLiteral(" (") + engine + QLatin1Char(')');
     if (!context.isEmpty())
         text = context + QStringLiteral(": ") + text;
     return text;

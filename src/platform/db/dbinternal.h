@@ -39,6 +39,9 @@ QString quoteId(const QString &name);
 
 // Native code for an SQLite result code (-13 busy/locked, -8 unique/primary key, else 0).
 int nativeFor(int rc);
+// The layer's message for the engine's error rc: ours for every code, never the engine's English.
 QString messageFor(sqlite3 *db, int rc, const QString &context);
+// A complaint of the engine's integrity check in the user's words.
+QString integrityText(const QString &engine);
 
 } // namespace dbinternal

@@ -551,8 +551,7 @@ void TDatabase::backupTo(const QString &path, std::function<void(qint64, qint64)
     } target{tmp};
     QFile::remove(tmp);
     const auto failure = [&](int rc, const QString &what) {
-        const QString engine = target.db ? QString::fromUtf8(sqlite3_errmsg(target.db)) : QString::fromUtf8(sqlite3_errstr(rc));
-        return EDatabaseError(nativeFor(rc), what.arg(path) + QStringLiteral(": ") + engine, rc);
+        return EDatabaseError(nativeFor(rc), messageFor(target.db, rc, what.arg(path)), rc);
     };
     int rc = sqlite3_open_v2(QFile::encodeName(tmp).constData(), &target.db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);

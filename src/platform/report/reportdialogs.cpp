@@ -9,9 +9,13 @@
 
 namespace report::dialogs {
 
-QString saveFile(QWidget *parent, const QString &caption, const QString &suggestedPath, const QString &filter)
+QString saveFile(QWidget *parent, const QString &caption, const QString &suggestedPath, const QString &filter,
+                 const QString &kind)
 {
-    return dialogosficheiro::escolher(parent, {QStringLiteral("FileSave"), caption, suggestedPath, {{QStringLiteral("filter"), filter}}},
+    QVariantMap details{{QStringLiteral("filter"), filter}};
+    if (!kind.isEmpty())
+        details.insert(QStringLiteral("tipo"), kind);
+    return dialogosficheiro::escolher(parent, {QStringLiteral("FileSave"), caption, suggestedPath, details},
                                       dialogosficheiro::Modo::Gravar, filter);
 }
 

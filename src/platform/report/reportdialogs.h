@@ -9,7 +9,9 @@ class QWidget;
 namespace report::dialogs {
 
 // The path to save to, or empty when cancelled. `filter` is a file-dialog filter ("PDF (*.pdf)").
-QString saveFile(QWidget *parent, const QString &caption, const QString &suggestedPath, const QString &filter);
+// `kind` ("pdf", "saft"): the folder chosen is kept as that kind's last (platform/sys/dialogosficheiro).
+QString saveFile(QWidget *parent, const QString &caption, const QString &suggestedPath, const QString &filter,
+                 const QString &kind = {});
 // True when the user confirms printing; the dialog may change the printer's settings and range.
 bool print(QWidget *parent, QPrinter &printer);
 void error(QWidget *parent, const QString &caption, const QString &text);

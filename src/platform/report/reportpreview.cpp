@@ -3,6 +3,7 @@
 #include "platform/report/pagepainter.h"
 #include "platform/report/pageview.h"
 #include "platform/report/reportdialogs.h"
+#include "platform/sys/dialogosficheiro.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -218,8 +219,10 @@ bool ReportPreview::exportAs(ExportFormat format)
     // The e-mail's PDF is only carried to the mail client: it goes to the temporary folder.
     const QString path = format == ExportFormat::Email
                              ? QDir(QDir::tempPath()).filePath(base + QLatin1Char('.') + f.extension)
-                             : dialogs::saveFile(this, f.caption, QDir(exportFolder_).filePath(base + QLatin1Char('.') + f.extension),
-                                                 QStringLiteral("%1 (*.%2)").arg(f.caption, f.extension));
+                             : dialogs::saveFile(this, f.caption,
+                                                 QDir(dialogosficheiro::pastaPara(f.extension, exportFolder_))
+                                                     .filePath(base + QLatin1Char('.') + f.extension),
+                                                 QStringLiteral("%1 (*.%2)").arg(f.caption, f.extension), f.extension);
     if (path.isEmpty())
         return false;
     QString error;

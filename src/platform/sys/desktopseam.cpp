@@ -12,12 +12,20 @@ namespace desktopseam {
 
 namespace {
 
+HelpViewer &helpViewer()
+{
+    static HelpViewer v;
+    return v;
+}
+
 bool desktop(const Request &r)
 {
     switch (r.kind) {
     case Request::Url:
         return QDesktopServices::openUrl(QUrl::fromUserInput(r.target));
     case Request::Help: {
+        if (helpViewer())
+            return helpViewer()(r.target, r.topic);
         QUrl url = QUrl::fromLocalFile(QFileInfo(r.target).absoluteFilePath());
         if (!r.topic.isEmpty())
             url.setFragment(r.topic);
@@ -90,5 +98,7 @@ void setHandler(Handler handler)
 {
     current() = handler ? std::move(handler) : Handler(desktop);
 }
+
+void setHelpViewer(HelpViewer viewer) { helpViewer() = std::move(viewer); }
 
 } // namespace desktopseam

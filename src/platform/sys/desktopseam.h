@@ -29,4 +29,9 @@ bool playSound(const QString &waveFile);
 
 void setHandler(Handler handler); // empty restores the desktop's
 
+// Where the desktop's handler opens help: the program's own viewer when one is set (it needs no
+// browser), else the desktop's browser. Empty unsets it.
+using HelpViewer = std::function<bool(const QString &file, const QString &topic)>;
+void setHelpViewer(HelpViewer viewer);
+
 } // namespace desktopseam

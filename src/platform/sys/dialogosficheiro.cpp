@@ -1,6 +1,8 @@
 #include "platform/sys/dialogosficheiro.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QHash>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLayout>
@@ -14,6 +16,17 @@
 namespace dialogosficheiro {
 
 namespace {
+struct Pastas {
+    QHash<QString, QString> daSessao;
+    ArmazemPastas armazem;
+};
+
+Pastas &pastas()
+{
+    static Pastas p;
+    return p;
+}
+
 // QFileSystemModel's columns: name, size, type, date modified.
 constexpr int ColunaTamanho = 1;
 constexpr int ColunaData = 3;
@@ -55,6 +68,34 @@ void alargar(QFileDialog &dialogo, QTreeView &detalhe)
 }
 } // namespace
 
+QString pastaPara(const QString &tipo, const QString &predefinida)
+{
+    Pastas &p = pastas();
+    QString pasta = p.daSessao.value(tipo);
+    if (pasta.isEmpty() && p.armazem.ler)
+        pasta = p.armazem.ler(tipo);
+    return !pasta.isEmpty() && QDir(pasta).exists() ? pasta : predefinida;
+}
+
+void lembrar(const QString &tipo, const QString &ficheiro)
+{
+    if (tipo.isEmpty() || ficheiro.isEmpty())
+        return;
+    const QString pasta = QFileInfo(ficheiro).absolutePath();
+    Pastas &p = pastas();
+    if (p.daSessao.value(tipo) == pasta)
+        return;
+    p.daSessao.insert(tipo, pasta);
+    if (p.armazem.gravar)
+        p.armazem.gravar(tipo, pasta);
+}
+
+void setArmazemPastas(ArmazemPastas armazem)
+{
+    pastas().daSessao.clear();
+    pastas().armazem = std::move(armazem);
+}
+
 void traduzir(QFileDialog &dialogo, Modo modo)
 {
     dialogo.setLabelText(QFileDialog::LookIn, QStringLiteral("Procurar em:"));
@@ -92,8 +133,11 @@ void TamanhoEData::initStyleOption(QStyleOptionViewItem *opcao, const QModelInde
 
 QString escolher(QWidget *pai, const modalseam::Question &q, Modo modo, const QString &filtroQt, const QString &sufixo)
 {
-    if (const auto a = modalseam::ask(q, QString()))
+    const QString tipo = q.details.value(QStringLiteral("tipo")).toString();
+    if (const auto a = modalseam::ask(q, QString())) {
+        lembrar(tipo, a->toString());
         return a->toString();
+    }
     QFileDialog dialogo(pai, q.caption, q.text, filtroQt);
     switch (modo) {
     case Modo::Abrir:
@@ -115,6 +159,7 @@ QString escolher(QWidget *pai, const modalseam::Question &q, Modo modo, const QS
                                   ? dialogo.selectedFiles().first()
                                   : QString();
     modalseam::answered(q, escolhido);
+    lembrar(tipo, escolhido);
     return escolhido;
 }
 

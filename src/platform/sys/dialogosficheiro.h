@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStyledItemDelegate>
 
+#include <functional>
+
 class QFileDialog;
 class QWidget;
 
@@ -15,9 +17,22 @@ namespace dialogosficheiro {
 enum class Modo { Abrir, Gravar, Pasta };
 
 // q.caption is the dialog's title and q.text the folder or file it starts at; filtroQt in Qt's
-// "Texto (*.ext);;…" form. Empty when cancelled.
+// "Texto (*.ext);;…" form. Empty when cancelled. When q.details["tipo"] names a kind of file
+// ("pdf", "saft"), the folder of the file chosen is kept as that kind's last folder.
 QString escolher(QWidget *pai, const modalseam::Question &q, Modo modo, const QString &filtroQt = {},
                  const QString &sufixo = {});
+
+// The folder a dialog for the kind `tipo` starts in: the last one chosen for that kind (this run's,
+// else the store's), else `predefinida`.
+QString pastaPara(const QString &tipo, const QString &predefinida);
+// Keeps the folder of `ficheiro` as the kind's last folder.
+void lembrar(const QString &tipo, const QString &ficheiro);
+// Where the last folders are kept between runs (the program's settings); unset, for the run only.
+struct ArmazemPastas {
+    std::function<QString(const QString &tipo)> ler;
+    std::function<void(const QString &tipo, const QString &pasta)> gravar;
+};
+void setArmazemPastas(ArmazemPastas armazem);
 
 // The dialog's labels and buttons in Portuguese, for the mode it is in; sizes and dates in the
 // detail view as the program's locale writes them.

@@ -13,6 +13,8 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -210,6 +212,19 @@ void DataGridDelegate::initStyleOption(QStyleOptionViewItem *option, const QMode
         option->font = *s.font;
         option->fontMetrics = QFontMetrics(*s.font);
     }
+}
+
+bool DataGridDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                                 const QModelIndex &index)
+{
+    if (event->type() != QEvent::ToolTip || !index.isValid() || index.data(Qt::ToolTipRole).isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const QString inteiro = grid_->cutCellText(index.row(), index.column());
+    if (inteiro.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(event->globalPos(), inteiro, view, view->visualRect(index));
+    return true;
 }
 
 // ---------------------------------------------------------------- strips
@@ -497,6 +512,36 @@ void DataGrid::applyWidths()
 // --- looks
 
 void DataGrid::setHeaderColor(const QColor &background, const QColor &text) { header_->setColors(background, text); }
+
+QString DataGrid::cutCellText(int row, int column) const
+{
+    const QModelIndex i = model_ ? view_->model()->index(row, column) : QModelIndex();
+    if (!i.isValid())
+        return {};
+    QStyleOptionViewItem o;
+    o.initFrom(view_->viewport());
+    o.rect = view_->visualRect(i);
+    o.features |= QStyleOptionViewItem::HasDisplay;
+    static_cast<DataGridDelegate *>(view_->itemDelegate())->initStyleOption(&o, i);
+    if (o.text.isEmpty() || o.rect.isEmpty())
+        return {};
+    // The room the style leaves the text, less the margins it draws it within.
+    const QRect r = view_->style()->subElementRect(QStyle::SE_ItemViewItemText, &o, view_);
+    return o.fontMetrics.horizontalAdvance(o.text) > r.width() - textMargins() ? o.text : QString();
+}
+
+int DataGrid::textMargins() const
+{
+    return 2 * (view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1);
+}
+
+void DataGrid::widenColumnFor(int column, const QString &sample, const QFont &font)
+{
+    // The cell's text room is its width less the grid line and the style's margins.
+    const int precisa = QFontMetrics(font).horizontalAdvance(sample) + textMargins() + (view_->showGrid() ? 1 : 0);
+    if (view_->columnWidth(column) < precisa)
+        view_->setColumnWidth(column, precisa);
+}
 
 void DataGrid::setRowStyler(RowStyler styler)
 {

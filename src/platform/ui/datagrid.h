@@ -63,6 +63,11 @@ public:
     void setCellStyler(CellStyler styler);
     // For stylers: a field's stored value at a row (money as its count, dates ISO).
     DbValue storedValue(int row, const QString &field) const;
+    // A cell's whole text when the room its column gives it cuts it (it then shows in the cell's
+    // tooltip), else empty.
+    QString cutCellText(int row, int column) const;
+    // Widens the column, when it is narrower, to show `sample` whole in `font` (a styler's bold).
+    void widenColumnFor(int column, const QString &sample, const QFont &font);
 
     // --- footer
     // Count of rows with a number format ("#####0 Contas"); sum of a column (money exact,
@@ -136,6 +141,7 @@ private:
     bool guarded(const std::function<void()> &op);
     void keepView(const std::function<void()> &change);
     void applyWidths();
+    int textMargins() const;
     void applyFilters();
     void footersDirty();
     void computeFooters() const;

@@ -123,6 +123,48 @@ private slots:
         QVERIFY(p.first().question.text.contains(QStringLiteral("SNC_Firma004_2023.abs")));
     }
 
+    // A damaged company file: the message is Portuguese to its end and says how the year comes
+    // back. Garbage is no database at all; a real file with a page overwritten is "malformed".
+    void ficheiroDanificadoDizComoRepor_data()
+    {
+        QTest::addColumn<bool>("paginaEstragada");
+        QTest::newRow("lixo") << false;
+        QTest::newRow("página estragada") << true;
+    }
+    void ficheiroDanificadoDizComoRepor()
+    {
+        QFETCH(bool, paginaEstragada);
+        const QString f = amb_->ficheiro(TDM::NomeFicheiroFirma(4, 2023));
+        QDir().mkpath(QFileInfo(f).path());
+        if (paginaEstragada) {
+            QVERIFY(QFile::copy(amb_->ficheiro(TDM::ModeloFirma), f));
+            QFile d(f);
+            QVERIFY(d.open(QIODevice::ReadWrite));
+            QVERIFY(d.size() > 8 * 4096);
+            // Every page after the schema's first: the tables' roots and rows.
+            for (qint64 pos = 4096; pos + 4096 <= d.size(); pos += 4096) {
+                d.seek(pos + 8);
+                d.write(QByteArray(2000, '\xA5'));
+            }
+        } else {
+            QFile d(f);
+            QVERIFY(d.open(QIODevice::WriteOnly));
+            d.write(QByteArray("isto nao e uma base de dados").repeated(200));
+        }
+        DM->DatabaseFirma.setFileName(f);
+        QVERIFY(!OpenFirmaTables(false));
+        const auto p = perguntas();
+        QCOMPARE(p.size(), 1);
+        const QString texto = p.first().question.text;
+        QVERIFY2(texto.contains(QStringLiteral("O ficheiro não é uma base de dados válida ou está danificado.")), qPrintable(texto));
+        for (int rc : {SQLITE_CORRUPT, SQLITE_NOTADB})
+            QVERIFY2(!texto.contains(QString::fromUtf8(sqlite3_errstr(rc))), qPrintable(texto));
+        QVERIFY2(!texto.contains(QStringLiteral("database")) && !texto.contains(QStringLiteral("malformed")), qPrintable(texto));
+        QVERIFY2(texto.contains(QStringLiteral("\"Cópias de Segurança\"")) && texto.contains(QStringLiteral("\"Repor cópias\""))
+                     && texto.contains(QStringLiteral("\"Firma e Ano actual\"")),
+                 qPrintable(texto));
+    }
+
     void anoAnterior()
     {
         SessaoFirma::Actual().Lembrar(5, 2023);

@@ -7,6 +7,7 @@
 #include "interchange/comandosinterligacao.h"
 #include "platform/sys/desktopseam.h"
 #include "platform/sys/modalseam.h"
+#include "platform/ui/mnemonicas.h"
 #include "platform/ui/outlookbar.h"
 #include "platform/ui/radiomenu.h"
 #include "reports/comandosmapas.h"
@@ -264,7 +265,7 @@ private slots:
         QStringList marcados;
         for (QAction *a : Form1->MenuTemas->actions())
             if (a->isChecked())
-                marcados << a->text();
+                marcados << mnemonicas::Sem(a->text());
         QCOMPARE(marcados, QStringList{"Desactivar Temas"});
         QVERIFY(!Form1->menuProgramador->menuAction()->isVisible());
     }
@@ -858,11 +859,13 @@ private slots:
     void menusCarryEveryCaption()
     {
         criar();
-        QStringList textos;
+        // Each caption with the letter it was given, or with the one the menu gave it.
+        QStringList textos, semLetra;
         const QList<QAction *> menus = Form1->MenuPrincipal->actions();
         std::function<void(const QList<QAction *> &)> juntar = [&](const QList<QAction *> &l) {
             for (QAction *a : l) {
                 textos << a->text();
+                semLetra << mnemonicas::Sem(a->text());
                 if (a->menu())
                     juntar(a->menu()->actions());
             }
@@ -881,7 +884,9 @@ private slots:
                               "Portal das Finanças", "C. T. O. C.", "Segurança Social", "Diários da República",
                               "Procurar Actualização", "Suporte remoto on-line", "Suporte e Erros",
                               "&Acerca do Calvinor ...", "Configurar mapas", "Estilo Azul (normal)", "Configurar margens"})
-            QVERIFY2(textos.contains(QString::fromUtf8(c)), c);
+            QVERIFY2(mnemonicas::Letra(QString::fromUtf8(c)).isNull() ? semLetra.contains(QString::fromUtf8(c))
+                                                                    : textos.contains(QString::fromUtf8(c)),
+                     c);
         // Every menu command shows an icon.
         for (QAction *a : Form1->TodasAsAccoes())
             QVERIFY2(!a->icon().isNull() || a->property("tag").toInt() >= 1000, qPrintable(a->text()));
@@ -889,49 +894,55 @@ private slots:
         QStringList temas;
         for (QAction *a : Form1->MenuTemas->actions())
             if (!a->isSeparator())
-                temas << a->text();
+                temas << mnemonicas::Sem(a->text());
         QCOMPARE(temas, QStringList({"Alumínio", "Areia", "Leopardo", "Cinzento Claro", "Office 2003", "Office 2007 Azul",
                                      "Office 2007 Preto", "Office 2007 Prata", "Fendrovalia (normal)", "Desactivar Temas"}));
     }
 
-    // Each menu and toolbar submenu in its order, "-" for a separator.
+    // Each menu and toolbar submenu in its order, "-" for a separator (captions compared without
+    // their Alt letters, which the menus give where a caption has none).
     void menusKeepTheirOrder()
     {
         criar();
         const auto textos = [](QMenu *m) {
             QStringList l;
             for (QAction *a : m->actions())
-                l << (a->isSeparator() ? QString("-") : a->text());
+                l << (a->isSeparator() ? QString("-") : mnemonicas::Sem(a->text()));
+            return l;
+        };
+        const auto sem = [](QStringList l) {
+            for (QString &t : l)
+                t = mnemonicas::Sem(t);
             return l;
         };
         QHash<QString, QStringList> menus;
         for (QAction *a : Form1->MenuPrincipal->actions())
-            menus.insert(a->text(), textos(a->menu()));
-        QCOMPARE(menus.value("&Firmas"), QStringList({"Gestão de &Firmas", "Mudar o Ano de trabalho", "-", "Có&pias de Segurança",
+            menus.insert(mnemonicas::Sem(a->text()), textos(a->menu()));
+        QCOMPARE(menus.value("Firmas"), sem({"Gestão de &Firmas", "Mudar o Ano de trabalho", "-", "Có&pias de Segurança",
                                                       "&Manutenção de ficheiros", "Configurar chaves de acesso",
                                                       "&Configurar programa", "-", "&Sair"}));
-        QCOMPARE(menus.value("&Lançamentos"),
-                 QStringList({"Lançamentos &Normais", "Lançamentos &Automatizados", "-", "Conciliação bancária"}));
-        QCOMPARE(menus.value("&Tabelas").count("-"), 2);
-        QCOMPARE(menus.value("&Tabelas").indexOf("IVA &Periódico"), 5);
-        QCOMPARE(menus.value("&Mapas"),
-                 QStringList({"Balancetes", "Extractos de Contas", "Diários de Movimentos", "-", "IVA Periódico", "Balanço",
+        QCOMPARE(menus.value("Lançamentos"),
+                 sem({"Lançamentos &Normais", "Lançamentos &Automatizados", "-", "Conciliação bancária"}));
+        QCOMPARE(menus.value("Tabelas").count("-"), 2);
+        QCOMPARE(menus.value("Tabelas").indexOf("IVA Periódico"), 5);
+        QCOMPARE(menus.value("Mapas"),
+                 sem({"Balancetes", "Extractos de Contas", "Diários de Movimentos", "-", "IVA Periódico", "Balanço",
                               "Fluxos de Caixa", "Demonstração por Funções", "Demonstração por Naturezas",
                               "Mapa de Exploração", "-", "IVA Anual - Anexo L", "Balanço - Anexo A",
                               "Demonstração - Anexo A", "Demonstração - Anexo I", "Recapitulativos - O e P", "-",
                               "Configurar mapas"}));
         QCOMPARE(menus.value("Fim de ano"),
-                 QStringList({"Abertura do novo &Ano", "-", "Transferências da classe 6 e 7 para a 811",
+                 sem({"Abertura do novo &Ano", "-", "Transferências da classe 6 e 7 para a 811",
                               "Transferências das contas 811 a 817 para a 818", "-",
                               "Transferência de &Saldos para o ano seguinte"}));
-        QCOMPARE(menus.value("&Exportar/Importar"),
-                 QStringList({"Exportar para o SAF-T PT", "Importar do Dumerai / Taviro", "Exportar para o DEFIR",
+        QCOMPARE(menus.value("Exportar/Importar"),
+                 sem({"Exportar para o SAF-T PT", "Importar do Dumerai / Taviro", "Exportar para o DEFIR",
                               "Exportar para o ATD", "Exportar movimentos para Calvinor", "-",
                               "Importar movimentos do Calvinor", "Importar movimentos (AP)", "Importar do SAFT-PT",
                               "Importar do E-Fatura"}));
-        QCOMPARE(menus.value("&Ver"), QStringList({"Menu lateral", "Barras de ferramentas", "Abas superiores", "Ecrã inteiro",
+        QCOMPARE(menus.value("Ver"), sem({"Menu lateral", "Barras de ferramentas", "Abas superiores", "Ecrã inteiro",
                                                    "-", "Temas", "-", "Calculadora"}));
-        QCOMPARE(menus.value("Programador"), QStringList({"Mapa de exemplo", "Página de modelos", "Janela do programador"}));
+        QCOMPARE(menus.value("Programador"), sem({"Mapa de exemplo", "Página de modelos", "Janela do programador"}));
         QCOMPARE(textos(Form1->botaoFirma->menu()), QStringList{"Mudar de Firma"});
         QCOMPARE(textos(Form1->botaoAno->menu()), QStringList{"Mudar de Ano"});
         const QStringList periodos = textos(Form1->botaoPeriodo->menu());
@@ -947,7 +958,7 @@ private slots:
                                       "Cópias|Cópias de Segurança", "Calculadora|Calculadora", "Sair|Sair"}));
         // Choosing the year from the toolbar marks the companies group's year item.
         Form1->botaoAno->menu()->actions().value(0)->trigger();
-        QCOMPARE(gLog.mid(gLog.size() - 2), QStringList({"FrameFirmas:tab 1", "FrameFirmas:foco 2"}));
+        QCOMPARE(gLog.mid(gLog.size() - 2), sem({"FrameFirmas:tab 1", "FrameFirmas:foco 2"}));
     }
 
     void themeMenuAppliesTheSkin()

@@ -188,8 +188,8 @@ private slots:
             activos = w.btnGravar->isEnabled() && w.btnSair->isEnabled() && w.btnImprimir->isEnabled();
         });
         if (danificado) {
-            QCOMPARE(notas.last(), QStringLiteral("Restaure uma cópia de segurança."));
-            QVERIFY(notas.contains(QStringLiteral("   CHECK constraint failed in PLA_MOV")));
+            QCOMPARE(notas.last(), QStringLiteral("Reponha a última cópia de segurança: em \"Cópias de Segurança\", página \"Repor cópias\"."));
+            QVERIFY(notas.contains(QStringLiteral("   Há valores fora dos limites na tabela PLA_MOV.")));
             QCOMPARE(hashFicheiro(ficheiro), hash);
         } else {
             QCOMPARE(notas.mid(notas.size() - 3, 1), QStringList{QString()});

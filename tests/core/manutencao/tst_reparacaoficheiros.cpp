@@ -217,11 +217,11 @@ private slots:
             f.dbFirma->close();
             QVERIFY(hashFicheiro(f.firma) != antes);
         } else {
-            QCOMPARE(f.notas.last(), QStringLiteral("Restaure uma cópia de segurança."));
+            QCOMPARE(f.notas.last(), QStringLiteral("Reponha a última cópia de segurança: em \"Cópias de Segurança\", página \"Repor cópias\"."));
             const QStringList dano = f.notas.mid(1, f.notas.size() - 2);
             QVERIFY2(!dano.isEmpty() && dano.size() <= 10, qPrintable(dano.join('\n')));
             if (regra)
-                QCOMPARE(dano, QStringList(10, QStringLiteral("   CHECK constraint failed in PLA_MOV")));
+                QCOMPARE(dano, QStringList(10, QStringLiteral("   Há valores fora dos limites na tabela PLA_MOV.")));
             QVERIFY(!f.notas.contains(QStringLiteral("Operação concluída !")));
             f.dbFirma->close();
             QCOMPARE(hashFicheiro(f.firma), antes);

@@ -1,6 +1,7 @@
 // The database layer against the faults that matter: concurrent workstations, exclusive use,
 // cursor order and position, master-detail, work tables, exact money.
 #include "platform/db/db.h"
+#include "platform/db/dbinternal.h"
 #include "platform/db/memoryrows.h"
 #include "platform/db/tdatasetmodel.h"
 #include "support/holderprocess.h"
@@ -1184,6 +1185,68 @@ private slots:
         QTest::newRow("check") << "INSERT INTO Lim VALUES (1000, 0)" << "Há um valor fora dos limites permitidos.";
         QTest::newRow("not null") << "INSERT INTO Lim VALUES (1, NULL)" << "Falta um valor obrigatório.";
     }
+    // The engine's errors read in Portuguese to their end: its own English text never follows,
+    // what it names (a table, a column, the text near a fault) does.
+    void engineErrorsInPortuguese_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("table") << "SELECT * FROM Nada" << "A tabela Nada não existe.";
+        QTest::newRow("column") << "SELECT Nenhum FROM Contas" << "O campo Nenhum não existe.";
+        QTest::newRow("syntax") << "SELEC Codigo FROM Contas" << "Erro de sintaxe junto a \"SELEC\".";
+        QTest::newRow("values") << "INSERT INTO Anos VALUES (1, 2, 3)" << "O número de valores não coincide com os campos da tabela Anos.";
+        QTest::newRow("unique") << "INSERT INTO Contas (Codigo) VALUES ('10')" << "Chave duplicada: já existe um registo com essa chave. (Contas.Codigo)";
+    }
+    void engineErrorsInPortuguese()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, text);
+        const QString m = messageOf([&] { a_->execSQL(sql, DbValues{}); });
+        QVERIFY2(m.endsWith(text), qPrintable(m));
+        QVERIFY2(!m.contains(QStringLiteral("no such")) && !m.contains(QStringLiteral("error"))
+                     && !m.contains(QStringLiteral("constraint")) && !m.contains(QStringLiteral("values were")),
+                 qPrintable(m));
+    }
+
+    // Every result code the engine has gives a text of ours, without the engine's words for it.
+    void everyEngineCodeHasItsText()
+    {
+        QStringList ingles;
+        for (int rc = 1; rc <= 28; ++rc) {
+            const EDatabaseError e(0, dbinternal::messageFor(nullptr, rc, {}), rc);
+            const QString motor = QString::fromUtf8(sqlite3_errstr(rc));
+            if (e.message().isEmpty() || e.message().contains(motor, Qt::CaseInsensitive)
+                || e.message().contains(QStringLiteral("database"), Qt::CaseInsensitive))
+                ingles << QStringLiteral("%1: %2").arg(rc).arg(e.message());
+        }
+        QVERIFY2(ingles.isEmpty(), qPrintable(ingles.join(QLatin1Char('\n'))));
+    }
+
+    // A damaged file: its own message, and the error knows it for what it is.
+    void damagedFileSaysSo()
+    {
+        a_->close();
+        b_->close();
+        {
+            QFile f(file_);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            for (qint64 pos = 1024; pos + 1024 <= f.size(); pos += 1024) {
+                f.seek(pos + 8);
+                f.write(QByteArray(500, '\x5A'));
+            }
+        }
+        try {
+            TDatabase db(file_);
+            db.open();
+            db.selectValue(QStringLiteral("SELECT COUNT(*) FROM Contas"));
+            QFAIL("read");
+        } catch (const EDatabaseError &e) {
+            QVERIFY(e.fileDamaged());
+            QVERIFY2(e.message().endsWith(QStringLiteral("O ficheiro não é uma base de dados válida ou está danificado.")),
+                     qPrintable(e.message()));
+        }
+    }
+
     void fileLimitsInPortuguese()
     {
         QFETCH(QString, sql);

@@ -3,6 +3,7 @@
 #include "platform/report/pageview.h"
 #include "platform/report/reportengine.h"
 #include "platform/report/reportpreview.h"
+#include "platform/sys/dialogosficheiro.h"
 #include "platform/sys/modalseam.h"
 
 #include <QDir>
@@ -167,6 +168,37 @@ private slots:
         QVERIFY(!pv.exportAs(ExportFormat::Csv));
         QCOMPARE(modalseam::asked().last().question.kind, QStringLiteral("MsgDlg"));
         QVERIFY(modalseam::asked().last().question.text.contains(QStringLiteral("/nao/existe/x.csv")));
+    }
+
+    // The next PDF starts in the folder the last one went to, in another preview and in another
+    // run (through the program's store); another kind of file still starts in the export folder.
+    void exportStartsWhereTheLastOfItsKindWent()
+    {
+        QHash<QString, QString> guardadas;
+        dialogosficheiro::setArmazemPastas({[&](const QString &tipo) { return guardadas.value(tipo); },
+                                            [&](const QString &tipo, const QString &pasta) { guardadas.insert(tipo, pasta); }});
+        QTemporaryDir documentos, escolhida;
+        {
+            ReportPreview pv(r_);
+            pv.setExportFolder(documentos.path());
+            modalseam::scriptAnswer(escolhida.filePath(QStringLiteral("primeiro.pdf")));
+            QVERIFY(pv.exportAs(ExportFormat::Pdf));
+            QCOMPARE(modalseam::asked().last().question.text, documentos.filePath(QStringLiteral("Extractos.pdf")));
+        }
+        QCOMPARE(guardadas.value(QStringLiteral("pdf")), escolhida.path());
+        for (int run = 0; run < 2; ++run) {
+            if (run == 1)   // a new run: only the store remembers
+                dialogosficheiro::setArmazemPastas({[&](const QString &tipo) { return guardadas.value(tipo); }, {}});
+            ReportPreview pv(r_);
+            pv.setExportFolder(documentos.path());
+            modalseam::scriptAnswer(QString());
+            QVERIFY(!pv.exportAs(ExportFormat::Pdf));
+            QCOMPARE(modalseam::asked().last().question.text, escolhida.filePath(QStringLiteral("Extractos.pdf")));
+            modalseam::scriptAnswer(QString());
+            QVERIFY(!pv.exportAs(ExportFormat::Csv));
+            QCOMPARE(modalseam::asked().last().question.text, documentos.filePath(QStringLiteral("Extractos.csv")));
+        }
+        dialogosficheiro::setArmazemPastas({});
     }
 
     void emailGoesThroughATemporaryPdf()

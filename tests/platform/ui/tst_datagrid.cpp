@@ -581,6 +581,43 @@ private slots:
         const QImage head = g.view()->horizontalHeader()->grab().toImage();
         QCOMPARE(head.pixelColor(2, 2), QColor(0, 128, 0));
     }
+
+    // A cell its column cuts shows its whole text in its tooltip, measured in the font a styler
+    // gives it (a bold date needs more room); a whole cell shows none.
+    void cutCellsShowTheirTextInTheTooltip()
+    {
+        fill(2);
+        t_->first();
+        t_->edit();
+        t_->fieldByName(QStringLiteral("Data")).setAsDate(QDate(2026, 12, 13));
+        t_->post();
+        DataGrid &g = grid({TGridColumn::of(QStringLiteral("Codigo"), QStringLiteral("Código"), {}, 8),
+                            TGridColumn::of(QStringLiteral("Data"), QStringLiteral("Cópia"), {}, 12)});
+        const QString data = g.view()->model()->index(0, 1).data().toString();
+        QCOMPARE(data, QStringLiteral("13/12/2026"));
+        QCOMPARE(g.cutCellText(0, 1), QString());
+        g.view()->setColumnWidth(1, g.view()->fontMetrics().horizontalAdvance(QStringLiteral("13/12/")));
+        QCOMPARE(g.cutCellText(0, 1), data);
+        // Wide enough in the plain font, not in bold.
+        QFont negrito = g.view()->font();
+        negrito.setBold(true);
+        int justa = g.view()->fontMetrics().horizontalAdvance(data);
+        g.view()->setColumnWidth(1, justa);
+        while (!g.cutCellText(0, 1).isEmpty()) {
+            g.view()->setColumnWidth(1, ++justa);
+            QVERIFY(justa < 200);
+        }
+        QVERIFY(QFontMetrics(negrito).horizontalAdvance(data) > g.view()->fontMetrics().horizontalAdvance(data));
+        g.setRowStyler([&](int, DataGridStyle &s) { s.font = negrito; });
+        QCOMPARE(g.cutCellText(0, 1), data);
+        // Widened for the bold text, it shows whole.
+        g.widenColumnFor(1, data, negrito);
+        QCOMPARE(g.cutCellText(0, 1), QString());
+        g.view()->setColumnWidth(1, justa);
+        // The view asks for it as a tooltip.
+        QHelpEvent dica(QEvent::ToolTip, g.view()->visualRect(g.view()->model()->index(0, 1)).center(), QPoint());
+        QVERIFY(g.view()->itemDelegate()->helpEvent(&dica, g.view(), QStyleOptionViewItem(), g.view()->model()->index(0, 1)));
+    }
 };
 
 QTEST_MAIN(TestDataGrid)

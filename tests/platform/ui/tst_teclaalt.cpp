@@ -70,6 +70,36 @@ private slots:
         QCOMPARE(mnemonicas::Sem(legenda), mostrada);
         QCOMPARE(QString(mnemonicas::Letra(legenda).isNull() ? QString() : QString(mnemonicas::Letra(legenda))), letra);
     }
+
+    // One menu's captions: the letters given stay, the others take a free initial, else a free
+    // letter; none twice.
+    void distribuir_data()
+    {
+        QTest::addColumn<QStringList>("legendas");
+        QTest::addColumn<QStringList>("esperadas");
+        QTest::newRow("barra de menus")
+            << QStringList{"&Firmas", "&Lançamentos", "&Planos", "&Tabelas", "&Mapas", "Fim de ano", "&Exportar/Importar", "&Ver",
+                           "Programador", "&Ajuda"}
+            << QStringList{"&Firmas", "&Lançamentos", "&Planos", "&Tabelas", "&Mapas", "Fim &de ano", "&Exportar/Importar", "&Ver",
+                           "P&rogramador", "&Ajuda"};
+        QTest::newRow("iniciais primeiro")
+            << QStringList{"Balancetes", "Balanço", "Demonstração por Funções", "Demonstração por Naturezas"}
+            << QStringList{"&Balancetes", "B&alanço", "&Demonstração por Funções", "Demonstração &por Naturezas"};
+        QTest::newRow("dada mais adiante")
+            << QStringList{"Transferências", "Abertura do novo &Ano", "&Transferência de Saldos"}
+            << QStringList{"T&ransferências", "Abertura do novo &Ano", "&Transferência de Saldos"};
+        QTest::newRow("&& e acentos") << QStringList{"Caixa && Bancos", "Época"} << QStringList{"&Caixa && Bancos", "É&poca"};
+        QTest::newRow("sem letra livre") << QStringList{"&Ab", "&Ba", "ab"} << QStringList{"&Ab", "&Ba", "ab"};
+    }
+    void distribuir()
+    {
+        QFETCH(QStringList, legendas);
+        QFETCH(QStringList, esperadas);
+        const QStringList r = mnemonicas::Distribuir(legendas);
+        QCOMPARE(r, esperadas);
+        for (int i = 0; i < r.size(); ++i)
+            QCOMPARE(mnemonicas::Sem(r.at(i)), mnemonicas::Sem(legendas.at(i)));
+    }
 };
 
 QTEST_MAIN(TstTeclaAlt)
