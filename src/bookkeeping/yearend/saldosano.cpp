@@ -40,8 +40,13 @@ const char *titulo(Plano plano)
 
 qint64 TransferenciaSaldos::substituirAnteriores(const Pedido &p)
 {
-    const qint64 apagadas = novo_.execSQL(QStringLiteral("DELETE FROM PLA_MOV WHERE ") + anotransportado::CondicaoLinhasDeAbertura());
-    // What is left in the new documents' numbers was typed there: the opening must not merge into it.
+    // Only the documents the last run recorded, and in them only the lines it writes: whatever
+    // else period 0 holds (typed, imported, even of the same shape) stays.
+    qint64 apagadas = 0;
+    for (const anotransportado::DocumentoDeAbertura &d : anotransportado::DocumentosDeAbertura(novo_))
+        apagadas += novo_.execSQL(QStringLiteral("DELETE FROM PLA_MOV WHERE MovMes = 0 AND MovNint = ? AND MovDes = ?"),
+                                  DbValues{d.nint, DescricaoAbertura()});
+    // What is left in the new documents' numbers was not written by the last run: the opening must not merge into it.
     TStatement st(novo_, QByteArrayLiteral("SELECT DISTINCT MovNint FROM PLA_MOV WHERE MovMes = 0 AND MovNint BETWEEN ? AND ? "
                                            "ORDER BY MovNint"));
     st.bind(1, p.numero).bind(2, p.numero + 2);
@@ -138,6 +143,7 @@ void TransferenciaSaldos::plano(Plano plano, const Pedido &p, Resumo &r, Montant
         l.sysDate = agora;
         GravarLinhaFimDeAno(novo_, l);
         ++r.linhas;
+        escritos_[size_t(int(plano) - 1)] = true;
         nota(NotaSaldoMovido(conta, l.valor, l.deb));
         if (plano == Plano::Geral)
             *(l.deb ? debitos : creditos) += l.valor;
@@ -171,6 +177,7 @@ Resultado<TransferenciaSaldos::Resumo> TransferenciaSaldos::Executar(const Pedid
             contas += esteAno_.selectValue(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(descritorPlano(pl).tabela))
                           .toInt64();
         Montante debitos, creditos;
+        escritos_ = {};
         {
             TrabalhoMostrado job(barra_, QString(), contas);
             for (Plano pl : TodosPlanos)
@@ -195,6 +202,11 @@ Resultado<TransferenciaSaldos::Resumo> TransferenciaSaldos::Executar(const Pedid
         reconstrucao.setProgressoLimpeza(barra_);
         reconstrucao.setProgressoIntegracao(barra_);
         r.linhasComErro = reconstrucao.executar().linhasComErro;
+        QList<anotransportado::DocumentoDeAbertura> registo;
+        for (size_t i = 0; i < escritos_.size(); ++i)
+            if (escritos_[i])
+                registo.append({p.diario, p.numero + qint64(i)});
+        anotransportado::RegistarDocumentosDeAbertura(novo_, p.anoNovo - 1, registo);
         t.commit();
     } catch (const ErroLevantado &e) {
         if (novo_.connected())

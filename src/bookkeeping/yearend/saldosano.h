@@ -4,13 +4,16 @@
 // totals), one "Abertura - Saldo" line per movement account with a balance over periods 0 to 15
 // (documents (0, N), (0, N + 1), (0, N + 2) by chart), then the next year's totals rebuilt from
 // its journal. All of it is one transaction on the next year's connection: a failure writes
-// nothing there. A second run first removes the opening lines the first one wrote (and only
-// those), so the next year's opening is again this year's closing; it is refused when a typed
-// document of period 0 holds one of the new documents' numbers.
+// nothing there. The documents written are recorded in the next year's file; a second run first
+// removes the opening lines of the recorded documents (and only those), so the next year's
+// opening is again this year's closing; it is refused when any other line of period 0 holds one
+// of the new documents' numbers.
 #include "core/firmas/anotransportado.h"
 #include "bookkeeping/yearend/linhasfimdeano.h"
 #include "bookkeeping/posting/planos.h"
 #include "core/app/resultado.h"
+
+#include <array>
 
 class Progresso;
 class TDatabase;
@@ -65,4 +68,5 @@ private:
     Notas notas_;
     Progresso *barra_ = nullptr;
     qint64 passos_ = 0;
+    std::array<bool, 3> escritos_{};  // by chart: its document got lines
 };

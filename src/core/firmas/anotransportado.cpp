@@ -33,6 +33,35 @@ QString CondicaoLinhasDeAbertura()
         .arg(DescricaoAbertura());
 }
 
+namespace {
+
+const QString TabelaDocumentos = QStringLiteral("DocumentosDeAbertura");
+
+} // namespace
+
+QList<DocumentoDeAbertura> DocumentosDeAbertura(TDatabase &seguinte)
+{
+    QList<DocumentoDeAbertura> r;
+    if (!seguinte.tableExists(TabelaDocumentos))
+        return r;
+    TStatement st(seguinte, QByteArrayLiteral("SELECT MovDiario, MovNint FROM DocumentosDeAbertura WHERE MovMes = 0 ORDER BY MovNint"),
+                  TStatement::Prepare::Own);
+    while (st.step())
+        r.append({int(st.toInt64(0)), st.toInt64(1)});
+    return r;
+}
+
+void RegistarDocumentosDeAbertura(TDatabase &seguinte, int anoOrigem, const QList<DocumentoDeAbertura> &documentos)
+{
+    seguinte.execSQL(QStringLiteral("CREATE TABLE IF NOT EXISTS DocumentosDeAbertura (MovDiario INTEGER, MovMes INTEGER, MovNint INTEGER, "
+                                    "AnoOrigem INTEGER, Data VARCHAR(22))"));
+    seguinte.execSQL(QStringLiteral("DELETE FROM DocumentosDeAbertura"));
+    const QString agora = QDateTime::currentDateTime().toString(Qt::ISODate);
+    for (const DocumentoDeAbertura &d : documentos)
+        seguinte.execSQL(QStringLiteral("INSERT INTO DocumentosDeAbertura (MovDiario, MovMes, MovNint, AnoOrigem, Data) VALUES (?, 0, ?, ?, ?)"),
+                         DbValues{d.diario, d.nint, anoOrigem, agora});
+}
+
 QString FicheiroAnoSeguinte(const QString &ficheiroAno, int *anoSeguinte)
 {
     static const QRegularExpression nome(QStringLiteral("^SNC_Firma(\\d{3})_(\\d{4})\\.abs$"),
@@ -48,17 +77,17 @@ QString FicheiroAnoSeguinte(const QString &ficheiroAno, int *anoSeguinte)
         QStringLiteral("SNC_Firma%1_%2.abs").arg(m.captured(1)).arg(ano, 4, 10, QLatin1Char('0')));
 }
 
-// Opens the next year's file and looks for the carry-forward's lines; unreadable counts as not carried.
+// Opens the next year's file and looks for the carry-forward's record; unreadable counts as not carried.
 static bool lerSaldosTransportados(const QString &seguinte)
 {
     try {
         TDatabase db(seguinte);
         db.setAlias(QStringLiteral("dbAnoSeguinte"));
         db.open();
-        const bool tem = db.selectValue(QStringLiteral("SELECT EXISTS (SELECT 1 FROM PLA_MOV WHERE %1)")
-                                            .arg(CondicaoLinhasDeAbertura()))
-                             .toInt64()
-            != 0;
+        const bool tem = !DocumentosDeAbertura(db).isEmpty()
+            || db.selectValue(QStringLiteral("SELECT EXISTS (SELECT 1 FROM PLA_MOV WHERE %1)").arg(CondicaoLinhasDeAbertura()))
+                       .toInt64()
+                != 0;
         db.close();
         return tem;
     } catch (const std::exception &) {

@@ -1022,6 +1022,110 @@ private slots:
         QCOMPARE(estado(ficheiroAno(amb, 2020)), inteiro);
     }
 
+    // A second carry-forward replaces the documents the first recorded and nothing else: a typed
+    // line and an imported one of the opening's very shape in 2020's opening period stay, and the
+    // notes count only the lines replaced. A file without the record replaces nothing.
+    void transporteSoSubstituiOQueEscreveu_data()
+    {
+        QTest::addColumn<qint64>("numero");   // of the second run
+        QTest::newRow("mesmos números") << qint64(1);
+        QTest::newRow("outros números") << qint64(40);
+    }
+    void transporteSoSubstituiOQueEscreveu()
+    {
+        QFETCH(qint64, numero);
+        AmbienteDM amb;
+        QVERIFY(AbrirFirmaExemplo(amb, true));
+        QVERIFY(abrir(amb).ok());
+        const auto primeira = carregar(amb);
+        QVERIFY2(primeira.ok(), qPrintable(motivo(primeira)));
+        const QString seguinte = ficheiroAno(amb, 2020);
+        {
+            TDatabase novo(seguinte);
+            novo.open();
+            QCOMPARE(anotransportado::DocumentosDeAbertura(novo),
+                     (QList<anotransportado::DocumentoDeAbertura>{{30, 1}, {30, 2}, {30, 3}}));
+            // Typed: period 0, the opening's description, kind and blanks.
+            novo.execSQL("INSERT INTO PLA_MOV (MovCon, MovAna, MovCus, MovMes, MovDia, MovDiario, MovNint, MovDes, MovDesCod, "
+                         "MovDeb, MovValor, MovTipo, MovErro) VALUES "
+                         "('121', '', '', 0, 1, 30, 500, 'Abertura - Saldo', 0, 1, 1230000, '1', 0), "
+                         "('6221', '', '', 0, 1, 30, 500, 'Abertura - Saldo', 0, 0, 1230000, '2', 0)");
+            // Imported as a movement file brings it, its numbers kept.
+            importacao::PlanoImportacao plano;
+            plano.tipo = QStringLiteral("teste");
+            plano.sha256 = "abertura importada";
+            importacao::DocumentoPlaneado d;
+            d.numerar = false;
+            for (bool deb : {true, false}) {
+                importacao::LinhaPlaneada l = importacao::LinhaDeDocumento(deb ? "121" : "6221", 0, 1, 30, "Abertura - Saldo", deb,
+                                                                           *Montante::parse("45.00"));
+                l.nint = 600;
+                l.tipo = deb ? QStringLiteral("1") : QStringLiteral("2");
+                d.linhas << l;
+            }
+            plano.documentos << d;
+            QVERIFY(importacao::Executar(novo, plano, {}).ok());
+            QCOMPARE(novo.selectValue(QStringLiteral("SELECT COUNT(*) FROM PLA_MOV WHERE MovNint IN (500, 600) AND ")
+                                      + anotransportado::CondicaoLinhasDeAbertura())
+                         .toInt64(),
+                     qint64(4));
+            novo.close();
+        }
+        const auto emDocumentos = [&seguinte](const QString &nints) {
+            TDatabase novo(seguinte);
+            novo.open();
+            const qint64 n = novo.selectValue(QStringLiteral("SELECT COUNT(*) FROM PLA_MOV WHERE MovMes = 0 AND MovNint IN (%1)").arg(nints))
+                                 .toInt64();
+            novo.close();
+            return n;
+        };
+
+        const Saldos fecho = saldosDoDiario(firma());
+        QStringList notas;
+        TransferenciaSaldos t(firma(), DM->DbNovoAno);
+        t.setNotas([&notas](const QString &l) { notas << l; });
+        TransferenciaSaldos::Pedido p = pedidoSaldos(amb);
+        p.numero = numero;
+        const auto segunda = t.Executar(p);
+        QVERIFY2(segunda.ok(), qPrintable(motivo(segunda)));
+        QCOMPARE(segunda->substituidas, qint64(primeira->linhas));
+        QVERIFY(notas.contains(QStringLiteral("Movimentos de abertura anteriores substituídos: %1 linhas.").arg(primeira->linhas)));
+        QCOMPARE(emDocumentos("500, 600"), qint64(4));
+        QCOMPARE(emDocumentos(QStringLiteral("%1, %2, %3").arg(numero).arg(numero + 1).arg(numero + 2)), qint64(primeira->linhas));
+        if (numero != 1)
+            QCOMPARE(emDocumentos("1, 2, 3"), qint64(0));
+        {
+            TDatabase novo(seguinte);
+            novo.open();
+            QCOMPARE(anotransportado::DocumentosDeAbertura(novo),
+                     (QList<anotransportado::DocumentoDeAbertura>{{30, numero}, {30, numero + 1}, {30, numero + 2}}));
+            // The new opening alone is this year's closing.
+            std::map<QString, qint64> abertura;
+            TStatement st(novo, QStringLiteral("SELECT MovCon, SUM(CASE WHEN MovDeb THEN MovValor ELSE -MovValor END) FROM PLA_MOV "
+                                               "WHERE MovNint = %1 GROUP BY MovCon").arg(numero).toUtf8(),
+                          TStatement::Prepare::Own);
+            while (st.step())
+                abertura[st.toText(0)] = st.toInt64(1);
+            std::map<QString, qint64> esperado;
+            for (const auto &[c, v] : fecho[0])
+                if (v != 0)
+                    esperado[c] = v;
+            QCOMPARE(abertura, esperado);
+            novo.close();
+        }
+
+        // A file carried before the record existed: nothing is taken for the carry-forward's;
+        // the numbers in use refuse the run and 2020 stays as it is.
+        sqlNoFicheiro(seguinte, "DROP TABLE DocumentosDeAbertura");
+        const QStringList antes = estado(seguinte);
+        const auto semRegisto = t.Executar(p);
+        QVERIFY(semRegisto.falhou(CodigoErro::Recusado));
+        QVERIFY2(semRegisto.erro().texto.contains(QStringLiteral("já tem outros movimentos nos documentos %1, %2, %3.")
+                                                      .arg(numero).arg(numero + 1).arg(numero + 2)),
+                 qPrintable(semRegisto.erro().texto));
+        QCOMPARE(estado(seguinte), antes);
+    }
+
     // The year end as the user runs it on the sample 999/2019, through the main window's
     // commands and the windows with their defaults; then all four again.
     void fimDeAnoPelasJanelas();
