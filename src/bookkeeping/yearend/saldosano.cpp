@@ -38,6 +38,47 @@ const char *titulo(Plano plano)
 
 } // namespace
 
+bool TransferenciaSaldos::ContaDeResultados(const QString &codigo)
+{
+    if (codigo.startsWith(u'6') || codigo.startsWith(u'7'))
+        return true;
+    return codigo.size() >= 3 && codigo.startsWith(QLatin1String("81")) && codigo.at(2) != u'8';
+}
+
+QList<TransferenciaSaldos::SaldoPorTransferir> TransferenciaSaldos::ResultadosPorTransferir(TDatabase &esteAno)
+{
+    QList<SaldoPorTransferir> r;
+    TQuery q(&esteAno);
+    q.setSQL(QStringLiteral("SELECT * FROM PLA_GER WHERE substr(PlaCon, 1, 1) IN ('6', '7') OR substr(PlaCon, 1, 2) = '81' "
+                            "ORDER BY PlaCon"));
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+        const QString conta = q.fieldByName(QStringLiteral("PlaCon")).asString();
+        if (!ContaDeResultados(conta) || !ContaMovimento(q.fieldByName(QStringLiteral("PlaTip")).asString()))
+            continue;
+        const Montante saldo = GetDebitosGer(q, 0, 15) - GetCreditosGer(q, 0, 15);
+        if (!saldo.isZero())
+            r.append({conta, saldo});
+    }
+    return r;
+}
+
+QString TransferenciaSaldos::PerguntaResultados(int anoNovo, const QList<SaldoPorTransferir> &contas)
+{
+    constexpr int Mostradas = 15;
+    QStringList linhas;
+    for (const SaldoPorTransferir &c : contas.mid(0, Mostradas))
+        linhas << NotaSaldoMovido(c.conta, c.saldo.abs(), c.saldo > Montante());
+    if (contas.size() > Mostradas)
+        linhas << QStringLiteral("  ... e mais %1 contas").arg(contas.size() - Mostradas);
+    return QStringLiteral("Estas contas de resultados (classes 6 e 7 e contas 81x sem ser a 818) ainda têm saldo:\r\n\r\n%1\r\n\r\n"
+                          "Se houve alterações depois das transferências de fim de ano, faça de novo as transferências para "
+                          "811 e 818 antes do transporte de saldos; de outro modo estes saldos passam para a abertura de %2.\r\n\r\n"
+                          "Deseja transportar os saldos mesmo assim ?")
+        .arg(linhas.join(QStringLiteral("\r\n")))
+        .arg(anoNovo);
+}
+
 qint64 TransferenciaSaldos::substituirAnteriores(const Pedido &p)
 {
     // Only the documents the last run recorded, and in them only the lines it writes: whatever

@@ -43,6 +43,18 @@ public:
 
     static QString DescricaoAbertura() { return anotransportado::DescricaoAbertura(); }
 
+    // A result account the transfers to 811 and 818 leave at zero: a movement account of class 6
+    // or 7, or of 81x but 818. With a balance it would open the next year.
+    static bool ContaDeResultados(const QString &codigo);
+    struct SaldoPorTransferir {
+        QString conta;
+        Montante saldo;  // debits less credits over periods 0 to 15
+    };
+    // Those of this year with a balance, by code: a late change after the transfers, or
+    // transfers never run. Asked about before the carry-forward (PerguntaResultados).
+    static QList<SaldoPorTransferir> ResultadosPorTransferir(TDatabase &esteAno);
+    static QString PerguntaResultados(int anoNovo, const QList<SaldoPorTransferir> &contas);
+
     // `esteAno`: the open current year; `novoAno`: the connection pointed at the next year
     // (DbNovoAno), closed again at the end.
     TransferenciaSaldos(TDatabase &esteAno, TDatabase &novoAno) : esteAno_(esteAno), novo_(novoAno) {}

@@ -121,7 +121,8 @@ QString Pergunta(int anoSeguinte)
 {
     return QStringLiteral("Os saldos deste ano já foram transportados para %1.\r\n\r\n"
                           "Se alterar os movimentos deste ano, a abertura de %1 deixa de corresponder ao fecho deste ano: "
-                          "depois das alterações, volte a fazer a \"Transferência de saldos para o ano seguinte\".\r\n\r\n"
+                          "depois das alterações, volte a fazer as transferências para 811 e 818 e o transporte de saldos "
+                          "(\"Transferência de saldos para o ano seguinte\").\r\n\r\n"
                           "Deseja continuar ?")
         .arg(anoSeguinte);
 }

@@ -1126,6 +1126,10 @@ private slots:
         QCOMPARE(estado(seguinte), antes);
     }
 
+    // Results left in the year (a late expense after the transfers) are listed and asked about
+    // before the carry-forward writes: "No" writes nothing; the transfers run again leave nothing to ask.
+    void resultadosPorTransferirPerguntados();
+
     // The year end as the user runs it on the sample 999/2019, through the main window's
     // commands and the windows with their defaults; then all four again.
     void fimDeAnoPelasJanelas();
@@ -1377,6 +1381,56 @@ void TstFimDeAno::fimDeAnoPelasJanelas()
         QFile::remove(saida.filePath(nome));
         QVERIFY(QFile::copy(ficheiroAno(amb, ano), saida.filePath(nome)));
     }
+}
+
+void TstFimDeAno::resultadosPorTransferirPerguntados()
+{
+    AmbienteFirmas ambiente(true);
+    QVERIFY(ambiente.ok);
+    const AmbienteDM &amb = ambiente.dm;
+    const JanelasFimDeAno janelas(this);
+    abrirAno(amb, 2019);
+    QVERIFY(abrir(amb).ok());
+    abrirAno(amb, 2019);
+    QVERIFY(TransferenciaSaldos::ResultadosPorTransferir(firma()).isEmpty());
+    lancar(firma(), "6221,D,10.00,12;121,C,10.00,12;71111,C,2.50,12;121,D,2.50,12");
+    reconstruir(firma());
+    const QList<TransferenciaSaldos::SaldoPorTransferir> porTransferir = TransferenciaSaldos::ResultadosPorTransferir(firma());
+    QCOMPARE(porTransferir.size(), 2);
+    QCOMPARE(porTransferir[0].conta, QStringLiteral("6221"));
+    QCOMPARE(porTransferir[0].saldo, *Montante::parse("10.00"));
+    QCOMPARE(porTransferir[1].conta, QStringLiteral("71111"));
+    QCOMPARE(porTransferir[1].saldo, -*Montante::parse("2.50"));
+    for (const char *c : {"6211", "811", "8111", "8121", "7"})
+        QVERIFY2(TransferenciaSaldos::ContaDeResultados(QString::fromLatin1(c)), c);
+    for (const char *c : {"818", "8181", "81", "21", "5"})
+        QVERIFY2(!TransferenciaSaldos::ContaDeResultados(QString::fromLatin1(c)), c);
+
+    int resposta = mrNo;
+    QStringList perguntas;
+    modalseam::setResponder([&](const modalseam::Question &q) -> std::optional<QVariant> {
+        if (q.kind != "MsgDlg")
+            return std::nullopt;
+        perguntas << q.text;
+        return q.text.startsWith(u"Estas contas de resultados") ? resposta : int(mrYes);
+    });
+    const QStringList seguinte = estado(ficheiroAno(amb, 2020));
+    QCOMPARE(executarComando(54), QStringLiteral("FormFimDeAnoSaldos"));
+    QCOMPARE(perguntas, QStringList{TransferenciaSaldos::PerguntaResultados(2020, porTransferir)});
+    for (const char *t : {"  6221  10,00 (saldo devedor)", "  71111  2,50 (saldo credor)", "as transferências para 811 e 818",
+                          "abertura de 2020"})
+        QVERIFY2(perguntas.first().contains(QString::fromUtf8(t)), t);
+    QCOMPARE(estado(ficheiroAno(amb, 2020)), seguinte);
+    QCOMPARE(Form1->Sessao().Ano(), 2019);
+
+    // The transfers again: nothing left to ask about, and the carry-forward goes on.
+    QVERIFY(transferir(Janela::Para811));
+    QVERIFY(transferir(Janela::Para818));
+    QVERIFY(TransferenciaSaldos::ResultadosPorTransferir(firma()).isEmpty());
+    perguntas.clear();
+    QCOMPARE(executarComando(54), QStringLiteral("FormFimDeAnoSaldos"));
+    QVERIFY(perguntas.filter(QStringLiteral("Estas contas de resultados")).isEmpty());
+    QCOMPARE(Form1->Sessao().Ano(), 2020);
 }
 
 void TstFimDeAno::falhasPelasJanelas()
