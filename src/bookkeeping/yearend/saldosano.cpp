@@ -84,7 +84,7 @@ qint64 TransferenciaSaldos::substituirAnteriores(const Pedido &p)
     // Only the documents the last run recorded, and in them only the lines it writes: whatever
     // else period 0 holds (typed, imported, even of the same shape) stays.
     qint64 apagadas = 0;
-    for (const anotransportado::DocumentoDeAbertura &d : anotransportado::DocumentosDeAbertura(novo_))
+    for (const anotransportado::DocumentoDeAbertura &d : anotransportado::DocumentosDeAbertura(novo_, p.anoNovo - 1))
         apagadas += novo_.execSQL(QStringLiteral("DELETE FROM PLA_MOV WHERE MovMes = 0 AND MovNint = ? AND MovDes = ?"),
                                   DbValues{d.nint, DescricaoAbertura()});
     // What is left in the new documents' numbers was not written by the last run: the opening must not merge into it.

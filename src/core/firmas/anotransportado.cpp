@@ -39,13 +39,15 @@ const QString TabelaDocumentos = QStringLiteral("DocumentosDeAbertura");
 
 } // namespace
 
-QList<DocumentoDeAbertura> DocumentosDeAbertura(TDatabase &seguinte)
+QList<DocumentoDeAbertura> DocumentosDeAbertura(TDatabase &seguinte, int anoOrigem)
 {
     QList<DocumentoDeAbertura> r;
     if (!seguinte.tableExists(TabelaDocumentos))
         return r;
-    TStatement st(seguinte, QByteArrayLiteral("SELECT MovDiario, MovNint FROM DocumentosDeAbertura WHERE MovMes = 0 ORDER BY MovNint"),
+    TStatement st(seguinte, QByteArrayLiteral("SELECT MovDiario, MovNint FROM DocumentosDeAbertura WHERE MovMes = 0 AND AnoOrigem = ? "
+                                              "ORDER BY MovNint"),
                   TStatement::Prepare::Own);
+    st.bind(1, anoOrigem);
     while (st.step())
         r.append({int(st.toInt64(0)), st.toInt64(1)});
     return r;
@@ -60,6 +62,12 @@ void RegistarDocumentosDeAbertura(TDatabase &seguinte, int anoOrigem, const QLis
     for (const DocumentoDeAbertura &d : documentos)
         seguinte.execSQL(QStringLiteral("INSERT INTO DocumentosDeAbertura (MovDiario, MovMes, MovNint, AnoOrigem, Data) VALUES (?, 0, ?, ?, ?)"),
                          DbValues{d.diario, d.nint, anoOrigem, agora});
+}
+
+void EsquecerDocumentosDeAbertura(TDatabase &ficheiro)
+{
+    if (ficheiro.tableExists(TabelaDocumentos))
+        ficheiro.execSQL(QStringLiteral("DELETE FROM DocumentosDeAbertura"));
 }
 
 QString FicheiroAnoSeguinte(const QString &ficheiroAno, int *anoSeguinte)
@@ -78,15 +86,22 @@ QString FicheiroAnoSeguinte(const QString &ficheiroAno, int *anoSeguinte)
 }
 
 // Opens the next year's file and looks for the carry-forward's record; unreadable counts as not carried.
-static bool lerSaldosTransportados(const QString &seguinte)
+static bool lerSaldosTransportados(const QString &seguinte, int anoOrigem)
 {
     try {
         TDatabase db(seguinte);
         db.setAlias(QStringLiteral("dbAnoSeguinte"));
         db.open();
-        const bool tem = !DocumentosDeAbertura(db).isEmpty()
-            || db.selectValue(QStringLiteral("SELECT EXISTS (SELECT 1 FROM PLA_MOV WHERE %1)").arg(CondicaoLinhasDeAbertura()))
-                       .toInt64()
+        bool tem;
+        if (DocumentosDeAbertura(db, anoOrigem).isEmpty())
+            tem = db.selectValue(QStringLiteral("SELECT EXISTS (SELECT 1 FROM PLA_MOV WHERE %1)").arg(CondicaoLinhasDeAbertura()))
+                      .toInt64()
+                != 0;
+        else
+            tem = db.selectValue(QStringLiteral("SELECT EXISTS (SELECT 1 FROM DocumentosDeAbertura d JOIN PLA_MOV m ON m.MovMes = 0 "
+                                                "AND m.MovNint = d.MovNint WHERE d.AnoOrigem = ? AND m.MovDes = ?)"),
+                                 DbValues{anoOrigem, DescricaoAbertura()})
+                      .toInt64()
                 != 0;
         db.close();
         return tem;
@@ -97,7 +112,10 @@ static bool lerSaldosTransportados(const QString &seguinte)
 
 bool SaldosTransportados(const QString &ficheiroAno, int *anoSeguinte)
 {
-    const QString seguinte = FicheiroAnoSeguinte(ficheiroAno, anoSeguinte);
+    int ano = 0;
+    const QString seguinte = FicheiroAnoSeguinte(ficheiroAno, &ano);
+    if (anoSeguinte)
+        *anoSeguinte = ano;
     const QFileInfo info(seguinte);
     if (seguinte.isEmpty() || !info.isFile())
         return false;
@@ -112,7 +130,7 @@ bool SaldosTransportados(const QString &ficheiroAno, int *anoSeguinte)
     const QString caminho = info.absoluteFilePath();
     if (ultimo.ficheiro == caminho && ultimo.alterado == info.lastModified() && ultimo.tamanho == info.size())
         return ultimo.transportados;
-    const bool tem = lerSaldosTransportados(seguinte);
+    const bool tem = lerSaldosTransportados(seguinte, ano - 1);
     ultimo = {caminho, info.lastModified(), info.size(), tem};
     return tem;
 }

@@ -29,18 +29,22 @@ struct DocumentoDeAbertura {
     qint64 nint = 0;
     bool operator==(const DocumentoDeAbertura &o) const { return diario == o.diario && nint == o.nint; }
 };
-// The documents the last carry-forward recorded in `seguinte` (the next year's file); empty when
-// none is recorded.
-QList<DocumentoDeAbertura> DocumentosDeAbertura(TDatabase &seguinte);
+// The documents the last carry-forward from year `anoOrigem` recorded in `seguinte` (the next
+// year's file); empty when none is recorded. A record copied with the file by the opening of a
+// later year carries from another year and does not count.
+QList<DocumentoDeAbertura> DocumentosDeAbertura(TDatabase &seguinte, int anoOrigem);
 // Replaces that record, inside the caller's transaction (the table is made when missing).
 void RegistarDocumentosDeAbertura(TDatabase &seguinte, int anoOrigem, const QList<DocumentoDeAbertura> &documentos);
+// Forgets any record (a new year's file, copied from one that has it).
+void EsquecerDocumentosDeAbertura(TDatabase &ficheiro);
 
 // The next year's file of a company-year file named as the program names them; empty when the
 // name is not one of them. *anoSeguinte gets that year.
 QString FicheiroAnoSeguinte(const QString &ficheiroAno, int *anoSeguinte = nullptr);
 
-// True when the next year's file exists and records a carry-forward (or, written before the
-// record, holds lines of the opening's shape). A file that cannot be read counts as not carried.
+// True when the next year's file exists and holds opening lines in the documents it records of a
+// carry-forward from this year (or, with no record, lines of the opening's shape). A file that
+// cannot be read counts as not carried.
 bool SaldosTransportados(const QString &ficheiroAno, int *anoSeguinte = nullptr);
 
 // The question asked before a change to a carried year.

@@ -1043,8 +1043,9 @@ private slots:
         {
             TDatabase novo(seguinte);
             novo.open();
-            QCOMPARE(anotransportado::DocumentosDeAbertura(novo),
+            QCOMPARE(anotransportado::DocumentosDeAbertura(novo, 2019),
                      (QList<anotransportado::DocumentoDeAbertura>{{30, 1}, {30, 2}, {30, 3}}));
+            QVERIFY(anotransportado::DocumentosDeAbertura(novo, 2018).isEmpty());
             // Typed: period 0, the opening's description, kind and blanks.
             novo.execSQL("INSERT INTO PLA_MOV (MovCon, MovAna, MovCus, MovMes, MovDia, MovDiario, MovNint, MovDes, MovDesCod, "
                          "MovDeb, MovValor, MovTipo, MovErro) VALUES "
@@ -1097,7 +1098,7 @@ private slots:
         {
             TDatabase novo(seguinte);
             novo.open();
-            QCOMPARE(anotransportado::DocumentosDeAbertura(novo),
+            QCOMPARE(anotransportado::DocumentosDeAbertura(novo, 2019),
                      (QList<anotransportado::DocumentoDeAbertura>{{30, numero}, {30, numero + 1}, {30, numero + 2}}));
             // The new opening alone is this year's closing.
             std::map<QString, qint64> abertura;
@@ -1125,6 +1126,11 @@ private slots:
                  qPrintable(semRegisto.erro().texto));
         QCOMPARE(estado(seguinte), antes);
     }
+
+    // The next year opened from a year that was itself carried into does not take that year's
+    // record along: the year is not carried until its own carry-forward, and a record from
+    // another year's carry-forward, however it got there, is not taken for this one's.
+    void registoDoutroAnoNaoConta();
 
     // Results left in the year (a late expense after the transfers) are listed and asked about
     // before the carry-forward writes: "No" writes nothing; the transfers run again leave nothing to ask.
@@ -1431,6 +1437,54 @@ void TstFimDeAno::resultadosPorTransferirPerguntados()
     QCOMPARE(executarComando(54), QStringLiteral("FormFimDeAnoSaldos"));
     QVERIFY(perguntas.filter(QStringLiteral("Estas contas de resultados")).isEmpty());
     QCOMPARE(Form1->Sessao().Ano(), 2020);
+}
+
+void TstFimDeAno::registoDoutroAnoNaoConta()
+{
+    AmbienteFirmas ambiente(true);
+    QVERIFY(ambiente.ok);
+    const AmbienteDM &amb = ambiente.dm;
+    abrirAno(amb, 2019);
+    QVERIFY(abrir(amb).ok());
+    QVERIFY(carregar(amb).ok());
+    QVERIFY(anotransportado::SaldosTransportados(ficheiroAno(amb, 2019)));
+    abrirAno(amb, 2020);
+    const QString ficheiro2021 = ficheiroAno(amb, 2021);
+    const auto r = AberturaAno(firma(), DM->DatabaseComum).Executar(999, 2020, ficheiro2021);
+    QVERIFY2(r.ok(), qPrintable(motivo(r)));
+    {
+        TDatabase db(ficheiro2021);
+        db.open();
+        QVERIFY(anotransportado::DocumentosDeAbertura(db, 2019).isEmpty());
+        QVERIFY(anotransportado::DocumentosDeAbertura(db, 2020).isEmpty());
+        db.close();
+    }
+    QVERIFY(!anotransportado::SaldosTransportados(ficheiroAno(amb, 2020)));
+
+    // A record left there by an opening of an earlier version, and a typed line of the opening's
+    // shape in one of its documents: still not carried, and the carry-forward deletes nothing of it.
+    sqlNoFicheiro(ficheiro2021,
+                  "CREATE TABLE IF NOT EXISTS DocumentosDeAbertura (MovDiario INTEGER, MovMes INTEGER, MovNint INTEGER, "
+                  "AnoOrigem INTEGER, Data VARCHAR(22));"
+                  "INSERT INTO DocumentosDeAbertura VALUES (30, 0, 1, 2019, NULL);"
+                  "INSERT INTO PLA_MOV (MovCon, MovAna, MovCus, MovMes, MovDia, MovDiario, MovNint, MovDes, MovDesCod, MovDeb, "
+                  "MovValor, MovTipo, MovErro) VALUES ('121', '', '', 0, 1, 30, 1, 'Abertura - Saldo', 0, 1, 10000, '1', 0)");
+    {
+        TDatabase db(ficheiro2021);
+        db.open();
+        // Not a record of 2020's carry-forward.
+        QVERIFY(anotransportado::DocumentosDeAbertura(db, 2020).isEmpty());
+        db.close();
+    }
+    TransferenciaSaldos t(firma(), DM->DbNovoAno);
+    TransferenciaSaldos::Pedido p = pedidoSaldos(amb);
+    p.ficheiroNovo = ficheiro2021;
+    p.anoNovo = 2021;
+    const QStringList antes = estado(ficheiro2021);
+    const auto recusada = t.Executar(p);
+    QVERIFY(recusada.falhou(CodigoErro::Recusado));
+    QVERIFY2(recusada.erro().texto.contains(u"já tem outros movimentos nos documentos 1."), qPrintable(recusada.erro().texto));
+    QCOMPARE(estado(ficheiro2021), antes);
 }
 
 void TstFimDeAno::falhasPelasJanelas()
