@@ -14,26 +14,35 @@ void JuizDocumento::linha(bool temConta, int mes, int dia, int diario, bool debi
 {
     // Lines without a general account neither count nor set the reference: a leading analytic
     // or note line must not make a right document look mixed.
-    if (!temConta || misto_)
+    if (!temConta)
         return;
     if (!temReferencia_) {
         temReferencia_ = true;
         mes_ = mes;
         dia_ = dia;
         diario_ = diario;
-    } else if (mes != mes_ || dia != dia_ || diario != diario_) {
-        misto_ = true;
-        return;
+    } else {
+        variosDiarios_ = variosDiarios_ || diario != diario_;
+        variosDias_ = variosDias_ || mes != mes_ || dia != dia_;
     }
     saldo_.somar(debito, valor);
 }
 
-bool documentoErrado(const QList<LinhaDocumento> &linhas)
+namespace {
+
+JuizDocumento julgar(const QList<LinhaDocumento> &linhas)
 {
     JuizDocumento juiz;
     for (const LinhaDocumento &l : linhas)
         juiz.linha(SaldoDocumento::contaNoSaldo(l.movCon), l.movMes, l.movDia, l.movDiario, l.movDeb, l.movValor);
-    return juiz.errado();
+    return juiz;
+}
+
+} // namespace
+
+bool documentoErrado(const QList<LinhaDocumento> &linhas)
+{
+    return julgar(linhas).errado();
 }
 
 namespace {
@@ -271,4 +280,15 @@ QList<ChaveDocumento> VerificacaoDocumentos::verificarTodos()
     }
     t.commit();
     return errados;
+}
+
+int VerificacaoDocumentos::motivos(int mes, qint64 nint)
+{
+    QList<LinhaDocumento> linhas;
+    TStatement q(db_, "SELECT MovCon, MovMes, MovDia, MovDiario, MovDeb, MovValor FROM PLA_MOV "
+                      "WHERE MovMes = ? AND MovNint = ? ORDER BY MovId");
+    q.bind(1, mes).bind(2, nint);
+    while (q.step())
+        linhas << lerLinha(q);
+    return julgar(linhas).motivos();
 }

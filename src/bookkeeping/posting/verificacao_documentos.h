@@ -31,10 +31,17 @@ struct LinhaDocumento {
 class JuizDocumento {
 public:
     void linha(bool temConta, int mes, int dia, int diario, bool debito, Montante valor);
-    bool errado() const { return misto_ || !saldo_.equilibrado(); }
+    bool errado() const { return motivos() != 0; }
+
+    // Why a document is wrong, any of them together; 0 when it is right.
+    enum Motivo { Desequilibrado = 1, VariosDiarios = 2, VariosDias = 4 };
+    int motivos() const
+    {
+        return (saldo_.equilibrado() ? 0 : Desequilibrado) | (variosDiarios_ ? VariosDiarios : 0) | (variosDias_ ? VariosDias : 0);
+    }
 
 private:
-    bool temReferencia_ = false, misto_ = false;
+    bool temReferencia_ = false, variosDiarios_ = false, variosDias_ = false;
     int mes_ = 0, dia_ = 0, diario_ = 0;
     SaldoDocumento saldo_;
 };
@@ -76,6 +83,8 @@ public:
                                             const QSet<QPair<int, qint64>> &comAnteriores);
     // Every document of the file; returns the wrong ones by period and number.
     QList<ChaveDocumento> verificarTodos();
+    // Why the document is wrong (JuizDocumento::Motivo), from its stored lines; marks nothing.
+    int motivos(int mes, qint64 nint);
 
 private:
     bool julgarEMarcar(int mes, qint64 nint);

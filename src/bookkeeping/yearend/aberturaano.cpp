@@ -3,6 +3,7 @@
 #include "bookkeeping/posting/motor_lancamentos.h"
 #include "core/data/anoporregistar.h"
 #include "core/data/copiaficheiro.h"
+#include "core/firmas/anotransportado.h"
 #include "platform/db/db.h"
 #include "platform/sys/progresso.h"
 
@@ -56,6 +57,8 @@ void AberturaAno::prepararCopia(const QString &temporario)
     {
         TTransaction t(nova);
         nova.emptyTable(QStringLiteral("PLA_MOV"));
+        // Its opening, carried from the year before, is not the new year's.
+        anotransportado::EsquecerDocumentosDeAbertura(nova);
         MotorLancamentos(nova).LimparAcumulados(planos_);
         t.commit();
     }

@@ -38,10 +38,56 @@ const char *titulo(Plano plano)
 
 } // namespace
 
+bool TransferenciaSaldos::ContaDeResultados(const QString &codigo)
+{
+    if (codigo.startsWith(u'6') || codigo.startsWith(u'7'))
+        return true;
+    return codigo.size() >= 3 && codigo.startsWith(QLatin1String("81")) && codigo.at(2) != u'8';
+}
+
+QList<TransferenciaSaldos::SaldoPorTransferir> TransferenciaSaldos::ResultadosPorTransferir(TDatabase &esteAno)
+{
+    QList<SaldoPorTransferir> r;
+    TQuery q(&esteAno);
+    q.setSQL(QStringLiteral("SELECT * FROM PLA_GER WHERE substr(PlaCon, 1, 1) IN ('6', '7') OR substr(PlaCon, 1, 2) = '81' "
+                            "ORDER BY PlaCon"));
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+        const QString conta = q.fieldByName(QStringLiteral("PlaCon")).asString();
+        if (!ContaDeResultados(conta) || !ContaMovimento(q.fieldByName(QStringLiteral("PlaTip")).asString()))
+            continue;
+        const Montante saldo = GetDebitosGer(q, 0, 15) - GetCreditosGer(q, 0, 15);
+        if (!saldo.isZero())
+            r.append({conta, saldo});
+    }
+    return r;
+}
+
+QString TransferenciaSaldos::PerguntaResultados(int anoNovo, const QList<SaldoPorTransferir> &contas)
+{
+    constexpr int Mostradas = 15;
+    QStringList linhas;
+    for (const SaldoPorTransferir &c : contas.mid(0, Mostradas))
+        linhas << NotaSaldoMovido(c.conta, c.saldo.abs(), c.saldo > Montante());
+    if (contas.size() > Mostradas)
+        linhas << QStringLiteral("  ... e mais %1 contas").arg(contas.size() - Mostradas);
+    return QStringLiteral("Estas contas de resultados (classes 6 e 7 e contas 81x sem ser a 818) ainda têm saldo:\r\n\r\n%1\r\n\r\n"
+                          "Se houve alterações depois das transferências de fim de ano, faça de novo as transferências para "
+                          "811 e 818 antes do transporte de saldos; de outro modo estes saldos passam para a abertura de %2.\r\n\r\n"
+                          "Deseja transportar os saldos mesmo assim ?")
+        .arg(linhas.join(QStringLiteral("\r\n")))
+        .arg(anoNovo);
+}
+
 qint64 TransferenciaSaldos::substituirAnteriores(const Pedido &p)
 {
-    const qint64 apagadas = novo_.execSQL(QStringLiteral("DELETE FROM PLA_MOV WHERE ") + anotransportado::CondicaoLinhasDeAbertura());
-    // What is left in the new documents' numbers was typed there: the opening must not merge into it.
+    // Only the documents the last run recorded, and in them only the lines it writes: whatever
+    // else period 0 holds (typed, imported, even of the same shape) stays.
+    qint64 apagadas = 0;
+    for (const anotransportado::DocumentoDeAbertura &d : anotransportado::DocumentosDeAbertura(novo_, p.anoNovo - 1))
+        apagadas += novo_.execSQL(QStringLiteral("DELETE FROM PLA_MOV WHERE MovMes = 0 AND MovNint = ? AND MovDes = ?"),
+                                  DbValues{d.nint, DescricaoAbertura()});
+    // What is left in the new documents' numbers was not written by the last run: the opening must not merge into it.
     TStatement st(novo_, QByteArrayLiteral("SELECT DISTINCT MovNint FROM PLA_MOV WHERE MovMes = 0 AND MovNint BETWEEN ? AND ? "
                                            "ORDER BY MovNint"));
     st.bind(1, p.numero).bind(2, p.numero + 2);
@@ -138,6 +184,7 @@ void TransferenciaSaldos::plano(Plano plano, const Pedido &p, Resumo &r, Montant
         l.sysDate = agora;
         GravarLinhaFimDeAno(novo_, l);
         ++r.linhas;
+        escritos_[size_t(int(plano) - 1)] = true;
         nota(NotaSaldoMovido(conta, l.valor, l.deb));
         if (plano == Plano::Geral)
             *(l.deb ? debitos : creditos) += l.valor;
@@ -171,6 +218,7 @@ Resultado<TransferenciaSaldos::Resumo> TransferenciaSaldos::Executar(const Pedid
             contas += esteAno_.selectValue(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(descritorPlano(pl).tabela))
                           .toInt64();
         Montante debitos, creditos;
+        escritos_ = {};
         {
             TrabalhoMostrado job(barra_, QString(), contas);
             for (Plano pl : TodosPlanos)
@@ -195,6 +243,11 @@ Resultado<TransferenciaSaldos::Resumo> TransferenciaSaldos::Executar(const Pedid
         reconstrucao.setProgressoLimpeza(barra_);
         reconstrucao.setProgressoIntegracao(barra_);
         r.linhasComErro = reconstrucao.executar().linhasComErro;
+        QList<anotransportado::DocumentoDeAbertura> registo;
+        for (size_t i = 0; i < escritos_.size(); ++i)
+            if (escritos_[i])
+                registo.append({p.diario, p.numero + qint64(i)});
+        anotransportado::RegistarDocumentosDeAbertura(novo_, p.anoNovo - 1, registo);
         t.commit();
     } catch (const ErroLevantado &e) {
         if (novo_.connected())

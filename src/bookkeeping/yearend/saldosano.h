@@ -4,13 +4,16 @@
 // totals), one "Abertura - Saldo" line per movement account with a balance over periods 0 to 15
 // (documents (0, N), (0, N + 1), (0, N + 2) by chart), then the next year's totals rebuilt from
 // its journal. All of it is one transaction on the next year's connection: a failure writes
-// nothing there. A second run first removes the opening lines the first one wrote (and only
-// those), so the next year's opening is again this year's closing; it is refused when a typed
-// document of period 0 holds one of the new documents' numbers.
+// nothing there. The documents written are recorded in the next year's file; a second run first
+// removes the opening lines of the recorded documents (and only those), so the next year's
+// opening is again this year's closing; it is refused when any other line of period 0 holds one
+// of the new documents' numbers.
 #include "core/firmas/anotransportado.h"
 #include "bookkeeping/yearend/linhasfimdeano.h"
 #include "bookkeeping/posting/planos.h"
 #include "core/app/resultado.h"
+
+#include <array>
 
 class Progresso;
 class TDatabase;
@@ -40,6 +43,18 @@ public:
 
     static QString DescricaoAbertura() { return anotransportado::DescricaoAbertura(); }
 
+    // A result account the transfers to 811 and 818 leave at zero: a movement account of class 6
+    // or 7, or of 81x but 818. With a balance it would open the next year.
+    static bool ContaDeResultados(const QString &codigo);
+    struct SaldoPorTransferir {
+        QString conta;
+        Montante saldo;  // debits less credits over periods 0 to 15
+    };
+    // Those of this year with a balance, by code: a late change after the transfers, or
+    // transfers never run. Asked about before the carry-forward (PerguntaResultados).
+    static QList<SaldoPorTransferir> ResultadosPorTransferir(TDatabase &esteAno);
+    static QString PerguntaResultados(int anoNovo, const QList<SaldoPorTransferir> &contas);
+
     // `esteAno`: the open current year; `novoAno`: the connection pointed at the next year
     // (DbNovoAno), closed again at the end.
     TransferenciaSaldos(TDatabase &esteAno, TDatabase &novoAno) : esteAno_(esteAno), novo_(novoAno) {}
@@ -65,4 +80,5 @@ private:
     Notas notas_;
     Progresso *barra_ = nullptr;
     qint64 passos_ = 0;
+    std::array<bool, 3> escritos_{};  // by chart: its document got lines
 };

@@ -85,9 +85,18 @@ void TFormFimDeAnoSaldos::CheckBoxClick(int tag)
 
 void TFormFimDeAnoSaldos::btnGravarClick()
 {
-    InicioExecucao();
     SessaoFirma &sessao = SessaoFirma::Actual();
     const int ano = sessao.Ano();
+    // Results left after the transfers would open the next year: said before anything is written.
+    if (const QList<TransferenciaSaldos::SaldoPorTransferir> resultados =
+            DM->DatabaseFirma.connected() ? TransferenciaSaldos::ResultadosPorTransferir(DM->DatabaseFirma)
+                                          : QList<TransferenciaSaldos::SaldoPorTransferir>();
+        !resultados.isEmpty()
+        && MsgDlgDefault(TransferenciaSaldos::PerguntaResultados(ano + 1, resultados), mtWarning, mbYesNo,
+                         QStringLiteral("Resultados por transferir"), mbNo)
+            != mrYes)
+        return;
+    InicioExecucao();
     TransferenciaSaldos::Pedido p;
     p.ficheiroNovo = DM->Caminho(TDM::NomeFicheiroFirma(sessao.FirmaNumero(), ano + 1));
     p.anoNovo = ano + 1;

@@ -87,17 +87,26 @@ ResultadoAbertura falhou(const AvisoAbertura &aviso)
 
 // The upgrade of `db` with its file alone: the template open on dbUpdate, the steps in their
 // transaction, then the connection back in the mode asked for. On failure the file is as it was
-// and nothing is left open.
+// and nothing is left open. `podeEsperar`: when another workstation holds the file, the file
+// opens as it is and the steps wait for an opening that has it alone.
 ResultadoAbertura actualizar(TDatabase &db, const QString &modelo, const QString &aguarde, const QString &nome,
                 const std::function<TResultadoActualizacao(TDatabase &, TDatabase &)> &passos, bool exclusivoNoFim,
-                const QString &mensagem)
+                const QString &mensagem, bool podeEsperar = false)
 {
     TDatabase &upd = DM->DatabaseUpdate;
     TResultadoActualizacao r;
     {
         TrabalhoMostrado espera(MostradoresDados.espera, aguarde, 0);
         try {
-            ligar(db, true);
+            try {
+                ligar(db, true);
+            } catch (const EDatabaseError &e) {
+                if (!podeEsperar || e.nativeError() != dbeFileLocked)
+                    throw;
+                ligar(db, exclusivoNoFim);
+                DM->DevelopLog(QStringLiteral("Actualização da base de dados %1: adiada, o ficheiro está em uso").arg(nome));
+                return {};
+            }
             upd.close();
             upd.setFileName(DM->Caminho(modelo));
             upd.setExclusive(true);
@@ -143,7 +152,8 @@ ResultadoAbertura actualizarFirma(bool exclusivo)
     return actualizar(DM->DatabaseFirma, TDM::ModeloFirma, QStringLiteral("A actualizar os ficheiros da firma"),
                       QStringLiteral("da firma"), &ActualizarFirma, exclusivo,
                       QStringLiteral("Não foi possível actualizar a base de dados da firma\r\n\r\nFicheiro:  ")
-                          + DM->DatabaseFirma.fileName());
+                          + DM->DatabaseFirma.fileName(),
+                      ActualizacaoFirmaPodeEsperar(DM->DatabaseFirma));
 }
 
 } // namespace

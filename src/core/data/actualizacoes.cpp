@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 std::function<void(const QString &)> antesDoPasso;
@@ -119,6 +121,9 @@ struct Passo {
     int data;   // runs when the file's stamp is below it; 0 always
     QString nome;
     std::function<void()> fazer;
+    // Only drops indexes: the file works as well before it runs, so it may wait for an opening
+    // that has the file alone.
+    bool podeEsperar = false;
 };
 
 TResultadoActualizacao executar(TDatabase &db, int build, const QList<Passo> &passos,
@@ -244,10 +249,11 @@ TResultadoActualizacao ActualizarComum(TDatabase &db, TDatabase &modelo, const Q
     });
 }
 
-TResultadoActualizacao ActualizarFirma(TDatabase &db, TDatabase &modelo)
+namespace {
+
+QList<Passo> passosFirma(TDatabase &db, TDatabase &modelo)
 {
-    const int build = BuildFirma(db);
-    const QList<Passo> passos = {
+    return {
         {20091215, QStringLiteral("20091215"), [&] {
              criarIndice(db, QStringLiteral("PLA_MOV_ixMovDiarioDataNint"), QStringLiteral("PLA_MOV"),
                          QStringLiteral("MovDiario, MovMes, MovDia, MovNint"));
@@ -286,15 +292,28 @@ TResultadoActualizacao ActualizarFirma(TDatabase &db, TDatabase &modelo)
              // do not, and cost every line written.
              db.execSQL(QStringLiteral("DROP INDEX IF EXISTS PLA_MOV_ixMovMes"), DbValues{});
              db.execSQL(QStringLiteral("DROP INDEX IF EXISTS PLA_MOV_ixMovDiario"), DbValues{});
-         }},
+         }, true},
         {20261214, QStringLiteral("20261214"), [&] {
              // No search reads them (the banks filter the marks through COALESCE within one
              // account; a line's tax number is never searched), and every line written paid them.
              db.execSQL(QStringLiteral("DROP INDEX IF EXISTS PLA_MOV_ixConciliado"), DbValues{});
              db.execSQL(QStringLiteral("DROP INDEX IF EXISTS PLA_MOV_ixMovFullNIF"), DbValues{});
-         }},
+         }, true},
     };
-    return executar(db, build, passos, [&] {
+}
+
+} // namespace
+
+bool ActualizacaoFirmaPodeEsperar(TDatabase &db)
+{
+    const int build = BuildFirma(db);
+    const QList<Passo> passos = passosFirma(db, db);
+    return std::all_of(passos.cbegin(), passos.cend(), [build](const Passo &p) { return (p.data != 0 && build >= p.data) || p.podeEsperar; });
+}
+
+TResultadoActualizacao ActualizarFirma(TDatabase &db, TDatabase &modelo)
+{
+    return executar(db, BuildFirma(db), passosFirma(db, modelo), [&] {
         carimbo(db, QStringLiteral("PLA_Control"), QStringLiteral("PlaCtrFileBuild"), QStringLiteral("PlaCtrFileVersion"),
                 BuildFirmaActual, VersaoFirmaActual);
     });

@@ -27,6 +27,9 @@ int BuildFirma(TDatabase &db);
 // `modelo` is the template database, open; `script` the path of the common file's SQL script.
 TResultadoActualizacao ActualizarComum(TDatabase &db, TDatabase &modelo, const QString &script);
 TResultadoActualizacao ActualizarFirma(TDatabase &db, TDatabase &modelo);
+// True when every step the company file still needs can wait (it only drops indexes): the
+// year then opens while another workstation holds it, and is upgraded at an opening that has it alone.
+bool ActualizacaoFirmaPodeEsperar(TDatabase &db);
 
 // The 2010 step of a company file: every Null period total of the three charts becomes 0, shown
 // as a job on MostradoresDados.processo.

@@ -251,6 +251,7 @@ PlanoImportacao PlanearEFatura(const QList<LinhaEFatura> &linhas, const ContasEF
     plano.tipo = TipoImportacaoEFatura;
     plano.sha256 = sha256;
     plano.primeiroNumero = opcoes.primeiroNumero;
+    plano.recusarNumerosUsados = true;
     auto contaFornecedor = [&](const LinhaEFatura &e) { return NomeConta(contas.preFT, e.nif, contas.digitos); };
     for (const LinhaEFatura &e : linhas) {
         Parte p;

@@ -577,9 +577,10 @@ ResumoImportacao executar(TDatabase &db, const PlanoImportacao &plano, const Con
         throw;
     }
 
-    for (const ChaveDocumento &c : VerificacaoDocumentos(db).verificarEscritas(escritas, comGuardadas)) {
+    VerificacaoDocumentos verificacao(db);
+    for (const ChaveDocumento &c : verificacao.verificarEscritas(escritas, comGuardadas)) {
         r.desequilibrados << qMakePair(c.mes, c.nint);
-        registar(ctx, QStringLiteral(" - Documento Nº %1 desequilibrado").arg(c.nint));
+        registar(ctx, TextoDocumentoErrado(c.nint, verificacao.motivos(c.mes, c.nint)));
     }
 
     TStatement c(db, "INSERT INTO ImportacoesConcluidas (Sha256, Tipo, Data, Utilizador, Linhas) VALUES (?1, ?2, ?3, ?4, ?5)");
@@ -599,6 +600,20 @@ Resultado<ResumoImportacao> Executar(TDatabase &db, const PlanoImportacao &plano
     } catch (const std::exception &e) {
         return ErroDe(e);
     }
+}
+
+QString TextoDocumentoErrado(qint64 nint, int motivos)
+{
+    QStringList porque;
+    if (motivos & JuizDocumento::Desequilibrado)
+        porque << QStringLiteral("desequilibrado");
+    if (motivos & JuizDocumento::VariosDiarios)
+        porque << QStringLiteral("com linhas de vários diários");
+    if (motivos & JuizDocumento::VariosDias)
+        porque << QStringLiteral("com linhas de vários dias");
+    if (porque.isEmpty())
+        porque << QStringLiteral("errado");
+    return QStringLiteral(" - Documento Nº %1 ").arg(nint) + porque.join(QStringLiteral(" e "));
 }
 
 QStringList FimRegisto(const PlanoImportacao &plano, const ResumoImportacao &r)

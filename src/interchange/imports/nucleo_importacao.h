@@ -150,6 +150,10 @@ QByteArray Sha256(const QByteArray &bytes);
 // while another workstation holds the file, else Falha) after undoing everything.
 Resultado<ResumoImportacao> Executar(TDatabase &db, const PlanoImportacao &plano, const ContextoImportacao &ctx);
 
+// The log's line for a document the journal's check judges wrong, naming why
+// (JuizDocumento::Motivo): out of balance, lines of several journals, of several days.
+QString TextoDocumentoErrado(qint64 nint, int motivos);
+
 // The log's first line and its closing lines.
 inline const QString InicioRegisto = QStringLiteral("Início da importação de movimentos ...");
 QStringList FimRegisto(const PlanoImportacao &plano, const ResumoImportacao &r);

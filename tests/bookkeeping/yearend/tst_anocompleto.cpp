@@ -356,27 +356,38 @@ void TstAnoCompleto::anoCompleto()
 
     // --- Year end: the transfers to 811 and 818, 2026 opened, the balances carried.
     QVERIFY(seleccao.SeleccionarFirma(14, true));
-    for (auto janela : {TransferenciasFimDeAno::Janela::Para811, TransferenciasFimDeAno::Janela::Para818}) {
-        TransferenciasFimDeAno::Pedido p;
-        p.janela = janela;
-        for (int g = 0; g < TransferenciasFimDeAno::NumeroGrupos(janela); ++g) {
-            p.grupos << true;
-            p.destinos << TransferenciasFimDeAno::DestinoPorOmissao(janela);
+    // The transfers to 811 and 818; the pairs each wrote.
+    const auto transferir = [&] {
+        QList<int> pares;
+        for (auto janela : {TransferenciasFimDeAno::Janela::Para811, TransferenciasFimDeAno::Janela::Para818}) {
+            TransferenciasFimDeAno::Pedido p;
+            p.janela = janela;
+            for (int g = 0; g < TransferenciasFimDeAno::NumeroGrupos(janela); ++g) {
+                p.grupos << true;
+                p.destinos << TransferenciasFimDeAno::DestinoPorOmissao(janela);
+            }
+            p.numero = TransferenciasFimDeAno::NumeroPorOmissao(janela);
+            p.diario = 30;
+            p.mes = 14;
+            p.dataLan = QDate(2025, 12, 31);
+            const auto r = TransferenciasFimDeAno(firma).Executar(p);
+            if (!r || r->falhados != 0)
+                return QList<int>();
+            pares << r->pares;
         }
-        p.numero = TransferenciasFimDeAno::NumeroPorOmissao(janela);
-        p.diario = 30;
-        p.mes = 14;
-        p.dataLan = QDate(2025, 12, 31);
-        const auto r = TransferenciasFimDeAno(firma).Executar(p);
-        QVERIFY2(r.ok(), qPrintable(r ? QString() : r.erro().texto));
-        QCOMPARE(r->falhados, 0);
-    }
-    {
+        return pares;
+    };
+    // No account of classes 6 and 7 and no 81x but 818 keeps a balance in 2025, re-summed from the journal.
+    const auto resultadosSaldados = [&] {
         const Saldos fecho = saldosDoDiario(ficheiroAno(amb, 2025), QStringLiteral("1"));
-        for (const QString &c : {QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("811")})
-            QCOMPARE(fecho.at(c), qint64(0));
-        QVERIFY(fecho.at("818") != 0);
-    }
+        for (const auto &[c, v] : fecho)
+            if ((c.startsWith(u'6') || c.startsWith(u'7') || (c.startsWith(QLatin1String("81")) && c.size() >= 3 && !c.startsWith(QLatin1String("818")))) && v != 0)
+                return false;
+        return fecho.at("818") != 0;
+    };
+    QCOMPARE(transferir().size(), 2);
+    QVERIFY(resultadosSaldados());
+    QVERIFY(TransferenciaSaldos::ResultadosPorTransferir(firma).isEmpty());
     const auto r2026 = AberturaAno(firma, DM->DatabaseComum).Executar(1, 2025, ficheiroAno(amb, 2026));
     QVERIFY2(r2026.ok(), qPrintable(r2026 ? QString() : r2026.erro().texto));
     const auto transportar = [&] {
@@ -399,13 +410,30 @@ void TstAnoCompleto::anoCompleto()
     QVERIFY(!lancarDocumento(12, 30, 50, "Pagamento esquecido", {{forn, "300.00", true}, {"121", "300.00", false}}, "PT", "509000118"));
     QCOMPARE(firma.selectValue("SELECT COUNT(*) FROM PLA_MOV").toInt64(), linhasAntes);
     QCOMPARE(perguntas, QStringList{anotransportado::Pergunta(2026)});
+    // The question names both steps to redo.
+    QVERIFY2(perguntas.first().contains(u"as transferências para 811 e 818 e o transporte de saldos"), qPrintable(perguntas.first()));
     respostaTransporte = mrYes;
     QVERIFY(lancarDocumento(12, 30, 50, "Pagamento esquecido", {{forn, "300.00", true}, {"121", "300.00", false}}, "PT", "509000118"));
     QCOMPARE(perguntas.filter(u"Os saldos deste ano").size(), 2);
+    // A late expense: agreed once, not asked again; it leaves a result behind the transfers.
+    QVERIFY(lancarDocumento(12, 31, 50, "Electricidade de Dezembro", {{"6241", "10.00", true}, {"121", "10.00", false}}));
+    QCOMPARE(perguntas.filter(u"Os saldos deste ano").size(), 2);
+    QVERIFY(!resultadosSaldados());
+    {
+        // What the carry-forward asks about before it writes.
+        const QList<TransferenciaSaldos::SaldoPorTransferir> porTransferir = TransferenciaSaldos::ResultadosPorTransferir(firma);
+        QCOMPARE(porTransferir.size(), 1);
+        QCOMPARE(porTransferir.first().conta, QStringLiteral("6241"));
+        QCOMPARE(porTransferir.first().saldo, *Montante::parse("10.00"));
+    }
     // Until carried again, 2026 opens on the old closing of the bank.
     QVERIFY(saldosDoDiario(ficheiroAno(amb, 2026), QStringLiteral("MovMes = 0")).at("121")
             != saldosDoDiario(ficheiroAno(amb, 2025), QStringLiteral("1")).at("121"));
 
+    // The transfers again move only what is left: the expense into 811, 811 into 818.
+    QCOMPARE(transferir(), QList<int>({1, 1}));
+    QVERIFY(resultadosSaldados());
+    QVERIFY(TransferenciaSaldos::ResultadosPorTransferir(firma).isEmpty());
     const auto segundo = transportar();
     QVERIFY2(segundo.ok(), qPrintable(segundo ? QString() : segundo.erro().texto));
     QCOMPARE(segundo->substituidas, qint64(primeiro->linhas));
@@ -420,7 +448,19 @@ void TstAnoCompleto::anoCompleto()
         ++contas;
     }
     QVERIFY(contas > 100);
-    QCOMPARE(fecho.at("121"), Montante::parse("-190.00")->unidades());
+    QCOMPARE(fecho.at("121"), Montante::parse("-200.00")->unidades());
+    // 2026 opens with no result account of 2025 but 818.
+    {
+        TDatabase novo(ficheiroAno(amb, 2026));
+        novo.open();
+        QCOMPARE(novo.selectValue("SELECT COUNT(*) FROM PLA_MOV WHERE MovMes = 0 AND (substr(MovCon, 1, 1) IN ('6', '7') "
+                                  "OR (substr(MovCon, 1, 2) = '81' AND substr(MovCon, 1, 3) <> '818'))")
+                     .toInt64(),
+                 qint64(0));
+        novo.close();
+    }
+    QCOMPARE(abertura.at("818"), fecho.at("818"));
+    QCOMPARE(abertura.at("6"), qint64(0));
 
     // The 2025 SAF-T again, after the correction; every movement account of both years has its
     // taxonomy.

@@ -1022,6 +1022,120 @@ private slots:
         QCOMPARE(estado(ficheiroAno(amb, 2020)), inteiro);
     }
 
+    // A second carry-forward replaces the documents the first recorded and nothing else: a typed
+    // line and an imported one of the opening's very shape in 2020's opening period stay, and the
+    // notes count only the lines replaced. A file without the record replaces nothing.
+    void transporteSoSubstituiOQueEscreveu_data()
+    {
+        QTest::addColumn<qint64>("numero");   // of the second run
+        QTest::newRow("mesmos números") << qint64(1);
+        QTest::newRow("outros números") << qint64(40);
+    }
+    void transporteSoSubstituiOQueEscreveu()
+    {
+        QFETCH(qint64, numero);
+        AmbienteDM amb;
+        QVERIFY(AbrirFirmaExemplo(amb, true));
+        QVERIFY(abrir(amb).ok());
+        const auto primeira = carregar(amb);
+        QVERIFY2(primeira.ok(), qPrintable(motivo(primeira)));
+        const QString seguinte = ficheiroAno(amb, 2020);
+        {
+            TDatabase novo(seguinte);
+            novo.open();
+            QCOMPARE(anotransportado::DocumentosDeAbertura(novo, 2019),
+                     (QList<anotransportado::DocumentoDeAbertura>{{30, 1}, {30, 2}, {30, 3}}));
+            QVERIFY(anotransportado::DocumentosDeAbertura(novo, 2018).isEmpty());
+            // Typed: period 0, the opening's description, kind and blanks.
+            novo.execSQL("INSERT INTO PLA_MOV (MovCon, MovAna, MovCus, MovMes, MovDia, MovDiario, MovNint, MovDes, MovDesCod, "
+                         "MovDeb, MovValor, MovTipo, MovErro) VALUES "
+                         "('121', '', '', 0, 1, 30, 500, 'Abertura - Saldo', 0, 1, 1230000, '1', 0), "
+                         "('6221', '', '', 0, 1, 30, 500, 'Abertura - Saldo', 0, 0, 1230000, '2', 0)");
+            // Imported as a movement file brings it, its numbers kept.
+            importacao::PlanoImportacao plano;
+            plano.tipo = QStringLiteral("teste");
+            plano.sha256 = "abertura importada";
+            importacao::DocumentoPlaneado d;
+            d.numerar = false;
+            for (bool deb : {true, false}) {
+                importacao::LinhaPlaneada l = importacao::LinhaDeDocumento(deb ? "121" : "6221", 0, 1, 30, "Abertura - Saldo", deb,
+                                                                           *Montante::parse("45.00"));
+                l.nint = 600;
+                l.tipo = deb ? QStringLiteral("1") : QStringLiteral("2");
+                d.linhas << l;
+            }
+            plano.documentos << d;
+            QVERIFY(importacao::Executar(novo, plano, {}).ok());
+            QCOMPARE(novo.selectValue(QStringLiteral("SELECT COUNT(*) FROM PLA_MOV WHERE MovNint IN (500, 600) AND ")
+                                      + anotransportado::CondicaoLinhasDeAbertura())
+                         .toInt64(),
+                     qint64(4));
+            novo.close();
+        }
+        const auto emDocumentos = [&seguinte](const QString &nints) {
+            TDatabase novo(seguinte);
+            novo.open();
+            const qint64 n = novo.selectValue(QStringLiteral("SELECT COUNT(*) FROM PLA_MOV WHERE MovMes = 0 AND MovNint IN (%1)").arg(nints))
+                                 .toInt64();
+            novo.close();
+            return n;
+        };
+
+        const Saldos fecho = saldosDoDiario(firma());
+        QStringList notas;
+        TransferenciaSaldos t(firma(), DM->DbNovoAno);
+        t.setNotas([&notas](const QString &l) { notas << l; });
+        TransferenciaSaldos::Pedido p = pedidoSaldos(amb);
+        p.numero = numero;
+        const auto segunda = t.Executar(p);
+        QVERIFY2(segunda.ok(), qPrintable(motivo(segunda)));
+        QCOMPARE(segunda->substituidas, qint64(primeira->linhas));
+        QVERIFY(notas.contains(QStringLiteral("Movimentos de abertura anteriores substituídos: %1 linhas.").arg(primeira->linhas)));
+        QCOMPARE(emDocumentos("500, 600"), qint64(4));
+        QCOMPARE(emDocumentos(QStringLiteral("%1, %2, %3").arg(numero).arg(numero + 1).arg(numero + 2)), qint64(primeira->linhas));
+        if (numero != 1)
+            QCOMPARE(emDocumentos("1, 2, 3"), qint64(0));
+        {
+            TDatabase novo(seguinte);
+            novo.open();
+            QCOMPARE(anotransportado::DocumentosDeAbertura(novo, 2019),
+                     (QList<anotransportado::DocumentoDeAbertura>{{30, numero}, {30, numero + 1}, {30, numero + 2}}));
+            // The new opening alone is this year's closing.
+            std::map<QString, qint64> abertura;
+            TStatement st(novo, QStringLiteral("SELECT MovCon, SUM(CASE WHEN MovDeb THEN MovValor ELSE -MovValor END) FROM PLA_MOV "
+                                               "WHERE MovNint = %1 GROUP BY MovCon").arg(numero).toUtf8(),
+                          TStatement::Prepare::Own);
+            while (st.step())
+                abertura[st.toText(0)] = st.toInt64(1);
+            std::map<QString, qint64> esperado;
+            for (const auto &[c, v] : fecho[0])
+                if (v != 0)
+                    esperado[c] = v;
+            QCOMPARE(abertura, esperado);
+            novo.close();
+        }
+
+        // A file carried before the record existed: nothing is taken for the carry-forward's;
+        // the numbers in use refuse the run and 2020 stays as it is.
+        sqlNoFicheiro(seguinte, "DROP TABLE DocumentosDeAbertura");
+        const QStringList antes = estado(seguinte);
+        const auto semRegisto = t.Executar(p);
+        QVERIFY(semRegisto.falhou(CodigoErro::Recusado));
+        QVERIFY2(semRegisto.erro().texto.contains(QStringLiteral("já tem outros movimentos nos documentos %1, %2, %3.")
+                                                      .arg(numero).arg(numero + 1).arg(numero + 2)),
+                 qPrintable(semRegisto.erro().texto));
+        QCOMPARE(estado(seguinte), antes);
+    }
+
+    // The next year opened from a year that was itself carried into does not take that year's
+    // record along: the year is not carried until its own carry-forward, and a record from
+    // another year's carry-forward, however it got there, is not taken for this one's.
+    void registoDoutroAnoNaoConta();
+
+    // Results left in the year (a late expense after the transfers) are listed and asked about
+    // before the carry-forward writes: "No" writes nothing; the transfers run again leave nothing to ask.
+    void resultadosPorTransferirPerguntados();
+
     // The year end as the user runs it on the sample 999/2019, through the main window's
     // commands and the windows with their defaults; then all four again.
     void fimDeAnoPelasJanelas();
@@ -1273,6 +1387,104 @@ void TstFimDeAno::fimDeAnoPelasJanelas()
         QFile::remove(saida.filePath(nome));
         QVERIFY(QFile::copy(ficheiroAno(amb, ano), saida.filePath(nome)));
     }
+}
+
+void TstFimDeAno::resultadosPorTransferirPerguntados()
+{
+    AmbienteFirmas ambiente(true);
+    QVERIFY(ambiente.ok);
+    const AmbienteDM &amb = ambiente.dm;
+    const JanelasFimDeAno janelas(this);
+    abrirAno(amb, 2019);
+    QVERIFY(abrir(amb).ok());
+    abrirAno(amb, 2019);
+    QVERIFY(TransferenciaSaldos::ResultadosPorTransferir(firma()).isEmpty());
+    lancar(firma(), "6221,D,10.00,12;121,C,10.00,12;71111,C,2.50,12;121,D,2.50,12");
+    reconstruir(firma());
+    const QList<TransferenciaSaldos::SaldoPorTransferir> porTransferir = TransferenciaSaldos::ResultadosPorTransferir(firma());
+    QCOMPARE(porTransferir.size(), 2);
+    QCOMPARE(porTransferir[0].conta, QStringLiteral("6221"));
+    QCOMPARE(porTransferir[0].saldo, *Montante::parse("10.00"));
+    QCOMPARE(porTransferir[1].conta, QStringLiteral("71111"));
+    QCOMPARE(porTransferir[1].saldo, -*Montante::parse("2.50"));
+    for (const char *c : {"6211", "811", "8111", "8121", "7"})
+        QVERIFY2(TransferenciaSaldos::ContaDeResultados(QString::fromLatin1(c)), c);
+    for (const char *c : {"818", "8181", "81", "21", "5"})
+        QVERIFY2(!TransferenciaSaldos::ContaDeResultados(QString::fromLatin1(c)), c);
+
+    int resposta = mrNo;
+    QStringList perguntas;
+    modalseam::setResponder([&](const modalseam::Question &q) -> std::optional<QVariant> {
+        if (q.kind != "MsgDlg")
+            return std::nullopt;
+        perguntas << q.text;
+        return q.text.startsWith(u"Estas contas de resultados") ? resposta : int(mrYes);
+    });
+    const QStringList seguinte = estado(ficheiroAno(amb, 2020));
+    QCOMPARE(executarComando(54), QStringLiteral("FormFimDeAnoSaldos"));
+    QCOMPARE(perguntas, QStringList{TransferenciaSaldos::PerguntaResultados(2020, porTransferir)});
+    for (const char *t : {"  6221  10,00 (saldo devedor)", "  71111  2,50 (saldo credor)", "as transferências para 811 e 818",
+                          "abertura de 2020"})
+        QVERIFY2(perguntas.first().contains(QString::fromUtf8(t)), t);
+    QCOMPARE(estado(ficheiroAno(amb, 2020)), seguinte);
+    QCOMPARE(Form1->Sessao().Ano(), 2019);
+
+    // The transfers again: nothing left to ask about, and the carry-forward goes on.
+    QVERIFY(transferir(Janela::Para811));
+    QVERIFY(transferir(Janela::Para818));
+    QVERIFY(TransferenciaSaldos::ResultadosPorTransferir(firma()).isEmpty());
+    perguntas.clear();
+    QCOMPARE(executarComando(54), QStringLiteral("FormFimDeAnoSaldos"));
+    QVERIFY(perguntas.filter(QStringLiteral("Estas contas de resultados")).isEmpty());
+    QCOMPARE(Form1->Sessao().Ano(), 2020);
+}
+
+void TstFimDeAno::registoDoutroAnoNaoConta()
+{
+    AmbienteFirmas ambiente(true);
+    QVERIFY(ambiente.ok);
+    const AmbienteDM &amb = ambiente.dm;
+    abrirAno(amb, 2019);
+    QVERIFY(abrir(amb).ok());
+    QVERIFY(carregar(amb).ok());
+    QVERIFY(anotransportado::SaldosTransportados(ficheiroAno(amb, 2019)));
+    abrirAno(amb, 2020);
+    const QString ficheiro2021 = ficheiroAno(amb, 2021);
+    const auto r = AberturaAno(firma(), DM->DatabaseComum).Executar(999, 2020, ficheiro2021);
+    QVERIFY2(r.ok(), qPrintable(motivo(r)));
+    {
+        TDatabase db(ficheiro2021);
+        db.open();
+        QVERIFY(anotransportado::DocumentosDeAbertura(db, 2019).isEmpty());
+        QVERIFY(anotransportado::DocumentosDeAbertura(db, 2020).isEmpty());
+        db.close();
+    }
+    QVERIFY(!anotransportado::SaldosTransportados(ficheiroAno(amb, 2020)));
+
+    // A record left there by an opening of an earlier version, and a typed line of the opening's
+    // shape in one of its documents: still not carried, and the carry-forward deletes nothing of it.
+    sqlNoFicheiro(ficheiro2021,
+                  "CREATE TABLE IF NOT EXISTS DocumentosDeAbertura (MovDiario INTEGER, MovMes INTEGER, MovNint INTEGER, "
+                  "AnoOrigem INTEGER, Data VARCHAR(22));"
+                  "INSERT INTO DocumentosDeAbertura VALUES (30, 0, 1, 2019, NULL);"
+                  "INSERT INTO PLA_MOV (MovCon, MovAna, MovCus, MovMes, MovDia, MovDiario, MovNint, MovDes, MovDesCod, MovDeb, "
+                  "MovValor, MovTipo, MovErro) VALUES ('121', '', '', 0, 1, 30, 1, 'Abertura - Saldo', 0, 1, 10000, '1', 0)");
+    {
+        TDatabase db(ficheiro2021);
+        db.open();
+        // Not a record of 2020's carry-forward.
+        QVERIFY(anotransportado::DocumentosDeAbertura(db, 2020).isEmpty());
+        db.close();
+    }
+    TransferenciaSaldos t(firma(), DM->DbNovoAno);
+    TransferenciaSaldos::Pedido p = pedidoSaldos(amb);
+    p.ficheiroNovo = ficheiro2021;
+    p.anoNovo = 2021;
+    const QStringList antes = estado(ficheiro2021);
+    const auto recusada = t.Executar(p);
+    QVERIFY(recusada.falhou(CodigoErro::Recusado));
+    QVERIFY2(recusada.erro().texto.contains(u"já tem outros movimentos nos documentos 1."), qPrintable(recusada.erro().texto));
+    QCOMPARE(estado(ficheiro2021), antes);
 }
 
 void TstFimDeAno::falhasPelasJanelas()

@@ -4,6 +4,8 @@
 #include "platform/ui/rotuloreduzido.h"
 
 #include "firmasfixture.h"
+#include "holderprocess.h"
+#include "core/data/actualizacoes.h"
 
 #include <QAction>
 #include <QLabel>
@@ -318,6 +320,68 @@ private slots:
         QVERIFY(OpenComunTables());
         QVERIFY(!periodos.isEmpty());
         QCOMPARE(periodos.last().first().toInt(), periodo);
+    }
+
+    // A year whose upgrade only drops indexes opens while another workstation holds it; the
+    // indexes go at the next opening that has the file alone. A step that changes the tables still
+    // needs the file alone.
+    void anoEmUsoNoutroPosto_data()
+    {
+        QTest::addColumn<int>("carimbo");
+        QTest::addColumn<bool>("abre");
+        QTest::newRow("só índices a apagar") << 20190515 << true;
+        QTest::newRow("também colunas") << 20171001 << false;
+    }
+    void anoEmUsoNoutroPosto()
+    {
+        QFETCH(int, carimbo);
+        QFETCH(bool, abre);
+        QVERIFY(abrir999());
+        amb_->registar(5, 2020);
+        const QString f = amb_->criarFicheiro(5, 2020);
+        const QStringList indices{"PLA_MOV_ixMovMes", "PLA_MOV_ixMovDiario", "PLA_MOV_ixConciliado", "PLA_MOV_ixMovFullNIF"};
+        const auto estado = [&f, &indices] {
+            TDatabase db(f);
+            db.open();
+            const qint64 n = db.selectValue(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN ('%1')")
+                                                .arg(indices.join(QStringLiteral("', '"))))
+                                 .toInt64();
+            const QString r = QStringLiteral("%1 %2").arg(BuildFirma(db)).arg(n);
+            db.close();
+            return r;
+        };
+        {
+            TDatabase db(f);
+            db.open();
+            db.execSQL(QStringLiteral("CREATE INDEX PLA_MOV_ixMovMes ON PLA_MOV (MovMes); "
+                                      "CREATE INDEX PLA_MOV_ixMovDiario ON PLA_MOV (MovDiario); "
+                                      "CREATE INDEX PLA_MOV_ixConciliado ON PLA_MOV (MovBanConciliado); "
+                                      "CREATE INDEX PLA_MOV_ixMovFullNIF ON PLA_MOV (MovFullNIF COLLATE UNOCASE)"));
+            db.execSQL(QStringLiteral("UPDATE PLA_Control SET PlaCtrFileBuild = ?"), DbValues{carimbo});
+            db.close();
+        }
+        modalseam::reset();
+        modalseam::scriptAnswer(mrOk);
+        {
+            HolderProcess outro(f, false);
+            QVERIFY(outro.opened());
+            QVERIFY(amb_->destacar(5, 2020));
+            QCOMPARE(sel_->SeleccionarFirma(1, false), abre);
+            QCOMPARE(perguntas().size(), abre ? 0 : 1);
+            if (abre) {
+                QCOMPARE(Form1->Sessao().FirmaNumero(), 5);
+                QVERIFY(DM->tbPlaMov->active());
+                QVERIFY(!DM->DatabaseFirma.exclusive());
+                QCOMPARE(estado(), QStringLiteral("%1 4").arg(carimbo));
+            } else {
+                verificarAnteriorAberto();
+            }
+        }
+        // Alone: upgraded at this opening.
+        QVERIFY(abrir999());
+        QVERIFY(amb_->destacar(5, 2020));
+        QVERIFY(sel_->SeleccionarFirma(1, false));
+        QCOMPARE(estado(), QStringLiteral("%1 0").arg(BuildFirmaActual));
     }
 
     // The years grid's colours: looked up once per list, again after the list changes.

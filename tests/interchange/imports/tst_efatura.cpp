@@ -67,6 +67,7 @@ private slots:
     void contasPorSetor();
     void planoDasCompras();
     void integracaoNumeraSoOsTratados();
+    void numerosEmUsoRecusados();
 };
 
 void TstEFatura::codificacoesDaoAsMesmasLinhas_data()
@@ -296,6 +297,39 @@ void TstEFatura::integracaoNumeraSoOsTratados()
     QVERIFY(log.contains(QStringLiteral(" - Nova conta: 2211109000500 Anulada SA")));
     QCOMPARE(DM->DatabaseFirma.selectValue(QStringLiteral("SELECT count(*) FROM PLA_MOV WHERE MovCon = '2211109000500'")).toInt64(), 0);
     QVERIFY(r.desequilibrados.isEmpty());
+}
+
+// A first number already in use in the period is refused as by every numbering import: nothing is
+// joined to the document there, nothing is written.
+void TstEFatura::numerosEmUsoRecusados()
+{
+    AmbienteDM amb;
+    QVERIFY(AbrirFirmaExemplo(amb));
+    TDatabase &db = DM->DatabaseFirma;
+    const qint64 usado = db.selectValue(QStringLiteral("SELECT MIN(MovNint) FROM PLA_MOV WHERE MovMes = 1")).toInt64();
+    QVERIFY(usado > 0);
+    const auto linhasDe = [&db](qint64 nint) {
+        return db.selectValue(QStringLiteral("SELECT group_concat(MovId || MovCon || MovValor || COALESCE(MovErro, 0)) FROM PLA_MOV "
+                                             "WHERE MovMes = 1 AND MovNint = ?"),
+                              DbValues{nint})
+            .toString();
+    };
+    const QString antes = linhasDe(usado);
+    const qint64 total = db.selectValue(QStringLiteral("SELECT COUNT(*) FROM PLA_MOV")).toInt64();
+    OpcoesEFatura o;
+    o.mes = 1;
+    o.ano = 2019;
+    o.diario = 5;
+    o.primeiroNumero = usado - 1;
+    const PlanoImportacao p = PlanearEFatura(LerEFatura(QString::fromUtf8(referencia()), true).valor(), ContasEFatura(), o, "x");
+    const Resultado<ResumoImportacao> r = Executar(db, p, {});
+    QVERIFY(r.falhou(CodigoErro::Recusado));
+    // The text the other numbering imports give, naming the number.
+    QVERIFY2(r.erro().texto.startsWith(QStringLiteral("Já existem movimentos com esse número interno: ")), qPrintable(r.erro().texto));
+    QVERIFY2(r.erro().texto.split(QStringLiteral(": ")).last().split(QStringLiteral(", ")).contains(QString::number(usado)),
+             qPrintable(r.erro().texto));
+    QCOMPARE(linhasDe(usado), antes);
+    QCOMPARE(db.selectValue(QStringLiteral("SELECT COUNT(*) FROM PLA_MOV")).toInt64(), total);
 }
 
 QTEST_MAIN(TstEFatura)

@@ -74,6 +74,7 @@ private slots:
     void periodosBloqueadosRecusados();
     void codigosLongosRecusados();
     void documentoDesequilibradoMarcado();
+    void motivoDoDocumentoErrado();
     void repeticaoRecusadaNaoMudaNada();
     void abrirPartes();
     void codigoTaxonomia_data();
@@ -262,6 +263,32 @@ void TstImportacoes::documentoDesequilibradoMarcado()
     QVERIFY(log.contains(QStringLiteral(" - Documento Nº 9001 desequilibrado")));
     QCOMPARE(contar(QStringLiteral("SELECT count(*) FROM PLA_MOV WHERE MovNint = 9001 AND MovErro = 1")), 2);
     QCOMPARE(contar(QStringLiteral("SELECT count(*) FROM PLA_MOV WHERE MovNint = 9002 AND MovErro = 0")), 2);
+}
+
+// The log says why each wrong document is wrong; a right one is not named.
+void TstImportacoes::motivoDoDocumentoErrado()
+{
+    AmbienteDM amb;
+    QVERIFY(AbrirFirmaExemplo(amb));
+    QStringList log;
+    ContextoImportacao ctx;
+    ctx.registar = [&](const QString &l) { log << l; };
+    LinhaPlaneada outroDiario = linha(QStringLiteral("111"), false, 5);
+    outroDiario.diario = 6;
+    const ResumoImportacao r =
+        Executar(DM->DatabaseFirma,
+                 plano({documento({linha(QStringLiteral("6221"), true, 10), linha(QStringLiteral("111"), false, 9)}),
+                        documento({linha(QStringLiteral("6221"), true, 5), outroDiario}),
+                        documento({linha(QStringLiteral("6221"), true, 4), linha(QStringLiteral("111"), false, 4, 3, 11)}),
+                        documento({linha(QStringLiteral("6221"), true, 4), linha(QStringLiteral("111"), false, 3, 3, 12)}),
+                        documento({linha(QStringLiteral("6221"), true, 2), linha(QStringLiteral("111"), false, 2)})}),
+                 ctx)
+            .valor();
+    QCOMPARE(r.desequilibrados, (QList<QPair<int, qint64>>{{3, 9001}, {3, 9002}, {3, 9003}, {3, 9004}}));
+    QCOMPARE(log.filter(QStringLiteral(" - Documento Nº ")),
+             (QStringList{" - Documento Nº 9001 desequilibrado", " - Documento Nº 9002 com linhas de vários diários",
+                          " - Documento Nº 9003 com linhas de vários dias",
+                          " - Documento Nº 9004 desequilibrado e com linhas de vários dias"}));
 }
 
 void TstImportacoes::repeticaoRecusadaNaoMudaNada()
