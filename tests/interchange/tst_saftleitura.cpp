@@ -896,25 +896,6 @@ void TstSaftLeitura::textosLimitadosEProgresso()
     QVERIFY(!inteiro.textoProcessado.contains(QStringLiteral("xmlns")));
 }
 
-// The process's peak of resident memory since the last reset, in MB.
-qint64 PicoDeMemoria()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &l : f.readAll().split('\n'))
-        if (l.startsWith("VmHWM:"))
-            return l.mid(6).trimmed().split(' ').first().toLongLong() / 1024;
-    return -1;
-}
-
-void RecomecarPico()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
 void TstSaftLeitura::comentariosNaoFicamEmMemoria_data()
 {
     QTest::addColumn<QByteArray>("peca");
@@ -946,12 +927,12 @@ void TstSaftLeitura::comentariosNaoFicamEmMemoria()
             QVERIFY2(f.write(bloco) == bloco.size(), qPrintable(f.errorString()));
         QVERIFY(f.write(saft.mid(depoisDaRaiz)) == saft.size() - depoisDaRaiz);
     }
-    RecomecarPico();
-    const qint64 antes = PicoDeMemoria();
+    testsupport::resetPeakMemory();
+    const qint64 antes = testsupport::peakMemoryMB();
     QElapsedTimer t;
     t.start();
     const ResultadoLeitura r = SaftInvoicingReader().lerFicheiro(caminho);
-    const qint64 pico = PicoDeMemoria();
+    const qint64 pico = testsupport::peakMemoryMB();
     qInfo("%d MB lidos em %lld ms, pico de memória %lld MB (antes %lld MB)", megas, t.elapsed(), pico, antes);
     QVERIFY2(r.lido, qPrintable(r.erro));
     QCOMPARE(Descrever(r.listas), Descrever(ler(saft).listas));

@@ -51,7 +51,7 @@ void Chamar(void *ctx, F f)
 thread_local bool UltimoVazio = false;
 
 void Inicio(void *ctx, const xmlChar *local, const xmlChar *prefixo, const xmlChar *, int nNamespaces,
-            const xmlChar **namespaces, int nAtributos, int, const xmlChar **atributos)
+            const xmlChar **namespaces, int nAtributos, int nPorOmissao, const xmlChar **atributos)
 {
     Chamar(ctx, [&](AnalisadorXml &a) {
         ElementoXml e;
@@ -64,7 +64,8 @@ void Inicio(void *ctx, const xmlChar *local, const xmlChar *prefixo, const xmlCh
         UltimoVazio = e.vazio;
         e.nNamespaces = nNamespaces;
         e.namespaces = namespaces;
-        e.nAtributos = nAtributos;
+        // The DTD's defaults come last: only what the file writes counts.
+        e.nAtributos = nAtributos - nPorOmissao;
         e.atributos = atributos;
         a.eventos().inicio(e);
     });

@@ -17,7 +17,7 @@ struct Cortada {};
 
 class Arvore : public EventosXml {
 public:
-    Arvore(ArvoreXml &a, int maximoNos) : a_(a), maximoNos_(maximoNos) {}
+    Arvore(ArvoreXml &a, const OpcoesArvore &o, const FonteXml &fonte) : a_(a), maximoNos_(o.maximoNos), o_(o), fonte_(fonte) {}
 
     void inicio(const ElementoXml &e) override
     {
@@ -53,6 +53,38 @@ public:
         fecharTexto();
         juntar(NoXml{NoXml::Instrucao, QString::fromUtf8(alvo), QString::fromUtf8(dados), {}, {}});
     }
+    void referencia(const char *nome) override
+    {
+        fecharTexto();
+        juntar(NoXml{NoXml::Referencia, QLatin1Char('&') + QString::fromUtf8(nome) + QLatin1Char(';'), {}, {}, {}});
+    }
+    void dtd(const char *nome) override
+    {
+        juntar(NoXml{NoXml::Dtd, QStringLiteral("DTD"), fonte_.textoDtd(), {}, {}});
+        if (o_.declaracoes)
+            o_.declaracoes->dtd(nome);
+    }
+    void declaracaoElemento(const char *nome, int tipo, _xmlElementContent *conteudo) override
+    {
+        if (o_.declaracoes)
+            o_.declaracoes->declaracaoElemento(nome, tipo, conteudo);
+    }
+    void declaracaoAtributo(const char *elemento, const char *nome, int tipo, int omissao, const char *valor,
+                            _xmlEnumeration *valores) override
+    {
+        if (o_.declaracoes)
+            o_.declaracoes->declaracaoAtributo(elemento, nome, tipo, omissao, valor, valores);
+    }
+    void declaracaoEntidade(const char *nome, int tipo, const char *publico, const char *sistema, const char *conteudo) override
+    {
+        if (o_.declaracoes)
+            o_.declaracoes->declaracaoEntidade(nome, tipo, publico, sistema, conteudo);
+    }
+    void declaracaoNotacao(const char *nome, const char *publico, const char *sistema) override
+    {
+        if (o_.declaracoes)
+            o_.declaracoes->declaracaoNotacao(nome, publico, sistema);
+    }
     void fecharTexto()
     {
         if (!temTexto_)
@@ -82,6 +114,8 @@ private:
 
     ArvoreXml &a_;
     int maximoNos_;
+    const OpcoesArvore &o_;
+    const FonteXml &fonte_;
     QList<QList<NoXml> *> pilha_;
     QByteArray texto_;
     bool temTexto_ = false, cdata_ = false;
@@ -91,9 +125,17 @@ private:
 
 ArvoreXml LerArvoreXml(QIODevice &dispositivo, qint64 tamanho, int maximoNos)
 {
+    OpcoesArvore o;
+    o.maximoNos = maximoNos;
+    return LerArvoreXml(dispositivo, tamanho, o);
+}
+
+ArvoreXml LerArvoreXml(QIODevice &dispositivo, qint64 tamanho, const OpcoesArvore &opcoes)
+{
     ArvoreXml a;
     const QByteArray inicio = dispositivo.peek(512);
-    FonteXml fonte(dispositivo, tamanho, nullptr);
+    FonteXml fonte(dispositivo, tamanho, opcoes.progresso, opcoes.nome);
+    fonte.permitirDtd(opcoes.maximoDtd);
     {
         // the parser does not report the declaration: take it from the file's first bytes
         qsizetype i = inicio.startsWith("\xEF\xBB\xBF") ? 3 : 0;
@@ -104,7 +146,7 @@ ArvoreXml LerArvoreXml(QIODevice &dispositivo, qint64 tamanho, int maximoNos)
                                 QString::fromLatin1(inicio.mid(i, fim + 2 - i)), {}, {}};
         }
     }
-    Arvore arvore(a, maximoNos);
+    Arvore arvore(a, opcoes, fonte);
     AnalisadorXml analisador(fonte, arvore, true);
     try {
         const bool bem = analisador.analisar();
