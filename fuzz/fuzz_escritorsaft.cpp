@@ -36,9 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QBuffer buffer(&b);
     buffer.open(QIODevice::WriteOnly);
     EscritorSaft w(buffer);
+    // The writer gathers its output: each step is written out before its bytes are looked at.
     w.AbrirAuditFile();
+    w.Despejar();
     const qsizetype inicio = b.size();
     w.GravarElemento(1, "Description", valor);
+    w.Despejar();
     const QByteArray linha = b.mid(inicio);
     w.FecharAuditFile();
 

@@ -233,7 +233,7 @@ QString Descrever(const xmlError &e, bool entradaLida)
     case XML_ERR_DOCUMENT_START:
         return QStringLiteral("o ficheiro não começa por um elemento XML");
     case XML_ERR_DOCUMENT_EMPTY:
-        return QStringLiteral("o ficheiro está vazio");
+        return QStringLiteral("o ficheiro não tem nenhum elemento: está vazio ou acaba antes do primeiro");
     case XML_ERR_DOCUMENT_END:
         return FimDoDocumento(e);
     case XML_ERR_EXTRA_CONTENT:

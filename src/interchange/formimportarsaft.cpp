@@ -1,7 +1,9 @@
 #include "interchange/formimportarsaft.h"
 
 #include "core/app/tid.h"
+#include "core/dialogs/barraprogresso.h"
 #include "interchange/imports/janela_importacao.h"
+#include "interchange/saftfaturacao/analisadorxml.h"
 #include "interchange/saftfaturacao/leitorsaft.h"
 #include "interchange/saftfaturacao/saftgrelhas.h"
 #include "platform/ui/datagrid.h"
@@ -17,6 +19,10 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QThread>
+#include <QTimer>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -24,6 +30,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <atomic>
 
 using namespace visorxml;
 
@@ -94,6 +102,19 @@ QTreeWidgetItem *declaracao(QTreeWidgetItem *pai, const DeclaracaoDtd &d)
     return item;
 }
 
+// A job's progress as another thread reports it, for the window's bar to read.
+class ProgressoPartilhado : public Progresso {
+public:
+    void iniciar(const QString &, qint64 maximo) override { maximo_ = maximo; }
+    void posicionar(qint64 posicao) override { posicao_ = posicao; }
+    void terminar() override {}
+    qint64 maximo() const { return maximo_; }
+    qint64 posicao() const { return posicao_; }
+
+private:
+    std::atomic<qint64> maximo_{0}, posicao_{0};
+};
+
 } // namespace
 
 TFormImportarSaft::TFormImportarSaft(QWidget *parent)
@@ -114,6 +135,7 @@ TFormImportarSaft::TFormImportarSaft(QWidget *parent)
     , MmoTexto(memo(this))
     , TrvDtd(new QTreeWidget(this))
     , MmoDtd(memo(this))
+    , BarraLeitura(new QProgressBar(this))
 {
     setObjectName(QStringLiteral("FormImportarSaft"));
     setWindowTitle(QStringLiteral("XML Reader"));
@@ -190,6 +212,8 @@ TFormImportarSaft::TFormImportarSaft(QWidget *parent)
     auto *l = new QVBoxLayout(this);
     l->setMenuBar(barra);
     l->addWidget(Paginas, 1);
+    l->addWidget(BarraLeitura);
+    BarraLeitura->hide();
     resize(960, 620);
 
     connect(TrvDoc, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) { TrvDocChanging(item); });
@@ -274,13 +298,54 @@ void TFormImportarSaft::ToolButtonClick(int tag)
     }
 }
 
+bool TFormImportarSaft::emFundo(const std::function<void(Progresso *)> &trabalho)
+{
+    saftfaturacao::PrepararAnalisador();
+    const QPointer<TFormImportarSaft> vivo(this);
+    ProgressoPartilhado progresso;
+    QEventLoop ciclo;
+    QThread *fio = QThread::create([&] { trabalho(&progresso); });
+    connect(fio, &QThread::finished, &ciclo, &QEventLoop::quit);
+    QTimer relogio;
+    relogio.setInterval(50);
+    connect(&relogio, &QTimer::timeout, this, [&] {
+        const EscalaBarra escala(progresso.maximo());
+        BarraLeitura->setRange(0, escala.maximo());
+        BarraLeitura->setValue(escala.valor(progresso.posicao()));
+    });
+    const QList<QAction *> comandos{AccaoAbrir, AccaoProcessar, AccaoArvore};
+    for (QAction *a : comandos)
+        a->setEnabled(false);
+    setAcceptDrops(false);
+    BarraLeitura->setRange(0, 0);
+    BarraLeitura->show();
+    relogio.start();
+    fio->start();
+    ciclo.exec();
+    fio->wait();
+    delete fio;
+    if (!vivo)
+        return false;
+    relogio.stop();
+    BarraLeitura->hide();
+    for (QAction *a : comandos)
+        a->setEnabled(true);
+    setAcceptDrops(true);
+    return true;
+}
+
 void TFormImportarSaft::CarregarFicheiro(const QString &ficheiro)
 {
     ficheiro_ = ficheiro;
     setWindowTitle(QStringLiteral("XML Reader - ") + ficheiro);
     limparArvores();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const ConteudoXml c = Carregar(ficheiro, FicheiroTrabalho());
+    ConteudoXml c;
+    const QString trabalho = FicheiroTrabalho();
+    if (!emFundo([&](Progresso *p) { c = Carregar(ficheiro, trabalho, p); })) {
+        QApplication::restoreOverrideCursor();
+        return;
+    }
     MmoSource->setPlainText(c.original);
     MmoContents->setPlainText(c.erro.isEmpty() ? c.processado : c.processado + QStringLiteral("\n\n") + c.erro);
     QApplication::restoreOverrideCursor();
@@ -299,8 +364,16 @@ bool TFormImportarSaft::ToolButtonProcessar()
     if (ficheiro_.isEmpty())
         return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const saftfaturacao::ResultadoLeitura r = saftfaturacao::SaftInvoicingReader().lerFicheiro(ficheiro_);
+    saftfaturacao::ResultadoLeitura r;
+    const QString ficheiro = ficheiro_;
+    const bool acabou = emFundo([&](Progresso *p) {
+        saftfaturacao::SaftInvoicingReader leitor;
+        leitor.setProgresso(p);
+        r = leitor.lerFicheiro(ficheiro);
+    });
     QApplication::restoreOverrideCursor();
+    if (!acabou)
+        return false;
     if (!r.lido) {
         LabelDados->setText(r.erro);
         Paginas->setCurrentIndex(PagDados);
@@ -346,7 +419,12 @@ void TFormImportarSaft::MostrarArvore()
     if (ficheiro_.isEmpty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Arvores a = LerArvores(ficheiro_);
+    Arvores a;
+    const QString ficheiro = ficheiro_;
+    if (!emFundo([&](Progresso *p) { a = LerArvores(ficheiro, 200000, p); })) {
+        QApplication::restoreOverrideCursor();
+        return;
+    }
     TrvDoc->setUpdatesEnabled(false);
     juntarNos(nullptr, TrvDoc, a.documento);
     TrvDoc->setUpdatesEnabled(true);

@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 
 class DataGrid;
 namespace saftfaturacao { class ModeloListaSaft; }
@@ -18,6 +19,8 @@ class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QLabel;
+class QProgressBar;
+class Progresso;
 
 class TFormImportarSaft : public QDialog {
     Q_OBJECT
@@ -39,6 +42,8 @@ public:
     QTreeWidget *TrvDtd;
     QPlainTextEdit *MmoDtd;
     QAction *AccaoAbrir, *AccaoProcessar, *AccaoArvore, *AccaoSair;
+    // The reading's progress, shown while a file is read.
+    QProgressBar *BarraLeitura;
 
     void FormShow();
     void FormHide();
@@ -65,6 +70,9 @@ private:
     void TrvDtdChange(QTreeWidgetItem *item);
     void limparListas();
     void limparArvores();
+    // Runs `trabalho` on a thread of its own while the window's events go on (its bar moving,
+    // its other commands held); false when the window went meanwhile.
+    bool emFundo(const std::function<void(Progresso *)> &trabalho);
 
     QString ficheiro_;
     saftfaturacao::Listas listas_;

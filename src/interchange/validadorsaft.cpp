@@ -161,9 +161,11 @@ namespace {
 
 // The reading itself, whatever the reader reads from. `chaves` gathers the keys met; a part
 // checks the accounts and parties it names against `mestres`, which the rest's reading gathered.
+// A part hands its transaction IDs to `transacoes` instead of checking them.
 QStringList ler(xmlTextReaderPtr r, xmlSchemaPtr schema, const QString &ficheiro, const QString &esquema, int *total,
                 Chaves &chaves, Recolha &recolha, const Chaves *mestres = nullptr,
-                const std::function<void()> &aoFimDosMestres = {})
+                const std::function<void()> &aoFimDosMestres = {},
+                const std::function<void(QByteArray, int, int)> &transacoes = {})
 {
     recolha.leitor = r;
     // The thread's handler, not the reader's: once the schema is plugged into the parser, the
@@ -229,7 +231,9 @@ QStringList ler(xmlTextReaderPtr r, xmlSchemaPtr schema, const QString &ficheiro
             } else if (igual(pai, "Journal") && igual(elemento, "JournalID")) {
                 chaves.unica(chaves.diarios, valor(), "JournalID", linha(), recolha);
             } else if (igual(pai, "Transaction")) {
-                if (igual(elemento, "TransactionID"))
+                if (igual(elemento, "TransactionID") && transacoes)
+                    transacoes(valor(), linha(), int(recolha.problemas.size()));
+                else if (igual(elemento, "TransactionID"))
                     chaves.transacao(valor(), linha(), recolha);
                 else if (igual(elemento, "CustomerID"))
                     chaves.existe(conhecidas.clientes, valor(), "CustomerID", linha(), recolha);
@@ -298,7 +302,7 @@ QStringList validar(const QString &ficheiro, const QString &esquema, int *total)
 }
 
 ValidacaoEmCurso::ValidacaoEmCurso(const QString &ficheiro, const QString &esquema)
-    : ficheiro_(ficheiro), esquema_(esquema), mestres_(std::make_unique<Chaves>())
+    : ficheiro_(ficheiro), esquema_(esquema), mestres_(std::make_unique<Chaves>()), transacoes_(std::make_unique<Chaves>())
 {
     xmlInitParser();   // once, before any other thread parses
     // The schema's built-in types are set up at the first schema read, unguarded: two threads
@@ -436,12 +440,19 @@ void ValidacaoEmCurso::entregarParte()
     parte_ = QByteArray();
     // The heading is checked with the journal's first part, where it stands right before it.
     const int ignorar = primeiraDoDiario_ ? antesDoDiario : cabeca;
+    const bool primeira = primeiraDoDiario_;
     primeiraDoDiario_ = false;
     std::unique_lock<std::mutex> l(m_);
     mudou_.wait(l, [&] { return porLer_.size() < PartesEmEspera || abandonada_; });
     if (abandonada_)
         return;
-    partes_.push_back(Parte{std::move(b), cabeca, ignorar, linhaParte_, {}, 0});
+    Parte parte;
+    parte.bytes = std::move(b);
+    parte.cabeca = cabeca;
+    parte.ignorar = ignorar;
+    parte.linha = linhaParte_;
+    parte.primeiraDoDiario = primeira;
+    partes_.push_back(std::move(parte));
     porLer_.push_back(&partes_.back());
     l.unlock();
     mudou_.notify_all();
@@ -533,13 +544,43 @@ void ValidacaoEmCurso::correrPartes()
                                    XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_BIG_LINES),
                 xmlFreeTextReader);
             Chaves chaves;
-            problemas = r ? ler(r.get(), schema, ficheiro_, esquema_, &total, chaves, recolha, mestres_.get())
+            const auto transacao = [parte](QByteArray id, int linha, int posicao) {
+                parte->transacoes.push_back(Transacao{std::move(id), linha, posicao});
+            };
+            problemas = r ? ler(r.get(), schema, ficheiro_, esquema_, &total, chaves, recolha, mestres_.get(), {}, transacao)
                           : QStringList{QStringLiteral("Não foi possível ler o ficheiro %1.").arg(ficheiro_)};
         }
         std::lock_guard<std::mutex> l(m_);
         parte->problemas = std::move(problemas);
         parte->total = total;
         parte->bytes = QByteArray();
+        parte->lida = true;
+        verificarTransacoes();
+    }
+}
+
+void ValidacaoEmCurso::verificarTransacoes()
+{
+    for (; verificadas_ < partes_.size() && partes_[verificadas_].lida; ++verificadas_) {
+        Parte &p = partes_[verificadas_];
+        if (p.primeiraDoDiario)
+            transacoes_->novoDiario();
+        // A repeated ID is told where the whole file's reading tells it: among the part's
+        // problems, after those of the lines before it.
+        int juntos = 0;
+        for (const Transacao &t : p.transacoes) {
+            Recolha repetida;
+            transacoes_->transacao(t.id, t.linha, repetida);
+            for (const QString &texto : std::as_const(repetida.problemas)) {
+                ++p.total;
+                const qsizetype onde = t.posicao + juntos;
+                if (onde <= p.problemas.size() && onde < MaximoMensagens) {
+                    p.problemas.insert(onde, texto);
+                    ++juntos;
+                }
+            }
+        }
+        p.transacoes = {};
     }
 }
 

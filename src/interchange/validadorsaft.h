@@ -44,13 +44,21 @@ public:
     int Ler(char *destino, int tamanho);
 
 private:
+    struct Transacao {
+        QByteArray id;
+        int linha = 0;
+        int posicao = 0;   // how many of the part's problems come before it
+    };
     struct Parte {
         QByteArray bytes;   // a whole small file
         int cabeca = 0;     // its lines before the first transaction
         int ignorar = 0;    // its lines the rest's reading or an earlier part checks
         qint64 linha = 0;   // the file's line of its first transaction
+        bool primeiraDoDiario = false;
         QStringList problemas;
         int total = 0;
+        bool lida = false;
+        std::vector<Transacao> transacoes;   // read, not yet checked against the other parts'
     };
     void linha(const char *inicio, qsizetype tamanho);
     void entregarPrincipal();
@@ -60,6 +68,9 @@ private:
     void esperarLeituras(bool &sinal);
     void correr();
     void correrPartes();
+    // Under the lock: the transaction IDs of the parts read, in file order, while no earlier
+    // part is still being read.
+    void verificarTransacoes();
 
     const QString ficheiro_, esquema_;
     std::mutex m_;
@@ -73,6 +84,8 @@ private:
     bool mestresProntos_ = false;
     std::deque<Parte *> porLer_;
     std::deque<Parte> partes_;         // in file order
+    size_t verificadas_ = 0;           // parts whose transaction IDs were checked
+    std::unique_ptr<Chaves> transacoes_;   // the IDs met, as the whole file's reading keeps them
     bool semMaisPartes_ = false;
     std::thread leitura_;
     std::vector<std::thread> leiturasPartes_;

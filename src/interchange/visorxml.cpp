@@ -1,57 +1,33 @@
 #include "interchange/visorxml.h"
 
-#include "interchange/errosxml.h"
+#include "interchange/saftfaturacao/analisadorxml.h"
+#include "interchange/saftfaturacao/arvorexml.h"
+#include "interchange/saftfaturacao/fontexml.h"
 #include "platform/sys/codepage.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 
-#include <libxml/hash.h>
+#include <libxml/parser.h>
 #include <libxml/valid.h>
-#include <libxml/xmlreader.h>
 
-#include <memory>
+#include <algorithm>
 
 namespace visorxml {
 
 namespace {
 
-// Nothing is fetched or expanded: no network, no DTD loading, no entity substitution, no
-// XInclude, default size limits.
-constexpr int Opcoes = XML_PARSE_NONET;
+QString u(const char *s)
+{
+    return s ? QString::fromUtf8(s) : QString();
+}
 
 QString u(const xmlChar *s)
 {
-    return s ? QString::fromUtf8(reinterpret_cast<const char *>(s)) : QString();
-}
-
-struct Erros {
-    QString primeiro;
-    xmlTextReaderPtr leitor = nullptr;
-};
-
-void erroEstruturado(void *dados, xmlError *e)
-{
-    auto *erros = static_cast<Erros *>(dados);
-    if (!e || e->level < XML_ERR_ERROR || !erros->primeiro.isEmpty())
-        return;
-    erros->primeiro = errosxml::ComLinha(*e, erros->leitor && xmlTextReaderReadState(erros->leitor) == XML_TEXTREADER_MODE_EOF);
-}
-
-using Leitor = std::unique_ptr<xmlTextReader, decltype(&xmlFreeTextReader)>;
-
-Leitor abrir(const QString &caminho, Erros &erros)
-{
-    const QByteArray nome = QFile::encodeName(caminho);
-    Leitor r(xmlReaderForFile(nome.constData(), nullptr, Opcoes), xmlFreeTextReader);
-    if (r) {
-        erros.leitor = r.get();
-        xmlTextReaderSetStructuredErrorHandler(r.get(), erroEstruturado, &erros);
-    }
-    else
-        erros.primeiro = QStringLiteral("Não foi possível abrir o ficheiro %1").arg(caminho);
-    return r;
+    return u(reinterpret_cast<const char *>(s));
 }
 
 // A text that stops growing at the limit.
@@ -124,126 +100,141 @@ QString enumeracao(xmlEnumerationPtr e)
     return QLatin1Char('(') + l.join(QLatin1Char('|')) + QLatin1Char(')');
 }
 
-DeclaracaoDtd elemento(xmlElementPtr e)
-{
-    DeclaracaoDtd d;
-    d.nome = u(e->name);
-    QString modelo;
-    if (e->etype == XML_ELEMENT_TYPE_EMPTY || e->etype == XML_ELEMENT_TYPE_ANY) {
-        modelo = tipoConteudo(e->etype);
-    } else if (e->content) {
-        char buf[5000] = {};
-        xmlSnprintfElementContent(buf, sizeof buf, e->content, 1);
-        modelo = QString::fromUtf8(buf).replace(QLatin1String(" , "), QLatin1String(", "));
+// The declarations of the DTD as the parser meets them; a name declared again keeps its first
+// declaration, as libxml2 does.
+class Declaracoes : public saftfaturacao::EventosXml {
+public:
+    DtdXml dtd;
+
+    void declaracaoElemento(const char *nome, int tipo, _xmlElementContent *conteudo) override
+    {
+        const auto t = xmlElementTypeVal(tipo);
+        DeclaracaoDtd &e = doElemento(u(nome));
+        if (!e.detalhe.isEmpty())
+            return;
+        QString modelo;
+        if (t == XML_ELEMENT_TYPE_EMPTY || t == XML_ELEMENT_TYPE_ANY) {
+            modelo = tipoConteudo(t);
+        } else if (conteudo) {
+            char buf[5000] = {};
+            xmlSnprintfElementContent(buf, sizeof buf, conteudo, 1);
+            modelo = QString::fromUtf8(buf).replace(QLatin1String(" , "), QLatin1String(", "));
+        }
+        e.detalhe = QStringList{QStringLiteral("Name: ") + e.nome, QStringLiteral("Type: ") + tipoConteudo(t), QString(),
+                                QStringLiteral("<!ELEMENT %1 %2>").arg(e.nome, modelo)};
     }
-    d.detalhe = QStringList{QStringLiteral("Name: ") + d.nome, QStringLiteral("Type: ") + tipoConteudo(e->etype), QString(),
-                            QStringLiteral("<!ELEMENT %1 %2>").arg(d.nome, modelo)};
-    return d;
-}
-
-DeclaracaoDtd atributo(xmlAttributePtr a)
-{
-    DeclaracaoDtd d;
-    d.nome = u(a->name);
-    d.imagem = 3;
-    d.detalhe << QStringLiteral("Name     : ") + d.nome << QStringLiteral("Type     : ") + tipoAtributo(a->atype);
-    if (a->atype == XML_ATTRIBUTE_NOTATION)
-        d.detalhe << QStringLiteral("Notations: ") + enumeracao(a->tree);
-    else if (a->atype == XML_ATTRIBUTE_ENUMERATION)
-        d.detalhe << QStringLiteral("Values   : ") + enumeracao(a->tree);
-    d.detalhe << QString();
-    switch (a->def) {
-    case XML_ATTRIBUTE_REQUIRED:
-        d.detalhe << QStringLiteral("Default  : None. Value always required.");
-        break;
-    case XML_ATTRIBUTE_IMPLIED:
-        d.detalhe << QStringLiteral("Default  : None. Value implied.");
-        break;
-    case XML_ATTRIBUTE_FIXED:
-        d.detalhe << QStringLiteral("Value    : Fixed to ") + aspas(u(a->defaultValue));
-        break;
-    default:
-        d.detalhe << QStringLiteral("Default  : ") + aspas(u(a->defaultValue));
-        break;
+    void declaracaoAtributo(const char *elemento, const char *nome, int tipo, int omissao, const char *valor,
+                            _xmlEnumeration *valores) override
+    {
+        const QString chave = u(elemento) + QLatin1Char(' ') + u(nome);
+        if (atributos_.contains(chave))
+            return;
+        atributos_.insert(chave);
+        DeclaracaoDtd d;
+        d.nome = u(nome);
+        d.imagem = 3;
+        const auto t = xmlAttributeType(tipo);
+        d.detalhe << QStringLiteral("Name     : ") + d.nome << QStringLiteral("Type     : ") + tipoAtributo(t);
+        if (t == XML_ATTRIBUTE_NOTATION)
+            d.detalhe << QStringLiteral("Notations: ") + enumeracao(valores);
+        else if (t == XML_ATTRIBUTE_ENUMERATION)
+            d.detalhe << QStringLiteral("Values   : ") + enumeracao(valores);
+        d.detalhe << QString();
+        switch (xmlAttributeDefault(omissao)) {
+        case XML_ATTRIBUTE_REQUIRED:
+            d.detalhe << QStringLiteral("Default  : None. Value always required.");
+            break;
+        case XML_ATTRIBUTE_IMPLIED:
+            d.detalhe << QStringLiteral("Default  : None. Value implied.");
+            break;
+        case XML_ATTRIBUTE_FIXED:
+            d.detalhe << QStringLiteral("Value    : Fixed to ") + aspas(u(valor));
+            break;
+        default:
+            d.detalhe << QStringLiteral("Default  : ") + aspas(u(valor));
+            break;
+        }
+        doElemento(u(elemento)).atributos << d;
     }
-    return d;
-}
+    void declaracaoEntidade(const char *nome, int tipo, const char *publico, const char *sistema, const char *conteudo) override
+    {
+        const bool parametro = tipo == XML_INTERNAL_PARAMETER_ENTITY || tipo == XML_EXTERNAL_PARAMETER_ENTITY;
+        const QString n = u(nome);
+        QSet<QString> &vistas = parametro ? entidadesParametro_ : entidadesGerais_;
+        if (vistas.contains(n))
+            return;
+        vistas.insert(n);
+        DeclaracaoDtd d;
+        d.nome = n;
+        d.imagem = parametro ? 5 : 4;
+        d.detalhe << QStringLiteral("Name : ") + d.nome;
+        const QString s = u(sistema), p = u(publico);
+        if (!s.isEmpty())
+            d.detalhe << QStringLiteral("Value: Loaded from ") + aspas(s);
+        if (!p.isEmpty())
+            d.detalhe << QStringLiteral("Value: Assumed from %1 or loaded from %2").arg(aspas(p), aspas(s));
+        // An unparsed entity names its notation; nothing is loaded.
+        if (tipo == XML_EXTERNAL_GENERAL_UNPARSED_ENTITY && conteudo)
+            d.detalhe << QStringLiteral("NDATA: ") + u(conteudo);
+        else if (s.isEmpty() && conteudo)
+            d.detalhe << QStringLiteral("Value: ") + aspas(u(conteudo));
+        (parametro ? dtd.entidadesParametro : dtd.entidadesGerais) << d;
+    }
+    void declaracaoNotacao(const char *nome, const char *publico, const char *sistema) override
+    {
+        const QString n = u(nome);
+        if (notacoes_.contains(n))
+            return;
+        notacoes_.insert(n);
+        DeclaracaoDtd d;
+        d.nome = n;
+        d.imagem = 10;
+        d.detalhe = QStringList{QStringLiteral("Name     : ") + d.nome, QStringLiteral("System ID: ") + u(sistema),
+                                QStringLiteral("Public ID: ") + u(publico)};
+        dtd.notacoes << d;
+    }
+    void acabar()
+    {
+        std::sort(dtd.notacoes.begin(), dtd.notacoes.end(), [](const DeclaracaoDtd &a, const DeclaracaoDtd &b) { return a.nome < b.nome; });
+    }
 
-DeclaracaoDtd entidade(xmlEntityPtr e)
-{
-    DeclaracaoDtd d;
-    d.nome = u(e->name);
-    d.detalhe << QStringLiteral("Name : ") + d.nome;
-    const QString sistema = u(e->SystemID), publico = u(e->ExternalID);
-    if (!sistema.isEmpty())
-        d.detalhe << QStringLiteral("Value: Loaded from ") + aspas(sistema);
-    if (!publico.isEmpty())
-        d.detalhe << QStringLiteral("Value: Assumed from %1 or loaded from %2").arg(aspas(publico), aspas(sistema));
-    // An unparsed entity names its notation; nothing is loaded.
-    if (e->etype == XML_EXTERNAL_GENERAL_UNPARSED_ENTITY && e->content)
-        d.detalhe << QStringLiteral("NDATA: ") + u(e->content);
-    else if (sistema.isEmpty() && e->content)
-        d.detalhe << QStringLiteral("Value: ") + aspas(u(e->content));
-    return d;
-}
-
-void notacao(void *payload, void *dados, const xmlChar *)
-{
-    const auto *n = static_cast<xmlNotationPtr>(payload);
-    DeclaracaoDtd d;
-    d.nome = u(n->name);
-    d.imagem = 10;
-    d.detalhe = QStringList{QStringLiteral("Name     : ") + d.nome, QStringLiteral("System ID: ") + u(n->SystemID),
-                            QStringLiteral("Public ID: ") + u(n->PublicID)};
-    static_cast<QList<DeclaracaoDtd> *>(dados)->append(d);
-}
-
-DtdXml declaracoes(xmlDtdPtr dtd)
-{
-    DtdXml r;
-    if (!dtd)
-        return r;
-    QHash<QString, int> porNome;
-    auto doElemento = [&](const QString &nome) -> DeclaracaoDtd & {
-        auto it = porNome.constFind(nome);
-        if (it == porNome.constEnd()) {
+private:
+    DeclaracaoDtd &doElemento(const QString &nome)
+    {
+        auto it = porNome_.constFind(nome);
+        if (it == porNome_.constEnd()) {
             DeclaracaoDtd d;
             d.nome = nome;
-            r.elementos << d;
-            it = porNome.insert(nome, int(r.elementos.size()) - 1);
+            dtd.elementos << d;
+            it = porNome_.insert(nome, int(dtd.elementos.size()) - 1);
         }
-        return r.elementos[*it];
-    };
-    for (xmlNodePtr n = dtd->children; n; n = n->next) {
-        switch (n->type) {
-        case XML_ELEMENT_DECL: {
-            const DeclaracaoDtd d = elemento(reinterpret_cast<xmlElementPtr>(n));
-            DeclaracaoDtd &e = doElemento(d.nome);
-            e.detalhe = d.detalhe;
-            break;
-        }
-        case XML_ATTRIBUTE_DECL: {
-            auto *a = reinterpret_cast<xmlAttributePtr>(n);
-            doElemento(u(a->elem)).atributos << atributo(a);
-            break;
-        }
-        case XML_ENTITY_DECL: {
-            auto *e = reinterpret_cast<xmlEntityPtr>(n);
-            DeclaracaoDtd d = entidade(e);
-            const bool parametro = e->etype == XML_INTERNAL_PARAMETER_ENTITY || e->etype == XML_EXTERNAL_PARAMETER_ENTITY;
-            d.imagem = parametro ? 5 : 4;
-            (parametro ? r.entidadesParametro : r.entidadesGerais) << d;
-            break;
-        }
-        default:
-            break;
-        }
+        return dtd.elementos[*it];
     }
-    if (dtd->notations)
-        xmlHashScan(static_cast<xmlHashTablePtr>(dtd->notations), notacao, &r.notacoes);
-    std::sort(r.notacoes.begin(), r.notacoes.end(), [](const DeclaracaoDtd &a, const DeclaracaoDtd &b) { return a.nome < b.nome; });
-    return r;
-}
+
+    QHash<QString, int> porNome_;
+    QSet<QString> atributos_, entidadesGerais_, entidadesParametro_, notacoes_;
+};
+
+// The rebuilt text: start and end tags, texts and references to entities, as written.
+class Reconstrucao : public saftfaturacao::EventosXml {
+public:
+    explicit Reconstrucao(std::function<void(const QString &)> juntar) : juntar_(std::move(juntar)) {}
+    void inicio(const saftfaturacao::ElementoXml &e) override
+    {
+        if (!e.vazio)
+            juntar_(QLatin1Char('<') + e.nome() + QLatin1Char('>'));
+    }
+    void fim(const char *local, const char *prefixo, bool vazio) override
+    {
+        if (!vazio)
+            juntar_(QStringLiteral("</") + (prefixo ? u(prefixo) + QLatin1Char(':') : QString()) + u(local) + QLatin1Char('>'));
+    }
+    void texto(const char *t, int n, bool) override { juntar_(QString::fromUtf8(t, n)); }
+    void referencia(const char *nome) override { juntar_(QLatin1Char('&') + u(nome) + QLatin1Char(';')); }
+
+private:
+    std::function<void(const QString &)> juntar_;
+};
 
 QString curto(const QString &texto)
 {
@@ -303,202 +294,110 @@ QString TextoDoFicheiro(const QByteArray &bytes)
     return QString::fromUtf8(bytes);
 }
 
-ConteudoXml Carregar(const QString &caminho, const QString &trabalho)
+ConteudoXml Carregar(const QString &caminho, const QString &trabalho, Progresso *progresso)
 {
     ConteudoXml r;
     QFile f(caminho);
-    if (f.open(QIODevice::ReadOnly)) {
-        const QByteArray inicio = f.read(LimiteTexto);
-        r.truncado = !f.atEnd();
-        r.original = TextoDoFicheiro(inicio);
-        if (r.truncado)
-            r.original += AvisoTruncado();
+    if (!f.open(QIODevice::ReadOnly)) {
+        r.erro = QStringLiteral("Não foi possível abrir o ficheiro %1").arg(caminho);
+        return r;
     }
+    const QByteArray inicio = f.peek(LimiteTexto + 1);
+    r.truncado = inicio.size() > LimiteTexto;
+    r.original = TextoDoFicheiro(inicio.left(LimiteTexto));
+    if (r.truncado)
+        r.original += AvisoTruncado();
     QFile saida(trabalho);
     const bool escrever = !trabalho.isEmpty() && saida.open(QIODevice::WriteOnly | QIODevice::Truncate);
     TextoLimitado processado;
-    auto juntar = [&](const QString &s) {
+    Reconstrucao reconstrucao([&](const QString &s) {
         processado.juntar(s);
         if (escrever)
             saida.write(s.toUtf8());
-    };
-    Erros erros;
-    Leitor leitor = abrir(caminho, erros);
-    xmlTextReaderPtr x = leitor.get();
-    int passo = x ? xmlTextReaderRead(x) : -1;
-    for (; passo == 1; passo = xmlTextReaderRead(x)) {
-        switch (xmlTextReaderNodeType(x)) {
-        case XML_READER_TYPE_ELEMENT:
-            if (!xmlTextReaderIsEmptyElement(x))
-                juntar(QLatin1Char('<') + u(xmlTextReaderConstName(x)) + QLatin1Char('>'));
-            break;
-        case XML_READER_TYPE_END_ELEMENT:
-            juntar(QStringLiteral("</") + u(xmlTextReaderConstName(x)) + QLatin1Char('>'));
-            break;
-        case XML_READER_TYPE_TEXT:
-        case XML_READER_TYPE_CDATA:
-        case XML_READER_TYPE_WHITESPACE:
-        case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
-            juntar(u(xmlTextReaderConstValue(x)));
-            break;
-        case XML_READER_TYPE_ENTITY_REFERENCE:
-            juntar(QLatin1Char('&') + u(xmlTextReaderConstName(x)) + QLatin1Char(';'));
-            break;
-        default:
-            break;
-        }
-    }
-    if (passo < 0 && erros.primeiro.isEmpty())
-        erros.primeiro = QStringLiteral("O ficheiro não é XML válido");
-    r.erro = erros.primeiro;
+    });
+    saftfaturacao::FonteXml fonte(f, f.size(), progresso, caminho);
+    fonte.permitirDtd(LimiteDtd);
+    saftfaturacao::AnalisadorXml analisador(fonte, reconstrucao);
+    if (!analisador.analisar())
+        r.erro = !fonte.recusa().isEmpty() ? fonte.recusa() : analisador.erroComLinha();
     r.processado = processado.texto;
     if (processado.cheio)
         r.processado += AvisoTruncado();
     return r;
 }
 
-Arvores LerArvores(const QString &caminho, int maxNos)
+namespace {
+
+std::vector<NoXml> NosDoVisor(const QList<saftfaturacao::NoXml> &nos)
+{
+    using T = saftfaturacao::NoXml;
+    std::vector<NoXml> r;
+    r.reserve(size_t(nos.size()));
+    for (const T &n : nos) {
+        NoXml v;
+        switch (n.tipo) {
+        case T::Declaracao:
+        case T::Comentario:
+        case T::Dtd:
+            v.texto = n.tipo == T::Declaracao ? QStringLiteral("<?xml?>") : n.tipo == T::Dtd ? QStringLiteral("DTD") : QStringLiteral("Comment");
+            v.imagem = n.tipo == T::Declaracao ? 11 : n.tipo == T::Dtd ? 9 : 7;
+            v.temObjecto = true;
+            v.objecto.Text = n.texto;
+            break;
+        case T::Instrucao:
+            v.texto = n.nome + QLatin1Char(' ') + n.texto;
+            v.imagem = 8;
+            break;
+        case T::Elemento:
+            v.texto = n.nome;
+            if (!n.atributos.isEmpty()) {
+                v.imagem = 1;
+                v.temObjecto = true;
+                v.objecto = TElementNode{n.nome, n.atributos};
+            }
+            break;
+        case T::Texto:
+            v.texto = curto(n.texto);
+            v.imagem = 6;
+            v.temObjecto = true;
+            v.objecto.Text = n.texto;
+            break;
+        case T::Referencia:
+            v.texto = n.nome;
+            v.imagem = 6;
+            break;
+        case T::Corte:
+            v.texto = n.nome;
+            break;
+        }
+        v.filhos = NosDoVisor(n.filhos);
+        r.push_back(std::move(v));
+    }
+    return r;
+}
+
+} // namespace
+
+Arvores LerArvores(const QString &caminho, int maxNos, Progresso *progresso)
 {
     Arvores r;
-    Erros erros;
-    Leitor leitor = abrir(caminho, erros);
-    xmlTextReaderPtr x = leitor.get();
-    // The DTD is complete when the first element starts; it is copied there, the reader keeping
-    // the document to itself (asking for the document would keep every node read).
-    bool dtdLida = false;
-    auto lerDtd = [&] {
-        if (dtdLida || !x)
-            return;
-        dtdLida = true;
-        const xmlNodePtr n = xmlTextReaderCurrentNode(x);
-        if (n && n->doc)
-            r.dtd = declaracoes(n->doc->intSubset);
-    };
-
-    QString fonte;
-    {
-        QFile f(caminho);
-        if (f.open(QIODevice::ReadOnly))
-            fonte = TextoDoFicheiro(f.read(64 * 1024));
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly)) {
+        r.erro = QStringLiteral("Não foi possível abrir o ficheiro %1").arg(caminho);
+        return r;
     }
-    if (fonte.startsWith(QLatin1String("<?xml"))) {
-        NoXml n;
-        n.texto = QStringLiteral("<?xml?>");
-        n.imagem = 11;
-        n.temObjecto = true;
-        n.objecto.Text = fonte.left(fonte.indexOf(QLatin1String("?>")) + 2);
-        r.documento.push_back(n);
-    }
-
-    int nos = 0;
-    bool cortado = false;
-    std::vector<NoXml *> pilha;
-    auto juntar = [&](NoXml n) -> NoXml * {
-        if (++nos > maxNos) {
-            cortado = true;
-            return nullptr;
-        }
-        std::vector<NoXml> &destino = pilha.empty() ? r.documento : pilha.back()->filhos;
-        destino.push_back(std::move(n));
-        return &destino.back();
-    };
-    std::vector<bool> abertos;   // whether each open element got a node
-    int passo = x ? xmlTextReaderRead(x) : -1;
-    for (; passo == 1; passo = xmlTextReaderRead(x)) {
-        const int tipo = xmlTextReaderNodeType(x);
-        if (tipo == XML_READER_TYPE_ELEMENT)
-            lerDtd();
-        if (cortado && tipo != XML_READER_TYPE_END_ELEMENT && tipo != XML_READER_TYPE_ELEMENT)
-            continue;
-        switch (tipo) {
-        case XML_READER_TYPE_ELEMENT: {
-            NoXml n;
-            n.texto = u(xmlTextReaderConstName(x));
-            if (xmlTextReaderHasAttributes(x)) {
-                n.imagem = 1;
-                n.temObjecto = true;
-                n.objecto.Text = n.texto;
-                while (xmlTextReaderMoveToNextAttribute(x) == 1)
-                    n.objecto.Attributes << u(xmlTextReaderConstName(x)) + QLatin1Char('=') + u(xmlTextReaderConstValue(x));
-                xmlTextReaderMoveToElement(x);
-            }
-            const bool vazio = xmlTextReaderIsEmptyElement(x);
-            NoXml *no = cortado ? nullptr : juntar(std::move(n));
-            if (!vazio) {
-                abertos.push_back(no != nullptr);
-                if (no)
-                    pilha.push_back(no);
-            }
-            break;
-        }
-        case XML_READER_TYPE_END_ELEMENT:
-            if (!abertos.empty()) {
-                if (abertos.back())
-                    pilha.pop_back();
-                abertos.pop_back();
-            }
-            break;
-        case XML_READER_TYPE_TEXT:
-        case XML_READER_TYPE_CDATA: {
-            NoXml n;
-            n.objecto.Text = u(xmlTextReaderConstValue(x));
-            n.texto = curto(n.objecto.Text);
-            n.imagem = 6;
-            n.temObjecto = true;
-            juntar(std::move(n));
-            break;
-        }
-        case XML_READER_TYPE_ENTITY_REFERENCE: {
-            NoXml n;
-            n.texto = QLatin1Char('&') + u(xmlTextReaderConstName(x)) + QLatin1Char(';');
-            n.imagem = 6;
-            juntar(std::move(n));
-            break;
-        }
-        case XML_READER_TYPE_COMMENT: {
-            NoXml n;
-            n.texto = QStringLiteral("Comment");
-            n.imagem = 7;
-            n.temObjecto = true;
-            n.objecto.Text = u(xmlTextReaderConstValue(x));
-            juntar(std::move(n));
-            break;
-        }
-        case XML_READER_TYPE_PROCESSING_INSTRUCTION: {
-            NoXml n;
-            n.texto = u(xmlTextReaderConstName(x)) + QLatin1Char(' ') + u(xmlTextReaderConstValue(x));
-            n.imagem = 8;
-            juntar(std::move(n));
-            break;
-        }
-        case XML_READER_TYPE_DOCUMENT_TYPE: {
-            NoXml n;
-            n.texto = QStringLiteral("DTD");
-            n.imagem = 9;
-            n.temObjecto = true;
-            const int i = fonte.indexOf(QLatin1String("<!DOCTYPE"));
-            if (i >= 0) {
-                const int colchete = fonte.indexOf(QLatin1Char('['), i), fim = fonte.indexOf(QLatin1Char('>'), i);
-                const int fecho = colchete >= 0 && colchete < fim ? fonte.indexOf(QLatin1String("]>"), colchete) : -1;
-                n.objecto.Text = fonte.mid(i, (fecho >= 0 ? fecho + 2 : fim + 1) - i);
-            }
-            juntar(std::move(n));
-            break;
-        }
-        default:
-            break;
-        }
-    }
-    lerDtd();
-    if (cortado) {
-        NoXml nota;
-        nota.texto = QStringLiteral("(... a árvore mostra apenas os primeiros %1 nós)").arg(maxNos);
-        r.documento.push_back(nota);
-    }
-    if (passo < 0 && erros.primeiro.isEmpty())
-        erros.primeiro = QStringLiteral("O ficheiro não é XML válido");
-    r.erro = erros.primeiro;
-    leitor.reset();
+    Declaracoes declaracoes;
+    saftfaturacao::OpcoesArvore o;
+    o.maximoNos = maxNos;
+    o.maximoDtd = LimiteDtd;
+    o.declaracoes = &declaracoes;
+    o.progresso = progresso;
+    o.nome = caminho;
+    const saftfaturacao::ArvoreXml a = saftfaturacao::LerArvoreXml(f, f.size(), o);
+    declaracoes.acabar();
+    r.documento = NosDoVisor(a.raiz);
+    r.dtd = declaracoes.dtd;
+    r.erro = a.erro;
     return r;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Any XML file as the viewer shows it: the text as loaded, the text rebuilt from its tags and
-// texts, the element tree and the declarations of its DTD. Read by libxml2's streaming reader
-// with no network, no external entity or DTD loaded and no entity expanded.
+// texts, the element tree and the declarations of its DTD. Read as the SAF-T lists are, by
+// libxml2's parser as events through the guarded source: no network, no external entity or DTD
+// loaded, no entity expanded, at most 16 MB before the root element and a DTD of at most 1 MB;
+// memory stays bounded whatever the file's size. Safe to call off the window's thread.
 #include "interchange/saftfaturacao/saftlistas.h"
 
 #include <QList>
@@ -10,7 +12,12 @@
 
 #include <vector>
 
+class Progresso;
+
 namespace visorxml {
+
+// The largest DOCTYPE read; a longer one refuses the file.
+inline constexpr qsizetype LimiteDtd = 1024 * 1024;
 
 // The first 4 MB of a text view; the rest is only said to exist.
 inline constexpr qint64 LimiteTexto = 4 * 1024 * 1024;
@@ -53,7 +60,7 @@ struct ConteudoXml {
 QString TextoDoFicheiro(const QByteArray &bytes);
 
 // Reads the file; the rebuilt text also goes whole to `trabalho` when it is named.
-ConteudoXml Carregar(const QString &caminho, const QString &trabalho = QString());
+ConteudoXml Carregar(const QString &caminho, const QString &trabalho = QString(), Progresso *progresso = nullptr);
 
 // The document tree (white-space-only texts left out, at most `maxNos` nodes, then a note) and
 // the declarations of the document's own DTD.
@@ -62,7 +69,7 @@ struct Arvores {
     DtdXml dtd;
     QString erro;
 };
-Arvores LerArvores(const QString &caminho, int maxNos = 200000);
+Arvores LerArvores(const QString &caminho, int maxNos = 200000, Progresso *progresso = nullptr);
 
 // The lists of a SAF-T invoicing file as the viewer shows them: each line's credit less its debit
 // on the goods buckets of its VAT code (credit notes come out negative), the document totals

@@ -24,6 +24,19 @@ QByteArray lerFicheiro(const QString &caminho)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The reading beside the writing, handed pieces of about 64 kB that end at a line's end, as the
+// writer hands them over.
+QStringList validarAoEscrever(const QString &ficheiro, const QByteArray &b, int *total)
+{
+    validadorsaft::ValidacaoEmCurso v(ficheiro, Esquema);
+    for (qsizetype i = 0; i < b.size();) {
+        const qsizetype fim = b.indexOf('\n', std::min(b.size() - 1, i + 65536)) + 1;
+        v.Juntar(b.mid(i, fim - i));
+        i = fim;
+    }
+    return v.Concluir(total);
+}
+
 Montante euros(const char *t)
 {
     return *Montante::parse(QLatin1String(t));
@@ -169,6 +182,23 @@ struct AnoDificil {
     }
 };
 
+// A year of one-euro sales, `documentos` in each month from `de` to `ate` of each journal given,
+// written to `ficheiro` without a note.
+void escreverVendas(std::initializer_list<int> diarios, int de, int ate, int documentos, const QString &ficheiro)
+{
+    AnoDificil ano;
+    ano.linhas.clear();
+    for (int diario : diarios)
+        for (int mes = de; mes <= ate; ++mes)
+            for (int n = 1; n <= documentos; ++n) {
+                ano.linhas.push_back(linha(diario, mes, 5, n, "111", QStringLiteral("Venda"), true, "1"));
+                ano.linhas.push_back(linha(diario, mes, 5, n, "711", QStringLiteral("Venda"), false, "1"));
+            }
+    ExportacaoSaft e = ano.exportacao();
+    e.Gravar(ficheiro);
+    QVERIFY2(e.Erros() == 0, qPrintable(e.Notas().join(QLatin1Char('\n'))));
+}
+
 bool temNota(const QStringList &notas, const QString &parte)
 {
     for (const QString &n : notas)
@@ -211,6 +241,7 @@ private slots:
     void documentosQueContradizemOFicheiro();
     void idRepetidoNomeiaOsDois();
     void validacaoAoEscreverIgualALeitura();
+    void idRepetidoEntrePartes();
     void recusasEmPortugues_data();
     void recusasEmPortugues();
     void regrasDoEsquemaEmPortugues_data();
@@ -479,19 +510,9 @@ void TestSaft::idRepetidoNomeiaOsDois()
 void TestSaft::validacaoAoEscreverIgualALeitura()
 {
     // Two journals of 3 000 documents: a file of several megabytes, read in parts beside the writing.
-    AnoDificil ano;
-    ano.linhas.clear();
-    for (int diario : {5, 6})
-        for (int mes = 1; mes <= 12; ++mes)
-            for (int n = 1; n <= 250; ++n) {
-                ano.linhas.push_back(linha(diario, mes, 5, n, "111", QStringLiteral("Venda"), true, "1"));
-                ano.linhas.push_back(linha(diario, mes, 5, n, "711", QStringLiteral("Venda"), false, "1"));
-            }
     QTemporaryDir pasta;
     const QString ficheiro = pasta.filePath(QStringLiteral("grande.xml"));
-    ExportacaoSaft e = ano.exportacao();
-    e.Gravar(ficheiro);
-    QVERIFY2(e.Erros() == 0, qPrintable(e.Notas().join(QLatin1Char('\n'))));
+    escreverVendas({5, 6}, 1, 12, 250, ficheiro);
 
     // Faults in the header (copied into every part, to be told once), early, in the middle and
     // at the end of the journals.
@@ -512,17 +533,39 @@ void TestSaft::validacaoAoEscreverIgualALeitura()
     int total = 0;
     const QStringList doFicheiro = validadorsaft::validar(ficheiro, Esquema, &total);
     QVERIFY2(total == 5, qPrintable(doFicheiro.join(QLatin1Char('\n'))));
-    validadorsaft::ValidacaoEmCurso v(ficheiro, Esquema);
-    // Pieces of about 64 kB, each ending at a line's end, as the writer hands them over.
-    for (qsizetype i = 0; i < b.size();) {
-        const qsizetype fim = b.indexOf('\n', std::min(b.size() - 1, i + 65536)) + 1;
-        v.Juntar(b.mid(i, fim - i));
-        i = fim;
-    }
     int totalAoEscrever = 0;
-    const QStringList aoEscrever = v.Concluir(&totalAoEscrever);
+    const QStringList aoEscrever = validarAoEscrever(ficheiro, b, &totalAoEscrever);
     QVERIFY2(aoEscrever == doFicheiro, qPrintable(aoEscrever.join(QLatin1Char('\n')) + QStringLiteral("\n---\n") + doFicheiro.join(QLatin1Char('\n'))));
     QCOMPARE(totalAoEscrever, total);
+}
+
+// One month of one journal long enough for several parts: a transaction's ID repeated in a later
+// part is found beside the writing as in the whole file, at the same place among the problems.
+void TestSaft::idRepetidoEntrePartes()
+{
+    QTemporaryDir pasta;
+    const QString ficheiro = pasta.filePath(QStringLiteral("repetido.xml"));
+    escreverVendas({5}, 3, 3, 4000, ficheiro);
+
+    // Document 3 990's ID becomes document 7's, more than a part's 2 MB further on; a fault just
+    // before it puts the order of the problems in question.
+    QByteArray b = lerFicheiro(ficheiro);
+    QVERIFY(b.size() > 3 * (2 << 20) / 2);
+    const QByteArray repetido = "<TransactionID>2023-03-05 5 3990</TransactionID>";
+    QVERIFY(b.indexOf(repetido) > b.size() * 9 / 10);
+    b.replace(repetido, "<TransactionID>2023-03-05 5 7</TransactionID>");
+    const qsizetype i = b.indexOf("<DebitAmount>1.00</DebitAmount>", b.size() * 95 / 100);
+    b.replace(i, 31, "<DebitAmount>1,00</DebitAmount>");
+    QVERIFY(atomicfile::write(ficheiro, b));
+
+    int total = 0;
+    const QStringList doFicheiro = validadorsaft::validar(ficheiro, Esquema, &total);
+    QCOMPARE(total, 2);
+    QVERIFY2(doFicheiro.last().endsWith(QLatin1String("TransactionID 2023-03-05 5 7 repetido.")), qPrintable(doFicheiro.join(QLatin1Char('\n'))));
+    int totalAoEscrever = 0;
+    const QStringList aoEscrever = validarAoEscrever(ficheiro, b, &totalAoEscrever);
+    QCOMPARE(totalAoEscrever, total);
+    QCOMPARE(aoEscrever, doFicheiro);
 }
 
 void TestSaft::recusasEmPortugues_data()

@@ -336,6 +336,8 @@ private slots:
     void recusasDoXml_data();
     void recusasDoXml();
     void textosLimitadosEProgresso();
+    void comentariosNaoFicamEmMemoria_data();
+    void comentariosNaoFicamEmMemoria();
 };
 
 void TstSaftLeitura::ficheiroDeExemplo()
@@ -778,8 +780,14 @@ void TstSaftLeitura::prologoLongo_data()
         << "\n<!--" + QByteArray(2 * MB, 'x') + "-->\n<?gerador x?>\n<!---->" << QString();
     QTest::newRow("instrução de 1 MB") << "\n<?gerador " + QByteArray(MB, '?') + "?>\n" << QString();
     QTest::newRow("DOCTYPE depois de 1 MB de espaços") << QByteArray(MB, ' ') + "<!DOCTYPE AuditFile>" << QStringLiteral("DOCTYPE");
-    QTest::newRow("17 MB de espaços") << QByteArray(17 * MB, ' ') << QStringLiteral("mais de 16 MB antes do primeiro elemento");
-    QTest::newRow("comentário de 17 MB") << "<!--" + QByteArray(17 * MB, '-') + "-->" << QStringLiteral("mais de 16 MB");
+    // The refusal names the file and what filled the 16 MB.
+    const QString mais = QStringLiteral("O ficheiro teste.xml tem mais de 16 MB antes do primeiro elemento, quase tudo ");
+    QTest::newRow("17 MB de espaços") << QByteArray(17 * MB, ' ') << mais + QStringLiteral("espaços e texto fora de qualquer elemento.");
+    QTest::newRow("comentário de 17 MB") << "<!--" + QByteArray(17 * MB, '-') + "-->"
+                                         << mais + QStringLiteral("um comentário que não acaba dentro deles.");
+    QTest::newRow("17 MB de comentários") << QByteArray("<!-- x -->\n").repeated(17 * MB / 11) << mais + QStringLiteral("comentários.");
+    QTest::newRow("17 MB de instruções") << QByteArray("<?x y?>\n").repeated(17 * MB / 8)
+                                         << mais + QStringLiteral("instruções de processamento.");
 }
 
 void TstSaftLeitura::prologoLongo()
@@ -886,6 +894,49 @@ void TstSaftLeitura::textosLimitadosEProgresso()
     QVERIFY(inteiro.textoOriginal.endsWith(QStringLiteral("</AuditFile>\r\n")));
     QVERIFY(inteiro.textoProcessado.endsWith(QStringLiteral("</AuditFile>")));
     QVERIFY(!inteiro.textoProcessado.contains(QStringLiteral("xmlns")));
+}
+
+void TstSaftLeitura::comentariosNaoFicamEmMemoria_data()
+{
+    QTest::addColumn<QByteArray>("peca");
+    QTest::addColumn<int>("megas");
+    // 300 MB as the fault was found with (a few seconds); the other forms at a third of it.
+    QTest::newRow("comentários") << QByteArray("<!-- c -->\n") << 300;
+    QTest::newRow("instruções") << QByteArray("<?p d?>\n") << 100;
+    QTest::newRow("comentários colados") << QByteArray("<!---->") << 100;
+}
+
+// A file of hundreds of MB of comments or instructions inside the root element, written to disk
+// as it is made, is read within a fixed bound of memory; the lists are those of the file without
+// them.
+void TstSaftLeitura::comentariosNaoFicamEmMemoria()
+{
+    QFETCH(QByteArray, peca);
+    QFETCH(int, megas);
+    const qint64 Tamanho = qint64(megas) * 1024 * 1024;
+    const QByteArray saft = Escrever(Forma::UmaLinha);
+    const qsizetype depoisDaRaiz = saft.indexOf('>', saft.indexOf("<AuditFile")) + 1;
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath(QStringLiteral("comentarios.xml"));
+    {
+        QFile f(caminho);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.write(saft.left(depoisDaRaiz)) == depoisDaRaiz);
+        const QByteArray bloco = peca.repeated(1024 * 1024 / peca.size());
+        for (qint64 escritos = 0; escritos < Tamanho; escritos += bloco.size())
+            QVERIFY2(f.write(bloco) == bloco.size(), qPrintable(f.errorString()));
+        QVERIFY(f.write(saft.mid(depoisDaRaiz)) == saft.size() - depoisDaRaiz);
+    }
+    testsupport::resetPeakMemory();
+    const qint64 antes = testsupport::peakMemoryMB();
+    QElapsedTimer t;
+    t.start();
+    const ResultadoLeitura r = SaftInvoicingReader().lerFicheiro(caminho);
+    const qint64 pico = testsupport::peakMemoryMB();
+    qInfo("%d MB lidos em %lld ms, pico de memória %lld MB (antes %lld MB)", megas, t.elapsed(), pico, antes);
+    QVERIFY2(r.lido, qPrintable(r.erro));
+    QCOMPARE(Descrever(r.listas), Descrever(ler(saft).listas));
+    QVERIFY2(pico < 256, qPrintable(QString::number(pico)));
 }
 
 QTEST_GUILESS_MAIN(TstSaftLeitura)

@@ -7,6 +7,7 @@
 #include "interchange/visorxml.h"
 #include "platform/ui/datagrid.h"
 #include "platform/sys/codepage.h"
+#include "testsupport.h"
 
 #include <QDropEvent>
 #include <QElapsedTimer>
@@ -17,6 +18,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QProgressBar>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -96,6 +99,11 @@ private slots:
     void ficheiroGrande();
     void listasComoAImportacao();
     void janela();
+    void limites_data();
+    void limites();
+    void dtdLongaSemCustoQuadratico();
+    void comentariosNaoFicamEmMemoria();
+    void janelaLeForaDaSuaThread();
 };
 
 void TstVisorXml::detalhesDaDtd_data()
@@ -447,6 +455,124 @@ void TstVisorXml::janela()
         QCOMPARE(j.TrvDtd->topLevelItem(i)->childCount(), 0);
     j.FormHide();
     QCOMPARE(j.TrvDoc->topLevelItemCount(), 0);
+}
+
+void TstVisorXml::limites_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("recusa");
+    const int MB = 1024 * 1024;
+    QTest::newRow("17 MB de comentários antes da raiz")
+        << QByteArray("<!-- c -->\n").repeated(17 * MB / 11) + "<a/>"
+        << QStringLiteral("tem mais de 16 MB antes do primeiro elemento, quase tudo comentários. Um documento XML");
+    QTest::newRow("DTD de mais de 1 MB")
+        << "<!DOCTYPE a [" + QByteArray("<!ENTITY e \"x\">\n").repeated(MB / 16 + 1) + "]><a/>"
+        << QStringLiteral("tem uma declaração de tipo de documento (DOCTYPE) com mais de 1024 kB");
+    QTest::newRow("DTD por fechar") << "<!DOCTYPE a [<!ENTITY e \"]>" + QByteArray(2 * MB, ' ')
+                                    << QStringLiteral("com mais de 1024 kB");
+}
+
+// The viewer reads at most 16 MB before the root element and a DTD of at most 1 MB; the text and
+// the tree say why they stop, naming the file.
+void TstVisorXml::limites()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, recusa);
+    QTemporaryDir dir;
+    const QString f = escrever(dir, QStringLiteral("limite.xml"), xml);
+    const ConteudoXml c = Carregar(f);
+    QVERIFY2(c.erro.startsWith(QStringLiteral("O ficheiro ") + f + QLatin1Char(' ')), qPrintable(c.erro));
+    QVERIFY2(c.erro.contains(recusa), qPrintable(c.erro));
+    QCOMPARE(LerArvores(f).erro, c.erro);
+}
+
+// A DTD of nearly 1 MB of ID attributes of one element, which libxml2 checks one against the
+// others as it keeps them, is listed whole and at once.
+void TstVisorXml::dtdLongaSemCustoQuadratico()
+{
+    QByteArray dtd;
+    int n = 0;
+    for (; dtd.size() < LimiteDtd - 100; ++n)
+        dtd += "<!ATTLIST a at" + QByteArray::number(n) + " ID #IMPLIED>\n";
+    QTemporaryDir dir;
+    const QString f = escrever(dir, QStringLiteral("ids.xml"), "<!DOCTYPE a [\n" + dtd + "]>\n<a at1=\"x\"/>");
+    const Arvores a = LerArvores(f);
+    QVERIFY2(a.erro.isEmpty(), qPrintable(a.erro));
+    QCOMPARE(a.dtd.elementos.size(), 1);
+    QCOMPARE(a.dtd.elementos[0].atributos.size(), n);
+    QCOMPARE(a.dtd.elementos[0].atributos.last().detalhe.mid(0, 2),
+             (QStringList{QStringLiteral("Name     : at%1").arg(n - 1), QStringLiteral("Type     : ID")}));
+    QCOMPARE(a.documento.back().objecto.Attributes, QStringList{QStringLiteral("at1=x")});
+}
+
+// 100 MB of comments inside the root element: the text and the tree are read within a fixed
+// bound of memory, the tree keeping its first nodes.
+void TstVisorXml::comentariosNaoFicamEmMemoria()
+{
+    QTemporaryDir dir;
+    const QString f = dir.filePath(QStringLiteral("comentarios.xml"));
+    {
+        QFile ficheiro(f);
+        QVERIFY(ficheiro.open(QIODevice::WriteOnly));
+        ficheiro.write("<?xml version=\"1.0\"?>\n<a>");
+        const QByteArray bloco = QByteArray("<!-- c -->\n").repeated(100000);
+        for (int i = 0; i < 100; ++i)
+            QVERIFY(ficheiro.write(bloco) == bloco.size());
+        ficheiro.write("<b>fim</b></a>\n");
+    }
+    testsupport::resetPeakMemory();
+    const ConteudoXml c = Carregar(f, dir.filePath(QStringLiteral("Contents.txt")));
+    const Arvores a = LerArvores(f, 1000);
+    const qint64 pico = testsupport::peakMemoryMB();
+    QVERIFY2(c.erro.isEmpty(), qPrintable(c.erro));
+    QFile trabalho(dir.filePath(QStringLiteral("Contents.txt")));
+    QVERIFY(trabalho.open(QIODevice::ReadOnly));
+    QVERIFY(trabalho.seek(trabalho.size() - 14));
+    QCOMPARE(trabalho.readAll(), QByteArray("<b>fim</b></a>"));
+    QVERIFY(a.erro.isEmpty());
+    QCOMPARE(a.documento.size(), size_t(3));   // the declaration, a, the note of the cut
+    QCOMPARE(a.documento[1].filhos.size(), size_t(999));
+    QVERIFY2(pico < 256, qPrintable(QString::number(pico)));
+}
+
+// The window reads on a thread of its own: its events go on meanwhile with its bar shown, and
+// what it shows is what the reading gives.
+void TstVisorXml::janelaLeForaDaSuaThread()
+{
+    AmbienteDM amb(false);
+    QTemporaryDir dir;
+    // 40 MB that take a while to read and little to show.
+    const QString f = escrever(dir, QStringLiteral("grande.xml"),
+                               "<?xml version=\"1.0\"?>\n<a><b x=\"1\">texto<!-- nota --></b>"
+                                   + (QByteArray(99, ' ') + '\n').repeated(400 * 1024) + "<c/></a>");
+    TFormImportarSaft j;
+    int batidas = 0;
+    bool barraVista = false, comandosParados = false;
+    QTimer relogio;
+    relogio.setInterval(5);
+    QObject::connect(&relogio, &QTimer::timeout, [&] {
+        ++batidas;
+        barraVista = barraVista || j.BarraLeitura->isVisibleTo(&j);
+        comandosParados = comandosParados || !j.AccaoAbrir->isEnabled();
+    });
+    relogio.start();
+    j.CarregarFicheiro(f);
+    const int batidasAoCarregar = batidas;
+    j.MostrarArvore();
+    relogio.stop();
+    QVERIFY2(batidasAoCarregar > 0, "a janela parou enquanto lia");
+    QVERIFY(batidas > batidasAoCarregar);
+    QVERIFY(barraVista && comandosParados);
+    QVERIFY(!j.BarraLeitura->isVisibleTo(&j) && j.AccaoAbrir->isEnabled());
+    const ConteudoXml c = Carregar(f);
+    QCOMPARE(j.MmoContents->toPlainText(), c.processado);
+    QCOMPARE(j.MmoSource->toPlainText(), c.original);
+    const Arvores a = LerArvores(f);
+    QCOMPARE(j.TrvDoc->topLevelItemCount(), int(a.documento.size()));
+    QTreeWidgetItem *raiz = j.TrvDoc->topLevelItem(1);
+    QCOMPARE(raiz->text(0), a.documento[1].texto);
+    QCOMPARE(raiz->childCount(), int(a.documento[1].filhos.size()));
+    QCOMPARE(raiz->child(0)->child(1)->text(0), QStringLiteral("Comment"));
 }
 
 QTEST_MAIN(TstVisorXml)

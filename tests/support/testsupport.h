@@ -47,4 +47,9 @@ QByteArray unzipEntry(const QString &zipPath, const char *entry, int *index = nu
 // The text of a PDF file as pdftotext lays it out; empty when it cannot be read.
 QString pdfText(const QString &pdf);
 
+// The process's peak of resident memory (VmHWM) in MB since the last reset, -1 when unknown.
+qint64 peakMemoryMB();
+// Starts the peak again from the memory resident now.
+void resetPeakMemory();
+
 } // namespace testsupport

@@ -1,49 +1,143 @@
 #include "interchange/saftfaturacao/arvorexml.h"
 
-#include "interchange/errosxml.h"
+#include "interchange/saftfaturacao/analisadorxml.h"
 #include "interchange/saftfaturacao/fontexml.h"
 
 #include <QIODevice>
-
-#include <libxml/parser.h>
-#include <libxml/xmlreader.h>
 
 namespace saftfaturacao {
 
 namespace {
 
-int LerFonte(void *contexto, char *destino, int tamanho)
-{
-    return static_cast<FonteXml *>(contexto)->ler(destino, tamanho);
-}
+// A text node keeps this much of its text; the tree shows its first 40 characters.
+constexpr int LimiteTextoNo = 64 * 1024;
 
-struct PrimeiroErro {
-    const FonteXml *fonte = nullptr;
-    QString texto;
+// Thrown at the limit of nodes: the rest of the file is not read.
+struct Cortada {};
+
+class Arvore : public EventosXml {
+public:
+    Arvore(ArvoreXml &a, const OpcoesArvore &o, const FonteXml &fonte) : a_(a), maximoNos_(o.maximoNos), o_(o), fonte_(fonte) {}
+
+    void inicio(const ElementoXml &e) override
+    {
+        fecharTexto();
+        NoXml n;
+        n.nome = e.nome();
+        n.atributos = e.textoAtributos();
+        NoXml *novo = juntar(std::move(n));
+        pilha_ << &novo->filhos;
+    }
+    void fim(const char *, const char *, bool) override
+    {
+        fecharTexto();
+        if (!pilha_.isEmpty())
+            pilha_.removeLast();
+    }
+    void texto(const char *t, int n, bool cdata) override
+    {
+        if (cdata != cdata_)
+            fecharTexto();
+        cdata_ = cdata;
+        temTexto_ = true;
+        if (texto_.size() < LimiteTextoNo)
+            texto_.append(t, qMin(n, int(LimiteTextoNo - texto_.size())));
+    }
+    void comentario(const char *t) override
+    {
+        fecharTexto();
+        juntar(NoXml{NoXml::Comentario, QStringLiteral("Comment"), QString::fromUtf8(t), {}, {}});
+    }
+    void instrucao(const char *alvo, const char *dados) override
+    {
+        fecharTexto();
+        juntar(NoXml{NoXml::Instrucao, QString::fromUtf8(alvo), QString::fromUtf8(dados), {}, {}});
+    }
+    void referencia(const char *nome) override
+    {
+        fecharTexto();
+        juntar(NoXml{NoXml::Referencia, QLatin1Char('&') + QString::fromUtf8(nome) + QLatin1Char(';'), {}, {}, {}});
+    }
+    void dtd(const char *nome) override
+    {
+        juntar(NoXml{NoXml::Dtd, QStringLiteral("DTD"), fonte_.textoDtd(), {}, {}});
+        if (o_.declaracoes)
+            o_.declaracoes->dtd(nome);
+    }
+    void declaracaoElemento(const char *nome, int tipo, _xmlElementContent *conteudo) override
+    {
+        if (o_.declaracoes)
+            o_.declaracoes->declaracaoElemento(nome, tipo, conteudo);
+    }
+    void declaracaoAtributo(const char *elemento, const char *nome, int tipo, int omissao, const char *valor,
+                            _xmlEnumeration *valores) override
+    {
+        if (o_.declaracoes)
+            o_.declaracoes->declaracaoAtributo(elemento, nome, tipo, omissao, valor, valores);
+    }
+    void declaracaoEntidade(const char *nome, int tipo, const char *publico, const char *sistema, const char *conteudo) override
+    {
+        if (o_.declaracoes)
+            o_.declaracoes->declaracaoEntidade(nome, tipo, publico, sistema, conteudo);
+    }
+    void declaracaoNotacao(const char *nome, const char *publico, const char *sistema) override
+    {
+        if (o_.declaracoes)
+            o_.declaracoes->declaracaoNotacao(nome, publico, sistema);
+    }
+    void fecharTexto()
+    {
+        if (!temTexto_)
+            return;
+        // White space between tags is no node, as long as it is not CDATA.
+        if (cdata_ || !texto_.trimmed().isEmpty())
+            juntar(NoXml{NoXml::Texto, {}, QString::fromUtf8(texto_), {}, {}});
+        texto_.clear();
+        temTexto_ = cdata_ = false;
+    }
+
+private:
+    NoXml *juntar(NoXml n)
+    {
+        if (a_.nos >= maximoNos_) {
+            NoXml corte;
+            corte.tipo = NoXml::Corte;
+            corte.nome = QStringLiteral("… (o ficheiro continua: mostram-se só os primeiros %1 nós)").arg(maximoNos_);
+            a_.raiz.append(corte);
+            throw Cortada{};
+        }
+        QList<NoXml> *destino = pilha_.isEmpty() ? &a_.raiz : pilha_.last();
+        destino->append(std::move(n));
+        ++a_.nos;
+        return &destino->last();
+    }
+
+    ArvoreXml &a_;
+    int maximoNos_;
+    const OpcoesArvore &o_;
+    const FonteXml &fonte_;
+    QList<QList<NoXml> *> pilha_;
+    QByteArray texto_;
+    bool temTexto_ = false, cdata_ = false;
 };
-
-void GuardarErro(void *contexto, xmlErrorPtr e)
-{
-    auto *erro = static_cast<PrimeiroErro *>(contexto);
-    if (!e || e->level < XML_ERR_ERROR || !erro->texto.isEmpty())
-        return;
-    erro->texto = errosxml::ComLinha(*e, erro->fonte->acabou());
-}
-
-QString Texto(const xmlChar *t)
-{
-    return t ? QString::fromUtf8(reinterpret_cast<const char *>(t)) : QString();
-}
 
 } // namespace
 
 ArvoreXml LerArvoreXml(QIODevice &dispositivo, qint64 tamanho, int maximoNos)
 {
+    OpcoesArvore o;
+    o.maximoNos = maximoNos;
+    return LerArvoreXml(dispositivo, tamanho, o);
+}
+
+ArvoreXml LerArvoreXml(QIODevice &dispositivo, qint64 tamanho, const OpcoesArvore &opcoes)
+{
     ArvoreXml a;
     const QByteArray inicio = dispositivo.peek(512);
-    FonteXml fonte(dispositivo, tamanho, nullptr);
+    FonteXml fonte(dispositivo, tamanho, opcoes.progresso, opcoes.nome);
+    fonte.permitirDtd(opcoes.maximoDtd);
     {
-        // the reader does not report the declaration: take it from the file's first bytes
+        // the parser does not report the declaration: take it from the file's first bytes
         qsizetype i = inicio.startsWith("\xEF\xBB\xBF") ? 3 : 0;
         if (inicio.mid(i, 5) == "<?xml") {
             const qsizetype fim = inicio.indexOf("?>", i);
@@ -52,66 +146,15 @@ ArvoreXml LerArvoreXml(QIODevice &dispositivo, qint64 tamanho, int maximoNos)
                                 QString::fromLatin1(inicio.mid(i, fim + 2 - i)), {}, {}};
         }
     }
-    xmlInitParser();
-    xmlTextReaderPtr r = xmlReaderForIO(LerFonte, nullptr, &fonte, nullptr, "UTF-8",
-                                        XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_COMPACT);
-    if (!r) {
-        a.erro = QStringLiteral("Não foi possível preparar a leitura do ficheiro.");
-        return a;
+    Arvore arvore(a, opcoes, fonte);
+    AnalisadorXml analisador(fonte, arvore, true);
+    try {
+        const bool bem = analisador.analisar();
+        arvore.fecharTexto();
+        if (!bem)
+            a.erro = !fonte.recusa().isEmpty() ? fonte.recusa() : analisador.erroComLinha();
+    } catch (const Cortada &) {
     }
-    PrimeiroErro erro{&fonte, {}};
-    xmlTextReaderSetStructuredErrorHandler(r, GuardarErro, &erro);
-    QList<QList<NoXml> *> pilha{&a.raiz};
-    auto juntar = [&](NoXml n) -> NoXml * {
-        pilha.last()->append(std::move(n));
-        ++a.nos;
-        return &pilha.last()->last();
-    };
-    int ret;
-    while ((ret = xmlTextReaderRead(r)) == 1) {
-        if (a.nos >= maximoNos) {
-            NoXml corte;
-            corte.tipo = NoXml::Corte;
-            corte.nome = QStringLiteral("… (o ficheiro continua: mostram-se só os primeiros %1 nós)").arg(maximoNos);
-            a.raiz.append(corte);
-            break;
-        }
-        switch (xmlTextReaderNodeType(r)) {
-        case XML_READER_TYPE_ELEMENT: {
-            NoXml n;
-            n.nome = Texto(xmlTextReaderConstName(r));
-            while (xmlTextReaderMoveToNextAttribute(r) == 1)
-                n.atributos << Texto(xmlTextReaderConstName(r)) + QLatin1Char('=') + Texto(xmlTextReaderConstValue(r));
-            xmlTextReaderMoveToElement(r);
-            const bool vazio = xmlTextReaderIsEmptyElement(r);
-            NoXml *novo = juntar(std::move(n));
-            if (!vazio)
-                pilha << &novo->filhos;
-            break;
-        }
-        case XML_READER_TYPE_END_ELEMENT:
-            if (pilha.size() > 1)
-                pilha.removeLast();
-            break;
-        case XML_READER_TYPE_TEXT:
-        case XML_READER_TYPE_CDATA:
-            juntar(NoXml{NoXml::Texto, {}, Texto(xmlTextReaderConstValue(r)), {}, {}});
-            break;
-        case XML_READER_TYPE_COMMENT:
-            juntar(NoXml{NoXml::Comentario, QStringLiteral("Comment"), Texto(xmlTextReaderConstValue(r)), {}, {}});
-            break;
-        case XML_READER_TYPE_PROCESSING_INSTRUCTION:
-            juntar(NoXml{NoXml::Instrucao, Texto(xmlTextReaderConstName(r)), Texto(xmlTextReaderConstValue(r)), {}, {}});
-            break;
-        default:
-            break;
-        }
-    }
-    if (ret < 0)
-        a.erro = !fonte.recusa().isEmpty() ? fonte.recusa()
-            : erro.texto.isEmpty()         ? QStringLiteral("O ficheiro não é um documento XML bem formado.")
-                                           : erro.texto;
-    xmlFreeTextReader(r);
     return a;
 }
 

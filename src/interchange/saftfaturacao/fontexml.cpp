@@ -50,8 +50,8 @@ bool ControloProibido(unsigned char c)
 
 } // namespace
 
-FonteXml::FonteXml(QIODevice &dispositivo, qint64 tamanho, Progresso *progresso)
-    : dispositivo_(dispositivo), tamanho_(tamanho), progresso_(progresso)
+FonteXml::FonteXml(QIODevice &dispositivo, qint64 tamanho, Progresso *progresso, const QString &nome)
+    : dispositivo_(dispositivo), tamanho_(tamanho), progresso_(progresso), nome_(nome)
 {
     if (progresso_)
         progresso_->iniciar(QStringLiteral("A ler o ficheiro"), qMax<qint64>(tamanho_, 1));
@@ -316,10 +316,79 @@ bool FonteXml::encher()
     return true;
 }
 
+// Where the DOCTYPE that starts at `i` ends (past its ">"), -1 while the output holds no end.
+// Quoted literals, and comments and instructions inside the brackets, may hold "]" and ">".
+qsizetype FonteXml::fimDtd(qsizetype i) const
+{
+    const char *p = saida_.constData();
+    const qsizetype n = saida_.size();
+    bool dentro = false;
+    for (qsizetype j = i + 2; j < n; ++j) {
+        const char c = p[j];
+        if (c == '"' || c == '\'') {
+            const char *f = static_cast<const char *>(memchr(p + j + 1, c, size_t(n - j - 1)));
+            if (!f)
+                return -1;
+            j = f - p;
+        } else if (dentro && c == '<' && j + 3 < n && !memcmp(p + j, "<!--", 4)) {
+            const char *f = static_cast<const char *>(memmem(p + j + 4, size_t(n - j - 4), "-->", 3));
+            if (!f)
+                return -1;
+            j = f - p + 2;
+        } else if (dentro && c == '<' && j + 1 < n && p[j + 1] == '?') {
+            const char *f = static_cast<const char *>(memmem(p + j + 2, size_t(n - j - 2), "?>", 2));
+            if (!f)
+                return -1;
+            j = f - p + 1;
+        } else if (c == '[') {
+            dentro = true;
+        } else if (c == ']') {
+            dentro = false;
+        } else if (c == '>' && !dentro) {
+            return j + 1;
+        }
+    }
+    return -1;
+}
+
+QString FonteXml::oFicheiro() const
+{
+    return nome_.isEmpty() ? QStringLiteral("O ficheiro") : QStringLiteral("O ficheiro %1").arg(nome_);
+}
+
+// The prolog passed its limit with its unfinished part starting at `inicio`: the refusal says
+// what filled it.
+bool FonteXml::recusarPrologo(qsizetype inicio)
+{
+    const char *p = saida_.constData() + inicio;
+    const qsizetype resto = saida_.size() - inicio;
+    // An unfinished one that only started near the limit is one of many.
+    const bool longo = resto >= LimitePrologo / 2;
+    QString o_que;
+    if (longo && resto >= 4 && !memcmp(p, "<!--", 4))
+        o_que = QStringLiteral("um comentário que não acaba dentro deles");
+    else if (longo && !memcmp(p, "<?", 2))
+        o_que = QStringLiteral("uma instrução de processamento que não acaba dentro deles");
+    else if (comentarios_ >= LimitePrologo / 2)
+        o_que = QStringLiteral("comentários");
+    else if (instrucoes_ >= LimitePrologo / 2)
+        o_que = QStringLiteral("instruções de processamento");
+    else
+        o_que = QStringLiteral("espaços e texto fora de qualquer elemento");
+    recusa_ = QStringLiteral("%1 tem mais de %2 MB antes do primeiro elemento, quase tudo %3. ")
+                  .arg(oFicheiro()).arg(LimitePrologo / (1024 * 1024)).arg(o_que)
+        + (maximoDtd_ > 0 ? QStringLiteral("Um documento XML começa pela declaração seguida do seu elemento principal, e "
+                                           "este não é lido.")
+                          : QStringLiteral("Um ficheiro SAF-T (PT) começa pela declaração XML seguida de <AuditFile>, e "
+                                           "este não é lido."));
+    return true;
+}
+
 // Before the root element only the declaration, comments, processing instructions and white
-// space may stand; any other "<!" is a document type declaration (or worse) and refuses the
-// file. Returns false while the output holds no decision yet; each call scans on from where the
-// last one stopped, and a prolog past the limit refuses the file rather than fill the memory.
+// space may stand (and the one DOCTYPE let through); any other "<!" is a document type
+// declaration (or worse) and refuses the file. Returns false while the output holds no decision
+// yet; each call scans on from where the last one stopped, and a prolog past the limit refuses
+// the file rather than fill the memory.
 bool FonteXml::verificarPrologo()
 {
     const char *p = saida_.constData();
@@ -330,10 +399,7 @@ bool FonteXml::verificarPrologo()
         procura_ = procura;
         if (n <= LimitePrologo)
             return false;
-        recusa_ = QStringLiteral("O ficheiro tem mais de %1 MB antes do primeiro elemento. Um ficheiro SAF-T (PT) "
-                                 "começa pela declaração XML seguida de <AuditFile>, e este não é lido.")
-                      .arg(LimitePrologo / (1024 * 1024));
-        return true;
+        return recusarPrologo(inicio);
     };
     qsizetype i = prologo_;
     while (i < n) {
@@ -348,10 +414,26 @@ bool FonteXml::verificarPrologo()
             const char *f = static_cast<const char *>(memmem(p + de, size_t(n - de), "?>", 2));
             if (!f)
                 return esperar(i, qMax(i + 2, n - 1));
+            instrucoes_ += f - p + 2 - i;
             i = f - p + 2;
         } else if (p[i + 1] == '!') {
-            if (n - i < 4)
+            if (n - i < 9)
                 return esperar(i, i);
+            if (maximoDtd_ > 0 && textoDtd_.isEmpty() && !memcmp(p + i, "<!DOCTYPE", 9)) {
+                const qsizetype fim = fimDtd(i);
+                if (fim < 0 && n - i <= maximoDtd_)
+                    return esperar(i, i);
+                if (fim < 0 || fim - i > maximoDtd_) {
+                    recusa_ = QStringLiteral("%1 tem uma declaração de tipo de documento (DOCTYPE) com mais de %2 kB, "
+                                             "e não é lido.")
+                                  .arg(oFicheiro()).arg(maximoDtd_ / 1024);
+                    return true;
+                }
+                textoDtd_ = QString::fromUtf8(p + i, fim - i);
+                i = fim;
+                procura_ = 0;
+                continue;
+            }
             if (memcmp(p + i, "<!--", 4) != 0) {
                 recusa_ = QStringLiteral("O ficheiro tem uma declaração de tipo de documento (DOCTYPE). Um ficheiro "
                                          "SAF-T (PT) não a tem, e este não é lido.");
@@ -361,6 +443,7 @@ bool FonteXml::verificarPrologo()
             const char *f = static_cast<const char *>(memmem(p + de, size_t(n - de), "-->", 3));
             if (!f)
                 return esperar(i, qMax(i + 4, n - 2));
+            comentarios_ += f - p + 3 - i;
             i = f - p + 3;
         } else {
             raizEncontrada_ = true;

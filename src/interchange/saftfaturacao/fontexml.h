@@ -3,7 +3,8 @@
 // (its byte-order mark, else its declaration, else UTF-8). A byte that is no character of that
 // encoding, or a control character XML does not allow, becomes U+FFFD and its line is noted, so a
 // bad byte never cuts a value or refuses the file. Nothing before the root element may be a
-// DOCTYPE, nor more than 16 MB long: such a file stops at once, before the parser sees any of it.
+// DOCTYPE (unless one of a bounded size is let through), nor more than 16 MB long: such a file
+// stops at once, before the parser sees any of it.
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QList>
@@ -23,12 +24,19 @@ namespace saftfaturacao {
 
 class FonteXml {
 public:
-    // `dispositivo` open for reading; `tamanho` its size for the progress (0: unknown).
-    FonteXml(QIODevice &dispositivo, qint64 tamanho, Progresso *progresso);
+    // `dispositivo` open for reading; `tamanho` its size for the progress (0: unknown); `nome`
+    // names the file in the refusals.
+    FonteXml(QIODevice &dispositivo, qint64 tamanho, Progresso *progresso, const QString &nome = {});
     ~FonteXml();
 
     // Keep the first `limite` bytes of the converted text (0: none).
     void guardarTexto(qint64 limite) { limiteTexto_ = limite; }
+
+    // Lets one DOCTYPE of up to `maximo` bytes through, as any XML file may have; the SAF-T
+    // reading refuses every one.
+    void permitirDtd(qsizetype maximo) { maximoDtd_ = maximo; }
+    // The DOCTYPE as the file writes it, when one was let through.
+    const QString &textoDtd() const { return textoDtd_; }
 
     // Fills `destino` with up to `tamanho` bytes of UTF-8; 0 at the end, -1 on a refusal.
     int ler(char *destino, int tamanho);
@@ -55,6 +63,9 @@ private:
     void substituir();
     void juntar(const char *p, qint64 n);
     bool verificarPrologo();
+    qsizetype fimDtd(qsizetype i) const;
+    bool recusarPrologo(qsizetype inicio);
+    QString oFicheiro() const;
 
     QIODevice &dispositivo_;
     qint64 tamanho_ = 0;
@@ -84,6 +95,11 @@ private:
     qint64 limiteTexto_ = 0;
     std::string texto_;
     bool textoCortado_ = false;
+
+    QString nome_;
+    qsizetype maximoDtd_ = 0;
+    QString textoDtd_;
+    qsizetype comentarios_ = 0, instrucoes_ = 0;   // bytes of the prolog's finished ones
 
     QString recusa_;
 };

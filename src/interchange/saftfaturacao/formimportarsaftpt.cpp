@@ -73,7 +73,9 @@ QString TextoDoNo(const NoXml &n)
     case NoXml::Comentario: return QStringLiteral("Comment");
     case NoXml::Instrucao: return n.nome + QLatin1Char(' ') + n.texto;
     case NoXml::Texto: return n.texto.size() > 40 ? n.texto.left(40) + QChar(0x2026) : n.texto;
+    case NoXml::Dtd: return QStringLiteral("DTD");
     case NoXml::Elemento:
+    case NoXml::Referencia:
     case NoXml::Corte: break;
     }
     return n.nome;

@@ -1,16 +1,12 @@
 #include "interchange/saftfaturacao/leitorsaft.h"
 
-#include "interchange/errosxml.h"
+#include "interchange/saftfaturacao/analisadorxml.h"
 #include "interchange/saftfaturacao/fontexml.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-
-#include <libxml/parser.h>
-#include <libxml/tree.h>
-#include <libxml/xmlreader.h>
 
 #include <cstring>
 #include <algorithm>
@@ -131,19 +127,28 @@ struct No {
     int linha = 0;
 };
 
-class Leitura {
-public:
-    Leitura(xmlTextReaderPtr r, const OpcoesLeitura &o, Listas &l) : r_(r), opcoes_(o), l_(l) {}
+// A value longer than this is no value of a SAF-T file: the text of an element is kept up to it.
+constexpr size_t LimiteValor = 64 * 1024;
 
-    void executar();
+class Leitura : public EventosXml {
+public:
+    Leitura(const OpcoesLeitura &o, Listas &l) : opcoes_(o), l_(l) {}
+
+    void setAnalisador(const AnalisadorXml *a) { analisador_ = a; }
+    void inicio(const ElementoXml &e) override;
+    void fim(const char *local, const char *prefixo, bool vazio) override;
+    void texto(const char *t, int n, bool cdata) override;
+    void dtd(const char *) override { recusarDtd(); }
+    void referencia(const char *) override { recusarDtd(); }
     std::string processado;
     bool processadoCortado = false;
 
 private:
-    int idDe(const xmlChar *nome);
+    static int idDe(const char *nome);
     void inicio(int id, int linha);
     void fim(const No &no);
-    void guardarProcessado(const char *a, const xmlChar *b, const char *c);
+    [[noreturn]] void recusarDtd();
+    void guardarProcessado(const char *a, const char *b, const char *c);
     [[noreturn]] void recusar(const QString &texto, int linha) { throw Recusa{texto, linha}; }
     QString onde() const;
     QString nomeElemento(int id) const { return QString::fromLatin1(NomesElementos[id]); }
@@ -155,12 +160,12 @@ private:
     void fimPagamento();
     bool em(size_t k, int id) const { return pilha_.size() > k && pilha_[k].id == id; }
 
-    xmlTextReaderPtr r_;
+    const AnalisadorXml *analisador_ = nullptr;
     const OpcoesLeitura &opcoes_;
     Listas &l_;
-    QHash<const void *, int> ids_;
     std::vector<No> pilha_;
     std::string texto_;
+    bool textoLongo_ = false;
     QString valor_;
 
     QHash<QString, QString> tiposProduto_;
@@ -173,33 +178,38 @@ private:
     enum class Registo { Nenhum, Cliente, Produto, Fatura, Pagamento } registo_ = Registo::Nenhum;
 };
 
-int Leitura::idDe(const xmlChar *nome)
+// By the name's text, not by its address in the parser's dictionary: a file of a million
+// different names would otherwise grow a table of them.
+int Leitura::idDe(const char *nome)
 {
-    auto it = ids_.constFind(nome);
-    if (it != ids_.constEnd())
-        return *it;
-    int id = Outro;
-    for (int k = 1; k < NumeroElementos; ++k)
-        if (!strcmp(reinterpret_cast<const char *>(nome), NomesElementos[k])) {
-            id = k;
-            break;
-        }
-    ids_.insert(nome, id);
-    return id;
+    static const QHash<QByteArray, int> ids = [] {
+        QHash<QByteArray, int> h;
+        for (int k = 1; k < NumeroElementos; ++k)
+            h.insert(QByteArray(NomesElementos[k]), k);
+        return h;
+    }();
+    return ids.value(QByteArray::fromRawData(nome, qsizetype(strlen(nome))), Outro);
 }
 
-void Leitura::guardarProcessado(const char *a, const xmlChar *b, const char *c)
+void Leitura::recusarDtd()
+{
+    recusar(QStringLiteral("O ficheiro tem uma declaração de tipo de documento (DOCTYPE). Um ficheiro "
+                           "SAF-T (PT) não a tem, e este não é lido."),
+            analisador_ ? analisador_->linha() : 0);
+}
+
+void Leitura::guardarProcessado(const char *a, const char *b, const char *c)
 {
     if (opcoes_.limiteTextos <= 0 || processadoCortado)
         return;
-    const size_t n = strlen(a) + (b ? strlen(reinterpret_cast<const char *>(b)) : 0) + strlen(c);
+    const size_t n = strlen(a) + (b ? strlen(b) : 0) + strlen(c);
     if (processado.size() + n > size_t(opcoes_.limiteTextos)) {
         processadoCortado = true;
         return;
     }
     processado += a;
     if (b)
-        processado += reinterpret_cast<const char *>(b);
+        processado += b;
     processado += c;
 }
 
@@ -300,6 +310,9 @@ void Leitura::fim(const No &no)
         return;
     }
     auto valor = [&]() -> const QString & {
+        if (textoLongo_)
+            recusar(QStringLiteral("O valor de %1 %2 tem mais de %3 kB.").arg(nomeElemento(id), onde()).arg(LimiteValor / 1024),
+                    no.linha);
         valor_ = QString::fromUtf8(texto_.data(), qsizetype(texto_.size())).trimmed();
         return valor_;
     };
@@ -513,89 +526,51 @@ void Leitura::fimPagamento()
     l_.pagamentos << p;
 }
 
-void Leitura::executar()
+void Leitura::inicio(const ElementoXml &e)
 {
-    for (;;) {
-        const int ret = xmlTextReaderRead(r_);
-        if (ret != 1)
-            return;
-        switch (xmlTextReaderNodeType(r_)) {
-        case XML_READER_TYPE_ELEMENT: {
-            const xmlChar *nome = xmlTextReaderConstLocalName(r_);
-            const int id = idDe(nome);
-            const int linha = int(xmlGetLineNo(xmlTextReaderCurrentNode(r_)));
-            inicio(id, linha);
-            pilha_.push_back(No{id, linha});
-            texto_.clear();
-            const bool vazio = xmlTextReaderIsEmptyElement(r_);
-            if (!vazio)
-                guardarProcessado("<", xmlTextReaderConstName(r_), ">");
-            if (vazio) {
-                fim(pilha_.back());
-                pilha_.pop_back();
-            }
-            break;
-        }
-        case XML_READER_TYPE_END_ELEMENT:
-            guardarProcessado("</", xmlTextReaderConstName(r_), ">");
-            if (!pilha_.empty()) {
-                fim(pilha_.back());
-                pilha_.pop_back();
-            }
-            texto_.clear();
-            break;
-        case XML_READER_TYPE_TEXT:
-        case XML_READER_TYPE_CDATA:
-        case XML_READER_TYPE_WHITESPACE:
-        case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
-            if (const xmlChar *v = xmlTextReaderConstValue(r_)) {
-                texto_ += reinterpret_cast<const char *>(v);
-                guardarProcessado("", v, "");
-            }
-            break;
-        case XML_READER_TYPE_DOCUMENT_TYPE:
-        case XML_READER_TYPE_ENTITY_REFERENCE:
-        case XML_READER_TYPE_ENTITY:
-            recusar(QStringLiteral("O ficheiro tem uma declaração de tipo de documento (DOCTYPE). Um ficheiro "
-                                   "SAF-T (PT) não a tem, e este não é lido."),
-                    xmlTextReaderGetParserLineNumber(r_));
-        default:
-            break;
-        }
+    const int id = idDe(e.local);
+    inicio(id, e.linha);
+    pilha_.push_back(No{id, e.linha});
+    texto_.clear();
+    textoLongo_ = false;
+    if (!e.vazio)
+        guardarProcessado("<", e.nome().toUtf8().constData(), ">");
+}
+
+void Leitura::fim(const char *local, const char *prefixo, bool vazio)
+{
+    if (!vazio) {
+        const QByteArray nome = prefixo ? QByteArray(prefixo) + ':' + local : QByteArray(local);
+        guardarProcessado("</", nome.constData(), ">");
     }
+    if (!pilha_.empty()) {
+        fim(pilha_.back());
+        pilha_.pop_back();
+    }
+    texto_.clear();
+    textoLongo_ = false;
 }
 
-int LerFonte(void *contexto, char *destino, int tamanho)
+void Leitura::texto(const char *t, int n, bool)
 {
-    return static_cast<FonteXml *>(contexto)->ler(destino, tamanho);
-}
-
-struct ErroXml {
-    const FonteXml *fonte = nullptr;
-    QString texto;
-    int linha = 0;
-    int coluna = 0;
-};
-
-void GuardarErro(void *contexto, xmlErrorPtr e)
-{
-    auto *erro = static_cast<ErroXml *>(contexto);
-    if (!e || e->level < XML_ERR_ERROR || !erro->texto.isEmpty())
-        return;
-    erro->texto = errosxml::Descrever(*e, erro->fonte->acabou());
-    erro->linha = e->line;
-    erro->coluna = errosxml::Coluna(*e);
+    if (texto_.size() + size_t(n) <= LimiteValor)
+        texto_.append(t, size_t(n));
+    else
+        textoLongo_ = true;
+    if (opcoes_.limiteTextos > 0 && !processadoCortado)
+        guardarProcessado("", std::string(t, size_t(n)).c_str(), "");
 }
 
 // What the user reads of the parser's refusal, with the place.
-QString TextoErroXml(const ErroXml &e)
+QString TextoErroXml(const AnalisadorXml &a)
 {
+    const QString &e = a.erro();
     // "o ficheiro acaba antes do fim...": said of the file, it needs no more
-    QString t = e.texto.startsWith(QLatin1String("o ficheiro "))
-        ? QLatin1Char('O') + e.texto.mid(1)
-        : QStringLiteral("O ficheiro não é um documento XML bem formado: %1").arg(e.texto);
-    if (e.linha > 0 && e.coluna > 0)
-        t += QStringLiteral(" (linha %1, coluna %2)").arg(e.linha).arg(e.coluna);
+    QString t = e.startsWith(QLatin1String("o ficheiro "))
+        ? QLatin1Char('O') + e.mid(1)
+        : QStringLiteral("O ficheiro não é um documento XML bem formado: %1").arg(e);
+    if (a.linhaErro() > 0 && a.colunaErro() > 0)
+        t += QStringLiteral(" (linha %1, coluna %2)").arg(a.linhaErro()).arg(a.colunaErro());
     return t;
 }
 
@@ -608,41 +583,26 @@ ResultadoLeitura Ler(QIODevice &dispositivo, qint64 tamanho, const QString &nome
         res.listas.ficheiro = nome;
         return res;
     }
-    FonteXml fonte(dispositivo, tamanho, progresso);
+    FonteXml fonte(dispositivo, tamanho, progresso, nome);
     fonte.guardarTexto(opcoes.limiteTextos);
     Listas &l = res.listas;
     l.ficheiro = nome;
 
-    xmlInitParser();
-    // No DTD is loaded, no entity substituted, nothing fetched, no XInclude, no huge texts: the
-    // file alone is read. The encoding is the source's business; it hands over UTF-8 only.
-    const int opcoesXml = XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_BIG_LINES | XML_PARSE_COMPACT;
-    const QByteArray url = QFile::encodeName(nome);
-    xmlTextReaderPtr r = xmlReaderForIO(LerFonte, nullptr, &fonte, url.constData(), "UTF-8", opcoesXml);
-    if (!r) {
-        res.erro = QStringLiteral("Não foi possível preparar a leitura do ficheiro.");
-        return res;
-    }
-    ErroXml erroXml;
-    erroXml.fonte = &fonte;
-    xmlTextReaderSetStructuredErrorHandler(r, GuardarErro, &erroXml);
-    Leitura leitura(r, opcoes, l);
+    Leitura leitura(opcoes, l);
+    AnalisadorXml analisador(fonte, leitura);
+    leitura.setAnalisador(&analisador);
     try {
-        leitura.executar();
+        const bool bem = analisador.analisar();
         if (!fonte.recusa().isEmpty())
             throw Recusa{fonte.recusa(), 0};
-        if (xmlTextReaderReadState(r) == XML_TEXTREADER_MODE_ERROR || !erroXml.texto.isEmpty()) {
-            if (erroXml.texto.isEmpty())
-                erroXml.texto = QStringLiteral("a leitura falhou");
-            throw Recusa{TextoErroXml(erroXml), erroXml.linha};
-        }
+        if (!bem)
+            throw Recusa{TextoErroXml(analisador), analisador.linhaErro()};
     } catch (const Recusa &e) {
         res.erro = e.texto;
         res.linhaErro = e.linha;
     } catch (const MontanteForaDoIntervalo &) {
         res.erro = QStringLiteral("Um valor do ficheiro está fora do intervalo dos montantes.");
     }
-    xmlFreeTextReader(r);
     if (!res.erro.isEmpty()) {
         if (res.linhaErro > 0 && !res.erro.contains(QStringLiteral("(linha ")))
             res.erro += QStringLiteral(" (linha %1)").arg(res.linhaErro);
