@@ -4,6 +4,7 @@
 #include "bookkeeping/journal/tframelancamentos.h"
 #include "bookkeeping/journal/grelhalancamentos.h"
 #include "bookkeeping/journal/painelentrada.h"
+#include "bookkeeping/journal/documentocorrente.h"
 #include "platform/ui/mnemonicas.h"
 #include "platform/ui/rotuloreduzido.h"
 #include "bookkeeping/charts/tframeplanos.h"
@@ -31,6 +32,8 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include "platform/sys/modalseam.h"
 #include "platform/ui/janelaajuda.h"
 #include "platform/ui/notesmemo.h"
@@ -38,6 +41,7 @@
 #include "reports/editores/editormapa.h"
 #include "reports/kit/contextomapas.h"
 #include "support/startupfixture.h"
+#include "support/testsupport.h"
 
 #include <QDir>
 #include <QCheckBox>
@@ -777,6 +781,15 @@ private slots:
         run.ShutDown();
     }
 
+    // The journal page of a started run, beside the side panel as the login leaves the window.
+    static TFrameLancamentos *diarioAoLadoDoPainel()
+    {
+        Form1->ConstruirMenus();
+        Form1->RestoreMenuLateral();
+        Form1->MAIN_PAGE->setCurrentIndex(TForm1::PagLancamentos);
+        return dynamic_cast<TFrameLancamentos *>(Form1->FrameLancamentos());
+    }
+
     // On a 1024x768 screen beside the side panel the journal page fits, both its tabs: its column
     // shows whole ("Ajuda" to its right edge) and the document's tax number field holds a foreign
     // number. The panel's two long rows and the groups tab's one row made it 1 009 pixels wide.
@@ -784,13 +797,9 @@ private slots:
     {
         ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
         QVERIFY(run.Start());
-        Form1->ConstruirMenus();
-        auto *diario = dynamic_cast<TFrameLancamentos *>(Form1->FrameLancamentos());
+        auto *diario = diarioAoLadoDoPainel();
         QVERIFY(diario);
-        // Beside the side panel, as the login leaves the window.
-        Form1->RestoreMenuLateral();
         QVERIFY(!Form1->MAIN_DockPanel->isHidden());
-        Form1->MAIN_PAGE->setCurrentIndex(TForm1::PagLancamentos);
         dispor(Form1, QSize(1024, 768));
         const QRect pagina(Form1->MAIN_PAGE->mapTo(Form1, QPoint()), Form1->MAIN_PAGE->size());
         QVERIFY2(diario->minimumSizeHint().width() <= pagina.width(),
@@ -804,6 +813,74 @@ private slots:
         QLineEdit *contrib = diario->Painel->EditDocContrib;
         QVERIFY2(contrib->width() >= contrib->fontMetrics().horizontalAdvance(QStringLiteral("PT999999999")),
                  qPrintable(QString::number(contrib->width())));
+        run.ShutDown();
+    }
+
+    // At 1024x768 and 1280x800, beside the side panel, the journal shows its buttons and its
+    // column of information without scrolling, a wrong document's reasons included; what a line
+    // of the column cannot hold whole (an account's name, a foreign tax number) is cut with the
+    // whole text in its tooltip.
+    void theJournalShowsItsButtonsAndInformation_data()
+    {
+        QTest::addColumn<QSize>("ecra");
+        QTest::newRow("1024x768") << QSize(1024, 768);
+        QTest::newRow("1280x800") << QSize(1280, 800);
+    }
+    void theJournalShowsItsButtonsAndInformation()
+    {
+        QFETCH(QSize, ecra);
+        ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
+        QVERIFY(run.Start());
+        auto *diario = diarioAoLadoDoPainel();
+        QVERIFY(diario);
+        // With the menus and the toolbar, as the selection leaves the window.
+        Form1->MostrarMenus();
+        Form1->resize(ecra);
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        QCOMPARE(Form1->size(), ecra);
+        InformacaoDocumento info;
+        info.descGeral = QStringLiteral("Clientes c/c - Sociedade de Construções e Obras Públicas do Norte, Lda");
+        info.descAnalitica = QStringLiteral("Vendas de mercadorias no mercado intracomunitário");
+        info.descCusto = QStringLiteral("Loja");
+        info.data = QStringLiteral("Data: 05/02/2025");
+        info.diario = QStringLiteral("Operações diversas");
+        info.documento = QStringLiteral("05/02/2025 PT 501234567");
+        info.erro = QStringLiteral("Documento errado: não salda; linhas com dias diferentes; linhas com diários diferentes.");
+        info.totDebitos = Montante::fromUnidades(123456789000LL);
+        diario->Grelha->MostrarInformacao(info);
+        QApplication::processEvents();
+
+        const QRect pagina(Form1->MAIN_PAGE->mapTo(Form1, QPoint()), Form1->MAIN_PAGE->size());
+        auto *coluna = qobject_cast<QScrollArea *>(diario->Grelha->Coluna);
+        QVERIFY(coluna);
+        QCOMPARE(coluna->verticalScrollBar()->maximum(), 0);
+        const QRect vista(coluna->viewport()->mapTo(Form1, QPoint()), coluna->viewport()->size());
+        QVERIFY(diario->Grelha->LabelErro->isVisible());
+        for (QWidget *w : {static_cast<QWidget *>(diario->Grelha->BotaoFiltrar), static_cast<QWidget *>(diario->Grelha->BotaoEmendar),
+                           static_cast<QWidget *>(diario->Grelha->BotaoApagar), static_cast<QWidget *>(diario->Grelha->BotaoOpcoes),
+                           static_cast<QWidget *>(diario->Grelha->BotaoAjuda), static_cast<QWidget *>(diario->Grelha->BotaoLocalizar),
+                           static_cast<QWidget *>(diario->Grelha->BotaoErroSeguinte), static_cast<QWidget *>(diario->Grelha->LabelErro),
+                           static_cast<QWidget *>(diario->Grelha->NumeroAProcurar)}) {
+            const QRect r(w->mapTo(Form1, QPoint()), w->size());
+            const QRect dentro = coluna->isAncestorOf(w) ? vista : pagina;
+            QVERIFY2(w->isVisible() && dentro.contains(r),
+                     qPrintable(QStringLiteral("%1 %2,%3 %4x%5").arg(w->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
+        }
+        QStringList cortados = textosCortados(diario->Abas->widget(0));
+        for (RotuloReduzido *l : coluna->findChildren<RotuloReduzido *>())
+            if (l->text() != l->textoCompleto() && l->toolTip() != l->textoCompleto())
+                cortados << l->textoCompleto();
+        QVERIFY2(cortados.isEmpty(), qPrintable(cortados.join(QStringLiteral(", "))));
+        QCOMPARE(diario->Grelha->LabelGer->toolTip(), info.descGeral);
+        // The date, the journal and a Portuguese tax number show whole.
+        for (RotuloReduzido *l : {diario->Grelha->LabelData, diario->Grelha->LabelDiario, diario->Grelha->LabelDocumento})
+            QCOMPARE(l->text(), l->textoCompleto());
+        QVERIFY(diario->Grelha->LabelDocumento->text().endsWith(QStringLiteral("PT 501234567")));
+        testsupport::TestOutputFolder saida;
+        QVERIFY(saida.isValid());
+        QVERIFY(Form1->grab().save(saida.filePath(QStringLiteral("diario-%1x%2.png").arg(ecra.width()).arg(ecra.height()))));
+        Form1->hide();
         run.ShutDown();
     }
 

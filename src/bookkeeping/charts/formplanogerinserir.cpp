@@ -74,7 +74,7 @@ TFormPlanoGerInserir::TFormPlanoGerInserir(QWidget *parent)
     if (c)
         EditPais->bind(c, QStringLiteral("PlaPais"));
     if (DM)
-        EditPais->setListSource(DM->tbTabPaises, QStringLiteral("PaisSigla"), QStringLiteral("PaisNome"));
+        EditPais->setListSource(DM->tbTabPaises, QStringLiteral("PaisSigla"), QStringLiteral("PaisNome"), true);
     btnTabelaPaises = new QPushButton(QStringLiteral("Tabela de Países"), GroupClientes);
     btnTabelaPaises->setObjectName(QStringLiteral("btnTabelaPaises"));
     btnTabelaPaises->setAutoDefault(false);

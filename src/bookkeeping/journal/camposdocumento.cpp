@@ -258,6 +258,9 @@ void CamposDocumento::focar(const EntradaLancamentos &e) const
     case E::EditDocPais: alvo = EditDocPais; break;
     default: return;
     }
+    // After a message box, with no window manager to give the window back the keyboard.
+    if (alvo->isVisible() && !alvo->isActiveWindow())
+        alvo->activateWindow();
     alvo->setFocus(Qt::OtherFocusReason);
     if (auto *le = qobject_cast<QLineEdit *>(alvo)) {
         if (e.cursorNoFim) {

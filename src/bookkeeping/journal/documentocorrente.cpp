@@ -7,12 +7,36 @@
 #include "platform/db/db.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 
 namespace {
 
 bool temLinha(const TDataSet &ds) { return ds.active() && !(ds.eof() && ds.bof()); }
 
 QString campo(TTable &t, const char *nome) { return t.fieldByName(QString::fromLatin1(nome)).asString(); }
+
+// The document check's reasons, in the words of the page; a mark no reason explains is one set
+// before the lines were changed, which the next check clears.
+QString motivoDoErro(TDatabase &db, int mes, qint64 nint, const SaldoDocumento &saldo, bool marcado)
+{
+    QStringList motivos;
+    if (!saldo.equilibrado())
+        motivos << QStringLiteral("não salda");
+    TStatement q(db, QByteArray("SELECT COUNT(DISTINCT MovDia), COUNT(DISTINCT MovDiario) FROM PLA_MOV "
+                                "WHERE MovMes = ?1 AND MovNint = ?2 AND ")
+                         + SaldoDocumento::SqlContaNoSaldo);
+    q.bind(1, mes).bind(2, nint);
+    if (q.step()) {
+        if (q.toInt64(0) > 1)
+            motivos << QStringLiteral("linhas com dias diferentes");
+        if (q.toInt64(1) > 1)
+            motivos << QStringLiteral("linhas com diários diferentes");
+    }
+    if (!motivos.isEmpty())
+        return QStringLiteral("Documento errado: ") + motivos.join(QStringLiteral("; ")) + QLatin1Char('.');
+    return marcado ? QStringLiteral("Marcado como errado numa verificação anterior, já está certo: «Localizar» actualiza as marcas.")
+                   : QString();
+}
 
 } // namespace
 
@@ -48,7 +72,7 @@ void DocumentoCorrente::dataDocumento()
     info_.documento = d.toString(QStringLiteral("dd/MM/yyyy"));
     const QString contrib = campo(mov_, "MovContrib");
     if (!contrib.isEmpty())
-        info_.documento += QStringLiteral("   ") + campo(mov_, "MovPais") + QLatin1Char(' ') + contrib;
+        info_.documento += QLatin1Char(' ') + campo(mov_, "MovPais") + QLatin1Char(' ') + contrib;
 }
 
 void DocumentoCorrente::ActualizarLinha()
@@ -96,6 +120,7 @@ void DocumentoCorrente::ActualizarDocumento()
     info_.totCreditos = saldo.creditos;
     info_.porLancar = saldo.porLancar();
     info_.desequilibrado = !info_.porLancar.arredondado(2).isZero();
+    info_.erro = motivoDoErro(firma_, mes, nint, saldo, mov_.fieldByName(QStringLiteral("MovErro")).asBoolean());
     dataDocumento();
     emit mudou(info_);
 }

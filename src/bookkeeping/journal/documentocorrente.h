@@ -24,6 +24,7 @@ struct InformacaoDocumento {
     bool documentoMudou = false;  // the balance was read for another date than before
     Montante totDebitos, totCreditos, porLancar;
     bool desequilibrado = false;  // PorLancar, in cents, is not zero: red labels
+    QString erro;        // why the document is wrong (marked or not yet), empty when it is right
 };
 
 class DocumentoCorrente : public QObject {

@@ -238,8 +238,7 @@ QList<ChaveDocumento> GravacaoLancamentos::VerificarTodos()
 
 qint64 GravacaoLancamentos::ProximoNumero(int mes)
 {
-    TStatement q(firma_, "SELECT COALESCE((SELECT MAX(MovNint) FROM PLA_MOV WHERE MovMes = ?1), "
-                         "(SELECT MAX(MovNint) FROM PLA_MOV WHERE MovMes < ?1), 0) + 1");
+    TStatement q(firma_, "SELECT COALESCE(MAX(MovNint), 0) + 1 FROM PLA_MOV WHERE MovMes = ?1");
     q.bind(1, mes);
     return q.step() ? q.toInt64(0) : 1;
 }

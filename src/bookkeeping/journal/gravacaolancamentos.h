@@ -101,7 +101,7 @@ public:
     QList<ChaveDocumento> VerificarTodos();
     // Credits minus debits of the document's lines with a general account.
     Montante PorLancar(int mes, qint64 nint);
-    // The number after the period's highest; a period without documents follows the ones before.
+    // The number after the period's highest; 1 in a period without documents.
     qint64 ProximoNumero(int mes);
     // The document has lines and none is marked wrong (the marks are set on every write).
     bool DocumentoFechado(int mes, qint64 nint);

@@ -15,7 +15,6 @@
 #include "platform/ui/rotuloreduzido.h"
 
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -62,6 +61,7 @@ GrelhaLancamentos::GrelhaLancamentos(TTable &movimentos, VistaDiario &vista, QWi
 {
     criarLinhas(movimentos, pagina);
     criarColuna(pagina);
+    criarBotoes(pagina);
 }
 
 void GrelhaLancamentos::criarLinhas(TTable &movimentos, QWidget *pagina)
@@ -139,25 +139,35 @@ void GrelhaLancamentos::criarColuna(QWidget *pagina)
     lado->setMaximumWidth(LarguraDaColuna);
     auto *v = new QVBoxLayout(lado);
     v->setContentsMargins(0, 0, 0, 0);
+    // Rows close together: the column fits a 768-pixel screen with a wrong document's reasons.
+    v->setSpacing(4);
 
     auto *info = new QGroupBox(QStringLiteral("Informação do Documento corrente"), lado);
     auto *fi = new QFormLayout(info);
-    // An account's name is cut to the column, whole in its tooltip.
+    fi->setVerticalSpacing(1);
+    // A name or a document's tax number is cut to the column, whole in its tooltip.
     LabelGer = new RotuloReduzido(Vazio, info);
     LabelAna = new RotuloReduzido(Vazio, info);
     LabelCus = new RotuloReduzido(Vazio, info);
-    LabelData = new QLabel(info);
-    LabelDiario = new QLabel(info);
-    LabelDocumento = new QLabel(Vazio, info);
+    LabelData = new RotuloReduzido(info);
+    LabelDiario = new RotuloReduzido(QStringLiteral("Diário: "), info);
+    LabelDocumento = new RotuloReduzido(QStringLiteral("Doc.: ") + Vazio, info);
     LabelTotDebitos = valorTotal(info);
     LabelTotCreditos = valorTotal(info);
     LabelPorLancar = valorTotal(info);
     fi->addRow(QStringLiteral("Ct. Geral:"), LabelGer);
     fi->addRow(QStringLiteral(" Analítica:"), LabelAna);
     fi->addRow(QStringLiteral("C. Custo:"), LabelCus);
+    // The whole column's width for the date, the journal's name and the document's tax number.
     fi->addRow(LabelData);
-    fi->addRow(QStringLiteral("Diário:"), LabelDiario);
-    fi->addRow(QStringLiteral("Documento:"), LabelDocumento);
+    fi->addRow(LabelDiario);
+    fi->addRow(LabelDocumento);
+    LabelErro = new QLabel(info);
+    LabelErro->setObjectName(QStringLiteral("LabelErro"));
+    LabelErro->setWordWrap(true);
+    LabelErro->setStyleSheet(QStringLiteral("color: red;"));
+    LabelErro->hide();
+    fi->addRow(LabelErro);
     fi->addRow(QStringLiteral("Débitos do Doc:"), LabelTotDebitos);
     fi->addRow(QStringLiteral("Créditos do Doc:"), LabelTotCreditos);
     fi->addRow(QStringLiteral("Por Lançar:"), LabelPorLancar);
@@ -165,6 +175,7 @@ void GrelhaLancamentos::criarColuna(QWidget *pagina)
 
     auto *data = new QGroupBox(QStringLiteral("Valor dos lançamentos na data"), lado);
     auto *fd = new QFormLayout(data);
+    fd->setVerticalSpacing(1);
     LabelTotLanDebitos = valorTotal(data);
     LabelTotLanCreditos = valorTotal(data);
     LabelTotLanPorLancar = valorTotal(data);
@@ -196,27 +207,6 @@ void GrelhaLancamentos::criarColuna(QWidget *pagina)
         connect(b, &QPushButton::clicked, this, [this, tag] { IrParaErro(tag); });
     }
     v->addWidget(erros);
-
-    auto *botoes = new QGridLayout;
-    BotaoFiltrar = new QPushButton(QStringLiteral("&Filtrar"), lado);
-    BotaoFiltrar->setCheckable(true);
-    BotaoEmendar = new QPushButton(QStringLiteral("&Emendar"), lado);
-    BotaoApagar = new QPushButton(QStringLiteral("Apagar"), lado);
-    BotaoOpcoes = new QPushButton(QStringLiteral("Opções"), lado);
-    BotaoAjuda = new QPushButton(TAPP::Icone(QStringLiteral("help-contents")), QStringLiteral("Ajuda"), lado);
-    int i = 0;
-    for (QPushButton *b : {BotaoFiltrar, BotaoEmendar, BotaoApagar, BotaoOpcoes}) {
-        const int tag = ++i;
-        botoes->addWidget(b, (tag - 1) / 2, (tag - 1) % 2);
-        connect(b, &QPushButton::clicked, this, [this, tag] { emit botao(tag); });
-    }
-    botoes->addWidget(BotaoAjuda, 2, 0, 1, 2);
-    connect(BotaoAjuda, &QPushButton::clicked, this, [] {
-        const QString ficheiro = AppID ? AppID->HelpFile : QString();
-        if (!desktopseam::openHelp(ficheiro, QStringLiteral("Lancamentos_Normais")))
-            MsgDlg(ficheiro, mtInformation, mbOK);
-    });
-    v->addLayout(botoes);
     v->addStretch();
     // On a short screen the column scrolls rather than squeezing its lines over each other.
     auto *rolar = new QScrollArea(pagina);
@@ -226,6 +216,33 @@ void GrelhaLancamentos::criarColuna(QWidget *pagina)
     rolar->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rolar->setFixedWidth(LarguraDaColuna + rolar->verticalScrollBar()->sizeHint().width());
     Coluna = rolar;
+}
+
+void GrelhaLancamentos::criarBotoes(QWidget *pagina)
+{
+    // Under the lines they act on, where the grid gives up the room: never scrolled out of sight.
+    Botoes = new QWidget(pagina);
+    auto *botoes = new QHBoxLayout(Botoes);
+    botoes->setContentsMargins(0, 0, 0, 0);
+    BotaoFiltrar = new QPushButton(QStringLiteral("&Filtrar"), Botoes);
+    BotaoFiltrar->setCheckable(true);
+    BotaoEmendar = new QPushButton(QStringLiteral("&Emendar"), Botoes);
+    BotaoApagar = new QPushButton(QStringLiteral("Apagar"), Botoes);
+    BotaoOpcoes = new QPushButton(QStringLiteral("Opções"), Botoes);
+    BotaoAjuda = new QPushButton(TAPP::Icone(QStringLiteral("help-contents")), QStringLiteral("Ajuda"), Botoes);
+    int i = 0;
+    for (QPushButton *b : {BotaoFiltrar, BotaoEmendar, BotaoApagar, BotaoOpcoes}) {
+        const int tag = ++i;
+        botoes->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, tag] { emit botao(tag); });
+    }
+    botoes->addStretch();
+    botoes->addWidget(BotaoAjuda);
+    connect(BotaoAjuda, &QPushButton::clicked, this, [] {
+        const QString ficheiro = AppID ? AppID->HelpFile : QString();
+        if (!desktopseam::openHelp(ficheiro, QStringLiteral("Lancamentos_Normais")))
+            MsgDlg(ficheiro, mtInformation, mbOK);
+    });
 }
 
 QWidget *GrelhaLancamentos::criarProcura(QWidget *pai)
@@ -242,8 +259,11 @@ QWidget *GrelhaLancamentos::criarProcura(QWidget *pai)
     NumeroAProcurar->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,18}")), NumeroAProcurar));
     connect(ProcuraNumero, &RadioMenu::chosen, this, &GrelhaLancamentos::ProcurarNumero);
     connect(NumeroAProcurar, &QLineEdit::returnPressed, this, [this] { ProcurarNumero(ProcuraNumero->itemIndex()); });
-    pv->addWidget(ProcuraNumero);
-    pv->addWidget(NumeroAProcurar);
+    // The number beside the choices: the column fits a 768-pixel screen.
+    auto *ph = new QHBoxLayout;
+    ph->addWidget(ProcuraNumero);
+    ph->addWidget(NumeroAProcurar, 0, Qt::AlignBottom);
+    pv->addLayout(ph);
     return procura;
 }
 
@@ -342,8 +362,10 @@ void GrelhaLancamentos::MostrarInformacao(const InformacaoDocumento &l)
         LabelCus->setText(l.descCusto.isEmpty() ? Vazio : l.descCusto);
     }
     LabelData->setText(l.data);
-    LabelDiario->setText(l.diario);
-    LabelDocumento->setText(l.documento);
+    LabelDiario->setText(QStringLiteral("Diário: ") + l.diario);
+    LabelDocumento->setText(QStringLiteral("Doc.: ") + l.documento);
+    LabelErro->setText(l.erro);
+    LabelErro->setVisible(!l.erro.isEmpty());
     LabelTotDebitos->setText(euros(l.totDebitos));
     LabelTotCreditos->setText(euros(l.totCreditos));
     LabelPorLancar->setText(euros(l.porLancar));

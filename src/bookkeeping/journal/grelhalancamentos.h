@@ -2,7 +2,7 @@
 // The journal page's grid of lines and the column beside it: what the current line and its
 // document are, the day's totals, the views, the search by internal number, the walk through
 // wrong documents and the page's buttons. The cursor work is VistaDiario's. The page lays the two
-// out, with the entry panel above the grid and the column beside both.
+// out, with the entry panel above the grid, the buttons under it and the column beside them all.
 #include <QObject>
 
 #include <functional>
@@ -28,8 +28,10 @@ public:
 
     DataGrid *Linhas;
     QWidget *Coluna;
+    QWidget *Botoes;   // the page's buttons, for a row under the grid
     RotuloReduzido *LabelGer, *LabelAna, *LabelCus;
-    QLabel *LabelDocumento, *LabelDiario, *LabelData;
+    RotuloReduzido *LabelDocumento, *LabelDiario, *LabelData;
+    QLabel *LabelErro;   // why the document is wrong; hidden while it is right
     QLabel *LabelTotDebitos, *LabelTotCreditos, *LabelPorLancar;
     QLabel *LabelTotLanDebitos, *LabelTotLanCreditos, *LabelTotLanPorLancar;
     QPushButton *BotaoCalcular;
@@ -73,6 +75,7 @@ signals:
 private:
     void criarLinhas(TTable &movimentos, QWidget *pagina);
     void criarColuna(QWidget *pagina);
+    void criarBotoes(QWidget *pagina);
     QWidget *criarProcura(QWidget *pai);
 
     VistaDiario &vista_;

@@ -4,6 +4,8 @@
 #include "core/dialogs/dialogoslib.h"
 #include "platform/sys/modalseam.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QShowEvent>
 
 TJanelaModal::TJanelaModal(QWidget *parent, int semEcra)
@@ -19,7 +21,23 @@ int TJanelaModal::exec()
     q.kind = objectName();
     q.caption = windowTitle();
     descrever(q);
-    return dialogos::executarModal(this, q, semEcra_, [this] { FormClose(); });
+    // Where the keyboard was before: with no window manager to hand it back, the window this
+    // one covered would be left without it.
+    const QPointer<QWidget> foco = QApplication::focusWidget();
+    mostrada_ = false;
+    const int r = dialogos::executarModal(this, q, semEcra_, [this] { FormClose(); });
+    if (mostrada_)
+        DevolverFoco(foco);
+    return r;
+}
+
+void DevolverFoco(QWidget *campo)
+{
+    if (!campo || !campo->isVisible())
+        return;
+    if (!campo->isActiveWindow())
+        campo->activateWindow();
+    campo->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TJanelaModal::showEvent(QShowEvent *e)
@@ -27,6 +45,7 @@ void TJanelaModal::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
     if (e->spontaneous())
         return;
+    mostrada_ = true;
     if (QWidget *dono = dialogos::janelaPrincipal())
         CentreForm(this, dono, true, 0);
     FormShow();

@@ -1,7 +1,8 @@
 #pragma once
 // The journal's small windows: shown modally through the modal seam (a scripted or unattended
 // answer skips showing them), centred over the main window, FormShow at each show and FormClose
-// at each close however it closes. Escape answers mrCancel.
+// at each close however it closes. Escape answers mrCancel. Once closed, the keyboard is back in
+// the field that had it, its window active again.
 #include <QDialog>
 
 namespace modalseam { struct Question; }
@@ -24,4 +25,9 @@ protected:
 
 private:
     int semEcra_;
+    bool mostrada_ = false;
 };
+
+// The keyboard in `campo`, its window made the active one when it is not (a closed window hands
+// it back to nobody without a window manager).
+void DevolverFoco(QWidget *campo);

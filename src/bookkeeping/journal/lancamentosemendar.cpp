@@ -256,6 +256,8 @@ void TFormLancamentosEmendar::EditGerButtonClick(int tag)
     entrada_->foco = E::Nenhum;
     entrada_->cursorNoFim = false;
     entrada_->BotaoConta(E::Campo(tag));
+    if (entrada_->foco == E::Nenhum)
+        entrada_->foco = E::Campo(tag);
     focar(*entrada_);
 }
 

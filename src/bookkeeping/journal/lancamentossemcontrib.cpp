@@ -35,7 +35,7 @@ TFormLancamentosSemContrib::TFormLancamentosSemContrib(QWidget *parent)
     if (DM) {
         EditContrib->bind(DM->tbSelPlaGer, QStringLiteral("PlaContrib"));
         EditPais->bind(DM->tbSelPlaGer, QStringLiteral("PlaPais"));
-        EditPais->setListSource(DM->tbTabPaises, QStringLiteral("PaisSigla"), QStringLiteral("PaisNome"));
+        EditPais->setListSource(DM->tbTabPaises, QStringLiteral("PaisSigla"), QStringLiteral("PaisNome"), true);
     }
     EditPais->setMaxVisibleItems(10);
     EditContrib->installEventFilter(this);
@@ -114,6 +114,8 @@ void TFormLancamentosSemContrib::btnTabPaisesClick()
 {
     Janelas::De(this).Obter<TFormTabPaises>().exec();
     EditPais->reloadList();
+    // The table was looked at to choose the country.
+    EditPais->setFocus(Qt::OtherFocusReason);
 }
 
 void TFormLancamentosSemContrib::btnContinuarClick()

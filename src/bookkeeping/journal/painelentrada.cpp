@@ -47,10 +47,13 @@ PainelEntrada::PainelEntrada(EntradaLancamentos &entrada, const QWidget &pagina,
     v->addWidget(campos);
 
     CamposDocumento &c = *this;
-    c = CriarCamposDocumento(campos, [this](int tag) { entrada_.BotaoConta(E::Campo(tag)); });
+    c = CriarCamposDocumento(campos, [this](int tag) { procurar(E::Campo(tag)); });
     QAction *paises = EditDocPais->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
     paises->setToolTip(QStringLiteral("Tabela de países"));
-    connect(paises, &QAction::triggered, this, [this] { Janelas::De(this).Obter<TFormTabPaises>().exec(); });
+    connect(paises, &QAction::triggered, this, [this] {
+        Janelas::De(this).Obter<TFormTabPaises>().exec();
+        EditDocPais->setFocus(Qt::OtherFocusReason);
+    });
     auto *dica = new QLabel(Dica, campos);
     dica->setWordWrap(true);
     dica->setStyleSheet(QStringLiteral("color: palette(mid);"));
@@ -118,6 +121,8 @@ void PainelEntrada::ProporNumero()
 
 int PainelEntrada::diarioPadrao() const
 {
+    if (EditDia->findData(DiarioProposto) >= 0)
+        return DiarioProposto;
     return EditDia->count() > 0 ? EditDia->itemData(0).toInt() : 0;
 }
 
@@ -184,11 +189,22 @@ void PainelEntrada::saiu(E::Campo campo)
     }
 }
 
+void PainelEntrada::procurar(E::Campo campo)
+{
+    entrada_.foco = E::Nenhum;
+    entrada_.cursorNoFim = false;
+    entrada_.BotaoConta(campo);
+    // Back in the field the picker was opened for, wherever the focus was.
+    if (entrada_.foco == E::Nenhum)
+        entrada_.foco = campo;
+    focar(entrada_);
+}
+
 bool PainelEntrada::tecla(E::Campo campo, const QKeyEvent &k)
 {
     if (k.key() == Qt::Key_Insert && k.modifiers() == Qt::ControlModifier && campo >= E::EditGer && campo <= E::EditCus
         && campo != E::EditVal) {
-        entrada_.BotaoConta(campo);
+        procurar(campo);
         return true;
     }
     const E::Tecla t = E::ClassificarTecla(k.key(), k.modifiers());

@@ -18,6 +18,8 @@ public:
     ~PainelEntrada() override;
 
     QLabel *AvisoBloqueado;
+    // The journal a line without one takes, when it is in the list (else the first).
+    int DiarioProposto = 0;
 
     // The journals, the days and the dates of a company selection, an empty line; the fields hide
     // behind the notice when the period is locked.
@@ -27,7 +29,7 @@ public:
     bool TemFoco() const { return noPainel_; }
     // The day field, its text selected; nothing in a locked period.
     void FocarDia();
-    // The next free number and the first journal where the line has none or its document is
+    // The next free number and the proposed journal where the line has none or its document is
     // complete (EntradaLancamentos::ProporNumero); as the focus comes into the panel from
     // elsewhere or back from another window, for the number it proposed only (ReverNumero).
     void ProporNumero();
@@ -46,6 +48,8 @@ private:
     void entrou(QObject *o, Qt::FocusReason razao);
     int diarioPadrao() const;
     void saiu(EntradaLancamentos::Campo campo);
+    // The picker of a field's button or Ctrl+Ins, the focus back in that field.
+    void procurar(EntradaLancamentos::Campo campo);
     bool tecla(EntradaLancamentos::Campo campo, const QKeyEvent &k);
 
     EntradaLancamentos &entrada_;

@@ -55,6 +55,7 @@ TFrameLancamentos::TFrameLancamentos(QWidget *parent) : QWidget(parent)
     Grelha = new GrelhaLancamentos(*DM->tbPlaMov, *vista_, normais);
     centro->addWidget(Painel);
     centro->addWidget(Grelha->Linhas, 1);
+    centro->addWidget(Grelha->Botoes);
     ln->addLayout(centro, 1);
     ln->addWidget(Grelha->Coluna);
     Abas->addTab(normais, QStringLiteral("Lançamentos Normais"));
@@ -187,8 +188,26 @@ void TFrameLancamentos::lerOpcoes()
     automatizados_->maxIntermedias = Form1->MaxIntermedias;
 }
 
+int TFrameLancamentos::diarioProposto(int firma) const
+{
+    if (firma == firma_ && entrada_->linha.diario > 0)
+        return entrada_->linha.diario;
+    if (const auto d = diarioDaFirma_.constFind(firma); d != diarioDaFirma_.cend())
+        return *d;
+    // The journal of the line written last: the one last used, in an earlier run too.
+    if (!DM->DatabaseFirma.connected())
+        return 0;
+    return int(DM->DatabaseFirma.selectValue(QStringLiteral("SELECT MovDiario FROM PLA_MOV ORDER BY MovId DESC LIMIT 1")).toInt64());
+}
+
 void TFrameLancamentos::Repor(const TEfeitosSeleccao &ef)
 {
+    // A new period, or the same company chosen again, keeps the journal in use; another company
+    // gets the one last used there.
+    if (firma_ > 0 && entrada_->linha.diario > 0)
+        diarioDaFirma_.insert(firma_, entrada_->linha.diario);
+    Painel->DiarioProposto = diarioProposto(ef.firma);
+    firma_ = ef.firma;
     diarios_ = ef.diarios;
     Painel->Repor(ef);
     AbaGrupos->Repor(ef);

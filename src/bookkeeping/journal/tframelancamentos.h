@@ -11,6 +11,7 @@
 #include "bookkeeping/journal/vistadiario.h"
 #include "core/mainwindow/framepagina.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QWidget>
@@ -64,6 +65,7 @@ private:
     void posicionarNoDocumento(int mes, qint64 nint);
     void emendarOuApagar(int tag);
     LancamentosAutomatizados::Pedido contexto() const;
+    int diarioProposto(int firma) const;
 
     ServicosEcra servicos_{this};
     std::unique_ptr<GravacaoLancamentos> gravacao_;
@@ -72,4 +74,6 @@ private:
     std::unique_ptr<VistaDiario> vista_;
     std::unique_ptr<DocumentoCorrente> documento_;
     QList<QPair<int, QString>> diarios_;
+    int firma_ = 0;
+    QHash<int, int> diarioDaFirma_;   // the journal each company was left with, this run
 };

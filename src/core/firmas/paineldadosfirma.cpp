@@ -41,7 +41,7 @@ TPainelDadosFirma::TPainelDadosFirma(bool notas, QWidget *parent) : QWidget(pare
     EditMovel = edit("EditMovel", "FirTelemovel");
     EditPais = new DataLookupCombo(this);
     EditPais->setObjectName(QStringLiteral("EditPais"));
-    EditPais->setListSource(DM->tbTabPaises, QStringLiteral("PaisSigla"), QStringLiteral("PaisNome"));
+    EditPais->setListSource(DM->tbTabPaises, QStringLiteral("PaisSigla"), QStringLiteral("PaisNome"), true);
     EditPais->bind(DM->tbFirmas, QStringLiteral("FirPais"));
     EditTaxoType = new DataComboBox(this);
     EditTaxoType->setObjectName(QStringLiteral("EditTaxoType"));

@@ -134,6 +134,7 @@ bool TSeleccaoFirma::SeleccionarFirma(int periodo, bool soPeriodo)
         posicionarDiario(periodo);
 
     TEfeitosSeleccao ef;
+    ef.firma = firma;
     ef.periodo = periodo;
     ef.ano = ano;
     ef.labelData = QStringLiteral("/%1/%2").arg(periodo, 2, 10, QLatin1Char('0')).arg(ano);

@@ -19,6 +19,7 @@ class TQuery;
 
 // What a selection means for the journal page and the IES A-04 window.
 struct TEfeitosSeleccao {
+    int firma = 0;
     int periodo = 0;
     int ano = 0;
     QString labelData;            // "/02/2019"

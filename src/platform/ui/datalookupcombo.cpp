@@ -4,12 +4,13 @@
 
 DataLookupCombo::DataLookupCombo(QWidget *parent) : DataComboBox(parent) {}
 
-void DataLookupCombo::setListSource(TDataSet *list, const QString &keyField, const QString &listField)
+void DataLookupCombo::setListSource(TDataSet *list, const QString &keyField, const QString &listField, bool keyShown)
 {
     disconnect(listConn_);
     list_ = list;
     keyField_ = keyField;
     listField_ = listField;
+    keyShown_ = keyShown;
     if (list_)
         listConn_ = connect(list_, &TDataSet::dataSetChanged, this, &DataLookupCombo::reloadList);
     reloadList();
@@ -25,7 +26,8 @@ void DataLookupCombo::reloadList()
             const int n = list_->recordCount();
             for (int row = 0; row < n; ++row) {
                 keys << list_->dbValueAt(row, key->index()).toString();
-                items << list_->dbValueAt(row, text->index()).toString();
+                items << (keyShown_ ? keys.last() + QStringLiteral("  ") : QString())
+                             + list_->dbValueAt(row, text->index()).toString();
             }
         }
     }

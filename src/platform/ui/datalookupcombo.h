@@ -1,7 +1,8 @@
 #pragma once
 // A drop-down bound to a key field that lists another cursor's rows: it shows each row's
-// description (listField) and stores its key (keyField). The list follows that cursor when it
-// reopens or its rows change; the list cursor itself is never moved.
+// description (listField), after its key when `keyShown`, and stores its key (keyField). With the
+// key shown, typing a key ("PT") finds its row. The list follows that cursor when it reopens or
+// its rows change; the list cursor itself is never moved.
 #include "platform/ui/datacombobox.h"
 
 #include <QPointer>
@@ -10,7 +11,7 @@ class DataLookupCombo : public DataComboBox {
     Q_OBJECT
 public:
     explicit DataLookupCombo(QWidget *parent = nullptr);
-    void setListSource(TDataSet *list, const QString &keyField, const QString &listField);
+    void setListSource(TDataSet *list, const QString &keyField, const QString &listField, bool keyShown = false);
     TDataSet *listSource() const { return list_; }
     // Reads the list cursor's rows again.
     void reloadList();
@@ -18,5 +19,6 @@ public:
 private:
     QPointer<TDataSet> list_;
     QString keyField_, listField_;
+    bool keyShown_ = false;
     QMetaObject::Connection listConn_;
 };

@@ -38,6 +38,7 @@ public:
 inline TEfeitosSeleccao EfeitosExemplo(int periodo)
 {
     TEfeitosSeleccao ef;
+    ef.firma = 999;
     ef.periodo = periodo;
     ef.ano = 2019;
     ef.labelData = QStringLiteral("/%1/2019").arg(periodo, 2, 10, QLatin1Char('0'));

@@ -11,9 +11,11 @@
 #include "core/data/dmfixture.h"
 #include "core/mainwindow/tform1.h"
 #include "platform/ui/dataedit.h"
+#include "platform/ui/datalookupcombo.h"
 #include "platform/ui/datanavigator.h"
 #include "platform/ui/moneyedit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -324,6 +326,45 @@ private slots:
         // In the file at once.
         QCOMPARE(naFicha("PlaContrib", "2112").toString(), contrib);
         QCOMPARE(naFicha("PlaPais", "2112").toString(), pais);
+    }
+
+    // "País" lists each country after its code: typing the code chooses that country, not the
+    // first name that begins with its letters ("PT", "Países Baixos"); the countries table, looked
+    // at from here, gives the focus back to "País".
+    void paisPeloCodigo_data()
+    {
+        QTest::addColumn<QString>("codigo");
+        QTest::newRow("Portugal") << "PT";
+        QTest::newRow("Espanha") << "ES";
+        QTest::newRow("Alemanha") << "DE";
+    }
+    void paisPeloCodigo()
+    {
+        QFETCH(QString, codigo);
+        DM->DatabaseFirma.execSQL("UPDATE PLA_GER SET PlaPais = '', PlaContrib = '' WHERE PlaCon = '2112'");
+        DM->tbSelPlaGer->refresh();
+        QVERIFY(DM->tbSelPlaGer->findKey(DbValue(QString("2112"))));
+        TFormLancamentosSemContrib *d = &Janelas::De(Form1).Obter<TFormLancamentosSemContrib>();
+        QWidget *depoisDaTabela = nullptr;
+        mostrar(*d, [&] {
+            QTest::keyClicks(d->EditContrib, "501234567");
+            d->EditPais->setFocus();
+            // A search of its own, not the continuation of the previous row's.
+            QTest::qWait(QApplication::keyboardInputInterval() + 50);
+            QTest::keyClicks(d->EditPais, codigo);
+            TFormTabPaises *tabela = &Janelas::De(Form1).Obter<TFormTabPaises>();
+            QTimer::singleShot(0, tabela, [tabela] {
+                QTRY_VERIFY(tabela->isActiveWindow());
+                QTest::keyClick(tabela, Qt::Key_Escape);
+            });
+            d->btnTabPaises->click();
+            QTRY_VERIFY(d->isActiveWindow());
+            depoisDaTabela = QApplication::focusWidget();
+            d->btnContinuar->click();
+        });
+        QCOMPARE(depoisDaTabela, static_cast<QWidget *>(d->EditPais));
+        QCOMPARE(naFicha("PlaPais", "2112").toString(), codigo);
+        QVERIFY(d->EditPais->currentText().startsWith(codigo + "  "));
     }
 
     void paisRepetidoRecusado()

@@ -52,7 +52,7 @@ private slots:
         InformacaoDocumento l = doc->Informacao();
         QCOMPARE(l.data, QStringLiteral("Data: 03/01/2023"));
         QCOMPARE(l.totais, QStringLiteral("Em 03/01/2023"));
-        QCOMPARE(l.documento, QStringLiteral("02/01/2023   PT 501234567"));
+        QCOMPARE(l.documento, QStringLiteral("02/01/2023 PT 501234567"));
         QCOMPARE(l.diario, QStringLiteral("Vendas"));
         QCOMPARE(l.totDebitos, Montante::fromUnidades(1005000));
         QCOMPARE(l.totCreditos, Montante::fromUnidades(602500));
@@ -105,6 +105,49 @@ private slots:
         const bool certo = VerificacaoDocumentos(DM->DatabaseFirma).verificarDocumento(1, 7);
         QCOMPARE(certo, porLancar == 0);
         QCOMPARE(!l.desequilibrado, certo);
+    }
+
+    // Why a document is wrong, in the page's words, by the document check's rules: lines without
+    // a general account take no part; a mark the lines no longer explain says how to clear it.
+    void porqueErrado_data()
+    {
+        QTest::addColumn<QString>("linhas");   // account:analytic:day:journal:D|C:cents, comma-separated
+        QTest::addColumn<bool>("marcado");
+        QTest::addColumn<QString>("erro");
+        const QString errado = QStringLiteral("Documento errado: ");
+        QTest::newRow("certo") << "11::3:10:D:100,12::3:10:C:100" << false << "";
+        QTest::newRow("não salda") << "11::3:10:D:100,12::3:10:C:60" << false << errado + "não salda.";
+        QTest::newRow("dias") << "11::3:10:D:100,12::4:10:C:100" << false << errado + "linhas com dias diferentes.";
+        QTest::newRow("diários") << "11::3:10:D:100,12::3:20:C:100" << false << errado + "linhas com diários diferentes.";
+        QTest::newRow("tudo") << "11::3:10:D:100,12::4:20:C:60" << true
+                              << errado + "não salda; linhas com dias diferentes; linhas com diários diferentes.";
+        QTest::newRow("analítica só, noutro dia") << "11::3:10:D:100,12::3:10:C:100,:911:5:20:D:7" << false << "";
+        QTest::newRow("marca antiga") << "11::3:10:D:100,12::3:10:C:100" << true
+                                      << "Marcado como errado numa verificação anterior, já está certo: «Localizar» actualiza as marcas.";
+    }
+    void porqueErrado()
+    {
+        QFETCH(QString, linhas);
+        QFETCH(bool, marcado);
+        QFETCH(QString, erro);
+        for (const QString &l : linhas.split(u',')) {
+            const QStringList c = l.split(u':');
+            DM->DatabaseFirma.execSQL(QStringLiteral("INSERT INTO PLA_MOV (MovCon, MovAna, MovMes, MovDia, MovDiario, "
+                                                     "MovNint, MovDeb, MovValor, MovErro) VALUES (?, ?, 1, ?, ?, 7, ?, ?, ?)"),
+                                      DbValues{c[0], c[1], c[2].toInt(), c[3].toInt(), c[4] == u"D", c[5].toLongLong() * 10000, marcado});
+        }
+        DM->tbPlaMov->refresh();
+        const auto doc = documento(2023);
+        QVERIFY(DM->tbPlaMov->locate("MovMes;MovNint", {1, qint64(7)}));
+        doc->ActualizarDocumento();
+        QCOMPARE(doc->Informacao().erro, erro);
+        // The check agrees, and once it has marked the lines the reason is theirs alone.
+        const bool certo = VerificacaoDocumentos(DM->DatabaseFirma).verificarDocumento(1, 7);
+        QCOMPARE(certo, erro.isEmpty() || !erro.startsWith(QStringLiteral("Documento errado")));
+        DM->tbPlaMov->refresh();
+        QVERIFY(DM->tbPlaMov->locate("MovMes;MovNint", {1, qint64(7)}));
+        doc->ActualizarDocumento();
+        QCOMPARE(doc->Informacao().erro.isEmpty(), certo);
     }
 
     // The periods without a month of their own, and a day past its month's end, still read as a

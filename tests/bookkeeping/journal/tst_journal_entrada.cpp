@@ -529,6 +529,29 @@ private slots:
         QCOMPARE(avisos, proposto != nint || diarioProposto != diario ? 1 : 0);
     }
 
+    // The number proposed in a period is its last document's plus one; a period without
+    // documents starts at 1, whatever the periods before it hold.
+    void numeroNoPeriodo_data()
+    {
+        QTest::addColumn<int>("mes");
+        QTest::addColumn<bool>("vazio");   // its lines deleted first
+        QTest::addColumn<qint64>("proposto");
+        QTest::newRow("Março, até 76") << 3 << false << qint64(77);
+        QTest::newRow("Fevereiro vazio, Janeiro até 21") << 2 << true << qint64(1);
+        QTest::newRow("Dezembro vazio") << 12 << true << qint64(1);
+        QTest::newRow("Abertura vazia") << 0 << true << qint64(1);
+    }
+    void numeroNoPeriodo()
+    {
+        QFETCH(int, mes);
+        QFETCH(bool, vazio);
+        if (vazio)
+            DM->DatabaseFirma.execSQL("DELETE FROM PLA_MOV WHERE MovMes = ?", {mes});
+        e_->Repor(mes, 2019, 15, QDate());
+        e_->ProporNumero(10);
+        QTEST(e_->linha.nint, "proposto");
+    }
+
     // A document left wrong by the panel, balanced through the amend window's write: the panel
     // then proposes the next number instead of adding lines to a finished document.
     void documentoEquilibradoAoEmendar()

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -458,17 +459,19 @@ private slots:
                  "Compra de mercadorias (UE)  FT");
     }
 
-    // Choosing the company proposes the next free number and the first journal; so does coming
-    // back to the panel once the file holds the proposed number as a finished document (an
+    // Choosing the company proposes the next free number and the journal last used; so does
+    // coming back to the panel once the file holds the proposed number as a finished document (an
     // amendment balanced it, or a copy was restored).
     void numeroProposto()
     {
         PainelEntrada &p = *frame_->Painel;
         const qint64 livre = valorSql("SELECT MAX(MovNint) FROM PLA_MOV WHERE MovMes = 3") + 1;
+        const int ultimo = int(valorSql("SELECT MovDiario FROM PLA_MOV ORDER BY MovId DESC LIMIT 1"));
         frame_->Repor(EfeitosExemplo(3));
         QCOMPARE(p.EditInt->value(), livre);
-        QCOMPARE(p.EditDia->currentIndex(), 0);
-        QCOMPARE(frame_->Entrada().linha.diario, p.EditDia->itemData(0).toInt());
+        QVERIFY(p.EditDia->currentIndex() > 0);
+        QCOMPARE(p.EditDia->currentData().toInt(), ultimo);
+        QCOMPARE(frame_->Entrada().linha.diario, ultimo);
         QCOMPARE(frame_->Entrada().linha.nint, livre);
 
         frame_->Grelha->Linhas->setFocus();
@@ -490,6 +493,41 @@ private slots:
         p.EditGer->setFocus();
         QTRY_VERIFY(p.TemFoco());
         QCOMPARE(p.EditInt->value(), 8100);
+    }
+
+    // The journal stays as chosen when the page is left and shown again, in another period and
+    // when the same company is chosen again; another company proposes the journal last used
+    // there: the one it was left with, or the journal of its last written line.
+    void diarioMantido()
+    {
+        PainelEntrada &p = *frame_->Painel;
+        const int ultimo = int(valorSql("SELECT MovDiario FROM PLA_MOV ORDER BY MovId DESC LIMIT 1"));
+        QCOMPARE(frame_->Entrada().linha.diario, ultimo);
+        int i = 1;
+        while (i < p.EditDia->count() && p.EditDia->itemData(i).toInt() == ultimo)
+            ++i;
+        QVERIFY(i < p.EditDia->count());
+        const int escolhido = p.EditDia->itemData(i).toInt();
+        p.EditDia->setCurrentIndex(i);
+        QCOMPARE(frame_->Entrada().linha.diario, escolhido);
+        const auto diario = [&p] { return p.EditDia->currentData().toInt(); };
+
+        frame_->PaginaEscondida();
+        frame_->PaginaMostrada();
+        QCOMPARE(diario(), escolhido);
+        frame_->Repor(EfeitosExemplo(4));
+        QCOMPARE(diario(), escolhido);
+        QCOMPARE(frame_->Entrada().linha.diario, escolhido);
+        frame_->Repor(EfeitosExemplo(3));
+        QCOMPARE(diario(), escolhido);
+
+        TEfeitosSeleccao outra = EfeitosExemplo(3);
+        outra.firma = 998;
+        frame_->Repor(outra);
+        QCOMPARE(diario(), ultimo);
+        frame_->Repor(EfeitosExemplo(3));
+        QCOMPARE(diario(), escolhido);
+        QCOMPARE(frame_->Entrada().linha.diario, escolhido);
     }
 
     // Another window changed the file while the focus stayed in the panel (a copy restored over
@@ -523,6 +561,52 @@ private slots:
 
     // The panel's fields and the line being typed are one: what is typed in a field is in the
     // line at once, and a line the typing puts in place shows whole in the fields.
+    // The account picker and the countries table, opened from a field's button while the focus
+    // is in another field, or by Ctrl+Ins in the field, give the focus back to that field when
+    // they close, in the window they were opened from, active again.
+    void focoVoltaAoCampo_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<bool>("teclado");   // Ctrl+Ins instead of the button
+        QTest::newRow("conta geral, botão") << "EditGer" << false;
+        QTest::newRow("descrição, botão") << "EditDes" << false;
+        QTest::newRow("centro de custo, botão") << "EditCus" << false;
+        QTest::newRow("analítica, Ctrl+Ins") << "EditAna" << true;
+        QTest::newRow("país, botão") << "EditDocPais" << false;
+    }
+    void focoVoltaAoCampo()
+    {
+        QFETCH(QString, campo);
+        QFETCH(bool, teclado);
+        PainelEntrada &p = *frame_->Painel;
+        auto *alvo = p.findChild<QLineEdit *>(campo);
+        QVERIFY(alvo);
+        QWidget *antes = teclado ? static_cast<QWidget *>(alvo) : p.EditVal;
+        antes->setFocus();
+        QTRY_COMPARE(foco(), antes);
+        modalseam::setShowUnattended(true);
+        modalseam::setResponder([](const modalseam::Question &q) -> std::optional<QVariant> {
+            if (q.kind == QLatin1String("MsgDlg"))
+                return int(mrOk);
+            return std::nullopt;
+        });
+        QPointer<QWidget> aberta;
+        QTimer::singleShot(0, frame_.get(), [&aberta] {
+            QTRY_VERIFY(QApplication::activeModalWidget());
+            aberta = QApplication::activeModalWidget();
+            QTest::keyClick(aberta, Qt::Key_Escape);
+        });
+        if (teclado)
+            QTest::keyClick(alvo, Qt::Key_Insert, Qt::ControlModifier);
+        else
+            alvo->actions().constLast()->trigger();
+        modalseam::setShowUnattended(false);
+        QVERIFY(aberta);
+        QVERIFY(!aberta->isVisible());
+        QTRY_VERIFY(frame_->isActiveWindow());
+        QTRY_COMPARE(foco(), alvo);
+    }
+
     void painelLigadoALinha()
     {
         PainelEntrada &p = *frame_->Painel;

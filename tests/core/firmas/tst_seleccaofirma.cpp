@@ -98,6 +98,7 @@ private slots:
 
         QCOMPARE(efeitos.count(), 1);
         const auto ef = efeitos.first().first().value<TEfeitosSeleccao>();
+        QCOMPARE(ef.firma, 999);
         QCOMPARE(ef.labelData, QStringLiteral("/02/2019"));
         QCOMPARE(ef.dia, 28);
         QCOMPARE(ef.diaMaximo, 29);

@@ -360,6 +360,21 @@ private slots:
         QCOMPARE(combo.currentText(), QStringLiteral("Caixa"));
     }
 
+    // With its key shown, each row reads "key  description" and typing a key finds its row.
+    void lookupWithKeyFindsTheTypedKey()
+    {
+        std::unique_ptr<TTable> contas = db_->table(QStringLiteral("Contas"));
+        DataLookupCombo combo;
+        combo.setListSource(contas.get(), QStringLiteral("Codigo"), QStringLiteral("Nome"), true);
+        combo.bind(&fichas(), QStringLiteral("Conta"));
+        QCOMPARE(combo.itemText(0), QStringLiteral("10  Caixa"));
+        combo.setCurrentIndex(0);
+        QTest::keyClicks(&combo, QStringLiteral("20"));
+        QCOMPARE(combo.currentData().toString(), QStringLiteral("20"));
+        QCOMPARE(field("Conta").asString(), QStringLiteral("20"));
+        fichas().cancel();
+    }
+
     void spinEditWritesWithinRange()
     {
         DataSpinEdit spin;
