@@ -936,7 +936,8 @@ void TstSaftLeitura::comentariosNaoFicamEmMemoria()
     qInfo("%d MB lidos em %lld ms, pico de memória %lld MB (antes %lld MB)", megas, t.elapsed(), pico, antes);
     QVERIFY2(r.lido, qPrintable(r.erro));
     QCOMPARE(Descrever(r.listas), Descrever(ler(saft).listas));
-    QVERIFY2(pico < 256, qPrintable(QString::number(pico)));
+    if (testsupport::peakMemoryIsMeaningful())
+        QVERIFY2(pico < 256, qPrintable(QString::number(pico)));
 }
 
 QTEST_GUILESS_MAIN(TstSaftLeitura)

@@ -532,7 +532,8 @@ void TstVisorXml::comentariosNaoFicamEmMemoria()
     QVERIFY(a.erro.isEmpty());
     QCOMPARE(a.documento.size(), size_t(3));   // the declaration, a, the note of the cut
     QCOMPARE(a.documento[1].filhos.size(), size_t(999));
-    QVERIFY2(pico < 256, qPrintable(QString::number(pico)));
+    if (testsupport::peakMemoryIsMeaningful())
+        QVERIFY2(pico < 256, qPrintable(QString::number(pico)));
 }
 
 // The window reads on a thread of its own: its events go on meanwhile with its bar shown, and

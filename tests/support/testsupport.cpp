@@ -103,6 +103,15 @@ qint64 peakMemoryMB()
     return -1;
 }
 
+bool peakMemoryIsMeaningful()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#else
+    return true;
+#endif
+}
+
 void resetPeakMemory()
 {
     QFile f(QStringLiteral("/proc/self/clear_refs"));

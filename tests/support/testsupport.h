@@ -51,5 +51,8 @@ QString pdfText(const QString &pdf);
 qint64 peakMemoryMB();
 // Starts the peak again from the memory resident now.
 void resetPeakMemory();
+// False in a build whose sanitizer keeps freed memory and its own shadow resident: its peak says
+// nothing of the program's.
+bool peakMemoryIsMeaningful();
 
 } // namespace testsupport
