@@ -3,6 +3,7 @@
 #include "bookkeeping/posting/definicoes_lancamento.h"
 #include "core/data/sessaofirma.h"
 #include "core/firmas/anotransportado.h"
+#include "core/app/modulodados.h"
 #include "core/app/msgdlg.h"
 #include "core/app/orvaneini.h"
 #include "core/app/sounds.h"
@@ -46,7 +47,6 @@ Resultado<ResumoImportacao> CorrerImportacao(const PlanoImportacao &plano, const
             notas->addLines(registo);
         registo.clear();
     };
-    registar(InicioRegisto);
 
     ContextoImportacao ctx;
     ctx.dataTrabalho = AppID ? AppID->DataTrabalho.date() : QDate::currentDate();
@@ -66,7 +66,13 @@ Resultado<ResumoImportacao> CorrerImportacao(const PlanoImportacao &plano, const
         if (!controlo->isEmpty())
             ctx.periodoBloqueado = [controlo](int p) { return TSeleccaoFirma::PeriodoBloqueado(*controlo, p); };
     }
-    const Resultado<ResumoImportacao> r = Executar(db, plano, ctx);
+    // A file another workstation holds is asked about as when posting; a try that failed rolled
+    // back whole, so its log lines go with it.
+    const Resultado<ResumoImportacao> r = RepetindoSeBloqueado([&] {
+        registo.clear();
+        registar(InicioRegisto);
+        return Executar(db, plano, ctx);
+    });
     if (r) {
         registo << FimRegisto(plano, *r);
         mostrarRegisto();

@@ -1,6 +1,7 @@
 // The headless import core: account naming, the document patterns, and a run that writes all or
 // nothing, logs the engine's messages, refuses locked periods and marks unbalanced documents.
 #include "core/data/dmfixture.h"
+#include "holderprocess.h"
 #include "interchange/imports/execucao_importacao.h"
 #include "interchange/imports/nucleo_importacao.h"
 #include "interchange/imports/padroes_documentos.h"
@@ -76,6 +77,7 @@ private slots:
     void documentoDesequilibradoMarcado();
     void motivoDoDocumentoErrado();
     void repeticaoRecusadaNaoMudaNada();
+    void ficheiroOcupadoPerguntaETentaDeNovo();
     void abrirPartes();
     void codigoTaxonomia_data();
     void codigoTaxonomia();
@@ -309,6 +311,39 @@ void TstImportacoes::repeticaoRecusadaNaoMudaNada()
     QCOMPARE(modalseam::asked().first().question.text,
              QStringLiteral("Este ficheiro já foi importado em %1. Importar novamente?")
                  .arg(QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy"))));
+}
+
+// A file another workstation holds gets the posting's question: "No" leaves the year as it was,
+// "Yes" once the other lets go imports it whole, with the log of that try alone.
+void TstImportacoes::ficheiroOcupadoPerguntaETentaDeNovo()
+{
+    AmbienteDM amb;
+    QVERIFY(AbrirFirmaExemplo(amb, true));
+    const PlanoImportacao p = plano({documento({linha(QStringLiteral("6221"), true, 3), linha(QStringLiteral("111"), false, 3)})});
+    DM->DatabaseFirma.setBusyTimeout(100);
+    const QByteArray antes = estado();
+    const QString caption = QStringLiteral(" Erro: Ficheiro bloqueado");
+    HolderProcess posto(DM->DatabaseFirma.fileName(), false,
+                        "BEGIN IMMEDIATE; UPDATE PLA_GER SET PlaDes = PlaDes WHERE PlaCon = '11'");
+    QVERIFY(posto.opened());
+    NotesMemo notas;
+    modalseam::reset();
+    modalseam::setResponder([](const modalseam::Question &) -> std::optional<QVariant> { return int(mrNo); });
+    QVERIFY(CorrerImportacao(p, SessaoFirma::Actual(), &notas, nullptr).falhou(CodigoErro::FicheiroBloqueado));
+    QCOMPARE(modalseam::asked().first().question.caption, caption);
+    QCOMPARE(estado(), antes);
+    QVERIFY(!ImportacaoAnterior(DM->DatabaseFirma, p.sha256, p.tipo));
+
+    modalseam::reset();
+    modalseam::setResponder([&posto, caption](const modalseam::Question &q) -> std::optional<QVariant> {
+        if (q.caption == caption)
+            posto.stop();
+        return int(mrYes);
+    });
+    QVERIFY(CorrerImportacao(p, SessaoFirma::Actual(), &notas, nullptr));
+    QCOMPARE(modalseam::asked().first().question.caption, caption);
+    QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM PLA_MOV WHERE MovNint = 9001")), 2);
+    QCOMPARE(notas.lines().count(InicioRegisto), 1);
 }
 
 void TstImportacoes::abrirPartes()
