@@ -1,5 +1,7 @@
 #include "bookkeeping/journal/documentocorrente.h"
 
+#include "bookkeeping/posting/verificacao_documentos.h"
+
 #include "core/app/periodos.h"
 #include "core/data/colunasplanos.h"
 #include "core/data/saldodocumento.h"
@@ -17,21 +19,16 @@ QString campo(TTable &t, const char *nome) { return t.fieldByName(QString::fromL
 
 // The document check's reasons, in the words of the page; a mark no reason explains is one set
 // before the lines were changed, which the next check clears.
-QString motivoDoErro(TDatabase &db, int mes, qint64 nint, const SaldoDocumento &saldo, bool marcado)
+QString motivoDoErro(TDatabase &db, int mes, qint64 nint, bool marcado)
 {
+    const int porque = VerificacaoDocumentos(db).motivos(mes, nint);
     QStringList motivos;
-    if (!saldo.equilibrado())
+    if (porque & JuizDocumento::Desequilibrado)
         motivos << QStringLiteral("não salda");
-    TStatement q(db, QByteArray("SELECT COUNT(DISTINCT MovDia), COUNT(DISTINCT MovDiario) FROM PLA_MOV "
-                                "WHERE MovMes = ?1 AND MovNint = ?2 AND ")
-                         + SaldoDocumento::SqlContaNoSaldo);
-    q.bind(1, mes).bind(2, nint);
-    if (q.step()) {
-        if (q.toInt64(0) > 1)
-            motivos << QStringLiteral("linhas com dias diferentes");
-        if (q.toInt64(1) > 1)
-            motivos << QStringLiteral("linhas com diários diferentes");
-    }
+    if (porque & JuizDocumento::VariosDias)
+        motivos << QStringLiteral("linhas com dias diferentes");
+    if (porque & JuizDocumento::VariosDiarios)
+        motivos << QStringLiteral("linhas com diários diferentes");
     if (!motivos.isEmpty())
         return QStringLiteral("Documento errado: ") + motivos.join(QStringLiteral("; ")) + QLatin1Char('.');
     return marcado ? QStringLiteral("Marcado como errado numa verificação anterior, já está certo: «Localizar» actualiza as marcas.")
@@ -120,7 +117,7 @@ void DocumentoCorrente::ActualizarDocumento()
     info_.totCreditos = saldo.creditos;
     info_.porLancar = saldo.porLancar();
     info_.desequilibrado = !info_.porLancar.arredondado(2).isZero();
-    info_.erro = motivoDoErro(firma_, mes, nint, saldo, mov_.fieldByName(QStringLiteral("MovErro")).asBoolean());
+    info_.erro = motivoDoErro(firma_, mes, nint, mov_.fieldByName(QStringLiteral("MovErro")).asBoolean());
     dataDocumento();
     emit mudou(info_);
 }
