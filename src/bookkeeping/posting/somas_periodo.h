@@ -10,13 +10,10 @@ Montante somaPeriodos(TDataSet &conta, Plano plano, bool debito, int primeiro, i
 
 inline Montante GetDebitosGer(TDataSet &t, int primeiro, int ultimo) { return somaPeriodos(t, Plano::Geral, true, primeiro, ultimo); }
 inline Montante GetCreditosGer(TDataSet &t, int primeiro, int ultimo) { return somaPeriodos(t, Plano::Geral, false, primeiro, ultimo); }
-inline Montante GetDebitosAna(TDataSet &t, int primeiro, int ultimo) { return somaPeriodos(t, Plano::Analitico, true, primeiro, ultimo); }
-inline Montante GetCreditosAna(TDataSet &t, int primeiro, int ultimo) { return somaPeriodos(t, Plano::Analitico, false, primeiro, ultimo); }
 inline Montante GetDebitosCus(TDataSet &t, int primeiro, int ultimo) { return somaPeriodos(t, Plano::CentroCusto, true, primeiro, ultimo); }
 inline Montante GetCreditosCus(TDataSet &t, int primeiro, int ultimo) { return somaPeriodos(t, Plano::CentroCusto, false, primeiro, ultimo); }
 
 // Some debit or credit of periods 0..15 is not zero (lines of value 0 leave it false).
 bool temMovimentos(TDataSet &conta, Plano plano);
 inline bool TemMovimentosGer(TDataSet &t) { return temMovimentos(t, Plano::Geral); }
-inline bool TemMovimentosAna(TDataSet &t) { return temMovimentos(t, Plano::Analitico); }
 inline bool TemMovimentosCus(TDataSet &t) { return temMovimentos(t, Plano::CentroCusto); }

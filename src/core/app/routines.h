@@ -24,7 +24,6 @@ QByteArray AnsiToCP860(const QString &text);
 bool IsBlank(const QString &text);
 QString RepeatStr(const QString &text, int count);
 QString RTrim(const QString &text);
-inline QString TrimR(const QString &text) { return RTrim(text); }
 QString AllTrim(const QString &text);
 QString Spaces(int count);
 QString PadRight(const QString &text, int width, QChar fill);

@@ -121,7 +121,6 @@ private slots:
         QCOMPARE(RepeatStr("ab", 0), QString());
         QCOMPARE(RepeatStr("ab", -2), QString());
         QCOMPARE(RTrim(" a b \t\n"), QString(" a b"));
-        QCOMPARE(TrimR("x "), QString("x"));
         QCOMPARE(AllTrim("\t a b \r\n"), QString("a b"));
         QCOMPARE(Spaces(3), QString("   "));
         QCOMPARE(Spaces(-1), QString());
