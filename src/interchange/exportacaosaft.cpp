@@ -436,8 +436,6 @@ void ExportacaoSaft::gravarContas(EscritorSaft &w, const QSet<QString> &usadas)
             exportar[size_t(*it)] = 1;
     }
 
-    bool violacaoForcada = forcarViolacao_;
-    forcarViolacao_ = false;
     for (size_t i = 0; i < plano_.size(); ++i) {
         avancar();
         ++itens_;
@@ -463,9 +461,6 @@ void ExportacaoSaft::gravarContas(EscritorSaft &w, const QSet<QString> &usadas)
                 w.GravarElemento(4, "GroupingCode", c.agrupamento);
             else
                 erro(QStringLiteral("A conta %1 não tem conta de agrupamento.").arg(c.codigo));
-        } else if (violacaoForcada) {
-            w.GravarElemento(4, "GroupingCode", c.codigo);
-            violacaoForcada = false;
         }
         if (movimento) {
             if (taxonomia == QLatin1String("O"))

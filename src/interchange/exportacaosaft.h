@@ -45,9 +45,6 @@ public:
     // The number a document is filed under: periods 13 to 15 share December with period 12.
     static QString NumeroArquivo(int periodo, qint64 nint);
 
-    // Tests only: the next file gets one account with a GroupingCode it must not have.
-    void ForcarViolacaoParaTestes() { forcarViolacao_ = true; }
-
 private:
     struct Linha {
         QString conta, descricao;
@@ -90,7 +87,6 @@ private:
     int erros_ = 0;
     qint64 omitidas_ = 0;   // notes past the memo's limit, counted only
     qint64 itens_ = 0;
-    bool forcarViolacao_ = false;
     class PassoProgresso *passo_ = nullptr;
 
     // Transaction IDs of the current journal and period (number × 32 + day written), with the

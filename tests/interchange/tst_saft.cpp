@@ -348,19 +348,34 @@ void TestSaft::violacaoForcadaReportada()
     const AnoDificil ano;
     QTemporaryDir pasta;
     const QString ficheiro = pasta.filePath(QStringLiteral("violado.xml"));
+    // A schema that no longer admits the file's basis: the export counts and names what its check found.
+    QByteArray xsd = lerFicheiro(Esquema);
+    QVERIFY(xsd.contains("<xs:enumeration value=\"C\"/>"));
+    xsd.replace("<xs:enumeration value=\"C\"/>", "");
+    const QString estreito = pasta.filePath(QStringLiteral("estreito.xsd"));
+    QVERIFY(atomicfile::write(estreito, xsd));
+    ExportacaoSaft recusada = ano.exportacao(estreito);
+    recusada.Gravar(ficheiro);
+    QCOMPARE(recusada.Erros(), 1);
+    QVERIFY2(temNota(recusada.Notas(), QStringLiteral("o valor \"C\" de <TaxAccountingBasis>")), qPrintable(recusada.Notas().join('\n')));
+    // The same year against the true schema is clean: the fault was the check's input.
     ExportacaoSaft e = ano.exportacao();
-    e.ForcarViolacaoParaTestes();
-    e.Gravar(ficheiro);
-    QCOMPARE(e.Erros(), 1);
-    QVERIFY2(temNota(e.Notas(), QStringLiteral("a conta 11 (GR) tem GroupingCode")), qPrintable(e.Notas().join('\n')));
-    // The same year again is clean: the fault was one file's.
     e.Gravar(ficheiro);
     QCOMPARE(e.Erros(), 0);
+    QByteArray b = lerFicheiro(ficheiro);
+    // The rule the schema cannot state: a summary account has no GroupingCode.
+    {
+        QByteArray agrupada = b;
+        const QByteArray gr = "<GroupingCategory>GR</GroupingCategory>";
+        const qsizetype em = agrupada.indexOf(gr);
+        QVERIFY(em > 0);
+        agrupada.insert(em + gr.size(), "<GroupingCode>11</GroupingCode>");
+        const QString agrupadaXml = pasta.filePath(QStringLiteral("agrupada.xml"));
+        QVERIFY(atomicfile::write(agrupadaXml, agrupada));
+        const QStringList r = validadorsaft::validar(agrupadaXml, Esquema);
+        QVERIFY2(r.size() == 1 && r[0].contains(QStringLiteral("a conta 11 (GR) tem GroupingCode")), qPrintable(r.join('\n')));
+    }
     // A file the schema refuses is counted too.
-    QFile f(ficheiro);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QByteArray b = f.readAll();
-    f.close();
     // A value the schema refuses, and the keys: a line on an unknown account, a customer that is
     // none, a transaction ID twice.
     b.replace("<TaxAccountingBasis>C</TaxAccountingBasis>", "<TaxAccountingBasis>Z</TaxAccountingBasis>");
