@@ -399,12 +399,6 @@ void TForm1::MostrarMenus()
     RestoreMenuLateral();
 }
 
-void TForm1::HideTabModelos()
-{
-    if (TFramePagina *f = FrameFeito(PagTabelas))
-        f->EsconderModelos();
-}
-
 void TForm1::SetVerOptions()
 {
     if (!AppID)
