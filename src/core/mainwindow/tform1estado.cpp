@@ -1,5 +1,6 @@
 // The main window's status bar.
 #include "core/mainwindow/tform1.h"
+#include "core/mainwindow/idscomandos.h"
 #include "core/mainwindow/tform1interno.h"
 
 #include "core/app/tapp.h"
@@ -31,13 +32,13 @@ void TForm1::criarStatus()
             s->addWidget(b);
         return b;
     };
-    estadoRede = item(QStringLiteral("estadoRede"), 81, QStringLiteral("Versão de rede"), QStringLiteral("network-server"), false);
-    connect(estadoRede, &QToolButton::clicked, this, [this] { MenuAjuda(81); });
-    estadoMenuLateral = item(QStringLiteral("estadoMenuLateral"), 194, QStringLiteral("Mostrar/Ocultar menu lateral"),
+    estadoRede = item(QStringLiteral("estadoRede"), IdsAjuda::AcercaDe, QStringLiteral("Versão de rede"), QStringLiteral("network-server"), false);
+    connect(estadoRede, &QToolButton::clicked, this, [this] { MenuAjuda(IdsAjuda::AcercaDe); });
+    estadoMenuLateral = item(QStringLiteral("estadoMenuLateral"), Ids::MostrarMenuLateral, QStringLiteral("Mostrar/Ocultar menu lateral"),
                               QStringLiteral("format-indent-more"), false);
     estadoMenuLateral->setCheckable(true);
     connect(estadoMenuLateral, &QToolButton::clicked, this, &TForm1::SeleccionarOpcaoClick);
-    estadoEcraInteiro = item(QStringLiteral("estadoEcraInteiro"), 197, QStringLiteral("Activar/Desactivar ecrã inteiro"),
+    estadoEcraInteiro = item(QStringLiteral("estadoEcraInteiro"), Ids::EcraInteiro, QStringLiteral("Activar/Desactivar ecrã inteiro"),
                               QStringLiteral("view-fullscreen"), false);
     estadoEcraInteiro->setCheckable(true);
     connect(estadoEcraInteiro, &QToolButton::clicked, this, &TForm1::SeleccionarOpcaoClick);
@@ -48,9 +49,9 @@ void TForm1::criarStatus()
         sw->setAutoFillBackground(true);
         s->addPermanentWidget(sw);
     }
-    estadoUtilizador = item(QStringLiteral("estadoUtilizador"), 198, QStringLiteral("Utilizador e Posto de Trabalho"),
+    estadoUtilizador = item(QStringLiteral("estadoUtilizador"), Ids::MudarUtilizador, QStringLiteral("Utilizador e Posto de Trabalho"),
                         QStringLiteral("system-users"), true);
     connect(estadoUtilizador, &QToolButton::clicked, this, &TForm1::SeleccionarOpcaoClick);
-    estadoData = item(QStringLiteral("estadoData"), 199, QStringLiteral("Data de Trabalho"), QStringLiteral("office-calendar"), true);
+    estadoData = item(QStringLiteral("estadoData"), Ids::DataTrabalho, QStringLiteral("Data de Trabalho"), QStringLiteral("office-calendar"), true);
     connect(estadoData, &QToolButton::clicked, this, &TForm1::SeleccionarOpcaoClick);
 }

@@ -1,6 +1,7 @@
 // The main window's menu bar and toolbar, built from the commands each subsystem registers, and
 // the help menu's own items.
 #include "core/mainwindow/tform1.h"
+#include "core/mainwindow/idscomandos.h"
 #include "core/mainwindow/tform1interno.h"
 
 #include "core/app/registo.h"
@@ -84,9 +85,9 @@ void TForm1::criarMenus()
         m = MenuPrincipal->addMenu(titulo);
         construirMenu(m, titulo);
     }
-    VerMenuLateral = Accoes(941).value(0);
-    VerBarrasFerramentas = Accoes(942).value(0);
-    VerAbasSuperiores = Accoes(943).value(0);
+    VerMenuLateral = Accoes(Ids::MenuLateral).value(0);
+    VerBarrasFerramentas = Accoes(Ids::BarrasFerramentas).value(0);
+    VerAbasSuperiores = Accoes(Ids::AbasSuperiores).value(0);
     for (QAction *a : {VerMenuLateral, VerBarrasFerramentas, VerAbasSuperiores}) {
         a->setCheckable(true);
         a->setChecked(true);
@@ -114,21 +115,21 @@ void TForm1::criarMenus()
     construirMenu(menuProgramador, QStringLiteral("Programador"));
 
     m = MenuPrincipal->addMenu(QStringLiteral("&Ajuda"));
-    accaoAjuda(m, QStringLiteral("&Instruções do programa"), 11, QStringLiteral("help-browser"));
-    accaoAjuda(m, QStringLiteral("Instruções ON-LINE"), 55, QStringLiteral("internet-web-browser"));
-    accaoAjuda(m, QStringLiteral("Instruções em formato PDF"), 56, QStringLiteral("x-office-document"));
+    accaoAjuda(m, QStringLiteral("&Instruções do programa"), IdsAjuda::Instrucoes, QStringLiteral("help-browser"));
+    accaoAjuda(m, QStringLiteral("Instruções ON-LINE"), IdsAjuda::InstrucoesOnline, QStringLiteral("internet-web-browser"));
+    accaoAjuda(m, QStringLiteral("Instruções em formato PDF"), IdsAjuda::InstrucoesPdf, QStringLiteral("x-office-document"));
     m->addSeparator();
     QMenu *web = m->addMenu(TAPP::Icone(QStringLiteral("internet-web-browser")), QStringLiteral("Sítios úteis"));
-    accaoAjuda(web, QStringLiteral("Portal das Finanças"), 61, QStringLiteral("internet-web-browser"));
-    accaoAjuda(web, QStringLiteral("C. T. O. C."), 62, QStringLiteral("internet-web-browser"));
-    accaoAjuda(web, QStringLiteral("Segurança Social"), 63, QStringLiteral("internet-web-browser"));
-    accaoAjuda(web, QStringLiteral("Diários da República"), 64, QStringLiteral("internet-web-browser"));
+    accaoAjuda(web, QStringLiteral("Portal das Finanças"), IdsAjuda::PortalFinancas, QStringLiteral("internet-web-browser"));
+    accaoAjuda(web, QStringLiteral("C. T. O. C."), IdsAjuda::Occ, QStringLiteral("internet-web-browser"));
+    accaoAjuda(web, QStringLiteral("Segurança Social"), IdsAjuda::SegurancaSocial, QStringLiteral("internet-web-browser"));
+    accaoAjuda(web, QStringLiteral("Diários da República"), IdsAjuda::DiariosRepublica, QStringLiteral("internet-web-browser"));
     m->addSeparator();
-    accaoAjuda(m, QStringLiteral("Procurar Actualização"), 51, QStringLiteral("system-software-update"));
-    accaoAjuda(m, QStringLiteral("Suporte remoto on-line"), 52, QStringLiteral("preferences-desktop-remote-desktop"));
-    accaoAjuda(m, QStringLiteral("Suporte e Erros"), 71, QStringLiteral("mail-message-new"));
+    accaoAjuda(m, QStringLiteral("Procurar Actualização"), IdsAjuda::ProcurarActualizacao, QStringLiteral("system-software-update"));
+    accaoAjuda(m, QStringLiteral("Suporte remoto on-line"), IdsAjuda::SuporteRemoto, QStringLiteral("preferences-desktop-remote-desktop"));
+    accaoAjuda(m, QStringLiteral("Suporte e Erros"), IdsAjuda::SuporteErros, QStringLiteral("mail-message-new"));
     m->addSeparator();
-    accaoAjuda(m, QStringLiteral("&Acerca do Calvinor ..."), 81, QStringLiteral("dialog-information"));
+    accaoAjuda(m, QStringLiteral("&Acerca do Calvinor ..."), IdsAjuda::AcercaDe, QStringLiteral("dialog-information"));
     // Items the commands caption without a letter take a free one: Alt reaches every item.
     mnemonicas::DistribuirNoMenu(MenuPrincipal);
 }
@@ -180,8 +181,8 @@ void TForm1::criarToolbar()
     };
     botoes(TComandos::Barra);
     QAction *ajuda = new QAction(TAPP::Icone(QStringLiteral("help-browser")), QStringLiteral("Instruções"), this);
-    connect(ajuda, &QAction::triggered, this, [this] { MenuAjuda(11); });
-    ajuda_.insert(11, ajuda);
+    connect(ajuda, &QAction::triggered, this, [this] { MenuAjuda(IdsAjuda::Instrucoes); });
+    ajuda_.insert(IdsAjuda::Instrucoes, ajuda);
     barraIcones->addAction(ajuda);
     auto *mola = new QWidget(barraIcones);
     mola->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -192,32 +193,32 @@ void TForm1::criarToolbar()
 void TForm1::MenuAjuda(int tag)
 {
     static const QHash<int, QString> topicos{
-        {11, QStringLiteral("Apresentacao")},
-        {55, QStringLiteral("Instrucoes")},
-        {56, QStringLiteral("Manual")},
-        {71, QStringLiteral("Suporte")},
+        {IdsAjuda::Instrucoes, QStringLiteral("Apresentacao")},
+        {IdsAjuda::InstrucoesOnline, QStringLiteral("Instrucoes")},
+        {IdsAjuda::InstrucoesPdf, QStringLiteral("Manual")},
+        {IdsAjuda::SuporteErros, QStringLiteral("Suporte")},
     };
     static const QHash<int, QString> sitios{
-        {61, QStringLiteral("https://www.portaldasfinancas.gov.pt")},
-        {62, QStringLiteral("https://www.occ.pt")},
-        {63, QStringLiteral("https://www.seg-social.pt")},
-        {64, QStringLiteral("https://diariodarepublica.pt")},
+        {IdsAjuda::PortalFinancas, QStringLiteral("https://www.portaldasfinancas.gov.pt")},
+        {IdsAjuda::Occ, QStringLiteral("https://www.occ.pt")},
+        {IdsAjuda::SegurancaSocial, QStringLiteral("https://www.seg-social.pt")},
+        {IdsAjuda::DiariosRepublica, QStringLiteral("https://diariodarepublica.pt")},
     };
     if (topicos.contains(tag)) {
         desktopseam::openHelp(AppID ? AppID->HelpFile : QString(), topicos.value(tag));
     } else if (sitios.contains(tag)) {
         desktopseam::openUrl(sitios.value(tag));
-    } else if (tag == 51) {
+    } else if (tag == IdsAjuda::ProcurarActualizacao) {
         if (!Registo().TemJanela(QStringLiteral("ProcurarActualizacao")))
             naoDisponivel(tag, QStringLiteral("Tag: "));
         else if (Registo().MostrarJanela(QStringLiteral("ProcurarActualizacao"), this) == -1)
             close();
-    } else if (tag == 52) {
+    } else if (tag == IdsAjuda::SuporteRemoto) {
         if (!Registo().TemJanela(QStringLiteral("AcessoRemoto")))
             naoDisponivel(tag, QStringLiteral("Tag: "));
         else
             Registo().MostrarJanela(QStringLiteral("AcessoRemoto"), this);
-    } else if (tag == 81) {
+    } else if (tag == IdsAjuda::AcercaDe) {
         if (MAIN_TOOLBAR->isHidden()) {
             MessageBeep(0);
             return;

@@ -1,6 +1,7 @@
 // The main window's side panel: the outlook bar's groups of command items, their pages and the
 // splitter that sizes it.
 #include "core/mainwindow/tform1.h"
+#include "core/mainwindow/idscomandos.h"
 #include "core/mainwindow/tform1interno.h"
 
 #include "core/app/tapp.h"
@@ -63,29 +64,29 @@ void TForm1::criarPainelLateral()
     };
 
     QWidget *p = pagina();
-    grupoLancamentos = grupo(p, 111, QStringLiteral("Lançamentos"));
-    grupoPlanos = grupo(p, 112, QStringLiteral("Planos de Contas"));
-    grupoTabelas = grupo(p, 113, QStringLiteral("Tabelas"));
-    grupoFirmas = grupo(p, 10, QStringLiteral("Firmas"));
+    grupoLancamentos = grupo(p, Ids::GrupoLancamentos, QStringLiteral("Lançamentos"));
+    grupoPlanos = grupo(p, Ids::GrupoPlanos, QStringLiteral("Planos de Contas"));
+    grupoTabelas = grupo(p, Ids::GrupoTabelas, QStringLiteral("Tabelas"));
+    grupoFirmas = grupo(p, Ids::GrupoFirmas, QStringLiteral("Firmas"));
     static_cast<QVBoxLayout *>(p->layout())->addStretch(1);
 
     p = pagina();
-    grupoTabelasGenericas = grupo(p, 121, QStringLiteral("Tabelas Genéricas"));
-    grupoTabelasMapasGerais = grupo(p, 122, QStringLiteral("Tabelas dos Mapas Gerais"));
-    grupoTabelasIES = grupo(p, 123, QStringLiteral("Tabelas dos Mapas do IES"));
+    grupoTabelasGenericas = grupo(p, Ids::GrupoTabelasGenericas, QStringLiteral("Tabelas Genéricas"));
+    grupoTabelasMapasGerais = grupo(p, Ids::GrupoTabelasMapasGerais, QStringLiteral("Tabelas dos Mapas Gerais"));
+    grupoTabelasIES = grupo(p, Ids::GrupoTabelasIES, QStringLiteral("Tabelas dos Mapas do IES"));
     static_cast<QVBoxLayout *>(p->layout())->addStretch(1);
 
     p = pagina();
-    grupoMapasGerais = grupo(p, 131, QStringLiteral("Mapas Gerais"));
-    grupoMapasPrincipais = grupo(p, 132, QStringLiteral("Mapas Principais"));
-    grupoDeclaracoesAnuais = grupo(p, 133, QStringLiteral("Declarações Anuais / IES"));
+    grupoMapasGerais = grupo(p, Ids::GrupoMapasGerais, QStringLiteral("Mapas Gerais"));
+    grupoMapasPrincipais = grupo(p, Ids::GrupoMapasPrincipais, QStringLiteral("Mapas Principais"));
+    grupoDeclaracoesAnuais = grupo(p, Ids::GrupoDeclaracoesAnuais, QStringLiteral("Declarações Anuais / IES"));
     static_cast<QVBoxLayout *>(p->layout())->addStretch(1);
 
     p = pagina();
-    grupoCopiasManutencao = grupo(p, 141, QStringLiteral("Cópias e Manutenção"));
-    grupoAcessos = grupo(p, 142, QStringLiteral("Controlo de Acessos"));
-    grupoExportacao = grupo(p, 143, QStringLiteral("Exportação de dados"));
-    grupoImportacao = grupo(p, 144, QStringLiteral("Importação de dados"));
+    grupoCopiasManutencao = grupo(p, Ids::GrupoCopiasManutencao, QStringLiteral("Cópias e Manutenção"));
+    grupoAcessos = grupo(p, Ids::GrupoAcessos, QStringLiteral("Controlo de Acessos"));
+    grupoExportacao = grupo(p, Ids::GrupoExportacao, QStringLiteral("Exportação de dados"));
+    grupoImportacao = grupo(p, Ids::GrupoImportacao, QStringLiteral("Importação de dados"));
     static_cast<QVBoxLayout *>(p->layout())->addStretch(1);
 
     for (int i = 0; i < 2; ++i) {  // "Bancos" and "Imobilizado" have no groups
