@@ -28,15 +28,12 @@
 #include "bookkeeping/tables/tformtablanautolinha.h"
 #include "bookkeeping/tables/tformtabmovinserir.h"
 #include "bookkeeping/tables/tframetabelas.h"
-#include "bookkeeping/yearend/tformfimdeanonovo.h"
-#include "bookkeeping/yearend/tformfimdeanosaldos.h"
-#include "bookkeeping/yearend/tformfimdeanotransferencias.h"
 #include "bookkeeping/posting/reconstrucao_acumulados.h"
 #include "core/app/janelas.h"
+#include "core/app/janelasregisto.h"
 #include "core/app/registo.h"
 #include "core/app/tapp.h"
 #include "core/app/tid.h"
-#include "core/backups/janelacopias.h"
 #include "core/mainwindow/tform1.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/dialogoslib.h"
@@ -46,67 +43,35 @@
 #include "core/firmas/seleccaofirma.h"
 #include "core/firmas/tframefirmas.h"
 #include "core/manutencao/manutencaomovimentos.h"
-#include "core/manutencao/tformindexar.h"
 #include "core/manutencao/tformmanuapagarmov.h"
 #include "core/manutencao/tformmanumoverrenumerar.h"
-#include "core/login/tformtabusers.h"
 #include "core/login/tframelogin.h"
 #include "core/web/acessoremoto.h"
 #include "core/web/actualizacao.h"
 #include "interchange/comandosinterligacao.h"
-#include "interchange/formexportaratd.h"
-#include "interchange/formexportardefir.h"
-#include "interchange/formexportarsaft.h"
 #include "platform/net/dialogodescarga.h"
 #include "platform/sys/guardedapplication.h"
-#include "interchange/imports/formexportarmov.h"
-#include "interchange/imports/formimportardumtaviro.h"
-#include "interchange/imports/formimportarefatura.h"
-#include "interchange/saftfaturacao/formimportarsaftpt.h"
-#include "interchange/imports/formimportarmov.h"
-#include "interchange/imports/formimportarmovap.h"
 #include "reports/comandosmapas.h"
 #include "reports/editores/editormapa.h"
 #include "reports/kit/contextomapas.h"
 #include "reports/kit/formmapasmargenslib.h"
-#include "reports/listagens/formmapabalancetes.h"
-#include "reports/listagens/formmapadiarios.h"
-#include "reports/listagens/formmapaexploracao.h"
-#include "reports/listagens/formmapaextractos.h"
-#include "reports/listagens/formmapateste.h"
-#include "reports/recapitulativo/formmaparecapitulativo.h"
-#include "reports/mapas/formmapabala04.h"
-#include "reports/mapas/formmapabalcon.h"
-#include "reports/mapas/formmapadema03.h"
-#include "reports/mapas/formmapademfun.h"
-#include "reports/mapas/formmapademi05.h"
-#include "reports/mapas/formmapafluxos.h"
-#include "reports/mapas/formmapaivaano.h"
-#include "reports/mapas/formmapaivames.h"
-#include "reports/mapas/formmapademnat.h"
 
 namespace {
 
-// A window shown modally through the seam under its registered name, made by the owner of whoever
-// asks the first time.
+// The windows no command opens, reached by name: a command's window is registered with it.
 template <class T>
-void modal(TRegisto &r, const QString &nome)
+void modal(const QString &nome)
 {
-    r.RegistarJanela(nome, [nome](QWidget *quem) {
-        modalseam::Question q;
-        q.kind = nome;
-        return dialogos::executarModal(&Janelas::De(quem).Obter<T>(), q, mrCancel, {});
-    });
+    RegistarJanela(JanelaModal<T>(nome));
+}
+template <class T>
+void propria(const QString &nome)
+{
+    RegistarJanela(JanelaPropria<T>(nome));
 }
 
-// A window that asks the seam itself.
-template <class T>
-void propria(TRegisto &r, const QString &nome)
-{
-    r.RegistarJanela(nome, [](QWidget *quem) { return Janelas::De(quem).Obter<T>().exec(); });
-}
-
-// What the core reaches by name: windows, frames, switches and settings of the other subsystems.
+// What the core reaches by name: the commands with their windows, and the other windows, frames,
+// switches and settings of the other subsystems.
 void RegistarInstancias()
 {
     // The main window builds its menus and side panel from the commands, so they come first.
@@ -141,65 +106,26 @@ void RegistarInstancias()
         ligar();
         return frame;
     });
-    modal<TFormMapasMargensLIB>(r, QStringLiteral("FormMapasMargensLIB"));
-    modal<TFormMapaBalancetes>(r, QStringLiteral("FormMapaBalancetes"));
-    modal<TFormManuApagarMov>(r, QStringLiteral("FormManuApagarMov"));
-    modal<TFormIndexar>(r, QStringLiteral("FormIndexar"));
-    modal<TFormManuMoverRenumerar>(r, QStringLiteral("FormManuMoverRenumerar"));
-    modal<TFormMapaDiarios>(r, QStringLiteral("FormMapaDiarios"));
-    modal<TFormMapaExtractos>(r, QStringLiteral("FormMapaExtractos"));
-    modal<TFormMapaExploracao>(r, QStringLiteral("FormMapaExploracao"));
-    modal<TFormMapaTeste>(r, QStringLiteral("FormMapaTeste"));
-    modal<TFormMapaRecapitulativo>(r, QStringLiteral("FormMapaRecapitulativo"));
-    modal<TFormExportarSaft>(r, QStringLiteral("FormExportarSaft"));
-    modal<TFormExportarDefir>(r, QStringLiteral("FormExportarDefir"));
-    modal<TFormExportarATD>(r, QStringLiteral("FormExportarATD"));
-    propria<TFormFimDeAnoNovo>(r, QStringLiteral("FormFimDeAnoNovo"));
-    propria<TFormFimDeAnoSaldos>(r, QStringLiteral("FormFimDeAnoSaldos"));
-    propria<TFormFimDeAnoTransferencias811>(r, QStringLiteral("FormFimDeAnoTransferencias811"));
-    propria<TFormFimDeAnoTransferencias818>(r, QStringLiteral("FormFimDeAnoTransferencias818"));
-    modal<TFormMapaPlanos>(r, QStringLiteral("FormMapaPlanos"));
+    modal<TFormMapasMargensLIB>(QStringLiteral("FormMapasMargensLIB"));
+    modal<TFormManuApagarMov>(QStringLiteral("FormManuApagarMov"));
+    modal<TFormManuMoverRenumerar>(QStringLiteral("FormManuMoverRenumerar"));
+    modal<TFormMapaPlanos>(QStringLiteral("FormMapaPlanos"));
     r.RegistarFrame(QStringLiteral("FramePlanos"), [](QWidget *pai) { return new TFramePlanos(pai); });
-    propria<TFormPlanoGerInserir>(r, QStringLiteral("FormPlanoGerInserir"));
-    propria<TFormPlanoAnaInserir>(r, QStringLiteral("FormPlanoAnaInserir"));
-    propria<TFormPlanoCusInserir>(r, QStringLiteral("FormPlanoCusInserir"));
-    propria<TFormPlanosSaldosEvo>(r, QStringLiteral("FormPlanosSaldosEvo"));
-    modal<TFormMapaBalCon>(r, QStringLiteral("FormMapaBalCon"));
-    modal<TFormMapaBalA04>(r, QStringLiteral("FormMapaBalA04"));
-    modal<TFormMapaDemNat>(r, QStringLiteral("FormMapaDemNat"));
-    modal<TFormMapaDemFun>(r, QStringLiteral("FormMapaDemFun"));
-    modal<TFormMapaDemA03>(r, QStringLiteral("FormMapaDemA03"));
-    modal<TFormMapaDemI05>(r, QStringLiteral("FormMapaDemI05"));
-    modal<TFormMapaFluxos>(r, QStringLiteral("FormMapaFluxos"));
-    modal<TFormMapaIvaMes>(r, QStringLiteral("FormMapaIvaMes"));
-    modal<TFormMapaIvaAno>(r, QStringLiteral("FormMapaIvaAno"));
+    propria<TFormPlanoGerInserir>(QStringLiteral("FormPlanoGerInserir"));
+    propria<TFormPlanoAnaInserir>(QStringLiteral("FormPlanoAnaInserir"));
+    propria<TFormPlanoCusInserir>(QStringLiteral("FormPlanoCusInserir"));
+    propria<TFormPlanosSaldosEvo>(QStringLiteral("FormPlanosSaldosEvo"));
     r.RegistarInterruptor(QStringLiteral("EditarMapa"),
                           {[] { return InterruptoresMapas.EditarMapa(); }, [](bool v) { InterruptoresMapas.SetEditarMapa(v); }});
     r.RegistarInterruptor(QStringLiteral("MostrarResultados"),
                           {[] { return InterruptoresMapas.MostrarResultados(); },
                            [](bool v) { InterruptoresMapas.SetMostrarResultados(v); }});
     r.RegistarFrame(QStringLiteral("FrameTabelas"), [](QWidget *pai) { return new TFrameTabelas(pai); });
-    r.RegistarJanela(QStringLiteral("fmBackupsTBX"), [](QWidget *quem) {
-        JanelaCopias &janela = Janelas::De(quem).Obter<JanelaCopias>();
-        modalseam::Question q;
-        q.kind = QStringLiteral("fmBackupsTBX");
-        return dialogos::executarModal(&janela, q, mrCancel, [&janela] {
-            janela.CopiarVisivel = true;
-            janela.ReporVisivel = true;
-        });
-    });
     r.RegistarFrame(QStringLiteral("FrameBancos"), [](QWidget *pai) { return new TFrameBancos(pai); });
     r.RegistarFrame(QStringLiteral("FrameLogin"), [](QWidget *pai) { return new TFrameLogin(pai); });
-    propria<TFormTabUsers>(r, QStringLiteral("FormTabUsers"));
-    propria<TFormExportarMov>(r, QStringLiteral("FormExportarMov"));
-    propria<TFormImportarMov>(r, QStringLiteral("FormImportarMov"));
-    propria<TFormImportarMovAP>(r, QStringLiteral("FormImportarMovAP"));
-    propria<TFormImportarEFatura>(r, QStringLiteral("FormImportarEFatura"));
-    propria<TFormImportarSaftPT>(r, QStringLiteral("FormImportarSaftPT"));
-    propria<TFormLancamentosEmendar>(r, QStringLiteral("FormLancamentosEmendar"));
-    propria<TFormLancamentosApagar>(r, QStringLiteral("FormLancamentosApagar"));
-    propria<TFormImportarDumtaviro>(r, QStringLiteral("FormImportarDumtaviro"));
-    propria<TFormTabPaises>(r, QStringLiteral("FormTabPaises"));
+    propria<TFormLancamentosEmendar>(QStringLiteral("FormLancamentosEmendar"));
+    propria<TFormLancamentosApagar>(QStringLiteral("FormLancamentosApagar"));
+    propria<TFormTabPaises>(QStringLiteral("FormTabPaises"));
     EscolherContaParaMapa = EscolherContaParaAdicionar;
     r.RegistarValor(QStringLiteral("MaxIntermedias"), [] { return lerMaxIntermedias(*AppID->Ini); });
     ReconstrucaoDaManutencao = [](TDatabase &db, Progresso *limpeza, Progresso *integracao, const ErroDeLinha &erro) {

@@ -1,10 +1,15 @@
 #include "bookkeeping/comandoscontabilidade.h"
 
+#include "core/app/janelasregisto.h"
 #include "core/app/tid.h"
 #include "core/data/anoporregistar.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/formavisored.h"
+#include "bookkeeping/yearend/tformfimdeanonovo.h"
+#include "bookkeeping/yearend/tformfimdeanosaldos.h"
+#include "bookkeeping/yearend/tformfimdeanotransferencias.h"
 #include "core/mainwindow/comandos.h"
+#include "core/mainwindow/idscomandos.h"
 #include "core/mainwindow/tform1.h"
 
 #include <QDir>
@@ -38,18 +43,20 @@ void RegistarComandosContabilidade()
     TComandos &t = Comandos();
     t.Esquecer(Contabilidade);
     const QString menu = QStringLiteral("Fim de ano");
-    const auto registar = [&](int id, const QString &caption, const QString &icone, const QString &janela, bool separador,
-                              std::function<void(TForm1 &, int)> executar = {}) {
+    const auto registar = [&](int id, const QString &caption, const QString &icone, const JanelaNomeada &janela,
+                              bool separador, std::function<void(TForm1 &, int)> executar = {}) {
         t.Registar(Contabilidade,
-                   {.id = id, .caption = caption, .icone = icone, .exigeFirma = true, .janela = janela,
-                    .abertura = Abertura::RegressoFirmas, .executar = std::move(executar)},
-                   menu, separador);
+                   {.id = id, .caption = caption, .icone = icone, .exigeFirma = true, .abertura = Abertura::RegressoFirmas,
+                    .executar = std::move(executar)},
+                   janela, menu, separador);
     };
+    // The command's own window, after the check of the next year.
+    const auto abrir = [](TForm1 &f, int id) { f.AbrirJanela(Comandos().JanelaDe(id), Abertura::RegressoFirmas, id); };
     // Each window would fail on a next year that is there (opening) or missing (balances).
-    registar(51, QStringLiteral("Abertura do novo &Ano"), QStringLiteral("x-office-calendar"), QString(), false,
-             [](TForm1 &f, int id) {
+    registar(Ids::AberturaAno, QStringLiteral("Abertura do novo &Ano"), QStringLiteral("x-office-calendar"),
+             JanelaPropria<TFormFimDeAnoNovo>(QStringLiteral("FormFimDeAnoNovo")), false, [abrir](TForm1 &f, int id) {
                  if (!ExisteAnoSeguinte(f.Sessao()))
-                     f.AbrirJanela(QStringLiteral("FormFimDeAnoNovo"), Abertura::RegressoFirmas, id);
+                     abrir(f, id);
                  else
                      MostrarAvisoRed(
                          &f, QStringLiteral("ANO JÁ EXISTENTE"),
@@ -57,14 +64,15 @@ void RegistarComandosContabilidade()
                           QStringLiteral("<br><br>Se desejar voltar a abrir o ano, primeiro tem de o apagar completamente na opção própria."),
                           QStringLiteral("<br><br>Para apagar o ano seleccione a <i>aba</i> <b>Manutenção</b> na <i>Selecção de firmas</i>.")});
              });
-    registar(52, QStringLiteral("Transferências da classe 6 e 7 para a 811"), QStringLiteral("go-next"),
-             QStringLiteral("FormFimDeAnoTransferencias811"), true);
-    registar(53, QStringLiteral("Transferências das contas 811 a 817 para a 818"), QStringLiteral("go-next"),
-             QStringLiteral("FormFimDeAnoTransferencias818"), false);
-    registar(54, QStringLiteral("Transferência de &Saldos para o ano seguinte"), QStringLiteral("x-office-calendar"), QString(), true,
-             [](TForm1 &f, int id) {
+    registar(Ids::Transferencias811, QStringLiteral("Transferências da classe 6 e 7 para a 811"), QStringLiteral("go-next"),
+             JanelaPropria<TFormFimDeAnoTransferencias811>(QStringLiteral("FormFimDeAnoTransferencias811")), true);
+    registar(Ids::Transferencias818, QStringLiteral("Transferências das contas 811 a 817 para a 818"), QStringLiteral("go-next"),
+             JanelaPropria<TFormFimDeAnoTransferencias818>(QStringLiteral("FormFimDeAnoTransferencias818")), false);
+    registar(Ids::TransferenciaSaldos, QStringLiteral("Transferência de &Saldos para o ano seguinte"),
+             QStringLiteral("x-office-calendar"), JanelaPropria<TFormFimDeAnoSaldos>(QStringLiteral("FormFimDeAnoSaldos")), true,
+             [abrir](TForm1 &f, int id) {
                  if (ExisteAnoSeguinte(f.Sessao()))
-                     f.AbrirJanela(QStringLiteral("FormFimDeAnoSaldos"), Abertura::RegressoFirmas, id);
+                     abrir(f, id);
                  else
                      MostrarAvisoRed(
                          &f, QStringLiteral("ANO NÃO EXISTENTE"),

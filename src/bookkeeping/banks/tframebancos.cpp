@@ -410,7 +410,7 @@ void TFrameBancos::BtnImprimirClick()
         r.variables.set(QStringLiteral("Valor Lançado"), report::quotedLiteral(conciliacao_->ValorLancado().toDisplayString(2)));
         r.variables.set(QStringLiteral("Valor Conciliado"),
                         report::quotedLiteral(conciliacao_->ValorConsolidado().toDisplayString(2)));
-        MostrarMapa(mapa, false);
+        MostrarMapa(mapa);
     }
     // The lines' query is the reconciliation's: the report does not keep it past the print.
     r.datasets.remove(ConjuntoDetalhe);

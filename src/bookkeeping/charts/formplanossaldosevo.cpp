@@ -233,5 +233,5 @@ void TFormPlanosSaldosEvo::btnImprimirClick()
     r.variables.addCategory(CategoriaOpcoesMapa());
     r.variables.set(QStringLiteral("Titulo"), report::quotedLiteral(TituloRelatorio(Plano)));
     r.variables.set(QStringLiteral("Conta"), report::quotedLiteral(LabelConta->text()));
-    MostrarMapa(mapa, false);
+    MostrarMapa(mapa);
 }

@@ -34,5 +34,4 @@ QString UpperAlphaNum(const QString &text);
 QString BoolToText(bool value);
 QString GetComputerNameText();
 QString GetDateTimeISO();
-inline void DoNothing(int) {}
 

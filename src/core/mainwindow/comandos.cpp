@@ -1,5 +1,7 @@
 #include "core/mainwindow/comandos.h"
 
+#include "core/app/janelasregisto.h"
+
 #include <algorithm>
 #include <type_traits>
 
@@ -17,6 +19,16 @@ bool TComandos::Registar(const QString &subsistema, const Comando &c, const QStr
     }
     if (!lugar.isEmpty())
         RegistarEntrada(subsistema, {.lugar = lugar, .id = c.id, .separador = separador});
+    return true;
+}
+
+bool TComandos::Registar(const QString &subsistema, Comando c, const JanelaNomeada &janela, const QString &lugar,
+                         bool separador)
+{
+    c.janela = janela.nome;
+    if (!Registar(subsistema, c, lugar, separador))
+        return false;
+    RegistarJanela(janela);
     return true;
 }
 
@@ -52,6 +64,12 @@ const Comando *TComandos::Procurar(int id) const
         if (r.comando.id == id)
             return &r.comando;
     return nullptr;
+}
+
+QString TComandos::JanelaDe(int id) const
+{
+    const Comando *c = Procurar(id);
+    return c ? c->janela : QString();
 }
 
 QList<int> TComandos::Ids() const

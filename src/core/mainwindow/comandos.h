@@ -9,6 +9,7 @@
 #include <functional>
 
 class TForm1;
+struct JanelaNomeada;
 
 // How a command's tool window is shown beside the main window's pages.
 enum class Abertura {
@@ -61,6 +62,10 @@ public:
     // A command of `subsistema`, shown in `lugar` with its caption when given. An id taken by
     // another subsystem is refused (kept in Conflitos()).
     bool Registar(const QString &subsistema, const Comando &c, const QString &lugar = QString(), bool separador = false);
+    // A command that opens `janela`: the window is registered under its name in the same call, so
+    // the command cannot name a window that is not there.
+    bool Registar(const QString &subsistema, Comando c, const JanelaNomeada &janela, const QString &lugar = QString(),
+                  bool separador = false);
     void RegistarEntrada(const QString &subsistema, const Entrada &e);
     void RegistarItem(const QString &subsistema, const ItemPainel &i);
     // Drops what `subsistema` registered, so it can register again.
@@ -68,6 +73,8 @@ public:
     void Limpar();
 
     const Comando *Procurar(int id) const;
+    // The name of the window command `id` opens; empty when it opens none.
+    QString JanelaDe(int id) const;
     QList<int> Ids() const;
     QList<Entrada> Entradas(const QString &lugar) const;
     QList<Entrada> TodasAsEntradas() const;

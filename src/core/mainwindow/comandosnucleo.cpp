@@ -1,11 +1,16 @@
 // The main window's own commands: its pages, side-panel groups, view options and the core's tool
 // windows. The other subsystems register theirs beside their windows.
 #include "core/app/formutils.h"
+#include "core/app/janelasregisto.h"
 #include "core/app/periodos.h"
 #include "core/app/registo.h"
 #include "core/app/tid.h"
+#include "core/backups/janelacopias.h"
 #include "core/dialogs/dialogoslib.h"
+#include "core/login/tformtabusers.h"
+#include "core/manutencao/tformindexar.h"
 #include "core/mainwindow/comandos.h"
+#include "core/mainwindow/idscomandos.h"
 #include "core/mainwindow/tform1.h"
 #include "platform/ui/outlookbar.h"
 #include "platform/ui/radiomenu.h"
@@ -27,10 +32,10 @@ void TForm1::RegistarComandos()
         t.Registar(Nucleo, {.id = id, .caption = caption, .icone = icone, .exigeFirma = firma, .executar = std::move(executar)},
                    lugar, separador);
     };
-    const auto janela = [&t](int id, const QString &caption, const QString &icone, bool firma, const QString &nome,
+    const auto janela = [&t](int id, const QString &caption, const QString &icone, bool firma, const JanelaNomeada &j,
                              Abertura abertura, const QString &lugar, bool separador = false) {
-        t.Registar(Nucleo, {.id = id, .caption = caption, .icone = icone, .exigeFirma = firma, .janela = nome, .abertura = abertura},
-                   lugar, separador);
+        t.Registar(Nucleo, {.id = id, .caption = caption, .icone = icone, .exigeFirma = firma, .abertura = abertura}, j, lugar,
+                   separador);
     };
     const auto entrada = [&t](const Entrada &e) { t.RegistarEntrada(Nucleo, e); };
     const auto itens = [&t](int grupo, const QStringList &textos) {
@@ -40,7 +45,7 @@ void TForm1::RegistarComandos()
 
     // --- "&Firmas"
     const QString firmas = QStringLiteral("&Firmas");
-    accao(10, QStringLiteral("Gestão de &Firmas"), QStringLiteral("system-users"), false,
+    accao(Ids::GestaoFirmas, QStringLiteral("Gestão de &Firmas"), QStringLiteral("system-users"), false,
           [](TForm1 &f, int) {
               StopRedraw(&f);
               f.LastPage = f.PaginaActual();
@@ -54,31 +59,44 @@ void TForm1::RegistarComandos()
               ResumeRedraw(&f);
           },
           firmas);
-    entrada({.lugar = firmas, .id = 10, .texto = QStringLiteral("Mudar o Ano de trabalho"), .icone = QStringLiteral("x-office-calendar"), .item = 1});
-    janela(91, QStringLiteral("Có&pias de Segurança"), QStringLiteral("media-floppy"), false, QStringLiteral("fmBackupsTBX"),
+    entrada({.lugar = firmas, .id = Ids::GestaoFirmas, .texto = QStringLiteral("Mudar o Ano de trabalho"), .icone = QStringLiteral("x-office-calendar"), .item = 1});
+    // The backups window opens with both its pages.
+    const QString copias = QStringLiteral("fmBackupsTBX");
+    janela(Ids::CopiasSeguranca, QStringLiteral("Có&pias de Segurança"), QStringLiteral("media-floppy"), false,
+           {copias,
+            [copias](QWidget *quem) {
+                JanelaCopias &j = Janelas::De(quem).Obter<JanelaCopias>();
+                modalseam::Question q;
+                q.kind = copias;
+                return dialogos::executarModal(&j, q, mrCancel, [&j] {
+                    j.CopiarVisivel = true;
+                    j.ReporVisivel = true;
+                });
+            }},
            Abertura::RegressoAnteriorComPainel, firmas, true);
-    janela(92, QStringLiteral("&Manutenção de ficheiros"), QStringLiteral("emblem-system"), true, QStringLiteral("FormIndexar"),
-           Abertura::RegressoAnterior, firmas);
-    janela(97, QStringLiteral("Configurar chaves de acesso"), QStringLiteral("system-lock-screen"), false,
-           QStringLiteral("FormTabUsers"), Abertura::RegressoAnterior, firmas);
-    accao(93, QStringLiteral("&Configurar programa"), QStringLiteral("preferences-system"), false,
+    janela(Ids::ManutencaoFicheiros, QStringLiteral("&Manutenção de ficheiros"), QStringLiteral("emblem-system"), true,
+           JanelaModal<TFormIndexar>(QStringLiteral("FormIndexar")), Abertura::RegressoAnterior, firmas);
+    janela(Ids::ChavesAcesso, QStringLiteral("Configurar chaves de acesso"), QStringLiteral("system-lock-screen"), false,
+           JanelaPropria<TFormTabUsers>(QStringLiteral("FormTabUsers")), Abertura::RegressoAnterior, firmas);
+    accao(Ids::ConfigurarPrograma, QStringLiteral("&Configurar programa"), QStringLiteral("preferences-system"), false,
           [](TForm1 &f, int id) { f.naoDisponivel(id); }, firmas);
-    accao(99, QStringLiteral("&Sair"), QStringLiteral("system-log-out"), false, [](TForm1 &f, int) { f.close(); }, firmas, true);
+    accao(Ids::Sair, QStringLiteral("&Sair"), QStringLiteral("system-log-out"), false, [](TForm1 &f, int) { f.close(); }, firmas, true);
 
     // --- "&Lançamentos"
     const QString lancamentos = QStringLiteral("&Lançamentos");
     const auto diario = [](TForm1 &f, int id) {
         f.escolherGrupo(GrupoPrincipal);
         f.SetPagina(PagLancamentos);
-        f.FrameLancamentos()->SetTab(id == 41 ? 1 : 2);
-        if (id == 41)
+        const bool normais = id == Ids::LancamentosNormais;
+        f.FrameLancamentos()->SetTab(normais ? 1 : 2);
+        if (normais)
             f.FrameLancamentos()->Focar(TFramePagina::FocoDia);
-        f.grupoLancamentos->setItemIndex(id == 41 ? 0 : 3);
+        f.grupoLancamentos->setItemIndex(normais ? 0 : 3);
         f.limparGrupos({f.grupoPlanos, f.grupoTabelas, f.grupoFirmas});
     };
-    accao(41, QStringLiteral("Lançamentos &Normais"), QStringLiteral("accessories-text-editor"), true, diario, lancamentos);
-    accao(42, QStringLiteral("Lançamentos &Automatizados"), QStringLiteral("x-office-document"), true, diario, lancamentos);
-    accao(61, QStringLiteral("Conciliação bancária"), QStringLiteral("edit-find-replace"), true,
+    accao(Ids::LancamentosNormais, QStringLiteral("Lançamentos &Normais"), QStringLiteral("accessories-text-editor"), true, diario, lancamentos);
+    accao(Ids::LancamentosAutomatizados, QStringLiteral("Lançamentos &Automatizados"), QStringLiteral("x-office-document"), true, diario, lancamentos);
+    accao(Ids::ConciliacaoBancaria, QStringLiteral("Conciliação bancária"), QStringLiteral("edit-find-replace"), true,
           [](TForm1 &f, int) {
               f.escolherGrupo(GrupoBancos);
               f.SetPagina(PagBancos);
@@ -90,14 +108,14 @@ void TForm1::RegistarComandos()
     // --- "&Planos"
     const auto plano = [](TForm1 &f, int id) {
         f.SetPagina(PagPlanos);
-        f.FramePlanos()->SetTab(id - 10);
+        f.FramePlanos()->SetTab(id - Ids::PlanoGeral + 1);
         f.escolherGrupo(GrupoPrincipal);
-        f.grupoPlanos->setItemIndex(id - 11);
+        f.grupoPlanos->setItemIndex(id - Ids::PlanoGeral);
     };
     const QString x = QStringLiteral("x-office-spreadsheet");
-    accao(11, QStringLiteral("Plano &Geral"), x, true, plano, QStringLiteral("&Planos"));
-    accao(12, QStringLiteral("Plano &Analítico"), x, true, plano, QStringLiteral("&Planos"));
-    accao(13, QStringLiteral("Plano &C. Custo"), x, true, plano, QStringLiteral("&Planos"));
+    accao(Ids::PlanoGeral, QStringLiteral("Plano &Geral"), x, true, plano, QStringLiteral("&Planos"));
+    accao(Ids::PlanoAnalitico, QStringLiteral("Plano &Analítico"), x, true, plano, QStringLiteral("&Planos"));
+    accao(Ids::PlanoCentrosCusto, QStringLiteral("Plano &C. Custo"), x, true, plano, QStringLiteral("&Planos"));
 
     // --- "&Tabelas": each item chooses its item of the tables groups, which shows the table.
     const QString tab = QStringLiteral("x-office-spreadsheet-template");
@@ -114,37 +132,39 @@ void TForm1::RegistarComandos()
               },
               QStringLiteral("&Tabelas"), separador);
     };
-    tabela(2001, QStringLiteral("Tipos de &Movimentos"), &TForm1::grupoTabelasGenericas, 0);
-    tabela(2002, QStringLiteral("Tipos de &Diários"), &TForm1::grupoTabelasGenericas, 1);
-    tabela(2003, QStringLiteral("Lançamentos Automatizados"), &TForm1::grupoTabelasGenericas, 2);
-    tabela(2014, QStringLiteral("Taxonomias"), &TForm1::grupoTabelasGenericas, 3);
-    tabela(2004, QStringLiteral("IVA &Periódico"), &TForm1::grupoTabelasMapasGerais, 0, true);
-    tabela(2005, QStringLiteral("Balanço"), &TForm1::grupoTabelasMapasGerais, 1);
-    tabela(2006, QStringLiteral("Fluxos de Caixa"), &TForm1::grupoTabelasMapasGerais, 2);
-    tabela(2007, QStringLiteral("Demonstração por Funções"), &TForm1::grupoTabelasMapasGerais, 3);
-    tabela(2008, QStringLiteral("Demonstração por Naturezas"), &TForm1::grupoTabelasMapasGerais, 4);
-    tabela(2009, QStringLiteral("IVA &Anual - Anexo L"), &TForm1::grupoTabelasIES, 0, true);
-    tabela(2010, QStringLiteral("Balanço - Anexo A"), &TForm1::grupoTabelasIES, 1);
-    tabela(2011, QStringLiteral("Demonstração - Anexo A"), &TForm1::grupoTabelasIES, 2);
-    tabela(2012, QStringLiteral("Demonstração - Anexo I"), &TForm1::grupoTabelasIES, 3);
-    tabela(2013, QStringLiteral("Recapitulativos - Anexos O e P"), &TForm1::grupoTabelasIES, 4);
+    tabela(Ids::TabelaTiposMovimentos, QStringLiteral("Tipos de &Movimentos"), &TForm1::grupoTabelasGenericas, 0);
+    tabela(Ids::TabelaTiposDiarios, QStringLiteral("Tipos de &Diários"), &TForm1::grupoTabelasGenericas, 1);
+    tabela(Ids::TabelaLancamentosAutomatizados, QStringLiteral("Lançamentos Automatizados"), &TForm1::grupoTabelasGenericas, 2);
+    tabela(Ids::TabelaTaxonomias, QStringLiteral("Taxonomias"), &TForm1::grupoTabelasGenericas, 3);
+    tabela(Ids::TabelaIvaPeriodico, QStringLiteral("IVA &Periódico"), &TForm1::grupoTabelasMapasGerais, 0, true);
+    tabela(Ids::TabelaBalanco, QStringLiteral("Balanço"), &TForm1::grupoTabelasMapasGerais, 1);
+    tabela(Ids::TabelaFluxosCaixa, QStringLiteral("Fluxos de Caixa"), &TForm1::grupoTabelasMapasGerais, 2);
+    tabela(Ids::TabelaDemonstracaoFuncoes, QStringLiteral("Demonstração por Funções"), &TForm1::grupoTabelasMapasGerais, 3);
+    tabela(Ids::TabelaDemonstracaoNaturezas, QStringLiteral("Demonstração por Naturezas"), &TForm1::grupoTabelasMapasGerais, 4);
+    tabela(Ids::TabelaIvaAnual, QStringLiteral("IVA &Anual - Anexo L"), &TForm1::grupoTabelasIES, 0, true);
+    tabela(Ids::TabelaBalancoAnexoA, QStringLiteral("Balanço - Anexo A"), &TForm1::grupoTabelasIES, 1);
+    tabela(Ids::TabelaDemonstracaoAnexoA, QStringLiteral("Demonstração - Anexo A"), &TForm1::grupoTabelasIES, 2);
+    tabela(Ids::TabelaDemonstracaoAnexoI, QStringLiteral("Demonstração - Anexo I"), &TForm1::grupoTabelasIES, 3);
+    tabela(Ids::TabelaRecapitulativos, QStringLiteral("Recapitulativos - Anexos O e P"), &TForm1::grupoTabelasIES, 4);
     // No menu item: the IES group left without a choice.
-    tabela(2015, QString(), &TForm1::grupoTabelasIES, -1);
+    tabela(Ids::TabelasIESSemEscolha, QString(), &TForm1::grupoTabelasIES, -1);
 
     // --- "&Ver"
     const QString ver = QStringLiteral("&Ver");
     const auto opcao = [](TForm1 &f, int id) {
         if (!AppID)
             return;
-        bool &o = id == 941 ? AppID->ShowSideMenu : id == 942 ? AppID->ShowToolbar : AppID->ShowTabs;
+        bool &o = id == Ids::MenuLateral         ? AppID->ShowSideMenu
+                  : id == Ids::BarrasFerramentas ? AppID->ShowToolbar
+                                                 : AppID->ShowTabs;
         o = !o;
         f.SetVerOptions();
         AppID->WriteSettings(TID::BlockInterface);
     };
-    accao(941, QStringLiteral("Menu lateral"), QStringLiteral("format-indent-more"), false, opcao, ver);
-    accao(942, QStringLiteral("Barras de ferramentas"), QStringLiteral("applications-system"), false, opcao, ver);
-    accao(943, QStringLiteral("Abas superiores"), QStringLiteral("x-office-document"), false, opcao, ver);
-    accao(197, QStringLiteral("Ecrã inteiro"), QStringLiteral("view-fullscreen"), false,
+    accao(Ids::MenuLateral, QStringLiteral("Menu lateral"), QStringLiteral("format-indent-more"), false, opcao, ver);
+    accao(Ids::BarrasFerramentas, QStringLiteral("Barras de ferramentas"), QStringLiteral("applications-system"), false, opcao, ver);
+    accao(Ids::AbasSuperiores, QStringLiteral("Abas superiores"), QStringLiteral("x-office-document"), false, opcao, ver);
+    accao(Ids::EcraInteiro, QStringLiteral("Ecrã inteiro"), QStringLiteral("view-fullscreen"), false,
           [](TForm1 &f, int) {
               if (f.isMaximized())
                   f.showNormal();
@@ -153,9 +173,9 @@ void TForm1::RegistarComandos()
               f.estadoEcraInteiro->setChecked(f.isMaximized() || f.windowState().testFlag(Qt::WindowMaximized));
           },
           ver);
-    accao(98, QStringLiteral("Calculadora"), QStringLiteral("accessories-calculator"), false,
+    accao(Ids::Calculadora, QStringLiteral("Calculadora"), QStringLiteral("accessories-calculator"), false,
           [](TForm1 &f, int) { f.calculadora(); }, QStringLiteral("Ver:fim"), true);
-    accao(944, QString(), QString(), false, [](TForm1 &f, int) {
+    accao(Ids::VistaPorOmissao, QString(), QString(), false, [](TForm1 &f, int) {
         if (!AppID)
             return;
         AppID->ShowSideMenu = AppID->ShowToolbar = AppID->ShowTabs = true;
@@ -167,36 +187,34 @@ void TForm1::RegistarComandos()
 
     // --- "Programador"
     const QString programador = QStringLiteral("Programador");
-    janela(87, QStringLiteral("Mapa de exemplo"), QStringLiteral("document-print"), true, QStringLiteral("FormMapaTeste"),
-           Abertura::Modal, programador);
-    accao(88, QStringLiteral("Página de modelos"), QStringLiteral("x-office-document"), false,
+    accao(Ids::PaginaModelos, QStringLiteral("Página de modelos"), QStringLiteral("x-office-document"), false,
           [](TForm1 &f, int) { f.SetPagina(PagModelos); }, programador);
-    accao(89, QStringLiteral("Janela do programador"), QStringLiteral("applications-development"), false,
+    accao(Ids::JanelaProgramador, QStringLiteral("Janela do programador"), QStringLiteral("applications-development"), false,
           [](TForm1 &f, int) { Registo().MostrarJanela(QStringLiteral("FormDevelop"), &f); }, programador);
 
     // --- the status bar's commands
-    accao(194, QString(), QString(), false, [](TForm1 &f, int) {
+    accao(Ids::MostrarMenuLateral, QString(), QString(), false, [](TForm1 &f, int) {
         f.MAIN_DockPanel->setVisible(f.MAIN_DockPanel->isHidden());
         f.estadoMenuLateral->setChecked(f.MAIN_DockPanel->isHidden());
     });
-    accao(198, QStringLiteral("Mudar de utilizador"), QString(), false, [](TForm1 &f, int) { f.paraLogin(true); });
-    accao(199, QStringLiteral("Data de Trabalho"), QString(), false, [](TForm1 &f, int) { f.paraLogin(false); });
+    accao(Ids::MudarUtilizador, QStringLiteral("Mudar de utilizador"), QString(), false, [](TForm1 &f, int) { f.paraLogin(true); });
+    accao(Ids::DataTrabalho, QStringLiteral("Data de Trabalho"), QString(), false, [](TForm1 &f, int) { f.paraLogin(false); });
 
     // --- the toolbar's submenus and buttons
-    entrada({.lugar = QStringLiteral("Firma"), .id = 10, .texto = QStringLiteral("Mudar de Firma")});
-    entrada({.lugar = QStringLiteral("Ano"), .id = 10, .texto = QStringLiteral("Mudar de Ano"), .icone = QStringLiteral("x-office-calendar"), .item = 1});
-    for (int p = 0; p <= 15; ++p)
-        accao(1000 + p, NomePeriodo(p), QString(), true, [](TForm1 &f, int id) { f.FrameFirmas()->MudarMes(id); },
+    entrada({.lugar = QStringLiteral("Firma"), .id = Ids::GestaoFirmas, .texto = QStringLiteral("Mudar de Firma")});
+    entrada({.lugar = QStringLiteral("Ano"), .id = Ids::GestaoFirmas, .texto = QStringLiteral("Mudar de Ano"), .icone = QStringLiteral("x-office-calendar"), .item = 1});
+    for (int p = 0; Ids::Periodo(p) <= Ids::UltimoPeriodo; ++p)
+        accao(Ids::Periodo(p), NomePeriodo(p), QString(), true, [](TForm1 &f, int id) { f.FrameFirmas()->MudarMes(id); },
               p <= 14 ? QStringLiteral("Período") : QString(), p == 1 || p == 13);
-    entrada({.lugar = TComandos::Barra, .id = 41, .texto = QStringLiteral("Lançamentos")});
-    entrada({.lugar = TComandos::Barra, .id = 11, .texto = QStringLiteral("Plano")});
-    entrada({.lugar = TComandos::Barra, .id = 5001, .texto = QStringLiteral("Balancetes")});
-    entrada({.lugar = TComandos::Barra, .id = 91, .texto = QStringLiteral("Cópias")});
-    entrada({.lugar = TComandos::Barra, .id = 98, .texto = QStringLiteral("Calculadora"), .separador = true});
-    entrada({.lugar = TComandos::BarraFim, .id = 99, .texto = QStringLiteral("Sair"), .dica = QStringLiteral("Sair")});
+    entrada({.lugar = TComandos::Barra, .id = Ids::LancamentosNormais, .texto = QStringLiteral("Lançamentos")});
+    entrada({.lugar = TComandos::Barra, .id = Ids::PlanoGeral, .texto = QStringLiteral("Plano")});
+    entrada({.lugar = TComandos::Barra, .id = Ids::Balancetes, .texto = QStringLiteral("Balancetes")});
+    entrada({.lugar = TComandos::Barra, .id = Ids::CopiasSeguranca, .texto = QStringLiteral("Cópias")});
+    entrada({.lugar = TComandos::Barra, .id = Ids::Calculadora, .texto = QStringLiteral("Calculadora"), .separador = true});
+    entrada({.lugar = TComandos::BarraFim, .id = Ids::Sair, .texto = QStringLiteral("Sair"), .dica = QStringLiteral("Sair")});
 
     // --- the side panel's groups that lead to the pages
-    accao(111, QString(), QString(), true, [](TForm1 &f, int) {
+    accao(Ids::GrupoLancamentos, QString(), QString(), true, [](TForm1 &f, int) {
         const int i = f.grupoLancamentos->itemIndex();
         if (i == 0 || i == 1 || i == 3) {
             f.SetPagina(PagLancamentos);
@@ -207,20 +225,20 @@ void TForm1::RegistarComandos()
                 f.FrameLancamentos()->LocalizarErros();
         } else if (i == 2) {
             f.MAIN_Outlook->setFocus();
-            f.MenuAjuda(11);
+            f.MenuAjuda(IdsAjuda::Instrucoes);
             dialogos::pausa(1000);
             f.grupoLancamentos->clearChoice();
         }
         f.limparGrupos({f.grupoPlanos, f.grupoTabelas, f.grupoFirmas});
     });
-    itens(111, {QStringLiteral("&1. Efectuar Lançamentos"), QStringLiteral("&2. Localizar Erros"),
+    itens(Ids::GrupoLancamentos, {QStringLiteral("&1. Efectuar Lançamentos"), QStringLiteral("&2. Localizar Erros"),
                 QStringLiteral("&3. Instruções"), QStringLiteral("&4. Lançamentos Auto")});
-    accao(112, QString(), QString(), true, [](TForm1 &f, int) {
+    accao(Ids::GrupoPlanos, QString(), QString(), true, [](TForm1 &f, int) {
         f.SetPagina(PagPlanos);
         f.FramePlanos()->SetTab(f.grupoPlanos->itemIndex() + 1);
         f.limparGrupos({f.grupoLancamentos, f.grupoTabelas, f.grupoFirmas});
     });
-    itens(112, {QStringLiteral("&5. Plano Geral"), QStringLiteral("&6. Plano Analítico"), QStringLiteral("&7. Centros de Custo")});
+    itens(Ids::GrupoPlanos, {QStringLiteral("&5. Plano Geral"), QStringLiteral("&6. Plano Analítico"), QStringLiteral("&7. Centros de Custo")});
     // The tables group of the main menu and the generic tables: the tab of each item.
     const auto tabelas = [](RadioMenu *TForm1::*grupo, QList<int> tabs, QList<RadioMenu *TForm1::*> limpar) {
         return [=](TForm1 &f, int) {
@@ -232,16 +250,16 @@ void TForm1::RegistarComandos()
                 (f.*g)->clearChoice();
         };
     };
-    accao(113, QString(), QString(), false,
+    accao(Ids::GrupoTabelas, QString(), QString(), false,
           tabelas(&TForm1::grupoTabelas, {1, 2, 9},
                   {&TForm1::grupoLancamentos, &TForm1::grupoPlanos, &TForm1::grupoFirmas}));
-    itens(113, {QStringLiteral("&8. Tipos de Movimentos"), QStringLiteral("&9. Tipos de Diários"), QStringLiteral("&0. Taxonomias")});
-    itens(10, {QStringLiteral("Mudar de Firma"), QStringLiteral("Mudar de Ano")});
-    accao(121, QString(), QString(), false,
+    itens(Ids::GrupoTabelas, {QStringLiteral("&8. Tipos de Movimentos"), QStringLiteral("&9. Tipos de Diários"), QStringLiteral("&0. Taxonomias")});
+    itens(Ids::GrupoFirmas, {QStringLiteral("Mudar de Firma"), QStringLiteral("Mudar de Ano")});
+    accao(Ids::GrupoTabelasGenericas, QString(), QString(), false,
           tabelas(&TForm1::grupoTabelasGenericas, {1, 2, 3, 9}, {&TForm1::grupoTabelasMapasGerais, &TForm1::grupoTabelasIES}));
-    itens(121, {QStringLiteral("&1. Tipos de Movimentos"), QStringLiteral("&2. Tipos de Diários"),
+    itens(Ids::GrupoTabelasGenericas, {QStringLiteral("&1. Tipos de Movimentos"), QStringLiteral("&2. Tipos de Diários"),
                 QStringLiteral("&3. Lançamentos Auto"), QStringLiteral("&0. Taxonomias")});
-    accao(122, QString(), QString(), false, [](TForm1 &f, int) {
+    accao(Ids::GrupoTabelasMapasGerais, QString(), QString(), false, [](TForm1 &f, int) {
         const int i = f.grupoTabelasMapasGerais->itemIndex();
         f.SetPagina(PagTabelas);
         if (i <= 2) {
@@ -252,25 +270,25 @@ void TForm1::RegistarComandos()
         }
         f.limparGrupos({f.grupoTabelasGenericas, f.grupoTabelasIES});
     });
-    itens(122, {QStringLiteral("&4. IVA Periódico"), QStringLiteral("&5. Balanço"), QStringLiteral("&6. Fluxos de Caixa"),
+    itens(Ids::GrupoTabelasMapasGerais, {QStringLiteral("&4. IVA Periódico"), QStringLiteral("&5. Balanço"), QStringLiteral("&6. Fluxos de Caixa"),
                 QStringLiteral("&7. Demonst. por Funções"), QStringLiteral("&8. Demonst. por Naturezas")});
-    accao(123, QString(), QString(), false, [](TForm1 &f, int) {
+    accao(Ids::GrupoTabelasIES, QString(), QString(), false, [](TForm1 &f, int) {
         f.SetPagina(PagTabelas);
         f.FrameTabelas()->SetTab(8);
         f.FrameTabelas()->SetPaginaNotebook(TFramePagina::NotebookIES, f.grupoTabelasIES->itemIndex());
         f.limparGrupos({f.grupoTabelasGenericas, f.grupoTabelasMapasGerais});
     });
-    itens(123, {QStringLiteral("IVA Anual - Anexo L"), QStringLiteral("Balanço - Anexo A"), QStringLiteral("Demonstração - Anexo A"),
+    itens(Ids::GrupoTabelasIES, {QStringLiteral("IVA Anual - Anexo L"), QStringLiteral("Balanço - Anexo A"), QStringLiteral("Demonstração - Anexo A"),
                 QStringLiteral("Demonstração - Anexo I"), QStringLiteral("Recapitulativos - O e P")});
 
     // --- the utilities
-    accao(141, QString(), QString(), false, [](TForm1 &f, int id) {
+    accao(Ids::GrupoCopiasManutencao, QString(), QString(), false, [](TForm1 &f, int id) {
         const int i = f.grupoCopiasManutencao->itemIndex();
         f.grupoCopiasManutencao->clearChoice();
         if (i == 0) {
-            f.AbrirJanela(QStringLiteral("fmBackupsTBX"), Abertura::RegressoAnteriorComPainel, id);
+            f.AbrirJanela(Comandos().JanelaDe(Ids::CopiasSeguranca), Abertura::RegressoAnteriorComPainel, id);
         } else if (i == 1) {
-            f.AbrirJanela(QStringLiteral("FormIndexar"), Abertura::RegressoAnterior, id);
+            f.AbrirJanela(Comandos().JanelaDe(Ids::ManutencaoFicheiros), Abertura::RegressoAnterior, id);
         } else if (i == 2) {
             f.escolherGrupo(GrupoPrincipal);
             f.SetPagina(PagLancamentos);
@@ -278,19 +296,19 @@ void TForm1::RegistarComandos()
             f.grupoLancamentos->setItemIndex(1);
         }
     });
-    itens(141, {QStringLiteral("&1. Cópias de Segurança"), QStringLiteral("&2. Manutenção de ficheiros"),
+    itens(Ids::GrupoCopiasManutencao, {QStringLiteral("&1. Cópias de Segurança"), QStringLiteral("&2. Manutenção de ficheiros"),
                 QStringLiteral("&3. Ver documentos errados")});
-    accao(142, QString(), QString(), false, [](TForm1 &f, int id) {
+    accao(Ids::GrupoAcessos, QString(), QString(), false, [](TForm1 &f, int id) {
         const int i = f.grupoAcessos->itemIndex();
         f.grupoAcessos->clearChoice();
         if (i == 0)
-            f.ExecutarOpcao(199);
+            f.ExecutarOpcao(Ids::DataTrabalho);
         else if (i == 1)
-            f.ExecutarOpcao(198);
+            f.ExecutarOpcao(Ids::MudarUtilizador);
         else if (i == 2)
-            f.AbrirJanela(QStringLiteral("FormTabUsers"), Abertura::RegressoAnterior, id);
+            f.AbrirJanela(Comandos().JanelaDe(Ids::ChavesAcesso), Abertura::RegressoAnterior, id);
     });
-    itens(142, {QStringLiteral("&4. Mudar Data de Trabalho"), QStringLiteral("&5. Mudar de Utilizador"),
+    itens(Ids::GrupoAcessos, {QStringLiteral("&4. Mudar Data de Trabalho"), QStringLiteral("&5. Mudar de Utilizador"),
                 QStringLiteral("&6. Chaves de Acesso")});
     // The taxonomies and the two utilities on the company-year wait for a selection.
     const auto firmaNoItem = [&t](int id, RadioMenu *TForm1::*grupo, std::function<bool(int)> exige) {
@@ -298,13 +316,17 @@ void TForm1::RegistarComandos()
         c.exigeFirmaSe = [grupo, exige](const TForm1 &f) { return exige((f.*grupo)->itemIndex()); };
         t.Registar(Nucleo, c);
     };
-    firmaNoItem(113, &TForm1::grupoTabelas, [](int i) { return i == 2; });
-    firmaNoItem(121, &TForm1::grupoTabelasGenericas, [](int i) { return i == 3; });
-    firmaNoItem(141, &TForm1::grupoCopiasManutencao, [](int i) { return i >= 1; });
+    firmaNoItem(Ids::GrupoTabelas, &TForm1::grupoTabelas, [](int i) { return i == 2; });
+    firmaNoItem(Ids::GrupoTabelasGenericas, &TForm1::grupoTabelasGenericas, [](int i) { return i == 3; });
+    firmaNoItem(Ids::GrupoCopiasManutencao, &TForm1::grupoCopiasManutencao, [](int i) { return i >= 1; });
 
     // --- the groups whose items are other subsystems' windows: each shown modally, no page change;
     // the reports leave the focus on the page behind them.
-    for (const auto &[grupo, focarPagina] : {std::pair{131, true}, {132, true}, {133, true}, {143, false}, {144, false}}) {
+    for (const auto &[grupo, focarPagina] : {std::pair{Ids::GrupoMapasGerais, true},
+                                              {Ids::GrupoMapasPrincipais, true},
+                                              {Ids::GrupoDeclaracoesAnuais, true},
+                                              {Ids::GrupoExportacao, false},
+                                              {Ids::GrupoImportacao, false}}) {
         Comando c;
         c.id = grupo;
         c.exigeFirmaSe = [grupo](const TForm1 &f) {

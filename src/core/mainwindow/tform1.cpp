@@ -1,35 +1,25 @@
+// The main window itself: made with its login page, its pages and their frames made on first use,
+// the menus and side panel assembled when first needed, the view options. Its menus and toolbar,
+// side panel, skin, status bar and dispatcher are in the tform1*.cpp beside it.
 #include "core/mainwindow/tform1.h"
+#include "core/mainwindow/tform1interno.h"
 
-#include "core/app/formutils.h"
 #include "core/app/msgdlg.h"
 #include "core/app/registo.h"
 #include "core/app/routines.h"
-#include "core/app/sounds.h"
 #include "core/app/tapp.h"
 #include "core/app/tid.h"
 #include "core/data/tdm.h"
-#include "core/dialogs/formabout.h"
-#include "platform/sys/desktopseam.h"
-#include "platform/ui/mnemonicas.h"
-#include "platform/ui/outlookbar.h"
-#include "platform/ui/radiomenu.h"
-#include "platform/ui/rotuloreduzido.h"
 
 #include <QAction>
-#include <QActionGroup>
-#include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QStatusBar>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -42,7 +32,6 @@ const QString SecLancamentos = QStringLiteral("Lançamentos");
 const QString SecPlanoGeral = QStringLiteral("Plano Geral");
 const QString KeyUltimaFirma = QStringLiteral("Ultima firma seleccionada....");
 const QString KeyUltimoAno = QStringLiteral("Ultimo ano seleccionado......");
-const QString MsgSemFirma = QStringLiteral("Seleccione primeiro a firma e o ano de trabalho.");
 
 // Each sheet of MAIN_PAGE by index: its tag and name, its frame's registered name, and the
 // title and icon of the frame's stand-in.
@@ -62,16 +51,6 @@ const FramePorPagina FramesDasPaginas[] = {
     {99, "TAB_MODELOS", nullptr, "Modelos", "applications-development"},
     {9, "TAB_BANCOS", "FrameBancos", "Conciliação bancária", "edit-find-replace"},
 };
-
-// The pages whose frames show the tabs option, and those that take the skin's colours.
-bool comAbas(int pagina)
-{
-    return pagina >= TForm1::PagFirmas && pagina <= TForm1::PagTabelas;
-}
-bool comTema(int pagina)
-{
-    return comAbas(pagina) || pagina == TForm1::PagBancos;
-}
 
 // A page whose frame is not there yet: its title over a plain note.
 class TFramePaginaVazia : public TFramePagina {
@@ -125,260 +104,6 @@ TForm1::~TForm1()
 // ------------------------------------------------------------------------------------------------
 // Building the window
 
-QAction *TForm1::accaoDe(const Entrada &e)
-{
-    const Comando *c = Comandos().Procurar(e.id);
-    const QString icone = !e.icone.isEmpty() ? e.icone : c ? c->icone : QString();
-    auto *a = new QAction(!e.texto.isEmpty() ? e.texto : c ? c->caption : QString(), this);
-    a->setProperty("tag", e.id);
-    if (!icone.isEmpty())
-        a->setIcon(TAPP::Icone(icone));
-    if (c && !c->atalho.isEmpty())
-        a->setShortcut(c->atalho);
-    if (e.item >= 0) {
-        // Chooses the item of the command's group, which runs the command.
-        const int tag = e.id, item = e.item;
-        connect(a, &QAction::triggered, this, [this, tag, item] { GrupoDoTag(tag)->setItemIndex(item); });
-    } else {
-        connect(a, &QAction::triggered, this, &TForm1::SeleccionarOpcaoClick);
-    }
-    accoes_.insert(e.id, a);
-    return a;
-}
-
-void TForm1::construirMenu(QMenu *menu, const QString &lugar)
-{
-    for (const Entrada &e : Comandos().Entradas(lugar)) {
-        if (e.separador)
-            menu->addSeparator();
-        menu->addAction(accaoDe(e));
-    }
-}
-
-QAction *TForm1::accaoAjuda(QMenu *menu, const QString &texto, int tag, const QString &icone)
-{
-    auto *a = menu->addAction(texto);
-    a->setProperty("tag", tag);
-    if (!icone.isEmpty())
-        a->setIcon(TAPP::Icone(icone));
-    connect(a, &QAction::triggered, this, [this, tag] { MenuAjuda(tag); });
-    ajuda_.insert(tag, a);
-    return a;
-}
-
-void TForm1::criarMenus()
-{
-    MenuPrincipal = new QMenuBar(MAIN_TOOLBAR);
-    MenuPrincipal->setObjectName(QStringLiteral("MenuPrincipal"));
-    MenuPrincipal->setNativeMenuBar(false);
-
-    QMenu *m = nullptr;
-    for (const QString &titulo : {QStringLiteral("&Firmas"), QStringLiteral("&Lançamentos"), QStringLiteral("&Planos"),
-                                  QStringLiteral("&Tabelas"), QStringLiteral("&Mapas")}) {
-        m = MenuPrincipal->addMenu(titulo);
-        construirMenu(m, titulo);
-    }
-    m->addSeparator();
-    MenuConfigurarMapas = m->addMenu(TAPP::Icone(QStringLiteral("preferences-desktop-theme")), QStringLiteral("Configurar mapas"));
-    MenuConfigurarMapas->setObjectName(QStringLiteral("MenuConfigurarMapas"));
-    if (APP)
-        APP->AdicionarItensEstilo(MenuConfigurarMapas);
-
-    for (const QString &titulo : {QStringLiteral("Fim de ano"), QStringLiteral("&Exportar/Importar"), QStringLiteral("&Ver")}) {
-        m = MenuPrincipal->addMenu(titulo);
-        construirMenu(m, titulo);
-    }
-    VerMenuLateral = Accoes(941).value(0);
-    VerBarrasFerramentas = Accoes(942).value(0);
-    VerAbasSuperiores = Accoes(943).value(0);
-    for (QAction *a : {VerMenuLateral, VerBarrasFerramentas, VerAbasSuperiores}) {
-        a->setCheckable(true);
-        a->setChecked(true);
-    }
-    m->addSeparator();
-    MenuTemas = m->addMenu(TAPP::Icone(QStringLiteral("preferences-desktop-theme")), QStringLiteral("Temas"));
-    MenuTemas->setObjectName(QStringLiteral("MenuTemas"));
-    temas_ = new QActionGroup(this);
-    for (const TAPP::TTema &t : TAPP::Temas()) {
-        if (!t.mostrado)
-            continue;
-        if (t.tag == TAPP::SemTema || t.tag == TAPP::TemaPadrao)
-            MenuTemas->addSeparator();
-        QAction *a = MenuTemas->addAction(t.caption);
-        a->setCheckable(true);
-        a->setData(t.tag);
-        temas_->addAction(a);
-        const int tag = t.tag;
-        connect(a, &QAction::triggered, this, [this, tag] { MudarTemaManual(tag); });
-    }
-    construirMenu(m, QStringLiteral("Ver:fim"));
-
-    menuProgramador = MenuPrincipal->addMenu(QStringLiteral("Programador"));
-    menuProgramador->setObjectName(QStringLiteral("menuProgramador"));
-    construirMenu(menuProgramador, QStringLiteral("Programador"));
-
-    m = MenuPrincipal->addMenu(QStringLiteral("&Ajuda"));
-    accaoAjuda(m, QStringLiteral("&Instruções do programa"), 11, QStringLiteral("help-browser"));
-    accaoAjuda(m, QStringLiteral("Instruções ON-LINE"), 55, QStringLiteral("internet-web-browser"));
-    accaoAjuda(m, QStringLiteral("Instruções em formato PDF"), 56, QStringLiteral("x-office-document"));
-    m->addSeparator();
-    QMenu *web = m->addMenu(TAPP::Icone(QStringLiteral("internet-web-browser")), QStringLiteral("Sítios úteis"));
-    accaoAjuda(web, QStringLiteral("Portal das Finanças"), 61, QStringLiteral("internet-web-browser"));
-    accaoAjuda(web, QStringLiteral("C. T. O. C."), 62, QStringLiteral("internet-web-browser"));
-    accaoAjuda(web, QStringLiteral("Segurança Social"), 63, QStringLiteral("internet-web-browser"));
-    accaoAjuda(web, QStringLiteral("Diários da República"), 64, QStringLiteral("internet-web-browser"));
-    m->addSeparator();
-    accaoAjuda(m, QStringLiteral("Procurar Actualização"), 51, QStringLiteral("system-software-update"));
-    accaoAjuda(m, QStringLiteral("Suporte remoto on-line"), 52, QStringLiteral("preferences-desktop-remote-desktop"));
-    accaoAjuda(m, QStringLiteral("Suporte e Erros"), 71, QStringLiteral("mail-message-new"));
-    m->addSeparator();
-    accaoAjuda(m, QStringLiteral("&Acerca do Calvinor ..."), 81, QStringLiteral("dialog-information"));
-    // Items the commands caption without a letter take a free one: Alt reaches every item.
-    mnemonicas::DistribuirNoMenu(MenuPrincipal);
-}
-
-void TForm1::criarToolbar()
-{
-    barraIcones = new QToolBar(MAIN_TOOLBAR);
-    barraIcones->setObjectName(QStringLiteral("barraIcones"));
-    barraIcones->setIconSize(QSize(24, 24));
-    barraIcones->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    barraIcones->setMovable(false);
-    barraIcones->setFloatable(false);
-
-    auto submenu = [this](const QString &nome, const QString &texto, const QString &icone) {
-        auto *b = new QToolButton(barraIcones);
-        b->setObjectName(nome);
-        b->setText(texto);
-        b->setIcon(TAPP::Icone(icone));
-        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        b->setPopupMode(QToolButton::InstantPopup);
-        b->setMenu(new QMenu(b));
-        barraIcones->addWidget(b);
-        return b;
-    };
-    botaoFirma = submenu(QStringLiteral("botaoFirma"), QStringLiteral("Firma"), QStringLiteral("system-users"));
-    construirMenu(botaoFirma->menu(), QStringLiteral("Firma"));
-    botaoAno = submenu(QStringLiteral("botaoAno"), QStringLiteral("Ano"), QStringLiteral("x-office-calendar"));
-    construirMenu(botaoAno->menu(), QStringLiteral("Ano"));
-    botaoPeriodo = submenu(QStringLiteral("botaoPeriodo"), QStringLiteral("Período"), QStringLiteral("office-calendar"));
-    construirMenu(botaoPeriodo->menu(), QStringLiteral("Período"));
-    for (QToolButton *b : {botaoFirma, botaoAno, botaoPeriodo})
-        mnemonicas::DistribuirNoMenu(b->menu());
-    rotuloFirma = new RotuloReduzido(barraIcones);
-    rotuloFirma->setObjectName(QStringLiteral("rotuloFirma"));
-    rotuloFirma->setContentsMargins(6, 0, 6, 0);
-    // A long name is cut rather than pushing the toolbar's buttons out of a 1024-pixel window.
-    rotuloFirma->setMaximumWidth(LarguraMaximaNomeFirma);
-    barraIcones->addWidget(rotuloFirma);
-    barraIcones->addSeparator();
-    const auto botoes = [this](const QString &lugar) {
-        for (const Entrada &e : Comandos().Entradas(lugar)) {
-            if (e.separador)
-                barraIcones->addSeparator();
-            QAction *a = accaoDe(e);
-            const Comando *c = Comandos().Procurar(e.id);
-            a->setToolTip(!e.dica.isEmpty() ? e.dica : c ? mnemonicas::Sem(c->caption) : QString());
-            barraIcones->addAction(a);
-        }
-    };
-    botoes(TComandos::Barra);
-    QAction *ajuda = new QAction(TAPP::Icone(QStringLiteral("help-browser")), QStringLiteral("Instruções"), this);
-    connect(ajuda, &QAction::triggered, this, [this] { MenuAjuda(11); });
-    ajuda_.insert(11, ajuda);
-    barraIcones->addAction(ajuda);
-    auto *mola = new QWidget(barraIcones);
-    mola->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    barraIcones->addWidget(mola);
-    botoes(TComandos::BarraFim);
-}
-
-RadioMenu *TForm1::grupo(QWidget *pagina, int tag, const QString &caption)
-{
-    auto *g = new RadioMenu(caption, pagina);
-    g->setProperty("tag", tag);
-    for (const ItemPainel &i : Comandos().Itens(tag))
-        g->addItem(i.texto);
-    grupos_.insert(tag, g);
-    pagina->layout()->addWidget(g);
-    connect(g, &RadioMenu::chosen, this, [this, tag] { ExecutarOpcao(tag); });
-    return g;
-}
-
-void TForm1::criarPainelLateral()
-{
-    MAIN_DockPanel = new QWidget;
-    MAIN_DockPanel->setObjectName(QStringLiteral("MAIN_DockPanel"));
-    MAIN_DockPanel->setAttribute(Qt::WA_StyledBackground);
-    auto *l = new QVBoxLayout(MAIN_DockPanel);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
-    MAIN_DockCaption = new QLabel(QStringLiteral("Menu Principal"), MAIN_DockPanel);
-    MAIN_DockCaption->setObjectName(QStringLiteral("MAIN_DockCaption"));
-    l->addWidget(MAIN_DockCaption);
-    MAIN_Notebook = new QStackedWidget(MAIN_DockPanel);
-    MAIN_Notebook->setObjectName(QStringLiteral("MAIN_Notebook"));
-    l->addWidget(MAIN_Notebook, 1);
-    MAIN_Outlook = new OutlookBar(MAIN_DockPanel);
-    MAIN_Outlook->setObjectName(QStringLiteral("MAIN_Outlook"));
-    l->addWidget(MAIN_Outlook);
-
-    auto pagina = [this] {
-        auto *p = new QWidget;
-        auto *v = new QVBoxLayout(p);
-        v->setContentsMargins(2, 0, 2, 4);
-        v->setSpacing(0);
-        auto *scroll = new QScrollArea(MAIN_Notebook);
-        scroll->setWidget(p);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        MAIN_Notebook->addWidget(scroll);
-        paginasNotebook_ << p;
-        return p;
-    };
-
-    QWidget *p = pagina();
-    grupoLancamentos = grupo(p, 111, QStringLiteral("Lançamentos"));
-    grupoPlanos = grupo(p, 112, QStringLiteral("Planos de Contas"));
-    grupoTabelas = grupo(p, 113, QStringLiteral("Tabelas"));
-    grupoFirmas = grupo(p, 10, QStringLiteral("Firmas"));
-    static_cast<QVBoxLayout *>(p->layout())->addStretch(1);
-
-    p = pagina();
-    grupoTabelasGenericas = grupo(p, 121, QStringLiteral("Tabelas Genéricas"));
-    grupoTabelasMapasGerais = grupo(p, 122, QStringLiteral("Tabelas dos Mapas Gerais"));
-    grupoTabelasIES = grupo(p, 123, QStringLiteral("Tabelas dos Mapas do IES"));
-    static_cast<QVBoxLayout *>(p->layout())->addStretch(1);
-
-    p = pagina();
-    grupoMapasGerais = grupo(p, 131, QStringLiteral("Mapas Gerais"));
-    grupoMapasPrincipais = grupo(p, 132, QStringLiteral("Mapas Principais"));
-    grupoDeclaracoesAnuais = grupo(p, 133, QStringLiteral("Declarações Anuais / IES"));
-    static_cast<QVBoxLayout *>(p->layout())->addStretch(1);
-
-    p = pagina();
-    grupoCopiasManutencao = grupo(p, 141, QStringLiteral("Cópias e Manutenção"));
-    grupoAcessos = grupo(p, 142, QStringLiteral("Controlo de Acessos"));
-    grupoExportacao = grupo(p, 143, QStringLiteral("Exportação de dados"));
-    grupoImportacao = grupo(p, 144, QStringLiteral("Importação de dados"));
-    static_cast<QVBoxLayout *>(p->layout())->addStretch(1);
-
-    for (int i = 0; i < 2; ++i) {  // "Bancos" and "Imobilizado" have no groups
-        p = pagina();
-        static_cast<QVBoxLayout *>(p->layout())->addStretch(1);
-    }
-
-    MAIN_Outlook->addGroup(TAPP::Icone(QStringLiteral("go-next")), QStringLiteral("Menu Principal"));
-    MAIN_Outlook->addGroup(TAPP::Icone(QStringLiteral("x-office-spreadsheet-template")), QStringLiteral("Tabelas"));
-    MAIN_Outlook->addGroup(TAPP::Icone(QStringLiteral("document-print")), QStringLiteral("Mapas"));
-    MAIN_Outlook->addGroup(TAPP::Icone(QStringLiteral("applications-system")), QStringLiteral("Utilidades"));
-    MAIN_Outlook->addGroup(TAPP::Icone(QStringLiteral("edit-find-replace")), QStringLiteral("Bancos"));
-    MAIN_Outlook->addGroup(TAPP::Icone(QStringLiteral("package-x-generic")), QStringLiteral("Imobilizado"));
-    connect(MAIN_Outlook, &OutlookBar::groupSelected, this, &TForm1::MAIN_OutlookSelect);
-    escolherGrupo(GrupoPrincipal);
-}
-
 TFramePagina *TForm1::Frame(int pagina)
 {
     if (TFramePagina *f = frames_.value(pagina))
@@ -403,9 +128,9 @@ void TForm1::prepararFrame(int pagina, TFramePagina &f)
         f.Widget()->hide();
     if (pagina == PagTabelas)
         f.EsconderModelos();
-    if (comAbas(pagina))
+    if (tform1::comAbas(pagina))
         f.SetAbasVisiveis(abasVisiveis_);
-    if (temaAplicado_ && comTema(pagina))
+    if (temaAplicado_ && tform1::comTema(pagina))
         f.AplicarTema(corFixas_, iconesAbas_);
 }
 
@@ -449,52 +174,6 @@ QWidget *TForm1::criarFolha(int pagina)
         MAIN_PAGE->setCurrentIndex(pagina);
     folhas_[pagina] = folha;
     return folha;
-}
-
-void TForm1::criarStatus()
-{
-    QStatusBar *s = statusBar();
-    s->setObjectName(QStringLiteral("StatusBar"));
-    s->setSizeGripEnabled(true);
-    auto item = [this, s](const QString &nome, int tag, const QString &dica, const QString &icone, bool permanente) {
-        auto *b = new QToolButton(s);
-        b->setObjectName(nome);
-        b->setProperty("tag", tag);
-        b->setToolTip(dica);
-        b->setAutoRaise(true);
-        b->setFocusPolicy(Qt::NoFocus);
-        if (!icone.isEmpty())
-            b->setIcon(TAPP::Icone(icone));
-        b->setIconSize(QSize(16, 16));
-        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        if (permanente)
-            s->addPermanentWidget(b);
-        else
-            s->addWidget(b);
-        return b;
-    };
-    estadoRede = item(QStringLiteral("estadoRede"), 81, QStringLiteral("Versão de rede"), QStringLiteral("network-server"), false);
-    connect(estadoRede, &QToolButton::clicked, this, [this] { MenuAjuda(81); });
-    estadoMenuLateral = item(QStringLiteral("estadoMenuLateral"), 194, QStringLiteral("Mostrar/Ocultar menu lateral"),
-                              QStringLiteral("format-indent-more"), false);
-    estadoMenuLateral->setCheckable(true);
-    connect(estadoMenuLateral, &QToolButton::clicked, this, &TForm1::SeleccionarOpcaoClick);
-    estadoEcraInteiro = item(QStringLiteral("estadoEcraInteiro"), 197, QStringLiteral("Activar/Desactivar ecrã inteiro"),
-                              QStringLiteral("view-fullscreen"), false);
-    estadoEcraInteiro->setCheckable(true);
-    connect(estadoEcraInteiro, &QToolButton::clicked, this, &TForm1::SeleccionarOpcaoClick);
-    for (QLabel *&sw : Swatches) {
-        sw = new QLabel(s);
-        sw->setFixedSize(12, 12);
-        sw->setFrameShape(QFrame::Box);
-        sw->setAutoFillBackground(true);
-        s->addPermanentWidget(sw);
-    }
-    estadoUtilizador = item(QStringLiteral("estadoUtilizador"), 198, QStringLiteral("Utilizador e Posto de Trabalho"),
-                        QStringLiteral("system-users"), true);
-    connect(estadoUtilizador, &QToolButton::clicked, this, &TForm1::SeleccionarOpcaoClick);
-    estadoData = item(QStringLiteral("estadoData"), 199, QStringLiteral("Data de Trabalho"), QStringLiteral("office-calendar"), true);
-    connect(estadoData, &QToolButton::clicked, this, &TForm1::SeleccionarOpcaoClick);
 }
 
 void TForm1::lerOpcoesLancamentos()
@@ -661,15 +340,8 @@ void TForm1::FormClose()
         ini.WriteInteger(IniSecSistema, KeyUltimoAno, sessao_.Ano());
 }
 
-bool TForm1::eventFilter(QObject *o, QEvent *e)
-{
-    if (o == MAIN_SPLITTER->handle(1) && e->type() == QEvent::MouseButtonRelease)
-        MAIN_SPLITTERMouseUp();
-    return QMainWindow::eventFilter(o, e);
-}
-
 // ------------------------------------------------------------------------------------------------
-// Pages and panels
+// Pages
 
 int TForm1::TagDaFolha(int pagina)
 {
@@ -701,7 +373,7 @@ void TForm1::MAIN_PAGE_TAB_Show(int tagFolha)
     if (tagFolha != 2 && tagFolha != 9)
         return;  // the login page has no action of its own
     if (!sessao_.Seleccionada()) {
-        MsgDlg(MsgSemFirma, mtWarning, mbOK, QString(), this);
+        MsgDlg(tform1::MsgSemFirma, mtWarning, mbOK, QString(), this);
         return;
     }
     (tagFolha == 2 ? FrameLancamentos() : FrameBancos())->PaginaMostrada();
@@ -719,54 +391,12 @@ void TForm1::MAIN_PAGE_TAB_Hide(int tagFolha)
     }
 }
 
-int TForm1::LarguraPainel() const
-{
-    return MAIN_DockPanel ? MAIN_DockPanel->width() : 0;
-}
-
-void TForm1::SetLarguraPainel(int largura)
-{
-    ConstruirMenus();
-    const QList<int> s = MAIN_SPLITTER->sizes();
-    const int total = s.value(0) + s.value(1);
-    MAIN_SPLITTER->setSizes({largura, qMax(1, total - largura)});
-    MAIN_DockPanel->resize(largura, MAIN_DockPanel->height());
-}
-
-void TForm1::MAIN_SPLITTERMouseUp()
-{
-    if (LarguraPainel() >= LarguraMaximaPainel + 1) {
-        SetLarguraPainel(LarguraMaximaPainel);
-        MAIN_SPLITTER->refresh();
-    }
-}
-
-void TForm1::HideMenuLateral()
-{
-    if (MAIN_DockPanel)
-        MAIN_DockPanel->hide();
-}
-
-void TForm1::RestoreMenuLateral()
-{
-    if (AppID && AppID->ShowSideMenu && !estadoMenuLateral->isChecked()) {
-        ConstruirMenus();
-        MAIN_DockPanel->show();
-    }
-}
-
 void TForm1::MostrarMenus()
 {
     ConstruirMenus();
     MAIN_TOOLBAR->show();
     estadoMenuLateral->show();
     RestoreMenuLateral();
-}
-
-void TForm1::HideTabModelos()
-{
-    if (TFramePagina *f = FrameFeito(PagTabelas))
-        f->EsconderModelos();
 }
 
 void TForm1::SetVerOptions()
@@ -779,7 +409,7 @@ void TForm1::SetVerOptions()
             VerAbasSuperiores->setChecked(id.ShowTabs);
         abasVisiveis_ = id.ShowTabs;
         for (auto [p, f] : frames_.asKeyValueRange())
-            if (comAbas(p))
+            if (tform1::comAbas(p))
                 f->SetAbasVisiveis(id.ShowTabs);
     };
     if (id.ShowTabs != abasVisiveis_) {
@@ -811,280 +441,4 @@ void TForm1::SetVerOptions()
         setMinimumHeight(id.ShowToolbar ? 700 : 655);
     }
     update();
-}
-
-void TForm1::escolherGrupo(int g)
-{
-    MAIN_Outlook->setCurrentIndex(g);
-    MAIN_Notebook->setCurrentIndex(g);
-    MAIN_DockCaption->setText(MAIN_Outlook->groupCaption(g));
-}
-
-void TForm1::MAIN_OutlookSelect(int g)
-{
-    if (g < 0)
-        return;
-    ConstruirMenus();
-    escolherGrupo(g);
-    switch (g) {
-    case GrupoPrincipal:
-        if (grupoLancamentos->itemIndex() >= 0)
-            SetPagina(PagLancamentos);
-        else if (grupoPlanos->itemIndex() >= 0)
-            SetPagina(PagPlanos);
-        else if (grupoTabelas->itemIndex() >= 0)
-            SetPagina(PagTabelas);
-        else if (grupoFirmas->itemIndex() >= 0)
-            SetPagina(PagFirmas);
-        else
-            SetPagina(PagClean);
-        break;
-    case GrupoTabelas:
-        SetPagina(PagTabelas);
-        break;
-    case GrupoMapas:
-        SetPagina(PagMapas);
-        break;
-    case GrupoUtilidades:
-        SetPagina(PagUtil);
-        break;
-    case GrupoBancos:
-        SetPagina(PagBancos);
-        FrameBancos()->SetTab(1);
-        break;
-    default:
-        break;
-    }
-    folhas_.value(MAIN_PAGE->currentIndex())->setFocus();
-    Frame(PaginaActual())->Focar(TFramePagina::FocoPrimeiro);
-}
-
-RadioMenu *TForm1::GrupoDoTag(int tag) const
-{
-    return grupos_.value(tag);
-}
-
-const Comando *TForm1::ComandoDoItem(int grupo) const
-{
-    const RadioMenu *g = GrupoDoTag(grupo);
-    if (!g || g->itemIndex() < 0)
-        return nullptr;
-    const QList<ItemPainel> itens = Comandos().Itens(grupo);
-    return g->itemIndex() < itens.size() ? Comandos().Procurar(itens[g->itemIndex()].id) : nullptr;
-}
-
-void TForm1::limparGrupos(std::initializer_list<RadioMenu *> grupos)
-{
-    for (RadioMenu *g : grupos)
-        g->clearChoice();
-}
-
-// ------------------------------------------------------------------------------------------------
-// Look and feel
-
-void TForm1::temaDosMenus()
-{
-    if (!menusFeitos_ || !APP || !AppID)
-        return;
-    for (QAction *a : temas_->actions())
-        a->setChecked(a->data().toInt() == AppID->Tema);
-    const QString skin = AppID->SkinName;
-    const bool segundo = skin == QLatin1String("Default") || skin == QLatin1String("Office 2003")
-        || skin == QLatin1String("Office 2007 Blue") || skin == QLatin1String("Office 2007 Silver")
-        || skin == QLatin1String("Vista Blue");
-    MAIN_Outlook->setDrawingStyle(segundo ? OutlookBar::Gradient : OutlookBar::Flat);
-    OutlookBar::Colors c;
-    c.face = AppID->ColorSidePanel;
-    c.border = AppID->ColorSkin;
-    const TEstiloElemento quente = APP->SkinActual()->Opcao(TSkin::Botao, TSkin::Quente);
-    c.hot = quente.corpo.isEmpty() ? AppID->ColorPanel.darker(110) : CorBGR(quente.corpo.first());
-    c.checked = c.hot.darker(112);
-    switch (APP->esquemaCores) {
-    case TCoresSkin::Azul:
-        c.text = QColor(0x15, 0x42, 0x8B);
-        break;
-    default:
-        c.text = QColor(0x1E, 0x1E, 0x1E);
-        break;
-    }
-    MAIN_Outlook->setColors(c);
-}
-
-void TForm1::SetTema(int index)
-{
-    if (!APP)
-        return;
-    APP->SetSkin(index);
-    temaNaJanela();
-}
-
-void TForm1::temaNaJanela()
-{
-    if (!APP)
-        return;
-    temaDosMenus();
-    const QString skin = AppID->SkinName;
-    temaAplicado_ = true;
-    corFixas_ = AppID->ColorGridFixed;
-    iconesAbas_ = skin != QLatin1String("Default");
-    for (auto [p, f] : frames_.asKeyValueRange())
-        if (comTema(p))
-            f->AplicarTema(corFixas_, iconesAbas_);
-    const QColor cores[3] = {AppID->ColorPanel, AppID->ColorSidePanel, AppID->ColorSkin};
-    for (int i = 0; i < 3; ++i) {
-        QPalette p = Swatches[i]->palette();
-        p.setColor(QPalette::Window, cores[i]);
-        p.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
-        Swatches[i]->setPalette(p);
-    }
-}
-
-void TForm1::MudarTemaManual(int tag)
-{
-    SetTema(tag);
-}
-
-// ------------------------------------------------------------------------------------------------
-// The dispatcher
-
-void TForm1::SeleccionarOpcaoClick()
-{
-    if (QObject *s = sender())
-        ExecutarOpcao(s->property("tag").toInt());
-}
-
-bool TForm1::exigeFirma(const Comando &c) const
-{
-    return c.exigeFirmaSe ? c.exigeFirmaSe(*this) : c.exigeFirma;
-}
-
-void TForm1::semFirma(int tag)
-{
-    if (RadioMenu *g = GrupoDoTag(tag))
-        g->clearChoice();
-    MsgDlg(MsgSemFirma, mtWarning, mbOK, QString(), this);
-}
-
-void TForm1::naoDisponivel(int tag, const QString &prefixo)
-{
-    MsgDlg(QStringLiteral("Opção não disponível"), mtWarning, mbOK, prefixo + QString::number(tag), this);
-}
-
-bool TForm1::AbrirJanela(const QString &janela, Abertura abertura, int tag)
-{
-    ConstruirMenus();
-    if (!Registo().TemJanela(janela)) {
-        naoDisponivel(tag);
-        return false;
-    }
-    if (abertura == Abertura::Modal) {
-        Registo().MostrarJanela(janela, this);
-        return true;
-    }
-    LastPage = PaginaActual();
-    SetPagina(PagClean);
-    if (abertura != Abertura::RegressoAnteriorComPainel)
-        HideMenuLateral();
-    Registo().MostrarJanela(janela, this);
-    if (abertura == Abertura::RegressoFirmas) {
-        // The company or year may have changed: the user chooses again.
-        StopRedraw(this);
-        MAIN_TOOLBAR->hide();
-        SetPagina(PagFirmas);
-        FrameFirmas()->SetTab(1);
-        FrameFirmas()->Focar(TFramePagina::FocoGrelhaFirmas);
-        grupoFirmas->clearChoice();
-        ResumeRedraw(this);
-    } else {
-        RestoreMenuLateral();
-        SetPagina(LastPage);
-    }
-    return true;
-}
-
-void TForm1::paraLogin(bool limpar)
-{
-    StopRedraw(this);
-    LastPage = PaginaActual();
-    MAIN_TOOLBAR->hide();
-    HideMenuLateral();
-    SetPagina(PagLogin);
-    ResumeRedraw(this);
-    if (limpar) {
-        FrameLogin()->LimparUtilizador();
-        FrameLogin()->Focar(TFramePagina::FocoNomeUtilizador);
-    } else {
-        FrameLogin()->Focar(TFramePagina::FocoDataTrabalho);
-    }
-}
-
-void TForm1::calculadora()
-{
-    const QString programa = AppID ? AppID->Ini->ReadString(IniSecPrograma, QStringLiteral("Calculadora"),
-                                                            QStringLiteral("gnome-calculator"))
-                                   : QStringLiteral("gnome-calculator");
-    if (!desktopseam::startProgram(programa))
-        MsgDlg(QStringLiteral("Não foi possível iniciar a calculadora (") + programa
-                   + QStringLiteral(").\r\nIndique o programa na chave \"Calculadora\" da secção \"Programa\" das definições."),
-               mtWarning, mbOK, QString(), this);
-}
-
-void TForm1::ExecutarOpcao(int tag)
-{
-    ConstruirMenus();
-    const Comando *c = Comandos().Procurar(tag);
-    if (!c) {
-        naoDisponivel(tag);
-        return;
-    }
-    if (exigeFirma(*c) && !sessao_.Seleccionada()) {
-        semFirma(tag);
-        return;
-    }
-    if (c->executar)
-        c->executar(*this, tag);
-    else
-        AbrirJanela(c->janela, c->abertura, tag);
-}
-
-void TForm1::MenuAjuda(int tag)
-{
-    static const QHash<int, QString> topicos{
-        {11, QStringLiteral("Apresentacao")},
-        {55, QStringLiteral("Instrucoes")},
-        {56, QStringLiteral("Manual")},
-        {71, QStringLiteral("Suporte")},
-    };
-    static const QHash<int, QString> sitios{
-        {61, QStringLiteral("https://www.portaldasfinancas.gov.pt")},
-        {62, QStringLiteral("https://www.occ.pt")},
-        {63, QStringLiteral("https://www.seg-social.pt")},
-        {64, QStringLiteral("https://diariodarepublica.pt")},
-    };
-    if (topicos.contains(tag)) {
-        desktopseam::openHelp(AppID ? AppID->HelpFile : QString(), topicos.value(tag));
-    } else if (sitios.contains(tag)) {
-        desktopseam::openUrl(sitios.value(tag));
-    } else if (tag == 51) {
-        if (!Registo().TemJanela(QStringLiteral("ProcurarActualizacao")))
-            naoDisponivel(tag, QStringLiteral("Tag: "));
-        else if (Registo().MostrarJanela(QStringLiteral("ProcurarActualizacao"), this) == -1)
-            close();
-    } else if (tag == 52) {
-        if (!Registo().TemJanela(QStringLiteral("AcessoRemoto")))
-            naoDisponivel(tag, QStringLiteral("Tag: "));
-        else
-            Registo().MostrarJanela(QStringLiteral("AcessoRemoto"), this);
-    } else if (tag == 81) {
-        if (MAIN_TOOLBAR->isHidden()) {
-            MessageBeep(0);
-            return;
-        }
-        LastPage = PaginaActual();
-        SetPagina(PagClean);
-        MostrarAcercaDe(this);
-        SetPagina(LastPage);
-    } else {
-        naoDisponivel(tag, QStringLiteral("Tag: "));
-    }
 }

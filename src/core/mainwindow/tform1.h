@@ -87,7 +87,6 @@ public:
     void SetVerOptions();
     void HideMenuLateral();
     void RestoreMenuLateral();
-    void HideTabModelos();
     void MAIN_OutlookSelect(int grupo);
     void MAIN_PAGE_TAB_Show(int tagFolha);
     void MAIN_PAGE_TAB_Hide(int tagFolha);

@@ -1,6 +1,7 @@
 #include "reports/editores/editoresmapas.h"
 
 #include "reports/mapas/getvalores.h"
+#include "reports/mapas/mapasoficiais.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ QList<DescritorEditorMapa> criar()
     d.botoesEscolher = {31, 32};
     d.caixaSubtrair = true;
     d.encolherDetalhes = 210;
-    d.janelaMapa = QStringLiteral("FormMapaIvaMes");
+    d.janelaMapa = DefinicaoMapa(TMapaOficial::IvaMes).janela;
     d.tagImprimirTabela = 401;
     l << d;
 
@@ -57,21 +58,22 @@ QList<DescritorEditorMapa> criar()
     d.botoesEscolher = {31, 32};
     d.caixaSubtrair = true;
     d.encolherDetalhes = 189;
-    d.janelaMapa = QStringLiteral("FormMapaIvaAno");
+    d.janelaMapa = DefinicaoMapa(TMapaOficial::IvaAno).janela;
     d.tagImprimirTabela = 801;
     l << d;
 
     // The four statements whose lines of kind "C" carry lists, for this year and the one before.
     struct Linhas {
-        const char *membro, *tabela, *prefixo, *pagina, *janela;
+        const char *membro, *tabela, *prefixo, *pagina;
+        TMapaOficial mapa;
         int separador, encolher, imprimir;
         bool quatroBotoes;
     };
     const Linhas porTipo[] = {
-        {"BalCon", "TabBalCon", "BC_", "", "FormMapaBalCon", 5, 210, 501, false},
-        {"Fluxos", "TabFluxos", "FC_", "", "FormMapaFluxos", 6, 210, 0, true},
-        {"DemFun", "TabDemFun", "DF_", "Demonstração por Funções", "FormMapaDemFun", 7, 0, 0, true},
-        {"DemNat", "TabDemNat", "DN_", "Demonstração por Naturezas", "FormMapaDemNat", 7, 190, 0, true},
+        {"BalCon", "TabBalCon", "BC_", "", TMapaOficial::BalCon, 5, 210, 501, false},
+        {"Fluxos", "TabFluxos", "FC_", "", TMapaOficial::Fluxos, 6, 210, 0, true},
+        {"DemFun", "TabDemFun", "DF_", "Demonstração por Funções", TMapaOficial::DemFun, 7, 0, 0, true},
+        {"DemNat", "TabDemNat", "DN_", "Demonstração por Naturezas", TMapaOficial::DemNat, 7, 190, 0, true},
     };
     for (const Linhas &x : porTipo) {
         const QString p = QString::fromLatin1(x.prefixo);
@@ -90,7 +92,7 @@ QList<DescritorEditorMapa> criar()
         d.colunaDiferente = p + QStringLiteral("Diferente_1");
         d.botoesEscolher = x.quatroBotoes ? QList<int>{31, 32, 33, 34} : QList<int>{31, 32};
         d.encolherDetalhes = x.encolher;
-        d.janelaMapa = QString::fromLatin1(x.janela);
+        d.janelaMapa = DefinicaoMapa(x.mapa).janela;
         d.tagImprimirTabela = x.imprimir;
         l << d;
     }
@@ -108,14 +110,15 @@ QList<DescritorEditorMapa> criar()
     d.titulosGrupos = {QStringLiteral("Activo Bruto / Capital / Passivo"), QStringLiteral("Amortizações e Ajustamentos")};
     d.botoesEscolher = {31, 32, 33, 34};
     d.encolherDetalhes = 189;
-    d.janelaMapa = QStringLiteral("FormMapaBalA04");
+    d.janelaMapa = DefinicaoMapa(TMapaOficial::BalA04).janela;
     l << d;
 
     const struct {
-        const char *membro, *tabela, *prefixo, *pagina, *descricao, *janela;
+        const char *membro, *tabela, *prefixo, *pagina, *descricao;
+        TMapaOficial mapa;
     } caixas[] = {
-        {"DemA03", "TabDemA03", "A3_", "Demonstração - Anexo A", "Descritivo", "FormMapaDemA03"},
-        {"DemI05", "TabDemI05", "I5_", "Demonstração - Anexo I", "Descricao", "FormMapaDemI05"},
+        {"DemA03", "TabDemA03", "A3_", "Demonstração - Anexo A", "Descritivo", TMapaOficial::DemA03},
+        {"DemI05", "TabDemI05", "I5_", "Demonstração - Anexo I", "Descricao", TMapaOficial::DemI05},
     };
     for (const auto &x : caixas) {
         const QString p = QString::fromLatin1(x.prefixo);
@@ -131,7 +134,7 @@ QList<DescritorEditorMapa> criar()
         d.titulosGrupos = kSomarSubtrair;
         d.botoesEscolher = {31, 32};
         d.encolherDetalhes = 189;
-        d.janelaMapa = QString::fromLatin1(x.janela);
+        d.janelaMapa = DefinicaoMapa(x.mapa).janela;
         l << d;
     }
     return l;

@@ -159,22 +159,17 @@ bool PrepararMapa(ImpressaoMapa &mapa, const QString &modelo, const OpcoesPrepar
     return true;
 }
 
-bool MostrarMapa(ImpressaoMapa &mapa, bool prepararPrimeiro)
+bool MostrarMapa(ImpressaoMapa &mapa)
 {
     report::Report &r = mapa.relatorio;
     report::PreparedReport &preparado = mapa.preparado;
-    bool pronto = true;
-    if (prepararPrimeiro) {
-        preparado.clear();
-        pronto = gerar(r, preparado);
-    }
     const TOpcoesVisor opcoes = opcoesVisor(mapa);
     if (InterruptoresMapas.EditarMapa()) {
         if (VisorMapas.designer)
             VisorMapas.designer(r, opcoes);
         else
             abrirDesigner(r, opcoes);
-    } else if (pronto) {
+    } else {
         preparado.clear();
         if (gerar(r, preparado)) {
             if (VisorMapas.preview)

@@ -59,7 +59,7 @@ struct OpcoesPreparacao {
 };
 bool PrepararMapa(ImpressaoMapa &mapa, const QString &modelo, const OpcoesPreparacao &opcoes = {});
 // Shows the report in the preview (the designer under "Editar Mapa"). Always true.
-bool MostrarMapa(ImpressaoMapa &mapa, bool prepararPrimeiro);
+bool MostrarMapa(ImpressaoMapa &mapa);
 // End of every report window: closes the map query and drops the work tables.
 void MapasOnClose();
 // Drops NewTable1 to NewTable9 of the memory database; errors only reach the developer log.

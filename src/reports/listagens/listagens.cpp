@@ -180,7 +180,7 @@ bool ImprimirListagem(ImpressaoMapa &mapa, const TPedidoListagem &pedido)
     v.addCategory(pedido.categoria);
     for (const auto &[nome, valor] : pedido.variaveis)
         v.set(nome, valor);
-    MostrarMapa(mapa, false);
+    MostrarMapa(mapa);
     desligarDetalhe(pedido.detalhe);
     return true;
 }

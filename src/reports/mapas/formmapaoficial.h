@@ -58,7 +58,7 @@ protected:
     // The variables of the window's report, after PrepararImpressao.
     report::ReportVariables &VariaveisMapa() { return mapa_.impressao().relatorio.variables; }
     // Shows the window's report.
-    void Mostrar() { MostrarMapa(mapa_.impressao(), false); }
+    void Mostrar() { MostrarMapa(mapa_.impressao()); }
     bool event(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
     void done(int r) override;

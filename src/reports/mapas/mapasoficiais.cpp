@@ -1,6 +1,7 @@
 #include "reports/mapas/mapasoficiais.h"
 
 #include "core/app/periodos.h"
+#include "core/mainwindow/idscomandos.h"
 #include "platform/db/db.h"
 
 #include <QRegularExpression>
@@ -59,40 +60,40 @@ const QList<TDefinicaoMapaOficial> &MapasOficiais()
     using M = TMapaOficial;
     static const QList<TDefinicaoMapaOficial> mapas{
         {M::IvaMes, QStringLiteral("FormMapaIvaMes"), QStringLiteral("Declaração Periódica de IVA - Quadro 06"),
-         QStringLiteral("TabIvaMes"), QStringLiteral("Q6"), 5004, QStringLiteral("Mapas_IVA"), 1080, -1,
-         QStringLiteral("Análise da Tabela Periódica do IVA"), NotasIvaPeriodico, 2004, QStringLiteral("MapaIvaMes"), false,
+         QStringLiteral("TabIvaMes"), QStringLiteral("Q6"), Ids::IvaPeriodico, QStringLiteral("Mapas_IVA"), 1080, -1,
+         QStringLiteral("Análise da Tabela Periódica do IVA"), NotasIvaPeriodico, Ids::TabelaIvaPeriodico, QStringLiteral("MapaIvaMes"), false,
          ListasMovimentos, QStringLiteral("Q6_Codigo"), QStringLiteral("Codigo"), 0, false},
         {M::BalCon, QStringLiteral("FormMapaBalCon"), QStringLiteral("Balanço Individual ou Consolidado"),
-         QStringLiteral("TabBalCon"), QStringLiteral("BC"), 5005, QStringLiteral("Mapas_Balancos"), 2000, 14, NotasBalanco,
-         NotasBalanco, 2005, QStringLiteral("MapaBalCon"), false, ListasSaldos, QStringLiteral("BC_Ordem"),
+         QStringLiteral("TabBalCon"), QStringLiteral("BC"), Ids::Balanco, QStringLiteral("Mapas_Balancos"), 2000, 14, NotasBalanco,
+         NotasBalanco, Ids::TabelaBalanco, QStringLiteral("MapaBalCon"), false, ListasSaldos, QStringLiteral("BC_Ordem"),
          QStringLiteral("Descritivo"), 0, false},
         {M::Fluxos, QStringLiteral("FormMapaFluxos"), QStringLiteral("Demonstração de Fluxos de Caixa"),
-         QStringLiteral("TabFluxos"), QStringLiteral("FC"), 5006, QStringLiteral("Mapas_Fluxos"), 2020, 13, NotasFluxos,
-         NotasFluxos, 2006, QStringLiteral("MapaFluxos"), true, ListasSaldos, QStringLiteral("FC_Ordem"),
+         QStringLiteral("TabFluxos"), QStringLiteral("FC"), Ids::FluxosCaixa, QStringLiteral("Mapas_Fluxos"), 2020, 13, NotasFluxos,
+         NotasFluxos, Ids::TabelaFluxosCaixa, QStringLiteral("MapaFluxos"), true, ListasSaldos, QStringLiteral("FC_Ordem"),
          QStringLiteral("Descritivo"), 0, false},
         {M::DemFun, QStringLiteral("FormMapaDemFun"), QStringLiteral("Demonstração de Resultados por Funções"),
-         QStringLiteral("TabDemFun"), QStringLiteral("DF"), 5007, QStringLiteral("Mapas_Demonstracoes"), 1110, 13,
-         NotasDemonstracao, NotasDemonstracao, 2007, QStringLiteral("MapaDemFun"), true, ListasSaldos,
+         QStringLiteral("TabDemFun"), QStringLiteral("DF"), Ids::DemonstracaoFuncoes, QStringLiteral("Mapas_Demonstracoes"), 1110, 13,
+         NotasDemonstracao, NotasDemonstracao, Ids::TabelaDemonstracaoFuncoes, QStringLiteral("MapaDemFun"), true, ListasSaldos,
          QStringLiteral("DF_Ordem"), QStringLiteral("Descritivo"), 0, false},
         {M::DemNat, QStringLiteral("FormMapaDemNat"), QStringLiteral("Demonstração de Resultados por Naturezas"),
-         QStringLiteral("TabDemNat"), QStringLiteral("DN"), 5008, QStringLiteral("Mapas_Demonstracoes"), 1110, 13,
-         NotasDemonstracao, NotasDemonstracao, 2008, QStringLiteral("MapaDemNat"), true, ListasSaldos,
+         QStringLiteral("TabDemNat"), QStringLiteral("DN"), Ids::DemonstracaoNaturezas, QStringLiteral("Mapas_Demonstracoes"), 1110, 13,
+         NotasDemonstracao, NotasDemonstracao, Ids::TabelaDemonstracaoNaturezas, QStringLiteral("MapaDemNat"), true, ListasSaldos,
          QStringLiteral("DN_Ordem"), QStringLiteral("Descritivo"), 0, false},
         {M::IvaAno, QStringLiteral("FormMapaIvaAno"), QStringLiteral("Declaração Anual de IVA - Anexo L"),
-         QStringLiteral("TabIvaAno"), QStringLiteral("AL"), 5010, QStringLiteral("Mapas_IVA"), 1080, -1,
-         QStringLiteral("Análise da Tabela Anual do IVA"), NotasIvaPeriodico, 2009, QStringLiteral("MapaIvaAno"), false,
+         QStringLiteral("TabIvaAno"), QStringLiteral("AL"), Ids::IvaAnual, QStringLiteral("Mapas_IVA"), 1080, -1,
+         QStringLiteral("Análise da Tabela Anual do IVA"), NotasIvaPeriodico, Ids::TabelaIvaAnual, QStringLiteral("MapaIvaAno"), false,
          ListasMovimentos, QStringLiteral("AL_Quadro, AL_Codigo"), QStringLiteral("Codigo"), 0, false},
         {M::BalA04, QStringLiteral("FormMapaBalA04"), QStringLiteral("IES - Balanço - Anexo A - Quadro 04"),
-         QStringLiteral("TabBalA04"), QStringLiteral("A4"), 5011, QStringLiteral("Mapas_Balancos"), 2000, 14, NotasBalanco,
-         NotasBalanco, 2010, QStringLiteral("MapaBalA04"), false, ListasA04, QStringLiteral("A4_Ordem"),
+         QStringLiteral("TabBalA04"), QStringLiteral("A4"), Ids::BalancoAnexoA, QStringLiteral("Mapas_Balancos"), 2000, 14, NotasBalanco,
+         NotasBalanco, Ids::TabelaBalancoAnexoA, QStringLiteral("MapaBalA04"), false, ListasA04, QStringLiteral("A4_Ordem"),
          QStringLiteral("Descritivo"), 3, false},
         {M::DemA03, QStringLiteral("FormMapaDemA03"), QStringLiteral("IES - Demonstração - Anexo A - Quadro 04"),
-         QStringLiteral("TabDemA03"), QStringLiteral("A3"), 5012, QStringLiteral("Mapas_Demonstracoes"), 1110, 13,
-         NotasDemonstracao, NotasDemonstracao, 2011, QStringLiteral("MapaDemA03"), true, ListasSaldos,
+         QStringLiteral("TabDemA03"), QStringLiteral("A3"), Ids::DemonstracaoAnexoA, QStringLiteral("Mapas_Demonstracoes"), 1110, 13,
+         NotasDemonstracao, NotasDemonstracao, Ids::TabelaDemonstracaoAnexoA, QStringLiteral("MapaDemA03"), true, ListasSaldos,
          QStringLiteral("A3_Ordem"), QStringLiteral("Descritivo"), 3, true},
         {M::DemI05, QStringLiteral("FormMapaDemI05"), QStringLiteral("IES - Demonstração - Anexo I - Quadro 05"),
-         QStringLiteral("TabDemI05"), QStringLiteral("I5"), 5013, QStringLiteral("Mapas_Demonstracoes"), 1110, 13,
-         NotasDemonstracao, NotasDemonstracao, 2012, QStringLiteral("MapaDemI05"), true, ListasSaldos,
+         QStringLiteral("TabDemI05"), QStringLiteral("I5"), Ids::DemonstracaoAnexoI, QStringLiteral("Mapas_Demonstracoes"), 1110, 13,
+         NotasDemonstracao, NotasDemonstracao, Ids::TabelaDemonstracaoAnexoI, QStringLiteral("MapaDemI05"), true, ListasSaldos,
          QStringLiteral("I5_Ordem"), QStringLiteral("Descricao"), 3, true},
     };
     return mapas;

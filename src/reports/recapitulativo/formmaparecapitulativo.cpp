@@ -4,6 +4,7 @@
 #include "core/app/tid.h"
 #include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
+#include "core/mainwindow/idscomandos.h"
 #include "core/mainwindow/tform1.h"
 #include "platform/ui/moneyedit.h"
 #include "platform/ui/radiomenu.h"
@@ -26,7 +27,7 @@ namespace {
 const QString kModelo = QStringLiteral("System/Reports/MapaRecapitulativo.fr3");
 const QString kSQL = QStringLiteral("System/SQL/MapaRecapitulativo.sql");
 // The tables page on the recapitulative settings.
-constexpr int kTagConfigurarRecapitulativos = 2013;
+constexpr int kTagConfigurarRecapitulativos = Ids::TabelaRecapitulativos;
 
 QGroupBox *grupoLado(QWidget *pai, QCheckBox *caixa, QLineEdit *ini, QLineEdit *fim)
 {

@@ -62,5 +62,5 @@ bool ImprimirTabela(ImpressaoMapa &mapa, int tag)
     }
     if (!PrepararMapa(mapa, QString::fromLatin1(t->modelo)))
         return false;
-    return MostrarMapa(mapa, false);
+    return MostrarMapa(mapa);
 }

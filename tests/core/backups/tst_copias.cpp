@@ -152,21 +152,22 @@ private slots:
         caixas_.clear();
         ficheiroEscolhido.clear();
         confirmar_ = mrYes;
-        amb_ = std::make_unique<AmbienteFirmas>(false, [this](TRegisto &r) {
+        amb_ = std::make_unique<AmbienteFirmas>(false, [](TRegisto &r) {
             r.RegistarFrame(QStringLiteral("FrameLogin"), [](QWidget *pai) { return new TFrameLogin(pai); });
             r.RegistarFrame(QStringLiteral("FrameFirmas"), [](QWidget *pai) { return new TFrameFirmas(pai); });
-            r.RegistarJanela(QStringLiteral("fmBackupsTBX"), [this](QWidget *quem) {
-                JanelaCopias &w = Janelas::De(quem).Obter<JanelaCopias>();
-                janela_ = &w;
-                QTimer::singleShot(0, &w, [this, &w] {
-                    if (passo_)
-                        passo_(w);
-                    ficouAberta_ = w.isVisible();
-                    if (w.isVisible())
-                        w.Sair();
-                });
-                return w.exec();
+        });
+        // In place of the one the main window's command registered.
+        Registo().RegistarJanela(QStringLiteral("fmBackupsTBX"), [this](QWidget *quem) {
+            JanelaCopias &w = Janelas::De(quem).Obter<JanelaCopias>();
+            janela_ = &w;
+            QTimer::singleShot(0, &w, [this, &w] {
+                if (passo_)
+                    passo_(w);
+                ficouAberta_ = w.isVisible();
+                if (w.isVisible())
+                    w.Sair();
             });
+            return w.exec();
         });
         QVERIFY(amb_->dm.pasta.isValid() && DM);
         trabalhocopias::SetSondaUnidades([] { return QStringList(); });

@@ -122,9 +122,17 @@ class TstMainWindow : public QObject {
         Registo().Limpar();
         if (registar)
             registarComandos();
-        if (fakes) {
+        if (fakes)
             for (const QString &f : Frames)
                 Registo().RegistarFrame(f, [f](QWidget *pai) { return new FakeFrame(f, pai); });
+        APP = new TAPP();
+        DM = new TDM();
+        new TForm1();
+        // The commands registered their windows with them, the main window's own included: the
+        // stand-ins take their places, or none is there.
+        if (!fakes)
+            Registo().Limpar();
+        if (fakes) {
             for (const QString &j : Janelas)
                 Registo().RegistarJanela(j, [j](QWidget *) {
                     // Where the window finds the main window while it is open.
@@ -135,9 +143,6 @@ class TstMainWindow : public QObject {
                     return 1;
                 });
         }
-        APP = new TAPP();
-        DM = new TDM();
-        new TForm1();
         if (menus)
             Form1->ConstruirMenus();
         Form1->resize(1280, 800);

@@ -239,7 +239,7 @@ private slots:
         QCOMPARE(amb_->mapa.relatorio.variables.count(), 0);
         bool mostrou = false;
         VisorMapas.preview = [&](Report &, const PreparedReport &p, const TOpcoesVisor &) { mostrou = p.pageCount() > 0; };
-        MostrarMapa(amb_->mapa, false);
+        MostrarMapa(amb_->mapa);
         QVERIFY(!mostrou);
     }
 
@@ -265,7 +265,7 @@ private slots:
             QDir::setCurrent(QDir::tempPath()); // a file dialog of the preview moved it
         };
         VisorMapas.designer = [&](Report &, const TOpcoesVisor &) { vezes += 100; };
-        QVERIFY(MostrarMapa(amb_->mapa, false));
+        QVERIFY(MostrarMapa(amb_->mapa));
         QCOMPARE(vezes, 1);
         QVERIFY(textos.contains("Nº 999 NIF 123.456.789"));
         QCOMPARE(opcoes.pastaExportacao, AppID->DocumentsDir);
@@ -279,7 +279,7 @@ private slots:
     {
         DM->tbSelPlaGer->setRange({QStringLiteral("121")}, {QStringLiteral("121")});
         QVERIFY(PrepararMapa(amb_->mapa, modeloTeste("kit_modelo.fr3")));
-        QVERIFY(MostrarMapa(amb_->mapa, false));
+        QVERIFY(MostrarMapa(amb_->mapa));
         QCOMPARE(perguntas().size(), 1);
         QCOMPARE(perguntas().first().question.kind, QStringLiteral("ReportPreview"));
         QCOMPARE(amb_->mapa.preparado.pageCount(), 1);
@@ -288,7 +288,7 @@ private slots:
         AppID->Develop = true;
         InterruptoresMapas.SetEditarMapa(true);
         QVERIFY(PrepararMapa(amb_->mapa, modeloTeste("kit_modelo.fr3")));
-        QVERIFY(MostrarMapa(amb_->mapa, false));
+        QVERIFY(MostrarMapa(amb_->mapa));
         QCOMPARE(perguntas().size(), 1);
         QCOMPARE(perguntas().first().question.kind, QStringLiteral("ReportDesigner"));
         QCOMPARE(perguntas().first().question.text, modeloTeste("kit_modelo.fr3"));
@@ -320,7 +320,7 @@ private slots:
         bool designer = false, preview = false;
         VisorMapas.designer = [&](Report &r, const TOpcoesVisor &) { designer = &r == &amb_->mapa.relatorio; };
         VisorMapas.preview = [&](Report &, const PreparedReport &, const TOpcoesVisor &) { preview = true; };
-        QVERIFY(MostrarMapa(amb_->mapa, false));
+        QVERIFY(MostrarMapa(amb_->mapa));
         QVERIFY(designer);
         QVERIFY(!preview);
 
