@@ -155,7 +155,7 @@ void TstSaftPlaneamento::vendas()
         QCOMPARE(x.mes, 5);
         QCOMPARE(x.dia, 20);
         QCOMPARE(x.diario, 10);
-        QCOMPARE(x.dataDoc, QDate(2019, 5, 20));
+        QCOMPARE(x.dataDocumento, QDate(2019, 5, 20));
         QVERIFY(x.descricao.endsWith(QLatin1Char(' ') + f.invoiceNo));
     }
     QCOMPARE(debitos == creditos, equilibrado);
@@ -362,7 +362,7 @@ void TstSaftPlaneamento::outrosAnos()
     // Integrated, they go into the period of their month, with their own date.
     const QList<DocumentoPlaneado> docs = comLinhas(planear(l));
     QCOMPARE(docs[0].linhas[0].mes, 12);
-    QCOMPARE(docs[0].linhas[0].dataDoc, QDate(2018, 12, 30));
+    QCOMPARE(docs[0].linhas[0].dataDocumento, QDate(2018, 12, 30));
     QCOMPARE(docs[2].linhas[0].mes, 1);
 }
 

@@ -98,7 +98,7 @@ Resultado<void> AlteracaoLancamentos::aindaIgual(const LinhaGuardada &aberta)
 
 Resultado<void> AlteracaoLancamentos::anular(const LinhaLancamento &linha)
 {
-    return MotorLancamentos(firma_, maxIntermedias).IntegrarMovimento(MovimentoDe(linha), {.reverter = true}, AbertoAutomaticamente);
+    return MotorLancamentos(firma_, maxIntermedias).IntegrarMovimento(MovimentoDe(linha), {.reverter = true}, descricaoAbertaAutomaticamente());
 }
 
 Resultado<void> AlteracaoLancamentos::executar(const LinhaGuardada &aberta, bool emendar,
@@ -154,7 +154,7 @@ Resultado<void> AlteracaoLancamentos::Emendar(const LinhaGuardada &aberta, const
         u.bind(17, aberta.movId);
         u.execute();
         Resultado<void> lancada =
-            MotorLancamentos(firma_, maxIntermedias).IntegrarMovimento(MovimentoDe(l), {}, AbertoAutomaticamente);
+            MotorLancamentos(firma_, maxIntermedias).IntegrarMovimento(MovimentoDe(l), {}, descricaoAbertaAutomaticamente());
         if (lancada)
             // A two-line correction passes through an unbalanced document: marked, not refused.
             VerificacaoDocumentos(firma_).verificarDocumentos({{aberta.linha.mes, aberta.linha.nint}, {l.mes, l.nint}});

@@ -1,6 +1,6 @@
 #include "bookkeeping/journal/gravacaolancamentos.h"
 
-#include "bookkeeping/posting/motor_lancamentos.h"
+#include "bookkeeping/posting/escritor_linhas.h"
 #include "core/app/routines.h"
 #include "core/data/saldodocumento.h"
 #include "platform/db/tdatabase.h"
@@ -92,21 +92,15 @@ bool bloqueado(const EDatabaseError &e)
     return e.nativeError() == dbeFileLocked;
 }
 
-// Inserts the row and posts it inside the caller's transaction.
+// The line as the journal stores a typed one, written and posted inside the caller's transaction.
 Resultado<void> inserirEIntegrar(TDatabase &db, int maxIntermedias, const LinhaLancamento &l)
 {
-    TStatement ins(db, "INSERT INTO PLA_MOV (MovCon, MovAna, MovCus, MovMes, MovDia, MovDiario, MovNint, MovDes, "
-                       "MovDesCod, MovDeb, MovValor, MovTipo, MovErro, MovDataLan, MovSysDate, MovPais, MovContrib, "
-                       "MovFullNIF, MovDataDoc) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, 0, ?13, ?14, "
-                       "?15, ?16, ?17, ?18)");
-    ins.bind(1, l.conta).bind(2, l.analitica).bind(3, l.custo).bind(4, l.mes).bind(5, l.dia).bind(6, l.diario);
-    ins.bind(7, l.nint).bind(8, l.descricao).bind(9, l.codigoDescricao).bind(10, l.debito).bind(11, l.valor);
-    ins.bind(12, QString(l.debito ? QStringLiteral("1") : QStringLiteral("2")));
-    ins.bind(13, l.dataLancamento).bind(14, GetDateTimeISO()).bind(15, l.pais).bind(16, l.contrib);
-    ins.bind(17, QString(l.pais + UpperAlphaNum(l.contrib)));
-    ins.bind(18, l.dataDocumento.isValid() && l.dataDocumento.year() > 1999 ? DbValue(l.dataDocumento) : DbValue());
-    ins.execute();
-    return MotorLancamentos(db, maxIntermedias).IntegrarMovimento(MovimentoDe(l), {}, AbertoAutomaticamente);
+    LinhaLancamento linha = l;
+    // A cleared document date is no date at all, not a date that reads as none.
+    if (linha.dataDocumento.isValid() && linha.dataDocumento.year() <= 1999)
+        linha.dataDocumento = QDate();
+    linha.fullNif = linha.pais + UpperAlphaNum(linha.contrib);
+    return EscritorLinhas(db, maxIntermedias).Gravar(linha);
 }
 
 } // namespace

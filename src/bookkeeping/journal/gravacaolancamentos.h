@@ -2,6 +2,7 @@
 // Writing typed journal lines: the line and its engine updates in one transaction, each automatic
 // counterpart in its own, the document check and the look-ups the typing needs. Everything reads
 // and writes the company-year connection, never a cursor a grid filters.
+#include "bookkeeping/posting/linha_lancamento.h"
 #include "bookkeeping/posting/linha_movimento.h"
 #include "bookkeeping/posting/verificacao_documentos.h"
 #include "core/app/resultado.h"
@@ -16,22 +17,6 @@
 #include <optional>
 
 class TDatabase;
-
-// A line as typed, with the context it is typed in.
-struct LinhaLancamento {
-    QString conta, analitica, custo;
-    int mes = 0;
-    int dia = 0;
-    int diario = 0;
-    qint64 nint = 0;
-    QString descricao;
-    int codigoDescricao = 0;
-    Montante valor;
-    bool debito = true;
-    QDate dataLancamento;
-    QString pais, contrib;
-    QDate dataDocumento;
-};
 
 // An entry-type code of Tab_Lanca, the columns the journal uses.
 struct CodigoLancamento {
@@ -138,5 +123,3 @@ QString TextoContrapartidaCancelada(const QString &erro, ParteContrapartida part
 // deletion's box says the reversal was cancelled), or the amended line's posting did.
 QString TextoAnulacaoCancelada(const QString &erro, bool apagar);
 QString TextoEmendaCancelada(const QString &erro);
-// The engine's description of the accounts it opens on the way.
-inline const QString AbertoAutomaticamente = QStringLiteral("* ABERTO AUTOMATICAMENTE *");

@@ -1,7 +1,7 @@
 #include "bookkeeping/journal/lancamentosautomatizados.h"
 
 #include "bookkeeping/journal/gravacaolancamentos.h"
-#include "bookkeeping/posting/motor_lancamentos.h"
+#include "bookkeeping/posting/escritor_linhas.h"
 #include "bookkeeping/posting/somas_periodo.h"
 #include "bookkeeping/posting/verificacao_documentos.h"
 #include "core/app/tipoconta.h"
@@ -138,8 +138,8 @@ bool LancamentosAutomatizados::numeroUsado(int mes, qint64 nint)
                 .isNull();
 }
 
-::Resultado<void> LancamentosAutomatizados::lancarLinha(const Pedido &p, const LinhaAutomatizada &l, const QString &conta,
-                                              bool debito)
+LinhaLancamento LancamentosAutomatizados::linhaDe(const Pedido &p, const LinhaAutomatizada &l, const QString &conta,
+                                                 bool debito)
 {
     QString analitica, custo;
     if (!l.semReflexoes) {
@@ -150,24 +150,19 @@ bool LancamentosAutomatizados::numeroUsado(int mes, qint64 nint)
             custo = r.toText(1);
         }
     }
-    // The document columns are left to the table's defaults.
-    TStatement ins(firma_, "INSERT INTO PLA_MOV (MovCon, MovAna, MovCus, MovMes, MovDia, MovDiario, MovNint, MovDes, "
-                           "MovDesCod, MovDeb, MovValor, MovTipo, MovErro, MovDataLan, MovSysDate) "
-                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0, ?9, ?10, ?11, 0, ?12, ?13)");
-    ins.bind(1, conta).bind(2, analitica).bind(3, custo).bind(4, p.mes).bind(5, p.dia).bind(6, p.diario);
-    ins.bind(7, p.nint).bind(8, l.descricao).bind(9, debito).bind(10, l.valor);
-    ins.bind(11, QString(debito ? QStringLiteral("1") : QStringLiteral("2")));
-    ins.bind(12, p.dataLancamento.isValid() ? DbValue(p.dataLancamento) : DbValue()).bind(13, GetDateTimeISO());
-    ins.execute();
-    LinhaMovimento m;
-    m.movCon = conta;
-    m.movAna = analitica;
-    m.movCus = custo;
-    m.movMes = p.mes;
-    m.movDeb = debito;
-    m.movValor = l.valor;
-    return MotorLancamentos(firma_, maxIntermedias)
-        .IntegrarMovimento(m, {}, QStringLiteral("* ABERTO AUTOMATICAMENTE *"));
+    LinhaLancamento linha;
+    linha.conta = conta;
+    linha.analitica = analitica;
+    linha.custo = custo;
+    linha.mes = p.mes;
+    linha.dia = p.dia;
+    linha.diario = p.diario;
+    linha.nint = p.nint;
+    linha.descricao = l.descricao;
+    linha.debito = debito;
+    linha.valor = l.valor;
+    linha.dataLancamento = p.dataLancamento;
+    return linha;
 }
 
 QString LancamentosAutomatizados::Resultado::Resumo() const
@@ -217,6 +212,7 @@ LancamentosAutomatizados::Resultado LancamentosAutomatizados::Lancar(const Pedid
             corrida.rollback();
             return recusar(Recusa::NumeroUsado, usado);
         }
+        EscritorLinhas escritor(firma_, maxIntermedias);
         for (const LinhaAutomatizada &l : std::as_const(linhas_)) {
             if (!l.utilizavel()) {
                 ++r.ignoradas;
@@ -225,9 +221,7 @@ LancamentosAutomatizados::Resultado LancamentosAutomatizados::Lancar(const Pedid
             const bool lado = l.saldar ? l.debito : true;
             TTransaction par(firma_);
             // The first message tells what went wrong; the destination is not tried after it.
-            ::Resultado<void> lancada = lancarLinha(p, l, l.contaD, lado);
-            if (lancada)
-                lancada = lancarLinha(p, l, l.contaC, !lado);
+            const ::Resultado<void> lancada = escritor.Gravar({linhaDe(p, l, l.contaD, lado), linhaDe(p, l, l.contaC, !lado)});
             if (lancada) {
                 par.commit();
                 ++r.lancadas;

@@ -5,6 +5,7 @@
 //
 // A run is one transaction; each pair is a savepoint inside it, so a pair the engine refuses goes
 // back alone while the others stay, and anything raised on the way leaves nothing of the run.
+#include "bookkeeping/posting/linha_lancamento.h"
 #include "core/app/resultado.h"
 #include "platform/sys/montante.h"
 
@@ -98,8 +99,8 @@ public:
 private:
     bool periodoBloqueado(const Pedido &p);
     bool numeroUsado(int mes, qint64 nint);
-    // Inserts and posts one line inside the run; what the engine reported. Raises on a database fault.
-    ::Resultado<void> lancarLinha(const Pedido &p, const LinhaAutomatizada &l, const QString &conta, bool debito);
+    // One line of a pair as the run writes it: the account's reflections unless the pair has none.
+    LinhaLancamento linhaDe(const Pedido &p, const LinhaAutomatizada &l, const QString &conta, bool debito);
 
     TDatabase &firma_;
     TDatabase &comum_;

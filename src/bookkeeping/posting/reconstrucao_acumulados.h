@@ -1,7 +1,7 @@
 #pragma once
 // The one rebuild of all period totals of a company-year: every slot of the three charts set to
 // zero, then every journal line posted in account order (MovCon, then row id) as the engine
-// posts it, with "* ABERTO AUTOMATICAMENTE *" for the accounts it opens.
+// posts it, naming the accounts it opens as the engine does (descricaoAbertaAutomaticamente()).
 //
 // Everything runs in one transaction (a savepoint inside the caller's, when it has one): an
 // error, or a log that asks to stop, leaves the totals exactly as they were before.

@@ -2,27 +2,6 @@
 
 #include "platform/db/db.h"
 
-void GravarLinhaFimDeAno(TDatabase &db, const LinhaFimDeAno &l)
-{
-    TStatement st(db, QByteArrayLiteral("INSERT INTO PLA_MOV (MovCon, MovAna, MovCus, MovMes, MovDia, MovDiario, MovNint, "
-                                        "MovDes, MovDesCod, MovValor, MovDeb, MovTipo, MovErro, MovDataLan, MovSysDate) "
-                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, 0, ?, ?)"));
-    st.bind(1, l.con.isNull() ? QStringLiteral("") : l.con)
-        .bind(2, l.ana.isNull() ? QStringLiteral("") : l.ana)
-        .bind(3, l.cus.isNull() ? QStringLiteral("") : l.cus)
-        .bind(4, l.mes)
-        .bind(5, l.dia)
-        .bind(6, l.diario)
-        .bind(7, l.nint)
-        .bind(8, l.des)
-        .bind(9, l.valor)
-        .bind(10, l.deb)
-        .bind(11, l.deb ? QStringLiteral("1") : QStringLiteral("2"))
-        .bind(12, l.dataLan)
-        .bind(13, l.sysDate);
-    st.execute();
-}
-
 QList<DiarioFimDeAno> DiariosFimDeAno(TDatabase &comum)
 {
     QList<DiarioFimDeAno> r;

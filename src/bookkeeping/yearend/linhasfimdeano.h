@@ -1,6 +1,6 @@
 #pragma once
-// What the year-end operations share: the journal lines they write and the journals they offer.
-#include "bookkeeping/posting/linha_movimento.h"
+// What the year-end operations share: the journals they offer, their notes and steps. Their lines
+// are written by bookkeeping/posting/escritor_linhas.h.
 #include "platform/sys/montante.h"
 
 #include <QDate>
@@ -10,25 +10,6 @@
 #include <functional>
 
 class TDatabase;
-
-// A journal line written by a year-end operation: no entry type, no tax data.
-struct LinhaFimDeAno {
-    QString con, ana, cus;
-    int mes = 0;
-    int dia = 1;
-    int diario = 0;
-    qint64 nint = 0;
-    QString des;
-    Montante valor;       // never negative
-    bool deb = true;      // MovTipo "1" when true, else "2"
-    QDate dataLan;
-    QString sysDate;      // "yyyy-mm-ddThh:mm:ss"
-
-    LinhaMovimento paraMotor() const { return {con, ana, cus, mes, deb, valor}; }
-};
-
-// Appends the line to PLA_MOV with MovErro False.
-void GravarLinhaFimDeAno(TDatabase &db, const LinhaFimDeAno &l);
 
 // One line of an operation's notes.
 using Notas = std::function<void(const QString &)>;

@@ -1,5 +1,6 @@
 #include "bookkeeping/yearend/saldosano.h"
 
+#include "bookkeeping/posting/escritor_linhas.h"
 #include "bookkeeping/posting/reconstrucao_acumulados.h"
 #include "bookkeeping/posting/somas_periodo.h"
 #include "core/app/tipoconta.h"
@@ -138,6 +139,7 @@ void TransferenciaSaldos::plano(Plano plano, const Pedido &p, Resumo &r, Montant
     const QString ate = plano == Plano::Analitico ? p.anaAte : p.cusAte;
     const QString agora = GetDateTimeISO();
 
+    EscritorLinhas escritor(novo_, p.maxIntermedias, EscritorLinhas::Lancamento::PelaReconstrucao);
     TQuery q(&esteAno_);
     q.setSQL(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(tabela, campoConta));
     q.open();
@@ -171,23 +173,24 @@ void TransferenciaSaldos::plano(Plano plano, const Pedido &p, Resumo &r, Montant
         const Montante cre = somaPeriodos(q, plano, false, 0, 15);
         if (deb == cre)
             continue;
-        LinhaFimDeAno l;
-        (plano == Plano::Geral ? l.con : plano == Plano::Analitico ? l.ana : l.cus) = conta;
+        LinhaLancamento l;
+        (plano == Plano::Geral ? l.conta : plano == Plano::Analitico ? l.analitica : l.custo) = conta;
         l.mes = 0;
         l.dia = 1;
         l.diario = p.diario;
         l.nint = p.numero + (int(plano) - 1);
-        l.des = DescricaoAbertura();
+        l.descricao = DescricaoAbertura();
         l.valor = (deb - cre).abs();
-        l.deb = deb > cre;
-        l.dataLan = p.dataLan;
+        l.debito = deb > cre;
+        l.dataLancamento = p.dataLan;
         l.sysDate = agora;
-        GravarLinhaFimDeAno(novo_, l);
+        // Posted by the rebuild that follows the three charts.
+        escritor.Gravar(l);
         ++r.linhas;
         escritos_[size_t(int(plano) - 1)] = true;
-        nota(NotaSaldoMovido(conta, l.valor, l.deb));
+        nota(NotaSaldoMovido(conta, l.valor, l.debito));
         if (plano == Plano::Geral)
-            *(l.deb ? debitos : creditos) += l.valor;
+            *(l.debito ? debitos : creditos) += l.valor;
     }
 }
 

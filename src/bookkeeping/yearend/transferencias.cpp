@@ -1,6 +1,6 @@
 #include "bookkeeping/yearend/transferencias.h"
 
-#include "bookkeeping/posting/motor_lancamentos.h"
+#include "bookkeeping/posting/escritor_linhas.h"
 #include "bookkeeping/posting/somas_periodo.h"
 #include "core/app/routines.h"
 #include "core/app/tipoconta.h"
@@ -95,41 +95,36 @@ TransferenciasFimDeAno::Contagem TransferenciasFimDeAno::transferir(const Pedido
     }
 
     TrabalhoMostrado barra(barra_, QString(), linhas);
-    MotorLancamentos motor(db_, p.maxIntermedias);
+    EscritorLinhas escritor(db_, p.maxIntermedias);
     const QString agora = GetDateTimeISO();
     int feitos = 0;
     for (const Saldo &s : saldos) {
         const QString destino = p.destinos.value(s.grupo).trimmed();
         // Credits at least the debits: the source is debited to close it.
         const bool debitaOrigem = s.saldo.unidades() < 0;
-        LinhaFimDeAno origem;
-        origem.con = s.conta;
+        LinhaLancamento origem;
+        origem.conta = s.conta;
         origem.mes = p.mes;
         origem.dia = 31;
         origem.diario = p.diario;
         origem.nint = p.numero;
-        origem.des = QStringLiteral("Transferência para a ") + destino;
+        origem.descricao = QStringLiteral("Transferência para a ") + destino;
         origem.valor = s.saldo.abs();
-        origem.deb = debitaOrigem;
-        origem.dataLan = p.dataLan;
+        origem.debito = debitaOrigem;
+        origem.dataLancamento = p.dataLan;
         origem.sysDate = agora;
-        LinhaFimDeAno alvo = origem;
-        alvo.con = destino;
-        alvo.des = QStringLiteral("Transferência da ") + s.conta;
-        alvo.deb = !debitaOrigem;
+        LinhaLancamento alvo = origem;
+        alvo.conta = destino;
+        alvo.descricao = QStringLiteral("Transferência da ") + s.conta;
+        alvo.debito = !debitaOrigem;
 
         QString erro;
         try {
             TTransaction t(db_);
-            for (const LinhaFimDeAno *l : {&origem, &alvo}) {
-                GravarLinhaFimDeAno(db_, *l);
-                const Resultado<void> m =
-                    motor.IntegrarMovimento(l->paraMotor(), {}, descricaoAbertaAutomaticamente());
-                if (!m && erro.isEmpty())
-                    erro = m.erro().texto;
-            }
-            if (erro.isEmpty())
+            if (const Resultado<void> m = escritor.Gravar({origem, alvo}); m)
                 t.commit();
+            else
+                erro = m.erro().texto;
         } catch (const EDatabaseError &e) {
             erro = e.message();
         } catch (const std::exception &e) {

@@ -294,7 +294,7 @@ PlanoImportacao PlanearEFatura(const QList<LinhaEFatura> &linhas, const ContasEF
         auto linha = [&](bool debito, const QString &conta, Montante valor) {
             LinhaPlaneada l = LinhaDeDocumento(conta, opcoes.mes, dia, opcoes.diario, descricao, debito, valor);
             if (dataDoc.year() > 1999)
-                l.dataDoc = dataDoc;
+                l.dataDocumento = dataDoc;
             l.pais = QStringLiteral("PT");
             l.contrib = e.nif;
             l.fullNif = QStringLiteral("PT") + UpperAlphaNum(e.nif);

@@ -131,7 +131,7 @@ std::optional<QString> RegistoMov(const LinhaPlaneada &l, QString *erro)
     num(l.diario, cDiario);
     num(l.nint, cNint);
     texto(l.descricao, cDes);
-    num(l.descCod, cDesCod);
+    num(l.codigoDescricao, cDesCod);
     r += tf(l.debito);
     if (const auto v = ValorMov(l.valor)) {
         r += *v;
@@ -139,9 +139,10 @@ std::optional<QString> RegistoMov(const LinhaPlaneada &l, QString *erro)
         falha = QLatin1String(cValor.nome);
         r += QString(cValor.largura, QLatin1Char('?'));
     }
-    texto(l.tipo.isEmpty() ? QStringLiteral(" ") : l.tipo, cTipo);
+    const QString tipo = l.tipo.value_or(QString());
+    texto(tipo.isEmpty() ? QStringLiteral(" ") : tipo, cTipo);
     r += tf(l.erro);
-    texto(l.dataLan.isValid() ? l.dataLan.toString(QStringLiteral("dd-MM-yyyy")) : QString(), cDataLan);
+    texto(l.dataLancamento.isValid() ? l.dataLancamento.toString(QStringLiteral("dd-MM-yyyy")) : QString(), cDataLan);
     texto(l.sysDate, cSysDate, true);
     r += tf(l.convertedV7);
     if (!falha.isEmpty()) {
@@ -193,12 +194,12 @@ static ExportacaoMov exportarMovimentos(TDatabase &db, int mesIni, int diaIni, i
         l.diario = int(q.toInt64(5));
         l.nint = q.toInt64(6);
         l.descricao = q.toText(7);
-        l.descCod = int(q.toInt64(8));
+        l.codigoDescricao = int(q.toInt64(8));
         l.debito = q.toInt64(9) != 0;
         l.valor = Montante::fromUnidades(q.toInt64(10));
         l.tipo = q.toText(11);
         l.erro = q.toInt64(12) != 0;
-        l.dataLan = QDate::fromString(q.toText(13).left(10), Qt::ISODate);
+        l.dataLancamento = QDate::fromString(q.toText(13).left(10), Qt::ISODate);
         l.sysDate = q.toText(14);
         l.convertedV7 = q.toInt64(15) != 0;
         QString coluna;
@@ -304,12 +305,12 @@ static PlanoImportacao lerFicheiroMov(const QByteArray &bytes, int ano, bool inc
         l.diario = int(inteiro(registo, cDiario, linha));
         l.nint = inteiro(registo, cNint, linha);
         l.descricao = descricao.de(registo);
-        l.descCod = int(inteiro(registo, cDesCod, linha));
+        l.codigoDescricao = int(inteiro(registo, cDesCod, linha));
         l.debito = logico(registo, cDeb, linha);
         l.valor = valor(registo, linha);
         l.tipo = tipo.de(registo);
         l.erro = logico(registo, cErro, linha);
-        l.dataLan = data(registo, linha);
+        l.dataLancamento = data(registo, linha);
         l.sysDate = sysDate.de(registo);
         l.convertedV7 = logico(registo, cConv, linha);
         if (!documento.empty() && (documento.back().mes != l.mes || documento.back().nint != l.nint))

@@ -1,8 +1,6 @@
 #include "interchange/imports/nucleo_importacao.h"
 
-#include "interchange/imports/insercao_linhas.h"
-
-#include "bookkeeping/posting/motor_lancamentos.h"
+#include "bookkeeping/posting/escritor_linhas.h"
 #include "bookkeeping/posting/reconstrucao_acumulados.h"
 #include "bookkeeping/posting/verificacao_documentos.h"
 #include "bookkeeping/tables/taxonomias.h"
@@ -30,11 +28,6 @@ namespace importacao {
 namespace {
 
 const QString TabelaConcluidas = QStringLiteral("ImportacoesConcluidas");
-
-DbValue textoOuNulo(const QString &s)
-{
-    return s.isEmpty() ? DbValue() : DbValue(s);
-}
 
 bool tabelaExiste(TDatabase &db, const QString &nome)
 {
@@ -202,19 +195,17 @@ void abrirParte(TDatabase &db, const Parte &p, const ContextoImportacao &ctx, Pa
     registar(ctx, QStringLiteral(" - Nova conta: %1 %2").arg(p.codigo, p.nome));
 }
 
+// A stored line of a document the run writes into, matched at most once by a line of the file.
 struct LinhaGuardada {
-    QString conta, analitica, custo;
-    int dia = 0;
-    int diario = 0;
-    bool debito = true;
-    Montante valor;
+    LinhaLancamento linha;
     bool usada = false;
 };
 
 bool igual(const LinhaGuardada &g, const LinhaPlaneada &l)
 {
-    return !g.usada && g.conta == l.conta && g.analitica == l.analitica && g.custo == l.custo && g.dia == l.dia
-        && g.diario == l.diario && g.debito == l.debito && g.valor.arredondado(2) == l.valor.arredondado(2);
+    const LinhaLancamento &a = g.linha;
+    return !g.usada && a.conta == l.conta && a.analitica == l.analitica && a.custo == l.custo && a.dia == l.dia
+        && a.diario == l.diario && a.debito == l.debito && a.valor.arredondado(2) == l.valor.arredondado(2);
 }
 
 QList<LinhaGuardada> linhasGuardadas(TDatabase &db, int mes, qint64 nint)
@@ -225,13 +216,16 @@ QList<LinhaGuardada> linhasGuardadas(TDatabase &db, int mes, qint64 nint)
     q.bind(1, mes).bind(2, nint);
     while (q.step()) {
         LinhaGuardada g;
-        g.conta = q.toText(0);
-        g.analitica = q.toText(1);
-        g.custo = q.toText(2);
-        g.dia = int(q.toInt64(3));
-        g.diario = int(q.toInt64(4));
-        g.debito = q.toInt64(5) != 0;
-        g.valor = Montante::fromUnidades(q.toInt64(6));
+        LinhaLancamento &l = g.linha;
+        l.conta = q.toText(0);
+        l.analitica = q.toText(1);
+        l.custo = q.toText(2);
+        l.mes = mes;
+        l.nint = nint;
+        l.dia = int(q.toInt64(3));
+        l.diario = int(q.toInt64(4));
+        l.debito = q.toInt64(5) != 0;
+        l.valor = Montante::fromUnidades(q.toInt64(6));
         r << g;
     }
     return r;
@@ -348,78 +342,43 @@ QString PerguntaRepeticao(const QDate &data)
 
 namespace {
 
-// The local time of writing, made into text once a second rather than once a line.
-class Relogio {
-public:
-    const QString &agora()
-    {
-        const std::time_t s = std::time(nullptr);
-        if (s != segundo_) {
-            segundo_ = s;
-            texto_ = GetDateTimeISO();
-        }
-        return texto_;
-    }
-
-private:
-    std::time_t segundo_ = -1;
-    QString texto_;
-};
-
-// A date as the journal stores it, made into text once for a run of lines with the same date
-// (a document's lines share theirs).
-class DataEmTexto {
-public:
-    const DbValue &de(const QDate &data)
-    {
-        if (data != data_) {
-            data_ = data;
-            texto_ = DbValue(data);
-        }
-        return texto_;
-    }
-
-private:
-    QDate data_;
-    DbValue texto_;
-};
-
 // The posting of a run's lines. Set-based, the lines wait until a batch is posted together; the
 // log waits with them, so that each engine message takes its line's place in it.
 class LancamentoDaImportacao {
 public:
     // `partesPorDocumento`: some document opens a party before its lines.
     LancamentoDaImportacao(TDatabase &db, const ContextoImportacao &ctx, bool partesPorDocumento)
-        : ctx_(ctx), partesPorDocumento_(partesPorDocumento), motor_(db, ctx.maxIntermedias),
-          conjunto_(db, ctx.maxIntermedias)
+        : ctx_(ctx), partesPorDocumento_(partesPorDocumento),
+          escritor_(db, ctx.maxIntermedias,
+                    ctx.lancamento == ContextoImportacao::Lancamento::PorConjuntos ? EscritorLinhas::Lancamento::PorConjuntos
+                                                                                    : EscritorLinhas::Lancamento::LinhaALinha)
     {
     }
 
-    bool porConjuntos() const { return ctx_.lancamento == ContextoImportacao::Lancamento::PorConjuntos; }
+    bool porConjuntos() const { return escritor_.modo() == EscritorLinhas::Lancamento::PorConjuntos; }
 
     void registar(const QString &linha)
     {
-        if (porConjuntos() && conjunto_.pendentes() > 0)
+        if (porConjuntos() && escritor_.PorLancar() > 0)
             registo_ << linha;
         else
             importacao::registar(ctx_, linha);
     }
 
-    // After the line is written to the journal.
-    void lancar(const LinhaMovimento &m, qint64 nint, const QString &descricao)
+    // Writes the line; posted at once, or waiting for the set.
+    void lancar(const LinhaLancamento &l, const QString &descricao)
     {
+        const Resultado<void> lancada = escritor_.Gravar(l, descricao);
         if (!porConjuntos()) {
-            const Resultado<void> lancada = motor_.IntegrarMovimento(m, {}, descricao);
             if (!lancada)
-                importacao::registar(ctx_, mensagem(nint, lancada.erro().texto));
+                importacao::registar(ctx_, mensagem(l.nint, lancada.erro().texto));
             return;
         }
-        conjunto_.acrescentar(m, descricao);
-        pendentes_.push_back({nint, registo_.size()});
-        if (partesPorDocumento_ && !m.movCon.isEmpty() && m.movCon != ultimoCodigo_) {
-            ultimoCodigo_ = m.movCon;
-            codigos_.insert(m.movCon);
-            codigos_.insert(m.movCon.left(2));
+        pendentes_.push_back({l.nint, registo_.size()});
+        if (partesPorDocumento_ && !l.conta.isEmpty() && l.conta != ultimoCodigo_) {
+            ultimoCodigo_ = l.conta;
+            codigos_.insert(l.conta);
+            codigos_.insert(l.conta.left(2));
         }
     }
 
@@ -433,11 +392,12 @@ public:
         return true;
     }
 
+    // The lines waiting written and posted.
     void integrar()
     {
-        if (!porConjuntos() || conjunto_.pendentes() == 0)
+        const auto eventos = escritor_.Integrar();
+        if (pendentes_.empty())
             return;
-        const auto eventos = conjunto_.integrar();
         size_t e = 0;
         for (qsizetype pos = 0; pos <= registo_.size(); ++pos) {
             for (; e < eventos.size() && pendentes_[size_t(eventos[e].indice)].posicao == pos; ++e)
@@ -476,8 +436,7 @@ private:
     };
     const ContextoImportacao &ctx_;
     bool partesPorDocumento_;
-    MotorLancamentos motor_;
-    IntegracaoEmConjunto conjunto_;
+    EscritorLinhas escritor_;
     std::vector<Pendente> pendentes_;
     QStringList registo_;
     QSet<QString> codigos_; // general codes of the waiting lines and their 2-character prefixes
@@ -514,11 +473,7 @@ ResumoImportacao executar(TDatabase &db, const PlanoImportacao &plano, const Con
             trabalho.posicionar(++passo);
         }
 
-        const QString dataLan = ctx.dataTrabalho.isValid() ? ctx.dataTrabalho.toString(Qt::ISODate) : QString();
         QHash<QPair<int, qint64>, QList<LinhaGuardada>> guardadas;
-        Relogio relogio;
-        DataEmTexto textoDataLan, textoDataDoc;
-        InsercaoLinhas insercao(db);
         // The documents that have stored lines, read at once: the others need no look-up, and
         // those made of the run's lines alone are judged without reading them back.
         comGuardadas = documentosGuardados(db, plano);
@@ -556,12 +511,11 @@ ResumoImportacao executar(TDatabase &db, const PlanoImportacao &plano, const Con
                         continue;
                     }
                 }
-                static const DbValue nenhuma;
-                insercao.acrescentar(l, nint, l.dataLan.isValid() ? textoDataLan.de(l.dataLan) : textoOuNulo(dataLan),
-                                     l.sysDate.isEmpty() ? relogio.agora() : l.sysDate,
-                                     l.dataDoc.isValid() ? textoDataDoc.de(l.dataDoc) : nenhuma);
-
-                lancamento.lancar(MovimentoDe(l), nint, d.nomeAbertura);
+                LinhaLancamento escrita = l;
+                escrita.nint = nint;
+                if (!escrita.dataLancamento.isValid())
+                    escrita.dataLancamento = ctx.dataTrabalho;
+                lancamento.lancar(escrita, d.nomeAbertura);
                 ++r.linhas;
                 escritas.push_back({ChaveDocumento{l.mes, nint}, SaldoDocumento::contaNoSaldo(l.conta), l.dia, l.diario,
                                     l.debito, l.valor, l.erro});
@@ -570,7 +524,6 @@ ResumoImportacao executar(TDatabase &db, const PlanoImportacao &plano, const Con
                 ++numero;
             ++r.documentos;
         }
-        insercao.escrever();
         lancamento.integrar();
     } catch (...) {
         lancamento.falhou();

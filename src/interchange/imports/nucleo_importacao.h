@@ -4,6 +4,7 @@
 // transaction on the company-year file. A run that fails anywhere leaves no line, account or total;
 // the engine's messages are logged and the run goes on; the documents it touched are judged by the
 // journal's own check; a table of completed imports lets a repeat be noticed before it posts twice.
+#include "bookkeeping/posting/linha_lancamento.h"
 #include "bookkeeping/posting/planos.h"
 #include "core/app/resultado.h"
 #include "platform/sys/montante.h"
@@ -31,24 +32,11 @@ inline constexpr int TamanhoMaximoConta = 15;
 inline constexpr int TamanhoContribConta = 12;
 
 
-// One journal line as an import writes it. Columns left unset keep the table's defaults.
-struct LinhaPlaneada {
-    QString conta, analitica, custo;
-    int mes = 0;
-    int dia = 0;
-    int diario = 0;
-    qint64 nint = 0;   // only for a document that keeps its own number
-    QString descricao;
-    int descCod = 0;
-    bool debito = true;
-    Montante valor;
-    QString tipo = QStringLiteral("I");
-    bool erro = false;
-    QDate dataLan;      // invalid: the working date
-    QString sysDate;    // empty: the moment of writing
-    bool convertedV7 = false;
-    QDate dataDoc;      // invalid: none
-    QString pais, contrib, fullNif;   // null: the table's defaults
+// One journal line as an import plans it: the journal's line, of type "I" unless the file says
+// otherwise. Its number counts only for a document that keeps its own; a line without a date of
+// writing takes the working date.
+struct LinhaPlaneada : LinhaLancamento {
+    LinhaPlaneada() { tipo = QStringLiteral("I"); }
 };
 
 // A line of a document the import numbers itself.

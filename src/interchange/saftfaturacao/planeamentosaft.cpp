@@ -278,7 +278,7 @@ void SaftInvoicingPlanner::GravarLinha(bool debito, const QString &codigo, Monta
 {
     LinhaPlaneada l = LinhaDeDocumento(codigo, data_.month(), data_.day(), contas_.diario, descricao, debito, valor);
     if (data_.year() > 1999)
-        l.dataDoc = data_;
+        l.dataDocumento = data_;
     l.pais = parte_.pais;
     l.contrib = parte_.contrib;
     l.fullNif = parte_.pais + UpperAlphaNum(parte_.contrib);

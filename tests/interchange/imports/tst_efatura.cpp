@@ -262,7 +262,7 @@ void TstEFatura::planoDasCompras()
     const LinhaPlaneada &l = p.documentos[2].linhas.first();
     QCOMPARE(l.dia, 29);
     QCOMPARE(l.mes, 2);
-    QCOMPARE(l.dataDoc, QDate(2023, 3, 7));
+    QCOMPARE(l.dataDocumento, QDate(2023, 3, 7));
     QCOMPARE(l.descricao, QStringLiteral("FR: FR 2/3 / LL2-3"));
     QCOMPARE(l.fullNif, QStringLiteral("PT509000300"));
     QCOMPARE(DiaEFatura(0, 2023), 31);

@@ -20,11 +20,11 @@ LinhaPlaneada exemplo()
     l.diario = 50;
     l.nint = 123;
     l.descricao = QStringLiteral("Eletricidade já paga");
-    l.descCod = 7;
+    l.codigoDescricao = 7;
     l.debito = true;
     l.valor = Montante::fromUnidades(12345000);
     l.tipo = QStringLiteral("1");
-    l.dataLan = QDate(2019, 2, 28);
+    l.dataLancamento = QDate(2019, 2, 28);
     l.sysDate = QStringLiteral("2019-02-28T18:00:00");
     return l;
 }
@@ -99,7 +99,7 @@ void TstFicheiroMovimentos::registoIdaEVolta()
     QCOMPARE(l.custo, e.custo);
     QCOMPARE(l.descricao, e.descricao);
     QCOMPARE(l.valor, e.valor);
-    QCOMPARE(l.dataLan, e.dataLan);
+    QCOMPARE(l.dataLancamento, e.dataLancamento);
     QCOMPARE(l.sysDate, e.sysDate);
     QCOMPARE(l.nint, e.nint);
     QVERIFY(!p.documentos.first().numerar);
@@ -179,7 +179,7 @@ void TstFicheiroMovimentos::datasAceites_data()
 void TstFicheiroMovimentos::datasAceites()
 {
     QFETCH(QString, texto);
-    QCOMPARE(LerFicheiroMov(com(112, texto), 2019, false).valor().documentos.first().linhas.first().dataLan, QDate(2019, 2, 28));
+    QCOMPARE(LerFicheiroMov(com(112, texto), 2019, false).valor().documentos.first().linhas.first().dataLancamento, QDate(2019, 2, 28));
 }
 
 void TstFicheiroMovimentos::linhasEmBrancoSaltadas()

@@ -450,11 +450,11 @@ void TstImportacoes::linhasEscritasComoPlaneadas()
         l.analitica = QStringLiteral("A1");
         l.custo = QStringLiteral("C1");
         l.descricao = QStringLiteral("Descrição que não cabe em trinta caracteres");
-        l.descCod = 7;
+        l.codigoDescricao = 7;
         l.tipo = QStringLiteral("XY");
         l.convertedV7 = true;
-        l.dataLan = QDate(2026, 3, 6);
-        l.dataDoc = QDate(2026, 3, 5);
+        l.dataLancamento = QDate(2026, 3, 6);
+        l.dataDocumento = QDate(2026, 3, 5);
         l.pais = QStringLiteral("ES");
         l.contrib = QStringLiteral("ESB1234567890123");
         l.fullNif = QStringLiteral("ESESB1234567890123");
