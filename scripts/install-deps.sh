@@ -12,6 +12,7 @@ PACKAGES=(
   libxlsxwriter-dev
   libshp-dev
   libxml2-dev libxml2-utils
+  libssl-dev
   libbenchmark-dev ledger
   poppler-utils
   fonts-dejavu-core fonts-dejavu-extra

@@ -13,15 +13,17 @@
 #include "platform/db/ttransaction.h"
 #include "platform/sys/codepage.h"
 #include "platform/sys/progresso.h"
+#include "platform/sys/resumosha256.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <cstdint>
 #include <ctime>
 #include <limits>
+#include <unordered_set>
 
 namespace importacao {
 
@@ -35,6 +37,18 @@ bool tabelaExiste(TDatabase &db, const QString &nome)
     q.bind(1, nome);
     return q.step();
 }
+
+// Account codes and tax numbers come from the company's own files and are looked up for every
+// document and line of a run: an unseeded FNV-1a costs a fraction of Qt's seeded hash.
+struct EspalharTexto {
+    size_t operator()(const QString &s) const
+    {
+        uint64_t h = 14695981039346656037ull;
+        for (const QChar c : s)
+            h = (h ^ c.unicode()) * 1099511628211ull;
+        return size_t(h ^ (h >> 29));
+    }
+};
 
 void registar(const ContextoImportacao &ctx, const QString &linha)
 {
@@ -128,12 +142,12 @@ QString contribDe(TStatement &q, int coluna)
 // every invoice opens it), they are not looked up again. The run alone changes those accounts.
 class PartesConferidas {
 public:
-    bool contem(const Parte &p) const { return chaves_.contains(chave(p)); }
+    bool contem(const Parte &p) const { return chaves_.count(chave(p)) > 0; }
     void juntar(const Parte &p) { chaves_.insert(chave(p)); }
 
 private:
     static QString chave(const Parte &p) { return p.codigo + QChar(0) + p.contrib + (p.completa ? u'1' : u'0'); }
-    QSet<QString> chaves_;
+    std::unordered_set<QString, EspalharTexto> chaves_;
 };
 
 // `antesDeCriar` is told the code of an account about to be created; true when it has changed the
@@ -321,7 +335,7 @@ std::optional<int> CodigoTaxonomia(TDatabase &db, const QString &taxoType, const
 
 QByteArray Sha256(const QByteArray &bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    return ResumoSha256::de(bytes).toHex();
 }
 
 std::optional<QDate> ImportacaoAnterior(TDatabase &db, const QByteArray &sha256, const QString &tipo)
@@ -386,7 +400,7 @@ public:
     // posted now. True when something was posted.
     bool antesDeCriar(const QString &codigo)
     {
-        if (!codigos_.contains(codigo))
+        if (codigos_.count(codigo) == 0)
             return false;
         integrar();
         return true;
@@ -439,7 +453,7 @@ private:
     EscritorLinhas escritor_;
     std::vector<Pendente> pendentes_;
     QStringList registo_;
-    QSet<QString> codigos_; // general codes of the waiting lines and their 2-character prefixes
+    std::unordered_set<QString, EspalharTexto> codigos_; // general codes of the waiting lines and their 2-character prefixes
     QString ultimoCodigo_;  // the last one put there
 };
 

@@ -6,6 +6,7 @@
 #include <QIODevice>
 #include <QRegularExpression>
 
+#include <cstdint>
 #include <cstring>
 
 namespace saftfaturacao {
@@ -149,7 +150,7 @@ bool FonteXml::preparar()
     }
     if (saltar) {
         const QByteArray bom = dispositivo_.read(saltar);
-        hash_.addData(bom);
+        hash_.juntar(bom);
         lidos_ += bom.size();
     }
     return true;
@@ -160,7 +161,18 @@ qint64 FonteXml::copiarAscii(const char *p, qint64 i, qint64 n)
 {
     const auto *u = reinterpret_cast<const unsigned char *>(p);
     qint64 j = i;
-    while (j < n && u[j] < 0x80 && !ControloProibido(u[j])) {
+    for (;;) {
+        // Eight bytes at a time while none is at 0x80 or above, or below 0x20 (where the line
+        // ends and the forbidden controls are).
+        while (j + 8 <= n) {
+            uint64_t w;
+            memcpy(&w, u + j, 8);
+            if ((w | ((w - 0x2020202020202020ull) & ~w)) & 0x8080808080808080ull)
+                break;
+            j += 8;
+        }
+        if (j >= n || u[j] >= 0x80 || ControloProibido(u[j]))
+            break;
         if (u[j] == '\n')
             ++linha_;
         ++j;
@@ -308,7 +320,7 @@ bool FonteXml::encher()
         converter(nullptr, 0, true);
         return !pendente_.isEmpty() || posicao_ < saida_.size();
     }
-    hash_.addData(bloco);
+    hash_.juntar(bloco);
     lidos_ += bloco.size();
     if (progresso_)
         progresso_->posicionar(qMin(lidos_, qMax<qint64>(tamanho_, 1)));

@@ -5,8 +5,9 @@
 // bad byte never cuts a value or refuses the file. Nothing before the root element may be a
 // DOCTYPE (unless one of a bounded size is let through), nor more than 16 MB long: such a file
 // stops at once, before the parser sees any of it.
+#include "platform/sys/resumosha256.h"
+
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QList>
 #include <QStringList>
 #include <QString>
@@ -46,7 +47,7 @@ public:
     const QString &codificacao() const { return codificacao_; }
     // "Linha n: ..." for every line that had bytes replaced, in order.
     QStringList notas() const;
-    QByteArray sha256() const { return hash_.result(); }
+    QByteArray sha256() const { return hash_.resultado(); }
     const std::string &texto() const { return texto_; }
     // Every byte of the file has been handed over.
     bool acabou() const { return fimDaEntrada_ && posicao_ >= saida_.size(); }
@@ -71,7 +72,7 @@ private:
     qint64 tamanho_ = 0;
     qint64 lidos_ = 0;
     Progresso *progresso_ = nullptr;
-    QCryptographicHash hash_{QCryptographicHash::Sha256};
+    ResumoSha256 hash_;
 
     bool preparado_ = false;
     bool fimDaEntrada_ = false;

@@ -10,6 +10,8 @@
 
 #include <cstring>
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <climits>
 #include <vector>
 
@@ -179,16 +181,48 @@ private:
 };
 
 // By the name's text, not by its address in the parser's dictionary: a file of a million
-// different names would otherwise grow a table of them.
+// different names would otherwise grow a table of them. The table is the reading's own, hashed
+// without Qt's per-process seed: the names are few and fixed, and a seeded hash of every start
+// tag took a fifth of the reading.
+class TabelaNomes {
+public:
+    TabelaNomes()
+    {
+        for (int k = 1; k < NumeroElementos; ++k) {
+            const char *n = NomesElementos[k];
+            size_t i = espalhar(n, strlen(n)) & (Lugares - 1);
+            while (ids_[i])
+                i = (i + 1) & (Lugares - 1);
+            ids_[i] = static_cast<unsigned char>(k);
+        }
+    }
+    int id(const char *nome) const
+    {
+        const size_t n = strlen(nome);
+        for (size_t i = espalhar(nome, n) & (Lugares - 1); ids_[i]; i = (i + 1) & (Lugares - 1)) {
+            const char *candidato = NomesElementos[ids_[i]];
+            if (strncmp(candidato, nome, n) == 0 && candidato[n] == 0)
+                return ids_[i];
+        }
+        return Outro;
+    }
+
+private:
+    static constexpr size_t Lugares = 256;   // a power of two, well above the names
+    static size_t espalhar(const char *p, size_t n)
+    {
+        uint32_t h = 2166136261u;   // FNV-1a
+        for (size_t i = 0; i < n; ++i)
+            h = (h ^ uint32_t(static_cast<unsigned char>(p[i]))) * 16777619u;
+        return h;
+    }
+    std::array<unsigned char, Lugares> ids_{};
+};
+
 int Leitura::idDe(const char *nome)
 {
-    static const QHash<QByteArray, int> ids = [] {
-        QHash<QByteArray, int> h;
-        for (int k = 1; k < NumeroElementos; ++k)
-            h.insert(QByteArray(NomesElementos[k]), k);
-        return h;
-    }();
-    return ids.value(QByteArray::fromRawData(nome, qsizetype(strlen(nome))), Outro);
+    static const TabelaNomes tabela;
+    return tabela.id(nome);
 }
 
 void Leitura::recusarDtd()
@@ -533,13 +567,13 @@ void Leitura::inicio(const ElementoXml &e)
     pilha_.push_back(No{id, e.linha});
     texto_.clear();
     textoLongo_ = false;
-    if (!e.vazio)
+    if (!e.vazio && opcoes_.limiteTextos > 0 && !processadoCortado)
         guardarProcessado("<", e.nome().toUtf8().constData(), ">");
 }
 
 void Leitura::fim(const char *local, const char *prefixo, bool vazio)
 {
-    if (!vazio) {
+    if (!vazio && opcoes_.limiteTextos > 0 && !processadoCortado) {
         const QByteArray nome = prefixo ? QByteArray(prefixo) + ':' + local : QByteArray(local);
         guardarProcessado("</", nome.constData(), ">");
     }

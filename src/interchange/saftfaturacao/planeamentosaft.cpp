@@ -169,6 +169,7 @@ SaftInvoicingPlanner::Parte SaftInvoicingPlanner::parteDe(const QString &custome
             p.pais = paisDe(c->country);
             p.contrib = c->customerTaxID;
             p.nome = c->companyName;
+            p.fullNif = p.pais + UpperAlphaNum(p.contrib);
         }
     return p;
 }
@@ -281,7 +282,7 @@ void SaftInvoicingPlanner::GravarLinha(bool debito, const QString &codigo, Monta
         l.dataDocumento = data_;
     l.pais = parte_.pais;
     l.contrib = parte_.contrib;
-    l.fullNif = parte_.pais + UpperAlphaNum(parte_.contrib);
+    l.fullNif = parte_.fullNif;
     doc_.linhas << l;
 }
 

@@ -47,6 +47,7 @@ private:
     importacao::PlanoImportacao planearOuRecusar(const Listas &listas);
     struct Parte {
         QString pais = QStringLiteral("PT"), contrib, nome;
+        QString fullNif = QStringLiteral("PT");   // what each of its lines keeps, made once
     };
     void clientes(const Listas &listas);
     void documento(const Fatura &f);
