@@ -16,7 +16,7 @@ endif()
 set(_camadas core reports bookkeeping interchange app)
 set(_janelas "#[ \t]*include[ \t]*(\"(\\.\\./)*(core/)?dialogs/|<(QtWidgets/)?(QWidget|QProgressBar|QLabel|QApplication|QDialog|QMessageBox|QMainWindow)>)")
 # These return their errors (core/app/resultado.h); windows show them.
-set(_semcaixas "^(core/data/|bookkeeping/posting/|bookkeeping/journal/((gravacao|alteracao|entrada)lancamentos|lancamentosautomatizados)\\.|bookkeeping/yearend/(aberturaano|saldosano|transferencias|linhasfimdeano)\\.|interchange/imports/(nucleo_importacao|leitura_valores|efatura|dumtaviro|ficheiro_movimentos|listagem_ap|tabela_dbf|padroes_documentos)\\.|interchange/saftfaturacao/planeamentosaft\\.)")
+set(_semcaixas "^(core/data/|bookkeeping/posting/|bookkeeping/journal/((gravacao|alteracao|entrada)lancamentos|lancamentosautomatizados)\\.|bookkeeping/yearend/(aberturaano|saldosano|transferencias|linhasfimdeano)\\.|interchange/imports/(nucleo_importacao|execucao_importacao|leitura_valores|efatura|dumtaviro|ficheiro_movimentos|listagem_ap|tabela_dbf|padroes_documentos)\\.|interchange/saftfaturacao/(planeamentosaft|integracaosaft)\\.)")
 set(_caixas "#[ \t]*include[ \t]*[<\"](\\.\\./)*(core/app/msgdlg\\.h|platform/sys/modalseam\\.h|QMessageBox|QtWidgets/QMessageBox)")
 set(_found "")
 set(_checked 0)
