@@ -7,10 +7,9 @@
 #include "platform/sys/montante.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QtCore/qnamespace.h>
-
-#include <QList>
 
 #include <functional>
 
@@ -161,7 +160,7 @@ public:
     // The posting sequence; true when the line was saved.
     bool Lancar();
     // The document of the current period with the panel's number: true when right or absent.
-    // FicheiroBloqueado while another workstation holds the file; Falha on anything raised.
+    // FicheiroBloqueado while another workstation holds the file; the error of anything raised.
     Resultado<bool> VerificarDocumento(qint64 n);
 
     // --- field events
