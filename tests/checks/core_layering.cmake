@@ -7,7 +7,8 @@
 # Also fails when the data module includes a window: it draws nothing, its long operations report
 # through a Progresso.
 # And when a class that returns its errors includes a message box: the data module, the posting
-# engine, the journal's write classes and automated groups, the year-end cores and the import cores.
+# engine, the journal's write classes, entry class and automated groups, the year-end cores and the
+# import cores.
 # cmake -DSRC=<source>/src -P core_layering.cmake
 if(NOT SRC)
   message(FATAL_ERROR "SRC not given")
@@ -15,7 +16,7 @@ endif()
 set(_camadas core reports bookkeeping interchange app)
 set(_janelas "#[ \t]*include[ \t]*(\"(\\.\\./)*(core/)?dialogs/|<(QtWidgets/)?(QWidget|QProgressBar|QLabel|QApplication|QDialog|QMessageBox|QMainWindow)>)")
 # These return their errors (core/app/resultado.h); windows show them.
-set(_semcaixas "^(core/data/|bookkeeping/posting/|bookkeeping/journal/((gravacao|alteracao)lancamentos|lancamentosautomatizados)\\.|bookkeeping/yearend/(aberturaano|saldosano|transferencias|linhasfimdeano)\\.|interchange/imports/(nucleo_importacao|leitura_valores|efatura|dumtaviro|ficheiro_movimentos|listagem_ap|tabela_dbf|padroes_documentos)\\.|interchange/saftfaturacao/planeamentosaft\\.)")
+set(_semcaixas "^(core/data/|bookkeeping/posting/|bookkeeping/journal/((gravacao|alteracao|entrada)lancamentos|lancamentosautomatizados)\\.|bookkeeping/yearend/(aberturaano|saldosano|transferencias|linhasfimdeano)\\.|interchange/imports/(nucleo_importacao|execucao_importacao|leitura_valores|efatura|dumtaviro|ficheiro_movimentos|listagem_ap|tabela_dbf|padroes_documentos)\\.|interchange/saftfaturacao/(planeamentosaft|integracaosaft)\\.)")
 set(_caixas "#[ \t]*include[ \t]*[<\"](\\.\\./)*(core/app/msgdlg\\.h|platform/sys/modalseam\\.h|QMessageBox|QtWidgets/QMessageBox)")
 set(_found "")
 set(_checked 0)

@@ -1,8 +1,6 @@
 #include "bookkeeping/journal/entradalancamentos.h"
 
-#include "bookkeeping/journal/escritadiario.h"
 #include "core/firmas/anotransportado.h"
-#include "core/app/msgdlg.h"
 #include "core/app/periodos.h"
 #include "core/app/routines.h"
 #include "platform/db/tdatabase.h"
@@ -26,6 +24,63 @@ QString &labelDa(EntradaLancamentos &e, Carta carta)
 }
 
 } // namespace
+
+Resultado<LinhaLancada> LancarLinha(GravacaoLancamentos &gravacao, const LinhaLancamento &linha,
+                                    const std::function<bool()> &repetir)
+{
+    using Tipo = MensagemEntrada::Tipo;
+    LinhaLancada r;
+    // Given up while another workstation holds the file: nothing is written and the line stays
+    // to be posted.
+    const Resultado<GravacaoLancamentos::Contrapartidas> c =
+        RepetindoSeBloqueado([&] { return gravacao.ContrapartidasDe(linha); }, repetir);
+    if (!c)
+        return c.erro();
+    const Resultado<void> gravada = RepetindoSeBloqueado(
+        [&] { return gravacao.GravarLinha(linha, c->linhas.isEmpty() ? &r.documentoCerto : nullptr); }, repetir);
+    if (!gravada) {
+        if (gravada.falhou(CodigoErro::FicheiroBloqueado))
+            return gravada.erro();
+        Erro e = gravada.erro();
+        e.texto = TextoLinhaCancelada(e.texto);
+        return e;
+    }
+    if (c->aviso)
+        r.mensagens << MensagemEntrada{Tipo::Aviso,
+                                       QStringLiteral("O movimento automático refere contas não\r\nexistentes ou que não são de "
+                                                      "movimento.\r\n\r\nMovimento automático sem efeito !"),
+                                       {}};
+    // Each counterpart stands alone: the VAT is tried after a base that failed, and the reverse.
+    bool ultimaGravada = true;
+    for (qsizetype i = 0; i < c->linhas.size(); ++i) {
+        const auto &[conta, valor] = c->linhas[i];
+        const bool ultima = i == c->linhas.size() - 1;
+        const Resultado<void> contrapartida = RepetindoSeBloqueado(
+            [&] {
+                return gravacao.GravarContrapartida(linha, conta, !linha.debito, valor,
+                                                    ultima ? &r.documentoCerto : nullptr);
+            },
+            repetir);
+        ultimaGravada = contrapartida.ok();
+        if (contrapartida)
+            continue;
+        const QString &erro = contrapartida.erro().texto;
+        if (!contrapartida.falhou(CodigoErro::FicheiroBloqueado))
+            r.mensagens << MensagemEntrada{Tipo::Erro,
+                                           QStringLiteral("Ocorreu o seguinte erro na integração do movimento:\r\n \r\n") + erro,
+                                           QStringLiteral(" Erro no lançamento")};
+        const ParteContrapartida parte = c->linhas.size() == 1 ? ParteContrapartida::Unica
+                                         : i == 0               ? ParteContrapartida::Base
+                                                                : ParteContrapartida::Iva;
+        r.mensagens << MensagemEntrada{Tipo::Erro, TextoContrapartidaCancelada(erro, parte, conta, valor, !linha.debito), {}};
+    }
+    if (!ultimaGravada) {
+        // The line is saved: while the file is held, its document is judged again at its next line.
+        const Resultado<bool> julgado = gravacao.JulgarDocumento(linha.mes, linha.nint);
+        r.documentoCerto = julgado && *julgado;
+    }
+    return r;
+}
 
 EntradaLancamentos::EntradaLancamentos(GravacaoLancamentos &gravacao, ServicosEntrada &servicos)
     : gravacao_(gravacao), servicos_(servicos)
@@ -111,9 +166,8 @@ EntradaLancamentos::Efeito EntradaLancamentos::teclado(Tecla tecla)
         const Montante porLancar = gravacao_.PorLancar(mes, linha.nint);
         if (porLancar.isZero()) {
             servicos_.SomErro();
-            MsgDlg(QStringLiteral("O documento nº %1 não tem valor por lançar: não há contrapartida a calcular.")
-                       .arg(linha.nint),
-                   mtWarning, mbOK);
+            avisar(QStringLiteral("O documento nº %1 não tem valor por lançar: não há contrapartida a calcular.")
+                       .arg(linha.nint));
             return Efeito::Tratada;
         }
         linha.valor = porLancar.abs();
@@ -147,9 +201,9 @@ EntradaLancamentos::Efeito EntradaLancamentos::enterGer()
         const auto k = gravacao_.Conta(carta, linha.ger);
         foco = EditGer;
         if (!k || !k->movimento()) {
-            MsgDlg(carta == Carta::Analitica ? QStringLiteral("Essa conta Analítica não existe ou não é de movimento.")
+            avisar(carta == Carta::Analitica ? QStringLiteral("Essa conta Analítica não existe ou não é de movimento.")
                                              : QStringLiteral("Esse Centro de Custo não existe ou não é de movimento."),
-                   mtError, mbOK);
+                   MensagemEntrada::Tipo::Erro);
             return Efeito::Tratada;
         }
         labelDa(*this, carta) = semBrancosIniciais(k->descricao);
@@ -324,7 +378,7 @@ bool EntradaLancamentos::ValidarLinha(bool mostrarErros)
         return true;
     if (mostrarErros) {
         servicos_.SomErro();
-        MsgDlg(texto, mtWarning, mbOK);
+        avisar(texto);
         foco = falha;
     }
     return false;
@@ -359,16 +413,17 @@ bool EntradaLancamentos::Lancar()
         antesDeLancar();
     if (!ValidarLinha(true))
         return false;
-    if (!anotransportado::ConfirmarAlteracao(gravacao_.Firma())) {
+    if (const auto seguinte = anotransportado::PorConfirmar(gravacao_.Firma());
+        seguinte && !servicos_.ConfirmarAnoTransportado(gravacao_.Firma(), *seguinte)) {
         foco = EditGer;
         return false;
     }
-    LinhaLancada r;
     gravacao_.reflexoes = opcoes.reflexoes;
     if (antesDeGravar)
         antesDeGravar();
+    std::optional<Resultado<LinhaLancada>> r;
     try {
-        r = LancarLinha(gravacao_, Linha());
+        r = LancarLinha(gravacao_, Linha(), [this] { return servicos_.RepetirBloqueado(); });
     } catch (...) {
         if (depoisDeLancar)
             depoisDeLancar();
@@ -376,14 +431,21 @@ bool EntradaLancamentos::Lancar()
     }
     if (depoisDeLancar)
         depoisDeLancar();
-    // Keys typed while the line was written are not meant for the next one.
+    if (*r) {
+        for (const MensagemEntrada &m : (*r)->mensagens)
+            servicos_.Mostrar(m);
+    } else if (!r->falhou(CodigoErro::FicheiroBloqueado)) {
+        avisar(r->erro().texto, MensagemEntrada::Tipo::Erro);
+    }
+    // Keys typed while the line was written, or its boxes were up, are not meant for the next one.
     servicos_.LimparTeclado();
-    if (r.gravada) {
+    const bool gravada = r->ok();
+    if (gravada) {
         linha.codigoDescricao = 0;
         linha.ana.clear();
         linha.cus.clear();
         linha.lado = SemLado;
-        if (r.documentoCerto) {
+        if ((*r)->documentoCerto) {
             numeroProposto_ = ++linha.nint;
             if (opcoes.limparConta)
                 linha.ger.clear();
@@ -399,17 +461,26 @@ bool EntradaLancamentos::Lancar()
     labelsVazias();
     foco = EditGer;
     cursorNoFim = false;
-    return r.gravada;
+    return gravada;
 }
 
-bool EntradaLancamentos::VerificarDocumento(qint64 n)
+Resultado<bool> EntradaLancamentos::VerificarDocumento(qint64 n)
 {
-    return gravacao_.VerificarDocumento(mes, n);
+    try {
+        return gravacao_.JulgarDocumento(mes, n);
+    } catch (const std::exception &e) {
+        return ErroDe(e);
+    }
 }
 
 void EntradaLancamentos::labelsVazias()
 {
     labelGer = labelAna = labelCus = Vazio;
+}
+
+void EntradaLancamentos::avisar(const QString &texto, MensagemEntrada::Tipo tipo)
+{
+    servicos_.Mostrar({tipo, texto, {}});
 }
 
 bool EntradaLancamentos::GerRecusada()
@@ -447,7 +518,7 @@ bool EntradaLancamentos::SairDocPais()
     if (ContribuinteValido(linha.contrib, linha.pais) || numero == contribAvisado_)
         return true;
     contribAvisado_ = numero;
-    MsgDlg(TextoContribuinteInvalido(), mtWarning, mbOK);
+    avisar(TextoContribuinteInvalido());
     foco = EditDocContrib;
     return false;
 }

@@ -7,13 +7,27 @@
 #include "platform/sys/montante.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QtCore/qnamespace.h>
 
 #include <functional>
 
+class TDatabase;
+
+// A box the typing or the posting has the screen show: a warning or an error, the type's own
+// caption when `titulo` is empty.
+struct MensagemEntrada {
+    enum class Tipo { Aviso, Erro };
+    Tipo tipo = Tipo::Aviso;
+    QString texto;
+    QString titulo;
+
+    bool operator==(const MensagemEntrada &) const = default;
+};
+
 // What the typing asks of the screen: the account picker, the missing-tax-number window, the
-// sounds and the keyboard. A test answers them.
+// sounds, the keyboard, the boxes and the questions. A test answers them.
 class ServicosEntrada {
 public:
     virtual ~ServicosEntrada() = default;
@@ -29,7 +43,28 @@ public:
     virtual void SomErro() = 0;
     virtual void SomOk() = 0;
     virtual void LimparTeclado() = 0;
+    // Unless overridden, the program's own boxes and questions (servicosecra.cpp): a test that
+    // does not answer them here answers them through the modal seam.
+    virtual void Mostrar(const MensagemEntrada &mensagem);
+    // A write found the file held by another workstation: true to try again.
+    virtual bool RepetirBloqueado();
+    // A change to a year whose balances were carried into `anoSeguinte` (anotransportado::PorConfirmar):
+    // true when the user agrees.
+    virtual bool ConfirmarAnoTransportado(TDatabase &firma, int anoSeguinte);
 };
+
+struct LinhaLancada {
+    bool documentoCerto = false;   // the verdict on the line's document, once saved
+    // The boxes of a line saved all the same: a counterpart without effect, or cancelled.
+    QList<MensagemEntrada> mensagens;
+};
+// Writes and posts the typed line, then its automatic counterparts, and judges the document. A
+// held file asks `repetir`; given up, nothing more is written and the error is FicheiroBloqueado,
+// with nothing left to tell. A line that fails otherwise comes back as its error, the text the box
+// of the cancelled line; nothing of it was written. A failed counterpart leaves the line and the
+// other counterpart saved, and its box in `mensagens` says which it was.
+Resultado<LinhaLancada> LancarLinha(GravacaoLancamentos &gravacao, const LinhaLancamento &linha,
+                                    const std::function<bool()> &repetir);
 
 // The line being typed: the twelve fields of the panel and the entry-type code picked for it.
 struct LinhaEmEdicao {
@@ -118,14 +153,15 @@ public:
     Efeito Premir(Campo campo, Tecla tecla);
     // The button of EditGer, EditDes, EditAna, EditCus.
     void BotaoConta(Campo campo);
-    // The line check: a refusal sounds, says why and puts the focus on the field to correct.
+    // The line check: a refusal sounds, says why (Mostrar) and puts the focus on the field to correct.
     // Neither the tax number nor the document date is refused: the one was warned about as it
     // was typed, the other may be of any year.
     bool ValidarLinha(bool mostrarErros);
     // The posting sequence; true when the line was saved.
     bool Lancar();
-    // The document of the current period with the panel's number, right or absent.
-    bool VerificarDocumento(qint64 n);
+    // The document of the current period with the panel's number: true when right or absent.
+    // FicheiroBloqueado while another workstation holds the file; the error of anything raised.
+    Resultado<bool> VerificarDocumento(qint64 n);
 
     // --- field events
     // Leaving EditGer with a code that is not a movement account: the focus must come back.
@@ -173,6 +209,7 @@ private:
     Efeito enterConta(Carta carta);
     Efeito teclado(Tecla tecla);
     void labelsVazias();
+    void avisar(const QString &texto, MensagemEntrada::Tipo tipo = MensagemEntrada::Tipo::Aviso);
 
     GravacaoLancamentos &gravacao_;
     ServicosEntrada &servicos_;

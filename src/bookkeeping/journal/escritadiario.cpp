@@ -4,55 +4,6 @@
 #include "core/app/msgdlg.h"
 #include "core/firmas/anotransportado.h"
 
-LinhaLancada LancarLinha(GravacaoLancamentos &gravacao, const LinhaLancamento &linha)
-{
-    LinhaLancada r;
-    // Given up while another workstation holds the file: nothing is written and the line stays
-    // to be posted.
-    const Resultado<GravacaoLancamentos::Contrapartidas> c =
-        RepetindoSeBloqueado([&] { return gravacao.ContrapartidasDe(linha); });
-    if (!c)
-        return r;
-    const Resultado<void> gravada = RepetindoSeBloqueado(
-        [&] { return gravacao.GravarLinha(linha, c->linhas.isEmpty() ? &r.documentoCerto : nullptr); });
-    if (!gravada) {
-        if (!gravada.falhou(CodigoErro::FicheiroBloqueado))
-            MsgDlg(TextoLinhaCancelada(gravada.erro().texto), mtError, mbOK);
-        return r;
-    }
-    r.gravada = true;
-    if (c->aviso)
-        MsgDlg(QStringLiteral("O movimento automático refere contas não\r\nexistentes ou que não são de movimento.\r\n\r\n"
-                              "Movimento automático sem efeito !"),
-               mtWarning, mbOK);
-    // Each counterpart stands alone: the VAT is tried after a base that failed, and the reverse.
-    bool ultimaGravada = true;
-    for (qsizetype i = 0; i < c->linhas.size(); ++i) {
-        const auto &[conta, valor] = c->linhas[i];
-        const bool ultima = i == c->linhas.size() - 1;
-        const Resultado<void> contrapartida = RepetindoSeBloqueado([&] {
-            return gravacao.GravarContrapartida(linha, conta, !linha.debito, valor, ultima ? &r.documentoCerto : nullptr);
-        });
-        ultimaGravada = contrapartida.ok();
-        if (contrapartida)
-            continue;
-        const QString &erro = contrapartida.erro().texto;
-        if (!contrapartida.falhou(CodigoErro::FicheiroBloqueado))
-            MsgDlg(QStringLiteral("Ocorreu o seguinte erro na integração do movimento:\r\n \r\n") + erro, mtError, mbOK,
-                   QStringLiteral(" Erro no lançamento"));
-        const ParteContrapartida parte = c->linhas.size() == 1 ? ParteContrapartida::Unica
-                                         : i == 0               ? ParteContrapartida::Base
-                                                                : ParteContrapartida::Iva;
-        MsgDlg(TextoContrapartidaCancelada(erro, parte, conta, valor, !linha.debito), mtError, mbOK);
-    }
-    if (!ultimaGravada) {
-        // The line is saved: while the file is held, its document is judged again at its next line.
-        const Resultado<bool> julgado = gravacao.JulgarDocumento(linha.mes, linha.nint);
-        r.documentoCerto = julgado && *julgado;
-    }
-    return r;
-}
-
 bool PermitirAlteracao(AlteracaoLancamentos &alteracao, const LinhaGuardada &aberta, bool emendar)
 {
     const Resultado<void> p = alteracao.Permitida(aberta, emendar);

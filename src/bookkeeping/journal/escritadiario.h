@@ -1,6 +1,7 @@
 #pragma once
-// The journal's writes as its windows run them: what the write classes return turned into the
+// The journal's changes as its windows run them: what the write classes return turned into the
 // questions (a file another workstation holds, a year whose balances were carried) and the boxes.
+// A typed line is posted by the entry class (entradalancamentos.h), which asks through its services.
 #include "bookkeeping/journal/alteracaolancamentos.h"
 #include "bookkeeping/journal/gravacaolancamentos.h"
 #include "bookkeeping/journal/lancamentosautomatizados.h"
@@ -8,15 +9,6 @@
 #include <functional>
 
 class TDataSet;
-
-struct LinhaLancada {
-    bool gravada = false;         // false, after the user was told: nothing of the line was written
-    bool documentoCerto = false;  // the verdict on the line's document, once saved
-};
-// Writes and posts the typed line, then its automatic counterparts, and judges the document. A
-// held file asks to try again; given up, nothing more is written. A failed counterpart leaves the
-// line and the other counterpart saved, and its box says which it was.
-LinhaLancada LancarLinha(GravacaoLancamentos &gravacao, const LinhaLancamento &linha);
 
 // Whether the line may be amended (or deleted) here: the refusal in its box, the question on a
 // carried year.

@@ -4,8 +4,23 @@
 #include "bookkeeping/journal/lancamentossemcontrib.h"
 #include "core/app/formutils.h"
 #include "core/app/janelas.h"
+#include "core/app/modulodados.h"
+#include "core/app/msgdlg.h"
 #include "core/app/sounds.h"
 #include "core/data/tdm.h"
+#include "core/firmas/anotransportado.h"
+
+void ServicosEntrada::Mostrar(const MensagemEntrada &mensagem)
+{
+    MsgDlg(mensagem.texto, mensagem.tipo == MensagemEntrada::Tipo::Erro ? mtError : mtWarning, mbOK, mensagem.titulo);
+}
+
+bool ServicosEntrada::RepetirBloqueado() { return RepetirFicheiroBloqueado(); }
+
+bool ServicosEntrada::ConfirmarAnoTransportado(TDatabase &firma, int anoSeguinte)
+{
+    return anotransportado::Confirmar(firma, anoSeguinte);
+}
 
 ServicosEntrada::Escolha ServicosEcra::Escolher(int pagina, int ordem, const QString &codigo)
 {

@@ -1,7 +1,8 @@
 #pragma once
 // What the typing of journal lines asks of the screen, answered by the program's windows: the
-// account picker, the missing-tax-number window, the sounds and the keyboard. The entry panel and
-// the amend window both type through it.
+// account picker, the missing-tax-number window, the sounds and the keyboard; the boxes and
+// questions are ServicosEntrada's own, defined beside it. The entry panel and the amend window both
+// type through it.
 #include "bookkeeping/journal/entradalancamentos.h"
 
 class QWidget;

@@ -20,11 +20,7 @@ bool RepetirFicheiroBloqueado();
 template <class F>
 auto RepetindoSeBloqueado(F &&operacao)
 {
-    for (;;) {
-        auto r = operacao();
-        if (!r.falhou(CodigoErro::FicheiroBloqueado) || !RepetirFicheiroBloqueado())
-            return r;
-    }
+    return RepetindoSeBloqueado(std::forward<F>(operacao), RepetirFicheiroBloqueado);
 }
 
 // The crash reporter's first look at an exception: true when it was handled here (a file another

@@ -142,3 +142,15 @@ auto Capturar(F &&f)
         }
     }
 }
+
+// Runs `operacao` again while it fails on a file another workstation holds and `repetir` (the
+// question to the user) says to try again; its last result.
+template <class F, class P>
+auto RepetindoSeBloqueado(F &&operacao, P &&repetir)
+{
+    for (;;) {
+        auto r = operacao();
+        if (!r.falhou(CodigoErro::FicheiroBloqueado) || !repetir())
+            return r;
+    }
+}

@@ -7,7 +7,7 @@
 #include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/barraprogresso.h"
-#include "interchange/imports/execucao_importacao.h"
+#include "interchange/imports/janelaimportacao.h"
 #include "interchange/saftfaturacao/arvorexml.h"
 #include "interchange/saftfaturacao/integracaosaft.h"
 #include "interchange/saftfaturacao/paginacontassaft.h"
@@ -82,6 +82,28 @@ QString TextoDoNo(const NoXml &n)
 }
 
 } // namespace
+
+ResultadoIntegracao saftfaturacao::IntegrarMovimentos(const Listas &listas, const PedidoIntegracao &pedido, NotesMemo *notas,
+                                                      QWidget *dono, Progresso *barra)
+{
+    importacao::JanelaImportacao janela(notas, dono);
+    const Resultado<importacao::ResumoImportacao> integrado = IntegrarMovimentos(listas, pedido, janela, barra);
+    ResultadoIntegracao r;
+    if (integrado) {
+        r.integrado = true;
+        r.resultado = *integrado;
+    } else {
+        r.faltaNumero = integrado.erro().campo == CampoPrimeiroNumero;
+    }
+    // Refused before the run: a warning, or the error of another company's file.
+    if (integrado.falhou(CodigoErro::FicheiroEmFalta) || r.faltaNumero)
+        importacao::AvisoImportacao(integrado.erro().texto, dono);
+    else if (integrado.falhou(CodigoErro::Recusado) && integrado.erro().campo == CampoContribuinte)
+        MsgDlg(integrado.erro().texto, mtError, mbOK, QString(), dono);
+    else
+        janela.Mostrar(integrado);
+    return r;
+}
 
 TFormImportarSaftPT::TFormImportarSaftPT(QWidget *parent)
     : TJanelaImportacao(parent)

@@ -1,14 +1,11 @@
 #include "interchange/saftfaturacao/integracaosaft.h"
 
-#include "core/app/msgdlg.h"
 #include "core/app/orvaneini.h"
 #include "core/app/routines.h"
 #include "core/app/tid.h"
 #include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
-#include "interchange/imports/execucao_importacao.h"
 #include "platform/db/tstatement.h"
-#include "platform/ui/notesmemo.h"
 
 #include <QFile>
 
@@ -33,26 +30,22 @@ bool FicheiroDaFirma(const Listas &listas)
     return StrDigitsToInt(listas.cabecalho.taxRegistrationNumber) == StrDigitsToInt(firma);
 }
 
-ResultadoIntegracao IntegrarMovimentos(const Listas &listas, const PedidoIntegracao &pedido, NotesMemo *notas, QWidget *dono,
-                                       Progresso *barra)
+Resultado<ResumoImportacao> IntegrarMovimentos(const Listas &listas, const PedidoIntegracao &pedido,
+                                               PerguntasImportacao &janela, Progresso *barra)
 {
-    ResultadoIntegracao r;
-    if (pedido.primeiroNumero <= 0) {
-        r.faltaNumero = true;
-        AvisoImportacao(QStringLiteral("Por favor introduza o número interno para o primeiro lançamento e carregue "
-                                       "novamente no botão INTEGRAR"),
-                        dono);
-        return r;
-    }
-    if (listas.ficheiro.isEmpty() || !QFile::exists(listas.ficheiro)) {
-        AvisoImportacao(QStringLiteral("O ficheiro a importar não foi encontrado: \r\n\r\n") + listas.ficheiro, dono);
-        return r;
-    }
-    if (!FicheiroDaFirma(listas)) {
-        MsgDlg(QStringLiteral("Este ficheiro SAFT não é da firma corrente.\r\n\r\nNão pode integrar este ficheiro nesta firma."),
-               mtError, mbOK, QString(), dono);
-        return r;
-    }
+    if (pedido.primeiroNumero <= 0)
+        return Erro{CodigoErro::Recusado,
+                    QStringLiteral("Por favor introduza o número interno para o primeiro lançamento e carregue "
+                                   "novamente no botão INTEGRAR"),
+                    CampoPrimeiroNumero};
+    if (listas.ficheiro.isEmpty() || !QFile::exists(listas.ficheiro))
+        return Erro{CodigoErro::FicheiroEmFalta,
+                    QStringLiteral("O ficheiro a importar não foi encontrado: \r\n\r\n") + listas.ficheiro, {}};
+    if (!FicheiroDaFirma(listas))
+        return Erro{CodigoErro::Recusado,
+                    QStringLiteral("Este ficheiro SAFT não é da firma corrente.\r\n\r\nNão pode integrar este ficheiro "
+                                   "nesta firma."),
+                    CampoContribuinte};
 
     const SessaoFirma &sessao = SessaoFirma::Actual();
     OpcoesIntegracao opcoes;
@@ -64,30 +57,19 @@ ResultadoIntegracao IntegrarMovimentos(const Listas &listas, const PedidoIntegra
     const Resultado<PlanoImportacao> plano =
         SaftInvoicingPlanner(pedido.contas, opcoes, ContribNaFirma(DM->DatabaseFirma)).planear(listas);
     if (!plano) {
-        if (notas) {
-            notas->clear();
-            notas->addLine(plano.erro().texto);
-        }
-        AvisoImportacao(plano.erro().texto, dono);
-        return r;
+        janela.LimparNotas();
+        janela.Anotar({plano.erro().texto});
+        return plano.erro();
     }
 
     auto confirmar = [&] {
-        if (!listas.totaisConferem()
-            && MsgDlgDefault(PerguntaTotaisControlo, mtConfirmation, mbYesNo, QString(), mbNo, dono) != mrYes)
+        if (!listas.totaisConferem() && !janela.Confirmar(PerguntaTotaisControlo))
             return false;
         const ForaDoAno fora = DocumentosForaDoAno(listas, opcoes.ano, opcoes);
-        if (fora.quantos > 0
-            && MsgDlgDefault(PerguntaForaDoAno(fora, opcoes.ano), mtConfirmation, mbYesNo, QString(), mbNo, dono) != mrYes)
-            return false;
-        return true;
+        return fora.quantos <= 0 || janela.Confirmar(PerguntaForaDoAno(fora, opcoes.ano));
     };
-    const auto resultado = CorrerImportacao(*plano, sessao, notas, dono, barra, confirmar);
-    if (!resultado)
-        return r;
-    r.integrado = true;
-    r.resultado = *resultado;
-    if (AppID && AppID->Ini)
+    const Resultado<ResumoImportacao> r = CorrerImportacao(*plano, sessao, janela, barra, confirmar);
+    if (r && AppID && AppID->Ini)
         pedido.contas.GravarParametros(*AppID->Ini);
     return r;
 }

@@ -961,6 +961,122 @@ private slots:
         QCOMPARE(somaSql("SELECT COUNT(*) FROM PLA_GER WHERE PlaCon = ?", {raiz}), 0);
     }
 
+    // The entry class shows and asks nothing itself: a file another workstation holds is asked
+    // about through its services, and the boxes come back to them. "Não" writes nothing and keeps
+    // the line; "Sim", once the other lets go, posts it.
+    void perguntaPelosServicos_data()
+    {
+        QTest::addColumn<bool>("repetir");
+        QTest::newRow("Não") << false;
+        QTest::newRow("Sim") << true;
+    }
+    void perguntaPelosServicos()
+    {
+        QFETCH(bool, repetir);
+        struct Servicos : ServicosTeste {
+            std::function<bool()> resposta;
+            int perguntas = 0;
+            QList<MensagemEntrada> mostradas;
+            bool RepetirBloqueado() override
+            {
+                ++perguntas;
+                return resposta();
+            }
+            void Mostrar(const MensagemEntrada &m) override { mostradas << m; }
+        } servicos;
+        EntradaLancamentos e(*grav_, servicos);
+        e.Repor(3, 2019, 15, QDate(2019, 3, 15));
+        e.linha = e_->linha;
+        DM->DatabaseFirma.setBusyTimeout(100);
+        const QString antes = totais();
+        const qint64 linhas = somaSql("SELECT COUNT(*) FROM PLA_MOV");
+        {
+            HolderProcess posto(DM->DatabaseFirma.fileName(), false,
+                                "BEGIN IMMEDIATE; UPDATE PLA_GER SET PlaDes = PlaDes WHERE PlaCon = '11'");
+            QVERIFY(posto.opened());
+            servicos.resposta = [&] {
+                if (repetir)
+                    posto.stop();
+                return repetir;
+            };
+            QCOMPARE(e.Lancar(), repetir);
+        }
+        QCOMPARE(servicos.perguntas, 1);
+        QVERIFY(servicos.mostradas.isEmpty());
+        QVERIFY(modalseam::asked().isEmpty());
+        QCOMPARE(somaSql("SELECT COUNT(*) FROM PLA_MOV"), linhas + (repetir ? 1 : 0));
+        QCOMPARE(totais() == antes, !repetir);
+        QCOMPARE(e.linha.ger, "121");
+        QCOMPARE(e.linha.lado, repetir ? int(EntradaLancamentos::SemLado) : int(EntradaLancamentos::Debito));
+        QCOMPARE(e.linha.nint, 7001);
+        // The line's document is one-sided: wrong, and told so by the check of its number.
+        const Resultado<bool> certo = e.VerificarDocumento(7001);
+        QVERIFY(certo);
+        QCOMPARE(*certo, !repetir);
+    }
+
+    // The write path returns what failed: the cancelled line's text as the error, a cancelled
+    // counterpart's boxes beside a saved line; the entry class hands both to its services.
+    void erroDaEscritaDevolvido()
+    {
+        DM->DatabaseFirma.execSQL("DELETE FROM PLA_GER WHERE PlaCon IN ('71', '24')");
+        const qint64 linhas = somaSql("SELECT COUNT(*) FROM PLA_MOV");
+        const auto semPerguntas = [] {
+            qFatal("nenhuma pergunta esperada");
+            return false;
+        };
+        LinhaLancamento l = e_->Linha();
+        l.conta = "71113";
+        l.valor = M("10.00");
+        l.debito = false;
+        const Resultado<LinhaLancada> cancelada = LancarLinha(*grav_, l, semPerguntas);
+        QVERIFY(!cancelada);
+        QCOMPARE(cancelada.erro().codigo, CodigoErro::Lancamento);
+        const QString &texto = cancelada.erro().texto;
+        QVERIFY2(texto.startsWith("Ocorreu um erro durante a gravação do documento.") && texto.contains("71 -> Conta aberta automaticamente")
+                     && texto.contains(">>>   A OPERAÇÃO FOI CANCELADA   <<<"),
+                 qPrintable(texto));
+        QCOMPARE(somaSql("SELECT COUNT(*) FROM PLA_MOV"), linhas);
+
+        l.conta = "211111";
+        l.codigoDescricao = 20;
+        const Resultado<LinhaLancada> guardada = LancarLinha(*grav_, l, semPerguntas);
+        QVERIFY(guardada);
+        QVERIFY(!guardada->documentoCerto);
+        QCOMPARE(guardada->mensagens.size(), 4);
+        for (int i : {0, 2}) {
+            QCOMPARE(guardada->mensagens[i].tipo, MensagemEntrada::Tipo::Erro);
+            QCOMPARE(guardada->mensagens[i].titulo, " Erro no lançamento");
+            QVERIFY(guardada->mensagens[i].texto.startsWith("Ocorreu o seguinte erro na integração do movimento:"));
+        }
+        QVERIFY(guardada->mensagens[0].texto.contains("71 -> Conta aberta automaticamente"));
+        QVERIFY(guardada->mensagens[1].texto.contains("Contrapartida da base: conta 71113, 8,13 € a débito."));
+        QVERIFY(guardada->mensagens[2].texto.contains("24 -> Conta aberta automaticamente"));
+        QVERIFY(guardada->mensagens[3].texto.contains("Contrapartida do IVA: conta 243313, 1,87 € a débito."));
+        QCOMPARE(somaSql("SELECT COUNT(*) FROM PLA_MOV"), linhas + 1);
+        QVERIFY(modalseam::asked().isEmpty());
+
+        // Posted through the entry class, the same boxes go to its services, in order.
+        struct Servicos : ServicosTeste {
+            QList<MensagemEntrada> mostradas;
+            void Mostrar(const MensagemEntrada &m) override { mostradas << m; }
+        } servicos;
+        EntradaLancamentos e(*grav_, servicos);
+        e.Repor(3, 2019, 15, QDate(2019, 3, 15));
+        e.linha = e_->linha;
+        e.linha.ger = "71113";
+        e.linha.valor = M("10.00");
+        e.linha.lado = EntradaLancamentos::Credito;
+        QVERIFY(!e.Lancar());
+        QCOMPARE(servicos.mostradas, (QList<MensagemEntrada>{{MensagemEntrada::Tipo::Erro, texto, {}}}));
+        servicos.mostradas.clear();
+        e.linha.ger = "211111";
+        e.linha.codigoDescricao = 20;
+        QVERIFY(e.Lancar());
+        QCOMPARE(servicos.mostradas, guardada->mensagens);
+        QVERIFY(modalseam::asked().isEmpty());
+    }
+
     // Keypad "/" takes the difference of the document being typed, counting only lines with a
     // general account, whatever else holds other numbers.
     void dividirUsaODocumentoEmCurso()

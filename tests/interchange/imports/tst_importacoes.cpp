@@ -77,6 +77,8 @@ private slots:
     void documentoDesequilibradoMarcado();
     void motivoDoDocumentoErrado();
     void repeticaoRecusadaNaoMudaNada();
+    void perguntasPelaJanela_data();
+    void perguntasPelaJanela();
     void ficheiroOcupadoPerguntaETentaDeNovo();
     void abrirPartes();
     void codigoTaxonomia_data();
@@ -311,6 +313,64 @@ void TstImportacoes::repeticaoRecusadaNaoMudaNada()
     QCOMPARE(modalseam::asked().first().question.text,
              QStringLiteral("Este ficheiro já foi importado em %1. Importar novamente?")
                  .arg(QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy"))));
+}
+
+// The run shows nothing itself: the repeat is asked through the window it is given, and a
+// declined repeat logs nothing and changes nothing; a yes imports the file again, its log handed
+// over in one piece.
+void TstImportacoes::perguntasPelaJanela_data()
+{
+    QTest::addColumn<bool>("sim");
+    QTest::newRow("Não") << false;
+    QTest::newRow("Sim") << true;
+}
+
+void TstImportacoes::perguntasPelaJanela()
+{
+    QFETCH(bool, sim);
+    struct Janela : PerguntasImportacao {
+        bool resposta = false;
+        QStringList perguntas, notas;
+        int limpezas = 0;
+        bool Confirmar(const QString &pergunta) override
+        {
+            perguntas << pergunta;
+            return resposta;
+        }
+        bool ConfirmarAnoTransportado(TDatabase &, int) override { return false; }
+        bool RepetirBloqueado() override { return false; }
+        void LimparNotas() override
+        {
+            ++limpezas;
+            notas.clear();
+        }
+        void Anotar(const QStringList &linhas) override { notas << linhas; }
+    } janela;
+    AmbienteDM amb;
+    QVERIFY(AbrirFirmaExemplo(amb, true));
+    modalseam::reset();
+    const PlanoImportacao p = plano({documento({linha(QStringLiteral("6221"), true, 3), linha(QStringLiteral("111"), false, 3)})});
+    QVERIFY(CorrerImportacao(p, SessaoFirma::Actual(), janela));
+    QVERIFY(janela.perguntas.isEmpty());
+    QCOMPARE(janela.limpezas, 1);
+    QCOMPARE(janela.notas.first(), InicioRegisto);
+    const QStringList primeiro = janela.notas;
+    const QByteArray antes = estado();
+    janela.resposta = sim;
+    const Resultado<ResumoImportacao> r = CorrerImportacao(p, SessaoFirma::Actual(), janela);
+    QCOMPARE(janela.perguntas,
+             QStringList{QStringLiteral("Este ficheiro já foi importado em %1. Importar novamente?")
+                             .arg(QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")))});
+    QCOMPARE(r.ok(), sim);
+    QCOMPARE(r.falhou(CodigoErro::Abandonado), !sim);
+    QCOMPARE(janela.limpezas, sim ? 2 : 1);
+    if (sim) {
+        QCOMPARE(janela.notas.first(), InicioRegisto);
+    } else {
+        QCOMPARE(janela.notas, primeiro);
+        QCOMPARE(estado(), antes);
+    }
+    QVERIFY(modalseam::asked().isEmpty());
 }
 
 // A file another workstation holds gets the posting's question: "No" leaves the year as it was,
