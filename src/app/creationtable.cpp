@@ -22,7 +22,6 @@
 #include "bookkeeping/journal/lancamentossemcontrib.h"
 #include "bookkeeping/journal/tabpaises.h"
 #include "bookkeeping/journal/tframelancamentos.h"
-#include "bookkeeping/posting/definicoes_lancamento.h"
 #include "bookkeeping/tables/tformtabdiainserir.h"
 #include "bookkeeping/tables/tformtablanautogrupo.h"
 #include "bookkeeping/tables/tformtablanautolinha.h"
@@ -127,16 +126,16 @@ void RegistarInstancias()
         if (const std::optional<TEfeitosSeleccao> &ef = firmas->Seleccao()->UltimaAplicada())
             diario->Repor(*ef);
     };
-    r.RegistarFrame(QStringLiteral("FrameFirmas"), [](QWidget *pai) {
-        auto *frame = new TFrameFirmas(pai);
+    r.RegistarFrame(QStringLiteral("FrameFirmas"), [](QWidget *pai, TForm1 &janela) {
+        auto *frame = new TFrameFirmas(pai, &janela);
         firmas = frame;
         if (auto *develop = Janelas::De(pai).Feita<TFormDevelop>())
             develop->setQueryStatus(frame->Seleccao()->QueryStatus());
         ligar();
         return frame;
     });
-    r.RegistarFrame(QStringLiteral("FrameLancamentos"), [](QWidget *pai) {
-        auto *frame = new TFrameLancamentos(pai);
+    r.RegistarFrame(QStringLiteral("FrameLancamentos"), [](QWidget *pai, TForm1 &janela) {
+        auto *frame = new TFrameLancamentos(pai, &janela);
         diario = frame;
         ligar();
         return frame;
@@ -159,7 +158,7 @@ void RegistarInstancias()
     propria<TFormFimDeAnoTransferencias811>(r, QStringLiteral("FormFimDeAnoTransferencias811"));
     propria<TFormFimDeAnoTransferencias818>(r, QStringLiteral("FormFimDeAnoTransferencias818"));
     modal<TFormMapaPlanos>(r, QStringLiteral("FormMapaPlanos"));
-    r.RegistarFrame(QStringLiteral("FramePlanos"), [](QWidget *pai) { return new TFramePlanos(pai); });
+    r.RegistarFrame(QStringLiteral("FramePlanos"), [](QWidget *pai, TForm1 &janela) { return new TFramePlanos(pai, &janela); });
     propria<TFormPlanoGerInserir>(r, QStringLiteral("FormPlanoGerInserir"));
     propria<TFormPlanoAnaInserir>(r, QStringLiteral("FormPlanoAnaInserir"));
     propria<TFormPlanoCusInserir>(r, QStringLiteral("FormPlanoCusInserir"));
@@ -178,7 +177,7 @@ void RegistarInstancias()
     r.RegistarInterruptor(QStringLiteral("MostrarResultados"),
                           {[] { return InterruptoresMapas.MostrarResultados(); },
                            [](bool v) { InterruptoresMapas.SetMostrarResultados(v); }});
-    r.RegistarFrame(QStringLiteral("FrameTabelas"), [](QWidget *pai) { return new TFrameTabelas(pai); });
+    r.RegistarFrame(QStringLiteral("FrameTabelas"), [](QWidget *pai, TForm1 &janela) { return new TFrameTabelas(pai, &janela); });
     r.RegistarJanela(QStringLiteral("fmBackupsTBX"), [](QWidget *quem) {
         JanelaCopias &janela = Janelas::De(quem).Obter<JanelaCopias>();
         modalseam::Question q;
@@ -188,8 +187,8 @@ void RegistarInstancias()
             janela.ReporVisivel = true;
         });
     });
-    r.RegistarFrame(QStringLiteral("FrameBancos"), [](QWidget *pai) { return new TFrameBancos(pai); });
-    r.RegistarFrame(QStringLiteral("FrameLogin"), [](QWidget *pai) { return new TFrameLogin(pai); });
+    r.RegistarFrame(QStringLiteral("FrameBancos"), [](QWidget *pai, TForm1 &) { return new TFrameBancos(pai); });
+    r.RegistarFrame(QStringLiteral("FrameLogin"), [](QWidget *pai, TForm1 &janela) { return new TFrameLogin(pai, &janela); });
     propria<TFormTabUsers>(r, QStringLiteral("FormTabUsers"));
     propria<TFormExportarMov>(r, QStringLiteral("FormExportarMov"));
     propria<TFormImportarMov>(r, QStringLiteral("FormImportarMov"));
@@ -201,9 +200,8 @@ void RegistarInstancias()
     propria<TFormImportarDumtaviro>(r, QStringLiteral("FormImportarDumtaviro"));
     propria<TFormTabPaises>(r, QStringLiteral("FormTabPaises"));
     EscolherContaParaMapa = EscolherContaParaAdicionar;
-    r.RegistarValor(QStringLiteral("MaxIntermedias"), [] { return lerMaxIntermedias(*AppID->Ini); });
     ReconstrucaoDaManutencao = [](TDatabase &db, Progresso *limpeza, Progresso *integracao, const ErroDeLinha &erro) {
-        return ReconstruirNotando(db, lerMaxIntermedias(*AppID->Ini), limpeza, integracao, erro).linhasComErro;
+        return ReconstruirNotando(db, OpcoesLancamentos::LerMaxIntermedias(*AppID->Ini), limpeza, integracao, erro).linhasComErro;
     };
     r.RegistarJanela(QStringLiteral("ProcurarActualizacao"), [](QWidget *quem) {
         DialogoDescarga dialogo(QStringLiteral("iCalvinor"), quem ? quem->window() : dialogos::janelaPrincipal());
@@ -263,7 +261,6 @@ QList<CreationEntry> CreationTable()
          },
          [] {
              SubscreverMostradores(nullptr);
-             Form1 = nullptr;
          }},
     };
 }
@@ -272,10 +269,10 @@ QList<CreationEntry> DeveloperCreationTable()
 {
     // Made at start so that they see the developer log from the beginning; the main window owns them.
     return {
-        {"FormDevelop", [] { return &Janelas::De(Form1).Obter<TFormDevelop>(); }, {}},
+        {"FormDevelop", [] { return &Janelas::De(nullptr).Obter<TFormDevelop>(); }, {}},
         {"FormTestGrid",
          [] {
-             TFormTestGrid &grelha = Janelas::De(Form1).Obter<TFormTestGrid>();
+             TFormTestGrid &grelha = Janelas::De(nullptr).Obter<TFormTestGrid>();
              GrelhaTesteMapas.janela = &grelha;
              GrelhaTesteMapas.ligarGrelha = [](TDataSet *ds) {
                  if (auto *g = qobject_cast<TFormTestGrid *>(GrelhaTesteMapas.janela.data()))

@@ -1,6 +1,5 @@
 #include "interchange/imports/execucao_importacao.h"
 
-#include "bookkeeping/posting/definicoes_lancamento.h"
 #include "core/data/sessaofirma.h"
 #include "core/firmas/anotransportado.h"
 #include "core/app/modulodados.h"
@@ -22,7 +21,7 @@ void AvisoImportacao(const QString &texto, QWidget *dono)
     MsgDlg(texto, mtWarning, mbOK, QStringLiteral(" ATENÇÃO"), dono);
 }
 
-Resultado<ResumoImportacao> CorrerImportacao(const PlanoImportacao &plano, const SessaoFirma &sessao,
+Resultado<ResumoImportacao> CorrerImportacao(const PlanoImportacao &plano, const SessaoFirma &sessao, int maxIntermedias,
                                              NotesMemo *notas, QWidget *dono, Progresso *barra,
                                              const std::function<bool()> &confirmar)
 {
@@ -52,8 +51,7 @@ Resultado<ResumoImportacao> CorrerImportacao(const PlanoImportacao &plano, const
     ctx.dataTrabalho = AppID ? AppID->DataTrabalho.date() : QDate::currentDate();
     ctx.utilizador = AppID ? AppID->UserName : QString();
     ctx.taxoType = sessao.TipoTaxonomia();
-    if (AppID && AppID->Ini)
-        ctx.maxIntermedias = lerMaxIntermedias(*AppID->Ini);
+    ctx.maxIntermedias = maxIntermedias;
     ctx.registar = registar;
     ctx.progresso = barra;
     std::shared_ptr<TQuery> controlo;

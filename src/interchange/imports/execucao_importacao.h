@@ -13,12 +13,12 @@ class SessaoFirma;
 
 namespace importacao {
 
-// Runs the plan into the session's company-year (its taxonomy type and period locks apply), the
-// log going to `notas`, which is cleared first. Fails with Abandonado when the user declined a repeat
+// Runs the plan into the session's company-year (its taxonomy type and period locks apply), posting
+// with the journal options' cap `maxIntermedias`, the log going to `notas`, which is cleared first. Fails with Abandonado when the user declined a repeat
 // or a change to a carried year, or as importacao::Executar does (the refusal or the failure
 // shown in its box). `confirmar`, when given, asks the import's own questions after the one on a
 // repeat; false declines the run.
-Resultado<ResumoImportacao> CorrerImportacao(const PlanoImportacao &plano, const SessaoFirma &sessao,
+Resultado<ResumoImportacao> CorrerImportacao(const PlanoImportacao &plano, const SessaoFirma &sessao, int maxIntermedias,
                                              NotesMemo *notas, QWidget *dono, Progresso *barra = nullptr,
                                              const std::function<bool()> &confirmar = {});
 

@@ -1,5 +1,6 @@
 #include "interchange/saftfaturacao/formimportarsaftpt.h"
 
+#include "core/app/janelas.h"
 #include "core/app/msgdlg.h"
 #include "core/app/orvaneini.h"
 #include "core/app/routines.h"
@@ -320,7 +321,7 @@ void TFormImportarSaftPT::actualizarIntegrar()
 
 QString TFormImportarSaftPT::contribFirma() const
 {
-    return SessaoFirma::Actual().FirmaContrib();
+    return Janelas::De(const_cast<TFormImportarSaftPT *>(this)).Sessao().FirmaContrib();
 }
 
 void TFormImportarSaftPT::btnNavegacaoClick(int tag)
@@ -538,11 +539,12 @@ bool TFormImportarSaftPT::IntegrarMovimentos()
     PedidoIntegracao pedido;
     pedido.contas = PaginaContas->contas(ComboBoxDiario->currentData().toInt());
     pedido.primeiroNumero = SpinEditNint->value();
+    pedido.maxIntermedias = Janelas::De(this).Opcoes().maxIntermedias;
     ResultadoIntegracao r;
     {
         Correr correr(this, {btnLer, btnParametros, btnIntegrar, btnSair});
         TBarraProgresso barra(ProgressBarIntegrar);
-        r = saftfaturacao::IntegrarMovimentos(resultado_->listas, pedido, MemoNotas, this, &barra);
+        r = saftfaturacao::IntegrarMovimentos(Janelas::De(this).Sessao(), resultado_->listas, pedido, MemoNotas, this, &barra);
     }
     if (r.faltaNumero)
         SpinEditNint->setFocus();

@@ -27,14 +27,14 @@ ContribGuardado ContribNaFirma(TDatabase &db)
     };
 }
 
-bool FicheiroDaFirma(const Listas &listas)
+bool FicheiroDaFirma(const Listas &listas, const SessaoFirma &sessao)
 {
-    const QString firma = SessaoFirma::Actual().FirmaContrib();
+    const QString firma = sessao.FirmaContrib();
     return StrDigitsToInt(listas.cabecalho.taxRegistrationNumber) == StrDigitsToInt(firma);
 }
 
-ResultadoIntegracao IntegrarMovimentos(const Listas &listas, const PedidoIntegracao &pedido, NotesMemo *notas, QWidget *dono,
-                                       Progresso *barra)
+ResultadoIntegracao IntegrarMovimentos(const SessaoFirma &sessao, const Listas &listas, const PedidoIntegracao &pedido,
+                                       NotesMemo *notas, QWidget *dono, Progresso *barra)
 {
     ResultadoIntegracao r;
     if (pedido.primeiroNumero <= 0) {
@@ -48,13 +48,12 @@ ResultadoIntegracao IntegrarMovimentos(const Listas &listas, const PedidoIntegra
         AvisoImportacao(QStringLiteral("O ficheiro a importar não foi encontrado: \r\n\r\n") + listas.ficheiro, dono);
         return r;
     }
-    if (!FicheiroDaFirma(listas)) {
+    if (!FicheiroDaFirma(listas, sessao)) {
         MsgDlg(QStringLiteral("Este ficheiro SAFT não é da firma corrente.\r\n\r\nNão pode integrar este ficheiro nesta firma."),
                mtError, mbOK, QString(), dono);
         return r;
     }
 
-    const SessaoFirma &sessao = SessaoFirma::Actual();
     OpcoesIntegracao opcoes;
     opcoes.ano = sessao.Ano();
     opcoes.primeiroNumero = pedido.primeiroNumero;
@@ -82,7 +81,7 @@ ResultadoIntegracao IntegrarMovimentos(const Listas &listas, const PedidoIntegra
             return false;
         return true;
     };
-    const auto resultado = CorrerImportacao(*plano, sessao, notas, dono, barra, confirmar);
+    const auto resultado = CorrerImportacao(*plano, sessao, pedido.maxIntermedias, notas, dono, barra, confirmar);
     if (!resultado)
         return r;
     r.integrado = true;

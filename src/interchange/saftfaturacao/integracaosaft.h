@@ -3,6 +3,8 @@
 // the questions, the plan run by the import core, the settings kept after a completed run.
 #include "interchange/saftfaturacao/planeamentosaft.h"
 
+class SessaoFirma;
+
 class NotesMemo;
 class Progresso;
 class QWidget;
@@ -15,6 +17,7 @@ struct PedidoIntegracao {
     qint64 primeiroNumero = 0;
     bool importarDocumentos = true;
     bool importarPagamentos = true;
+    int maxIntermedias = MaxIntermediasPadrao;   // the journal options' cap
 };
 
 struct ResultadoIntegracao {
@@ -26,10 +29,11 @@ struct ResultadoIntegracao {
 // The tax numbers kept on the accounts of the company-year's general chart.
 ContribGuardado ContribNaFirma(TDatabase &db);
 
-// True when the file's tax number is the current company's.
-bool FicheiroDaFirma(const Listas &listas);
+// True when the file's tax number is the company's of `sessao`.
+bool FicheiroDaFirma(const Listas &listas, const SessaoFirma &sessao);
 
-ResultadoIntegracao IntegrarMovimentos(const Listas &listas, const PedidoIntegracao &pedido, NotesMemo *notas, QWidget *dono,
-                                       Progresso *barra = nullptr);
+// Into the company-year of `sessao`.
+ResultadoIntegracao IntegrarMovimentos(const SessaoFirma &sessao, const Listas &listas, const PedidoIntegracao &pedido,
+                                       NotesMemo *notas, QWidget *dono, Progresso *barra = nullptr);
 
 } // namespace saftfaturacao
