@@ -53,7 +53,8 @@ int correrPrograma(int argc, char **argv)
         return 1;
     QTimer::singleShot(0, [&run] {
         QWidget *w = run.MainWindow();
-        avisar(w && w->isVisible() && Form1 && Form1->PaginaActual() == TForm1::PagLogin);
+        auto *janela = qobject_cast<TForm1 *>(w);
+        avisar(janela && janela->isVisible() && janela->PaginaActual() == TForm1::PagLogin);
         if (w)
             w->close();
     });

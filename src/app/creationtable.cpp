@@ -22,7 +22,6 @@
 #include "bookkeeping/journal/lancamentossemcontrib.h"
 #include "bookkeeping/journal/tabpaises.h"
 #include "bookkeeping/journal/tframelancamentos.h"
-#include "bookkeeping/posting/definicoes_lancamento.h"
 #include "bookkeeping/tables/tformtabdiainserir.h"
 #include "bookkeeping/tables/tformtablanautogrupo.h"
 #include "bookkeeping/tables/tformtablanautolinha.h"
@@ -92,16 +91,16 @@ void RegistarInstancias()
         if (const std::optional<TEfeitosSeleccao> &ef = firmas->Seleccao()->UltimaAplicada())
             diario->Repor(*ef);
     };
-    r.RegistarFrame(QStringLiteral("FrameFirmas"), [](QWidget *pai) {
-        auto *frame = new TFrameFirmas(pai);
+    r.RegistarFrame(QStringLiteral("FrameFirmas"), [](QWidget *pai, TForm1 &janela) {
+        auto *frame = new TFrameFirmas(pai, &janela);
         firmas = frame;
         if (auto *develop = Janelas::De(pai).Feita<TFormDevelop>())
             develop->setQueryStatus(frame->Seleccao()->QueryStatus());
         ligar();
         return frame;
     });
-    r.RegistarFrame(QStringLiteral("FrameLancamentos"), [](QWidget *pai) {
-        auto *frame = new TFrameLancamentos(pai);
+    r.RegistarFrame(QStringLiteral("FrameLancamentos"), [](QWidget *pai, TForm1 &janela) {
+        auto *frame = new TFrameLancamentos(pai, &janela);
         diario = frame;
         ligar();
         return frame;
@@ -110,7 +109,7 @@ void RegistarInstancias()
     modal<TFormManuApagarMov>(QStringLiteral("FormManuApagarMov"));
     modal<TFormManuMoverRenumerar>(QStringLiteral("FormManuMoverRenumerar"));
     modal<TFormMapaPlanos>(QStringLiteral("FormMapaPlanos"));
-    r.RegistarFrame(QStringLiteral("FramePlanos"), [](QWidget *pai) { return new TFramePlanos(pai); });
+    r.RegistarFrame(QStringLiteral("FramePlanos"), [](QWidget *pai, TForm1 &janela) { return new TFramePlanos(pai, &janela); });
     propria<TFormPlanoGerInserir>(QStringLiteral("FormPlanoGerInserir"));
     propria<TFormPlanoAnaInserir>(QStringLiteral("FormPlanoAnaInserir"));
     propria<TFormPlanoCusInserir>(QStringLiteral("FormPlanoCusInserir"));
@@ -120,16 +119,15 @@ void RegistarInstancias()
     r.RegistarInterruptor(QStringLiteral("MostrarResultados"),
                           {[] { return InterruptoresMapas.MostrarResultados(); },
                            [](bool v) { InterruptoresMapas.SetMostrarResultados(v); }});
-    r.RegistarFrame(QStringLiteral("FrameTabelas"), [](QWidget *pai) { return new TFrameTabelas(pai); });
-    r.RegistarFrame(QStringLiteral("FrameBancos"), [](QWidget *pai) { return new TFrameBancos(pai); });
-    r.RegistarFrame(QStringLiteral("FrameLogin"), [](QWidget *pai) { return new TFrameLogin(pai); });
+    r.RegistarFrame(QStringLiteral("FrameTabelas"), [](QWidget *pai, TForm1 &janela) { return new TFrameTabelas(pai, &janela); });
+    r.RegistarFrame(QStringLiteral("FrameBancos"), [](QWidget *pai, TForm1 &) { return new TFrameBancos(pai); });
+    r.RegistarFrame(QStringLiteral("FrameLogin"), [](QWidget *pai, TForm1 &janela) { return new TFrameLogin(pai, &janela); });
     propria<TFormLancamentosEmendar>(QStringLiteral("FormLancamentosEmendar"));
     propria<TFormLancamentosApagar>(QStringLiteral("FormLancamentosApagar"));
     propria<TFormTabPaises>(QStringLiteral("FormTabPaises"));
     EscolherContaParaMapa = EscolherContaParaAdicionar;
-    r.RegistarValor(QStringLiteral("MaxIntermedias"), [] { return lerMaxIntermedias(*AppID->Ini); });
     ReconstrucaoDaManutencao = [](TDatabase &db, Progresso *limpeza, Progresso *integracao, const ErroDeLinha &erro) {
-        return ReconstruirNotando(db, lerMaxIntermedias(*AppID->Ini), limpeza, integracao, erro).linhasComErro;
+        return ReconstruirNotando(db, OpcoesLancamentos::LerMaxIntermedias(*AppID->Ini), limpeza, integracao, erro).linhasComErro;
     };
     r.RegistarJanela(QStringLiteral("ProcurarActualizacao"), [](QWidget *quem) {
         DialogoDescarga dialogo(QStringLiteral("iCalvinor"), quem ? quem->window() : dialogos::janelaPrincipal());
@@ -189,7 +187,6 @@ QList<CreationEntry> CreationTable()
          },
          [] {
              SubscreverMostradores(nullptr);
-             Form1 = nullptr;
          }},
     };
 }
@@ -198,10 +195,10 @@ QList<CreationEntry> DeveloperCreationTable()
 {
     // Made at start so that they see the developer log from the beginning; the main window owns them.
     return {
-        {"FormDevelop", [] { return &Janelas::De(Form1).Obter<TFormDevelop>(); }, {}},
+        {"FormDevelop", [] { return &Janelas::De(nullptr).Obter<TFormDevelop>(); }, {}},
         {"FormTestGrid",
          [] {
-             TFormTestGrid &grelha = Janelas::De(Form1).Obter<TFormTestGrid>();
+             TFormTestGrid &grelha = Janelas::De(nullptr).Obter<TFormTestGrid>();
              GrelhaTesteMapas.janela = &grelha;
              GrelhaTesteMapas.ligarGrelha = [](TDataSet *ds) {
                  if (auto *g = qobject_cast<TFormTestGrid *>(GrelhaTesteMapas.janela.data()))

@@ -13,9 +13,8 @@ QString EsquemaSaft()
     return QDir(AppID->SystemDir).filePath(QStringLiteral("Schemas/SAFTPT1.04_01-xsd10-noassert.xsd"));
 }
 
-ExportacaoSaft Saft(const QString &regiao, int taxaNormal, int taxaIntermedia, int taxaReduzida)
+ExportacaoSaft Saft(const SessaoFirma &sessao, const QString &regiao, int taxaNormal, int taxaIntermedia, int taxaReduzida)
 {
-    const SessaoFirma &sessao = SessaoFirma::Actual();
     OpcoesSaft o;
     o.ano = sessao.Ano();
     o.dataCriacao = AppID->DataTrabalho.date();

@@ -1,3 +1,4 @@
+#include "core/app/janelas.h"
 #include "core/data/sessaofirma.h"
 #include "interchange/formexportardefir.h"
 #include "platform/sys/dialogosficheiro.h"
@@ -166,8 +167,8 @@ void TFormExportarDefir::FormShow()
     RadioTipoB[qBound(0, ini.ReadInteger(IniSecDefir, KeyTipo, 0), 2)]->setChecked(true);
     pastaGuardada_ = ini.ReadString(IniSecDefir, KeyPasta, AppID->DocumentsDir);
     EditPasta->setText(CheckBoxSNC->isChecked() ? AppID->TempDir : pastaGuardada_);
-    const int firma = SessaoFirma::Actual().FirmaNumero();
-    const int ano = SessaoFirma::Actual().Ano();
+    const int firma = Janelas::De(this).Sessao().FirmaNumero();
+    const int ano = Janelas::De(this).Sessao().Ano();
     EditFicheiro->setText(QStringLiteral("DEFIR_%1_%2.asc").arg(firma, 3, 10, QLatin1Char('0')).arg(ano));
     LabelAno->setText(QStringLiteral("Ano de %1").arg(ano));
     barraProgresso->setValue(0);

@@ -1,4 +1,5 @@
 #include "interchange/formexportarsaft.h"
+#include "core/app/janelas.h"
 
 #include "core/app/msgdlg.h"
 #include "core/app/orvaneini.h"
@@ -142,7 +143,7 @@ void TFormExportarSaft::FormShow()
     dialogos::centrar(this, dialogos::janelaPrincipal());
     EditFileName->setText(AppID->Ini->ReadString(IniSecSaft, KeyFicheiroSaft,
                                                   QDir(AppID->TempDir).filePath(QStringLiteral("SAF-T-PT.xml"))));
-    LabelAno->setText(QStringLiteral("Ano fiscal de %1").arg(SessaoFirma::Actual().Ano()));
+    LabelAno->setText(QStringLiteral("Ano fiscal de %1").arg(Janelas::De(this).Sessao().Ano()));
     barraProgresso->setValue(0);
     MemoNotas->clear();
     btnGravar->setFocus();
@@ -175,7 +176,7 @@ bool TFormExportarSaft::GravarAuditFile()
     if (!ExtensaoExportacao(nome, QStringLiteral("xml"), this))
         return false;
     TBarraProgresso barra(barraProgresso);
-    ExportacaoSaft e = exportacoesfirma::Saft(Regiao(), SpinEditIVAnor->value(), SpinEditIVAint->value(),
+    ExportacaoSaft e = exportacoesfirma::Saft(Janelas::De(this).Sessao(), Regiao(), SpinEditIVAnor->value(), SpinEditIVAint->value(),
                                               SpinEditIVAred->value());
     e.Gravar(CaminhoNaPastaPrograma(nome), &barra, exportacoesfirma::LinhasDiario());
     MemoNotas->addLines(e.Notas());

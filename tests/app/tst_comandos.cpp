@@ -13,6 +13,7 @@
 #include "platform/sys/desktopseam.h"
 #include "platform/sys/modalseam.h"
 #include "platform/ui/radiomenu.h"
+#include "support/janelaprincipal.h"
 #include "support/startupfixture.h"
 
 #include <QStackedWidget>
@@ -85,10 +86,10 @@ class TstComandos : public QObject {
     // The page shown holds its real frame, not the stand-in of a frame not registered.
     static bool paginaComFrame()
     {
-        const int p = Form1->PaginaActual();
+        const int p = JanelaPrincipal()->PaginaActual();
         if (p == TForm1::PagMapas || p == TForm1::PagUtil || p == TForm1::PagClean || p == TForm1::PagModelos)
             return true;
-        TFramePagina *f = Form1->FrameFeito(p);
+        TFramePagina *f = JanelaPrincipal()->FrameFeito(p);
         return f && f->Widget()->objectName() != QLatin1String("FramePendente");
     }
 
@@ -114,21 +115,21 @@ private slots:
         ProgramRun run(folders_->env(), CreationTable(), DeveloperCreationTable());
         QVERIFY(run.Start());
         modalseam::reset();
-        auto *login = dynamic_cast<TFrameLogin *>(Form1->FrameLogin());
+        auto *login = dynamic_cast<TFrameLogin *>(JanelaPrincipal()->FrameLogin());
         QVERIFY(login);
         QCOMPARE(login->Entrar(QStringLiteral("SUPERVISOR"), QStringLiteral("SUPERVISOR")), TResultadoLogin::Entrou);
-        auto *firmas = dynamic_cast<TFrameFirmas *>(Form1->FrameFirmas());
+        auto *firmas = dynamic_cast<TFrameFirmas *>(JanelaPrincipal()->FrameFirmas());
         QVERIFY(firmas);
         QVERIFY(DM->tbFirmas->findKey(DbValue(999)) && DM->tbFirCtr->locate(QStringLiteral("FAno"), DbValues{2019}));
         QVERIFY(firmas->SeleccionarFirma(false));
-        QVERIFY(Form1->Sessao().Seleccionada());
-        QCOMPARE(Form1->Sessao().FirmaNumero(), 999);
+        QVERIFY(JanelaPrincipal()->Sessao().Seleccionada());
+        QCOMPARE(JanelaPrincipal()->Sessao().FirmaNumero(), 999);
 
         // Those that leave the company-year or the window last.
         const QList<int> ultimos{Ids::GrupoAcessos, Ids::GestaoFirmas, Ids::MudarUtilizador, Ids::DataTrabalho, Ids::Sair};
         const QList<int> ids = Comandos().Ids();
         QVERIFY(ids.size() > 90);
-        const QList<RadioMenu *> grupos = Form1->MAIN_Notebook->findChildren<RadioMenu *>();
+        const QList<RadioMenu *> grupos = JanelaPrincipal()->MAIN_Notebook->findChildren<RadioMenu *>();
         QCOMPARE(grupos.size(), 14);
         int janelas = 0, paginas = 0;
 
@@ -149,7 +150,7 @@ private slots:
                 janelas += perguntou(c.janela);
             }
             if (const int p = paginaDe(id); p >= 0) {
-                QVERIFY2(Form1->PaginaActual() == p, qPrintable(quem));
+                QVERIFY2(JanelaPrincipal()->PaginaActual() == p, qPrintable(quem));
                 ++paginas;
             }
             QVERIFY2(paginaComFrame(), qPrintable(quem));
@@ -160,8 +161,8 @@ private slots:
             const Comando *c = Comandos().Procurar(id);
             QVERIFY(c);
             recusarTudo();
-            Form1->MostrarMenus();
-            Form1->ExecutarOpcao(id);
+            JanelaPrincipal()->MostrarMenus();
+            JanelaPrincipal()->ExecutarOpcao(id);
             verificar(id, *c, QString::number(id));
         };
         // Each item of a side-panel group, chosen as the user does: the group's own items lead to
@@ -173,7 +174,7 @@ private slots:
                 const Comando *item = Comandos().Procurar(lista[i].id);
                 QVERIFY(item);
                 recusarTudo();
-                Form1->MostrarMenus();
+                JanelaPrincipal()->MostrarMenus();
                 g->setItemIndex(i);
                 verificar(lista[i].id == grupo ? 0 : lista[i].id, *item, g->title() + QLatin1Char(' ') + g->itemText(i));
             }
@@ -185,13 +186,13 @@ private slots:
             if (!ultimos.contains(g->property("tag").toInt()))
                 itens(g);
         for (int id : ultimos) {
-            if (RadioMenu *g = Form1->GrupoDoTag(id))
+            if (RadioMenu *g = JanelaPrincipal()->GrupoDoTag(id))
                 itens(g);
             comando(id);
         }
         QVERIFY(janelas >= 40);
         QVERIFY(paginas >= 20);
-        QVERIFY(!Form1->isVisible());
+        QVERIFY(!JanelaPrincipal()->isVisible());
         run.ShutDown();
     }
 };

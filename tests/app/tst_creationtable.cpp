@@ -1,5 +1,6 @@
 // The program's own creation table, run as start-up runs it.
 #include "app/creationtable.h"
+#include "support/janelaprincipal.h"
 #include "app/mostradores.h"
 #include "bookkeeping/journal/tframelancamentos.h"
 #include "bookkeeping/journal/grelhalancamentos.h"
@@ -218,17 +219,17 @@ class TstCreationTable : public QObject {
     // and every page, then each registered window, every question declined. By name.
     static QList<std::pair<QString, QWidget *>> todasAsJanelas()
     {
-        Form1->ConstruirMenus();
+        JanelaPrincipal()->ConstruirMenus();
         for (int p = TForm1::PagLogin; p <= TForm1::PagBancos; ++p)
-            Form1->Frame(p);
+            JanelaPrincipal()->Frame(p);
         modalseam::reset();
         modalseam::setResponder([](const modalseam::Question &) -> std::optional<QVariant> { return int(mrCancel); });
         for (const QString &nome : Registo().Janelas())
             if (nome != QLatin1String("ProcurarActualizacao"))
-                Registo().MostrarJanela(nome, Form1);
+                Registo().MostrarJanela(nome, JanelaPrincipal());
         modalseam::reset();
-        QList<std::pair<QString, QWidget *>> r{{QStringLiteral("Form1"), Form1}};
-        for (QWidget *w : Form1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        QList<std::pair<QString, QWidget *>> r{{QStringLiteral("Form1"), JanelaPrincipal()}};
+        for (QWidget *w : JanelaPrincipal()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
             if (w->isWindow())
                 r.append({w->objectName(), w});
         return r;
@@ -276,11 +277,11 @@ private slots:
             QVERIFY(QFile::exists(folders_->prog.filePath("Calvinor.ini")));
             // Start-up builds the login page only: no menus nor side panel, no other page's frame,
             // no tool window.
-            QVERIFY(!Form1->MenuPrincipal && !Form1->MAIN_DockPanel);
-            QVERIFY(Form1->FrameFeito(TForm1::PagLogin));
+            QVERIFY(!JanelaPrincipal()->MenuPrincipal && !JanelaPrincipal()->MAIN_DockPanel);
+            QVERIFY(JanelaPrincipal()->FrameFeito(TForm1::PagLogin));
             for (int p = TForm1::PagFirmas; p <= TForm1::PagBancos; ++p)
-                QVERIFY(!Form1->FrameFeito(p));
-            QVERIFY(Form1->findChildren<QDialog *>().isEmpty());
+                QVERIFY(!JanelaPrincipal()->FrameFeito(p));
+            QVERIFY(JanelaPrincipal()->findChildren<QDialog *>().isEmpty());
 
             QTimer::singleShot(0, run.MainWindow(), &QWidget::close);
             QCOMPARE(run.Exec(), 0);
@@ -297,9 +298,9 @@ private slots:
     {
         ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
         QVERIFY(run.Start());
-        auto *diario = dynamic_cast<TFrameLancamentos *>(Form1->FrameLancamentos());
+        auto *diario = dynamic_cast<TFrameLancamentos *>(JanelaPrincipal()->FrameLancamentos());
         QVERIFY(diario);
-        auto *firmas = dynamic_cast<TFrameFirmas *>(Form1->FrameFirmas());
+        auto *firmas = dynamic_cast<TFrameFirmas *>(JanelaPrincipal()->FrameFirmas());
         QVERIFY(firmas);
         TEfeitosSeleccao ef;
         ef.periodo = 3;
@@ -315,13 +316,13 @@ private slots:
         QVERIFY(OpenFirmaTables(false));
         DM->DatabaseFirma.execSQL(QStringLiteral("INSERT INTO PLA_MOV (MovCon, MovMes, MovDia, MovDiario, MovNint, MovDeb, "
                                                  "MovValor, MovErro) VALUES ('121', 3, 15, 30, 8001, 1, 10000, 0)"));
-        SessaoFirma &sessao = Form1->Sessao();
+        SessaoFirma &sessao = JanelaPrincipal()->Sessao();
         sessao.Seleccionar({sessao.FirmaNumero(), sessao.FirmaNome(), sessao.FirmaContrib(), sessao.TipoTaxonomia()},
                            sessao.Ano(), 3);
-        Form1->ConstruirMenus();   // as the login leaves it
-        Form1->grupoLancamentos->setItemIndex(1);
+        JanelaPrincipal()->ConstruirMenus();   // as the login leaves it
+        JanelaPrincipal()->grupoLancamentos->setItemIndex(1);
         QCOMPARE(DM->DatabaseFirma.selectValue(QStringLiteral("SELECT MovErro FROM PLA_MOV WHERE MovNint = 8001")).toInt64(), 1);
-        QCOMPARE(Form1->PaginaActual(), int(TForm1::PagLancamentos));
+        QCOMPARE(JanelaPrincipal()->PaginaActual(), int(TForm1::PagLancamentos));
         QVERIFY(diario->Grelha->BotaoErroSeguinte->isEnabled());
         run.ShutDown();
     }
@@ -344,20 +345,20 @@ private slots:
         QVERIFY(run.Start());
         QCOMPARE(AppID->Develop, develop);
         QCOMPARE(bool(run.Instance("FormDevelop")), develop);
-        QPointer<TFormDevelop> janelaDevelop = Janelas::De(Form1).Feita<TFormDevelop>();
-        QPointer<TFormTestGrid> grelhaTeste = Janelas::De(Form1).Feita<TFormTestGrid>();
+        QPointer<TFormDevelop> janelaDevelop = Janelas::De(JanelaPrincipal()).Feita<TFormDevelop>();
+        QPointer<TFormTestGrid> grelhaTeste = Janelas::De(JanelaPrincipal()).Feita<TFormTestGrid>();
         QCOMPARE(bool(janelaDevelop), develop);
         QCOMPARE(bool(grelhaTeste), develop);
         QCOMPARE(GrelhaTesteMapas.janela.data(), static_cast<QWidget *>(grelhaTeste));
         QCOMPARE(bool(GrelhaTesteMapas.ligarGrelha), develop);
 
-        Form1->ExecutarOpcao(89);
+        JanelaPrincipal()->ExecutarOpcao(89);
         if (develop) {
             QVERIFY(janelaDevelop->isVisible());
             DM->DevelopLog(QStringLiteral("linha de teste"));
             QVERIFY(janelaDevelop->Memo->lines().contains("linha de teste"));
             // The companies frame's status query is watched with the others.
-            auto *firmas = dynamic_cast<TFrameFirmas *>(Registo().CriarFrame(QStringLiteral("FrameFirmas"), Form1));
+            auto *firmas = dynamic_cast<TFrameFirmas *>(Registo().CriarFrame(QStringLiteral("FrameFirmas"), JanelaPrincipal(), *JanelaPrincipal()));
             QVERIFY(firmas);
             QVERIFY(OpenComunTables());
             firmas->Seleccao()->QueryStatus()->setSQL(QStringLiteral("SELECT 1 AS x"));
@@ -395,18 +396,18 @@ private slots:
         // An upgrade's wait: its text on the wider popup over the main window, gone at the end.
         DM->PausaActualizacao = 0;
         MostradoresDados.espera->iniciar(QStringLiteral("A actualizar os ficheiros comuns"), 0);
-        TFormACalcular *espera = Form1->findChild<TFormACalcular *>();
+        TFormACalcular *espera = JanelaPrincipal()->findChild<TFormACalcular *>();
         QVERIFY(espera && espera->isVisible());
         QCOMPARE(espera->rotuloMensagem->text(), QStringLiteral("A actualizar os ficheiros comuns"));
         QCOMPARE(espera->width(), 400);
         MostradoresDados.espera->terminar();
-        QVERIFY(!Form1->findChild<TFormACalcular *>());
+        QVERIFY(!JanelaPrincipal()->findChild<TFormACalcular *>());
 
         // A job's bars: the main window's progress window, made at the first job.
-        QVERIFY(!Janelas::De(Form1).Feita<TFormAProcessar>());
+        QVERIFY(!Janelas::De(JanelaPrincipal()).Feita<TFormAProcessar>());
         MostradoresDados.segundaBarra->iniciar(QStringLiteral("Passo 2"), 10);
         MostradoresDados.processo->iniciar(QStringLiteral("Passo 1"), 10);
-        TFormAProcessar *processo = Janelas::De(Form1).Feita<TFormAProcessar>();
+        TFormAProcessar *processo = Janelas::De(JanelaPrincipal()).Feita<TFormAProcessar>();
         QVERIFY(processo && processo->isVisible());
         QCOMPARE(processo->rotuloSubtarefa->text(), QStringLiteral("Passo 2"));
         processo->Pausa = 0;
@@ -424,14 +425,14 @@ private slots:
         ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
         QVERIFY(run.Start());
         modalseam::reset();
-        auto *login = dynamic_cast<TFrameLogin *>(Form1->FrameLogin());
+        auto *login = dynamic_cast<TFrameLogin *>(JanelaPrincipal()->FrameLogin());
         QVERIFY(login);
         QCOMPARE(login->Entrar("SUPERVISOR", "SUPERVISOR"), TResultadoLogin::Entrou);
-        QCOMPARE(Form1->PaginaActual(), int(TForm1::PagFirmas));
-        QCOMPARE(Form1->estadoUtilizador->text(), QString("U:2 P:1 *"));
+        QCOMPARE(JanelaPrincipal()->PaginaActual(), int(TForm1::PagFirmas));
+        QCOMPARE(JanelaPrincipal()->estadoUtilizador->text(), QString("U:2 P:1 *"));
 
         modalseam::scriptAnswer(2);
-        Form1->ExecutarOpcao(97);
+        JanelaPrincipal()->ExecutarOpcao(97);
         QCOMPARE(modalseam::asked().size(), 1);
         QCOMPARE(modalseam::asked().first().question.kind, QString("FormTabUsers"));
         run.ShutDown();
@@ -450,13 +451,13 @@ private slots:
                                  "FormImportarEFatura", "FormImportarSaftPT", "FormImportarDumtaviro"}) {
             const QString n = QLatin1String(nome);
             QVERIFY2(Registo().TemJanela(n), nome);
-            QVERIFY2(!Form1->findChild<QDialog *>(n), nome);
+            QVERIFY2(!JanelaPrincipal()->findChild<QDialog *>(n), nome);
             modalseam::reset();
             modalseam::scriptAnswer(int(mrCancel));
-            QCOMPARE(Registo().MostrarJanela(n, Form1), std::optional<int>(mrCancel));
+            QCOMPARE(Registo().MostrarJanela(n, JanelaPrincipal()), std::optional<int>(mrCancel));
             QCOMPARE(modalseam::asked().size(), 1);
             QCOMPARE(modalseam::asked().first().question.kind, n);
-            QVERIFY2(Form1->findChild<QDialog *>(n), nome);
+            QVERIFY2(JanelaPrincipal()->findChild<QDialog *>(n), nome);
         }
         // The XML viewer is shown by no command.
         QVERIFY(!Registo().TemJanela(QStringLiteral("FormImportarSaft")));
@@ -473,7 +474,7 @@ private slots:
         QVERIFY(EscolherContaParaMapa);
         modalseam::reset();
         modalseam::scriptAnswer(int(mrCancel));
-        QCOMPARE(EscolherContaParaMapa(Form1, QStringLiteral("211")), QString("211"));
+        QCOMPARE(EscolherContaParaMapa(JanelaPrincipal(), QStringLiteral("211")), QString("211"));
         QCOMPARE(modalseam::asked().size(), 1);
         QCOMPARE(modalseam::asked().first().question.kind, QString("FormLancamentosSelConta"));
         QCOMPARE(modalseam::asked().first().question.text, QString("211"));
@@ -504,7 +505,7 @@ private slots:
         QStringList soltos;
         for (const auto &[nome, janela] : janelas) {
             // A window without a layout places its widgets by hand.
-            if (janela == Form1 || !janela->layout())
+            if (janela == JanelaPrincipal() || !janela->layout())
                 continue;
             for (QWidget *w : janela->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
                 if (!w->isWindow() && w->isVisibleTo(janela) && !contem(janela->layout(), w))
@@ -524,13 +525,13 @@ private slots:
         // Names as long as a user types them.
         const QString longo = QStringLiteral("Sociedade de Construções e Obras Públicas do Norte e Centro, Lda");
         const auto janelas = todasAsJanelas();
-        auto *diario = dynamic_cast<TFrameLancamentos *>(Form1->FrameLancamentos());
+        auto *diario = dynamic_cast<TFrameLancamentos *>(JanelaPrincipal()->FrameLancamentos());
         QVERIFY(diario);
-        Form1->rotuloFirma->setText(longo);
+        JanelaPrincipal()->rotuloFirma->setText(longo);
         diario->Grelha->LabelGer->setText(longo);
         QStringList cortados;
         for (const auto &[nome, janela] : janelas) {
-            QSize tamanho = janela == Form1 ? ecra : janela->testAttribute(Qt::WA_Resized) ? janela->size() : janela->sizeHint();
+            QSize tamanho = janela == JanelaPrincipal() ? ecra : janela->testAttribute(Qt::WA_Resized) ? janela->size() : janela->sizeHint();
             dispor(janela, tamanho.expandedTo(janela->minimumSizeHint()).boundedTo(ecra));
             for (const QString &c : textosCortados(janela))
                 cortados << nome + QLatin1Char(':') + c;
@@ -539,11 +540,11 @@ private slots:
             qWarning("%s", qPrintable(c));
         QVERIFY2(cortados.isEmpty(), qPrintable(QString::number(cortados.size())));
         // Cut to their room, whole in the tooltip.
-        QVERIFY2(Form1->rotuloFirma->width() <= TForm1::LarguraMaximaNomeFirma, qPrintable(QString::number(Form1->rotuloFirma->width())));
-        for (QLabel *l : {static_cast<QLabel *>(Form1->rotuloFirma), static_cast<QLabel *>(diario->Grelha->LabelGer)})
+        QVERIFY2(JanelaPrincipal()->rotuloFirma->width() <= TForm1::LarguraMaximaNomeFirma, qPrintable(QString::number(JanelaPrincipal()->rotuloFirma->width())));
+        for (QLabel *l : {static_cast<QLabel *>(JanelaPrincipal()->rotuloFirma), static_cast<QLabel *>(diario->Grelha->LabelGer)})
             QCOMPARE(l->toolTip(), longo);
         // The years' last copy shows its whole date.
-        auto *firmas = dynamic_cast<TFrameFirmas *>(Form1->FrameFirmas());
+        auto *firmas = dynamic_cast<TFrameFirmas *>(JanelaPrincipal()->FrameFirmas());
         QVERIFY(OpenComunTables());
         QTableView *anos = firmas->grelhaAnos->view();
         int copia = -1;
@@ -578,13 +579,13 @@ private slots:
         QVERIFY(OpenComunTables());
         modalseam::setResponder([](const modalseam::Question &) -> std::optional<QVariant> { return int(mrCancel); });
         // The main window on that screen, as large as it lets it: the others centre over it.
-        Form1->setScreen(onde);
-        Form1->setGeometry(onde->availableGeometry());
-        Form1->show();
+        JanelaPrincipal()->setScreen(onde);
+        JanelaPrincipal()->setGeometry(onde->availableGeometry());
+        JanelaPrincipal()->show();
         QStringList falhas;
         int vistas = 0;
         for (const auto &[nome, janela] : janelas) {
-            if (janela == Form1)
+            if (janela == JanelaPrincipal())
                 continue;
             janela->setScreen(onde);
             try {
@@ -613,7 +614,7 @@ private slots:
         QVERIFY2(falhas.isEmpty(), qPrintable(QString::number(falhas.size())));
         // The two VAT maps among them, whole.
         for (const char *n : {"FormMapaIvaMes", "FormMapaIvaAno"}) {
-            auto *j = Form1->findChild<QDialog *>(QLatin1String(n));
+            auto *j = JanelaPrincipal()->findChild<QDialog *>(QLatin1String(n));
             QVERIFY2(j, n);
             QVERIFY2(j->width() >= j->minimumSizeHint().width() && j->height() >= 200, n);
         }
@@ -629,12 +630,12 @@ private slots:
         qputenv("PATH", QFile::encodeName(vazio.path()));
         ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
         QVERIFY(run.Start());
-        Form1->ConstruirMenus();
-        auto *diario = dynamic_cast<TFrameLancamentos *>(Form1->FrameLancamentos());
+        JanelaPrincipal()->ConstruirMenus();
+        auto *diario = dynamic_cast<TFrameLancamentos *>(JanelaPrincipal()->FrameLancamentos());
         QVERIFY(diario);
-        Form1->SetPagina(TForm1::PagLancamentos);
-        Form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        JanelaPrincipal()->SetPagina(TForm1::PagLancamentos);
+        JanelaPrincipal()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(JanelaPrincipal()));
         modalseam::reset();   // the page's own warning with no company chosen
         QLineEdit *campo = diario->Painel->EditDocContrib;
         campo->setFocus();
@@ -654,7 +655,7 @@ private slots:
         ajuda->close();
         diario->Grelha->BotaoAjuda->click();
         QVERIFY(ajuda->isVisible());
-        Form1->MenuAjuda(11);
+        JanelaPrincipal()->MenuAjuda(11);
         QCOMPARE(ajuda->Topico(), QString("Apresentacao"));
         run.ShutDown();
         QVERIFY(!JanelaAjuda::Feita());
@@ -670,7 +671,7 @@ private slots:
         }
         ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
         QVERIFY(run.Start());
-        Form1->ConstruirMenus();
+        JanelaPrincipal()->ConstruirMenus();
         QStringList faltas;
         int itens = 0;
         std::function<void(QWidget *, const QString &)> ver = [&](QWidget *menu, const QString &onde) {
@@ -689,14 +690,14 @@ private slots:
                     ver(a->menu(), onde + QStringLiteral(" » ") + mnemonicas::Sem(a->text()));
             }
         };
-        ver(Form1->MenuPrincipal, QStringLiteral("menu principal"));
-        for (QToolButton *b : {Form1->botaoFirma, Form1->botaoAno, Form1->botaoPeriodo})
+        ver(JanelaPrincipal()->MenuPrincipal, QStringLiteral("menu principal"));
+        for (QToolButton *b : {JanelaPrincipal()->botaoFirma, JanelaPrincipal()->botaoAno, JanelaPrincipal()->botaoPeriodo})
             ver(b->menu(), b->text());
         QVERIFY2(faltas.isEmpty(), qPrintable(faltas.join(QLatin1Char('\n'))));
         QVERIFY2(itens > 80, qPrintable(QString::number(itens)));
         // The year end's letter is its own: Alt+F stays with "Firmas".
         QStringList titulos;
-        for (QAction *a : Form1->MenuPrincipal->actions())
+        for (QAction *a : JanelaPrincipal()->MenuPrincipal->actions())
             titulos << a->text();
         QVERIFY(titulos.contains(QStringLiteral("&Firmas")));
         QVERIFY(titulos.contains(QStringLiteral("Fim &de ano")));
@@ -749,7 +750,7 @@ private slots:
             }
         }
         // A menu is a window of its own: its items' letters once each.
-        for (QMenu *m : Form1->findChildren<QMenu *>()) {
+        for (QMenu *m : JanelaPrincipal()->findChildren<QMenu *>()) {
             QHash<QChar, QString> letras;
             for (QAction *a : m->actions()) {
                 const QChar l = mnemonicas::Letra(a->text());
@@ -772,22 +773,22 @@ private slots:
     {
         ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
         QVERIFY(run.Start());
-        const int livre = 1280 - TForm1::LarguraMaximaPainel - Form1->MAIN_SPLITTER->handleWidth();
+        const int livre = 1280 - TForm1::LarguraMaximaPainel - JanelaPrincipal()->MAIN_SPLITTER->handleWidth();
         // The offscreen platform measures text a few pixels wider than a desktop does.
-        QVERIFY2(Form1->FrameLancamentos()->Widget()->minimumSizeHint().width() <= livre + 10,
-                 qPrintable(QString::number(Form1->FrameLancamentos()->Widget()->minimumSizeHint().width())));
-        QVERIFY2(Form1->MAIN_PAGE->minimumSizeHint().width() <= livre,
-                 qPrintable(QString::number(Form1->MAIN_PAGE->minimumSizeHint().width())));
+        QVERIFY2(JanelaPrincipal()->FrameLancamentos()->Widget()->minimumSizeHint().width() <= livre + 10,
+                 qPrintable(QString::number(JanelaPrincipal()->FrameLancamentos()->Widget()->minimumSizeHint().width())));
+        QVERIFY2(JanelaPrincipal()->MAIN_PAGE->minimumSizeHint().width() <= livre,
+                 qPrintable(QString::number(JanelaPrincipal()->MAIN_PAGE->minimumSizeHint().width())));
         run.ShutDown();
     }
 
     // The journal page of a started run, beside the side panel as the login leaves the window.
     static TFrameLancamentos *diarioAoLadoDoPainel()
     {
-        Form1->ConstruirMenus();
-        Form1->RestoreMenuLateral();
-        Form1->MAIN_PAGE->setCurrentIndex(TForm1::PagLancamentos);
-        return dynamic_cast<TFrameLancamentos *>(Form1->FrameLancamentos());
+        JanelaPrincipal()->ConstruirMenus();
+        JanelaPrincipal()->RestoreMenuLateral();
+        JanelaPrincipal()->MAIN_PAGE->setCurrentIndex(TForm1::PagLancamentos);
+        return dynamic_cast<TFrameLancamentos *>(JanelaPrincipal()->FrameLancamentos());
     }
 
     // On a 1024x768 screen beside the side panel the journal page fits, both its tabs: its column
@@ -799,14 +800,14 @@ private slots:
         QVERIFY(run.Start());
         auto *diario = diarioAoLadoDoPainel();
         QVERIFY(diario);
-        QVERIFY(!Form1->MAIN_DockPanel->isHidden());
-        dispor(Form1, QSize(1024, 768));
-        const QRect pagina(Form1->MAIN_PAGE->mapTo(Form1, QPoint()), Form1->MAIN_PAGE->size());
+        QVERIFY(!JanelaPrincipal()->MAIN_DockPanel->isHidden());
+        dispor(JanelaPrincipal(), QSize(1024, 768));
+        const QRect pagina(JanelaPrincipal()->MAIN_PAGE->mapTo(JanelaPrincipal(), QPoint()), JanelaPrincipal()->MAIN_PAGE->size());
         QVERIFY2(diario->minimumSizeHint().width() <= pagina.width(),
                  qPrintable(QStringLiteral("%1 / %2").arg(diario->minimumSizeHint().width()).arg(pagina.width())));
         for (QWidget *w : {static_cast<QWidget *>(diario->Grelha->BotaoAjuda), static_cast<QWidget *>(diario->Grelha->LabelGer),
                            static_cast<QWidget *>(diario->Painel->EditDocContrib)}) {
-            const QRect r(w->mapTo(Form1, QPoint()), w->size());
+            const QRect r(w->mapTo(JanelaPrincipal(), QPoint()), w->size());
             QVERIFY2(r.left() >= pagina.left() && r.right() <= pagina.right(),
                      qPrintable(QStringLiteral("%1 %2..%3 / %4").arg(w->objectName()).arg(r.left()).arg(r.right()).arg(pagina.right())));
         }
@@ -834,20 +835,20 @@ private slots:
         auto *diario = diarioAoLadoDoPainel();
         QVERIFY(diario);
         // With the menus and the toolbar, as the selection leaves the window.
-        Form1->MostrarMenus();
+        JanelaPrincipal()->MostrarMenus();
         QScreen *onde = nullptr;
         for (QScreen *e : QGuiApplication::screens())
             if (e->size() == ecra)
                 onde = e;
         QVERIFY2(onde, "the test's screens are missing");
-        Form1->setScreen(onde);
-        Form1->setGeometry(onde->availableGeometry());
-        Form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        JanelaPrincipal()->setScreen(onde);
+        JanelaPrincipal()->setGeometry(onde->availableGeometry());
+        JanelaPrincipal()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(JanelaPrincipal()));
         // Within the screen, less the frame the window keeps inside it.
-        QVERIFY2(Form1->width() <= ecra.width() && Form1->width() >= ecra.width() - 8
-                     && Form1->height() <= ecra.height() && Form1->height() >= ecra.height() - 8,
-                 qPrintable(QStringLiteral("%1x%2").arg(Form1->width()).arg(Form1->height())));
+        QVERIFY2(JanelaPrincipal()->width() <= ecra.width() && JanelaPrincipal()->width() >= ecra.width() - 8
+                     && JanelaPrincipal()->height() <= ecra.height() && JanelaPrincipal()->height() >= ecra.height() - 8,
+                 qPrintable(QStringLiteral("%1x%2").arg(JanelaPrincipal()->width()).arg(JanelaPrincipal()->height())));
         InformacaoDocumento info;
         info.descGeral = QStringLiteral("Clientes c/c - Sociedade de Construções e Obras Públicas do Norte, Lda");
         info.descAnalitica = QStringLiteral("Vendas de mercadorias no mercado intracomunitário");
@@ -860,18 +861,18 @@ private slots:
         diario->Grelha->MostrarInformacao(info);
         QApplication::processEvents();
 
-        const QRect pagina(Form1->MAIN_PAGE->mapTo(Form1, QPoint()), Form1->MAIN_PAGE->size());
+        const QRect pagina(JanelaPrincipal()->MAIN_PAGE->mapTo(JanelaPrincipal(), QPoint()), JanelaPrincipal()->MAIN_PAGE->size());
         auto *coluna = qobject_cast<QScrollArea *>(diario->Grelha->Coluna);
         QVERIFY(coluna);
         QCOMPARE(coluna->verticalScrollBar()->maximum(), 0);
-        const QRect vista(coluna->viewport()->mapTo(Form1, QPoint()), coluna->viewport()->size());
+        const QRect vista(coluna->viewport()->mapTo(JanelaPrincipal(), QPoint()), coluna->viewport()->size());
         QVERIFY(diario->Grelha->LabelErro->isVisible());
         for (QWidget *w : {static_cast<QWidget *>(diario->Grelha->BotaoFiltrar), static_cast<QWidget *>(diario->Grelha->BotaoEmendar),
                            static_cast<QWidget *>(diario->Grelha->BotaoApagar), static_cast<QWidget *>(diario->Grelha->BotaoOpcoes),
                            static_cast<QWidget *>(diario->Grelha->BotaoAjuda), static_cast<QWidget *>(diario->Grelha->BotaoLocalizar),
                            static_cast<QWidget *>(diario->Grelha->BotaoErroSeguinte), static_cast<QWidget *>(diario->Grelha->LabelErro),
                            static_cast<QWidget *>(diario->Grelha->NumeroAProcurar)}) {
-            const QRect r(w->mapTo(Form1, QPoint()), w->size());
+            const QRect r(w->mapTo(JanelaPrincipal(), QPoint()), w->size());
             const QRect dentro = coluna->isAncestorOf(w) ? vista : pagina;
             QVERIFY2(w->isVisible() && dentro.contains(r),
                      qPrintable(QStringLiteral("%1 %2,%3 %4x%5").arg(w->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
@@ -888,8 +889,8 @@ private slots:
         QVERIFY(diario->Grelha->LabelDocumento->text().endsWith(QStringLiteral("PT 501234567")));
         testsupport::TestOutputFolder saida;
         QVERIFY(saida.isValid());
-        QVERIFY(Form1->grab().save(saida.filePath(QStringLiteral("diario-%1x%2.png").arg(ecra.width()).arg(ecra.height()))));
-        Form1->hide();
+        QVERIFY(JanelaPrincipal()->grab().save(saida.filePath(QStringLiteral("diario-%1x%2.png").arg(ecra.width()).arg(ecra.height()))));
+        JanelaPrincipal()->hide();
         run.ShutDown();
     }
 
@@ -903,7 +904,7 @@ private slots:
             const QString n = QLatin1String(nome);
             QVERIFY2(Registo().TemJanela(n), nome);
             modalseam::reset();
-            QCOMPARE(Registo().MostrarJanela(n, Form1), std::optional<int>(mrCancel));
+            QCOMPARE(Registo().MostrarJanela(n, JanelaPrincipal()), std::optional<int>(mrCancel));
             QVERIFY(modalseam::asked().isEmpty());
         }
         run.ShutDown();
@@ -915,30 +916,30 @@ private slots:
     {
         ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
         QVERIFY(run.Start());
-        QVERIFY(dynamic_cast<TFramePlanos *>(Form1->FramePlanos()));
+        QVERIFY(dynamic_cast<TFramePlanos *>(JanelaPrincipal()->FramePlanos()));
         for (const char *nome : {"FormPlanoGerInserir", "FormPlanoAnaInserir", "FormPlanoCusInserir", "FormPlanosSaldosEvo",
                                  "FormMapaPlanos"}) {
             const QString n = QLatin1String(nome);
             modalseam::reset();
             modalseam::scriptAnswer(int(mrCancel));
-            QCOMPARE(Registo().MostrarJanela(n, Form1), std::optional<int>(mrCancel));
+            QCOMPARE(Registo().MostrarJanela(n, JanelaPrincipal()), std::optional<int>(mrCancel));
             QCOMPARE(modalseam::asked().size(), 1);
             QCOMPARE(modalseam::asked().first().question.kind, n);
         }
 
         // Changing tabs marks where the user is in the side panel and runs none of its commands.
-        Form1->ConstruirMenus();   // as the login leaves it
-        auto *planos = dynamic_cast<TFramePlanos *>(Form1->FramePlanos());
-        Form1->SetPagina(TForm1::PagPlanos);
-        QSignalSpy comandos(Form1->grupoPlanos, &RadioMenu::chosen);
-        Form1->grupoLancamentos->showItem(0);
+        JanelaPrincipal()->ConstruirMenus();   // as the login leaves it
+        auto *planos = dynamic_cast<TFramePlanos *>(JanelaPrincipal()->FramePlanos());
+        JanelaPrincipal()->SetPagina(TForm1::PagPlanos);
+        QSignalSpy comandos(JanelaPrincipal()->grupoPlanos, &RadioMenu::chosen);
+        JanelaPrincipal()->grupoLancamentos->showItem(0);
         for (int tab : {3, 2, 1}) {
             planos->TabControlPlanos->setCurrentIndex(tab - 1);
-            QCOMPARE(Form1->grupoPlanos->itemIndex(), tab - 1);
-            QCOMPARE(Form1->grupoLancamentos->itemIndex(), -1);
+            QCOMPARE(JanelaPrincipal()->grupoPlanos->itemIndex(), tab - 1);
+            QCOMPARE(JanelaPrincipal()->grupoLancamentos->itemIndex(), -1);
         }
         QCOMPARE(comandos.count(), 0);
-        QCOMPARE(Form1->PaginaActual(), int(TForm1::PagPlanos));
+        QCOMPARE(JanelaPrincipal()->PaginaActual(), int(TForm1::PagPlanos));
         run.ShutDown();
     }
 
@@ -950,18 +951,18 @@ private slots:
         QVERIFY(run.Start());
         QVERIFY(ReconstrucaoDaManutencao);
         modalseam::reset();
-        Janelas::De(Form1).Obter<JanelaCopias>().CopiarVisivel = false;
+        Janelas::De(JanelaPrincipal()).Obter<JanelaCopias>().CopiarVisivel = false;
         std::optional<bool> copiar;
         modalseam::setResponder([&copiar](const modalseam::Question &q) -> std::optional<QVariant> {
             if (q.kind == QLatin1String("fmBackupsTBX"))
-                copiar = Janelas::De(Form1).Obter<JanelaCopias>().CopiarVisivel;
+                copiar = Janelas::De(JanelaPrincipal()).Obter<JanelaCopias>().CopiarVisivel;
             return int(mrCancel);
         });
-        QCOMPARE(Registo().MostrarJanela("fmBackupsTBX", Form1), std::optional<int>(mrCancel));
+        QCOMPARE(Registo().MostrarJanela("fmBackupsTBX", JanelaPrincipal()), std::optional<int>(mrCancel));
         QCOMPARE(modalseam::asked().size(), 1);
         QCOMPARE(modalseam::asked().first().question.kind, QString("fmBackupsTBX"));
         QCOMPARE(copiar, std::optional<bool>(false));
-        QPointer<JanelaCopias> copias = Janelas::De(Form1).Feita<JanelaCopias>();
+        QPointer<JanelaCopias> copias = Janelas::De(JanelaPrincipal()).Feita<JanelaCopias>();
         QVERIFY(copias && copias->CopiarVisivel && copias->ReporVisivel);   // for one showing only
         run.ShutDown();
         QVERIFY(!copias);
@@ -975,7 +976,7 @@ private slots:
         ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
         QVERIFY(run.Start());
         modalseam::reset();
-        Form1->MenuAjuda(51);
+        JanelaPrincipal()->MenuAjuda(51);
         QCOMPARE(modalseam::asked().size(), 1);
         QCOMPARE(modalseam::asked().first().question.text,
                  QString("O endereço do servidor de actualizações não está configurado."));
@@ -985,13 +986,13 @@ private slots:
         modalseam::setResponder([](const modalseam::Question &q) -> std::optional<QVariant> {
             if (q.kind != QLatin1String("AcessoRemoto"))
                 return std::nullopt;
-            if (auto *janela = Form1->findChild<TAcessoRemoto *>()) {
+            if (auto *janela = JanelaPrincipal()->findChild<TAcessoRemoto *>()) {
                 janela->BtnAnyDesk->click();
                 return int(mrOk);
             }
             return std::nullopt;
         });
-        Form1->MenuAjuda(52);
+        JanelaPrincipal()->MenuAjuda(52);
         QCOMPARE(modalseam::asked().size(), 2);
         QCOMPARE(modalseam::asked().at(0).question.kind, QString("MsgDlg"));
         QVERIFY(modalseam::asked().at(0).question.text.contains("\"Programa de acesso remoto\""));

@@ -1,6 +1,7 @@
 // The SAF-T (PT) accounting file: the sample company-year against the tax authority's schema,
 // a small year holding every awkward case, the bytes and the notes.
 #include "core/data/dmfixture.h"
+#include "core/data/sessaofirma.h"
 #include "tst_saft_verificar.h"
 
 #include "core/app/tid.h"
@@ -210,7 +211,7 @@ bool temNota(const QStringList &notas, const QString &parte)
 // The open company-year's SAF-T, written to `saft`: no error, valid for xmllint, sound to read.
 void exportarValido(const QString &saft, LeituraSaft &r)
 {
-    ExportacaoSaft e = exportacoesfirma::Saft(QStringLiteral("PT"), 23, 13, 6);
+    ExportacaoSaft e = exportacoesfirma::Saft(SessaoFirma::Actual(), QStringLiteral("PT"), 23, 13, 6);
     e.Gravar(saft, nullptr, exportacoesfirma::LinhasDiario());
     QVERIFY2(e.Erros() == 0, qPrintable(e.Notas().join(QLatin1Char('\n'))));
     QCOMPARE(xmllint(saft, exportacoesfirma::EsquemaSaft()), QString());

@@ -2,6 +2,7 @@
 // integrated through the window with the default settings, then refused as a repeat; and the integration's own
 // refusals and questions, each leaving the books as they were.
 #include "core/app/orvaneini.h"
+#include "core/data/sessaofirma.h"
 #include "core/app/routines.h"
 #include "core/data/dmfixture.h"
 #include "interchange/saftfaturacao/formimportarsaftpt.h"
@@ -201,7 +202,7 @@ void TstSaftImport::integrarListas()
     responderSimSoAOutrosAnos();
     const QString iva = QStringLiteral("SELECT PLACRE5 FROM PLA_GER WHERE PlaCon = '243313'");
     const qint64 ivaAntes = valor(iva);
-    const ResultadoIntegracao r = IntegrarMovimentos(c.listas, pedidoPadrao(70001), &c.notas, nullptr);
+    const ResultadoIntegracao r = IntegrarMovimentos(SessaoFirma::Actual(), c.listas, pedidoPadrao(70001), &c.notas, nullptr);
     QVERIFY(r.integrado);
     QVERIFY(modalseam::asked().isEmpty());
     QCOMPARE(r.resultado.linhas, 6);
@@ -225,7 +226,7 @@ void TstSaftImport::integrarListas()
     DM->DatabaseFirma.execSQL(QStringLiteral("INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes, PlaContrib) VALUES ('M', '2111103456780', 'X', '509999999')"));
     modalseam::reset();
     modalseam::scriptAnswer(mrOk);
-    QVERIFY(!IntegrarMovimentos(c.listas, pedidoPadrao(70101), &c.notas, nullptr).integrado);
+    QVERIFY(!IntegrarMovimentos(SessaoFirma::Actual(), c.listas, pedidoPadrao(70101), &c.notas, nullptr).integrado);
     QCOMPARE(modalseam::asked().size(), 1);
     QVERIFY2(modalseam::asked().first().question.text.contains(QStringLiteral("não tem conta própria")),
              qPrintable(modalseam::asked().first().question.text));
@@ -270,7 +271,7 @@ void TstSaftImport::recusas()
     const qint64 antes = linhasNoDiario();
     const QString ini = AppID->Ini->ReadString(SeccaoSaft, QStringLiteral("Contas IVA - Nor ............"), QStringLiteral("nada"));
     modalseam::setResponder([](const modalseam::Question &) -> std::optional<QVariant> { return mrNo; });
-    const ResultadoIntegracao r = IntegrarMovimentos(c.listas, pedidoPadrao(primeiro), &c.notas, nullptr);
+    const ResultadoIntegracao r = IntegrarMovimentos(SessaoFirma::Actual(), c.listas, pedidoPadrao(primeiro), &c.notas, nullptr);
     QVERIFY(!r.integrado);
     QCOMPARE(r.faltaNumero, caso == QLatin1String("numero"));
     QCOMPARE(modalseam::asked().size(), 1);

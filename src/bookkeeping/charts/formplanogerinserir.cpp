@@ -2,6 +2,7 @@
 
 #include "bookkeeping/journal/lancamentosselconta.h"
 #include "bookkeeping/tables/taxonomias.h"
+#include "core/app/janelas.h"
 #include "core/app/msgdlg.h"
 #include "core/app/registo.h"
 #include "core/data/sessaofirma.h"
@@ -143,7 +144,7 @@ void TFormPlanoGerInserir::ContaAceite()
     TField &codigo = c->fieldByName(QStringLiteral("PlaTaxoCode"));
     if (!codigo.isNull() && std::optional<int>(codigo.asInteger()) != taxonomiaProposta_)
         return;
-    const QString tipo = taxonomias::TipoDaFirma(SessaoFirma::Actual().TipoTaxonomia());
+    const QString tipo = taxonomias::TipoDaFirma(Janelas::De(this).Sessao().TipoTaxonomia());
     taxonomiaProposta_ = taxonomias::CodigoPara(DM->DatabaseFirma, tipo, EditConta->text());
     c->fieldByName(QStringLiteral("PlaTaxoType")).setAsString(tipo);
     codigo.setAsDbValue(taxonomiaProposta_ ? DbValue(*taxonomiaProposta_) : DbValue());
@@ -184,7 +185,7 @@ void TFormPlanoGerInserir::FormShow()
     taxonomiaProposta_.reset();
     if (DM) {
         DM->tbSelPlaGer->setIndexName(QStringLiteral("ixPlaCon"));
-        TTable *taxo = SessaoFirma::Actual().TipoTaxonomia() != QLatin1String("M") ? DM->tbTabTaxoS : DM->tbTabTaxoM;
+        TTable *taxo = Janelas::De(this).Sessao().TipoTaxonomia() != QLatin1String("M") ? DM->tbTabTaxoS : DM->tbTabTaxoM;
         EditTaxonomia->setListSource(taxo, QStringLiteral("Taxonomia"), QStringLiteral("Descrição"));
     }
     TFormPlanoInserir::FormShow();

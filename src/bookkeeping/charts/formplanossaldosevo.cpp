@@ -165,7 +165,7 @@ void TFormPlanosSaldosEvo::CalcularSaldosEvolutivos()
             deb[size_t(i)] = t->fieldByName(nomeSlot(planoDe(Plano), true, i)).asCurrency();
             cre[size_t(i)] = t->fieldByName(nomeSlot(planoDe(Plano), false, i)).asCurrency();
         }
-    const int mes = SessaoFirma::Actual().Mes();
+    const int mes = Janelas::De(this).Sessao().Mes();
     try {
         criarTabela();
         TDatabase &db = DM->DatabaseFirma;

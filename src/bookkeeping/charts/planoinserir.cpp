@@ -6,7 +6,6 @@
 #include "core/app/tid.h"
 #include "core/app/tipoconta.h"
 #include "core/data/tdm.h"
-#include "core/mainwindow/tform1.h"
 #include "platform/db/db.h"
 #include "platform/sys/desktopseam.h"
 #include "platform/ui/dataedit.h"
@@ -334,7 +333,7 @@ void TFormPlanoInserir::btnGravarClick()
         novas.codigoIntermedia = EditIntermediaCodigo->text();
         novas.descricaoIntermedia = EditIntermediaDescricao->text().trimmed();
     }
-    const int maxIntermedias = Form1 ? Form1->MaxIntermedias : MaxIntermediasPadrao;
+    const int maxIntermedias = Janelas::De(this).Opcoes().maxIntermedias;
     try {
         GravarConta(*c, plano_, novas, maxIntermedias);
     } catch (const EAbort &) {

@@ -45,13 +45,14 @@ QString campoDescricao(int n) { return QLatin1String(descritorPlano(planoDe(n)).
 
 } // namespace
 
-TFramePlanos::TFramePlanos(QWidget *parent)
+TFramePlanos::TFramePlanos(QWidget *parent, TForm1 *janela)
     : QWidget(parent)
     , TabControlPlanos(new QTabWidget(this))
     , RadioGroupGerConta(nullptr)
     , RadioGroupGerDescricao(nullptr)
     , CheckBoxMostrarValoresGeral(nullptr)
 {
+    janela_ = janela;
     setObjectName(QStringLiteral("FramePlanos"));
     TabControlPlanos->setObjectName(QStringLiteral("TabControlPlanos"));
     TabControlPlanos->setDocumentMode(true);
@@ -410,13 +411,13 @@ void TFramePlanos::TabControlPlanosActiveTabChange(int index)
 {
     const int tab = index + 1;
     try {
-        if (!Form1 || Form1->PaginaActual() != TForm1::PagPlanos)
+        if (!janela_ || janela_->PaginaActual() != TForm1::PagPlanos)
             return;
         // Showing where the user is: the side panel's commands are not run again.
-        Form1->grupoPlanos->showItem(tab - 1);
-        Form1->grupoLancamentos->clearChoice();
-        Form1->grupoTabelas->clearChoice();
-        Form1->grupoFirmas->clearChoice();
+        janela_->grupoPlanos->showItem(tab - 1);
+        janela_->grupoLancamentos->clearChoice();
+        janela_->grupoTabelas->clearChoice();
+        janela_->grupoFirmas->clearChoice();
     } catch (const std::exception &) {
         if (AppID && AppID->Develop)
             MsgDlg(QStringLiteral("ERRO: TabControlActiveTabChange ") + QString::number(tab), mtError, mbOK);

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QWidget>
 
+class TForm1;
 class DataGrid;
 class DataNavigator;
 class QCheckBox;
@@ -21,7 +22,8 @@ struct DataGridStyle;
 class TFramePlanos : public QWidget, public TFramePaginaAbas {
     Q_OBJECT
 public:
-    explicit TFramePlanos(QWidget *parent = nullptr);
+    // `janela` is the main window whose page it fills; null when a test shows it on its own.
+    explicit TFramePlanos(QWidget *parent = nullptr, TForm1 *janela = nullptr);
     ~TFramePlanos() override;
 
     // --- what the main window asks
@@ -61,6 +63,7 @@ public:
     QCheckBox *CheckBoxMostrarValoresGeral;
 
 private:
+    TForm1 *janela_ = nullptr;
     QWidget *criarAba(int n, DataGrid *&grelha, DataNavigator *&navegador);
     void ligarGrelhas();
     void ordenarGer(bool descricao);

@@ -37,8 +37,9 @@ QString motivoDoErro(TDatabase &db, int mes, qint64 nint, bool marcado)
 
 } // namespace
 
-DocumentoCorrente::DocumentoCorrente(TTable &movimentos, TDatabase &firma, TDatabase &comum, QObject *parent)
-    : QObject(parent), mov_(movimentos), firma_(firma), comum_(comum)
+DocumentoCorrente::DocumentoCorrente(TTable &movimentos, TDatabase &firma, TDatabase &comum, const SessaoFirma &sessao,
+                                     QObject *parent)
+    : QObject(parent), mov_(movimentos), firma_(firma), comum_(comum), sessao_(sessao)
 {
     connect(&mov_, &TDataSet::recordChanged, this, [this] {
         if (paginaVisivel())
@@ -54,7 +55,7 @@ void DocumentoCorrente::diarioEData()
         : DbValue();
     info_.diario = des.toString();
     // The opening and the closing periods have no month of their own: the year's first or last day.
-    const QDate d = DataDoPeriodo(SessaoFirma::Actual().Ano(), mov_.fieldByName(QStringLiteral("MovMes")).asInteger(),
+    const QDate d = DataDoPeriodo(sessao_.Ano(), mov_.fieldByName(QStringLiteral("MovMes")).asInteger(),
                                   mov_.fieldByName(QStringLiteral("MovDia")).asInteger());
     info_.data = QStringLiteral("Data: ") + (d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("---"));
 }

@@ -12,6 +12,8 @@
 #include <optional>
 #include <utility>
 
+class SessaoFirma;
+
 class TDatabase;
 class TTable;
 
@@ -30,11 +32,12 @@ struct InformacaoDocumento {
 class DocumentoCorrente : public QObject {
     Q_OBJECT
 public:
-    // `movimentos`: the journal grid's cursor over PLA_MOV of `firma`; `comum` holds the journals.
-    DocumentoCorrente(TTable &movimentos, TDatabase &firma, TDatabase &comum, QObject *parent = nullptr);
+    // `movimentos`: the journal grid's cursor over PLA_MOV of `firma`; `comum` holds the journals;
+    // the dates are of the year of `sessao`.
+    DocumentoCorrente(TTable &movimentos, TDatabase &firma, TDatabase &comum, const SessaoFirma &sessao,
+                      QObject *parent = nullptr);
 
-    // Whether the page is on screen: the grid's moves are followed only then. The dates are of
-    // the session's year.
+    // Whether the page is on screen: the grid's moves are followed only then.
     std::function<bool()> paginaVisivel = [] { return false; };
 
     const InformacaoDocumento &Informacao() const { return info_; }
@@ -56,6 +59,7 @@ private:
     TTable &mov_;
     TDatabase &firma_;
     TDatabase &comum_;
+    const SessaoFirma &sessao_;
     InformacaoDocumento info_;
     std::optional<std::pair<int, qint64>> documento_;   // period and number of the balance shown
 };

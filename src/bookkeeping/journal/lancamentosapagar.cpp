@@ -2,10 +2,10 @@
 
 #include "bookkeeping/journal/escritadiario.h"
 #include "bookkeeping/journal/lancamentosemendar.h"
+#include "core/app/janelas.h"
 #include "core/app/sounds.h"
 #include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
-#include "core/mainwindow/tform1.h"
 #include "platform/db/db.h"
 #include "platform/sys/modalseam.h"
 
@@ -71,10 +71,10 @@ int TFormLancamentosApagar::exec()
     TTable *t = DM->tbPlaMov;
     if (!t->active() || t->isEmpty())
         return mrCancel;
-    alteracao_->mes = SessaoFirma::Actual().Mes();
+    Janelas &contexto = Janelas::De(this);
+    alteracao_->mes = contexto.Sessao().Mes();
     alteracao_->bloqueado = PeriodoActualBloqueado(this);
-    if (Form1)
-        alteracao_->maxIntermedias = Form1->MaxIntermedias;
+    alteracao_->maxIntermedias = contexto.Opcoes().maxIntermedias;
     aberta_ = alteracao_->Ler(t->rowId());
     if (!aberta_) {
         DM->TableDeleteError(*t, EDatabaseError(dbeDeleteDeleted, QStringLiteral("O registo foi apagado por outro utilizador.")));

@@ -8,7 +8,6 @@
 #include "core/app/tid.h"
 #include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
-#include "core/mainwindow/tform1.h"
 #include "platform/db/db.h"
 #include "platform/sys/desktopseam.h"
 #include "platform/sys/modalseam.h"
@@ -135,15 +134,14 @@ TFormLancamentosEmendar::~TFormLancamentosEmendar()
 
 void TFormLancamentosEmendar::contexto()
 {
-    alteracao_->mes = SessaoFirma::Actual().Mes();
+    Janelas &contexto = Janelas::De(this);
+    alteracao_->mes = contexto.Sessao().Mes();
     alteracao_->bloqueado = PeriodoActualBloqueado(this);
     E &e = *entrada_;
     e.mes = alteracao_->mes;
-    e.ano = SessaoFirma::Actual().Ano();
-    if (Form1) {
-        e.opcoes.aceitaZero = Form1->AceitaZero;
-        alteracao_->maxIntermedias = gravacao_->maxIntermedias = Form1->MaxIntermedias;
-    }
+    e.ano = contexto.Sessao().Ano();
+    e.opcoes.aceitaZero = contexto.Opcoes().aceitaZero;
+    alteracao_->maxIntermedias = gravacao_->maxIntermedias = contexto.Opcoes().maxIntermedias;
     e.dataLancamento = AppID ? AppID->DataTrabalho.date() : QDate();
     if (!e.dataLancamento.isValid())
         e.dataLancamento = QDate::currentDate();

@@ -3,7 +3,7 @@
 #include "core/app/msgdlg.h"
 #include "core/app/orvaneini.h"
 #include "core/app/tid.h"
-#include "core/mainwindow/tform1.h"
+#include "core/app/janelas.h"
 #include "platform/sys/modalseam.h"
 #include "platform/sys/desktopseam.h"
 
@@ -12,21 +12,6 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-const QString Seccao = QStringLiteral("Lançamentos");
-}
-
-bool GravarOpcoesLancamentos(const TForm1 &janela, OrvaneIni &ini)
-{
-    OrvaneIni::UpdateScope lote(ini);
-    bool ok = ini.WriteBool(Seccao, QStringLiteral("Aceita lançamentos a zero...."), janela.AceitaZero);
-    ok = ini.WriteBool(Seccao, QStringLiteral("Limpar conta automaticamente."), janela.LimparConta) && ok;
-    ok = ini.WriteBool(Seccao, QStringLiteral("Limpar valor automaticamente."), janela.LimparValor) && ok;
-    ok = ini.WriteBool(Seccao, QStringLiteral("Limpar descrição automatica.."), janela.LimparDescricao) && ok;
-    ok = ini.WriteBool(Seccao, QStringLiteral("Reflexões nas contrapartidas."), janela.Reflexoes) && ok;
-    return ok;
-}
 
 TFormLancamentosOpcoes::TFormLancamentosOpcoes(QWidget *parent)
     : TJanelaModal(parent, mrCancel)
@@ -63,27 +48,25 @@ TFormLancamentosOpcoes::TFormLancamentosOpcoes(QWidget *parent)
 
 void TFormLancamentosOpcoes::FormShow()
 {
-    if (Form1) {
-        CheckBoxLimpaGeral->setChecked(Form1->LimparConta);
-        CheckBoxLimpaValor->setChecked(Form1->LimparValor);
-        CheckBoxLimpaDescricao->setChecked(Form1->LimparDescricao);
-        CheckBoxUsarRefAuto->setChecked(Form1->Reflexoes);
-        CheckBoxAceitaZero->setChecked(Form1->AceitaZero);
-    }
+    const OpcoesLancamentos &o = Janelas::De(this).Opcoes();
+    CheckBoxLimpaGeral->setChecked(o.limparConta);
+    CheckBoxLimpaValor->setChecked(o.limparValor);
+    CheckBoxLimpaDescricao->setChecked(o.limparDescricao);
+    CheckBoxUsarRefAuto->setChecked(o.reflexoes);
+    CheckBoxAceitaZero->setChecked(o.aceitaZero);
     btnSair->setFocus();
 }
 
 void TFormLancamentosOpcoes::btnGravarClick()
 {
-    if (Form1) {
-        Form1->LimparConta = CheckBoxLimpaGeral->isChecked();
-        Form1->LimparValor = CheckBoxLimpaValor->isChecked();
-        Form1->LimparDescricao = CheckBoxLimpaDescricao->isChecked();
-        Form1->Reflexoes = CheckBoxUsarRefAuto->isChecked();
-        Form1->AceitaZero = CheckBoxAceitaZero->isChecked();
-        if (AppID && AppID->Ini && !GravarOpcoesLancamentos(*Form1, *AppID->Ini))
-            MsgDlg(QStringLiteral("Não foi possível gravar as opções:\r\n") + AppID->Ini->LastError(), mtError, mbOK, QString(), this);
-    }
+    OpcoesLancamentos &o = Janelas::De(this).Opcoes();
+    o.limparConta = CheckBoxLimpaGeral->isChecked();
+    o.limparValor = CheckBoxLimpaValor->isChecked();
+    o.limparDescricao = CheckBoxLimpaDescricao->isChecked();
+    o.reflexoes = CheckBoxUsarRefAuto->isChecked();
+    o.aceitaZero = CheckBoxAceitaZero->isChecked();
+    if (AppID && AppID->Ini && !o.Gravar(*AppID->Ini))
+        MsgDlg(QStringLiteral("Não foi possível gravar as opções:\r\n") + AppID->Ini->LastError(), mtError, mbOK, QString(), this);
     done(mrOk);
 }
 

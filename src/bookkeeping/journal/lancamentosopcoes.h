@@ -1,12 +1,10 @@
 #pragma once
-// The journal options: five switches of the main window, kept in the settings section
-// "Lançamentos" and effective at once.
+// The journal options' window: the five switches of its owner's options (core/data/
+// opcoeslancamentos.h), written to the settings and effective at once.
 #include "bookkeeping/journal/janelamodal.h"
 
 class QCheckBox;
 class QPushButton;
-class OrvaneIni;
-class TForm1;
 
 class TFormLancamentosOpcoes : public TJanelaModal {
     Q_OBJECT
@@ -26,6 +24,3 @@ public:
     void btnGravarClick();
 
 };
-
-// The five options of `janela` written to `ini`, in the order the file keeps them.
-bool GravarOpcoesLancamentos(const TForm1 &janela, OrvaneIni &ini);

@@ -28,21 +28,21 @@
 
 namespace {
 
-
-int mesActual() { return SessaoFirma::Actual().Mes(); }
+const OpcoesLancamentos OpcoesPadrao;
 
 } // namespace
 
-TFrameLancamentos::TFrameLancamentos(QWidget *parent) : QWidget(parent)
+TFrameLancamentos::TFrameLancamentos(QWidget *parent, TForm1 *janela) : QWidget(parent)
 {
+    janela_ = janela;
     setObjectName(QStringLiteral("FrameLancamentos"));
-    gravacao_ = std::make_unique<GravacaoLancamentos>(DM->DatabaseFirma, DM->DatabaseComum, 10);
+    gravacao_ = std::make_unique<GravacaoLancamentos>(DM->DatabaseFirma, DM->DatabaseComum, opcoes().maxIntermedias);
     entrada_ = std::make_unique<EntradaLancamentos>(*gravacao_, servicos_);
-    automatizados_ = std::make_unique<LancamentosAutomatizados>(DM->DatabaseFirma, DM->DatabaseComum, 10);
+    automatizados_ = std::make_unique<LancamentosAutomatizados>(DM->DatabaseFirma, DM->DatabaseComum, opcoes().maxIntermedias);
     automatizados_->somErro = [] { PlaySoundErro(); };
     vista_ = std::make_unique<VistaDiario>(*DM->tbPlaMov, DM->DatabaseFirma);
-    documento_ = std::make_unique<DocumentoCorrente>(*DM->tbPlaMov, DM->DatabaseFirma, DM->DatabaseComum);
-    documento_->paginaVisivel = [] { return Form1 && Form1->isVisible() && Form1->PaginaActual() == TForm1::PagLancamentos; };
+    documento_ = std::make_unique<DocumentoCorrente>(*DM->tbPlaMov, DM->DatabaseFirma, DM->DatabaseComum, sessao());
+    documento_->paginaVisivel = [this] { return janela_ && janela_->isVisible() && janela_->PaginaActual() == TForm1::PagLancamentos; };
 
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
@@ -63,9 +63,9 @@ TFrameLancamentos::TFrameLancamentos(QWidget *parent) : QWidget(parent)
     Abas->addTab(AbaGrupos, QStringLiteral("Lançamentos Automatizados"));
     l->addWidget(Abas);
 
-    Grelha->mes = mesActual;
+    Grelha->mes = [this] { return mesActual(); };
     Grelha->diario = [this] { return entrada_->linha.diario; };
-    Grelha->podeFocar = [this] { return Form1 && Form1->PaginaActual() == TForm1::PagLancamentos && Tab() == 1; };
+    Grelha->podeFocar = [this] { return janela_ && janela_->PaginaActual() == TForm1::PagLancamentos && Tab() == 1; };
     connect(Grelha, &GrelhaLancamentos::enterNaGrelha, this, [this] { Painel->EditDat->setFocus(); });
     connect(Grelha, &GrelhaLancamentos::botao, this, &TFrameLancamentos::botoesDosLancamentos);
     connect(Grelha, &GrelhaLancamentos::localizar, this, &TFrameLancamentos::Localizar);
@@ -124,8 +124,8 @@ TFrameLancamentos::~TFrameLancamentos()
 LancamentosAutomatizados::Pedido TFrameLancamentos::contexto() const
 {
     LancamentosAutomatizados::Pedido p;
-    p.firma = SessaoFirma::Actual().FirmaNumero();
-    p.ano = SessaoFirma::Actual().Ano();
+    p.firma = sessao().FirmaNumero();
+    p.ano = sessao().Ano();
     p.mes = mesActual();
     p.dataLancamento = AppID ? AppID->DataTrabalho.date() : QDate::currentDate();
     if (!p.dataLancamento.isValid())
@@ -175,17 +175,33 @@ void TFrameLancamentos::FrameExit()
     DM->DevelopLog(QStringLiteral(" - FrameLancamentos Exit - Droping NewTableAutoLan"));
 }
 
+SessaoFirma &TFrameLancamentos::sessao() const
+{
+    return janela_ ? janela_->Sessao() : SessaoFirma::Actual();
+}
+
+const OpcoesLancamentos &TFrameLancamentos::opcoes() const
+{
+    return janela_ ? janela_->Opcoes() : OpcoesPadrao;
+}
+
+int TFrameLancamentos::mesActual() const
+{
+    return sessao().Mes();
+}
+
 void TFrameLancamentos::lerOpcoes()
 {
     EntradaLancamentos &e = *entrada_;
     e.dataLancamento = contexto().dataLancamento;
-    if (!Form1)
+    if (!janela_)
         return;
     e.mes = mesActual();
-    e.ano = SessaoFirma::Actual().Ano();
-    e.opcoes = {Form1->AceitaZero, Form1->LimparConta, Form1->LimparValor, Form1->LimparDescricao, Form1->Reflexoes};
-    gravacao_->maxIntermedias = Form1->MaxIntermedias;
-    automatizados_->maxIntermedias = Form1->MaxIntermedias;
+    e.ano = sessao().Ano();
+    const OpcoesLancamentos &o = opcoes();
+    e.opcoes = {o.aceitaZero, o.limparConta, o.limparValor, o.limparDescricao, o.reflexoes};
+    gravacao_->maxIntermedias = o.maxIntermedias;
+    automatizados_->maxIntermedias = o.maxIntermedias;
 }
 
 int TFrameLancamentos::diarioProposto(int firma) const
@@ -231,27 +247,27 @@ void TFrameLancamentos::posicionarNoDocumento(int mes, qint64 nint)
 
 bool TFrameLancamentos::Localizar()
 {
-    if (Form1)
-        Form1->MAIN_Notebook->setEnabled(false);
+    if (janela_)
+        janela_->MAIN_Notebook->setEnabled(false);
     EsperaACalcular espera(this);
     bool encontrou = false;
     try {
         encontrou = vista_->Localizar(*gravacao_);
     } catch (...) {
         espera.Fechar();
-        if (Form1)
-            Form1->MAIN_Notebook->setEnabled(true);
+        if (janela_)
+            janela_->MAIN_Notebook->setEnabled(true);
         throw;
     }
     espera.Fechar();
     encontrou ? PlaySoundErro() : PlaySoundOK();
     Grelha->ErrosEncontrados(encontrou);
-    if (Form1) {
-        if (Form1->PaginaActual() != TForm1::PagLancamentos)
-            Form1->SetPagina(TForm1::PagLancamentos);
-        Form1->MAIN_Notebook->setEnabled(true);
-        const QSignalBlocker b(Form1->grupoLancamentos);
-        Form1->grupoLancamentos->setItemIndex(0);
+    if (janela_) {
+        if (janela_->PaginaActual() != TForm1::PagLancamentos)
+            janela_->SetPagina(TForm1::PagLancamentos);
+        janela_->MAIN_Notebook->setEnabled(true);
+        const QSignalBlocker b(janela_->grupoLancamentos);
+        janela_->grupoLancamentos->setItemIndex(0);
     }
     SetTab(1);
     FocarGrelha();

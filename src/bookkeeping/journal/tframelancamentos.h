@@ -18,13 +18,17 @@
 
 #include <memory>
 
+class TForm1;
+class SessaoFirma;
+struct OpcoesLancamentos;
 class QTabWidget;
 struct TEfeitosSeleccao;
 
 class TFrameLancamentos : public QWidget, public TFramePagina {
     Q_OBJECT
 public:
-    explicit TFrameLancamentos(QWidget *parent = nullptr);
+    // `janela` is the main window whose page it fills; null when a test shows it on its own.
+    explicit TFrameLancamentos(QWidget *parent = nullptr, TForm1 *janela = nullptr);
     ~TFrameLancamentos() override;
 
     QWidget *Widget() override { return this; }
@@ -61,6 +65,12 @@ public:
     bool PeriodoBloqueado() const { return Painel->Bloqueado(); }
 
 private:
+    TForm1 *janela_ = nullptr;
+    // The main window's session and journal options; the current session and the default options
+    // for a frame a test shows on its own.
+    SessaoFirma &sessao() const;
+    const OpcoesLancamentos &opcoes() const;
+    int mesActual() const;
     void lerOpcoes();
     void posicionarNoDocumento(int mes, qint64 nint);
     void emendarOuApagar(int tag);

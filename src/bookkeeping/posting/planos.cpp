@@ -50,7 +50,7 @@ QString listaSlots(Plano plano)
 
 int normalizarMaxIntermedias(int valor)
 {
-    return valor >= 3 && valor <= 15 ? valor : MaxIntermediasPadrao;
+    return OpcoesLancamentos::NormalizarMaxIntermedias(valor);
 }
 
 QString GetContaPai(const QString &codigo, int maxIntermedias)

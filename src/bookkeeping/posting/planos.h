@@ -3,11 +3,12 @@
 // core/data/colunasplanos.h), slot names and the engine's message texts. Also the parent rule
 // shared by posting and rebuilds.
 #include "core/data/colunasplanos.h"
+#include "core/data/opcoeslancamentos.h"
 
 #include <QString>
 
 constexpr int NumPeriodos = 16;            // slots 0..15
-constexpr int MaxIntermediasPadrao = 10;
+constexpr int MaxIntermediasPadrao = OpcoesLancamentos::MaxIntermediasPadrao;
 
 struct DescritorPlano {
     Plano plano;
@@ -46,16 +47,6 @@ inline const QString &textoTotalForaDosLimites()
 
 // The setting that caps the ancestor walk; outside 3..15 it reads as the default.
 int normalizarMaxIntermedias(int valor);
-inline const QString &seccaoPlanoGeral()
-{
-    static const QString s = QStringLiteral("Plano Geral");
-    return s;
-}
-inline const QString &chaveMaxIntermedias()
-{
-    static const QString s = QStringLiteral("Tamanho máximo intermédias...");
-    return s;
-}
 
 // Parent of a code: longer than N -> its first N characters; 2..N -> less its last character;
 // 0 or 1 character -> empty.

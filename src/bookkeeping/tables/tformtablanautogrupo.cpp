@@ -1,5 +1,6 @@
 #include "bookkeeping/tables/tformtablanautogrupo.h"
 
+#include "core/app/janelas.h"
 #include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
 #include "platform/db/db.h"
@@ -47,7 +48,7 @@ TTable *TFormTabLanAutoGrupo::tabela() const
 
 void TFormTabLanAutoGrupo::FormShow()
 {
-    const int firma = SessaoFirma::Actual().FirmaNumero();
+    const int firma = Janelas::De(this).Sessao().FirmaNumero();
     TTable *t = tabela();
     EditCodigo->setReadOnly(!Inserir);
     EditCodigo->setFocusPolicy(Inserir ? Qt::StrongFocus : Qt::NoFocus);
@@ -80,5 +81,5 @@ TResultadoTabela TFormTabLanAutoGrupo::gravar()
     g.opcao.texto = CheckBoxSoFirma->text();
     g.opcao.marcada = CheckBoxSoFirma->isChecked();
     g.opcao.activa = CheckBoxSoFirma->isEnabled();
-    return tabelas::GravarGrupo(*tabela(), Inserir, g, SessaoFirma::Actual().FirmaNumero());
+    return tabelas::GravarGrupo(*tabela(), Inserir, g, Janelas::De(this).Sessao().FirmaNumero());
 }

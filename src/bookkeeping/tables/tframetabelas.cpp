@@ -110,7 +110,7 @@ QWidget *paginaVazia(QWidget *pai)
 
 } // namespace
 
-TFrameTabelas::TFrameTabelas(QWidget *parent)
+TFrameTabelas::TFrameTabelas(QWidget *parent, TForm1 *janela)
     : QWidget(parent)
     , TabControlTabelas(new QTabWidget(this))
     , paginasDemonstracoes(new QTabWidget)
@@ -133,6 +133,7 @@ TFrameTabelas::TFrameTabelas(QWidget *parent)
     , listas_(DM ? new ListasTabelas(this) : nullptr)
     , corFixas_(240, 240, 240)
 {
+    janela_ = janela;
     setObjectName(QStringLiteral("FrameTabelas"));
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
@@ -544,23 +545,23 @@ void TFrameTabelas::TabControlTabelasEnter()
 
 void TFrameTabelas::seguirPainel()
 {
-    if (!Form1)
+    if (!janela_)
         return;
     const int tab = Tab();
     const int interna = tab == AbaDemonstracoes ? paginasDemonstracoes->currentIndex()
                         : tab == AbaIES         ? paginasIES->currentIndex()
                                                 : 0;
-    const painellateral::TMarcas m = painellateral::Marcas(Form1->MAIN_Notebook->currentIndex(), tab, interna,
-                                                           Form1->grupoTabelas->itemIndex() >= 0);
-    const auto grupo = [](painellateral::Grupo g) -> RadioMenu * {
+    const painellateral::TMarcas m = painellateral::Marcas(janela_->MAIN_Notebook->currentIndex(), tab, interna,
+                                                           janela_->grupoTabelas->itemIndex() >= 0);
+    const auto grupo = [this](painellateral::Grupo g) -> RadioMenu * {
         switch (g) {
-        case painellateral::Lancamentos: return Form1->grupoLancamentos;
-        case painellateral::PlanosDeContas: return Form1->grupoPlanos;
-        case painellateral::Tabelas: return Form1->grupoTabelas;
-        case painellateral::Firmas: return Form1->grupoFirmas;
-        case painellateral::TabelasGenericas: return Form1->grupoTabelasGenericas;
-        case painellateral::MapasGerais: return Form1->grupoTabelasMapasGerais;
-        case painellateral::MapasIES: return Form1->grupoTabelasIES;
+        case painellateral::Lancamentos: return janela_->grupoLancamentos;
+        case painellateral::PlanosDeContas: return janela_->grupoPlanos;
+        case painellateral::Tabelas: return janela_->grupoTabelas;
+        case painellateral::Firmas: return janela_->grupoFirmas;
+        case painellateral::TabelasGenericas: return janela_->grupoTabelasGenericas;
+        case painellateral::MapasGerais: return janela_->grupoTabelasMapasGerais;
+        case painellateral::MapasIES: return janela_->grupoTabelasIES;
         }
         return nullptr;
     };

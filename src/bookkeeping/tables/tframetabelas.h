@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+class TForm1;
 class DataGrid;
 class ListasTabelas;
 class QGroupBox;
@@ -27,7 +28,8 @@ public:
     enum Aba { AbaMovimentos = 1, AbaDiarios, AbaAutomaticos, AbaIvaPeriodico, AbaBalanco, AbaFluxos,
                AbaDemonstracoes, AbaIES, AbaTaxonomias, AbaM1, AbaM2 };
 
-    explicit TFrameTabelas(QWidget *parent = nullptr);
+    // `janela` is the main window whose page it fills; null when a test shows it on its own.
+    explicit TFrameTabelas(QWidget *parent = nullptr, TForm1 *janela = nullptr);
     ~TFrameTabelas() override;
 
     QWidget *Widget() override { return this; }
@@ -75,6 +77,7 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    TForm1 *janela_ = nullptr;
     MapaDaJanela mapa_; // what its "Imprimir" buttons print
     QWidget *criarTabela(int tabela, DataGrid *grelha, const QStringList &botoes, int ajuda);
     QWidget *criarTaxonomias(const QString &tipo, DataGrid *taxonomias, DataGrid *plano, QPushButton *botao);

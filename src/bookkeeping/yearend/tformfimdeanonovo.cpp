@@ -1,6 +1,7 @@
 #include "bookkeeping/yearend/tformfimdeanonovo.h"
 
 #include "bookkeeping/yearend/aberturaano.h"
+#include "core/app/janelas.h"
 #include "core/app/msgdlg.h"
 #include "core/app/sounds.h"
 #include "core/app/abrirbasesdados.h"
@@ -42,7 +43,7 @@ TFormFimDeAnoNovo::TFormFimDeAnoNovo(QWidget *parent)
 void TFormFimDeAnoNovo::FormShow()
 {
     PrepararMostrar();
-    const SessaoFirma &sessao = SessaoFirma::Actual();
+    const SessaoFirma &sessao = Janelas::De(this).Sessao();
     FicheiroOrigem = DM->Caminho(TDM::NomeFicheiroFirma(sessao.FirmaNumero(), sessao.Ano()));
     FicheiroDestino = DM->Caminho(TDM::NomeFicheiroFirma(sessao.FirmaNumero(), sessao.Ano() + 1));
     for (QCheckBox *c : {CheckBoxFicheiros, CheckBoxPlanos}) {
@@ -63,7 +64,7 @@ void TFormFimDeAnoNovo::btnGravarClick()
     CheckBoxFicheiros->setEnabled(true);
     CheckBoxPlanos->setEnabled(true);
     InicioExecucao();
-    SessaoFirma &sessao = SessaoFirma::Actual();
+    SessaoFirma &sessao = Janelas::De(this).Sessao();
     const int firma = sessao.FirmaNumero();
     const int ano = sessao.Ano();
     FicheiroDestino = DM->Caminho(TDM::NomeFicheiroFirma(firma, ano + 1));

@@ -1,13 +1,13 @@
 #include "bookkeeping/yearend/tformfimdeanosaldos.h"
 
 #include "bookkeeping/yearend/saldosano.h"
+#include "core/app/janelas.h"
 #include "core/app/msgdlg.h"
 #include "core/app/tid.h"
 #include "core/data/abertura.h"
 #include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/barraprogresso.h"
-#include "core/mainwindow/tform1.h"
 #include "platform/db/db.h"
 
 #include <QCheckBox>
@@ -65,7 +65,7 @@ TFormFimDeAnoSaldos::TFormFimDeAnoSaldos(QWidget *parent)
 void TFormFimDeAnoSaldos::FormShow()
 {
     PrepararMostrar();
-    const SessaoFirma &sessao = SessaoFirma::Actual();
+    const SessaoFirma &sessao = Janelas::De(this).Sessao();
     FicheiroEsteAno = DM->Caminho(TDM::NomeFicheiroFirma(sessao.FirmaNumero(), sessao.Ano()));
     FicheiroAnoSeguinte = DM->Caminho(TDM::NomeFicheiroFirma(sessao.FirmaNumero(), sessao.Ano() + 1));
     for (QCheckBox *c : {CheckBoxGeral, CheckBoxAnalitico, CheckBoxCustos})
@@ -85,7 +85,7 @@ void TFormFimDeAnoSaldos::CheckBoxClick(int tag)
 
 void TFormFimDeAnoSaldos::btnGravarClick()
 {
-    SessaoFirma &sessao = SessaoFirma::Actual();
+    SessaoFirma &sessao = Janelas::De(this).Sessao();
     const int ano = sessao.Ano();
     // Results left after the transfers would open the next year: said before anything is written.
     if (const QList<TransferenciaSaldos::SaldoPorTransferir> resultados =
@@ -110,8 +110,7 @@ void TFormFimDeAnoSaldos::btnGravarClick()
     p.diario = Diario();
     p.numero = SpinEditNint->value();
     p.dataLan = AppID ? AppID->DataTrabalho.date() : QDate::currentDate();
-    if (Form1)
-        p.maxIntermedias = Form1->MaxIntermedias;
+    p.maxIntermedias = Janelas::De(this).Opcoes().maxIntermedias;
 
     TransferenciaSaldos t(DM->DatabaseFirma, DM->DbNovoAno);
     t.setNotas(ParaNotas());

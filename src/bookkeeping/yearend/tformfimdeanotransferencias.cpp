@@ -2,6 +2,7 @@
 
 #include "bookkeeping/comandoscontabilidade.h"
 #include "bookkeeping/journal/lancamentosselconta.h"
+#include "core/app/janelas.h"
 #include "core/firmas/anotransportado.h"
 #include "core/app/msgdlg.h"
 #include "core/app/tid.h"
@@ -9,7 +10,6 @@
 #include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/barraprogresso.h"
-#include "core/mainwindow/tform1.h"
 #include "platform/db/db.h"
 #include "platform/ui/notesmemo.h"
 
@@ -105,8 +105,7 @@ void TFormFimDeAnoTransferencias::btnGravarClick()
     p.numero = SpinEditNint->value();
     p.mes = SpinEditMes->value();
     p.dataLan = AppID ? AppID->DataTrabalho.date() : QDate::currentDate();
-    if (Form1)
-        p.maxIntermedias = Form1->MaxIntermedias;
+    p.maxIntermedias = Janelas::De(this).Opcoes().maxIntermedias;
 
     if (!anotransportado::ConfirmarAlteracao(DM->DatabaseFirma))
         return;
@@ -133,7 +132,7 @@ void TFormFimDeAnoTransferencias::btnGravarClick()
         return;
     }
     ProgressBar->setValue(ProgressBar->maximum());
-    const SessaoFirma &sessao = SessaoFirma::Actual();
+    const SessaoFirma &sessao = Janelas::De(this).Sessao();
     MostrarPassoSeguinte(PassoSeguinte(janela_ == TransferenciasFimDeAno::Para811 ? PassoFimDeAno::Transferencias811
                                                                                   : PassoFimDeAno::Transferencias818,
                                        sessao.Ano(), ExisteAnoSeguinte(sessao), r->falhados > 0));

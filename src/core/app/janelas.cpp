@@ -1,5 +1,6 @@
 #include "core/app/janelas.h"
 
+#include "core/data/sessaofirma.h"
 #include "core/dialogs/dialogoslib.h"
 
 #include <stdexcept>
@@ -35,4 +36,15 @@ QWidget *Janelas::procurar(std::type_index tipo) const
 {
     const auto it = feitas_.find(tipo);
     return it != feitas_.end() ? it->second.data() : nullptr;
+}
+
+SessaoFirma &Janelas::Sessao() const
+{
+    return contexto_.sessao ? *contexto_.sessao : SessaoFirma::Actual();
+}
+
+void Janelas::Executar(int id) const
+{
+    if (contexto_.executar)
+        contexto_.executar(id);
 }

@@ -15,11 +15,6 @@ void TRegisto::RegistarInterruptor(const QString &nome, Interruptor interruptor)
     interruptores_.insert(nome, std::move(interruptor));
 }
 
-void TRegisto::RegistarValor(const QString &nome, std::function<int()> ler)
-{
-    valores_.insert(nome, std::move(ler));
-}
-
 std::optional<int> TRegisto::MostrarJanela(const QString &nome, QWidget *quem) const
 {
     const auto it = janelas_.constFind(nome);
@@ -28,10 +23,10 @@ std::optional<int> TRegisto::MostrarJanela(const QString &nome, QWidget *quem) c
     return (*it)(quem);
 }
 
-TFramePagina *TRegisto::CriarFrame(const QString &nome, QWidget *pai) const
+TFramePagina *TRegisto::CriarFrame(const QString &nome, QWidget *pai, TForm1 &janela) const
 {
     const auto it = frames_.constFind(nome);
-    return it != frames_.constEnd() && *it ? (*it)(pai) : nullptr;
+    return it != frames_.constEnd() && *it ? (*it)(pai, janela) : nullptr;
 }
 
 bool TRegisto::Ler(const QString &interruptor) const
@@ -47,20 +42,11 @@ void TRegisto::Escrever(const QString &interruptor, bool ligado) const
         it->escrever(ligado);
 }
 
-std::optional<int> TRegisto::Valor(const QString &nome) const
-{
-    const auto it = valores_.constFind(nome);
-    if (it == valores_.constEnd() || !*it)
-        return std::nullopt;
-    return (*it)();
-}
-
 void TRegisto::Limpar()
 {
     janelas_.clear();
     frames_.clear();
     interruptores_.clear();
-    valores_.clear();
 }
 
 TRegisto &Registo()

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QWidget;
+class TForm1;
 class TFramePagina;
 
 class TRegisto {
@@ -18,8 +19,9 @@ public:
     // A tool window, shown modally for `quem` (the page or window that asks, or null for the main
     // window); returns its modal result.
     using Janela = std::function<int(QWidget *quem)>;
-    // A frame, created into its page of the main window (owned by `pai`).
-    using Frame = std::function<TFramePagina *(QWidget *pai)>;
+    // A frame, created into its page of the main window `janela` (owned by `pai`), which it is
+    // handed so that it can follow the window's pages, side panel and commands.
+    using Frame = std::function<TFramePagina *(QWidget *pai, TForm1 &janela)>;
     struct Interruptor {
         std::function<bool()> ler;
         std::function<void(bool)> escrever;
@@ -28,16 +30,13 @@ public:
     void RegistarJanela(const QString &nome, Janela mostrar);
     void RegistarFrame(const QString &nome, Frame criar);
     void RegistarInterruptor(const QString &nome, Interruptor interruptor);
-    // A whole number read where it is kept (a setting owned by another subsystem).
-    void RegistarValor(const QString &nome, std::function<int()> ler);
 
     bool TemJanela(const QString &nome) const { return janelas_.contains(nome); }
     // Nothing when the window is not registered.
     std::optional<int> MostrarJanela(const QString &nome, QWidget *quem) const;
-    TFramePagina *CriarFrame(const QString &nome, QWidget *pai) const;
+    TFramePagina *CriarFrame(const QString &nome, QWidget *pai, TForm1 &janela) const;
     bool Ler(const QString &interruptor) const;
     void Escrever(const QString &interruptor, bool ligado) const;
-    std::optional<int> Valor(const QString &nome) const;
 
     QStringList Janelas() const { return janelas_.keys(); }
     void Limpar();
@@ -46,7 +45,6 @@ private:
     QHash<QString, Janela> janelas_;
     QHash<QString, Frame> frames_;
     QHash<QString, Interruptor> interruptores_;
-    QHash<QString, std::function<int()>> valores_;
 };
 
 TRegisto &Registo();

@@ -55,9 +55,19 @@ public:
     // Nothing chosen and no company or year: the company-year was deleted, or a new start.
     void Esquecer();
 
+    // The company-year file whose carried balances the user agreed to change, until the
+    // carry-forward runs again (core/firmas/anotransportado.h).
+    bool AlteracaoTransportadaAceite(const QString &ficheiro) const
+    {
+        return !transportadoAceite_.isEmpty() && transportadoAceite_ == ficheiro;
+    }
+    void AceitarAlteracaoTransportada(const QString &ficheiro) { transportadoAceite_ = ficheiro; }
+    void EsquecerAlteracaoTransportada() { transportadoAceite_.clear(); }
+
 private:
     Firma firma_;
     int ano_ = -1;
     int mes_ = -1;
     bool seleccionada_ = false;
+    QString transportadoAceite_;
 };

@@ -1,6 +1,7 @@
 #include "core/firmas/anotransportado.h"
 
 #include "core/app/msgdlg.h"
+#include "core/data/sessaofirma.h"
 #include "platform/db/db.h"
 
 #include <QDir>
@@ -9,17 +10,6 @@
 #include <QRegularExpression>
 
 namespace anotransportado {
-
-namespace {
-
-// The company-year file the user agreed to change, until the next carry-forward.
-QString &confirmado()
-{
-    static QString ficheiro;
-    return ficheiro;
-}
-
-} // namespace
 
 QString DescricaoAbertura()
 {
@@ -148,7 +138,7 @@ QString Pergunta(int anoSeguinte)
 std::optional<int> PorConfirmar(TDatabase &firma)
 {
     const QString ficheiro = QFileInfo(firma.fileName()).absoluteFilePath();
-    if (!confirmado().isEmpty() && confirmado() == ficheiro)
+    if (SessaoFirma::Actual().AlteracaoTransportadaAceite(ficheiro))
         return std::nullopt;
     int anoSeguinte = 0;
     if (!SaldosTransportados(ficheiro, &anoSeguinte))
@@ -166,13 +156,13 @@ bool Confirmar(TDatabase &firma, int anoSeguinte)
 {
     if (MsgDlgDefault(Pergunta(anoSeguinte), mtWarning, mbYesNo, QStringLiteral("Saldos já transportados"), mbNo) != mrYes)
         return false;
-    confirmado() = QFileInfo(firma.fileName()).absoluteFilePath();
+    SessaoFirma::Actual().AceitarAlteracaoTransportada(QFileInfo(firma.fileName()).absoluteFilePath());
     return true;
 }
 
 void Esquecer()
 {
-    confirmado().clear();
+    SessaoFirma::Actual().EsquecerAlteracaoTransportada();
 }
 
 } // namespace anotransportado

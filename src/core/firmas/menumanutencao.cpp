@@ -24,13 +24,13 @@ namespace {
 
 using Desfecho = MenuManutencao::Desfecho;
 
-bool confirmarApagar(int largura, const QString &pergunta, const QString &item)
+bool confirmarApagar(const SessaoFirma &sessao, int largura, const QString &pergunta, const QString &item)
 {
     TFormApagarItemSeguro janela;
     janela.resize(largura, janela.height());
     janela.LabelQuestion->setText(pergunta);
     janela.LabelItem->setText(item);
-    janela.LabelDesc->setText(SessaoFirma::Actual().FirmaNome());
+    janela.LabelDesc->setText(sessao.FirmaNome());
     return janela.exec() == mrYes;
 }
 
@@ -40,13 +40,13 @@ void falhou(const QString &erro)
            mtError, mbOK);
 }
 
-Desfecho apagarMovimentos(int tag)
+Desfecho apagarMovimentos(const SessaoFirma &sessao, int tag)
 {
     UsoExclusivoFirma uso;
     if (!uso.ok())
         return Desfecho::Recusado;
     const bool periodo = tag == 10;
-    if (!confirmarApagar(periodo ? 600 : 550,
+    if (!confirmarApagar(sessao, periodo ? 600 : 550,
                          periodo ? QStringLiteral("Deseja apagar TODOS os movimentos do MÊS ?")
                                  : QStringLiteral("Deseja apagar TODOS os movimentos ?"),
                          periodo ? QStringLiteral("Apagar todos os movimentos do mês seleccionado da firma")
@@ -67,7 +67,7 @@ Desfecho apagarMovimentos(int tag)
     if (periodo) {
         const int mes = int(DM->DatabaseComum
                                 .selectValue(QStringLiteral("SELECT FMes FROM FirmasControl WHERE FNumero = ? AND FAno = ?"),
-                                             DbValues{SessaoFirma::Actual().FirmaNumero(), SessaoFirma::Actual().Ano()})
+                                             DbValues{sessao.FirmaNumero(), sessao.Ano()})
                                 .toInt64());
         r = m.apagarPeriodo(mes);
     } else {
@@ -86,12 +86,11 @@ Desfecho apagarMovimentos(int tag)
 }
 
 // The year's file goes first, under the hold; only a file really gone is flagged deleted.
-Desfecho apagarAno()
+Desfecho apagarAno(SessaoFirma &sessao)
 {
-    if (!confirmarApagar(550, QStringLiteral("Deseja apagar completamente esta firma ?"),
+    if (!confirmarApagar(sessao, 550, QStringLiteral("Deseja apagar completamente esta firma ?"),
                          QStringLiteral("Apagar completamente o ano corrente da firma")))
         return Desfecho::NaoConfirmado;
-    SessaoFirma &sessao = SessaoFirma::Actual();
     const int firma = sessao.FirmaNumero();
     const int ano = sessao.Ano();
     {
@@ -130,7 +129,7 @@ Desfecho apagarAno()
 
 } // namespace
 
-MenuManutencao::Desfecho MenuManutencao::executar(int tag, const std::function<bool()> &seleccionar)
+MenuManutencao::Desfecho MenuManutencao::executar(int tag, SessaoFirma &sessao, const std::function<bool()> &seleccionar)
 {
     if (!seleccionar()) {
         MsgDlg(QStringLiteral("Não foi possível seleccionar a firma"), mtError, mbOK);
@@ -157,9 +156,9 @@ MenuManutencao::Desfecho MenuManutencao::executar(int tag, const std::function<b
     switch (tag) {
     case 10:
     case 20:
-        return apagarMovimentos(tag);
+        return apagarMovimentos(sessao, tag);
     case 30:
-        return apagarAno();
+        return apagarAno(sessao);
     case 40:
     case 50: {
         const QString janela = tag == 40 ? QStringLiteral("FormManuMoverRenumerar") : QStringLiteral("FormManuApagarMov");

@@ -5,6 +5,8 @@
 // 30 delete the year's file, 40 move and renumber, 50 delete a range).
 #include <functional>
 
+class SessaoFirma;
+
 class MenuManutencao {
 public:
     enum class Desfecho {
@@ -17,6 +19,7 @@ public:
         Executado,
     };
 
-    // `seleccionar`: the frame's selection of the highlighted company-year.
-    static Desfecho executar(int tag, const std::function<bool()> &seleccionar);
+    // On the company-year of `sessao`; `seleccionar`: the frame's selection of the highlighted
+    // company-year.
+    static Desfecho executar(int tag, SessaoFirma &sessao, const std::function<bool()> &seleccionar);
 };

@@ -33,7 +33,8 @@ void mostrarErro(const std::exception &e)
 
 } // namespace
 
-TSeleccaoFirma::TSeleccaoFirma(SessaoFirma &sessao, QObject *parent) : QObject(parent), sessao_(sessao)
+TSeleccaoFirma::TSeleccaoFirma(SessaoFirma &sessao, QObject *parent, TForm1 *janela)
+    : QObject(parent), sessao_(sessao), janela_(janela)
 {
     // The status query lives with the data module's other cursors of the company-year file.
     queryStatus_ = new TQuery(&DM->DatabaseFirma, DM);
@@ -252,9 +253,9 @@ void TSeleccaoFirma::aplicarContexto(int periodo)
         firma.tipoTaxonomia = taxo;
     sessao_.Seleccionar(firma, fir.fieldByName(QStringLiteral("FirAnoCorr")).asInteger(),
                         fir.fieldByName(QStringLiteral("FirMesCorr")).asInteger());
-    if (!Form1)
+    if (!janela_)
         return;
-    TForm1 &f = *Form1;
+    TForm1 &f = *janela_;
     f.botaoFirma->setText(QStringLiteral("Firma %1").arg(sessao_.FirmaNumero(), 3, 10, QLatin1Char('0')));
     f.botaoAno->setText(QString::number(sessao_.Ano()));
     f.botaoPeriodo->setText(NomePeriodo(sessao_.Mes()));

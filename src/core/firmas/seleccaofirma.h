@@ -12,6 +12,7 @@
 #include <QString>
 
 class SessaoFirma;
+class TForm1;
 #include <optional>
 
 class TDataSet;
@@ -38,8 +39,10 @@ using TContagemPeriodo = QPair<int, qint64>;
 class TSeleccaoFirma : public QObject {
     Q_OBJECT
 public:
-    // The choice is written into `sessao`, which must outlive this.
-    explicit TSeleccaoFirma(SessaoFirma &sessao, QObject *parent = nullptr);
+    // The choice is written into `sessao`, which must outlive this, and shown on the toolbar of
+    // `janela` when there is one.
+    explicit TSeleccaoFirma(SessaoFirma &sessao, QObject *parent = nullptr, TForm1 *janela = nullptr);
+    SessaoFirma &Sessao() const { return sessao_; }
 
     // Runs the choice. `periodo` 0..14; `soPeriodo` when only the period of the open company-
     // year changes (the file is not reopened). False, after telling the user, when nothing changed.
@@ -90,6 +93,7 @@ private:
     void comumAberta();
 
     SessaoFirma &sessao_;
+    TForm1 *janela_;
     bool bloqueado_ = false;
     std::optional<TEfeitosSeleccao> ultimaAplicada_;
     TQuery *queryStatus_;

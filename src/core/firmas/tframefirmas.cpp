@@ -58,8 +58,11 @@ QString dataDe(TDataSet &ds, const char *campo)
 
 } // namespace
 
-// The page is built by the main window, whose session is the current one by then.
-TFrameFirmas::TFrameFirmas(QWidget *parent) : QWidget(parent), seleccao_(new TSeleccaoFirma(SessaoFirma::Actual(), this))
+// The page works on its main window's session; one a test shows on its own, on the current one.
+TFrameFirmas::TFrameFirmas(QWidget *parent, TForm1 *janela)
+    : QWidget(parent)
+    , janela_(janela)
+    , seleccao_(new TSeleccaoFirma(janela ? janela->Sessao() : SessaoFirma::Actual(), this, janela))
 {
     setObjectName(QStringLiteral("FrameFirmas"));
     auto *l = new QVBoxLayout(this);
@@ -343,7 +346,7 @@ void TFrameFirmas::focarGrelha(DataGrid *g, bool nome)
 
 bool TFrameFirmas::GridFirmas_SetFocus()
 {
-    const bool pagina = Form1 && Form1->PaginaActual() == TForm1::PagFirmas && Tab() == 1;
+    const bool pagina = janela_ && janela_->PaginaActual() == TForm1::PagFirmas && Tab() == 1;
     const bool pode = pagina && PodeFocar(grelhaFirmas);
     if (pode)
         focarGrelha(grelhaFirmas, true);
@@ -355,7 +358,7 @@ bool TFrameFirmas::GridFirmas_SetFocus()
 
 bool TFrameFirmas::GridFirmasAnos_SetFocus()
 {
-    const bool pagina = Form1 && Form1->PaginaActual() == TForm1::PagFirmas && Tab() == 1;
+    const bool pagina = janela_ && janela_->PaginaActual() == TForm1::PagFirmas && Tab() == 1;
     const bool pode = pagina && PodeFocar(grelhaAnos);
     if (pode)
         focarGrelha(grelhaAnos, false);
@@ -374,29 +377,29 @@ bool TFrameFirmas::SeleccionarFirma(bool soPeriodo)
 
 void TFrameFirmas::MudarMes(int tag)
 {
-    if (tag < 1000 || tag > 1014 || !Form1)
+    if (tag < 1000 || tag > 1014 || !janela_)
         return;
     const int anterior = grupoMeses->itemIndex();
     grupoMeses->setItemIndex(tag - 1000);
     if (!seleccao_->MudarMes(tag))
         grupoMeses->setItemIndex(anterior);
-    else if (Form1->PaginaActual() == TForm1::PagLancamentos)
-        Form1->FrameLancamentos()->Focar(FocoGrelhaLancamentos);
+    else if (janela_->PaginaActual() == TForm1::PagLancamentos)
+        janela_->FrameLancamentos()->Focar(FocoGrelhaLancamentos);
 }
 
 void TFrameFirmas::BtnSeleccionarFirmaClick()
 {
     if (SeleccionarFirma(false)) {
-        if (Form1) {
-            StopRedraw(Form1);
+        if (janela_) {
+            StopRedraw(janela_);
             // The first login leaves the login page as the page to return to: a selection never
             // goes back to it.
-            if (Form1->LastPage == TForm1::PagFirmas || Form1->LastPage == TForm1::PagLogin || Form1->LastPage < 0)
-                Form1->LastPage = TForm1::PagClean;
-            Form1->RestoreMenuLateral();
-            Form1->MAIN_TOOLBAR->show();
-            Form1->SetPagina(Form1->LastPage);
-            ResumeRedraw(Form1);
+            if (janela_->LastPage == TForm1::PagFirmas || janela_->LastPage == TForm1::PagLogin || janela_->LastPage < 0)
+                janela_->LastPage = TForm1::PagClean;
+            janela_->RestoreMenuLateral();
+            janela_->MAIN_TOOLBAR->show();
+            janela_->SetPagina(janela_->LastPage);
+            ResumeRedraw(janela_);
         }
     } else if (Tab() == 1) {
         GridFirmas_SetFocus();
@@ -534,34 +537,34 @@ void TFrameFirmas::btnVerIntegridadeClick()
 
 void TFrameFirmas::btnManutencaoClick(int tag)
 {
-    const auto d = MenuManutencao::executar(tag, [this] { return SeleccionarFirma(false); });
+    const auto d = MenuManutencao::executar(tag, seleccao_->Sessao(), [this] { return SeleccionarFirma(false); });
     if (d == MenuManutencao::Desfecho::SemSeleccao || (tag == 30 && d == MenuManutencao::Desfecho::Executado))
         SetTab(1);
 }
 
 void TFrameFirmas::FirmasSelOpcaoClick(int tag)
 {
-    if (!Form1)
+    if (!janela_)
         return;
     switch (tag) {
     case 51:
-        Form1->MenuAjuda(tag);
+        janela_->MenuAjuda(tag);
         break;
     case 52:
         Registo().MostrarJanela(QStringLiteral("AcessoRemoto"), this);
         break;
     case 901:
         // The view options back to their defaults: the main window's own command.
-        Form1->ExecutarOpcao(944);
+        janela_->ExecutarOpcao(944);
         break;
     case 913:
-        Form1->SetTema(13);
+        janela_->SetTema(13);
         break;
     case 999:
-        Form1->SetTema(99);
+        janela_->SetTema(99);
         break;
     default:
-        Form1->ExecutarOpcao(tag);
+        janela_->ExecutarOpcao(tag);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QWidget>
 
+class TForm1;
 class DataCheckBox;
 class DataGrid;
 class QLabel;
@@ -21,7 +22,8 @@ class TPainelDadosFirma;
 class TFrameFirmas : public QWidget, public TFramePagina {
     Q_OBJECT
 public:
-    explicit TFrameFirmas(QWidget *parent = nullptr);
+    // `janela` is the main window whose page it fills; null when a test shows it on its own.
+    explicit TFrameFirmas(QWidget *parent = nullptr, TForm1 *janela = nullptr);
 
     // --- what the main window asks
     QWidget *Widget() override { return this; }
@@ -68,6 +70,7 @@ public:
     QPushButton *btnVerIntegridadeFirma;   // tab 3's way to the file maintenance
 
 private:
+    TForm1 *janela_ = nullptr;
     void TabControlFirmasActiveTabChange(int index);
     void ActualizarBotoesDados();
     void actualizarInformacao();

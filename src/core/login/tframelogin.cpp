@@ -34,8 +34,9 @@ struct SemDesenho {
 
 } // namespace
 
-TFrameLogin::TFrameLogin(QWidget *parent) : QWidget(parent)
+TFrameLogin::TFrameLogin(QWidget *parent, TForm1 *janela) : QWidget(parent)
 {
+    janela_ = janela;
     setObjectName(QStringLiteral("FrameLogin"));
     auto *raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
@@ -143,8 +144,8 @@ void TFrameLogin::SeleccionarOpcao(int tag)
 {
     switch (tag) {
     case 51:
-        if (Form1)
-            Form1->MenuAjuda(51);
+        if (janela_)
+            janela_->MenuAjuda(51);
         break;
     case 91:
     case 92:
@@ -153,12 +154,12 @@ void TFrameLogin::SeleccionarOpcao(int tag)
         break;
     case 93:
         // The main window's remote support.
-        if (Form1)
-            Form1->MenuAjuda(52);
+        if (janela_)
+            janela_->MenuAjuda(52);
         break;
     case 99:
-        if (Form1)
-            Form1->close();
+        if (janela_)
+            janela_->close();
         break;
     case 901:
         if (AppID) {
@@ -167,16 +168,16 @@ void TFrameLogin::SeleccionarOpcao(int tag)
             AppID->ShowTabs = true;
             AppID->WriteSettings(TID::BlockInterface);
         }
-        if (Form1) {
-            Form1->SetVerOptions();
-            Form1->HideMenuLateral();
-            Form1->MAIN_TOOLBAR->hide();
+        if (janela_) {
+            janela_->SetVerOptions();
+            janela_->HideMenuLateral();
+            janela_->MAIN_TOOLBAR->hide();
         }
         break;
     case 913:
     case 999:
-        if (Form1)
-            Form1->SetTema(tag - 900);
+        if (janela_)
+            janela_->SetTema(tag - 900);
         break;
     default:
         break;
@@ -211,29 +212,29 @@ void TFrameLogin::ButtonLoginClick()
 
 void TFrameLogin::entrarNaPagina()
 {
-    if (!Form1)
+    if (!janela_)
         return;
-    Form1->ConstruirMenus();
-    Form1->estadoUtilizador->setText(TextoStatusUtilizador(*AppID));
-    Form1->estadoUtilizador->setToolTip(HintStatusUtilizador(*AppID));
-    Form1->estadoData->setText(campoDataTrabalho->text());
-    Form1->estadoMenuLateral->show();
+    janela_->ConstruirMenus();
+    janela_->estadoUtilizador->setText(TextoStatusUtilizador(*AppID));
+    janela_->estadoUtilizador->setToolTip(HintStatusUtilizador(*AppID));
+    janela_->estadoData->setText(campoDataTrabalho->text());
+    janela_->estadoMenuLateral->show();
     {
-        SemDesenho semDesenho(Form1);
-        if (Form1->LastPage == -1) {
-            Form1->MAIN_Notebook->setCurrentIndex(0);
-            Form1->MAIN_Outlook->setCurrentIndex(0);
-            Form1->LastPage = TForm1::PagFirmas;
-            Form1->ExecutarOpcao(10);
+        SemDesenho semDesenho(janela_);
+        if (janela_->LastPage == -1) {
+            janela_->MAIN_Notebook->setCurrentIndex(0);
+            janela_->MAIN_Outlook->setCurrentIndex(0);
+            janela_->LastPage = TForm1::PagFirmas;
+            janela_->ExecutarOpcao(10);
         } else {
-            Form1->SetPagina(Form1->LastPage);
-            if (Form1->LastPage != TForm1::PagFirmas) {
-                Form1->MAIN_TOOLBAR->show();
-                Form1->RestoreMenuLateral();
+            janela_->SetPagina(janela_->LastPage);
+            if (janela_->LastPage != TForm1::PagFirmas) {
+                janela_->MAIN_TOOLBAR->show();
+                janela_->RestoreMenuLateral();
             }
         }
     }
-    if (TFramePagina *firmas = Form1->FrameFeito(TForm1::PagFirmas))
+    if (TFramePagina *firmas = janela_->FrameFeito(TForm1::PagFirmas))
         firmas->SetDireitosSupervisor(AppID->IsSupervisor);
 }
 

@@ -4,12 +4,13 @@
 // login) or returns to the page that was open.
 //
 // Tests log in through it as a user would: Entrar(nome, chave) types both into the edits and
-// clicks "&Continuar"; the frame is dynamic_cast<TFrameLogin *>(Form1->FrameLogin()).
+// clicks "&Continuar"; the frame is dynamic_cast<TFrameLogin *>(janela->FrameLogin()).
 #include "core/login/sessao.h"
 #include "core/mainwindow/framepagina.h"
 
 #include <QWidget>
 
+class TForm1;
 class DateEdit;
 class QLabel;
 class QLineEdit;
@@ -20,7 +21,8 @@ class QToolBar;
 class TFrameLogin : public QWidget, public TFramePagina {
     Q_OBJECT
 public:
-    explicit TFrameLogin(QWidget *parent = nullptr);
+    // `janela` is the main window whose page it fills; null when a test shows it on its own.
+    explicit TFrameLogin(QWidget *parent = nullptr, TForm1 *janela = nullptr);
 
     QLineEdit *campoUtilizador;
     QLineEdit *campoChave;   // upper-cases as typed
@@ -46,6 +48,7 @@ public:
     void LimparUtilizador() override;
 
 private:
+    TForm1 *janela_ = nullptr;
     void criarMenus();
     void entrarNaPagina();
     TResultadoLogin ultimo_ = TResultadoLogin::UtilizadorInexistente;

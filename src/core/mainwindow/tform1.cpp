@@ -4,6 +4,8 @@
 #include "core/mainwindow/tform1.h"
 #include "core/mainwindow/tform1interno.h"
 
+#include "core/app/formutils.h"
+#include "core/app/janelas.h"
 #include "core/app/msgdlg.h"
 #include "core/app/registo.h"
 #include "core/app/routines.h"
@@ -24,12 +26,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TForm1 *Form1 = nullptr;
-
 namespace {
 
-const QString SecLancamentos = QStringLiteral("Lançamentos");
-const QString SecPlanoGeral = QStringLiteral("Plano Geral");
 const QString KeyUltimaFirma = QStringLiteral("Ultima firma seleccionada....");
 const QString KeyUltimoAno = QStringLiteral("Ultimo ano seleccionado......");
 
@@ -88,8 +86,8 @@ private:
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
-    Form1 = this;
     sessao_.TornarActual();
+    Janelas::De(this).DefinirContexto({&sessao_, &opcoes_, [this](int id) { ExecutarOpcao(id); }});
     RegistarComandos();
     FormCreate();
 }
@@ -97,8 +95,6 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 TForm1::~TForm1()
 {
     qDeleteAll(frames_);
-    if (Form1 == this)
-        Form1 = nullptr;
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -112,7 +108,7 @@ TFramePagina *TForm1::Frame(int pagina)
     if (!folha)
         return nullptr;
     const FramePorPagina &p = FramesDasPaginas[pagina];
-    TFramePagina *f = p.nome ? Registo().CriarFrame(QLatin1String(p.nome), folha) : nullptr;
+    TFramePagina *f = p.nome ? Registo().CriarFrame(QLatin1String(p.nome), folha, *this) : nullptr;
     if (!f)
         f = new TFramePaginaVazia(folha, QString::fromUtf8(p.titulo), QString::fromLatin1(p.icone));
     folha->layout()->addWidget(f->Widget());
@@ -176,28 +172,6 @@ QWidget *TForm1::criarFolha(int pagina)
     return folha;
 }
 
-void TForm1::lerOpcoesLancamentos()
-{
-    if (!AppID)
-        return;
-    OrvaneIni &ini = *AppID->Ini;
-    OrvaneIni::UpdateScope lote(ini);
-    auto flag = [&ini](const QString &chave, bool padrao) {
-        if (!ini.ValueExists(SecLancamentos, chave))
-            ini.WriteBool(SecLancamentos, chave, padrao);
-        return ini.ReadBool(SecLancamentos, chave, padrao);
-    };
-    LimparConta = flag(QStringLiteral("Limpar conta automaticamente."), false);
-    LimparValor = flag(QStringLiteral("Limpar valor automaticamente."), false);
-    LimparDescricao = flag(QStringLiteral("Limpar descrição automatica.."), false);
-    Reflexoes = flag(QStringLiteral("Reflexões nas contrapartidas."), true);
-    AceitaZero = flag(QStringLiteral("Aceita lançamentos a zero...."), true);
-    const QString chaveMax = QStringLiteral("Tamanho máximo intermédias...");
-    if (!ini.ValueExists(SecPlanoGeral, chaveMax))
-        ini.WriteInteger(SecPlanoGeral, chaveMax, 10);
-    MaxIntermedias = Registo().Valor(QStringLiteral("MaxIntermedias")).value_or(ini.ReadInteger(SecPlanoGeral, chaveMax, 10));
-}
-
 void TForm1::FormCreate()
 {
     setWindowTitle(QStringLiteral("Contabilidade Calvinor - Sistema de Normalização Contabilística"));
@@ -229,7 +203,8 @@ void TForm1::FormCreate()
     temaNaJanela();
 
     // 4: the context.
-    lerOpcoesLancamentos();
+    if (AppID)
+        opcoes_ = OpcoesLancamentos::Ler(*AppID->Ini);
     if (AppID) {
         OrvaneIni &ini = *AppID->Ini;
         OrvaneIni::UpdateScope lote(ini);

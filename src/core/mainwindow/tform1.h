@@ -1,7 +1,8 @@
 #pragma once
 // The main window: the pages with their frames, the menus, the toolbar, the side panel of command
 // groups and the status bar, the company session (company, year, period), the journal options and
-// the dispatcher every command goes through. One instance, Form1. A page's frame is made the
+// the dispatcher every command goes through. It hands its frames itself as they are made, and the
+// windows it owns its session, options and commands (core/app/janelas.h). A page's frame is made the
 // first time the page is asked for, and the tool windows the first time they are opened
 // (core/app/janelas.h): start-up builds the login page only.
 //
@@ -9,6 +10,7 @@
 // (comandos.h), and the dispatcher runs them by id. Frames and tool windows that live outside the
 // core are reached by instance name through the registry (core/app/registo.h); a window not
 // registered there is an option not available.
+#include "core/data/opcoeslancamentos.h"
 #include "core/data/sessaofirma.h"
 #include "core/mainwindow/comandos.h"
 #include "core/mainwindow/framepagina.h"
@@ -64,14 +66,11 @@ public:
     SessaoFirma &Sessao() { return sessao_; }
     const SessaoFirma &Sessao() const { return sessao_; }
 
-    // --- the journal options
+    // --- the journal options, read from the settings as the window is made.
+    OpcoesLancamentos &Opcoes() { return opcoes_; }
+    const OpcoesLancamentos &Opcoes() const { return opcoes_; }
+
     int LastPage = -1;
-    bool LimparConta = false;
-    bool LimparValor = false;
-    bool LimparDescricao = false;
-    bool Reflexoes = true;
-    bool AceitaZero = true;
-    int MaxIntermedias = 10;
 
     // --- commands
     // The main window's own commands into Comandos(); made again by each new window.
@@ -183,7 +182,6 @@ private:
     void prepararFrame(int pagina, TFramePagina &f);
     // The page's sheet in its scroll area, made in its place of MAIN_PAGE when first asked for.
     QWidget *criarFolha(int pagina);
-    void lerOpcoesLancamentos();
 
     // Dispatcher pieces.
     bool exigeFirma(const Comando &c) const;
@@ -204,6 +202,7 @@ private:
     QList<QWidget *> paginasNotebook_;
     QList<QWidget *> folhas_;   // the pages' sheets made so far, each inside its scroll area in MAIN_PAGE
     SessaoFirma sessao_;
+    OpcoesLancamentos opcoes_;
     bool menusFeitos_ = false;
     // The view options last applied (the menus' ticks once they are made).
     bool menuLateral_ = true;
@@ -215,5 +214,3 @@ private:
     bool mostrado_ = false;
     int paginaAnterior_ = -1;
 };
-
-extern TForm1 *Form1;

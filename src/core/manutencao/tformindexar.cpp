@@ -1,3 +1,4 @@
+#include "core/app/janelas.h"
 #include "core/manutencao/tformindexar.h"
 
 #include "core/app/msgdlg.h"
@@ -173,8 +174,8 @@ void TFormIndexar::btnGravarClick()
     o.comprimir = CheckBoxPack->isChecked();
     o.comum = CheckBoxComum->isChecked() && (o.reparar || o.comprimir);
     o.reintegrar = CheckBoxIntegrar->isChecked();
-    const int firma = SessaoFirma::Actual().FirmaNumero();
-    const int ano = SessaoFirma::Actual().Ano();
+    const int firma = Janelas::De(this).Sessao().FirmaNumero();
+    const int ano = Janelas::De(this).Sessao().Ano();
     ReparacaoFicheiros::Resultado r;
     {
         UsoExclusivoFirma uso;

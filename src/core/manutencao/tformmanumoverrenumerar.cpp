@@ -1,3 +1,4 @@
+#include "core/app/janelas.h"
 #include "core/manutencao/tformmanumoverrenumerar.h"
 
 #include "core/data/sessaofirma.h"
@@ -77,7 +78,7 @@ void TFormManuMoverRenumerar::btnGravarClick()
     if (!validar(ManutencaoMovimentos::verificar(
             p, false, [&db](int mes, int de, int ate) { return ManutencaoMovimentos::haConflito(db, mes, de, ate); })))
         return;
-    const int ano = SessaoFirma::Actual().Ano();
+    const int ano = Janelas::De(this).Sessao().Ano();
     executar([&](ManutencaoMovimentos &m) { return m.moverRenumerar(p, ano); },
              [&](const ManutencaoMovimentos::Resultado &r) {
                  if (p.renumerar && r.documentos > 0)

@@ -1,6 +1,5 @@
 #include "interchange/imports/execucao_importacao.h"
 
-#include "bookkeeping/posting/definicoes_lancamento.h"
 #include "core/data/sessaofirma.h"
 #include "core/firmas/anotransportado.h"
 #include "core/app/orvaneini.h"
@@ -11,7 +10,7 @@
 
 namespace importacao {
 
-Resultado<ResumoImportacao> CorrerImportacao(const PlanoImportacao &plano, const SessaoFirma &sessao,
+Resultado<ResumoImportacao> CorrerImportacao(const PlanoImportacao &plano, const SessaoFirma &sessao, int maxIntermedias,
                                              PerguntasImportacao &janela, Progresso *barra,
                                              const std::function<bool()> &confirmar)
 {
@@ -35,8 +34,7 @@ Resultado<ResumoImportacao> CorrerImportacao(const PlanoImportacao &plano, const
     ctx.dataTrabalho = AppID ? AppID->DataTrabalho.date() : QDate::currentDate();
     ctx.utilizador = AppID ? AppID->UserName : QString();
     ctx.taxoType = sessao.TipoTaxonomia();
-    if (AppID && AppID->Ini)
-        ctx.maxIntermedias = lerMaxIntermedias(*AppID->Ini);
+    ctx.maxIntermedias = maxIntermedias;
     ctx.registar = registar;
     ctx.progresso = barra;
     std::shared_ptr<TQuery> controlo;

@@ -32,18 +32,18 @@ public:
     virtual void Anotar(const QStringList &linhas) = 0;
 };
 
-// Runs the plan into the session's company-year (its taxonomy type and period locks apply), the
-// log going to `janela`. Fails with Abandonado when the user declined a repeat or a change to a
+// Runs the plan into the session's company-year (its taxonomy type and period locks apply), posting
+// with the journal options' cap `maxIntermedias`, the log going to `janela`. Fails with Abandonado when the user declined a repeat or a change to a
 // carried year (nothing logged), or as importacao::Executar does: a refusal (Recusado) is logged
 // too, anything else was rolled back whole. `confirmar`, when given, asks the import's own
 // questions after the one on a repeat; false declines the run.
-Resultado<ResumoImportacao> CorrerImportacao(const PlanoImportacao &plano, const SessaoFirma &sessao,
+Resultado<ResumoImportacao> CorrerImportacao(const PlanoImportacao &plano, const SessaoFirma &sessao, int maxIntermedias,
                                              PerguntasImportacao &janela, Progresso *barra = nullptr,
                                              const std::function<bool()> &confirmar = {});
 
 // The same as a window runs it (janelaimportacao.cpp): the questions in boxes over `dono`, the log
 // in `notas`, a refusal in the imports' warning, a failure in its box, a completed run's sound.
-Resultado<ResumoImportacao> CorrerImportacao(const PlanoImportacao &plano, const SessaoFirma &sessao,
+Resultado<ResumoImportacao> CorrerImportacao(const PlanoImportacao &plano, const SessaoFirma &sessao, int maxIntermedias,
                                              NotesMemo *notas, QWidget *dono, Progresso *barra = nullptr,
                                              const std::function<bool()> &confirmar = {});
 

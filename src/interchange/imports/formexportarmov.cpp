@@ -1,5 +1,6 @@
 #include "interchange/imports/formexportarmov.h"
 
+#include "core/app/janelas.h"
 #include "core/app/msgdlg.h"
 #include "core/app/tid.h"
 #include "core/data/sessaofirma.h"
@@ -90,7 +91,7 @@ TFormExportarMov::TFormExportarMov(QWidget *parent)
 
 void TFormExportarMov::FormShow()
 {
-    const SessaoFirma &sessao = SessaoFirma::Actual();
+    const SessaoFirma &sessao = Janelas::De(this).Sessao();
     Ficheiro->ler(sessao.FirmaNumero(), sessao.Ano());
     LabelAnoIni->setText(QStringLiteral("%1 /").arg(sessao.Ano()));
     LabelAnoFim->setText(QStringLiteral("%1 /").arg(sessao.Ano()));

@@ -1,5 +1,6 @@
 #include "interchange/imports/formimportardumtaviro.h"
 
+#include "core/app/janelas.h"
 #include "core/app/msgdlg.h"
 #include "core/app/orvaneini.h"
 #include "core/app/tid.h"
@@ -261,7 +262,7 @@ void TFormImportarDumtaviro::EditPastaButtonClick()
 
 void TFormImportarDumtaviro::CheckBoxDataIncluidaClick()
 {
-    const SessaoFirma &sessao = SessaoFirma::Actual();
+    const SessaoFirma &sessao = Janelas::De(this).Sessao();
     const QString contrib = sessao.FirmaContrib();
     const bool data = CheckBoxDataIncluida->isChecked();
     LabelFicheiroClientes->setText(NomeFicheiroDumtaviro(contrib, data, sessao.Ano(), sessao.Mes(), true));
@@ -337,7 +338,7 @@ bool TFormImportarDumtaviro::btnImportarClick()
     }
     Paginas->setCurrentIndex(PagNotas);
     Correr correr(this, QList<QWidget *>{btnImportar} + QList<QWidget *>(botoesSair_.begin(), botoesSair_.end()));
-    const SessaoFirma &sessao = SessaoFirma::Actual();
+    const SessaoFirma &sessao = Janelas::De(this).Sessao();
     const Resultado<LeituraDumtaviro> lidos = LerDumtaviro(clientes, documentos);
     if (!lidos) {
         recusar(lidos.erro().texto);
@@ -366,7 +367,7 @@ bool TFormImportarDumtaviro::btnImportarClick()
     o.primeiroNumero = SpinEditNint->value();
     const PlanoImportacao plano = DumtaviroPlanner(contas, o).IntegrarMovimentos(docs, lidos->clientes, Sha256(bytes));
     TBarraProgresso barra(barraProgresso);
-    if (!CorrerImportacao(plano, sessao, MemoNotas, this, &barra))
+    if (!CorrerImportacao(plano, sessao, Janelas::De(this).Opcoes().maxIntermedias, MemoNotas, this, &barra))
         return false;
     barraProgresso->setValue(barraProgresso->maximum());
     contas.gravar(*AppID->Ini);

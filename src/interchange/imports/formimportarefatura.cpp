@@ -1,5 +1,6 @@
 #include "interchange/imports/formimportarefatura.h"
 
+#include "core/app/janelas.h"
 #include "core/app/orvaneini.h"
 #include "core/app/tid.h"
 #include "core/data/sessaofirma.h"
@@ -262,8 +263,8 @@ void TFormImportarEFatura::FormShow()
     ComboBoxDiario->setCurrentIndex(c.diario < ComboBoxDiario->count() ? c.diario : 0);
     ProgressBarIntegrar->setValue(0);
     esquecerFicheiro();
-    const QString contrib = SessaoFirma::Actual().FirmaContrib();
-    const QString nome = SessaoFirma::Actual().FirmaNome();
+    const QString contrib = Janelas::De(this).Sessao().FirmaContrib();
+    const QString nome = Janelas::De(this).Sessao().FirmaNome();
     QStringList firma{contrib, nome};
     firma.removeAll(QString());
     LabelFirma->setText(firma.join(QStringLiteral(" - ")));
@@ -399,7 +400,7 @@ bool TFormImportarEFatura::btnIntegrarClick()
         return false;
     }
     Paginas->setCurrentIndex(4);
-    const SessaoFirma &sessao = SessaoFirma::Actual();
+    const SessaoFirma &sessao = Janelas::De(this).Sessao();
     const ContasEFatura contas = Contas();
     OpcoesEFatura o;
     o.mes = sessao.Mes();
@@ -411,7 +412,7 @@ bool TFormImportarEFatura::btnIntegrarClick()
     {
         Correr correr(this, {btnLer, btnParametros, btnIntegrar, btnSair});
         TBarraProgresso barra(ProgressBarIntegrar);
-        integrado = CorrerImportacao(plano, sessao, MemoNotas, this, &barra).ok();
+        integrado = CorrerImportacao(plano, sessao, Janelas::De(this).Opcoes().maxIntermedias, MemoNotas, this, &barra).ok();
     }
     if (!integrado)
         return false;

@@ -1,5 +1,6 @@
 #include "interchange/imports/formimportarmov.h"
 
+#include "core/app/janelas.h"
 #include "core/data/sessaofirma.h"
 #include "interchange/imports/execucao_importacao.h"
 #include "interchange/imports/ficheiro_movimentos.h"
@@ -39,7 +40,7 @@ TFormImportarMov::TFormImportarMov(QWidget *parent)
 
 void TFormImportarMov::FormShow()
 {
-    const SessaoFirma &sessao = SessaoFirma::Actual();
+    const SessaoFirma &sessao = Janelas::De(this).Sessao();
     Ficheiro->ler(sessao.FirmaNumero(), sessao.Ano());
     MemoNotas->clear();
 }
@@ -58,7 +59,7 @@ bool TFormImportarMov::LerFicheiroMov()
     }
     const QByteArray bytes = f.readAll();
     Correr correr(this, {btnGravar, btnSair});
-    const SessaoFirma &sessao = SessaoFirma::Actual();
+    const SessaoFirma &sessao = Janelas::De(this).Sessao();
     const Resultado<importacao::PlanoImportacao> plano =
         importacao::DoFicheiro(caminho, importacao::LerFicheiroMov(bytes, sessao.Ano(), CheckBoxDuplicados->isChecked()));
     if (!plano) {
@@ -67,7 +68,7 @@ bool TFormImportarMov::LerFicheiroMov()
         importacao::AvisoImportacao(plano.erro().texto, this);
         return false;
     }
-    if (!importacao::CorrerImportacao(*plano, sessao, MemoNotas, this))
+    if (!importacao::CorrerImportacao(*plano, sessao, Janelas::De(this).Opcoes().maxIntermedias, MemoNotas, this))
         return false;
     Ficheiro->gravar();
     return true;

@@ -1,5 +1,6 @@
 #include "interchange/imports/formimportarmovap.h"
 
+#include "core/app/janelas.h"
 #include "core/app/orvaneini.h"
 #include "core/app/tid.h"
 #include "core/data/sessaofirma.h"
@@ -70,7 +71,7 @@ void TFormImportarMovAP::FormShow()
     for (int i = 0; i < ComboBoxDiario->count(); ++i)
         if (ComboBoxDiario->itemData(i).toInt() == 5 && ComboBoxDiario->itemText(i) == QLatin1String("Vendas"))
             ComboBoxDiario->setCurrentIndex(i);
-    SpinEditMes->setValue(qBound(0, SessaoFirma::Actual().Mes(), 14));
+    SpinEditMes->setValue(qBound(0, Janelas::De(this).Sessao().Mes(), 14));
     EditFileName->setText(AppID->Ini->ReadString(SeccaoAP, ChaveFicheiro, AppID->DocumentsDir));
     SpinEditNint->setFocus();
 }
@@ -102,7 +103,7 @@ bool TFormImportarMovAP::LerFicheiroAP()
     }
     const QByteArray bytes = f.readAll();
     Correr correr(this, {btnGravar, btnSair});
-    const SessaoFirma &sessao = SessaoFirma::Actual();
+    const SessaoFirma &sessao = Janelas::De(this).Sessao();
     OpcoesAP o;
     o.mes = SpinEditMes->value();
     o.ano = sessao.Ano();
@@ -115,7 +116,7 @@ bool TFormImportarMovAP::LerFicheiroAP()
         AvisoImportacao(plano.erro().texto, this);
         return false;
     }
-    if (!CorrerImportacao(*plano, sessao, MemoNotas, this))
+    if (!CorrerImportacao(*plano, sessao, Janelas::De(this).Opcoes().maxIntermedias, MemoNotas, this))
         return false;
     AppID->Ini->WriteString(SeccaoAP, ChaveFicheiro, caminho);
     return true;

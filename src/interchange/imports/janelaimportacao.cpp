@@ -48,11 +48,11 @@ void JanelaImportacao::Mostrar(const Resultado<ResumoImportacao> &r)
                mtError, mbOK, QString(), dono_);
 }
 
-Resultado<ResumoImportacao> CorrerImportacao(const PlanoImportacao &plano, const SessaoFirma &sessao, NotesMemo *notas,
-                                             QWidget *dono, Progresso *barra, const std::function<bool()> &confirmar)
+Resultado<ResumoImportacao> CorrerImportacao(const PlanoImportacao &plano, const SessaoFirma &sessao, int maxIntermedias,
+                                             NotesMemo *notas, QWidget *dono, Progresso *barra, const std::function<bool()> &confirmar)
 {
     JanelaImportacao janela(notas, dono);
-    Resultado<ResumoImportacao> r = CorrerImportacao(plano, sessao, janela, barra, confirmar);
+    Resultado<ResumoImportacao> r = CorrerImportacao(plano, sessao, maxIntermedias, janela, barra, confirmar);
     janela.Mostrar(r);
     return r;
 }

@@ -87,7 +87,7 @@ struct ContextoImportacao {
     QDate dataTrabalho;
     QString utilizador;
     QString taxoType = QStringLiteral("M");
-    int maxIntermedias = 10;
+    int maxIntermedias = MaxIntermediasPadrao;
     std::function<bool(int periodo)> periodoBloqueado;   // null: none is
     std::function<void(const QString &)> registar;       // the run's log
     Progresso *progresso = nullptr;

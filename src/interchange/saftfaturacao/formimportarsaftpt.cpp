@@ -1,5 +1,6 @@
 #include "interchange/saftfaturacao/formimportarsaftpt.h"
 
+#include "core/app/janelas.h"
 #include "core/app/msgdlg.h"
 #include "core/app/orvaneini.h"
 #include "core/app/routines.h"
@@ -83,11 +84,11 @@ QString TextoDoNo(const NoXml &n)
 
 } // namespace
 
-ResultadoIntegracao saftfaturacao::IntegrarMovimentos(const Listas &listas, const PedidoIntegracao &pedido, NotesMemo *notas,
-                                                      QWidget *dono, Progresso *barra)
+ResultadoIntegracao saftfaturacao::IntegrarMovimentos(const SessaoFirma &sessao, const Listas &listas, const PedidoIntegracao &pedido,
+                                                      NotesMemo *notas, QWidget *dono, Progresso *barra)
 {
     importacao::JanelaImportacao janela(notas, dono);
-    const Resultado<importacao::ResumoImportacao> integrado = IntegrarMovimentos(listas, pedido, janela, barra);
+    const Resultado<importacao::ResumoImportacao> integrado = IntegrarMovimentos(sessao, listas, pedido, janela, barra);
     ResultadoIntegracao r;
     if (integrado) {
         r.integrado = true;
@@ -342,7 +343,7 @@ void TFormImportarSaftPT::actualizarIntegrar()
 
 QString TFormImportarSaftPT::contribFirma() const
 {
-    return SessaoFirma::Actual().FirmaContrib();
+    return Janelas::De(const_cast<TFormImportarSaftPT *>(this)).Sessao().FirmaContrib();
 }
 
 void TFormImportarSaftPT::btnNavegacaoClick(int tag)
@@ -560,11 +561,12 @@ bool TFormImportarSaftPT::IntegrarMovimentos()
     PedidoIntegracao pedido;
     pedido.contas = PaginaContas->contas(ComboBoxDiario->currentData().toInt());
     pedido.primeiroNumero = SpinEditNint->value();
+    pedido.maxIntermedias = Janelas::De(this).Opcoes().maxIntermedias;
     ResultadoIntegracao r;
     {
         Correr correr(this, {btnLer, btnParametros, btnIntegrar, btnSair});
         TBarraProgresso barra(ProgressBarIntegrar);
-        r = saftfaturacao::IntegrarMovimentos(resultado_->listas, pedido, MemoNotas, this, &barra);
+        r = saftfaturacao::IntegrarMovimentos(Janelas::De(this).Sessao(), resultado_->listas, pedido, MemoNotas, this, &barra);
     }
     if (r.faltaNumero)
         SpinEditNint->setFocus();

@@ -24,13 +24,13 @@ ContribGuardado ContribNaFirma(TDatabase &db)
     };
 }
 
-bool FicheiroDaFirma(const Listas &listas)
+bool FicheiroDaFirma(const Listas &listas, const SessaoFirma &sessao)
 {
-    const QString firma = SessaoFirma::Actual().FirmaContrib();
+    const QString firma = sessao.FirmaContrib();
     return StrDigitsToInt(listas.cabecalho.taxRegistrationNumber) == StrDigitsToInt(firma);
 }
 
-Resultado<ResumoImportacao> IntegrarMovimentos(const Listas &listas, const PedidoIntegracao &pedido,
+Resultado<ResumoImportacao> IntegrarMovimentos(const SessaoFirma &sessao, const Listas &listas, const PedidoIntegracao &pedido,
                                                PerguntasImportacao &janela, Progresso *barra)
 {
     if (pedido.primeiroNumero <= 0)
@@ -41,13 +41,12 @@ Resultado<ResumoImportacao> IntegrarMovimentos(const Listas &listas, const Pedid
     if (listas.ficheiro.isEmpty() || !QFile::exists(listas.ficheiro))
         return Erro{CodigoErro::FicheiroEmFalta,
                     QStringLiteral("O ficheiro a importar não foi encontrado: \r\n\r\n") + listas.ficheiro, {}};
-    if (!FicheiroDaFirma(listas))
+    if (!FicheiroDaFirma(listas, sessao))
         return Erro{CodigoErro::Recusado,
                     QStringLiteral("Este ficheiro SAFT não é da firma corrente.\r\n\r\nNão pode integrar este ficheiro "
                                    "nesta firma."),
                     CampoContribuinte};
 
-    const SessaoFirma &sessao = SessaoFirma::Actual();
     OpcoesIntegracao opcoes;
     opcoes.ano = sessao.Ano();
     opcoes.primeiroNumero = pedido.primeiroNumero;
@@ -68,7 +67,7 @@ Resultado<ResumoImportacao> IntegrarMovimentos(const Listas &listas, const Pedid
         const ForaDoAno fora = DocumentosForaDoAno(listas, opcoes.ano, opcoes);
         return fora.quantos <= 0 || janela.Confirmar(PerguntaForaDoAno(fora, opcoes.ano));
     };
-    const Resultado<ResumoImportacao> r = CorrerImportacao(*plano, sessao, janela, barra, confirmar);
+    const Resultado<ResumoImportacao> r = CorrerImportacao(*plano, sessao, pedido.maxIntermedias, janela, barra, confirmar);
     if (r && AppID && AppID->Ini)
         pedido.contas.GravarParametros(*AppID->Ini);
     return r;

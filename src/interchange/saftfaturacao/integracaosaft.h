@@ -5,6 +5,8 @@
 #include "interchange/imports/execucao_importacao.h"
 #include "interchange/saftfaturacao/planeamentosaft.h"
 
+class SessaoFirma;
+
 class NotesMemo;
 class Progresso;
 class QWidget;
@@ -17,6 +19,7 @@ struct PedidoIntegracao {
     qint64 primeiroNumero = 0;
     bool importarDocumentos = true;
     bool importarPagamentos = true;
+    int maxIntermedias = MaxIntermediasPadrao;   // the journal options' cap
 };
 
 struct ResultadoIntegracao {
@@ -28,8 +31,8 @@ struct ResultadoIntegracao {
 // The tax numbers kept on the accounts of the company-year's general chart.
 ContribGuardado ContribNaFirma(TDatabase &db);
 
-// True when the file's tax number is the current company's.
-bool FicheiroDaFirma(const Listas &listas);
+// True when the file's tax number is the company's of `sessao`.
+bool FicheiroDaFirma(const Listas &listas, const SessaoFirma &sessao);
 
 // The fields a refusal before the run names (Erro::campo): the first number to type, the file's
 // tax number (another company's).
@@ -38,12 +41,14 @@ inline const QString CampoContribuinte = QStringLiteral("contribuinte");
 
 // Refused (Recusado) without a first number or with another company's file, FicheiroEmFalta
 // when the file is gone, Recusado by the plan (its text in the log too), or as the run fails.
-Resultado<importacao::ResumoImportacao> IntegrarMovimentos(const Listas &listas, const PedidoIntegracao &pedido,
+Resultado<importacao::ResumoImportacao> IntegrarMovimentos(const SessaoFirma &sessao, const Listas &listas,
+                                                           const PedidoIntegracao &pedido,
                                                            importacao::PerguntasImportacao &janela,
                                                            Progresso *barra = nullptr);
 // The same as the import window runs it (formimportarsaftpt.cpp): the questions and refusals in
 // boxes over `dono`, the log in `notas`.
-ResultadoIntegracao IntegrarMovimentos(const Listas &listas, const PedidoIntegracao &pedido, NotesMemo *notas, QWidget *dono,
+ResultadoIntegracao IntegrarMovimentos(const SessaoFirma &sessao, const Listas &listas, const PedidoIntegracao &pedido,
+                                       NotesMemo *notas, QWidget *dono,
                                        Progresso *barra = nullptr);
 
 } // namespace saftfaturacao

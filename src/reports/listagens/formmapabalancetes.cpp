@@ -1,5 +1,6 @@
 #include "reports/listagens/formmapabalancetes.h"
 
+#include "core/app/janelas.h"
 #include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
 #include "platform/ui/radiomenu.h"
@@ -67,7 +68,7 @@ TFormMapaBalancetes::TFormMapaBalancetes(QWidget *parent)
 void TFormMapaBalancetes::FormShow()
 {
     PrepararJanelaListagem(this);
-    const int mes = SessaoFirma::Actual().Mes();
+    const int mes = Janelas::De(this).Sessao().Mes();
     ComboBoxMes->setCurrentIndex(qBound(0, mes, 14));
     EditIni->clear();
     EditFim->clear();
@@ -87,7 +88,7 @@ TOpcoesBalancete TFormMapaBalancetes::Opcoes() const
     o.somaRazao = CheckBoxSoma->isChecked();
     o.fontesPequenas = CheckBoxSmallFonts->isChecked();
     o.paginaInfinita = CheckBoxEndlessPage->isChecked();
-    o.ano = SessaoFirma::Actual().Ano();
+    o.ano = Sessao().Ano();
     return o;
 }
 

@@ -1,5 +1,6 @@
 #include "reports/listagens/formmapadiarios.h"
 
+#include "core/app/janelas.h"
 #include "core/app/periodos.h"
 #include "core/app/sounds.h"
 #include "core/data/sessaofirma.h"
@@ -31,7 +32,7 @@ QSpinBox *campoNumero(QWidget *pai, const char *nome, int minimo, int maximo)
     return s;
 }
 
-int periodoCorrente() { return qBound(0, SessaoFirma::Actual().Mes(), 14); }
+int periodoCorrente(QWidget *janela) { return qBound(0, Janelas::De(janela).Sessao().Mes(), 14); }
 
 } // namespace
 
@@ -117,7 +118,7 @@ void TFormMapaDiarios::FormShow()
             t->gotoRowId(onde);
     }
     ComboBoxDiario->setCurrentIndex(0);
-    const int mes = periodoCorrente();
+    const int mes = periodoCorrente(this);
     SpinEditDiaIni->setValue(1);
     SpinEditMesIni->setValue(mes);
     SpinEditDiaFim->setValue(UltimoDiaPeriodo(mes));
@@ -134,7 +135,7 @@ void TFormMapaDiarios::RadioGroupSeleccaoClick(int item)
 {
     if (item < 0)
         return;
-    const TDatasDiario d = SeleccaoRapidaDiario(item, periodoCorrente());
+    const TDatasDiario d = SeleccaoRapidaDiario(item, periodoCorrente(this));
     SpinEditDiaIni->setValue(d.diaIni);
     SpinEditMesIni->setValue(d.mesIni);
     SpinEditDiaFim->setValue(d.diaFim);
@@ -160,7 +161,7 @@ TOpcoesDiario TFormMapaDiarios::Opcoes() const
     o.nintIni = NumeroInterno(EditNintIni);
     o.nintFim = NumeroInterno(EditNintFim);
     o.paginaInfinita = CheckBoxEndlessPage->isChecked();
-    o.ano = SessaoFirma::Actual().Ano();
+    o.ano = Sessao().Ano();
     return o;
 }
 

@@ -1,5 +1,6 @@
 #include "reports/listagens/formmapaexploracao.h"
 
+#include "core/app/janelas.h"
 #include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
 #include "core/app/periodos.h"
@@ -84,7 +85,7 @@ void TFormMapaExploracao::CheckBoxContaClick(QCheckBox *caixa)
 void TFormMapaExploracao::FormShow()
 {
     PrepararJanelaListagem(this);
-    ComboBoxMes->setCurrentIndex(ItemMesExploracao(SessaoFirma::Actual().Mes()));
+    ComboBoxMes->setCurrentIndex(ItemMesExploracao(Janelas::De(this).Sessao().Mes()));
     BtnImprimir->setFocus();
 }
 
@@ -96,7 +97,7 @@ TOpcoesExploracao TFormMapaExploracao::Opcoes() const
         o.usar[i] = CheckBoxConta[i]->isChecked();
     o.inverter = CheckBoxInverter->isChecked();
     o.milhares = CheckBoxMilhares->isChecked();
-    o.ano = SessaoFirma::Actual().Ano();
+    o.ano = Sessao().Ano();
     return o;
 }
 

@@ -1,5 +1,6 @@
 #include "reports/listagens/formmapaextractos.h"
 
+#include "core/app/janelas.h"
 #include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
 #include "platform/ui/radiomenu.h"
@@ -65,7 +66,7 @@ void TFormMapaExtractos::FormShow()
 {
     PrepararJanelaListagem(this);
     RadioGroupPlano->setItemIndex(0);
-    ComboBoxMes->setCurrentIndex(qBound(0, SessaoFirma::Actual().Mes(), 14) + 5);
+    ComboBoxMes->setCurrentIndex(qBound(0, Janelas::De(this).Sessao().Mes(), 14) + 5);
     EditIni->clear();
     EditFim->clear();
     CheckBoxSoMes->setChecked(false);
@@ -85,7 +86,7 @@ TOpcoesExtracto TFormMapaExtractos::Opcoes() const
     o.umaPagina = CheckBoxUmaPagina->isChecked();
     o.contaOrigem = CheckBoxContaOrigem->isChecked();
     o.tituloSoPrimeiraPagina = checkTituloSoPrimeira->isChecked();
-    o.ano = SessaoFirma::Actual().Ano();
+    o.ano = Sessao().Ano();
     return o;
 }
 

@@ -1,5 +1,6 @@
 #include "reports/listagens/formmapateste.h"
 
+#include "core/app/janelas.h"
 #include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
 #include "platform/db/db.h"
@@ -53,7 +54,7 @@ TFormMapaTeste::~TFormMapaTeste() { QuerySample->close(); }
 void TFormMapaTeste::FormShow()
 {
     PrepararJanelaListagem(this);
-    const int ano = SessaoFirma::Actual().Ano();
+    const int ano = Janelas::De(this).Sessao().Ano();
     if (!DataIniEdit->date().isValid() && DM && ano > 0) {
         DataIniEdit->setDate(QDate(ano, 1, 1));
         DataFimEdit->setDate(QDate(ano, 12, 31));

@@ -1,5 +1,7 @@
 #include "reports/listagens/janelaslistagens.h"
 
+#include "core/app/janelas.h"
+
 #include "core/app/tapp.h"
 #include "core/app/tid.h"
 #include "core/data/tdm.h"
@@ -141,6 +143,11 @@ void TFormListagem::montar(QLayout *opcoes)
     tudo->addWidget(LabelTitulo);
     tudo->addLayout(opcoes);
     tudo->addLayout(botoes);
+}
+
+const SessaoFirma &TFormListagem::Sessao() const
+{
+    return Janelas::De(const_cast<TFormListagem *>(this)).Sessao();
 }
 
 bool TFormListagem::Imprimir(const TPedidoListagem &pedido)

@@ -12,6 +12,7 @@ class QPushButton;
 class QToolButton;
 class RadioMenu;
 struct TPedidoListagem;
+class SessaoFirma;
 
 // A listing window: its title over the options; the report-style button, help, "&Imprimir" and
 // "&Sair" under them. Showing it runs FormShow, closing it FormClose.
@@ -35,6 +36,8 @@ public:
     const ImpressaoMapa *MapaImpresso() const { return mapa_.feita(); }
 
 protected:
+    // The session of the window's owner (core/app/janelas.h).
+    const SessaoFirma &Sessao() const;
     void montar(QLayout *opcoes);
     // ImprimirListagem in the window's own report.
     bool Imprimir(const TPedidoListagem &pedido);

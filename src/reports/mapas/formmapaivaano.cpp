@@ -1,5 +1,6 @@
 #include "reports/mapas/formmapaivaano.h"
 
+#include "core/app/janelas.h"
 #include "core/app/msgdlg.h"
 #include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
@@ -63,7 +64,7 @@ void TFormMapaIvaAno::BtnImprimirClick()
     if (!CalcularCaixas([this](AvaliadorMapas &a, const QList<TLinhaDefinicao> &l) {
             return CalcularCaixasIva(TMapaOficial::IvaAno, l, a, [this](int caixa) { return Gama(GamaIvaAno(caixa)); });
         }, caixas)
-        || !PrepararImpressao(QStringLiteral("ANO DE %1").arg(SessaoFirma::Actual().Ano(), 4, 10, QLatin1Char('0'))))
+        || !PrepararImpressao(QStringLiteral("ANO DE %1").arg(Janelas::De(this).Sessao().Ano(), 4, 10, QLatin1Char('0'))))
         return;
     report::ReportVariables &v = VariaveisMapa();
     for (const auto &[categoria, caixasQuadro] : VariaveisIvaAno(caixas)) {

@@ -1,5 +1,6 @@
 #include "reports/mapas/formmapaivames.h"
 
+#include "core/app/janelas.h"
 #include "core/app/msgdlg.h"
 #include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
@@ -38,7 +39,7 @@ TFormMapaIvaMes::TFormMapaIvaMes(QWidget *parent)
 void TFormMapaIvaMes::FormShow()
 {
     TFormMapaOficial::FormShow();
-    ComboBoxMes->setCurrentIndex(ItemIvaMesDoPeriodo(SessaoFirma::Actual().Mes()));
+    ComboBoxMes->setCurrentIndex(ItemIvaMesDoPeriodo(Janelas::De(this).Sessao().Mes()));
     CheckBoxQuadro06A->setChecked(false);
     ComboBoxMes->setFocus();
 }
@@ -58,7 +59,7 @@ void TFormMapaIvaMes::BtnImprimirClick()
     if (!CalcularCaixas([periodos](AvaliadorMapas &a, const QList<TLinhaDefinicao> &l) {
             return CalcularCaixasIva(TMapaOficial::IvaMes, l, a, [periodos](int) { return periodos; });
         }, caixas)
-        || !PrepararImpressao(TituloIvaMes(item, SessaoFirma::Actual().Ano())))
+        || !PrepararImpressao(TituloIvaMes(item, Janelas::De(this).Sessao().Ano())))
         return;
     report::ReportVariables &v = VariaveisMapa();
     v.set(QStringLiteral("Quadro 06A"), CheckBoxQuadro06A->isChecked());

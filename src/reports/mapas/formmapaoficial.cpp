@@ -1,5 +1,6 @@
 #include "reports/mapas/formmapaoficial.h"
 
+#include "core/app/janelas.h"
 #include "core/app/msgdlg.h"
 #include "core/app/sounds.h"
 #include "core/app/tapp.h"
@@ -8,7 +9,6 @@
 #include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/dialogoslib.h"
-#include "core/mainwindow/tform1.h"
 #include "platform/report/expression.h"
 #include "platform/sys/desktopseam.h"
 #include "platform/ui/notesmemo.h"
@@ -154,8 +154,7 @@ void TFormMapaOficial::btnConfigurarClick()
 {
     const int tag = def_.tagTabela;
     reject();
-    if (Form1)
-        Form1->ExecutarOpcao(tag);
+    Janelas::De(this).Executar(tag);
 }
 
 void TFormMapaOficial::btnImprimirNotasClick() { MemoNotas->print(this); }
@@ -233,7 +232,7 @@ bool TFormMapaLinhas::CalcularMapa(int mes)
     avisoAnterior_ = false;
     bool anteriorAberto = false;
     if (d.mapa != TMapaOficial::BalA04) {
-        const SessaoFirma &sessao = SessaoFirma::Actual();
+        const SessaoFirma &sessao = Janelas::De(this).Sessao();
         const QString ficheiro = DM->Caminho(TDM::NomeFicheiroFirma(sessao.FirmaNumero(), sessao.Ano() - 1));
         anteriorAberto = OpenAnoAnterior();
         if (!anteriorAberto && QFileInfo::exists(ficheiro)) {
@@ -283,7 +282,7 @@ bool TFormMapaLinhas::CalcularMapa(int mes)
 void TFormMapaLinhas::Variaveis()
 {
     report::ReportVariables &v = VariaveisMapa();
-    v.set(QStringLiteral("Ano do Mapa"), SessaoFirma::Actual().Ano());
+    v.set(QStringLiteral("Ano do Mapa"), Janelas::De(this).Sessao().Ano());
 }
 
 void TFormMapaLinhas::BtnImprimirClick()
@@ -295,7 +294,7 @@ void TFormMapaLinhas::BtnImprimirClick()
         MsgDlg(QStringLiteral("Os valores do ano anterior não puderam ser todos calculados e saem a zero.\r\n"
                               "Veja as notas deste mapa."),
                mtWarning, mbOK);
-    if (!PrepararImpressao(TituloMapaLinhas(Definicao(), SessaoFirma::Actual().Ano(), mes))) {
+    if (!PrepararImpressao(TituloMapaLinhas(Definicao(), Janelas::De(this).Sessao().Ano(), mes))) {
         // The developer's grid shows the script that built the rows, values written out.
         if (AppID && AppID->Develop && InterruptoresMapas.MostrarResultados() && GrelhaTesteMapas.mostrarSQL)
             GrelhaTesteMapas.mostrarSQL(scriptMapa_);
@@ -320,7 +319,7 @@ void TFormMapaComTipo::Variaveis()
     report::ReportVariables &v = VariaveisMapa();
     v.set(QStringLiteral("Tipo do Mapa"),
           report::quotedLiteral(RadioGroupBalTipo->itemIndex() == 0 ? QStringLiteral("Individual") : consolidado_));
-    v.set(QStringLiteral("Ano do Mapa"), SessaoFirma::Actual().Ano());
+    v.set(QStringLiteral("Ano do Mapa"), Janelas::De(this).Sessao().Ano());
 }
 
 void TFormMapaCaixasIES::BtnImprimirClick()
@@ -330,10 +329,10 @@ void TFormMapaCaixasIES::BtnImprimirClick()
     TCaixasMapa caixas;
     if (!CalcularCaixas([&](AvaliadorMapas &a, const QList<TLinhaDefinicao> &l) { return CalcularCaixasIES(d.mapa, l, mes, a); },
                         caixas)
-        || !PrepararImpressao(QStringLiteral("EXERCÍCIO DE %1").arg(SessaoFirma::Actual().Ano(), 4, 10, QLatin1Char('0'))))
+        || !PrepararImpressao(QStringLiteral("EXERCÍCIO DE %1").arg(Janelas::De(this).Sessao().Ano(), 4, 10, QLatin1Char('0'))))
         return;
     report::ReportVariables &v = VariaveisMapa();
-    v.set(QStringLiteral("Ano do Mapa"), SessaoFirma::Actual().Ano());
+    v.set(QStringLiteral("Ano do Mapa"), Janelas::De(this).Sessao().Ano());
     for (const auto &[nome, valor] : VariaveisCaixasIES(d.mapa, caixas))
         v.set(nome, QVariant::fromValue(valor));
     Mostrar();

@@ -1,11 +1,11 @@
 #include "reports/recapitulativo/formmaparecapitulativo.h"
 
+#include "core/app/janelas.h"
 #include "core/app/msgdlg.h"
 #include "core/app/tid.h"
 #include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
 #include "core/mainwindow/idscomandos.h"
-#include "core/mainwindow/tform1.h"
 #include "platform/ui/moneyedit.h"
 #include "platform/ui/radiomenu.h"
 #include "reports/kit/mapaskit.h"
@@ -131,15 +131,14 @@ void TFormMapaRecapitulativo::BtnImprimirClick()
     p.modelo = kModelo;
     p.variaveis = {{QStringLiteral("ExtractosDeContas"), o.extractos},
                    {QStringLiteral("ValorLimite"), QVariant::fromValue(o.valorLimite)},
-                   {QStringLiteral("AnoDoMapa"), SessaoFirma::Actual().Ano()}};
+                   {QStringLiteral("AnoDoMapa"), Janelas::De(this).Sessao().Ano()}};
     Imprimir(p);
 }
 
 void TFormMapaRecapitulativo::btnConfigurarClick()
 {
     reject();
-    if (Form1)
-        Form1->ExecutarOpcao(kTagConfigurarRecapitulativos);
+    Janelas::De(this).Executar(kTagConfigurarRecapitulativos);
 }
 
 void TFormMapaRecapitulativo::FormClose()

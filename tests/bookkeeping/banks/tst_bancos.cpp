@@ -2,6 +2,7 @@
 // ticking its lines against the statement, the totals and their refreshing, the filter, the
 // refusals (a beep and nothing written) and the printed sheet.
 #include "bookkeeping/banks/tframebancos.h"
+#include "support/janelaprincipal.h"
 #include "core/app/registo.h"
 #include "core/app/tapp.h"
 #include "core/data/dmfixture.h"
@@ -107,12 +108,12 @@ private slots:
         amb_ = std::make_unique<AmbienteDM>();
         QVERIFY(DM);
         Registo().Limpar();
-        Registo().RegistarFrame(QStringLiteral("FrameBancos"), [](QWidget *pai) { return new TFrameBancos(pai); });
+        Registo().RegistarFrame(QStringLiteral("FrameBancos"), [](QWidget *pai, TForm1 &) { return new TFrameBancos(pai); });
         APP = new TAPP();
         new TForm1();
         QVERIFY(AbrirFirmaExemplo(*amb_, true));
         NomearFirma(QStringLiteral("Empresa de Exemplo, Lda."), QStringLiteral("999.999.990"));
-        f_ = dynamic_cast<TFrameBancos *>(Form1->FrameBancos());
+        f_ = dynamic_cast<TFrameBancos *>(JanelaPrincipal()->FrameBancos());
         QVERIFY(f_);
         desktopseam::setHandler([this](const desktopseam::Request &r) {
             if (r.kind == desktopseam::Request::Beep)
@@ -125,10 +126,10 @@ private slots:
             for (const auto &e : r.variables.entries())
                 variaveis_ << e.name + QLatin1Char('=') + e.value.toString();
         };
-        Form1->resize(1200, 760);
-        Form1->show();
-        Form1->ExecutarOpcao(61);
-        QCOMPARE(Form1->PaginaActual(), int(TForm1::PagBancos));
+        JanelaPrincipal()->resize(1200, 760);
+        JanelaPrincipal()->show();
+        JanelaPrincipal()->ExecutarOpcao(61);
+        QCOMPARE(JanelaPrincipal()->PaginaActual(), int(TForm1::PagBancos));
         QVERIFY(c()->Q_BancosLista()->active());
         QVERIFY(saida_.isValid());
     }
@@ -136,7 +137,7 @@ private slots:
     {
         desktopseam::setHandler({});
         VisorMapas = {};
-        delete Form1;
+        delete JanelaPrincipal();
         delete APP;
         APP = nullptr;
         amb_.reset();
@@ -161,7 +162,7 @@ private slots:
             contas << l->fieldByName(QStringLiteral("PlaTip")).asString() + l->fieldByName(QStringLiteral("PlaCon")).asString();
         QCOMPARE(contas, (QStringList{"R12", "M121", "M122", "R13"}));
         f_->SetTab(1);
-        QVERIFY(Form1->grab().toImage().save(saida_.filePath(QStringLiteral("FrameBancosLista.png"))));
+        QVERIFY(JanelaPrincipal()->grab().toImage().save(saida_.filePath(QStringLiteral("FrameBancosLista.png"))));
         DataGridStyle s;
         TFrameBancos::EstiloConta(QStringLiteral("R"), s);
         QCOMPARE(s.background, QColor(255, 192, 192));
@@ -387,7 +388,7 @@ private slots:
         QVERIFY(f_->MapaImpresso());
         QCOMPARE(f_->MapaImpresso()->relatorio.datasets.indexOf(QStringLiteral("frxBancoDetalhe")), -1);
 
-        const QImage imagem = Form1->grab().toImage();
+        const QImage imagem = JanelaPrincipal()->grab().toImage();
         QVERIFY(imagem.save(saida_.filePath(QStringLiteral("FrameBancos.png"))));
     }
 };

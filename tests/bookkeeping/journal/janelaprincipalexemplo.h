@@ -2,6 +2,7 @@
 // Shared by the journal windows' tests: the main window of a run over a copy of the sample
 // company 999, year 2019, opened with the common tables.
 #include "core/app/registo.h"
+#include "support/janelaprincipal.h"
 #include "core/app/tapp.h"
 #include "core/data/dmfixture.h"
 #include "core/firmas/seleccaofirma.h"
@@ -20,12 +21,12 @@ public:
         Registo().Limpar();
         APP = new TAPP();
         new TForm1();
-        Form1->ConstruirMenus();   // as the login leaves it
+        JanelaPrincipal()->ConstruirMenus();   // as the login leaves it
         return AbrirFirmaExemplo(*amb, true);
     }
     ~JanelaPrincipalExemplo()
     {
-        delete Form1;
+        delete JanelaPrincipal();
         delete APP;
         APP = nullptr;
         amb.reset();

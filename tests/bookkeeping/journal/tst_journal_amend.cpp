@@ -2,6 +2,7 @@
 // opened from the journal frame's buttons through the registry, answered through the modal seam.
 // After every change the three charts' totals are what a rebuild from the journal gives.
 #include "bookkeeping/banks/tframebancos.h"
+#include "support/janelaprincipal.h"
 #include "core/app/janelas.h"
 #include "bookkeeping/journal/janelaprincipalexemplo.h"
 #include "bookkeeping/journal/lancamentosapagar.h"
@@ -146,7 +147,7 @@ class TstJournalAmend : public QObject {
         principal_ = std::make_unique<JanelaPrincipalExemplo>();
         if (!principal_->abrir())
             return false;
-        Form1->Sessao().MudarMes(12);
+        JanelaPrincipal()->Sessao().MudarMes(12);
         Registo().RegistarJanela("FormLancamentosEmendar",
                                  [](QWidget *quem) { return Janelas::De(quem).Obter<TFormLancamentosEmendar>().exec(); });
         Registo().RegistarJanela("FormLancamentosApagar",

@@ -2,6 +2,7 @@
 // period 12: a group chosen, an amount typed and discarded, the run confirmed and posted, every
 // box answered through the seam.
 #include "bookkeeping/journal/tframelancamentos.h"
+#include "support/janelaprincipal.h"
 #include "bookkeeping/journal/janelaprincipalexemplo.h"
 #include "core/firmas/seleccaofirma.h"
 #include "platform/ui/datagrid.h"
@@ -71,7 +72,7 @@ private slots:
     {
         principal_ = std::make_unique<JanelaPrincipalExemplo>();
         QVERIFY(principal_->abrir());
-        Form1->Sessao().MudarMes(12);
+        JanelaPrincipal()->Sessao().MudarMes(12);
         grupo(1, "Fecho do mês", 0,
               {{"2436", "121", "S", "N", "Pagamento do IVA", "0"},
                {"6261", "2722", "N", "N", "Renda de dezembro", "800.00"},

@@ -1,6 +1,7 @@
 // The journal's small dialogs over a copy of the sample company: the filter by values and by
 // description, the options, the missing tax number and the countries table.
 #include "bookkeeping/journal/lancamentosfiltrar.h"
+#include "support/janelaprincipal.h"
 #include "bookkeeping/journal/lancamentosopcoes.h"
 #include "bookkeeping/journal/lancamentossemcontrib.h"
 #include "bookkeeping/journal/tabpaises.h"
@@ -177,7 +178,7 @@ private slots:
     // "Até ao valor" still 0 takes "Desde o valor" as it is entered: one exact value.
     void ateCopiaDesde()
     {
-        TFormLancamentosFiltrar *d = &Janelas::De(Form1).Obter<TFormLancamentosFiltrar>();
+        TFormLancamentosFiltrar *d = &Janelas::De(JanelaPrincipal()).Obter<TFormLancamentosFiltrar>();
         QString copiado;
         const int r = mostrar(*d, [d, &copiado] {
             QTest::keyClicks(d->EditFiltraValDe, "90");
@@ -194,7 +195,7 @@ private slots:
 
     void limiteZeroNaoFiltra()
     {
-        TFormLancamentosFiltrar *d = &Janelas::De(Form1).Obter<TFormLancamentosFiltrar>();
+        TFormLancamentosFiltrar *d = &Janelas::De(JanelaPrincipal()).Obter<TFormLancamentosFiltrar>();
         bool aberto = false, focoDescricao = false, focoValores = false;
         const int r = mostrar(*d, [&] {
             QTest::keyClicks(d->EditFiltraValDe, "0");
@@ -215,7 +216,7 @@ private slots:
     // As a user: the value filter, the description filter, then the options.
     void filtrosEOpcoes()
     {
-        TFormLancamentosFiltrar *d = &Janelas::De(Form1).Obter<TFormLancamentosFiltrar>();
+        TFormLancamentosFiltrar *d = &Janelas::De(JanelaPrincipal()).Obter<TFormLancamentosFiltrar>();
         QCOMPARE(mostrar(*d, [d] {
             QTest::keyClicks(d->EditFiltraValDe, "90.00");
             d->EditFiltraValAte->setFocus();
@@ -236,14 +237,14 @@ private slots:
         QCOMPARE(descricao, idsPorSql("MovDes LIKE '%salários%'", {}));
         QVERIFY(gravarIds(saida_.filePath("descricao.ids"), descricao));
 
-        Form1->AceitaZero = true;
-        TFormLancamentosOpcoes *o = &Janelas::De(Form1).Obter<TFormLancamentosOpcoes>();
+        JanelaPrincipal()->Opcoes().aceitaZero = true;
+        TFormLancamentosOpcoes *o = &Janelas::De(JanelaPrincipal()).Obter<TFormLancamentosOpcoes>();
         QCOMPARE(mostrar(*o, [o] {
             QVERIFY(o->CheckBoxAceitaZero->isChecked());
             o->CheckBoxAceitaZero->click();
             o->btnGravar->click();
         }), int(mrOk));
-        QVERIFY(!Form1->AceitaZero);
+        QVERIFY(!JanelaPrincipal()->Opcoes().aceitaZero);
         const QString ini = AppID->Ini->FileName();
         OrvaneIni fresco(ini);
         QVERIFY(!fresco.ReadBool("Lançamentos", "Aceita lançamentos a zero....", true));
@@ -253,21 +254,21 @@ private slots:
 
     void opcoesGravadasPorOrdem()
     {
-        Form1->LimparConta = false;
-        TFormLancamentosOpcoes *o = &Janelas::De(Form1).Obter<TFormLancamentosOpcoes>();
+        JanelaPrincipal()->Opcoes().limparConta = false;
+        TFormLancamentosOpcoes *o = &Janelas::De(JanelaPrincipal()).Obter<TFormLancamentosOpcoes>();
         mostrar(*o, [o] {
             o->CheckBoxLimpaGeral->setChecked(true);
             o->CheckBoxUsarRefAuto->setChecked(false);
             o->CheckBoxAceitaZero->setChecked(true);
             o->btnGravar->click();
         });
-        QVERIFY(Form1->LimparConta);
-        QVERIFY(!Form1->Reflexoes);
+        QVERIFY(JanelaPrincipal()->Opcoes().limparConta);
+        QVERIFY(!JanelaPrincipal()->Opcoes().reflexoes);
         OrvaneIni fresco(AppID->Ini->FileName());
         // A settings file without the section gets the keys in this order.
         QTemporaryDir pasta;
         OrvaneIni novo(pasta.filePath("novo.ini"));
-        QVERIFY(GravarOpcoesLancamentos(*Form1, novo));
+        QVERIFY(JanelaPrincipal()->Opcoes().Gravar(novo));
         QCOMPARE(OrvaneIni(novo.FileName()).ReadSection("Lançamentos"),
                  (QStringList{"Aceita lançamentos a zero....", "Limpar conta automaticamente.", "Limpar valor automaticamente.",
                               "Limpar descrição automatica..", "Reflexões nas contrapartidas."}));
@@ -279,7 +280,7 @@ private slots:
             o->CheckBoxLimpaGeral->setChecked(false);
             o->btnSair->click();
         });
-        QVERIFY(Form1->LimparConta);
+        QVERIFY(JanelaPrincipal()->Opcoes().limparConta);
     }
 
     void semContribuinte_data()
@@ -306,7 +307,7 @@ private slots:
         DM->DatabaseFirma.execSQL("UPDATE PLA_GER SET PlaPais = ?, PlaContrib = ? WHERE PlaCon = '2112'", {paisAntes, contribAntes});
         DM->tbSelPlaGer->refresh();
         QVERIFY(DM->tbSelPlaGer->findKey(DbValue(QString("2112"))));
-        TFormLancamentosSemContrib *d = &Janelas::De(Form1).Obter<TFormLancamentosSemContrib>();
+        TFormLancamentosSemContrib *d = &Janelas::De(JanelaPrincipal()).Obter<TFormLancamentosSemContrib>();
         bool aberto = true;
         mostrar(*d, [&] {
             QVERIFY(d->LabelConta->text().contains("Clientes — empresa-mãe"));
@@ -344,7 +345,7 @@ private slots:
         DM->DatabaseFirma.execSQL("UPDATE PLA_GER SET PlaPais = '', PlaContrib = '' WHERE PlaCon = '2112'");
         DM->tbSelPlaGer->refresh();
         QVERIFY(DM->tbSelPlaGer->findKey(DbValue(QString("2112"))));
-        TFormLancamentosSemContrib *d = &Janelas::De(Form1).Obter<TFormLancamentosSemContrib>();
+        TFormLancamentosSemContrib *d = &Janelas::De(JanelaPrincipal()).Obter<TFormLancamentosSemContrib>();
         QWidget *depoisDaTabela = nullptr;
         mostrar(*d, [&] {
             QTest::keyClicks(d->EditContrib, "501234567");
@@ -352,7 +353,7 @@ private slots:
             // A search of its own, not the continuation of the previous row's.
             QTest::qWait(QApplication::keyboardInputInterval() + 50);
             QTest::keyClicks(d->EditPais, codigo);
-            TFormTabPaises *tabela = &Janelas::De(Form1).Obter<TFormTabPaises>();
+            TFormTabPaises *tabela = &Janelas::De(JanelaPrincipal()).Obter<TFormTabPaises>();
             QTimer::singleShot(0, tabela, [tabela] {
                 QTRY_VERIFY(tabela->isActiveWindow());
                 QTest::keyClick(tabela, Qt::Key_Escape);
@@ -369,7 +370,7 @@ private slots:
 
     void paisRepetidoRecusado()
     {
-        TFormTabPaises *d = &Janelas::De(Form1).Obter<TFormTabPaises>();
+        TFormTabPaises *d = &Janelas::De(JanelaPrincipal()).Obter<TFormTabPaises>();
         TTable *t = DM->tbTabPaises;
         const qint64 antes = DM->DatabaseComum.selectValue("SELECT COUNT(*) FROM Tab_Paises").toInt64();
         bool gravou = true, emEdicao = false, gravarActivo = false, recusou = false;
@@ -395,7 +396,7 @@ private slots:
 
     void paisNovoGravado()
     {
-        TFormTabPaises *d = &Janelas::De(Form1).Obter<TFormTabPaises>();
+        TFormTabPaises *d = &Janelas::De(JanelaPrincipal()).Obter<TFormTabPaises>();
         TTable *t = DM->tbTabPaises;
         mostrar(*d, [&] {
             QVERIFY(d->NavegadorPaises->doAction(DataNavigator::Insert));

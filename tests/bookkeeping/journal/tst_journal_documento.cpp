@@ -19,7 +19,7 @@ class TstJournalDocumento : public QObject {
     static std::unique_ptr<DocumentoCorrente> documento(int ano)
     {
         SessaoFirma::Actual().Lembrar(-1, ano);
-        auto d = std::make_unique<DocumentoCorrente>(*DM->tbPlaMov, DM->DatabaseFirma, DM->DatabaseComum);
+        auto d = std::make_unique<DocumentoCorrente>(*DM->tbPlaMov, DM->DatabaseFirma, DM->DatabaseComum, SessaoFirma::Actual());
         d->paginaVisivel = [] { return true; };
         return d;
     }

@@ -1,6 +1,7 @@
 // The journal frame offscreen over a copy of the sample company 999/2019, period 3: documents
 // typed key by key into the focused field, as an accountant types them.
 #include "bookkeeping/journal/lancamentosfiltrar.h"
+#include "support/janelaprincipal.h"
 #include "bookkeeping/journal/tframelancamentos.h"
 #include "bookkeeping/journal/janelaprincipalexemplo.h"
 #include "core/firmas/seleccaofirma.h"
@@ -141,7 +142,7 @@ private slots:
     {
         principal_ = std::make_unique<JanelaPrincipalExemplo>();
         QVERIFY(principal_->abrir());
-        Form1->Sessao().MudarMes(3);
+        JanelaPrincipal()->Sessao().MudarMes(3);
         QVERIFY(saida_.isValid());
     }
     void cleanupTestCase()
@@ -155,7 +156,7 @@ private slots:
         modalseam::setResponder([](const modalseam::Question &) -> std::optional<QVariant> {
             return int(mrOk);
         });
-        frame_ = std::make_unique<TFrameLancamentos>();
+        frame_ = std::make_unique<TFrameLancamentos>(nullptr, JanelaPrincipal());
         frame_->resize(1280, 720);
         frame_->Repor(EfeitosExemplo(3));
         frame_->show();
@@ -176,7 +177,7 @@ private slots:
     // In developer mode a grid that cannot take the focus says so; one that can takes it quietly.
     void grelhaQueNaoPodeTerOFoco()
     {
-        Form1->SetPagina(TForm1::PagLancamentos);
+        JanelaPrincipal()->SetPagina(TForm1::PagLancamentos);
         AppID->Develop = true;
         struct Repor {
             ~Repor() { AppID->Develop = false; }

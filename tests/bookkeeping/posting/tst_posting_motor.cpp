@@ -2,7 +2,7 @@
 // what is refused and with which words.
 #include "base_dados_teste.h"
 #include "bookkeeping/posting/consultas_plano.h"
-#include "bookkeeping/posting/definicoes_lancamento.h"
+#include "core/data/opcoeslancamentos.h"
 #include "core/app/orvaneini.h"
 #include "bookkeeping/posting/motor_lancamentos.h"
 #include "bookkeeping/posting/somas_periodo.h"
@@ -94,7 +94,7 @@ private slots:
         f.write(conteudo.toUtf8());
         f.close();
         OrvaneIni ini(nome);
-        QCOMPARE(lerMaxIntermedias(ini), esperado);
+        QCOMPARE(OpcoesLancamentos::LerMaxIntermedias(ini), esperado);
     }
 
     void integrar_data()

@@ -1,6 +1,7 @@
 // The program-tables page and its editors offscreen, over copies of the common database and the
 // sample company, with the modal questions answered through the seam.
 #include "bookkeeping/journal/mostrarjanela.h"
+#include "support/janelaprincipal.h"
 #include "bookkeeping/journal/lancamentosselconta.h"
 #include "bookkeeping/tables/listastabelas.h"
 #include "bookkeeping/tables/tformtabdiainserir.h"
@@ -56,7 +57,7 @@ class TstFrameTabelas : public QObject {
     template <class T>
     static T &janela()
     {
-        return Janelas::De(Form1).Obter<T>();
+        return Janelas::De(JanelaPrincipal()).Obter<T>();
     }
     std::unique_ptr<AmbienteDM> amb_;
     testsupport::TestOutputFolder saida_;
@@ -68,24 +69,24 @@ private slots:
         amb_ = std::make_unique<AmbienteDM>();
         QVERIFY(DM);
         Registo().Limpar();
-        Registo().RegistarFrame("FrameTabelas", [](QWidget *pai) { return new TFrameTabelas(pai); });
+        Registo().RegistarFrame("FrameTabelas", [](QWidget *pai, TForm1 &janela) { return new TFrameTabelas(pai, &janela); });
         APP = new TAPP();
         new TForm1();
-        Form1->ConstruirMenus();   // as the login leaves it
+        JanelaPrincipal()->ConstruirMenus();   // as the login leaves it
         QVERIFY(AbrirFirmaExemplo(*amb_, true));
-        Form1->Sessao().Lembrar(7, 2019);
-        f_ = dynamic_cast<TFrameTabelas *>(Form1->FrameTabelas());
+        JanelaPrincipal()->Sessao().Lembrar(7, 2019);
+        f_ = dynamic_cast<TFrameTabelas *>(JanelaPrincipal()->FrameTabelas());
         QVERIFY(f_);
-        Form1->resize(1200, 760);
-        Form1->show();
-        Form1->MAIN_DockPanel->show();
-        Form1->MAIN_OutlookSelect(TForm1::GrupoTabelas);
-        QCOMPARE(Form1->PaginaActual(), int(TForm1::PagTabelas));
+        JanelaPrincipal()->resize(1200, 760);
+        JanelaPrincipal()->show();
+        JanelaPrincipal()->MAIN_DockPanel->show();
+        JanelaPrincipal()->MAIN_OutlookSelect(TForm1::GrupoTabelas);
+        QCOMPARE(JanelaPrincipal()->PaginaActual(), int(TForm1::PagTabelas));
         QVERIFY(saida_.isValid());
     }
     void cleanupTestCase()
     {
-        delete Form1;
+        delete JanelaPrincipal();
         delete APP;
         APP = nullptr;
         amb_.reset();
@@ -117,7 +118,7 @@ private slots:
         f_->SetTab(tab);
         f_->TabControlTabelasEnter();
         QCoreApplication::processEvents();
-        const QImage img = Form1->grab().toImage();
+        const QImage img = JanelaPrincipal()->grab().toImage();
         QVERIFY(img.save(saida_.filePath(QStringLiteral("tabelas_%1.png").arg(QTest::currentDataTag()))));
         // The page's own tabs and nothing of the models' pages.
         QCOMPARE(f_->TabControlTabelas->tabText(tab - 1).isEmpty(), false);
@@ -449,25 +450,25 @@ private slots:
     // The side panel follows the tab shown and runs none of its commands.
     void painelLateral()
     {
-        QSignalSpy g1(Form1->grupoTabelasGenericas, &RadioMenu::chosen);
-        QSignalSpy g2(Form1->grupoTabelasMapasGerais, &RadioMenu::chosen);
-        QSignalSpy g3(Form1->grupoTabelasIES, &RadioMenu::chosen);
-        QSignalSpy p3(Form1->grupoTabelas, &RadioMenu::chosen);
-        Form1->MAIN_Notebook->setCurrentIndex(1);
+        QSignalSpy g1(JanelaPrincipal()->grupoTabelasGenericas, &RadioMenu::chosen);
+        QSignalSpy g2(JanelaPrincipal()->grupoTabelasMapasGerais, &RadioMenu::chosen);
+        QSignalSpy g3(JanelaPrincipal()->grupoTabelasIES, &RadioMenu::chosen);
+        QSignalSpy p3(JanelaPrincipal()->grupoTabelas, &RadioMenu::chosen);
+        JanelaPrincipal()->MAIN_Notebook->setCurrentIndex(1);
         f_->SetTab(5);
-        QCOMPARE(Form1->grupoTabelasMapasGerais->itemIndex(), 1);
-        QCOMPARE(Form1->grupoTabelasGenericas->itemIndex(), -1);
+        QCOMPARE(JanelaPrincipal()->grupoTabelasMapasGerais->itemIndex(), 1);
+        QCOMPARE(JanelaPrincipal()->grupoTabelasGenericas->itemIndex(), -1);
         f_->SetTab(7);
         f_->SetPaginaNotebook(TFramePagina::NotebookDemonstracoes, 1);
-        QCOMPARE(Form1->grupoTabelasMapasGerais->itemIndex(), 4);
+        QCOMPARE(JanelaPrincipal()->grupoTabelasMapasGerais->itemIndex(), 4);
         f_->SetTab(8);
         f_->SetPaginaNotebook(TFramePagina::NotebookIES, 3);
-        QCOMPARE(Form1->grupoTabelasIES->itemIndex(), 3);
-        QCOMPARE(Form1->grupoTabelasMapasGerais->itemIndex(), -1);
-        Form1->MAIN_Notebook->setCurrentIndex(0);
+        QCOMPARE(JanelaPrincipal()->grupoTabelasIES->itemIndex(), 3);
+        QCOMPARE(JanelaPrincipal()->grupoTabelasMapasGerais->itemIndex(), -1);
+        JanelaPrincipal()->MAIN_Notebook->setCurrentIndex(0);
         f_->SetTab(2);
-        QCOMPARE(Form1->grupoTabelas->itemIndex(), 1);
-        QCOMPARE(Form1->grupoTabelasGenericas->itemIndex(), 1);
+        QCOMPARE(JanelaPrincipal()->grupoTabelas->itemIndex(), 1);
+        QCOMPARE(JanelaPrincipal()->grupoTabelasGenericas->itemIndex(), 1);
         QCOMPARE(g1.count() + g2.count() + g3.count() + p3.count(), 0);
     }
 
@@ -478,7 +479,7 @@ private slots:
             SessaoFirma::Firma firma;
             firma.numero = 7;
             firma.tipoTaxonomia = tipo;
-            Form1->Sessao().Seleccionar(firma, 2019, 12);
+            JanelaPrincipal()->Sessao().Seleccionar(firma, 2019, 12);
             f_->SetTab(9);
             f_->TabControlTabelasEnter();
             QCOMPARE(f_->paginasTaxonomias->currentIndex(), tipo == "M" ? 0 : 1);

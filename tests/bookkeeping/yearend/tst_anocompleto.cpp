@@ -4,6 +4,8 @@
 // forward, a late correction and the carry-forward again. Every figure is checked against a
 // re-sum of the journal lines, never against the code that produced it.
 #include "bookkeeping/charts/formplanogerinserir.h"
+#include "core/data/sessaofirma.h"
+#include "support/janelaprincipal.h"
 #include "bookkeeping/journal/entradalancamentos.h"
 #include "bookkeeping/journal/lancamentosselconta.h"
 #include "bookkeeping/journal/mostrarjanela.h"
@@ -143,15 +145,15 @@ void TstAnoCompleto::anoCompleto()
     DM->tbFirmas->refresh();
     DM->tbFirCtr->refresh();
     QVERIFY(ambiente.destacar(1, 2025));
-    TSeleccaoFirma seleccao(Form1->Sessao());
+    TSeleccaoFirma seleccao(JanelaPrincipal()->Sessao());
     QVERIFY(seleccao.SeleccionarFirma(1, false));
-    QCOMPARE(Form1->Sessao().FirmaNumero(), 1);
-    QCOMPARE(Form1->Sessao().Ano(), 2025);
+    QCOMPARE(JanelaPrincipal()->Sessao().FirmaNumero(), 1);
+    QCOMPARE(JanelaPrincipal()->Sessao().Ano(), 2025);
     TDatabase &firma = DM->DatabaseFirma;
 
     // --- The bank account from the charts page, the customer and the suppliers from the journal's
     // picker: each through the general editor.
-    TFormPlanoGerInserir *editor = &Janelas::De(Form1).Obter<TFormPlanoGerInserir>();
+    TFormPlanoGerInserir *editor = &Janelas::De(JanelaPrincipal()).Obter<TFormPlanoGerInserir>();
     struct Parte {
         QString conta, nome, pais, contrib;
     };
@@ -185,11 +187,11 @@ void TstAnoCompleto::anoCompleto()
          QStringLiteral("509000118")},
         {QStringLiteral("2211002"), QStringLiteral("Papeles del Sur, S.L."), QStringLiteral("ES"), QStringLiteral("B12345678")},
     };
-    TFormLancamentosSelConta *picker = &Janelas::De(Form1).Obter<TFormLancamentosSelConta>();
+    TFormLancamentosSelConta *picker = &Janelas::De(JanelaPrincipal()).Obter<TFormLancamentosSelConta>();
     for (const Parte &p : partes) {
         preencher = p;
         EscolhaConta escolha;
-        mostrarPor(*picker, [&] { escolha = EscolherConta(Form1, {.texto = p.conta}); }, [&] {
+        mostrarPor(*picker, [&] { escolha = EscolherConta(JanelaPrincipal(), {.texto = p.conta}); }, [&] {
             picker->NovaConta(TFormLancamentosSelConta::PagGeral);
             picker->btnSeleccionarClick();
         });
@@ -204,7 +206,7 @@ void TstAnoCompleto::anoCompleto()
     QCOMPARE(firma.selectValue("SELECT PlaContrib FROM PLA_GER WHERE PlaCon = '2211002'").toString(), QStringLiteral("B12345678"));
 
     // --- January typed in the journal, then the quarter's VAT settlement in March.
-    GravacaoLancamentos gravacao(firma, DM->DatabaseComum, Form1->MaxIntermedias);
+    GravacaoLancamentos gravacao(firma, DM->DatabaseComum, JanelaPrincipal()->Opcoes().maxIntermedias);
     Servicos servicos;
     EntradaLancamentos entrada(gravacao, servicos);
     qint64 numero = 1;
@@ -339,7 +341,7 @@ void TstAnoCompleto::anoCompleto()
     // --- The SAF-T of 2025, valid at the first try.
     const QString saft = saida.filePath(QStringLiteral("SAF-T-PT-2025.xml"));
     const auto exportarSaft = [&] {
-        ExportacaoSaft e = exportacoesfirma::Saft(QStringLiteral("PT"), 23, 13, 6);
+        ExportacaoSaft e = exportacoesfirma::Saft(SessaoFirma::Actual(), QStringLiteral("PT"), 23, 13, 6);
         e.Gravar(saft, nullptr, exportacoesfirma::LinhasDiario());
         QVERIFY2(e.Erros() == 0, qPrintable(e.Notas().join(QLatin1Char('\n'))));
         QCOMPARE(xmllint(saft, exportacoesfirma::EsquemaSaft()), QString());

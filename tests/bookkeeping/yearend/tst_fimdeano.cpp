@@ -2,6 +2,7 @@
 // carry-forward of balances, each checked against balances taken straight from the journal, run
 // twice (the second run adds nothing) and broken midway (both years stay as they were).
 #include "bookkeeping/comandoscontabilidade.h"
+#include "support/janelaprincipal.h"
 #include "bookkeeping/journal/alteracaolancamentos.h"
 #include "bookkeeping/journal/entradalancamentos.h"
 #include "bookkeeping/journal/escritadiario.h"
@@ -920,7 +921,7 @@ private slots:
             SessaoFirma::Firma firma;
             firma.numero = 999;
             sessao.Seleccionar(firma, 2019, 12);
-            feito = importacao::CorrerImportacao(plano, sessao, nullptr, nullptr).ok();
+            feito = importacao::CorrerImportacao(plano, sessao, MaxIntermediasPadrao, nullptr, nullptr).ok();
         }
         const QStringList perguntasDoAno = perguntas.filter(QStringLiteral("Os saldos deste ano"));
         QCOMPARE(perguntasDoAno, transportado ? QStringList{anotransportado::Pergunta(2020)} : QStringList());
@@ -1173,7 +1174,7 @@ QString executarComando(int tag)
         }
         *feito = true;
     });
-    Form1->ExecutarOpcao(tag);
+    JanelaPrincipal()->ExecutarOpcao(tag);
     for (int i = 0; i < 500 && !*feito; ++i)
         QTest::qWait(10);
     return *visto;
@@ -1202,7 +1203,7 @@ struct JanelasFimDeAno {
     template <class T>
     static T &janela()
     {
-        return Janelas::De(Form1).Obter<T>();
+        return Janelas::De(JanelaPrincipal()).Obter<T>();
     }
 };
 
@@ -1213,7 +1214,7 @@ void abrirAno(const AmbienteDM &amb, int ano)
     QVERIFY(OpenFirmaTables(false));
     SessaoFirma::Firma firma;
     firma.numero = 999;
-    Form1->Sessao().Seleccionar(firma, ano, 12);
+    JanelaPrincipal()->Sessao().Seleccionar(firma, ano, 12);
 }
 
 } // namespace
@@ -1236,7 +1237,7 @@ void TstFimDeAno::fimDeAnoPelasJanelas()
 
     // The transfers leave this year chosen and open, and each window says what comes next.
     const auto noAno = [&amb](int ano) {
-        return Form1->Sessao().Seleccionada() && Form1->Sessao().Ano() == ano && DM->DatabaseFirma.connected()
+        return JanelaPrincipal()->Sessao().Seleccionada() && JanelaPrincipal()->Sessao().Ano() == ano && DM->DatabaseFirma.connected()
             && DM->DatabaseFirma.fileName() == ficheiroAno(amb, ano);
     };
     const auto passoSeguinte = [](TJanelaFimDeAno *j) {
@@ -1287,7 +1288,7 @@ void TstFimDeAno::fimDeAnoPelasJanelas()
         QCOMPARE(perguntas, QStringList{"Confirma a abertura do novo ano ?"});
     }
     QVERIFY(noAno(2020));
-    QCOMPARE(Form1->Sessao().Mes(), 0);
+    QCOMPARE(JanelaPrincipal()->Sessao().Mes(), 0);
     QVERIFY(firmasControl(2020).contains(u"FMes=0"));
     QCOMPARE(passoSeguinte(&JanelasFimDeAno::janela<TFormFimDeAnoNovo>()),
              QStringLiteral("Passo seguinte: seleccione de novo o ano 2019 e faça Fim de ano » Transferência de Saldos para o ano seguinte."));
@@ -1296,10 +1297,10 @@ void TstFimDeAno::fimDeAnoPelasJanelas()
     // no command runs on the closed file meanwhile.
     abrirAno(amb, 2019);
     QCOMPARE(executarComando(54), QStringLiteral("FormFimDeAnoSaldos"));
-    QCOMPARE(Form1->Sessao().Ano(), 2020);
-    QCOMPARE(Form1->Sessao().Mes(), 0);
+    QCOMPARE(JanelaPrincipal()->Sessao().Ano(), 2020);
+    QCOMPARE(JanelaPrincipal()->Sessao().Mes(), 0);
     QVERIFY(!DM->DatabaseFirma.connected());
-    QVERIFY(!Form1->Sessao().Seleccionada());
+    QVERIFY(!JanelaPrincipal()->Sessao().Seleccionada());
     QCOMPARE(passoSeguinte(&JanelasFimDeAno::janela<TFormFimDeAnoSaldos>()),
              QStringLiteral("Passo seguinte: seleccione o ano 2020 na Selecção de firmas para trabalhar no novo ano."));
     QCOMPARE(executarComando(52), QString());
@@ -1375,7 +1376,7 @@ void TstFimDeAno::fimDeAnoPelasJanelas()
     QCOMPARE(executarComando(54), QStringLiteral("FormFimDeAnoSaldos"));
     const QString notas = JanelasFimDeAno::janela<TFormFimDeAnoSaldos>().MemoNotas->lines().join('\n');
     QVERIFY2(notas.contains(u"Movimentos de abertura anteriores substituídos"), qPrintable(notas));
-    QCOMPARE(Form1->Sessao().Ano(), 2020);
+    QCOMPARE(JanelaPrincipal()->Sessao().Ano(), 2020);
     QCOMPARE(estado(ficheiroAno(amb, 2019)), esteAno);
     QCOMPARE(estado(ficheiroAno(amb, 2020), true), seguinte);
 
@@ -1427,7 +1428,7 @@ void TstFimDeAno::resultadosPorTransferirPerguntados()
                           "abertura de 2020"})
         QVERIFY2(perguntas.first().contains(QString::fromUtf8(t)), t);
     QCOMPARE(estado(ficheiroAno(amb, 2020)), seguinte);
-    QCOMPARE(Form1->Sessao().Ano(), 2019);
+    QCOMPARE(JanelaPrincipal()->Sessao().Ano(), 2019);
 
     // The transfers again: nothing left to ask about, and the carry-forward goes on.
     QVERIFY(transferir(Janela::Para811));
@@ -1436,7 +1437,7 @@ void TstFimDeAno::resultadosPorTransferirPerguntados()
     perguntas.clear();
     QCOMPARE(executarComando(54), QStringLiteral("FormFimDeAnoSaldos"));
     QVERIFY(perguntas.filter(QStringLiteral("Estas contas de resultados")).isEmpty());
-    QCOMPARE(Form1->Sessao().Ano(), 2020);
+    QCOMPARE(JanelaPrincipal()->Sessao().Ano(), 2020);
 }
 
 void TstFimDeAno::registoDoutroAnoNaoConta()
@@ -1512,8 +1513,8 @@ void TstFimDeAno::falhasPelasJanelas()
     QCOMPARE(erros(), QStringList{"Confirma a abertura do novo ano ?"});
     QVERIFY(!JanelasFimDeAno::janela<TFormFimDeAnoNovo>().CheckBoxFicheiros->isChecked());
     QVERIFY(!QFileInfo::exists(ficheiroAno(amb, 2020)));
-    QVERIFY(Form1->Sessao().Seleccionada());
-    QCOMPARE(Form1->Sessao().Ano(), 2019);
+    QVERIFY(JanelaPrincipal()->Sessao().Seleccionada());
+    QCOMPARE(JanelaPrincipal()->Sessao().Ano(), 2019);
     init();
     modalseam::setShowUnattended(true);
 
@@ -1527,15 +1528,15 @@ void TstFimDeAno::falhasPelasJanelas()
     QVERIFY(erros().join('\n').contains(u"disco avariado"));
     QCOMPARE(marcas, QStringList({"Criar novos ficheiros 1", "Criar novos ficheiros 0"}));
     QVERIFY(JanelasFimDeAno::janela<TFormFimDeAnoNovo>().LabelPassoSeguinte->isHidden());
-    QVERIFY(Form1->Sessao().Seleccionada());
-    QCOMPARE(Form1->Sessao().Ano(), 2019);
+    QVERIFY(JanelaPrincipal()->Sessao().Seleccionada());
+    QCOMPARE(JanelaPrincipal()->Sessao().Ano(), 2019);
     QCOMPARE(DM->DatabaseFirma.fileName(), ficheiroAno(amb, 2019));
     QVERIFY(DM->DatabaseFirma.connected());
     QVERIFY(!QFileInfo::exists(ficheiroAno(amb, 2020)));
     firma().execSQL("DROP TRIGGER avaria");
 
     QCOMPARE(executarComando(51), QStringLiteral("FormFimDeAnoNovo"));
-    QCOMPARE(Form1->Sessao().Ano(), 2020);
+    QCOMPARE(JanelaPrincipal()->Sessao().Ano(), 2020);
     abrirAno(amb, 2019);
     sqlNoFicheiro(ficheiroAno(amb, 2020),
                   "CREATE TRIGGER avaria BEFORE INSERT ON PLA_MOV WHEN NEW.MovNint = 2 BEGIN SELECT RAISE(ABORT, 'disco cheio'); END");
@@ -1546,15 +1547,15 @@ void TstFimDeAno::falhasPelasJanelas()
     QVERIFY(erros().join('\n').contains(u"disco cheio"));
     QVERIFY(JanelasFimDeAno::janela<TFormFimDeAnoSaldos>().MemoNotas->lines().join('\n').contains(u"disco cheio"));
     QVERIFY(JanelasFimDeAno::janela<TFormFimDeAnoSaldos>().LabelPassoSeguinte->isHidden());
-    QVERIFY(Form1->Sessao().Seleccionada());
-    QCOMPARE(Form1->Sessao().Ano(), 2019);
+    QVERIFY(JanelaPrincipal()->Sessao().Seleccionada());
+    QCOMPARE(JanelaPrincipal()->Sessao().Ano(), 2019);
     QVERIFY(DM->DatabaseFirma.connected());
     QCOMPARE(estado(ficheiroAno(amb, 2020)), seguinte);
 
     sqlNoFicheiro(ficheiroAno(amb, 2020), "DROP TRIGGER avaria");
     QCOMPARE(executarComando(54), QStringLiteral("FormFimDeAnoSaldos"));
-    QCOMPARE(Form1->Sessao().Ano(), 2020);
-    QCOMPARE(Form1->Sessao().Mes(), 0);
+    QCOMPARE(JanelaPrincipal()->Sessao().Ano(), 2020);
+    QCOMPARE(JanelaPrincipal()->Sessao().Mes(), 0);
 }
 
 void TstFimDeAno::aberturaMortaAntesDoRegisto()
@@ -1585,7 +1586,7 @@ void TstFimDeAno::aberturaMortaAntesDoRegisto()
     init();
     modalseam::setShowUnattended(true);
     QCOMPARE(executarComando(51), QStringLiteral("FormFimDeAnoNovo"));
-    QCOMPARE(Form1->Sessao().Ano(), 2020);
+    QCOMPARE(JanelaPrincipal()->Sessao().Ano(), 2020);
     QVERIFY(firmasControl(2020).contains(u"FMes=0"));
     QCOMPARE(DM->DatabaseFirma.fileName(), seguinte);
     QCOMPARE(firma().selectValue("SELECT PlaDes FROM PLA_GER WHERE PlaCon = '11'").toString(), QStringLiteral("Caixa renomeada"));

@@ -2,6 +2,7 @@
 // archive, the databases are closed around the work and opened again on every way out, and the
 // date of last copy lands on the copied company-year only.
 #include "core/app/janelas.h"
+#include "support/janelaprincipal.h"
 #include "core/backups/janelacopias.h"
 #include "core/backups/trabalhocopias.h"
 #include "core/firmas/tframefirmas.h"
@@ -79,8 +80,8 @@ class TstCopias : public QObject {
     bool ficouAberta_ = false;
     QPointer<JanelaCopias> janela_;
 
-    TFrameFirmas *firmas() const { return dynamic_cast<TFrameFirmas *>(Form1->FrameFirmas()); }
-    TFrameLogin *login() const { return dynamic_cast<TFrameLogin *>(Form1->FrameLogin()); }
+    TFrameFirmas *firmas() const { return dynamic_cast<TFrameFirmas *>(JanelaPrincipal()->FrameFirmas()); }
+    TFrameLogin *login() const { return dynamic_cast<TFrameLogin *>(JanelaPrincipal()->FrameLogin()); }
     QString caminho(const QString &rel) const { return amb_->dm.ficheiro(rel); }
 
     // Fresh program folder, the supervisor logged in on 15/03/2023, 999/2019 selected.
@@ -95,7 +96,7 @@ class TstCopias : public QObject {
     void comando91(const Passo &passo)
     {
         passo_ = passo;
-        Form1->ExecutarOpcao(91);
+        JanelaPrincipal()->ExecutarOpcao(91);
         passo_ = {};
     }
     void botaoCopias(const Passo &passo)
@@ -153,8 +154,8 @@ private slots:
         ficheiroEscolhido.clear();
         confirmar_ = mrYes;
         amb_ = std::make_unique<AmbienteFirmas>(false, [](TRegisto &r) {
-            r.RegistarFrame(QStringLiteral("FrameLogin"), [](QWidget *pai) { return new TFrameLogin(pai); });
-            r.RegistarFrame(QStringLiteral("FrameFirmas"), [](QWidget *pai) { return new TFrameFirmas(pai); });
+            r.RegistarFrame(QStringLiteral("FrameLogin"), [](QWidget *pai, TForm1 &janela) { return new TFrameLogin(pai, &janela); });
+            r.RegistarFrame(QStringLiteral("FrameFirmas"), [](QWidget *pai, TForm1 &janela) { return new TFrameFirmas(pai, &janela); });
         });
         // In place of the one the main window's command registered.
         Registo().RegistarJanela(QStringLiteral("fmBackupsTBX"), [this](QWidget *quem) {
@@ -382,7 +383,7 @@ private slots:
         QVERIFY(QFileInfo::exists(caminho(QStringLiteral("Backups/005/SNC_Firma005_2020.zip"))));
         QCOMPARE(ultimaCopia(5, 2020), QDate::currentDate().toString(Qt::ISODate));
         QCOMPARE(ultimaCopia(999, 2019), QString());
-        QCOMPARE(Form1->Sessao().FirmaNumero(), 999);
+        QCOMPARE(JanelaPrincipal()->Sessao().FirmaNumero(), 999);
 
         // The companies list stamps no row.
         QVERIFY(amb_->destacar(999, 2019));

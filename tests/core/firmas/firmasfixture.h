@@ -2,6 +2,7 @@
 // A program folder after its first run, the common tables open and the main window made, as the
 // companies page finds them once the user has logged in.
 #include "core/app/registo.h"
+#include "support/janelaprincipal.h"
 #include "core/app/tapp.h"
 #include "core/app/abrirbasesdados.h"
 #include "core/data/dmfixture.h"
@@ -24,15 +25,15 @@ public:
             frames(Registo());
         APP = new TAPP();
         new TForm1();
-        Form1->ConstruirMenus();   // as the login leaves it
-        Form1->resize(1280, 800);
+        JanelaPrincipal()->ConstruirMenus();   // as the login leaves it
+        JanelaPrincipal()->resize(1280, 800);
         ok = dm.pasta.isValid() && DM && (!comum || OpenComunTables());
     }
     ~AmbienteFirmas()
     {
         if (DM)
             CloseAllTables();
-        delete Form1;
+        delete JanelaPrincipal();
         delete APP;
         APP = nullptr;
         Registo().Limpar();

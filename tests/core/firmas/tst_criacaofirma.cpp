@@ -1,6 +1,7 @@
 // Creating a company or a further year: the new file by country and chart option, the rows, and
 // every refusal or failure leaving nothing behind.
 #include "core/firmas/criacaofirma.h"
+#include "support/janelaprincipal.h"
 #include "core/firmas/seleccaofirma.h"
 
 #include "core/data/copiaficheiro.h"
@@ -106,7 +107,7 @@ private slots:
         QFETCH(int, anosNoFim);
 
         // The company-year the user works in, open all along.
-        TSeleccaoFirma sel(Form1->Sessao());
+        TSeleccaoFirma sel(JanelaPrincipal()->Sessao());
         QVERIFY(amb_->destacar(999, 2019));
         QVERIFY(sel.SeleccionarFirma(3, false));
 
@@ -150,8 +151,8 @@ private slots:
         // The open company-year was never touched.
         QCOMPARE(QFileInfo(DM->DatabaseFirma.fileName()).fileName(), QStringLiteral("SNC_Firma999_2019.abs"));
         QVERIFY(DM->DatabaseFirma.connected());
-        QCOMPARE(Form1->Sessao().FirmaNumero(), 999);
-        QCOMPARE(Form1->Sessao().Ano(), 2019);
+        QCOMPARE(JanelaPrincipal()->Sessao().FirmaNumero(), 999);
+        QCOMPARE(JanelaPrincipal()->Sessao().Ano(), 2019);
         QCOMPARE(amb_->valor(QStringLiteral("SELECT FirNome FROM Firmas WHERE FirNumero = 999")).toString(), nome999);
 
         if (resultado == TCriacaoFirma::Criada) {
@@ -190,7 +191,7 @@ private slots:
             // The new file opens as a company-year.
             QVERIFY(amb_->destacar(3, 2025));
             QVERIFY(sel.SeleccionarFirma(0, false));
-            QCOMPARE(Form1->Sessao().FirmaNumero(), 3);
+            QCOMPARE(JanelaPrincipal()->Sessao().FirmaNumero(), 3);
         } else if (caso == "copia") {
             const QString origem = ficheiro(999, 2019);
             QVERIFY(contar(origem, comTotais()) > 0);   // the source has totals to leave behind

@@ -1,6 +1,7 @@
 // The creation window as a user drives it: a fresh program folder, the supervisor logged in, two
 // companies typed in and created, the first one opened from the companies page.
 #include "core/firmas/tformfirmanova.h"
+#include "support/janelaprincipal.h"
 #include "core/firmas/criacaofirma.h"
 #include "core/firmas/paineldadosfirma.h"
 #include "core/firmas/tframefirmas.h"
@@ -115,17 +116,17 @@ class TestFirmaNova : public QObject {
     // As a user logs in: name and key typed into the login frame, "&Continuar".
     bool entrarComoSupervisor()
     {
-        auto *login = dynamic_cast<TFrameLogin *>(Form1->FrameLogin());
+        auto *login = dynamic_cast<TFrameLogin *>(JanelaPrincipal()->FrameLogin());
         return login && login->Entrar(QStringLiteral("SUPERVISOR"), QStringLiteral("SUPERVISOR")) == TResultadoLogin::Entrou
                && AppID->IsSupervisor;
     }
 
-    TFrameFirmas *frame() const { return dynamic_cast<TFrameFirmas *>(Form1->FrameFirmas()); }
+    TFrameFirmas *frame() const { return dynamic_cast<TFrameFirmas *>(JanelaPrincipal()->FrameFirmas()); }
 
     // One company through the window; true when the window closed with the company created.
     bool criar(int firma, int ano, const QString &nome, const QString &contrib, const QString &pais, const QString &plano)
     {
-        TFormFirmaNova w(Form1);
+        TFormFirmaNova w(JanelaPrincipal());
         if (!activar(w))
             return false;
         numeroETab(w.EditFirmaNum, firma);
@@ -151,8 +152,8 @@ private slots:
     void init()
     {
         amb_ = std::make_unique<AmbienteFirmas>(false, [](TRegisto &r) {
-            r.RegistarFrame(QStringLiteral("FrameLogin"), [](QWidget *pai) { return new TFrameLogin(pai); });
-            r.RegistarFrame(QStringLiteral("FrameFirmas"), [](QWidget *pai) { return new TFrameFirmas(pai); });
+            r.RegistarFrame(QStringLiteral("FrameLogin"), [](QWidget *pai, TForm1 &janela) { return new TFrameLogin(pai, &janela); });
+            r.RegistarFrame(QStringLiteral("FrameFirmas"), [](QWidget *pai, TForm1 &janela) { return new TFrameFirmas(pai, &janela); });
         });
         QVERIFY(amb_->ok);
     }
@@ -164,20 +165,20 @@ private slots:
     // After the first login and a selection the user lands on the working pages, not back on the login.
     void seleccaoDepoisDoPrimeiroLogin()
     {
-        Form1->show();
+        JanelaPrincipal()->show();
         QVERIFY(entrarComoSupervisor());
-        QCOMPARE(Form1->PaginaActual(), int(TForm1::PagFirmas));
+        QCOMPARE(JanelaPrincipal()->PaginaActual(), int(TForm1::PagFirmas));
         frame()->BtnSeleccionarFirmaClick();
         QVERIFY2(perguntas().isEmpty(), qPrintable(perguntas().value(0).question.text));
-        QCOMPARE(Form1->PaginaActual(), int(TForm1::PagClean));
-        QVERIFY(Form1->MAIN_TOOLBAR->isVisible());
+        QCOMPARE(JanelaPrincipal()->PaginaActual(), int(TForm1::PagClean));
+        QVERIFY(JanelaPrincipal()->MAIN_TOOLBAR->isVisible());
     }
 
     void criarFirmasPelaJanela()
     {
         QVERIFY(entrarComoSupervisor());
-        Form1->show();
-        Form1->SetPagina(TForm1::PagFirmas);
+        JanelaPrincipal()->show();
+        JanelaPrincipal()->SetPagina(TForm1::PagFirmas);
         QVERIFY(frame());
 
         QVERIFY(criar(1, 2025, QStringLiteral("Empresa Nova, Lda"), QStringLiteral("500000000"), QStringLiteral("Portugal"),
@@ -206,13 +207,13 @@ private slots:
         // Company 1 opens from the companies page.
         QVERIFY(DM->tbFirmas->findKey(DbValue(1)));
         frame()->BtnSeleccionarFirmaClick();
-        QCOMPARE(Form1->Sessao().FirmaNumero(), 1);
-        QCOMPARE(Form1->Sessao().Ano(), 2025);
-        QCOMPARE(Form1->Sessao().FirmaContrib(), QStringLiteral("500.000.000"));
-        QVERIFY(Form1->Sessao().Seleccionada());
+        QCOMPARE(JanelaPrincipal()->Sessao().FirmaNumero(), 1);
+        QCOMPARE(JanelaPrincipal()->Sessao().Ano(), 2025);
+        QCOMPARE(JanelaPrincipal()->Sessao().FirmaContrib(), QStringLiteral("500.000.000"));
+        QVERIFY(JanelaPrincipal()->Sessao().Seleccionada());
         QCOMPARE(QFileInfo(DM->DatabaseFirma.fileName()).fileName(), QStringLiteral("SNC_Firma001_2025.abs"));
-        Form1->ExecutarOpcao(1003);
-        QCOMPARE(Form1->Sessao().Mes(), 3);
+        JanelaPrincipal()->ExecutarOpcao(1003);
+        QCOMPARE(JanelaPrincipal()->Sessao().Mes(), 3);
 
         if (!qEnvironmentVariableIsEmpty("CALVINOR_TEST_OUT")) {
             CloseAllTables();
@@ -227,7 +228,7 @@ private slots:
     void tabPercorreOsCamposPelaOrdemDoEcra()
     {
         QVERIFY(entrarComoSupervisor());
-        TFormFirmaNova w(Form1);
+        TFormFirmaNova w(JanelaPrincipal());
         QVERIFY(activar(w));
         numeroETab(w.EditFirmaNum, 3);
         numeroETab(w.EditFirmaAno, 2025);
@@ -259,8 +260,8 @@ private slots:
     void ecras()
     {
         QVERIFY(entrarComoSupervisor());
-        Form1->show();
-        Form1->SetPagina(TForm1::PagFirmas);
+        JanelaPrincipal()->show();
+        JanelaPrincipal()->SetPagina(TForm1::PagFirmas);
         frame()->SetTab(1);
         QVERIFY(DM->tbFirmas->findKey(DbValue(999)));
         QVERIFY(frame()->SeleccionarFirma(false));
@@ -273,7 +274,7 @@ private slots:
         frame()->SetTab(3);
         QVERIFY(frame()->grab().save(saida.filePath(QStringLiteral("firmas_manutencao.png"))));
 
-        TFormFirmaNova w(Form1);
+        TFormFirmaNova w(JanelaPrincipal());
         QVERIFY(activar(w));
         QVERIFY(w.grab().save(saida.filePath(QStringLiteral("firmanova_inicio.png"))));
         numeroETab(w.EditFirmaNum, 3);
@@ -294,31 +295,31 @@ private slots:
     {
         QFETCH(int, aba);
         QVERIFY(entrarComoSupervisor());
-        Form1->SetPagina(TForm1::PagFirmas);
+        JanelaPrincipal()->SetPagina(TForm1::PagFirmas);
         amb_->registar(5, 2020);
         QVERIFY(amb_->destacar(5, 2020));
         modalseam::scriptAnswer(mrNo);
         frame()->SetTab(aba);
         QCOMPARE(frame()->Tab(), 1);
         QCOMPARE(perguntas().size(), 1);
-        QVERIFY(!Form1->Sessao().Seleccionada());
+        QVERIFY(!JanelaPrincipal()->Sessao().Seleccionada());
         QVERIFY(amb_->destacar(999, 2019));
         frame()->SetTab(aba);
         QCOMPARE(frame()->Tab(), aba);
-        QVERIFY(Form1->Sessao().Seleccionada());
+        QVERIFY(JanelaPrincipal()->Sessao().Seleccionada());
     }
 
     // A lock ticked and saved on the data tab holds for the open period at once.
     void bloqueioGravadoNaAbaDeDados()
     {
         QVERIFY(entrarComoSupervisor());
-        Form1->show();
-        Form1->SetPagina(TForm1::PagFirmas);
+        JanelaPrincipal()->show();
+        JanelaPrincipal()->SetPagina(TForm1::PagFirmas);
         QVERIFY(amb_->destacar(999, 2019));
         frame()->grupoMeses->setItemIndex(2);
         frame()->SetTab(2);
         QCOMPARE(frame()->Tab(), 2);
-        QCOMPARE(Form1->Sessao().Mes(), 2);
+        QCOMPARE(JanelaPrincipal()->Sessao().Mes(), 2);
         QVERIFY(!frame()->Seleccao()->Bloqueado());
         QVERIFY(!frame()->btnGravarDados->isEnabled());
         DataCheckBox *fev = frame()->CaixasBloqueio.at(2);
@@ -352,8 +353,8 @@ private slots:
         QFETCH(bool, activa);
         QFETCH(QString, mensagem);
         QVERIFY(entrarComoSupervisor());
-        Form1->show();
-        Form1->SetPagina(TForm1::PagFirmas);
+        JanelaPrincipal()->show();
+        JanelaPrincipal()->SetPagina(TForm1::PagFirmas);
         QVERIFY(amb_->destacar(999, 2019));
         frame()->SetTab(tab);
         DataGrid *grelha = anos ? frame()->grelhaAnos : frame()->grelhaFirmas;
@@ -395,7 +396,7 @@ private slots:
     {
         QFETCH(bool, rato);
         QVERIFY(entrarComoSupervisor());
-        TFormFirmaNova w(Form1);
+        TFormFirmaNova w(JanelaPrincipal());
         QVERIFY(activar(w));
         numero(w.EditFirmaNum, 999);
         if (rato) {

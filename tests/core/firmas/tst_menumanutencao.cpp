@@ -1,6 +1,7 @@
 // The maintenance tab's chain as one table through the modal seam: who may, which boxes are
 // asked and answered, whether the exclusive hold is had, and what then ran on 999/2019.
 #include "core/firmas/menumanutencao.h"
+#include "support/janelaprincipal.h"
 
 #include "core/app/registo.h"
 
@@ -38,7 +39,7 @@ private slots:
     {
         amb_ = std::make_unique<AmbienteFirmas>();
         QVERIFY(amb_->ok);
-        sel_ = std::make_unique<TSeleccaoFirma>(Form1->Sessao());
+        sel_ = std::make_unique<TSeleccaoFirma>(JanelaPrincipal()->Sessao());
         ReconstrucaoDaManutencao = [](TDatabase &db, Progresso *limpeza, Progresso *integracao, const ErroDeLinha &erro) {
             return ReconstruirNotando(db, MaxIntermediasPadrao, limpeza, integracao, erro).linhasComErro;
         };
@@ -111,7 +112,7 @@ private slots:
         for (const QVariant &r : respostas)
             modalseam::scriptAnswer(r);
 
-        QCOMPARE(MenuManutencao::executar(tag, [&] { return selecciona; }), desfecho);
+        QCOMPARE(MenuManutencao::executar(tag, SessaoFirma::Actual(), [&] { return selecciona; }), desfecho);
         QStringList pedidas;
         for (const modalseam::Asked &a : modalseam::asked())
             pedidas << a.question.kind;
@@ -124,7 +125,7 @@ private slots:
             QVERIFY(!QFileInfo::exists(ficheiro()));
             QVERIFY(!QFileInfo::exists(ficheiro() + QStringLiteral(".lck")));
             QVERIFY(!DM->DatabaseFirma.connected());
-            QVERIFY(!Form1->Sessao().Seleccionada());
+            QVERIFY(!JanelaPrincipal()->Sessao().Seleccionada());
             const bool sai = respostas.last().toInt() == mrYes;
             QCOMPARE(amb_->valor(QStringLiteral("SELECT count(*) FROM Firmas WHERE FirNumero = 999")).toInt64(), qint64(sai ? 0 : 1));
             QCOMPARE(amb_->valor(QStringLiteral("SELECT count(*) FROM FirmasControl WHERE FNumero = 999")).toInt64(),
@@ -184,7 +185,7 @@ private slots:
         modalseam::reset();
         for (int r : {6, 6, resposta})
             modalseam::scriptAnswer(r);
-        QCOMPARE(MenuManutencao::executar(tag, [] { return true; }),
+        QCOMPARE(MenuManutencao::executar(tag, SessaoFirma::Actual(), [] { return true; }),
                  resposta == mrYes ? Desfecho::Executado : Desfecho::NaoConfirmado);
         QCOMPARE(modalseam::pendingAnswers(), 0);
         QVERIFY(modalseam::asked().last().question.text.startsWith(QStringLiteral("Os saldos deste ano já foram transportados para 2020")));
@@ -236,7 +237,7 @@ private slots:
         modalseam::scriptAnswer(6);
         if (outroPosto)
             modalseam::scriptAnswer(1);
-        QCOMPARE(MenuManutencao::executar(tag, [] { return true; }), outroPosto ? Desfecho::Recusado : Desfecho::Executado);
+        QCOMPARE(MenuManutencao::executar(tag, SessaoFirma::Actual(), [] { return true; }), outroPosto ? Desfecho::Recusado : Desfecho::Executado);
         QStringList pedidas;
         for (const modalseam::Asked &a : modalseam::asked())
             pedidas << a.question.kind;
@@ -284,7 +285,7 @@ private slots:
         modalseam::reset();
         for (int r : {6, 6, 1})
             modalseam::scriptAnswer(r);
-        QCOMPARE(MenuManutencao::executar(tag, [] { return true; }), Desfecho::Falhou);
+        QCOMPARE(MenuManutencao::executar(tag, SessaoFirma::Actual(), [] { return true; }), Desfecho::Falhou);
         const QList<modalseam::Asked> pedidas = modalseam::asked();
         QCOMPARE(pedidas.size(), 3);
         QCOMPARE(pedidas.last().question.kind, QStringLiteral("MsgDlg"));
@@ -324,7 +325,7 @@ private slots:
         modalseam::reset();
         modalseam::scriptAnswer(int(mrYes));
         modalseam::scriptAnswer(int(mrYes));
-        QCOMPARE(MenuManutencao::executar(10, [] { return true; }), Desfecho::Executado);
+        QCOMPARE(MenuManutencao::executar(10, SessaoFirma::Actual(), [] { return true; }), Desfecho::Executado);
         MostradoresDados = {};
         QCOMPARE(diario.first(), QStringLiteral("job2 iniciar Apagar movimentos e reintegrar os restantes 1"));
         QCOMPARE(diario.at(1), QStringLiteral("job1 iniciar Limpar os acumulados dos planos de contas 1"));

@@ -1,6 +1,7 @@
 // The choice of company, year and period: context, captions, journal position, locks, the
 // company-year files that cannot be opened, the period command and the status counts.
 #include "core/firmas/seleccaofirma.h"
+#include "support/janelaprincipal.h"
 #include "platform/ui/rotuloreduzido.h"
 
 #include "firmasfixture.h"
@@ -53,10 +54,10 @@ class TestSeleccaoFirma : public QObject {
         QVERIFY(DM->DatabaseFirma.connected());
         QCOMPARE(QFileInfo(DM->DatabaseFirma.fileName()).fileName(), QStringLiteral("SNC_Firma999_2019.abs"));
         QVERIFY(DM->tbPlaMov->active());
-        QCOMPARE(Form1->Sessao().FirmaNumero(), 999);
-        QCOMPARE(Form1->Sessao().Ano(), 2019);
-        QVERIFY(Form1->Sessao().Seleccionada());
-        QCOMPARE(Form1->botaoFirma->text(), QStringLiteral("Firma 999"));
+        QCOMPARE(JanelaPrincipal()->Sessao().FirmaNumero(), 999);
+        QCOMPARE(JanelaPrincipal()->Sessao().Ano(), 2019);
+        QVERIFY(JanelaPrincipal()->Sessao().Seleccionada());
+        QCOMPARE(JanelaPrincipal()->botaoFirma->text(), QStringLiteral("Firma 999"));
         QCOMPARE(amb_->valor(QStringLiteral("SELECT FirMesCorr FROM Firmas WHERE FirNumero = 5")).toInt64(), 0);
         QCOMPARE(amb_->valor(QStringLiteral("SELECT FMes FROM FirmasControl WHERE FNumero = 5")).toInt64(), 0);
     }
@@ -67,7 +68,7 @@ private slots:
         qRegisterMetaType<TEfeitosSeleccao>();
         amb_ = std::make_unique<AmbienteFirmas>();
         QVERIFY(amb_->ok);
-        sel_ = std::make_unique<TSeleccaoFirma>(Form1->Sessao());
+        sel_ = std::make_unique<TSeleccaoFirma>(JanelaPrincipal()->Sessao(), nullptr, JanelaPrincipal());
     }
     void cleanup()
     {
@@ -80,19 +81,19 @@ private slots:
         QSignalSpy efeitos(sel_.get(), &TSeleccaoFirma::seleccaoAplicada);
         QVERIFY(amb_->destacar(999, 2019));
         QVERIFY(sel_->SeleccionarFirma(2, false));
-        QCOMPARE(Form1->Sessao().FirmaNumero(), 999);
-        QCOMPARE(Form1->Sessao().FirmaNome(), QStringLiteral("Empresa de Demonstração, Lda"));
-        QCOMPARE(Form1->Sessao().FirmaContrib(), QStringLiteral("999.999.990"));
-        QCOMPARE(Form1->Sessao().Ano(), 2019);
-        QCOMPARE(Form1->Sessao().Mes(), 2);
-        QCOMPARE(Form1->Sessao().TipoTaxonomia(), QStringLiteral("M"));
-        QVERIFY(Form1->Sessao().Seleccionada());
-        QCOMPARE(Form1->botaoFirma->text(), QStringLiteral("Firma 999"));
-        QCOMPARE(Form1->botaoAno->text(), QStringLiteral("2019"));
-        QCOMPARE(Form1->botaoPeriodo->text(), QStringLiteral("Fevereiro"));
-        QCOMPARE(Form1->rotuloFirma->textoCompleto(), QStringLiteral("Empresa de Demonstração, Lda"));
-        QVERIFY(Form1->Accoes(1002).first()->isChecked());
-        QVERIFY(!Form1->Accoes(1001).first()->isChecked());
+        QCOMPARE(JanelaPrincipal()->Sessao().FirmaNumero(), 999);
+        QCOMPARE(JanelaPrincipal()->Sessao().FirmaNome(), QStringLiteral("Empresa de Demonstração, Lda"));
+        QCOMPARE(JanelaPrincipal()->Sessao().FirmaContrib(), QStringLiteral("999.999.990"));
+        QCOMPARE(JanelaPrincipal()->Sessao().Ano(), 2019);
+        QCOMPARE(JanelaPrincipal()->Sessao().Mes(), 2);
+        QCOMPARE(JanelaPrincipal()->Sessao().TipoTaxonomia(), QStringLiteral("M"));
+        QVERIFY(JanelaPrincipal()->Sessao().Seleccionada());
+        QCOMPARE(JanelaPrincipal()->botaoFirma->text(), QStringLiteral("Firma 999"));
+        QCOMPARE(JanelaPrincipal()->botaoAno->text(), QStringLiteral("2019"));
+        QCOMPARE(JanelaPrincipal()->botaoPeriodo->text(), QStringLiteral("Fevereiro"));
+        QCOMPARE(JanelaPrincipal()->rotuloFirma->textoCompleto(), QStringLiteral("Empresa de Demonstração, Lda"));
+        QVERIFY(JanelaPrincipal()->Accoes(1002).first()->isChecked());
+        QVERIFY(!JanelaPrincipal()->Accoes(1001).first()->isChecked());
         QCOMPARE(amb_->valor(QStringLiteral("SELECT FirMesCorr FROM Firmas WHERE FirNumero = 999")).toInt64(), 2);
         QCOMPARE(amb_->valor(QStringLiteral("SELECT FMes FROM FirmasControl WHERE FNumero = 999")).toInt64(), 2);
 
@@ -115,7 +116,7 @@ private slots:
         QCOMPARE(ef13.diaMaximo, 31);
         QCOMPARE(ef13.dataDocumento, QDate(2019, 12, 31));
         QVERIFY(!ef13.ficheiroAberto);
-        QCOMPARE(Form1->botaoPeriodo->text(), QStringLiteral("Regularizações"));
+        QCOMPARE(JanelaPrincipal()->botaoPeriodo->text(), QStringLiteral("Regularizações"));
         QVERIFY(sel_->SeleccionarFirma(0, true));
         QCOMPARE(efeitos.last().first().value<TEfeitosSeleccao>().dataDocumento, QDate(2019, 1, 1));
         QVERIFY(sel_->SeleccionarFirma(14, true));
@@ -129,7 +130,7 @@ private slots:
         QVERIFY(!sel_->SeleccionarFirma(2, false));
         QCOMPARE(perguntas().size(), 1);
         QCOMPARE(perguntas().first().question.text, QStringLiteral("Seleccione uma firma e um ano."));
-        QVERIFY(!Form1->Sessao().Seleccionada());
+        QVERIFY(!JanelaPrincipal()->Sessao().Seleccionada());
         QCOMPARE(amb_->valor(QStringLiteral("SELECT FirMesCorr FROM Firmas WHERE FirNumero = 999")).toInt64(), 1);
     }
 
@@ -293,8 +294,8 @@ private slots:
         QVERIFY(abrir999());
         QVERIFY(amb_->destacar(destacada, destacada == 999 ? 2019 : 2020));
         QCOMPARE(sel_->MudarMes(tag), feito);
-        QCOMPARE(Form1->Sessao().Mes(), mes);
-        QCOMPARE(Form1->Sessao().FirmaNumero(), 999);
+        QCOMPARE(JanelaPrincipal()->Sessao().Mes(), mes);
+        QCOMPARE(JanelaPrincipal()->Sessao().FirmaNumero(), 999);
         QCOMPARE(amb_->valor(QStringLiteral("SELECT FMes FROM FirmasControl WHERE FNumero = 999")).toInt64(), mes);
         QCOMPARE(QFileInfo(DM->DatabaseFirma.fileName()).fileName(), QStringLiteral("SNC_Firma999_2019.abs"));
     }
@@ -315,7 +316,7 @@ private slots:
         QFETCH(int, periodo);
         DM->DatabaseComum.execSQL(QStringLiteral("UPDATE Firmas SET FirMesCorr = 4 WHERE FirNumero = 999"));
         DM->DatabaseComum.execSQL(QStringLiteral("UPDATE FirmasControl SET FMes = 4 WHERE FNumero = 999"));
-        Form1->Sessao().Lembrar(firma, 2019);
+        JanelaPrincipal()->Sessao().Lembrar(firma, 2019);
         CloseAllTables();
         QSignalSpy periodos(sel_.get(), &TSeleccaoFirma::periodoMudou);
         QVERIFY(OpenComunTables());
@@ -370,7 +371,7 @@ private slots:
             QCOMPARE(sel_->SeleccionarFirma(1, false), abre);
             QCOMPARE(perguntas().size(), abre ? 0 : 1);
             if (abre) {
-                QCOMPARE(Form1->Sessao().FirmaNumero(), 5);
+                QCOMPARE(JanelaPrincipal()->Sessao().FirmaNumero(), 5);
                 QVERIFY(DM->tbPlaMov->active());
                 QVERIFY(!DM->DatabaseFirma.exclusive());
                 QCOMPARE(estado(), QStringLiteral("%1 4").arg(carimbo));

@@ -1,6 +1,7 @@
 // The login page and the users window over a real program folder: who gets in, what the main
 // window shows afterwards, and that the users table always keeps a supervisor.
 #include "core/app/janelas.h"
+#include "support/janelaprincipal.h"
 #include "core/app/registo.h"
 #include "core/app/tapp.h"
 #include "core/data/abertura.h"
@@ -82,20 +83,20 @@ class TstLogin : public QObject {
     template <class T>
     static T &janela()
     {
-        return Janelas::De(Form1).Obter<T>();
+        return Janelas::De(JanelaPrincipal()).Obter<T>();
     }
 
     std::unique_ptr<AmbienteDM> amb_;
 
-    TFrameLogin *frame() const { return dynamic_cast<TFrameLogin *>(Form1->FrameLogin()); }
+    TFrameLogin *frame() const { return dynamic_cast<TFrameLogin *>(JanelaPrincipal()->FrameLogin()); }
     QString comum() const { return amb_->ficheiro(TDM::FicheiroComum); }
 
     // The main window as the start-up makes it, with the real login frame.
     void criarJanelas()
     {
         Registo().Limpar();
-        Registo().RegistarFrame(QStringLiteral("FrameLogin"), [](QWidget *pai) { return new TFrameLogin(pai); });
-        Registo().RegistarFrame(QStringLiteral("FrameFirmas"), [](QWidget *pai) { return new FrameFirmasDeTeste(pai); });
+        Registo().RegistarFrame(QStringLiteral("FrameLogin"), [](QWidget *pai, TForm1 &janela) { return new TFrameLogin(pai, &janela); });
+        Registo().RegistarFrame(QStringLiteral("FrameFirmas"), [](QWidget *pai, TForm1 &) { return new FrameFirmasDeTeste(pai); });
         APP = new TAPP();
         new TForm1();
     }
@@ -130,7 +131,7 @@ private slots:
     void cleanup()
     {
         ActualizacaoAntesDoPassoParaTestes({});
-        delete Form1;
+        delete JanelaPrincipal();
         delete APP;
         Registo().Limpar();
         amb_.reset();
@@ -186,9 +187,9 @@ private slots:
         QFETCH(QString, caixa);
         QFETCH(QString, foco);
         juntarUtilizadores(comum(), outros);
-        Form1->show();
+        JanelaPrincipal()->show();
         frame()->campoDataTrabalho->setDate(QDate(2025, 3, 14));
-        const QString estadoAntes = Form1->estadoUtilizador->text();
+        const QString estadoAntes = JanelaPrincipal()->estadoUtilizador->text();
 
         QCOMPARE(frame()->Entrar(nome, chave), resultado);
 
@@ -201,14 +202,14 @@ private slots:
             QVERIFY(localizar(utilizador));
             QCOMPARE(AppID->UserRecNo, DM->tbUsers->recNo());
             QCOMPARE(AppID->UserKey, DM->tbUsers->fieldByName("uChave").asBytes());
-            QCOMPARE(Form1->estadoUtilizador->text(), estado);
-            QCOMPARE(Form1->estadoUtilizador->toolTip(),
+            QCOMPARE(JanelaPrincipal()->estadoUtilizador->text(), estado);
+            QCOMPARE(JanelaPrincipal()->estadoUtilizador->toolTip(),
                      "Utilizador = " + utilizador + "\nPosto # 1 = " + AppID->ComputerName);
-            QCOMPARE(Form1->estadoData->text(), QString("14/03/2025"));
-            QVERIFY(!Form1->estadoMenuLateral->isHidden());
+            QCOMPARE(JanelaPrincipal()->estadoData->text(), QString("14/03/2025"));
+            QVERIFY(!JanelaPrincipal()->estadoMenuLateral->isHidden());
             // The first login goes on to the companies page, made then (on no tab), with the
             // common tables open.
-            QCOMPARE(Form1->PaginaActual(), int(TForm1::PagFirmas));
+            QCOMPARE(JanelaPrincipal()->PaginaActual(), int(TForm1::PagFirmas));
             QVERIFY(DM->tbFirmas->active());
             QCOMPARE(gFirmas, QStringList({"tab 0", "tab 1", QStringLiteral("supervisor %1").arg(AppID->IsSupervisor)}));
         } else {
@@ -216,11 +217,11 @@ private slots:
             QCOMPARE(AppID->UserName, QString());
             QVERIFY(!AppID->IsSupervisor);
             QCOMPARE(AppID->Posto, 0);
-            QCOMPARE(Form1->estadoUtilizador->text(), estadoAntes);
-            QCOMPARE(Form1->PaginaActual(), int(TForm1::PagLogin));
-            QCOMPARE(Form1->LastPage, -1);
+            QCOMPARE(JanelaPrincipal()->estadoUtilizador->text(), estadoAntes);
+            QCOMPARE(JanelaPrincipal()->PaginaActual(), int(TForm1::PagLogin));
+            QCOMPARE(JanelaPrincipal()->LastPage, -1);
             QVERIFY(gFirmas.isEmpty());
-            QCOMPARE(Form1->focusWidget() ? Form1->focusWidget()->objectName() : QString(), foco);
+            QCOMPARE(JanelaPrincipal()->focusWidget() ? JanelaPrincipal()->focusWidget()->objectName() : QString(), foco);
         }
     }
 
@@ -239,7 +240,7 @@ private slots:
             QVERIFY(!DM->DatabaseComum.connected());
             QVERIFY(!DM->DatabaseFirma.connected());
             QCOMPARE(AppID->UserName, QString());
-            QCOMPARE(Form1->PaginaActual(), int(TForm1::PagLogin));
+            QCOMPARE(JanelaPrincipal()->PaginaActual(), int(TForm1::PagLogin));
         }
         modalseam::reset();
         QCOMPARE(frame()->Entrar("SUPERVISOR", "SUPERVISOR"), TResultadoLogin::Entrou);
@@ -252,7 +253,7 @@ private slots:
     {
         sqlNoFicheiro(comum(), "UPDATE CONTROL SET Build = 20180101");
         ActualizacaoAntesDoPassoParaTestes([](const QString &) { throw EDatabaseError(dbeOther, "disco cheio"); });
-        const QString estadoAntes = Form1->estadoUtilizador->text();
+        const QString estadoAntes = JanelaPrincipal()->estadoUtilizador->text();
 
         QCOMPARE(frame()->Entrar("SUPERVISOR", "SUPERVISOR"), TResultadoLogin::ComunFalhou);
         QCOMPARE(modalseam::asked().size(), 1);
@@ -260,8 +261,8 @@ private slots:
         QVERIFY(!DM->DatabaseComum.connected());
         QCOMPARE(AppID->UserName, QString());
         QVERIFY(!AppID->IsSupervisor);
-        QCOMPARE(Form1->estadoUtilizador->text(), estadoAntes);
-        QCOMPARE(Form1->PaginaActual(), int(TForm1::PagLogin));
+        QCOMPARE(JanelaPrincipal()->estadoUtilizador->text(), estadoAntes);
+        QCOMPARE(JanelaPrincipal()->PaginaActual(), int(TForm1::PagLogin));
         QVERIFY(gFirmas.isEmpty());
 
         ActualizacaoAntesDoPassoParaTestes({});
@@ -273,29 +274,29 @@ private slots:
     // A change of user comes back to the page that was open, with the new user's rights.
     void novaEntradaVoltaAPagina()
     {
-        Form1->show();
+        JanelaPrincipal()->show();
         entrarComo("SUPERVISOR", "SUPERVISOR");
-        Form1->MostrarMenus();
-        Form1->SetPagina(TForm1::PagPlanos);
-        Form1->ExecutarOpcao(198);
-        QCOMPARE(Form1->PaginaActual(), int(TForm1::PagLogin));
+        JanelaPrincipal()->MostrarMenus();
+        JanelaPrincipal()->SetPagina(TForm1::PagPlanos);
+        JanelaPrincipal()->ExecutarOpcao(198);
+        QCOMPARE(JanelaPrincipal()->PaginaActual(), int(TForm1::PagLogin));
         QCOMPARE(frame()->campoUtilizador->text(), QString());
         QCOMPARE(frame()->campoChave->text(), QString());
 
         QCOMPARE(frame()->Entrar("normal", ""), TResultadoLogin::Entrou);
-        QCOMPARE(Form1->PaginaActual(), int(TForm1::PagPlanos));
-        QVERIFY(!Form1->MAIN_TOOLBAR->isHidden());
-        QCOMPARE(Form1->estadoUtilizador->text(), QString("U:1 P:1"));
+        QCOMPARE(JanelaPrincipal()->PaginaActual(), int(TForm1::PagPlanos));
+        QVERIFY(!JanelaPrincipal()->MAIN_TOOLBAR->isHidden());
+        QCOMPARE(JanelaPrincipal()->estadoUtilizador->text(), QString("U:1 P:1"));
         QVERIFY(!AppID->IsSupervisor);
         QCOMPARE(gFirmas, QStringList{"supervisor 0"});
 
         // Back from the companies page: that page again, its menus as they were.
-        Form1->ExecutarOpcao(10);
-        Form1->ExecutarOpcao(198);
+        JanelaPrincipal()->ExecutarOpcao(10);
+        JanelaPrincipal()->ExecutarOpcao(198);
         gFirmas.clear();
         QCOMPARE(frame()->Entrar("SUPERVISOR", "SUPERVISOR"), TResultadoLogin::Entrou);
-        QCOMPARE(Form1->PaginaActual(), int(TForm1::PagFirmas));
-        QVERIFY(Form1->MAIN_TOOLBAR->isHidden());
+        QCOMPARE(JanelaPrincipal()->PaginaActual(), int(TForm1::PagFirmas));
+        QVERIFY(JanelaPrincipal()->MAIN_TOOLBAR->isHidden());
         QCOMPARE(gFirmas, QStringList{"supervisor 1"});
     }
 
@@ -315,14 +316,14 @@ private slots:
         QCOMPARE(pedidos[1].topic, QString("Entrar_no_programa"));
 
         AppID->ShowSideMenu = AppID->ShowToolbar = AppID->ShowTabs = false;
-        Form1->MAIN_TOOLBAR->show();
+        JanelaPrincipal()->MAIN_TOOLBAR->show();
         frame()->SeleccionarOpcao(901);
         QVERIFY(AppID->ShowSideMenu && AppID->ShowToolbar && AppID->ShowTabs);
         OrvaneIni ini(amb_->ficheiro("Calvinor.ini"));
         for (const char *k : {"Mostrar menu lateral.........", "Mostrar barra de ferramentas.", "Mostrar abas nas janelas....."})
             QCOMPARE(ini.ReadString("Sistema e Interface", k, "?"), QString("1"));
-        QVERIFY(Form1->MAIN_TOOLBAR->isHidden());
-        QVERIFY(!Form1->MAIN_DockPanel || Form1->MAIN_DockPanel->isHidden());   // made at the login
+        QVERIFY(JanelaPrincipal()->MAIN_TOOLBAR->isHidden());
+        QVERIFY(!JanelaPrincipal()->MAIN_DockPanel || JanelaPrincipal()->MAIN_DockPanel->isHidden());   // made at the login
 
         frame()->SeleccionarOpcao(999);
         QCOMPARE(AppID->Tema, 99);
@@ -359,7 +360,7 @@ private slots:
         QCOMPARE(janela<TFormTabUsers>().EditChave->text(), QString("caçar"));
         janela<TFormTabUsers>().btnCancelar->click();
 
-        Form1->ExecutarOpcao(198);
+        JanelaPrincipal()->ExecutarOpcao(198);
         QCOMPARE(frame()->Entrar("joana", "CAÇAR"), TResultadoLogin::Entrou);
         QCOMPARE(AppID->UserName, QString("Joana"));
     }
@@ -378,7 +379,7 @@ private slots:
         QCOMPARE(janela<TFormTabUsers>().EditChave->text(), longa);
         janela<TFormTabUsers>().btnCancelar->click();
         QCOMPARE(DM->tbUsers->state(), TDataSetState::Browse);
-        Form1->ExecutarOpcao(198);
+        JanelaPrincipal()->ExecutarOpcao(198);
         QCOMPARE(frame()->Entrar("NORMAL", ""), TResultadoLogin::Entrou);
     }
 

@@ -1,4 +1,5 @@
 #include "bookkeeping/comandoscontabilidade.h"
+#include "support/janelaprincipal.h"
 #include "core/app/registo.h"
 #include "core/app/tapp.h"
 #include "core/app/tid.h"
@@ -124,7 +125,7 @@ class TstMainWindow : public QObject {
             registarComandos();
         if (fakes)
             for (const QString &f : Frames)
-                Registo().RegistarFrame(f, [f](QWidget *pai) { return new FakeFrame(f, pai); });
+                Registo().RegistarFrame(f, [f](QWidget *pai, TForm1 &) { return new FakeFrame(f, pai); });
         APP = new TAPP();
         DM = new TDM();
         new TForm1();
@@ -137,15 +138,15 @@ class TstMainWindow : public QObject {
                 Registo().RegistarJanela(j, [j](QWidget *) {
                     // Where the window finds the main window while it is open.
                     gLog << j + QString(" pagina %1 painel %2 barra %3")
-                                    .arg(Form1->PaginaActual())
-                                    .arg(Form1->MAIN_DockPanel->isHidden() ? "oculto" : "visivel")
-                                    .arg(Form1->MAIN_TOOLBAR->isHidden() ? "oculta" : "visivel");
+                                    .arg(JanelaPrincipal()->PaginaActual())
+                                    .arg(JanelaPrincipal()->MAIN_DockPanel->isHidden() ? "oculto" : "visivel")
+                                    .arg(JanelaPrincipal()->MAIN_TOOLBAR->isHidden() ? "oculta" : "visivel");
                     return 1;
                 });
         }
         if (menus)
-            Form1->ConstruirMenus();
-        Form1->resize(1280, 800);
+            JanelaPrincipal()->ConstruirMenus();
+        JanelaPrincipal()->resize(1280, 800);
     }
 
     // After a selection: company 12, year 2024, menus shown, every page's frame made (as after a
@@ -155,11 +156,11 @@ class TstMainWindow : public QObject {
         SessaoFirma::Firma firma;
         firma.numero = 12;
         firma.nome = "Firma de Exemplo, Lda.";
-        Form1->Sessao().Seleccionar(firma, 2024, 3);
-        Form1->MostrarMenus();
+        JanelaPrincipal()->Sessao().Seleccionar(firma, 2024, 3);
+        JanelaPrincipal()->MostrarMenus();
         for (int p = TForm1::PagLogin; p <= TForm1::PagBancos; ++p)
-            Form1->Frame(p);
-        Form1->SetPagina(TForm1::PagPlanos);
+            JanelaPrincipal()->Frame(p);
+        JanelaPrincipal()->SetPagina(TForm1::PagPlanos);
         gLog.clear();
     }
 
@@ -192,7 +193,7 @@ private slots:
 
     void cleanup()
     {
-        delete Form1;
+        delete JanelaPrincipal();
         delete DM;
         DM = nullptr;
         delete APP;
@@ -225,29 +226,29 @@ private slots:
     {
         criar(true, true, false);
         // Neither the menus, the toolbar nor the side panel are made before they are needed.
-        QVERIFY(!Form1->MenuPrincipal && !Form1->barraIcones && !Form1->MAIN_DockPanel);
-        QVERIFY(Form1->Accoes(10).isEmpty());
-        Form1->ConstruirMenus();
-        QVERIFY(Form1->MenuPrincipal && Form1->barraIcones && Form1->MAIN_DockPanel);
-        QCOMPARE(Form1->PaginaActual(), int(TForm1::PagLogin));
-        QVERIFY(Form1->MAIN_TOOLBAR->isHidden());
-        QVERIFY(Form1->MAIN_DockPanel->isHidden());
-        QVERIFY(Form1->estadoMenuLateral->isHidden());
-        QCOMPARE(Form1->LastPage, -1);
-        QCOMPARE(Form1->estadoRede->text(), QString("Calvinor 8.9.53 - Rede"));
-        QCOMPARE(Form1->windowTitle(), QString("Contabilidade Calvinor - Sistema de Normalização Contabilística"));
-        QVERIFY(Form1->menuProgramador->menuAction()->isVisible() == false);
+        QVERIFY(!JanelaPrincipal()->MenuPrincipal && !JanelaPrincipal()->barraIcones && !JanelaPrincipal()->MAIN_DockPanel);
+        QVERIFY(JanelaPrincipal()->Accoes(10).isEmpty());
+        JanelaPrincipal()->ConstruirMenus();
+        QVERIFY(JanelaPrincipal()->MenuPrincipal && JanelaPrincipal()->barraIcones && JanelaPrincipal()->MAIN_DockPanel);
+        QCOMPARE(JanelaPrincipal()->PaginaActual(), int(TForm1::PagLogin));
+        QVERIFY(JanelaPrincipal()->MAIN_TOOLBAR->isHidden());
+        QVERIFY(JanelaPrincipal()->MAIN_DockPanel->isHidden());
+        QVERIFY(JanelaPrincipal()->estadoMenuLateral->isHidden());
+        QCOMPARE(JanelaPrincipal()->LastPage, -1);
+        QCOMPARE(JanelaPrincipal()->estadoRede->text(), QString("Calvinor 8.9.53 - Rede"));
+        QCOMPARE(JanelaPrincipal()->windowTitle(), QString("Contabilidade Calvinor - Sistema de Normalização Contabilística"));
+        QVERIFY(JanelaPrincipal()->menuProgramador->menuAction()->isVisible() == false);
         // Only the login page's frame is made.
-        QVERIFY(Form1->FrameFeito(TForm1::PagLogin));
+        QVERIFY(JanelaPrincipal()->FrameFeito(TForm1::PagLogin));
         for (int p = TForm1::PagFirmas; p <= TForm1::PagBancos; ++p)
-            QVERIFY2(!Form1->FrameFeito(p), qPrintable(QString::number(p)));
+            QVERIFY2(!JanelaPrincipal()->FrameFeito(p), qPrintable(QString::number(p)));
         // The settings of the context are written with their defaults, then read.
         QCOMPARE(ini("Lançamentos", "Reflexões nas contrapartidas."), QString("1"));
         QCOMPARE(ini("Lançamentos", "Limpar conta automaticamente."), QString("0"));
         QCOMPARE(ini("Plano Geral", "Tamanho máximo intermédias..."), QString("10"));
         QCOMPARE(ini("Sistema e Interface", "Ultima firma seleccionada...."), QString("-1"));
         // The window's session is the one every reader reaches.
-        QCOMPARE(&SessaoFirma::Actual(), &Form1->Sessao());
+        QCOMPARE(&SessaoFirma::Actual(), &JanelaPrincipal()->Sessao());
     }
 
     // The menus made after the view options and the skin were applied show them: the ticks, the
@@ -257,22 +258,22 @@ private slots:
         criar(true, true, false);
         AppID->ShowToolbar = false;
         AppID->ShowSideMenu = false;
-        Form1->SetVerOptions();
-        Form1->MudarTemaManual(99);
-        QCOMPARE(Form1->minimumSize(), QSize(796, 655));
-        Form1->ConstruirMenus();
-        QVERIFY(!Form1->VerBarrasFerramentas->isChecked());
-        QVERIFY(Form1->barraIcones->isHidden());
-        QVERIFY(!Form1->VerMenuLateral->isChecked());
-        QVERIFY(Form1->VerAbasSuperiores->isChecked());
-        QVERIFY(Form1->MAIN_DockPanel->isHidden());
-        QCOMPARE(Form1->MAIN_Outlook->drawingStyle(), OutlookBar::Gradient);
+        JanelaPrincipal()->SetVerOptions();
+        JanelaPrincipal()->MudarTemaManual(99);
+        QCOMPARE(JanelaPrincipal()->minimumSize(), QSize(796, 655));
+        JanelaPrincipal()->ConstruirMenus();
+        QVERIFY(!JanelaPrincipal()->VerBarrasFerramentas->isChecked());
+        QVERIFY(JanelaPrincipal()->barraIcones->isHidden());
+        QVERIFY(!JanelaPrincipal()->VerMenuLateral->isChecked());
+        QVERIFY(JanelaPrincipal()->VerAbasSuperiores->isChecked());
+        QVERIFY(JanelaPrincipal()->MAIN_DockPanel->isHidden());
+        QCOMPARE(JanelaPrincipal()->MAIN_Outlook->drawingStyle(), OutlookBar::Gradient);
         QStringList marcados;
-        for (QAction *a : Form1->MenuTemas->actions())
+        for (QAction *a : JanelaPrincipal()->MenuTemas->actions())
             if (a->isChecked())
                 marcados << mnemonicas::Sem(a->text());
         QCOMPARE(marcados, QStringList{"Desactivar Temas"});
-        QVERIFY(!Form1->menuProgramador->menuAction()->isVisible());
+        QVERIFY(!JanelaPrincipal()->menuProgramador->menuAction()->isVisible());
     }
 
     // A page's frame is made the first time the page is shown, once, and told what the frames
@@ -282,17 +283,17 @@ private slots:
     {
         criar();
         AppID->ShowTabs = false;
-        Form1->SetVerOptions();
+        JanelaPrincipal()->SetVerOptions();
         gLog.clear();
-        Form1->SetPagina(TForm1::PagTabelas);
-        TFramePagina *f = Form1->FrameFeito(TForm1::PagTabelas);
+        JanelaPrincipal()->SetPagina(TForm1::PagTabelas);
+        TFramePagina *f = JanelaPrincipal()->FrameFeito(TForm1::PagTabelas);
         QVERIFY(f);
         const QString tema = QStringLiteral("FrameTabelas:tema %1 %2")
                                  .arg(AppID->ColorGridFixed.name(), AppID->SkinName != "Default" ? "icones" : "sem icones");
         QCOMPARE(gLog, QStringList({"FrameTabelas:tab 0", "FrameTabelas:modelos", tema}));
         QVERIFY(!f->AbasVisiveis());
-        QCOMPARE(Form1->Frame(TForm1::PagTabelas), f);
-        QVERIFY(!Form1->FrameFeito(TForm1::PagPlanos));
+        QCOMPARE(JanelaPrincipal()->Frame(TForm1::PagTabelas), f);
+        QVERIFY(!JanelaPrincipal()->FrameFeito(TForm1::PagPlanos));
     }
 
     void everyTag_data()
@@ -381,20 +382,20 @@ private slots:
         criar();
         seleccionar();
         if (item >= 0)
-            Form1->GrupoDoTag(tag)->setItemIndex(item);
+            JanelaPrincipal()->GrupoDoTag(tag)->setItemIndex(item);
         else
-            Form1->ExecutarOpcao(tag);
+            JanelaPrincipal()->ExecutarOpcao(tag);
         QCOMPARE(gLog, log);
-        QCOMPARE(Form1->PaginaActual(), pagina);
+        QCOMPARE(JanelaPrincipal()->PaginaActual(), pagina);
         QVERIFY2(modalseam::asked().isEmpty(), qPrintable(perguntas().join("\n")));
         // Nothing stays marked in the groups that act as one-shot menus.
         for (int t : {131, 132, 133, 141, 142, 143, 144})
-            QCOMPARE(Form1->GrupoDoTag(t)->itemIndex(), -1);
+            QCOMPARE(JanelaPrincipal()->GrupoDoTag(t)->itemIndex(), -1);
         const bool voltaFirmas = tag == 10 || (tag >= 51 && tag <= 54);
-        QCOMPARE(Form1->MAIN_TOOLBAR->isHidden(), voltaFirmas || tag == 198 || tag == 199);
+        QCOMPARE(JanelaPrincipal()->MAIN_TOOLBAR->isHidden(), voltaFirmas || tag == 198 || tag == 199);
         if (voltaFirmas) {
-            QCOMPARE(Form1->LastPage, int(TForm1::PagPlanos));
-            QCOMPARE(Form1->grupoFirmas->itemIndex(), -1);
+            QCOMPARE(JanelaPrincipal()->LastPage, int(TForm1::PagPlanos));
+            QCOMPARE(JanelaPrincipal()->grupoFirmas->itemIndex(), -1);
         }
     }
 
@@ -402,23 +403,23 @@ private slots:
     {
         criar();
         seleccionar();
-        Form1->ExecutarOpcao(11);
-        QCOMPARE(Form1->MAIN_Outlook->currentIndex(), 0);
-        QCOMPARE(Form1->grupoPlanos->itemIndex(), 0);
-        Form1->ExecutarOpcao(41);
-        QCOMPARE(Form1->grupoLancamentos->itemIndex(), 0);
-        QCOMPARE(Form1->grupoPlanos->itemIndex(), -1);
+        JanelaPrincipal()->ExecutarOpcao(11);
+        QCOMPARE(JanelaPrincipal()->MAIN_Outlook->currentIndex(), 0);
+        QCOMPARE(JanelaPrincipal()->grupoPlanos->itemIndex(), 0);
+        JanelaPrincipal()->ExecutarOpcao(41);
+        QCOMPARE(JanelaPrincipal()->grupoLancamentos->itemIndex(), 0);
+        QCOMPARE(JanelaPrincipal()->grupoPlanos->itemIndex(), -1);
         // The outlook bar goes back to the page of the marked group.
-        Form1->SetPagina(TForm1::PagMapas);
-        Form1->MAIN_Outlook->button(0)->click();
-        QCOMPARE(Form1->PaginaActual(), int(TForm1::PagLancamentos));
-        Form1->grupoLancamentos->clearChoice();
-        Form1->MAIN_Outlook->button(0)->click();
-        QCOMPARE(Form1->PaginaActual(), int(TForm1::PagClean));
-        Form1->MAIN_Outlook->button(2)->click();
-        QCOMPARE(Form1->PaginaActual(), int(TForm1::PagMapas));
-        QCOMPARE(Form1->MAIN_DockCaption->text(), QString("Mapas"));
-        QCOMPARE(Form1->MAIN_Notebook->currentIndex(), 2);
+        JanelaPrincipal()->SetPagina(TForm1::PagMapas);
+        JanelaPrincipal()->MAIN_Outlook->button(0)->click();
+        QCOMPARE(JanelaPrincipal()->PaginaActual(), int(TForm1::PagLancamentos));
+        JanelaPrincipal()->grupoLancamentos->clearChoice();
+        JanelaPrincipal()->MAIN_Outlook->button(0)->click();
+        QCOMPARE(JanelaPrincipal()->PaginaActual(), int(TForm1::PagClean));
+        JanelaPrincipal()->MAIN_Outlook->button(2)->click();
+        QCOMPARE(JanelaPrincipal()->PaginaActual(), int(TForm1::PagMapas));
+        QCOMPARE(JanelaPrincipal()->MAIN_DockCaption->text(), QString("Mapas"));
+        QCOMPARE(JanelaPrincipal()->MAIN_Notebook->currentIndex(), 2);
     }
 
     void companyYearCommandsWaitForASelection_data()
@@ -440,21 +441,21 @@ private slots:
         QFETCH(int, item);
         criar();
         // After the login, before any company is chosen: the side panel shows from the status bar.
-        Form1->MostrarMenus();
-        Form1->SetPagina(TForm1::PagFirmas);
-        Form1->ExecutarOpcao(194);
-        Form1->ExecutarOpcao(194);
-        QVERIFY(!Form1->MAIN_DockPanel->isHidden());
+        JanelaPrincipal()->MostrarMenus();
+        JanelaPrincipal()->SetPagina(TForm1::PagFirmas);
+        JanelaPrincipal()->ExecutarOpcao(194);
+        JanelaPrincipal()->ExecutarOpcao(194);
+        QVERIFY(!JanelaPrincipal()->MAIN_DockPanel->isHidden());
         gLog.clear();
         if (item >= 0)
-            Form1->GrupoDoTag(tag)->setItemIndex(item);
+            JanelaPrincipal()->GrupoDoTag(tag)->setItemIndex(item);
         else
-            Form1->ExecutarOpcao(tag);
+            JanelaPrincipal()->ExecutarOpcao(tag);
         QCOMPARE(perguntas(), QStringList{"MsgDlg|Aviso|Seleccione primeiro a firma e o ano de trabalho."});
         QCOMPARE(gLog, QStringList{});
-        QCOMPARE(Form1->PaginaActual(), int(TForm1::PagFirmas));
+        QCOMPARE(JanelaPrincipal()->PaginaActual(), int(TForm1::PagFirmas));
         if (item >= 0)
-            QCOMPARE(Form1->GrupoDoTag(tag)->itemIndex(), -1);
+            QCOMPARE(JanelaPrincipal()->GrupoDoTag(tag)->itemIndex(), -1);
     }
 
     // Every menu item, toolbar button and side-panel item reaches a command registered once, and
@@ -465,8 +466,8 @@ private slots:
         QCOMPARE(Comandos().Conflitos(), QList<int>{});
         const QList<int> ids = Comandos().Ids();
         QCOMPARE(QSet<int>(ids.begin(), ids.end()).size(), ids.size());
-        QList<QAction *> accoes = Form1->TodasAsAccoes();
-        accoes << Form1->barraIcones->actions();
+        QList<QAction *> accoes = JanelaPrincipal()->TodasAsAccoes();
+        accoes << JanelaPrincipal()->barraIcones->actions();
         int vistas = 0;
         for (QAction *a : accoes) {
             if (a->isSeparator() || !a->property("tag").isValid())
@@ -477,7 +478,7 @@ private slots:
         QVERIFY(vistas > 60);
         for (const Entrada &e : Comandos().TodasAsEntradas())
             QVERIFY2(Comandos().Procurar(e.id), qPrintable(e.lugar + " " + QString::number(e.id)));
-        const QList<RadioMenu *> grupos = Form1->MAIN_Notebook->findChildren<RadioMenu *>();
+        const QList<RadioMenu *> grupos = JanelaPrincipal()->MAIN_Notebook->findChildren<RadioMenu *>();
         QCOMPARE(grupos.size(), 14);
         for (RadioMenu *g : grupos) {
             const int tag = g->property("tag").toInt();
@@ -490,8 +491,8 @@ private slots:
             }
         }
 
-        Form1->MostrarMenus();
-        Form1->SetPagina(TForm1::PagFirmas);
+        JanelaPrincipal()->MostrarMenus();
+        JanelaPrincipal()->SetPagina(TForm1::PagFirmas);
         const QStringList recusa{"MsgDlg|Aviso|Seleccione primeiro a firma e o ano de trabalho."};
         int recusados = 0;
         for (int id : ids) {
@@ -500,10 +501,10 @@ private slots:
             ++recusados;
             modalseam::reset();
             gLog.clear();
-            Form1->ExecutarOpcao(id);
+            JanelaPrincipal()->ExecutarOpcao(id);
             QVERIFY2(perguntas() == recusa, qPrintable(QString::number(id) + ": " + perguntas().join("; ")));
             QVERIFY2(gLog.isEmpty(), qPrintable(QString::number(id) + ": " + gLog.join("; ")));
-            QCOMPARE(Form1->PaginaActual(), int(TForm1::PagFirmas));
+            QCOMPARE(JanelaPrincipal()->PaginaActual(), int(TForm1::PagFirmas));
         }
         QVERIFY(recusados > 40);
         // The side panel's items on the company-year, each chosen as the user does.
@@ -516,7 +517,7 @@ private slots:
                 g->showItem(i);
                 const bool exige = grupoDeJanelas ? c->exigeFirma
                                                   : (Comandos().Procurar(tag)->exigeFirmaSe
-                                                         ? Comandos().Procurar(tag)->exigeFirmaSe(*Form1)
+                                                         ? Comandos().Procurar(tag)->exigeFirmaSe(*JanelaPrincipal())
                                                          : Comandos().Procurar(tag)->exigeFirma);
                 g->clearChoice();
                 if (!exige)
@@ -527,7 +528,7 @@ private slots:
                 QVERIFY2(perguntas() == recusa, qPrintable(g->itemText(i)));
                 QVERIFY2(gLog.isEmpty(), qPrintable(g->itemText(i)));
                 QCOMPARE(g->itemIndex(), -1);
-                QCOMPARE(Form1->PaginaActual(), int(TForm1::PagFirmas));
+                QCOMPARE(JanelaPrincipal()->PaginaActual(), int(TForm1::PagFirmas));
             }
         }
     }
@@ -564,30 +565,30 @@ private slots:
         Comandos().RegistarItem("novos", {.grupo = 133, .texto = "Mapa Novo", .id = 5015});
         criar(true, false);
         Registo().RegistarJanela("FormMapaNovo", [](QWidget *) {
-            gLog << QString("FormMapaNovo pagina %1").arg(Form1->PaginaActual());
+            gLog << QString("FormMapaNovo pagina %1").arg(JanelaPrincipal()->PaginaActual());
             return 1;
         });
         seleccionar();
         QList<QAction *> menu;
-        for (QAction *a : Form1->MenuPrincipal->actions())
+        for (QAction *a : JanelaPrincipal()->MenuPrincipal->actions())
             if (a->text() == "&Mapas")
                 menu = a->menu()->actions();
         QVERIFY(std::any_of(menu.begin(), menu.end(), [](QAction *a) { return a->text() == "Mapa &Novo"; }));
-        QCOMPARE(Form1->grupoDeclaracoesAnuais->count(), 6);
-        QCOMPARE(Form1->grupoDeclaracoesAnuais->itemText(5), QString("Mapa Novo"));
-        Form1->grupoDeclaracoesAnuais->setItemIndex(5);
+        QCOMPARE(JanelaPrincipal()->grupoDeclaracoesAnuais->count(), 6);
+        QCOMPARE(JanelaPrincipal()->grupoDeclaracoesAnuais->itemText(5), QString("Mapa Novo"));
+        JanelaPrincipal()->grupoDeclaracoesAnuais->setItemIndex(5);
         QCOMPARE(gLog, QStringList{"FormMapaNovo pagina 3"});
-        QCOMPARE(Form1->grupoDeclaracoesAnuais->itemIndex(), -1);
-        Form1->Accoes(5015).value(0)->trigger();
+        QCOMPARE(JanelaPrincipal()->grupoDeclaracoesAnuais->itemIndex(), -1);
+        JanelaPrincipal()->Accoes(5015).value(0)->trigger();
         QCOMPARE(gLog, QStringList({"FormMapaNovo pagina 3", "FormMapaNovo pagina 3"}));
     }
 
     void tablesAndCompaniesNeedNoSelection()
     {
         criar();
-        Form1->MostrarMenus();
-        Form1->ExecutarOpcao(2001);
-        QCOMPARE(Form1->PaginaActual(), int(TForm1::PagTabelas));
+        JanelaPrincipal()->MostrarMenus();
+        JanelaPrincipal()->ExecutarOpcao(2001);
+        QCOMPARE(JanelaPrincipal()->PaginaActual(), int(TForm1::PagTabelas));
         QVERIFY(modalseam::asked().isEmpty());
     }
 
@@ -610,27 +611,27 @@ private slots:
         QFETCH(QString, caption);
         criar(fakes);
         seleccionar();
-        Form1->ExecutarOpcao(tag);
+        JanelaPrincipal()->ExecutarOpcao(tag);
         QCOMPARE(perguntas(), QStringList{"MsgDlg|" + caption + "|Opção não disponível"});
-        QCOMPARE(Form1->PaginaActual(), int(TForm1::PagPlanos));  // nothing else changed
-        QVERIFY(!Form1->MAIN_DockPanel->isHidden());
-        QVERIFY(!Form1->MAIN_TOOLBAR->isHidden());
+        QCOMPARE(JanelaPrincipal()->PaginaActual(), int(TForm1::PagPlanos));  // nothing else changed
+        QVERIFY(!JanelaPrincipal()->MAIN_DockPanel->isHidden());
+        QVERIFY(!JanelaPrincipal()->MAIN_TOOLBAR->isHidden());
     }
 
     void aboutBeforeLoginOnlyBeeps()
     {
         criar();
-        Form1->MenuAjuda(81);
+        JanelaPrincipal()->MenuAjuda(81);
         QCOMPARE(pedidos_.size(), 1);
         QCOMPARE(pedidos_[0].kind, desktopseam::Request::Beep);
         QVERIFY(modalseam::asked().isEmpty());
-        Form1->MostrarMenus();
-        Form1->MenuAjuda(81);
+        JanelaPrincipal()->MostrarMenus();
+        JanelaPrincipal()->MenuAjuda(81);
         QCOMPARE(modalseam::asked().size(), 1);
         QCOMPARE(modalseam::asked()[0].question.kind, QString("FormAbout"));
         QCOMPARE(pedidos_.size(), 1);
-        QCOMPARE(Form1->PaginaActual(), int(TForm1::PagLogin));  // back where it was
-        Form1->MenuAjuda(77);
+        QCOMPARE(JanelaPrincipal()->PaginaActual(), int(TForm1::PagLogin));  // back where it was
+        JanelaPrincipal()->MenuAjuda(77);
         QCOMPARE(modalseam::asked().last().question.caption, QString("Tag: 77"));
     }
 
@@ -664,7 +665,7 @@ private slots:
             QFile f(prog_->filePath(TDM::NomeFicheiroFirma(12, ano)));
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
-        Form1->ExecutarOpcao(tag);
+        JanelaPrincipal()->ExecutarOpcao(tag);
         if (janela.isEmpty()) {
             QCOMPARE(gLog, QStringList{});
             QCOMPARE(modalseam::asked().size(), 1);
@@ -673,11 +674,11 @@ private slots:
             QCOMPARE(q.caption + "|" + q.text.section('\n', 0, 0), aviso);
             QCOMPARE(q.details.value("rotuloRodape").toString(), QString());
             QCOMPARE(q.text.count('\n'), 2);
-            QCOMPARE(Form1->PaginaActual(), int(TForm1::PagPlanos));
+            QCOMPARE(JanelaPrincipal()->PaginaActual(), int(TForm1::PagPlanos));
         } else {
             QVERIFY(modalseam::asked().isEmpty());
             QCOMPARE(gLog.value(0).section(' ', 0, 0), janela);
-            QCOMPARE(Form1->PaginaActual(), int(TForm1::PagFirmas));
+            QCOMPARE(JanelaPrincipal()->PaginaActual(), int(TForm1::PagFirmas));
         }
     }
 
@@ -685,9 +686,9 @@ private slots:
     {
         criar();
         seleccionar();
-        Form1->show();
-        Form1->MAIN_Outlook->button(0)->click();
-        QRadioButton *item = Form1->grupoLancamentos->item(1);
+        JanelaPrincipal()->show();
+        JanelaPrincipal()->MAIN_Outlook->button(0)->click();
+        QRadioButton *item = JanelaPrincipal()->grupoLancamentos->item(1);
         QCOMPARE(item->text(), QString("&2. Localizar Erros"));
         gLog.clear();
         QTest::mouseClick(item, Qt::LeftButton);
@@ -700,46 +701,46 @@ private slots:
     {
         criar();
         seleccionar();
-        QCOMPARE(Form1->minimumWidth(), 990);
-        QCOMPARE(Form1->minimumHeight(), 700);
+        QCOMPARE(JanelaPrincipal()->minimumWidth(), 990);
+        QCOMPARE(JanelaPrincipal()->minimumHeight(), 700);
 
-        Form1->ExecutarOpcao(941);  // side menu off
-        QVERIFY(Form1->MAIN_DockPanel->isHidden());
-        QVERIFY(!Form1->VerMenuLateral->isChecked());
-        QVERIFY(Form1->estadoMenuLateral->isChecked());
-        QCOMPARE(Form1->minimumWidth(), 796);
+        JanelaPrincipal()->ExecutarOpcao(941);  // side menu off
+        QVERIFY(JanelaPrincipal()->MAIN_DockPanel->isHidden());
+        QVERIFY(!JanelaPrincipal()->VerMenuLateral->isChecked());
+        QVERIFY(JanelaPrincipal()->estadoMenuLateral->isChecked());
+        QCOMPARE(JanelaPrincipal()->minimumWidth(), 796);
         QCOMPARE(ini("Sistema e Interface", "Mostrar menu lateral........."), QString("0"));
 
-        Form1->ExecutarOpcao(942);  // toolbar off
-        QVERIFY(Form1->barraIcones->isHidden());
-        QCOMPARE(Form1->minimumHeight(), 655);
+        JanelaPrincipal()->ExecutarOpcao(942);  // toolbar off
+        QVERIFY(JanelaPrincipal()->barraIcones->isHidden());
+        QCOMPARE(JanelaPrincipal()->minimumHeight(), 655);
         QCOMPARE(ini("Sistema e Interface", "Mostrar barra de ferramentas."), QString("0"));
 
         // Tabs off while the side menu is off: the side menu comes back.
-        Form1->ExecutarOpcao(943);
+        JanelaPrincipal()->ExecutarOpcao(943);
         QVERIFY(!AppID->ShowTabs);
         QVERIFY(AppID->ShowSideMenu);
-        QVERIFY(!Form1->MAIN_DockPanel->isHidden());
-        QCOMPARE(Form1->minimumWidth(), 990);
-        QVERIFY(!Form1->Frame(TForm1::PagFirmas)->AbasVisiveis());
+        QVERIFY(!JanelaPrincipal()->MAIN_DockPanel->isHidden());
+        QCOMPARE(JanelaPrincipal()->minimumWidth(), 990);
+        QVERIFY(!JanelaPrincipal()->Frame(TForm1::PagFirmas)->AbasVisiveis());
         // All three keys are saved, also the one forced.
         QCOMPARE(ini("Sistema e Interface", "Mostrar abas nas janelas....."), QString("0"));
         QCOMPARE(ini("Sistema e Interface", "Mostrar menu lateral........."), QString("1"));
 
         // And the side menu off with the tabs off turns the tabs back on.
-        Form1->ExecutarOpcao(941);
+        JanelaPrincipal()->ExecutarOpcao(941);
         QVERIFY(AppID->ShowTabs);
-        QVERIFY(Form1->Frame(TForm1::PagLancamentos)->AbasVisiveis());
-        QVERIFY(Form1->VerAbasSuperiores->isChecked());
-        QCOMPARE(Form1->minimumWidth(), 796);
+        QVERIFY(JanelaPrincipal()->Frame(TForm1::PagLancamentos)->AbasVisiveis());
+        QVERIFY(JanelaPrincipal()->VerAbasSuperiores->isChecked());
+        QCOMPARE(JanelaPrincipal()->minimumWidth(), 796);
         QCOMPARE(ini("Sistema e Interface", "Mostrar abas nas janelas....."), QString("1"));
 
-        Form1->ExecutarOpcao(944);
+        JanelaPrincipal()->ExecutarOpcao(944);
         QVERIFY(AppID->ShowSideMenu && AppID->ShowTabs && AppID->ShowToolbar);
-        QVERIFY(Form1->MAIN_DockPanel->isHidden());
-        QVERIFY(Form1->MAIN_TOOLBAR->isHidden());
-        QVERIFY(!Form1->barraIcones->isHidden());
-        QCOMPARE(Form1->minimumSize(), QSize(990, 700));
+        QVERIFY(JanelaPrincipal()->MAIN_DockPanel->isHidden());
+        QVERIFY(JanelaPrincipal()->MAIN_TOOLBAR->isHidden());
+        QVERIFY(!JanelaPrincipal()->barraIcones->isHidden());
+        QCOMPARE(JanelaPrincipal()->minimumSize(), QSize(990, 700));
         QCOMPARE(ini("Sistema e Interface", "Mostrar barra de ferramentas."), QString("1"));
     }
 
@@ -753,10 +754,10 @@ private slots:
         delete AppID;
         criarAppID();
         criar();
-        QCOMPARE(Form1->minimumSize(), QSize(796, 655));
-        QVERIFY(Form1->barraIcones->isHidden());
-        Form1->MostrarMenus();
-        QVERIFY(Form1->MAIN_DockPanel->isHidden());  // the option says no side panel
+        QCOMPARE(JanelaPrincipal()->minimumSize(), QSize(796, 655));
+        QVERIFY(JanelaPrincipal()->barraIcones->isHidden());
+        JanelaPrincipal()->MostrarMenus();
+        QVERIFY(JanelaPrincipal()->MAIN_DockPanel->isHidden());  // the option says no side panel
     }
 
     void splitterCapsTheSidePanel_data()
@@ -775,36 +776,36 @@ private slots:
         QFETCH(int, fica);
         criar();
         seleccionar();
-        Form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1));
-        Form1->SetLarguraPainel(largura);
-        QCOMPARE(Form1->LarguraPainel(), largura);
-        QWidget *pega = Form1->MAIN_SPLITTER->handle(1);
+        JanelaPrincipal()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(JanelaPrincipal()));
+        JanelaPrincipal()->SetLarguraPainel(largura);
+        QCOMPARE(JanelaPrincipal()->LarguraPainel(), largura);
+        QWidget *pega = JanelaPrincipal()->MAIN_SPLITTER->handle(1);
         QTest::mouseRelease(pega, Qt::LeftButton, {}, QPoint(1, 10));
-        QCOMPARE(Form1->LarguraPainel(), fica);
+        QCOMPARE(JanelaPrincipal()->LarguraPainel(), fica);
     }
 
     void closeWritesTheLastCompanyOnlyWhenChanged()
     {
         criar();
-        QCOMPARE(Form1->Sessao().FirmaNumero(), -1);
+        QCOMPARE(JanelaPrincipal()->Sessao().FirmaNumero(), -1);
         seleccionar();  // company 12, year 2024
-        Form1->show();
-        Form1->close();
+        JanelaPrincipal()->show();
+        JanelaPrincipal()->close();
         QCOMPARE(ini("Sistema e Interface", "Ultima firma seleccionada...."), QString("12"));
         QCOMPARE(ini("Sistema e Interface", "Ultimo ano seleccionado......"), QString("2024"));
-        delete Form1;
+        delete JanelaPrincipal();
         // The next start reads them; closing unchanged writes nothing (the file would come back).
         new TForm1();
-        QCOMPARE(Form1->Sessao().FirmaNumero(), 12);
-        QCOMPARE(Form1->Sessao().Ano(), 2024);
+        QCOMPARE(JanelaPrincipal()->Sessao().FirmaNumero(), 12);
+        QCOMPARE(JanelaPrincipal()->Sessao().Ano(), 2024);
         QVERIFY(QFile::remove(prog_->filePath("Calvinor.ini")));
-        Form1->show();
-        Form1->close();
+        JanelaPrincipal()->show();
+        JanelaPrincipal()->close();
         QVERIFY(!QFile::exists(prog_->filePath("Calvinor.ini")));
-        Form1->Sessao().Lembrar(12, 2025);
-        Form1->show();
-        Form1->close();
+        JanelaPrincipal()->Sessao().Lembrar(12, 2025);
+        JanelaPrincipal()->show();
+        JanelaPrincipal()->close();
         QCOMPARE(ini("Sistema e Interface", "Ultimo ano seleccionado......"), QString("2025"));
     }
 
@@ -829,7 +830,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, alvo);
         criar();
-        Form1->MenuAjuda(tag);
+        JanelaPrincipal()->MenuAjuda(tag);
         QCOMPARE(pedidos_.size(), 1);
         QCOMPARE(int(pedidos_[0].kind), kind);
         if (kind == desktopseam::Request::Help) {
@@ -848,13 +849,13 @@ private slots:
     void calculator()
     {
         criar();
-        Form1->ExecutarOpcao(98);
+        JanelaPrincipal()->ExecutarOpcao(98);
         QCOMPARE(pedidos_.size(), 1);
         QCOMPARE(pedidos_[0].kind, desktopseam::Request::Program);
         QCOMPARE(pedidos_[0].target, QString("gnome-calculator"));
         AppID->Ini->WriteString("Programa", "Calculadora", "galculator --modo basico");
         desktopFalha_ = true;
-        Form1->ExecutarOpcao(98);
+        JanelaPrincipal()->ExecutarOpcao(98);
         QCOMPARE(pedidos_[1].target, QString("galculator"));
         QCOMPARE(pedidos_[1].args, QStringList({"--modo", "basico"}));
         QCOMPARE(modalseam::asked().size(), 1);
@@ -866,7 +867,7 @@ private slots:
         criar();
         // Each caption with the letter it was given, or with the one the menu gave it.
         QStringList textos, semLetra;
-        const QList<QAction *> menus = Form1->MenuPrincipal->actions();
+        const QList<QAction *> menus = JanelaPrincipal()->MenuPrincipal->actions();
         std::function<void(const QList<QAction *> &)> juntar = [&](const QList<QAction *> &l) {
             for (QAction *a : l) {
                 textos << a->text();
@@ -893,11 +894,11 @@ private slots:
                                                                     : textos.contains(QString::fromUtf8(c)),
                      c);
         // Every menu command shows an icon.
-        for (QAction *a : Form1->TodasAsAccoes())
+        for (QAction *a : JanelaPrincipal()->TodasAsAccoes())
             QVERIFY2(!a->icon().isNull() || a->property("tag").toInt() >= 1000, qPrintable(a->text()));
         // The theme menu lists the shown themes only.
         QStringList temas;
-        for (QAction *a : Form1->MenuTemas->actions())
+        for (QAction *a : JanelaPrincipal()->MenuTemas->actions())
             if (!a->isSeparator())
                 temas << mnemonicas::Sem(a->text());
         QCOMPARE(temas, QStringList({"Alumínio", "Areia", "Leopardo", "Cinzento Claro", "Office 2003", "Office 2007 Azul",
@@ -921,7 +922,7 @@ private slots:
             return l;
         };
         QHash<QString, QStringList> menus;
-        for (QAction *a : Form1->MenuPrincipal->actions())
+        for (QAction *a : JanelaPrincipal()->MenuPrincipal->actions())
             menus.insert(mnemonicas::Sem(a->text()), textos(a->menu()));
         QCOMPARE(menus.value("Firmas"), sem({"Gestão de &Firmas", "Mudar o Ano de trabalho", "-", "Có&pias de Segurança",
                                                       "&Manutenção de ficheiros", "Configurar chaves de acesso",
@@ -948,41 +949,41 @@ private slots:
         QCOMPARE(menus.value("Ver"), sem({"Menu lateral", "Barras de ferramentas", "Abas superiores", "Ecrã inteiro",
                                                    "-", "Temas", "-", "Calculadora"}));
         QCOMPARE(menus.value("Programador"), sem({"Mapa de exemplo", "Página de modelos", "Janela do programador"}));
-        QCOMPARE(textos(Form1->botaoFirma->menu()), QStringList{"Mudar de Firma"});
-        QCOMPARE(textos(Form1->botaoAno->menu()), QStringList{"Mudar de Ano"});
-        const QStringList periodos = textos(Form1->botaoPeriodo->menu());
+        QCOMPARE(textos(JanelaPrincipal()->botaoFirma->menu()), QStringList{"Mudar de Firma"});
+        QCOMPARE(textos(JanelaPrincipal()->botaoAno->menu()), QStringList{"Mudar de Ano"});
+        const QStringList periodos = textos(JanelaPrincipal()->botaoPeriodo->menu());
         QCOMPARE(periodos.size(), 17);
         QCOMPARE(periodos.value(1), QString("-"));
         QCOMPARE(periodos.value(14), QString("-"));
         // The toolbar: short texts, the command's caption as the hint, without its mnemonic marks.
         QStringList botoes;
-        for (QAction *a : Form1->barraIcones->actions())
+        for (QAction *a : JanelaPrincipal()->barraIcones->actions())
             if (a->property("tag").isValid())
                 botoes << a->text() + "|" + a->toolTip();
         QCOMPARE(botoes, QStringList({"Lançamentos|Lançamentos Normais", "Plano|Plano Geral", "Balancetes|Balancetes",
                                       "Cópias|Cópias de Segurança", "Calculadora|Calculadora", "Sair|Sair"}));
         // Choosing the year from the toolbar marks the companies group's year item.
-        Form1->botaoAno->menu()->actions().value(0)->trigger();
+        JanelaPrincipal()->botaoAno->menu()->actions().value(0)->trigger();
         QCOMPARE(gLog.mid(gLog.size() - 2), sem({"FrameFirmas:tab 1", "FrameFirmas:foco 2"}));
     }
 
     void themeMenuAppliesTheSkin()
     {
         criar();
-        Form1->FrameFirmas();   // a page shown before
+        JanelaPrincipal()->FrameFirmas();   // a page shown before
         gLog.clear();
-        Form1->MudarTemaManual(99);
+        JanelaPrincipal()->MudarTemaManual(99);
         QCOMPARE(AppID->SkinName, QString("Default"));
         QCOMPARE(BGR(AppID->ColorGridFixed), 0xFBFBFBu);
         QVERIFY(gLog.contains("FrameFirmas:tema #fbfbfb sem icones"));
-        QCOMPARE(Form1->MAIN_Outlook->drawingStyle(), OutlookBar::Gradient);
+        QCOMPARE(JanelaPrincipal()->MAIN_Outlook->drawingStyle(), OutlookBar::Gradient);
         QCOMPARE(ini("Sistema e Interface", "Tema activo.................."), QString("99"));
         gLog.clear();
-        Form1->MudarTemaManual(0);
+        JanelaPrincipal()->MudarTemaManual(0);
         QCOMPARE(AppID->SkinName, QString("Aluminum"));
         QVERIFY(gLog.contains("FrameFirmas:tema #eeeeee icones"));
-        QCOMPARE(Form1->MAIN_Outlook->drawingStyle(), OutlookBar::Flat);
-        for (QAction *a : Form1->MenuTemas->actions())
+        QCOMPARE(JanelaPrincipal()->MAIN_Outlook->drawingStyle(), OutlookBar::Flat);
+        for (QAction *a : JanelaPrincipal()->MenuTemas->actions())
             QCOMPARE(a->isChecked(), a->data().toInt() == 0 && !a->isSeparator());
     }
 
@@ -991,15 +992,15 @@ private slots:
     {
         criar(false);
         seleccionar();
-        Form1->botaoFirma->setText("012 - Firma de Exemplo, Lda.");
-        Form1->botaoAno->setText("2024");
-        Form1->botaoPeriodo->setText("Março");
-        Form1->estadoUtilizador->setText("SUPERVISOR - Posto 1");
-        Form1->ExecutarOpcao(10);  // the companies page...
-        Form1->MostrarMenus();     // ...and the menus, as the selection leaves them
-        Form1->resize(1280, 800);
-        Form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        JanelaPrincipal()->botaoFirma->setText("012 - Firma de Exemplo, Lda.");
+        JanelaPrincipal()->botaoAno->setText("2024");
+        JanelaPrincipal()->botaoPeriodo->setText("Março");
+        JanelaPrincipal()->estadoUtilizador->setText("SUPERVISOR - Posto 1");
+        JanelaPrincipal()->ExecutarOpcao(10);  // the companies page...
+        JanelaPrincipal()->MostrarMenus();     // ...and the menus, as the selection leaves them
+        JanelaPrincipal()->resize(1280, 800);
+        JanelaPrincipal()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(JanelaPrincipal()));
         QStringList pastas{QDir(QStringLiteral(CALV_PROGRAM_DIR) + "/../screens").absolutePath()};
         const QString saida = qEnvironmentVariable("CALVINOR_TEST_OUT");
         if (!saida.isEmpty())
@@ -1009,23 +1010,23 @@ private slots:
         for (const TAPP::TTema &t : TAPP::Temas()) {
             if (!t.mostrado)
                 continue;
-            Form1->MudarTemaManual(t.tag);
+            JanelaPrincipal()->MudarTemaManual(t.tag);
             QCOMPARE(AppID->Tema, t.tag);
             QApplication::processEvents();
             // No item of the side panel is cut, in any of its groups.
-            for (int g = 0; g < Form1->MAIN_Notebook->count(); ++g) {
-                Form1->MAIN_Notebook->setCurrentIndex(g);
+            for (int g = 0; g < JanelaPrincipal()->MAIN_Notebook->count(); ++g) {
+                JanelaPrincipal()->MAIN_Notebook->setCurrentIndex(g);
                 QApplication::processEvents();
-                const int largura = Form1->MAIN_Notebook->width();
-                for (RadioMenu *m : Form1->MAIN_Notebook->widget(g)->findChildren<RadioMenu *>()) {
-                    QVERIFY2(m->mapTo(Form1->MAIN_Notebook, QPoint(m->width(), 0)).x() <= largura, qPrintable(m->title()));
+                const int largura = JanelaPrincipal()->MAIN_Notebook->width();
+                for (RadioMenu *m : JanelaPrincipal()->MAIN_Notebook->widget(g)->findChildren<RadioMenu *>()) {
+                    QVERIFY2(m->mapTo(JanelaPrincipal()->MAIN_Notebook, QPoint(m->width(), 0)).x() <= largura, qPrintable(m->title()));
                     for (int i = 0; i < m->count(); ++i)
                         QVERIFY2(m->item(i)->width() >= m->item(i)->sizeHint().width(), qPrintable(m->itemText(i)));
                 }
             }
-            Form1->MAIN_Notebook->setCurrentIndex(0);
+            JanelaPrincipal()->MAIN_Notebook->setCurrentIndex(0);
             QApplication::processEvents();
-            const QImage img = Form1->grab().toImage();
+            const QImage img = JanelaPrincipal()->grab().toImage();
             QCOMPARE(img.size(), QSize(1280, 800));
             for (const QString &p : pastas)
                 QVERIFY(img.save(QDir(p).filePath(QString("form1-%1.png").arg(t.tag))));

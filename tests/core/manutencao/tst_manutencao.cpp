@@ -3,6 +3,7 @@
 // the modal seam. After each step the journal is what the step asked and every total of the
 // three charts is the reference recomputation of that journal.
 #include "app/creationtable.h"
+#include "support/janelaprincipal.h"
 #include "bookkeeping/journal/tframelancamentos.h"
 #include "bookkeeping/posting/modelo_referencia.h"
 #include "core/app/janelas.h"
@@ -262,11 +263,11 @@ class TstManutencao : public QObject {
     // Logged in as `utilizador`, the companies page on 999/2019.
     static TFrameFirmas *entrar(const QString &utilizador, const QString &chave)
     {
-        auto *login = dynamic_cast<TFrameLogin *>(Form1->FrameLogin());
-        auto *firmas = dynamic_cast<TFrameFirmas *>(Form1->FrameFirmas());
+        auto *login = dynamic_cast<TFrameLogin *>(JanelaPrincipal()->FrameLogin());
+        auto *firmas = dynamic_cast<TFrameFirmas *>(JanelaPrincipal()->FrameFirmas());
         if (!login || !firmas || login->Entrar(utilizador, chave) != TResultadoLogin::Entrou)
             return nullptr;
-        Form1->SetPagina(TForm1::PagFirmas);
+        JanelaPrincipal()->SetPagina(TForm1::PagFirmas);
         firmas->SetTab(1);
         if (!destacar(firmas->grelhaFirmas, QStringLiteral("FirNumero"), 999)
             || !destacar(firmas->grelhaAnos, QStringLiteral("FAno"), 2019))
@@ -330,7 +331,7 @@ private slots:
 
         // 1. "Apagar movimentos": April's 95 to 110 (May's 103..110 keep theirs), then March's 72
         //    and 73.
-        TFormManuApagarMov *ap = &Janelas::De(Form1).Obter<TFormManuApagarMov>();
+        TFormManuApagarMov *ap = &Janelas::De(JanelaPrincipal()).Obter<TFormManuApagarMov>();
         QVERIFY(ap);
         QStringList notasApagar;
         const auto correrApagar = [&](int mes, int de, int ate) {
@@ -374,7 +375,7 @@ private slots:
         // 2. "Mover e renumerar movimentos": March's 70 to 80 to February from 40 clashes with
         //    February's own numbers; from 5001, 70, 71, 74, 75 and 76 become 5001..5005 on the
         //    28th at most, April's 77..80 stay.
-        TFormManuMoverRenumerar *mv = &Janelas::De(Form1).Obter<TFormManuMoverRenumerar>();
+        TFormManuMoverRenumerar *mv = &Janelas::De(JanelaPrincipal()).Obter<TFormManuMoverRenumerar>();
         QVERIFY(mv);
         QStringList notasMover, recusa;
         QStringList depoisDaRecusa;
@@ -432,14 +433,14 @@ private slots:
         QCOMPARE(botao(10)->text(), QStringLiteral("Apagar todos os movimentos do mês corrente"));
         botao(10)->click();
         QCOMPARE(perguntas(), QStringList({"FormAvisoRed", "FormApagarItemSeguro"}));
-        QCOMPARE(Form1->Sessao().Mes(), 6);
+        QCOMPARE(JanelaPrincipal()->Sessao().Mes(), 6);
         apagar([](const Linha &l) { return l.mes == 6; });
         conferir("mês 6");
 
         // 4. "Verificar Integridade da Firma": repair, compact and re-post, stamped.
         QPushButton *integridade = firmas->btnVerIntegridadeFirma;
         QCOMPARE(integridade->text(), QStringLiteral("Verificar Integridade da Firma"));
-        TFormIndexar *ix = &Janelas::De(Form1).Obter<TFormIndexar>();
+        TFormIndexar *ix = &Janelas::De(JanelaPrincipal()).Obter<TFormIndexar>();
         QVERIFY(ix);
         DM->DatabaseComum.execSQL(QStringLiteral("UPDATE FirmasControl SET FUltInd = NULL, FUltInt = NULL"));
         // Totals gone stale behind the journal's back: the re-posting must bring them back.
@@ -502,7 +503,7 @@ private slots:
         atender();
         TFrameFirmas *firmas = entrar(QStringLiteral("SUPERVISOR"), QStringLiteral("SUPERVISOR"));
         QVERIFY(firmas);
-        TFormManuMoverRenumerar *mv = &Janelas::De(Form1).Obter<TFormManuMoverRenumerar>();
+        TFormManuMoverRenumerar *mv = &Janelas::De(JanelaPrincipal()).Obter<TFormManuMoverRenumerar>();
         naJanela(QStringLiteral("FormManuMoverRenumerar"), mv, [mv] {
             moverPara(mv, 3, 70, 70, 2, 5001);
             mv->btnSair->click();
@@ -518,10 +519,10 @@ private slots:
                 seleccionar = b;
         QVERIFY(seleccionar);
         seleccionar->click();
-        QCOMPARE(Form1->Sessao().Mes(), 2);
-        Form1->SetPagina(TForm1::PagLancamentos);
-        QCOMPARE(Form1->PaginaActual(), int(TForm1::PagLancamentos));
-        auto *diario = dynamic_cast<TFrameLancamentos *>(Form1->FrameLancamentos());
+        QCOMPARE(JanelaPrincipal()->Sessao().Mes(), 2);
+        JanelaPrincipal()->SetPagina(TForm1::PagLancamentos);
+        QCOMPARE(JanelaPrincipal()->PaginaActual(), int(TForm1::PagLancamentos));
+        auto *diario = dynamic_cast<TFrameLancamentos *>(JanelaPrincipal()->FrameLancamentos());
         QVERIFY(diario);
         DataGrid *grelha = diario->Grelha->Linhas;
         QList<qint64> meses;   // of the rows numbered 5001
@@ -534,7 +535,7 @@ private slots:
 
         // A normal user: the restricted box, nothing asked or changed after it.
         const qint64 linhas = DM->DatabaseFirma.selectValue(QStringLiteral("SELECT count(*) FROM PLA_MOV")).toInt64();
-        Form1->SetPagina(TForm1::PagLogin);
+        JanelaPrincipal()->SetPagina(TForm1::PagLogin);
         firmas = entrar(QStringLiteral("NORMAL"), QString());
         QVERIFY(firmas);
         QVERIFY(!AppID->IsSupervisor);

@@ -192,7 +192,7 @@ void TstImportacoes::falhaNoDocumentoKDesfazTudo()
     }
     modalseam::scriptAnswer(mrOk);
     NotesMemo notas;
-    QVERIFY(!CorrerImportacao(plano(docs), SessaoFirma::Actual(), &notas, nullptr));
+    QVERIFY(!CorrerImportacao(plano(docs), SessaoFirma::Actual(), MaxIntermediasPadrao, &notas, nullptr));
     QCOMPARE(hashFicheiro(ficheiro), bytes);
     QCOMPARE(estado(), antes);
     QCOMPARE(contar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'ImportacoesConcluidas'")), 0);
@@ -209,7 +209,7 @@ void TstImportacoes::mensagemDoMotorRegistadaEContinua()
     NotesMemo notas;
     const auto r = CorrerImportacao(plano({documento({linha(QStringLiteral("22"), true, 10), linha(QStringLiteral("68889"), false, 10),
                                                       linha(QStringLiteral("6221"), true, 5), linha(QStringLiteral("111"), false, 5)})}),
-                                    SessaoFirma::Actual(), &notas, nullptr);
+                                    SessaoFirma::Actual(), MaxIntermediasPadrao, &notas, nullptr);
     QVERIFY(r);
     QCOMPARE(r->linhas, 4);
     QCOMPARE(contar(QStringLiteral("SELECT count(*) FROM PLA_MOV WHERE MovNint = 9001 AND MovMes = 3 AND MovTipo = 'I'")), 4);
@@ -233,7 +233,7 @@ void TstImportacoes::periodosBloqueadosRecusados()
     QVERIFY(!CorrerImportacao(plano({documento({linha(QStringLiteral("6221"), true, 1, 2), linha(QStringLiteral("111"), false, 1, 2)}),
                                      documento({linha(QStringLiteral("6221"), true, 1, 4), linha(QStringLiteral("111"), false, 1, 4)}),
                                      documento({linha(QStringLiteral("6221"), true, 1, 13), linha(QStringLiteral("111"), false, 1, 13)})}),
-                              SessaoFirma::Actual(), &notas, nullptr));
+                              SessaoFirma::Actual(), MaxIntermediasPadrao, &notas, nullptr));
     QCOMPARE(estado(), antes);
     QCOMPARE(modalseam::asked().size(), 1);
     QCOMPARE(modalseam::asked().first().question.caption, QStringLiteral(" ATENÇÃO"));
@@ -302,13 +302,13 @@ void TstImportacoes::repeticaoRecusadaNaoMudaNada()
     const PlanoImportacao p = plano({documento({linha(QStringLiteral("6221"), true, 3), linha(QStringLiteral("111"), false, 3)})});
     QVERIFY(!ImportacaoAnterior(DM->DatabaseFirma, p.sha256, p.tipo));
     NotesMemo notas;
-    QVERIFY(CorrerImportacao(p, SessaoFirma::Actual(), &notas, nullptr));
+    QVERIFY(CorrerImportacao(p, SessaoFirma::Actual(), MaxIntermediasPadrao, &notas, nullptr));
     QCOMPARE(ImportacaoAnterior(DM->DatabaseFirma, p.sha256, p.tipo), std::optional<QDate>(QDate::currentDate()));
     QVERIFY(!ImportacaoAnterior(DM->DatabaseFirma, p.sha256, QStringLiteral("Outro")));
     const QByteArray antes = estado();
     modalseam::reset();
     modalseam::scriptAnswer(mrNo);
-    QVERIFY(!CorrerImportacao(p, SessaoFirma::Actual(), &notas, nullptr));
+    QVERIFY(!CorrerImportacao(p, SessaoFirma::Actual(), MaxIntermediasPadrao, &notas, nullptr));
     QCOMPARE(estado(), antes);
     QCOMPARE(modalseam::asked().first().question.text,
              QStringLiteral("Este ficheiro já foi importado em %1. Importar novamente?")
@@ -350,14 +350,14 @@ void TstImportacoes::perguntasPelaJanela()
     QVERIFY(AbrirFirmaExemplo(amb, true));
     modalseam::reset();
     const PlanoImportacao p = plano({documento({linha(QStringLiteral("6221"), true, 3), linha(QStringLiteral("111"), false, 3)})});
-    QVERIFY(CorrerImportacao(p, SessaoFirma::Actual(), janela));
+    QVERIFY(CorrerImportacao(p, SessaoFirma::Actual(), MaxIntermediasPadrao, janela));
     QVERIFY(janela.perguntas.isEmpty());
     QCOMPARE(janela.limpezas, 1);
     QCOMPARE(janela.notas.first(), InicioRegisto);
     const QStringList primeiro = janela.notas;
     const QByteArray antes = estado();
     janela.resposta = sim;
-    const Resultado<ResumoImportacao> r = CorrerImportacao(p, SessaoFirma::Actual(), janela);
+    const Resultado<ResumoImportacao> r = CorrerImportacao(p, SessaoFirma::Actual(), MaxIntermediasPadrao, janela);
     QCOMPARE(janela.perguntas,
              QStringList{QStringLiteral("Este ficheiro já foi importado em %1. Importar novamente?")
                              .arg(QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")))});
@@ -389,7 +389,7 @@ void TstImportacoes::ficheiroOcupadoPerguntaETentaDeNovo()
     NotesMemo notas;
     modalseam::reset();
     modalseam::setResponder([](const modalseam::Question &) -> std::optional<QVariant> { return int(mrNo); });
-    QVERIFY(CorrerImportacao(p, SessaoFirma::Actual(), &notas, nullptr).falhou(CodigoErro::FicheiroBloqueado));
+    QVERIFY(CorrerImportacao(p, SessaoFirma::Actual(), MaxIntermediasPadrao, &notas, nullptr).falhou(CodigoErro::FicheiroBloqueado));
     QCOMPARE(modalseam::asked().first().question.caption, caption);
     QCOMPARE(estado(), antes);
     QVERIFY(!ImportacaoAnterior(DM->DatabaseFirma, p.sha256, p.tipo));
@@ -400,7 +400,7 @@ void TstImportacoes::ficheiroOcupadoPerguntaETentaDeNovo()
             posto.stop();
         return int(mrYes);
     });
-    QVERIFY(CorrerImportacao(p, SessaoFirma::Actual(), &notas, nullptr));
+    QVERIFY(CorrerImportacao(p, SessaoFirma::Actual(), MaxIntermediasPadrao, &notas, nullptr));
     QCOMPARE(modalseam::asked().first().question.caption, caption);
     QCOMPARE(contar(QStringLiteral("SELECT COUNT(*) FROM PLA_MOV WHERE MovNint = 9001")), 2);
     QCOMPARE(notas.lines().count(InicioRegisto), 1);

@@ -2,6 +2,7 @@
 // offscreen over copies of the common database and the sample company; boxes and the account
 // picker answered through the modal seam, the statements' windows stood in for in the registry.
 #include "bookkeeping/journal/lancamentosselconta.h"
+#include "support/janelaprincipal.h"
 #include "bookkeeping/tables/tframetabelas.h"
 #include "core/app/janelas.h"
 #include "core/app/registo.h"
@@ -68,7 +69,7 @@ void escrever(QPlainTextEdit *memo, const QString &texto)
 // it): what a responder answers for it.
 std::optional<QVariant> escolherNoPicker(const QString &codigo)
 {
-    TFormLancamentosSelConta *picker = Janelas::De(Form1).Feita<TFormLancamentosSelConta>();
+    TFormLancamentosSelConta *picker = Janelas::De(JanelaPrincipal()).Feita<TFormLancamentosSelConta>();
     if (!picker)
         return int(mrCancel);
     QTimer::singleShot(0, picker, [picker, codigo] {
@@ -166,7 +167,7 @@ private slots:
         amb_ = std::make_unique<AmbienteDM>();
         QVERIFY(DM);
         Registo().Limpar();
-        Registo().RegistarFrame("FrameTabelas", [](QWidget *pai) { return new TFrameTabelas(pai); });
+        Registo().RegistarFrame("FrameTabelas", [](QWidget *pai, TForm1 &janela) { return new TFrameTabelas(pai, &janela); });
         for (const DescritorEditorMapa &d : DescritoresEditoresMapas())
             Registo().RegistarJanela(d.janelaMapa, [this, nome = d.janelaMapa](QWidget *) {
                 janelas_ << nome;
@@ -178,22 +179,22 @@ private slots:
         });
         APP = new TAPP();
         new TForm1();
-        Form1->ConstruirMenus();   // as the login leaves it
+        JanelaPrincipal()->ConstruirMenus();   // as the login leaves it
         QVERIFY(AbrirFirmaExemplo(*amb_, true));
         EscolherContaParaMapa = EscolherContaParaAdicionar;
         AppID->IsSupervisor = true;
-        f_ = dynamic_cast<TFrameTabelas *>(Form1->FrameTabelas());
+        f_ = dynamic_cast<TFrameTabelas *>(JanelaPrincipal()->FrameTabelas());
         QVERIFY(f_);
-        Form1->resize(1280, 800);
-        Form1->show();
-        Form1->MAIN_DockPanel->show();
-        Form1->MAIN_OutlookSelect(TForm1::GrupoTabelas);
+        JanelaPrincipal()->resize(1280, 800);
+        JanelaPrincipal()->show();
+        JanelaPrincipal()->MAIN_DockPanel->show();
+        JanelaPrincipal()->MAIN_OutlookSelect(TForm1::GrupoTabelas);
         QVERIFY(saida_.isValid());
     }
     void cleanupTestCase()
     {
         EscolherContaParaMapa = nullptr;
-        delete Form1;
+        delete JanelaPrincipal();
         delete APP;
         APP = nullptr;
         amb_.reset();
@@ -524,7 +525,7 @@ private slots:
         modalseam::setResponder([&](const modalseam::Question &q) -> std::optional<QVariant> {
             if (q.kind == "FormLancamentosSelConta") {
                 entregues << q.text;
-                legenda = Janelas::De(Form1).Obter<TFormLancamentosSelConta>().btnSelGeral->text();
+                legenda = Janelas::De(JanelaPrincipal()).Obter<TFormLancamentosSelConta>().btnSelGeral->text();
                 paginas << q.details.value("pagina").toInt();
                 return escolherNoPicker(devolver);
             }
@@ -547,7 +548,7 @@ private slots:
         e->BotoesEscolher[1]->click();
         QCOMPARE(memo->toPlainText(), "71111\n243311");
         QVERIFY(e->btnGravar->isEnabled());
-        QCOMPARE(Janelas::De(Form1).Obter<TFormLancamentosSelConta>().btnSelGeral->text() == "&Adicionar", false);
+        QCOMPARE(Janelas::De(JanelaPrincipal()).Obter<TFormLancamentosSelConta>().btnSelGeral->text() == "&Adicionar", false);
         e->btnGravar->click();
         QCOMPARE(lista("Q6_ContasC", 1), "71111\r\n243311");
 
@@ -795,7 +796,7 @@ private slots:
         QFETCH(QString, membro);
         QWidget *w = membro == "Recap" ? static_cast<QWidget *>(abrirRecap()) : abrir(membro);
         QVERIFY(w);
-        QVERIFY(Form1->grab().toImage().save(saida_.filePath("editor_" + membro + ".png")));
+        QVERIFY(JanelaPrincipal()->grab().toImage().save(saida_.filePath("editor_" + membro + ".png")));
     }
 };
 

@@ -2,6 +2,7 @@
 // journals (the balance sheet balances, the income statements give the trial balance's result),
 // the row rules, the previous year's column, the definition check, and the windows printing.
 #include "core/data/abertura.h"
+#include "support/janelaprincipal.h"
 #include "core/app/tapp.h"
 #include "core/data/dmfixture.h"
 #include "core/mainwindow/tform1.h"
@@ -1143,18 +1144,18 @@ private slots:
         QVERIFY(AbrirFirmaExemplo(amb, true));
         APP = new TAPP();
         new TForm1();
-        Form1->ConstruirMenus();   // as the login leaves it
+        JanelaPrincipal()->ConstruirMenus();   // as the login leaves it
         DarFirmaPorEscolhida();
         const QList<std::tuple<std::function<TFormMapaOficial *()>, RadioMenu *, int>> casos{
-            {[] { return new TFormMapaIvaMes; }, Form1->grupoTabelasMapasGerais, 0},
-            {[] { return new TFormMapaBalCon; }, Form1->grupoTabelasMapasGerais, 1},
-            {[] { return new TFormMapaFluxos; }, Form1->grupoTabelasMapasGerais, 2},
-            {[] { return new TFormMapaDemFun; }, Form1->grupoTabelasMapasGerais, 3},
-            {[] { return new TFormMapaDemNat; }, Form1->grupoTabelasMapasGerais, 4},
-            {[] { return new TFormMapaIvaAno; }, Form1->grupoTabelasIES, 0},
-            {[] { return new TFormMapaBalA04; }, Form1->grupoTabelasIES, 1},
-            {[] { return new TFormMapaDemA03; }, Form1->grupoTabelasIES, 2},
-            {[] { return new TFormMapaDemI05; }, Form1->grupoTabelasIES, 3},
+            {[] { return new TFormMapaIvaMes(JanelaPrincipal()); }, JanelaPrincipal()->grupoTabelasMapasGerais, 0},
+            {[] { return new TFormMapaBalCon(JanelaPrincipal()); }, JanelaPrincipal()->grupoTabelasMapasGerais, 1},
+            {[] { return new TFormMapaFluxos(JanelaPrincipal()); }, JanelaPrincipal()->grupoTabelasMapasGerais, 2},
+            {[] { return new TFormMapaDemFun(JanelaPrincipal()); }, JanelaPrincipal()->grupoTabelasMapasGerais, 3},
+            {[] { return new TFormMapaDemNat(JanelaPrincipal()); }, JanelaPrincipal()->grupoTabelasMapasGerais, 4},
+            {[] { return new TFormMapaIvaAno(JanelaPrincipal()); }, JanelaPrincipal()->grupoTabelasIES, 0},
+            {[] { return new TFormMapaBalA04(JanelaPrincipal()); }, JanelaPrincipal()->grupoTabelasIES, 1},
+            {[] { return new TFormMapaDemA03(JanelaPrincipal()); }, JanelaPrincipal()->grupoTabelasIES, 2},
+            {[] { return new TFormMapaDemI05(JanelaPrincipal()); }, JanelaPrincipal()->grupoTabelasIES, 3},
         };
         for (const auto &[criar, grupo, item] : casos) {
             std::unique_ptr<TFormMapaOficial> j(criar());
@@ -1162,9 +1163,9 @@ private slots:
             j->btnConfigurar->click();
             QVERIFY(!j->isVisible());
             QCOMPARE(grupo->itemIndex(), item);
-            QCOMPARE(Form1->PaginaActual(), int(TForm1::PagTabelas));
+            QCOMPARE(JanelaPrincipal()->PaginaActual(), int(TForm1::PagTabelas));
         }
-        delete Form1;
+        delete JanelaPrincipal();
         delete APP;
         APP = nullptr;
     }
