@@ -62,10 +62,13 @@ void porLinha(benchmark::State &state, qint64 linhas)
 
 // The set-based rebuild's floor: the same seven columns of every line read in row order with
 // plain SQLite, each value taken as the rebuild takes it (codes as bytes), and nothing done with them.
+// The connection is opened as the database layer opens its own, without a mutex: with one, each
+// column call takes and releases it, and the read took twice what the sqlite3 shell takes.
 double leituraSequencialS(const QString &ficheiro)
 {
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(ficheiro.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(ficheiro.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK)
         qFatal("não abriu %s", qPrintable(ficheiro));
     sqlite3_stmt *q = nullptr;
     sqlite3_prepare_v2(db, "SELECT MovId, MovCon, MovAna, MovCus, MovMes, MovDeb, MovValor FROM PLA_MOV", -1, &q, nullptr);

@@ -1,6 +1,7 @@
 #include "interchange/dadosexportacao.h"
 
 #include "bookkeeping/posting/planos.h"
+#include "platform/db/mappedread.h"
 #include "platform/db/tfield.h"
 #include "platform/db/tdatabase.h"
 #include "platform/db/tquery.h"
@@ -104,6 +105,7 @@ constexpr const char *CondicaoLinhas = " FROM PLA_MOV WHERE MovMes > 0 AND trim(
 FonteDiario fonteDiario(TDatabase &firma)
 {
     return [&firma](const std::function<void(const LinhaDiario &)> &linha) {
+        const MappedRead mapa(firma);
         TStatement q(firma,
                      QByteArray("SELECT MovDiario, MovMes, MovDia, MovNint, MovCon, MovDes, MovDeb, MovValor, MovSysDate")
                          + CondicaoLinhas + " ORDER BY MovDiario, MovMes, MovNint, MovId",

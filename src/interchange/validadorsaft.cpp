@@ -337,6 +337,26 @@ void ValidacaoEmCurso::Juntar(const QByteArray &bytes)
     const char *p = bytes.constData();
     const char *const fim = p + bytes.size();
     while (p < fim) {
+        if (zona_ == Zona::Transacao) {
+            // Most of the file: a transaction's lines go to the part in one piece.
+            const char *q = p;
+            bool fechou = false;
+            while (q < fim && !fechou) {
+                const char *nl = static_cast<const char *>(std::memchr(q, '\n', size_t(fim - q)));
+                const char *depois = nl ? nl + 1 : fim;
+                ++linhas_;
+                fechou = QByteArrayView(q, depois - q) == QByteArrayView("      </Transaction>\r\n");
+                q = depois;
+            }
+            parte_.append(p, q - p);
+            p = q;
+            if (fechou) {
+                zona_ = Zona::Diario;
+                if (parte_.size() >= TamanhoParte)
+                    entregarParte();
+            }
+            continue;
+        }
         const char *nl = static_cast<const char *>(std::memchr(p, '\n', size_t(fim - p)));
         const char *depois = nl ? nl + 1 : fim;
         linha(p, depois - p);
@@ -386,13 +406,7 @@ void ValidacaoEmCurso::linha(const char *inicio, qsizetype tamanho)
             diario_.append(l);
         }
         break;
-    case Zona::Transacao:
-        parte_.append(l);
-        if (l == QByteArrayView("      </Transaction>\r\n")) {
-            zona_ = Zona::Diario;
-            if (parte_.size() >= TamanhoParte)
-                entregarParte();
-        }
+    case Zona::Transacao:   // read by Juntar a transaction at a time
         break;
     }
 }

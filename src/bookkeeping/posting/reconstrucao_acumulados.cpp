@@ -4,6 +4,7 @@
 #include "bookkeeping/posting/motor_lancamentos.h"
 #include "core/app/tipoconta.h"
 #include "platform/db/dberror.h"
+#include "platform/db/mappedread.h"
 #include "platform/db/memoryrows.h"
 #include "platform/db/recordbuffer.h"
 #include "platform/db/tstatement.h"
@@ -156,15 +157,18 @@ void escreverTotais(TDatabase &db, const CalculoAcumulados &calculo, bool somar)
 }
 
 // A code as stored, without turning it into text (a column of text affinity holds text or NULL).
-QByteArrayView bytes(const RecordBuffer &b, int i, QByteArray &convertido)
+QByteArrayView bytes(const TStatement &q, int coluna, RecordBuffer &numero, QByteArray &convertido, bool *nulo = nullptr)
 {
-    if (b.kind(i) == DbValue::Kind::Integer || b.kind(i) == DbValue::Kind::Float) {
-        convertido = b.text(i).toUtf8();
+    DbValue::Kind k;
+    const QByteArrayView b = q.utf8(coluna, k);
+    if (nulo)
+        *nulo = k == DbValue::Kind::Null;
+    if (k == DbValue::Kind::Integer || k == DbValue::Kind::Float) {
+        q.load(numero, coluna, 1);
+        convertido = numero.text(0).toUtf8();
         return convertido;
     }
-    int n = 0;
-    const char *p = b.rawText(i, &n);
-    return QByteArrayView(p, n);
+    return b;
 }
 
 } // namespace
@@ -235,18 +239,17 @@ ResultadoReconstrucao ReconstrucaoAcumulados::porConjuntos()
     TStatement maior(db_, "SELECT MAX(MovId) FROM PLA_MOV");
     PassoProgresso progresso(integracao_, maior.step() ? maior.toInt64(0) : 0);
     {
+        const MappedRead mapa(db_);
         TStatement q(db_, kLinhas);
-        RecordBuffer codigos;
+        RecordBuffer numero;
         QByteArray convertidos[3];
         qint64 posicao = 0;
         while (q.step()) {
             LinhaJornalBruta l;
             l.movId = q.rowIdAt(0);
-            q.load(codigos, 1, 3);
-            l.movConNulo = codigos.isNull(0);
-            l.movCon = bytes(codigos, 0, convertidos[0]);
-            l.movAna = bytes(codigos, 1, convertidos[1]);
-            l.movCus = bytes(codigos, 2, convertidos[2]);
+            l.movCon = bytes(q, 1, numero, convertidos[0], &l.movConNulo);
+            l.movAna = bytes(q, 2, numero, convertidos[1]);
+            l.movCus = bytes(q, 3, numero, convertidos[2]);
             const qint64 mes = q.toInt64(4);
             l.movMes = mes < std::numeric_limits<int>::min() || mes > std::numeric_limits<int>::max() ? -1 : int(mes);
             l.movDeb = q.toInt64(5) != 0;

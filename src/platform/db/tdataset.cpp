@@ -348,6 +348,12 @@ int TDataSet::recordCount()
     return rowCount();
 }
 
+int TDataSet::recordCountUnread()
+{
+    checkActive();
+    return countRows();
+}
+
 int TDataSet::recNo()
 {
     checkActive();

@@ -63,6 +63,9 @@ public:
     bool bof() const { return bof_; }
     bool isEmpty();
     int recordCount();
+    // The same, without reading every row's place when the cursor can count instead (a table
+    // read in pieces): what a grid needs for its first screen.
+    int recordCountUnread();
     int recNo();                       // 1-based, 0 when empty
     void setRecNo(int recNo);
     // The row id of the current row (0 when none): the bookmark of this layer.
@@ -146,6 +149,7 @@ protected:
     virtual void doClose() = 0;
     // Number of rows; may resolve pending work first (and read every row id).
     virtual int rowCount() = 0;
+    virtual int countRows() { return rowCount(); }
     // Whether row pos exists, reading no further than needed.
     virtual bool rowExistsAt(int pos) { return pos >= 0 && pos < rowCount(); }
     // Reads the row at `row` into scratch_ (kept while it stays that row); false when there is none.

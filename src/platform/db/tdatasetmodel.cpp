@@ -155,7 +155,7 @@ void TDataSetModel::resetFromDataSet()
     const bool active = ds_ && ds_->active();
     if (active) {
         guarded([&] {
-            rows_ = ds_->recordCount();
+            rows_ = ds_->recordCountUnread();
             // Opened again: back to the row it was on.
             if (!wasActive_ && lastRowId_ && ds_->state() == TDataSetState::Browse && ds_->rowId() != lastRowId_)
                 ds_->gotoRowId(lastRowId_);
@@ -183,7 +183,7 @@ void TDataSetModel::currentRecordChanged()
         return;
     }
     int count = 0;
-    if (!guarded([&] { count = ds_->recordCount(); }))
+    if (!guarded([&] { count = ds_->recordCountUnread(); }))
         return;
     if (count != rows_) {
         resetFromDataSet();

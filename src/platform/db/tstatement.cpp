@@ -225,10 +225,12 @@ bool TStatement::isNull(int column) const { return sqlite3_column_type(st_, colu
 
 qint64 TStatement::toInt64(int column) const
 {
-    // A real where an integer belongs (a foreign writer) rounds, never truncates.
-    if (sqlite3_column_type(st_, column) == SQLITE_FLOAT)
-        return std::llround(sqlite3_column_double(st_, column));
-    return sqlite3_column_int64(st_, column);
+    // One column call; the sqlite3_value_* readers are cheaper than column_*. A real where an
+    // integer belongs (a foreign writer) rounds, never truncates.
+    sqlite3_value *v = sqlite3_column_value(st_, column);
+    if (sqlite3_value_type(v) == SQLITE_FLOAT)
+        return std::llround(sqlite3_value_double(v));
+    return sqlite3_value_int64(v);
 }
 
 qint64 TStatement::rowIdAt(int column) const { return sqlite3_column_int64(st_, column); }
@@ -245,6 +247,20 @@ QByteArrayView TStatement::utf8(int column) const
 {
     const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st_, column));
     return p ? QByteArrayView(p, sqlite3_column_bytes(st_, column)) : QByteArrayView();
+}
+
+QByteArrayView TStatement::utf8(int column, DbValue::Kind &kind) const
+{
+    sqlite3_value *v = sqlite3_column_value(st_, column);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: kind = DbValue::Kind::Integer; return {};
+    case SQLITE_FLOAT: kind = DbValue::Kind::Float; return {};
+    case SQLITE_NULL: kind = DbValue::Kind::Null; return {};
+    case SQLITE_BLOB: kind = DbValue::Kind::Blob; break;
+    default: kind = DbValue::Kind::Text; break;
+    }
+    const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    return p ? QByteArrayView(p, sqlite3_value_bytes(v)) : QByteArrayView();
 }
 
 DbValue TStatement::value(int column) const

@@ -81,6 +81,9 @@ public:
     QString toText(int column) const;    // NULL reads as a null QString
     // The text as stored, without conversion: valid until the next step or reset (empty for NULL).
     QByteArrayView utf8(int column) const;
+    // The same with the column's kind, the column read once: an integer or a real gives an empty
+    // view (its text is the caller's to make).
+    QByteArrayView utf8(int column, DbValue::Kind &kind) const;
     DbValue value(int column) const;
     // Columns [first, first + count) into a row buffer's slots [0, count).
     void load(RecordBuffer &into, int first, int count) const;

@@ -590,6 +590,15 @@ int TTable::rowCount()
     return int(d->rows.size());
 }
 
+int TTable::countRows()
+{
+    // A condition makes counting cost what reading the row ids does; without one the file
+    // counts the table's rows at once, and the pieces are read as the rows are reached.
+    if (d->complete || !d->pending.empty() || !d->where.isEmpty() || d->whereFalse)
+        return rowCount();
+    return int(db_->selectValue(QStringLiteral("SELECT count(*) FROM ") + d->qtable).toInt64());
+}
+
 void TTable::placePending()
 {
     if (!d->pending.empty()) {

@@ -72,6 +72,7 @@ protected:
     void doOpen() override;
     void doClose() override;
     int rowCount() override;
+    int countRows() override;
     bool readRow(int pos, RecordBuffer &buf) override;
     void dropRow(int pos) override;
     int resolvePosition() override;
