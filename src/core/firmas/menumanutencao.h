@@ -3,6 +3,8 @@
 // selection, the supervisor's right, the two confirmations, the exclusive hold of the
 // company-year and the operation of the button's tag (10 empty the period, 20 empty the year,
 // 30 delete the year's file, 40 move and renumber, 50 delete a range).
+#include "core/app/avisos.h"
+
 #include <functional>
 
 class MenuManutencao {
@@ -17,6 +19,7 @@ public:
         Executado,
     };
 
-    // `seleccionar`: the frame's selection of the highlighted company-year.
-    static Desfecho executar(int tag, const std::function<bool()> &seleccionar);
+    // `seleccionar`: the frame's selection of the highlighted company-year; `avisos`: the
+    // frame's boxes.
+    static Desfecho executar(int tag, const std::function<bool()> &seleccionar, Avisos &avisos = AvisosDoPrograma());
 };

@@ -73,6 +73,7 @@ TFrameFirmas::TFrameFirmas(QWidget *parent) : QWidget(parent), seleccao_(new TSe
     l->addWidget(TabControlFirmas);
     connect(TabControlFirmas, &QTabWidget::currentChanged, this, &TFrameFirmas::TabControlFirmasActiveTabChange);
 
+    seleccao_->UsarAvisos(avisos_);
     connect(seleccao_, &TSeleccaoFirma::periodoMudou, this, [this](int p) { grupoMeses->setItemIndex(qBound(0, p, 14)); });
     connect(DM->tbFirCtr, &TDataSet::recordChanged, this, &TFrameFirmas::actualizarInformacao);
     connect(DM->tbFirCtr, &TDataSet::dataSetChanged, this, &TFrameFirmas::actualizarInformacao);
@@ -534,7 +535,7 @@ void TFrameFirmas::btnVerIntegridadeClick()
 
 void TFrameFirmas::btnManutencaoClick(int tag)
 {
-    const auto d = MenuManutencao::executar(tag, [this] { return SeleccionarFirma(false); });
+    const auto d = MenuManutencao::executar(tag, [this] { return SeleccionarFirma(false); }, avisos_);
     if (d == MenuManutencao::Desfecho::SemSeleccao || (tag == 30 && d == MenuManutencao::Desfecho::Executado))
         SetTab(1);
 }
