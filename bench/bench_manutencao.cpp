@@ -43,8 +43,8 @@ qint64 medir(const QString &ano, const std::function<void(TDatabase &)> &prepara
         t.start();
         const auto r = operacao(m);
         ms = t.elapsed();
-        if (!r.ok)
-            std::fprintf(stderr, "maintenance benchmark: %s\n", qPrintable(r.erro));
+        if (!r)
+            std::fprintf(stderr, "maintenance benchmark: %s\n", qPrintable(r.erro().texto));
         db.close();
     }
     QFile::remove(copia);

@@ -145,7 +145,7 @@ void BM_LimparAcumulados(benchmark::State &state)
     const qint64 contas = db.selectValue(QStringLiteral(
         "SELECT (SELECT COUNT(*) FROM PLA_GER) + (SELECT COUNT(*) FROM PLA_ANA) + (SELECT COUNT(*) FROM PLA_CUS)")).toInt64();
     for (auto _ : state)
-        motor.LimparAcumulados();
+        motor.LimparAcumulados().valor();
     state.counters["contas"] = double(contas);
 }
 

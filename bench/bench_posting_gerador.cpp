@@ -322,7 +322,7 @@ QString copiaVazia(const QString &origem, const QString &nome)
     TDatabase db(copia);
     db.open();
     db.execSQL(QStringLiteral("DELETE FROM PLA_MOV"));
-    MotorLancamentos(db).LimparAcumulados();
+    MotorLancamentos(db).LimparAcumulados().valor();
     db.close();
     return copia;
 }

@@ -192,13 +192,15 @@ void TFormExportarDefir::EditPastaButtonClick()
 
 void TFormExportarDefir::btnGravarClick()
 {
-    CorrerExportacao(btnGravar, btnSair, QStringLiteral("DEFIR Pro"), [this] { GravarFicheiroDefir(); }, this);
+    AvisosEcra avisos(this);
+    CorrerExportacao(btnGravar, btnSair, QStringLiteral("DEFIR Pro"), [this] { GravarFicheiroDefir(); }, avisos);
 }
 
 bool TFormExportarDefir::GravarFicheiroDefir()
 {
     const QString nome = EditFicheiro->text().trimmed();
-    if (!ExtensaoExportacao(nome, QStringLiteral("asc"), this))
+    AvisosEcra avisos(this);
+    if (!ExtensaoExportacao(nome, QStringLiteral("asc"), avisos))
         return false;
     barraProgresso->setRange(0, 2);
     barraProgresso->setValue(0);

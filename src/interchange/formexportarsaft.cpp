@@ -167,13 +167,15 @@ void TFormExportarSaft::btnGravarClick()
     barraProgresso->setValue(0);
     MemoNotas->clear();
     dialogos::processarMensagens();
-    CorrerExportacao(btnGravar, btnSair, QStringLiteral("SAF-T PT"), [this] { GravarAuditFile(); }, this);
+    AvisosEcra avisos(this);
+    CorrerExportacao(btnGravar, btnSair, QStringLiteral("SAF-T PT"), [this] { GravarAuditFile(); }, avisos);
 }
 
 bool TFormExportarSaft::GravarAuditFile()
 {
     const QString nome = EditFileName->text().trimmed();
-    if (!ExtensaoExportacao(nome, QStringLiteral("xml"), this))
+    AvisosEcra avisos(this);
+    if (!ExtensaoExportacao(nome, QStringLiteral("xml"), avisos))
         return false;
     TBarraProgresso barra(barraProgresso);
     ExportacaoSaft e = exportacoesfirma::Saft(Janelas::De(this).Sessao(), Regiao(), SpinEditIVAnor->value(), SpinEditIVAint->value(),

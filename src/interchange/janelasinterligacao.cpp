@@ -1,6 +1,5 @@
 #include "interchange/janelasinterligacao.h"
 
-#include "core/app/msgdlg.h"
 #include "core/app/tid.h"
 #include "core/dialogs/dialogoslib.h"
 
@@ -25,26 +24,25 @@ QString CaminhoNaPastaPrograma(const QString &nome)
 }
 
 void CorrerExportacao(QPushButton *gravar, QPushButton *sair, const QString &destino, const std::function<void()> &correr,
-                      QWidget *janela)
+                      Avisos &avisos)
 {
     sair->setEnabled(false);
     gravar->setEnabled(false);
     try {
         correr();
     } catch (const std::exception &e) {
-        MsgDlg(QStringLiteral("Não foi possível exportar para o %1\r\n\r\nMensagem de erro:\r\n\r\n").arg(destino)
-                   + QString::fromUtf8(e.what()),
-               mtError, mbOK, QString(), janela);
+        avisos.Avisar({Aviso::Erro, QStringLiteral("Não foi possível exportar para o %1\r\n\r\nMensagem de erro:\r\n\r\n").arg(destino)
+                                        + QString::fromUtf8(e.what())});
     }
     sair->setEnabled(true);
     gravar->setEnabled(true);
 }
 
-bool ExtensaoExportacao(const QString &nome, const QString &extensao, QWidget *janela)
+bool ExtensaoExportacao(const QString &nome, const QString &extensao, Avisos &avisos)
 {
     if (QFileInfo(nome).suffix().toUpper() == extensao.toUpper())
         return true;
-    MsgDlg(QStringLiteral("O ficheiro a exportar tem de terminar em .") + extensao.toUpper(), mtWarning, mbOK,
-           QStringLiteral(" ATENÇÃO"), janela);
+    avisos.Avisar({Aviso::Atencao, QStringLiteral("O ficheiro a exportar tem de terminar em .") + extensao.toUpper(),
+                   QStringLiteral(" ATENÇÃO")});
     return false;
 }

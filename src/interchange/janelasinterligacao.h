@@ -1,5 +1,7 @@
 #pragma once
 // Pieces the export windows share: the bold title and the path a file edit names.
+#include "core/app/avisos.h"
+
 #include <QString>
 
 #include <functional>
@@ -14,8 +16,8 @@ QLabel *TituloJanela(const QString &texto, QWidget *pai);
 QString CaminhoNaPastaPrograma(const QString &nome);
 
 // An export run: both buttons disabled while `correr` runs; a failure shows "Não foi possível
-// exportar para o " + `destino` with its message.
+// exportar para o " + `destino` with its message through the window's `avisos`.
 void CorrerExportacao(QPushButton *gravar, QPushButton *sair, const QString &destino, const std::function<void()> &correr,
-                      QWidget *janela);
+                      Avisos &avisos);
 // True when the name ends in "." + `extensao` in any case; else the warning that says so.
-bool ExtensaoExportacao(const QString &nome, const QString &extensao, QWidget *janela);
+bool ExtensaoExportacao(const QString &nome, const QString &extensao, Avisos &avisos);

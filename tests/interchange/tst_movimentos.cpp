@@ -166,7 +166,7 @@ void TstMovimentos::idaEVolta()
 
     // The copy's journal and totals emptied, then the file brought in.
     DM->DatabaseFirma.execSQL(QStringLiteral("DELETE FROM PLA_MOV"));
-    MotorLancamentos(DM->DatabaseFirma).LimparAcumulados();
+    QVERIFY(MotorLancamentos(DM->DatabaseFirma).LimparAcumulados().ok());
     QVERIFY(journal(DM->DatabaseFirma).isEmpty());
 
     TFormImportarMov importar;

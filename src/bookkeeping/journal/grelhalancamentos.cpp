@@ -4,7 +4,6 @@
 #include "bookkeeping/journal/entradalancamentos.h"
 #include "bookkeeping/journal/vistadiario.h"
 #include "core/app/formutils.h"
-#include "core/app/msgdlg.h"
 #include "core/app/sounds.h"
 #include "core/app/tapp.h"
 #include "core/app/tid.h"
@@ -238,10 +237,10 @@ void GrelhaLancamentos::criarBotoes(QWidget *pagina)
     }
     botoes->addStretch();
     botoes->addWidget(BotaoAjuda);
-    connect(BotaoAjuda, &QPushButton::clicked, this, [] {
+    connect(BotaoAjuda, &QPushButton::clicked, this, [this] {
         const QString ficheiro = AppID ? AppID->HelpFile : QString();
         if (!desktopseam::openHelp(ficheiro, QStringLiteral("Lancamentos_Normais")))
-            MsgDlg(ficheiro, mtInformation, mbOK);
+            avisos->Avisar({Aviso::Informacao, ficheiro});
     });
 }
 
@@ -273,7 +272,7 @@ bool GrelhaLancamentos::FocarGrelha()
         return false;
     if (!PodeFocar(Linhas->view())) {
         if (AppID && AppID->Develop)
-            MsgDlg(QStringLiteral("Erro: TRY GridLancamentos_SetFocus"), mtWarning, mbOK);
+            avisos->Avisar({Aviso::Atencao, QStringLiteral("Erro: TRY GridLancamentos_SetFocus")});
         return false;
     }
     Linhas->view()->setFocus();

@@ -3,6 +3,8 @@
 // document are, the day's totals, the views, the search by internal number, the walk through
 // wrong documents and the page's buttons. The cursor work is VistaDiario's. The page lays the two
 // out, with the entry panel above the grid, the buttons under it and the column beside them all.
+#include "core/app/avisos.h"
+
 #include <QObject>
 
 #include <functional>
@@ -45,6 +47,8 @@ public:
     std::function<int()> mes = [] { return 1; };
     std::function<int()> diario = [] { return 0; };
     std::function<bool()> podeFocar = [] { return false; };
+    // Where the grid's boxes go: the page's.
+    Avisos *avisos = &AvisosDoPrograma();
 
     // The views: 0 every document, 1 the period's, 2 the panel journal's, 3 the wrong ones.
     void EscolherVista(int item);

@@ -256,21 +256,25 @@ void MotorLancamentos::LimparAcumuladosConta(Plano plano, qint64 rowId)
     TStatement(db_, sql(plano).limparConta).bind(1, rowId).execute();
 }
 
-bool MotorLancamentos::LimparAcumulados(Progresso *barra)
+Resultado<void> MotorLancamentos::LimparAcumulados(Progresso *barra)
 {
-    qint64 total = 0;
-    for (Plano p : TodosPlanos) {
-        TStatement q(db_, sql(p).contar);
-        if (q.step())
-            total += q.toInt64(0);
+    try {
+        qint64 total = 0;
+        for (Plano p : TodosPlanos) {
+            TStatement q(db_, sql(p).contar);
+            if (q.step())
+                total += q.toInt64(0);
+        }
+        PassoProgresso progresso(barra, total);
+        TTransaction t(db_, TTransaction::Inside::JoinCaller);
+        for (Plano p : TodosPlanos)
+            progresso.avancar(TStatement(db_, sql(p).limparTodas).execute());
+        t.commit();
+        progresso.concluir();
+        return {};
+    } catch (const EDatabaseError &e) {
+        return ErroDe(e);
     }
-    PassoProgresso progresso(barra, total);
-    TTransaction t(db_, TTransaction::Inside::JoinCaller);
-    for (Plano p : TodosPlanos)
-        progresso.avancar(TStatement(db_, sql(p).limparTodas).execute());
-    t.commit();
-    progresso.concluir();
-    return true;
 }
 
 LinhaMovimento linhaMovimentoDe(TDataSet &plaMov)

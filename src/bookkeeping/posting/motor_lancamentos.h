@@ -48,8 +48,9 @@ public:
     void AbrirConta(Plano plano, const QString &codigo, const QString &tipo, const QString &descricao);
     // Zeroes the 32 slots of one account row.
     void LimparAcumuladosConta(Plano plano, qint64 rowId);
-    // Zeroes every slot of the three charts; the bar is sized by their row counts.
-    bool LimparAcumulados(Progresso *barra = nullptr);
+    // Zeroes every slot of the three charts, inside the caller's transaction when there is one;
+    // the bar is sized by their row counts. On the database's error nothing is zeroed.
+    Resultado<void> LimparAcumulados(Progresso *barra = nullptr);
 
 private:
     struct Conta {

@@ -205,7 +205,7 @@ ResultadoReconstrucao ReconstrucaoAcumulados::linhaALinha()
 {
     ResultadoReconstrucao r;
     MotorLancamentos motor(db_, maxIntermedias_);
-    motor.LimparAcumulados(limpeza_);
+    motor.LimparAcumulados(limpeza_).valor();
     PassoProgresso progresso(integracao_, contarLinhas());
     TStatement q(db_, kLinhasPorConta);
     QStringList eventos;
@@ -233,7 +233,7 @@ ResultadoReconstrucao ReconstrucaoAcumulados::porConjuntos()
     CalculoAcumulados calculo(maxIntermedias_);
     lerPlanos(db_, calculo);
 
-    MotorLancamentos(db_, maxIntermedias_).LimparAcumulados(limpeza_);
+    MotorLancamentos(db_, maxIntermedias_).LimparAcumulados(limpeza_).valor();
 
     // The scan goes in row id order, so the highest id sizes the bar without counting the lines.
     TStatement maior(db_, "SELECT MAX(MovId) FROM PLA_MOV");

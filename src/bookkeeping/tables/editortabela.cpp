@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 TEditorTabela::TEditorTabela(const QString &nome, const QString &titulo, QWidget *parent)
     : TJanelaModal(parent, mrCancel)
     , LabelTitulo(new QLabel(titulo, this))
@@ -58,7 +60,7 @@ void TEditorTabela::descrever(modalseam::Question &q) const
 
 bool TEditorTabela::btnGravarClick()
 {
-    TResultadoTabela r;
+    std::optional<TResultadoTabela> r;
     try {
         r = gravar();
     } catch (const EAbort &) {
@@ -67,20 +69,20 @@ bool TEditorTabela::btnGravarClick()
         MsgDlg(QString::fromUtf8(e.what()), mtError, mbOK, QString(), this);
         return false;
     }
-    if (!r.ok()) {
-        mostrarRecusa(r);
+    if (!r->ok()) {
+        mostrarRecusa(r->erro());
         return false;
     }
     done(mrOk);
     return true;
 }
 
-void TEditorTabela::mostrarRecusa(const TResultadoTabela &r)
+void TEditorTabela::mostrarRecusa(const Erro &r)
 {
-    if (r.mensagem.isEmpty())
+    if (r.texto.isEmpty())
         BeepErro();
     else
-        MsgDlg(r.mensagem, mtError, mbOK, QString(), this);
+        MsgDlg(r.texto, mtError, mbOK, QString(), this);
     if (QWidget *caixa = caixas_.value(r.campo)) {
         caixa->setFocus();
         if (auto *e = qobject_cast<QLineEdit *>(caixa))

@@ -38,7 +38,7 @@ protected:
     QVBoxLayout *corpo() const { return corpo_; }
     // The box of each field named by a refusal.
     void ligarCampo(const QString &campo, QWidget *caixa) { caixas_.insert(campo, caixa); }
-    void mostrarRecusa(const TResultadoTabela &r);
+    void mostrarRecusa(const Erro &r);
     // The account picker on its general page over the box's text; a changed code is written back.
     // True when it was.
     bool escolherConta(QLineEdit *caixa);

@@ -25,13 +25,9 @@ void gravarLinha(TTable &t, bool inserir, Escrever escrever)
     }
 }
 
-TResultadoTabela recusa(TResultadoTabela::Estado estado, const QString &mensagem, const QString &campo)
+Erro recusa(CodigoErro codigo, const QString &mensagem, const QString &campo)
 {
-    TResultadoTabela r;
-    r.estado = estado;
-    r.mensagem = mensagem;
-    r.campo = campo;
-    return r;
+    return Erro{codigo, mensagem, campo};
 }
 
 QString colunaCodigo(const QString &tabela)
@@ -68,9 +64,9 @@ TResultadoTabela VerificarCodigoNovo(TDatabase &comum, const QString &tabela, in
 {
     const QString campo = colunaCodigo(tabela);
     if (codigo == 0)
-        return recusa(TResultadoTabela::CodigoZero, {}, campo);
+        return recusa(CodigoErro::Recusado, {}, campo);
     if (CodigoExiste(comum, tabela, codigo))
-        return recusa(TResultadoTabela::Duplicado, MsgDuplicado(), campo);
+        return recusa(CodigoErro::CodigoRepetido, MsgDuplicado(), campo);
     return {};
 }
 
@@ -131,7 +127,7 @@ TResultadoTabela GravarTipoMovimento(TTable &tbTabLan, TDatabase &firma, bool in
     const QString contas[7] = {t.contas[0], t.contas[1], t.contas[2], t.contas[3], t.contasIva[0], t.contasIva[1], t.contasIva[2]};
     for (int i = 0; i < 7; ++i)
         if (!contas[i].isEmpty() && !ContaDeMovimento(firma, contas[i]))
-            return recusa(TResultadoTabela::ContaInvalida, MsgContaInvalida(contas[i]), colunas.at(i));
+            return recusa(CodigoErro::Recusado, MsgContaInvalida(contas[i]), colunas.at(i));
 
     gravarLinha(tbTabLan, inserir, [&] {
         const auto f = [&tbTabLan](const QString &c) -> TField & { return tbTabLan.fieldByName(c); };

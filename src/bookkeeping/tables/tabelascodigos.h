@@ -2,6 +2,7 @@
 // The checks and saves of the code tables (journals, entry types, automated-entry groups and
 // their lines) over the data module's table cursors, without a window: the editors gather their
 // boxes into these records, call the save and show what it answers.
+#include "core/app/resultado.h"
 #include "platform/sys/montante.h"
 
 #include <QColor>
@@ -12,14 +13,10 @@ class TDatabase;
 class TDataSet;
 class TTable;
 
-// What a save answered. A refused save leaves the table as it was (no row in insert or edit).
-struct TResultadoTabela {
-    enum Estado { Gravado, CodigoZero, Duplicado, ContaInvalida };
-    Estado estado = Gravado;
-    QString mensagem;   // the error box's text; empty for a beep only
-    QString campo;      // the column whose box takes the focus
-    bool ok() const { return estado == Gravado; }
-};
+// What a save answered. A refused save leaves the table as it was (no row in insert or edit):
+// CodigoRepetido for a code in use, Recusado for a zero code or a wrong value; the text is the
+// error box's (empty for a beep only), the field the column whose box takes the focus.
+using TResultadoTabela = Resultado<void>;
 
 namespace tabelas {
 

@@ -89,7 +89,7 @@ void TFormTabLanAutoLinha::FormShow()
 TResultadoTabela TFormTabLanAutoLinha::gravar()
 {
     if (!EditValor->commit())
-        return {TResultadoTabela::ContaInvalida, QStringLiteral("O valor a lançar não é válido."), QStringLiteral("AD_Valor")};
+        return Erro{CodigoErro::Recusado, QStringLiteral("O valor a lançar não é válido."), QStringLiteral("AD_Valor")};
     tabelas::TLinhaAuto l;
     l.codigo = codigo_;
     l.descricao = EditDescricao->text();

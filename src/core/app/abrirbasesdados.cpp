@@ -1,30 +1,28 @@
 #include "core/app/abrirbasesdados.h"
 
-#include "core/app/msgdlg.h"
-
-bool MostrarAbertura(const ResultadoAbertura &r)
+bool MostrarAbertura(const ResultadoAbertura &r, Avisos &avisos)
 {
     for (const AvisoAbertura &a : r.avisos)
-        MsgDlg(a.texto, mtError, mbOK, a.titulo);
+        avisos.Avisar({Aviso::Erro, a.texto, a.titulo});
     return r.ok;
 }
 
-bool OpenComunTables()
+bool OpenComunTables(Avisos &avisos)
 {
-    return MostrarAbertura(AbrirComum());
+    return MostrarAbertura(AbrirComum(), avisos);
 }
 
-bool OpenFirmaDatabase(bool exclusive)
+bool OpenFirmaDatabase(bool exclusive, Avisos &avisos)
 {
-    return MostrarAbertura(AbrirBaseDadosFirma(exclusive));
+    return MostrarAbertura(AbrirBaseDadosFirma(exclusive), avisos);
 }
 
-bool OpenFirmaTables(bool exclusive)
+bool OpenFirmaTables(bool exclusive, Avisos &avisos)
 {
-    return MostrarAbertura(AbrirFirma(exclusive));
+    return MostrarAbertura(AbrirFirma(exclusive), avisos);
 }
 
-bool OpenAllTables()
+bool OpenAllTables(Avisos &avisos)
 {
-    return OpenComunTables() && OpenFirmaTables(false);
+    return OpenComunTables(avisos) && OpenFirmaTables(false, avisos);
 }

@@ -1,13 +1,14 @@
 #pragma once
-// Opening the data module's databases from a window: the opening of core/data/abertura.h, then
-// its boxes shown to the user when it failed.
+// Opening the data module's databases for a window: the opening of core/data/abertura.h, then
+// its boxes told through the window's Avisos when it failed.
+#include "core/app/avisos.h"
 #include "core/data/abertura.h"
 
-// Shows the boxes of a failed opening; gives whether it went well.
-bool MostrarAbertura(const ResultadoAbertura &r);
+// Tells the boxes of a failed opening; gives whether it went well.
+bool MostrarAbertura(const ResultadoAbertura &r, Avisos &avisos = AvisosDoPrograma());
 
-bool OpenComunTables();
-bool OpenFirmaDatabase(bool exclusive);
-bool OpenFirmaTables(bool exclusive);
+bool OpenComunTables(Avisos &avisos = AvisosDoPrograma());
+bool OpenFirmaDatabase(bool exclusive, Avisos &avisos = AvisosDoPrograma());
+bool OpenFirmaTables(bool exclusive, Avisos &avisos = AvisosDoPrograma());
 // OpenComunTables, then OpenFirmaTables(false).
-bool OpenAllTables();
+bool OpenAllTables(Avisos &avisos = AvisosDoPrograma());

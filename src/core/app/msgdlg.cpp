@@ -185,21 +185,49 @@ int MsgDlgDefault(const QString &message, TMsgDlgType type, TMsgDlgButtons butto
     return showBox(message, type, buttons, caption, int(defaultButton), owner);
 }
 
+TMsgDlgType TipoCaixa(Aviso::Tipo tipo)
+{
+    switch (tipo) {
+    case Aviso::Erro: return mtError;
+    case Aviso::Informacao: return mtInformation;
+    case Aviso::Confirmacao: return mtConfirmation;
+    case Aviso::Atencao: break;
+    }
+    return mtWarning;
+}
+
+void AvisosEcra::Avisar(const Aviso &aviso)
+{
+    MsgDlg(aviso.texto, TipoCaixa(aviso.tipo), mbOK, aviso.titulo, owner_);
+}
+
+bool AvisosEcra::Confirmar(const Aviso &pergunta, bool naoPorDefeito)
+{
+    const TMsgDlgType tipo = TipoCaixa(pergunta.tipo);
+    const int r = naoPorDefeito ? MsgDlgDefault(pergunta.texto, tipo, mbYesNo, pergunta.titulo, mbNo, owner_)
+                                : MsgDlg(pergunta.texto, tipo, mbYesNo, pergunta.titulo, owner_);
+    return r == mrYes;
+}
+
+bool AvisosEcra::Prosseguir(const Aviso &aviso)
+{
+    return MsgDlg(aviso.texto, TipoCaixa(aviso.tipo), mbOKCancel, aviso.titulo, owner_) == mrOk;
+}
+
+Avisos &AvisosDoPrograma()
+{
+    static AvisosEcra avisos;
+    return avisos;
+}
+
 bool ManterContribuinte(const QString &nif, const QString &country, QWidget *owner)
 {
-    const QString pais = country.trimmed().isEmpty() ? QStringLiteral("PT") : country.trimmed().toUpper();
-    if (nif.trimmed().isEmpty() || pais != QLatin1String("PT") || CheckNIF(nif.trimmed(), pais))
-        return true;
-    return MsgDlgDefault(QStringLiteral("Esse Número de Contribuinte é inválido para Portugal.\r\n\r\n"
-                                        "* * * * *      Deseja manter este número ?      * * * * *"),
-                         mtWarning, mbYesNo, QStringLiteral("Contribuinte inválido"), mbNo, owner)
-        == mrYes;
+    AvisosEcra avisos(owner);
+    return ManterContribuinte(nif, country, avisos);
 }
 
 bool CheckFileExists(const QString &path)
 {
-    if (QFileInfo(path).isFile())
-        return true;
-    MsgDlg(QStringLiteral("O ficheiro \"%1\" não foi encontrado").arg(QFileInfo(path).fileName()), mtWarning, mbOK);
-    return false;
+    AvisosEcra avisos;
+    return CheckFileExists(path, avisos);
 }

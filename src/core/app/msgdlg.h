@@ -1,6 +1,7 @@
 #pragma once
 // The program's message box. Returns the modal results of platform/sys/modalseam.h (mrYes = 6, ...).
 // Every box goes through the modal seam first, so tests answer it in advance.
+#include "core/app/avisos.h"
 #include "platform/sys/modalseam.h"
 
 #include <QFlags>
@@ -41,9 +42,21 @@ int MsgDlgDefault(const QString &message, TMsgDlgType type, TMsgDlgButtons butto
 int MsgDlgEscapeResult(TMsgDlgButtons buttons);
 QString MsgDlgCaption(TMsgDlgType type);
 
-// The tax-number rule of the accounts and of the company: a Portuguese number that fails
-// CheckNIF (an empty country counts as Portugal) asks whether to keep it, No by default. True when
-// the number may be saved: valid, empty, of another country, or kept.
+// The program's message box over `owner` (the active window when null) for a class that tells
+// and asks through Avisos.
+class AvisosEcra : public Avisos {
+public:
+    explicit AvisosEcra(QWidget *owner = nullptr) : owner_(owner) {}
+    void Avisar(const Aviso &aviso) override;
+    bool Confirmar(const Aviso &pergunta, bool naoPorDefeito = false) override;
+    bool Prosseguir(const Aviso &aviso) override;
+
+private:
+    QWidget *owner_;
+};
+TMsgDlgType TipoCaixa(Aviso::Tipo tipo);
+
+// ManterContribuinte of core/app/avisos.h, over `owner`.
 bool ManterContribuinte(const QString &nif, const QString &country, QWidget *owner = nullptr);
 
 // True when the file exists; else a warning names the missing file.

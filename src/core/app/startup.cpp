@@ -1,6 +1,6 @@
 #include "core/app/startup.h"
 
-#include "core/app/msgdlg.h"
+#include "core/app/avisos.h"
 #include "core/app/orvaneini.h"
 #include "core/dialogs/dialogoslib.h"
 #include "core/dialogs/splashscreen.h"
@@ -8,7 +8,6 @@
 #include "platform/sys/desktopseam.h"
 #include "platform/sys/dialogosficheiro.h"
 #include "platform/sys/guardedapplication.h"
-#include "platform/sys/modalseam.h"
 #include "platform/sys/traducaoqt.h"
 #include "platform/ui/estiloprograma.h"
 #include "platform/ui/janelaajuda.h"
@@ -52,9 +51,8 @@ bool mostrarAjuda(const QString &ficheiro, const QString &topico)
         dono = dialogos::janelaPrincipal();
     if (JanelaAjuda::Mostrar(ficheiro, topico, dono))
         return true;
-    MsgDlg(QStringLiteral("Não foi encontrado o ficheiro das instruções do programa:\r\n\r\n%1")
-               .arg(QDir::toNativeSeparators(ficheiro)),
-           mtWarning, mbOK);
+    AvisosDoPrograma().Avisar({Aviso::Atencao, QStringLiteral("Não foi encontrado o ficheiro das instruções do programa:\r\n\r\n%1")
+                                                   .arg(QDir::toNativeSeparators(ficheiro))});
     return false;
 }
 
@@ -201,7 +199,7 @@ int RunProgram(int argc, char **argv, QList<CreationEntry> table, QList<Creation
         return crashreport::showNotice(argc, argv);
     QCoreApplication::setApplicationName(ProgramProductName);
     crashreport::install(QCoreApplication::applicationDirPath() + QChar('/') + ProgramProductName + QStringLiteral(".bug"),
-                         ProgramProductName, !modalseam::unattended());
+                         ProgramProductName);
     try {
         ProgramRun run({}, std::move(table), std::move(developerTable));
         if (!run.Start())

@@ -352,7 +352,8 @@ void JanelaCopias::Repor()
     {
         Ocupado ocupado([this](bool a) { activar(a); });
         TBarraProgresso barra(barraReposicao);
-        r = trabalhocopias::Repor(arquivo, nomes_, &barra);
+        AvisosEcra avisos(this);
+        r = trabalhocopias::Repor(arquivo, nomes_, &barra, avisos);
     }
     if (!r.ok) {
         caixa(r.mensagem, mtError);

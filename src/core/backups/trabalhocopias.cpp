@@ -1,7 +1,6 @@
 #include "core/backups/trabalhocopias.h"
 
 #include "core/app/abrirbasesdados.h"
-#include "core/app/msgdlg.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/dialogoslib.h"
 #include "platform/sys/progresso.h"
@@ -110,17 +109,18 @@ ResultadoCopia Copiar(const CopiasSeguranca::Nomes &n, CopiasSeguranca::Ficheiro
     return r;
 }
 
-CopiasSeguranca::Resultado Repor(const QString &arquivo, const CopiasSeguranca::Nomes &n, Progresso *progresso)
+CopiasSeguranca::Resultado Repor(const QString &arquivo, const CopiasSeguranca::Nomes &n, Progresso *progresso, Avisos &avisos)
 {
     FecharBases fechadas;
     TrabalhoMostrado trabalho(progresso, QString(), 100);
     CopiasSeguranca::Limites limites;
-    limites.confirmarTamanho = [&n](qint64 bytes) {
-        return MsgDlgDefault(QStringLiteral("O ficheiro %1 da cópia ocupa %2 MB, mais do que o ano de uma firma "
-                                            "costuma ocupar.\r\n\r\nConfirma a reposição ?")
-                                 .arg(n.ficheiro, QString::number((bytes + (1 << 20) - 1) >> 20)),
-                             mtWarning, mbYesNo, QStringLiteral("Reposição de Cópias"), mbNo)
-               == mrYes;
+    limites.confirmarTamanho = [&n, &avisos](qint64 bytes) {
+        return avisos.Confirmar({Aviso::Atencao,
+                                 QStringLiteral("O ficheiro %1 da cópia ocupa %2 MB, mais do que o ano de uma firma "
+                                                "costuma ocupar.\r\n\r\nConfirma a reposição ?")
+                                     .arg(n.ficheiro, QString::number((bytes + (1 << 20) - 1) >> 20)),
+                                 QStringLiteral("Reposição de Cópias")},
+                                true);
     };
     return CopiasSeguranca::repor(arquivo, DM->Caminho(n.origem()), aoPasso(trabalho), limites);
 }

@@ -2,6 +2,7 @@
 // The backups window's work with the data module around it: which drives it offers, the
 // databases closed while a file is archived or replaced and put back however the work ends, and
 // the company-year's date of last copy.
+#include "core/app/avisos.h"
 #include "core/backups/copiasseguranca.h"
 
 #include <QDate>
@@ -47,7 +48,9 @@ ResultadoCopia Copiar(const CopiasSeguranca::Nomes &n, CopiasSeguranca::Ficheiro
 
 // Puts the database file of `n` back from `arquivo` with the databases closed meanwhile; a file
 // larger than a company-year holds is asked about before it is written.
-CopiasSeguranca::Resultado Repor(const QString &arquivo, const CopiasSeguranca::Nomes &n, Progresso *progresso);
+// A copy larger than a company-year usually is asks through `avisos` first.
+CopiasSeguranca::Resultado Repor(const QString &arquivo, const CopiasSeguranca::Nomes &n, Progresso *progresso,
+                                 Avisos &avisos = AvisosDoPrograma());
 
 // `FUltBak` := `dia` on the FirmasControl row of (firma, ano), whichever company is current.
 bool MarcarUltimaCopia(int firma, int ano, const QDate &dia);

@@ -95,6 +95,11 @@ int executarModal(QDialog *dialogo, const modalseam::Question &q, int naoConfirm
     return r;
 }
 
+int executarModal(QDialog *dialogo, const QString &tipo, const QString &titulo, const QString &texto, int naoConfirma)
+{
+    return executarModal(dialogo, modalseam::Question{tipo, titulo, texto, {}}, naoConfirma, {});
+}
+
 void processarMensagens()
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -23,6 +23,9 @@ void tamanhoNeutro(QWidget *janela, QSize tamanho);
 // returned without showing it, and `repor` then puts the box back in its neutral state.
 // `naoConfirma` is the unattended answer.
 int executarModal(QDialog *dialogo, const modalseam::Question &q, int naoConfirma, const std::function<void()> &repor);
+// The same for a window asked about by its kind, caption and text only, the seam's result
+// (platform/sys/modalresult.h) unattended.
+int executarModal(QDialog *dialogo, const QString &tipo, const QString &titulo, const QString &texto, int naoConfirma);
 
 // Waits `ms` milliseconds while repainting, without taking user input.
 void pausa(int ms);

@@ -1,6 +1,5 @@
 #include "core/firmas/anotransportado.h"
 
-#include "core/app/msgdlg.h"
 #include "core/data/sessaofirma.h"
 #include "platform/db/db.h"
 
@@ -146,15 +145,15 @@ std::optional<int> PorConfirmar(TDatabase &firma)
     return anoSeguinte;
 }
 
-bool ConfirmarAlteracao(TDatabase &firma)
+bool ConfirmarAlteracao(TDatabase &firma, Avisos &avisos)
 {
     const std::optional<int> anoSeguinte = PorConfirmar(firma);
-    return !anoSeguinte || Confirmar(firma, *anoSeguinte);
+    return !anoSeguinte || Confirmar(firma, *anoSeguinte, avisos);
 }
 
-bool Confirmar(TDatabase &firma, int anoSeguinte)
+bool Confirmar(TDatabase &firma, int anoSeguinte, Avisos &avisos)
 {
-    if (MsgDlgDefault(Pergunta(anoSeguinte), mtWarning, mbYesNo, QStringLiteral("Saldos já transportados"), mbNo) != mrYes)
+    if (!avisos.Confirmar({Aviso::Atencao, Pergunta(anoSeguinte), QStringLiteral("Saldos já transportados")}, true))
         return false;
     SessaoFirma::Actual().AceitarAlteracaoTransportada(QFileInfo(firma.fileName()).absoluteFilePath());
     return true;

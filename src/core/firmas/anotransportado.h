@@ -7,6 +7,8 @@
 // beside it) records the documents the carry-forward wrote there. A file carried before that
 // record existed is recognised by the lines' shape: period 0, the description "Abertura - Saldo",
 // no entry type, kind "1" or "2", no document date and no tax number.
+#include "core/app/avisos.h"
+
 #include <QList>
 #include <QString>
 
@@ -56,10 +58,10 @@ std::optional<int> PorConfirmar(TDatabase &firma);
 
 // Before a change to the journal of `firma`: true when the year was not carried, or the user
 // agreed (asked once per company-year until the carry-forward runs again).
-bool ConfirmarAlteracao(TDatabase &firma);
+bool ConfirmarAlteracao(TDatabase &firma, Avisos &avisos = AvisosDoPrograma());
 // The question for a carry into `anoSeguinte` already found (PorConfirmar): true when the user
 // agreed, which is remembered as above.
-bool Confirmar(TDatabase &firma, int anoSeguinte);
+bool Confirmar(TDatabase &firma, int anoSeguinte, Avisos &avisos = AvisosDoPrograma());
 
 // The carry-forward ran again: the next change asks anew.
 void Esquecer();

@@ -1,6 +1,5 @@
 #include "core/firmas/criacaofirma.h"
 
-#include "core/app/msgdlg.h"
 #include "core/app/sounds.h"
 #include "core/app/tipoconta.h"
 #include "core/data/copiaficheiro.h"
@@ -60,26 +59,26 @@ bool TCriacaoFirma::AnoAberto(int numero, int ano)
         > 0;
 }
 
-TCriacaoFirma::Saida TCriacaoFirma::SaidaNumero(int numero)
+TCriacaoFirma::Saida TCriacaoFirma::SaidaNumero(int numero, Avisos &avisos)
 {
     if (numero == 0)
         return Fechar;
     QString nome;
     if (FirmaExiste(numero, &nome)) {
         BeepErro();
-        const int r = MsgDlgDefault(
-            QStringLiteral("A firma\r\n") + nome.toUpper() + QStringLiteral("\r\njá existe com esse número.\r\n\r\n"
-                                                                        "Se pretende abrir o ano seguinte, é preferível usar a\r\n"
-                                                                        "opção  \"Fim de Ano > Abertura do novo ano\".\r\n\r\n"
-                                                                        "Deseja continuar com a abertura do ano nesta opção ?"),
-            mtWarning, mbYesNo, QString(), mbNo);
-        if (r != mrYes)
+        if (!avisos.Confirmar({Aviso::Atencao,
+                               QStringLiteral("A firma\r\n") + nome.toUpper()
+                                   + QStringLiteral("\r\njá existe com esse número.\r\n\r\n"
+                                                    "Se pretende abrir o ano seguinte, é preferível usar a\r\n"
+                                                    "opção  \"Fim de Ano > Abertura do novo ano\".\r\n\r\n"
+                                                    "Deseja continuar com a abertura do ano nesta opção ?")},
+                              true))
             return Voltar;
     }
     return Seguir;
 }
 
-TCriacaoFirma::Saida TCriacaoFirma::SaidaAno(int numero, int ano)
+TCriacaoFirma::Saida TCriacaoFirma::SaidaAno(int numero, int ano, Avisos &avisos)
 {
     if (ano == 0) {
         BeepAviso();
@@ -92,8 +91,8 @@ TCriacaoFirma::Saida TCriacaoFirma::SaidaAno(int numero, int ano)
     if (AnoAberto(numero, ano)) {
         QString nome;
         FirmaExiste(numero, &nome);
-        MsgDlg(QStringLiteral("A firma\r\n") + nome.toUpper() + QStringLiteral("\r\njá existe com esse número e já tem esse ano aberto."),
-               mtError, mbOK);
+        avisos.Avisar({Aviso::Erro, QStringLiteral("A firma\r\n") + nome.toUpper()
+                                        + QStringLiteral("\r\njá existe com esse número e já tem esse ano aberto.")});
         return Voltar;
     }
     return Seguir;
@@ -125,19 +124,19 @@ TCriacaoFirma::Resultado TCriacaoFirma::Gravar(const TDadosFirmaNova &d)
         fir.fieldByName(QStringLiteral("FirMesCorr")).setAsInteger(0);
     }
     if (AnoAberto(d.numero, d.ano)) {
-        MsgDlg(QStringLiteral("Já existe uma firma com esse número e ano."), mtError, mbOK,
-               QStringLiteral(" ERRO NA ABERTURA DA FIRMA"));
+        avisos_.Avisar({Aviso::Erro, QStringLiteral("Já existe uma firma com esse número e ano."),
+                        QStringLiteral(" ERRO NA ABERTURA DA FIRMA")});
         return AnoJaAberto;
     }
     // A new company's tax number passes the accounts' rule; an existing one's is only shown.
     if (firmaNova
         && !ManterContribuinte(fir.fieldByName(QStringLiteral("FirContrib")).asString(),
-                               fir.fieldByName(QStringLiteral("FirPais")).asString()))
+                               fir.fieldByName(QStringLiteral("FirPais")).asString(), avisos_))
         return ContribuinteRecusado;
     if (d.plano == 2) {
         const QString origem = DM->Caminho(TDM::NomeFicheiroFirma(d.copiaFirma, d.copiaAno));
         if (!QFileInfo::exists(origem)) {
-            MsgDlg(QStringLiteral("Não foi possível encontrar o ficheiro ") + QDir::toNativeSeparators(origem), mtError, mbOK);
+            avisos_.Avisar({Aviso::Erro, QStringLiteral("Não foi possível encontrar o ficheiro ") + QDir::toNativeSeparators(origem)});
             return FonteEmFalta;
         }
     }
@@ -148,11 +147,10 @@ TCriacaoFirma::Resultado TCriacaoFirma::Gravar(const TDadosFirmaNova &d)
     bool criado = false;
     try {
         if (reaproveitado) {
-            MsgDlg(QStringLiteral("Já existe um ficheiro no disco desta firma e deste ano.\r\n\r\n"
-                                  "O ficheiro existente irá ser aproveitado. Se pretender\r\n"
-                                  "criar um ficheiro novo, primeiro terá de apagar este\r\n"
-                                  "ano e depois voltar a abri-lo."),
-                   mtWarning, mbOK);
+            avisos_.Avisar({Aviso::Atencao, QStringLiteral("Já existe um ficheiro no disco desta firma e deste ano.\r\n\r\n"
+                                                           "O ficheiro existente irá ser aproveitado. Se pretender\r\n"
+                                                           "criar um ficheiro novo, primeiro terá de apagar este\r\n"
+                                                           "ano e depois voltar a abri-lo.")});
         } else {
             construirFicheiro(d, temporario);
             if (!QFile::rename(temporario, ficheiro))
@@ -168,11 +166,12 @@ TCriacaoFirma::Resultado TCriacaoFirma::Gravar(const TDadosFirmaNova &d)
         if (criado)
             apagarComLock(ficheiro);
         const auto *db = dynamic_cast<const EDatabaseError *>(&e);
-        MsgDlg(QStringLiteral("Não foi possível abrir a firma %1, ano %2.\r\n\r\nMensagem de erro:\r\n\r\n")
-                       .arg(d.numero)
-                       .arg(d.ano)
-                   + (db ? db->message() : QString::fromUtf8(e.what())),
-               mtError, mbOK, QStringLiteral(" ERRO NA ABERTURA DA FIRMA"));
+        avisos_.Avisar({Aviso::Erro,
+                        QStringLiteral("Não foi possível abrir a firma %1, ano %2.\r\n\r\nMensagem de erro:\r\n\r\n")
+                                .arg(d.numero)
+                                .arg(d.ano)
+                            + (db ? db->message() : QString::fromUtf8(e.what())),
+                        QStringLiteral(" ERRO NA ABERTURA DA FIRMA")});
         return Falhou;
     }
 

@@ -7,6 +7,8 @@
 // written in one transaction. A failure removes the new file (never one that was already there),
 // writes no row and leaves DM->tbFirmas as it was (in insert with what was typed). The open
 // company-year and dbFirma are never touched.
+#include "core/app/avisos.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -22,8 +24,11 @@ struct TDadosFirmaNova {
     QString comentario;    // the year's notes (FComent)
 };
 
+// What it tells and asks goes through Avisos: the creation window's.
 class TCriacaoFirma {
 public:
+    explicit TCriacaoFirma(Avisos &avisos = AvisosDoPrograma()) : avisos_(avisos) {}
+
     enum Resultado {
         Criada,       // rows written (file new or reused)
         AnoJaAberto,  // told; the window closes, nothing created
@@ -43,11 +48,11 @@ public:
     // Leaving the number field: 0 closes the window (Fechar); an existing number asks whether
     // to go on (No: Voltar); else Seguir.
     enum Saida { Seguir, Voltar, Fechar, ReactivarNumero };
-    static Saida SaidaNumero(int numero);
+    static Saida SaidaNumero(int numero, Avisos &avisos = AvisosDoPrograma());
     // Leaving the year field: 0 gives the number back (ReactivarNumero), 1980 or less and a year
     // already open keep the focus (Voltar), else Seguir (the caller shows the details and puts
     // DM->tbFirmas in edit for an existing company, in insert for a new one).
-    static Saida SaidaAno(int numero, int ano);
+    static Saida SaidaAno(int numero, int ano, Avisos &avisos = AvisosDoPrograma());
 
     // The details of the year accepted: the company of that number gets the edit (its data only
     // shown), a new number an insert. True when the company exists.
@@ -57,6 +62,7 @@ public:
     Resultado Gravar(const TDadosFirmaNova &d);
 
 private:
+    Avisos &avisos_;
     void construirFicheiro(const TDadosFirmaNova &d, const QString &temporario);
     void copiarPlano(TDatabase &nova, const QString &origem);
     void soContasDeRazao(TDatabase &nova);

@@ -1,7 +1,7 @@
 #include "core/firmas/menumanutencao.h"
 
-#include "core/app/msgdlg.h"
 #include "core/app/registo.h"
+#include "platform/sys/modalresult.h"
 #include "core/app/tid.h"
 #include "core/data/mostradores.h"
 #include "core/data/sessaofirma.h"
@@ -34,13 +34,13 @@ bool confirmarApagar(const SessaoFirma &sessao, int largura, const QString &perg
     return janela.exec() == mrYes;
 }
 
-void falhou(const QString &erro)
+void falhou(Avisos &avisos, const QString &erro)
 {
-    MsgDlg(QStringLiteral("Não foi possível concluir a operação. Nada foi alterado.\r\n\r\nMensagem de erro:\r\n\r\n") + erro,
-           mtError, mbOK);
+    avisos.Avisar({Aviso::Erro,
+                   QStringLiteral("Não foi possível concluir a operação. Nada foi alterado.\r\n\r\nMensagem de erro:\r\n\r\n") + erro});
 }
 
-Desfecho apagarMovimentos(const SessaoFirma &sessao, int tag)
+Desfecho apagarMovimentos(const SessaoFirma &sessao, int tag, Avisos &avisos)
 {
     UsoExclusivoFirma uso;
     if (!uso.ok())
@@ -52,7 +52,7 @@ Desfecho apagarMovimentos(const SessaoFirma &sessao, int tag)
                          periodo ? QStringLiteral("Apagar todos os movimentos do mês seleccionado da firma")
                                  : QStringLiteral("Apagar todos os movimentos do ano da firma")))
         return Desfecho::NaoConfirmado;
-    if (!anotransportado::ConfirmarAlteracao(DM->DatabaseFirma))
+    if (!anotransportado::ConfirmarAlteracao(DM->DatabaseFirma, avisos))
         return Desfecho::NaoConfirmado;
     ManutencaoMovimentos m(DM->DatabaseFirma, ReconstrucaoDaManutencao);
     // The progress window: the clearing on the first bar, the posting of what stays (tag 10) on
@@ -63,30 +63,27 @@ Desfecho apagarMovimentos(const SessaoFirma &sessao, int tag)
         barra2->iniciar(QStringLiteral("Apagar movimentos e reintegrar os restantes"), 1);
     TrabalhoMostrado limpeza(barra1, QStringLiteral("Limpar os acumulados dos planos de contas"), 1);
     m.setProgresso(barra1, barra2);
-    ManutencaoMovimentos::Resultado r;
-    if (periodo) {
-        const int mes = int(DM->DatabaseComum
-                                .selectValue(QStringLiteral("SELECT FMes FROM FirmasControl WHERE FNumero = ? AND FAno = ?"),
-                                             DbValues{sessao.FirmaNumero(), sessao.Ano()})
-                                .toInt64());
-        r = m.apagarPeriodo(mes);
-    } else {
-        r = m.esvaziarAno();
-    }
-    if (!r.ok) {
-        falhou(r.erro);
+    const auto mes = [&sessao] {
+        return int(DM->DatabaseComum
+                       .selectValue(QStringLiteral("SELECT FMes FROM FirmasControl WHERE FNumero = ? AND FAno = ?"),
+                                    DbValues{sessao.FirmaNumero(), sessao.Ano()})
+                       .toInt64());
+    };
+    const ManutencaoMovimentos::Resultado r = periodo ? m.apagarPeriodo(mes()) : m.esvaziarAno();
+    if (!r) {
+        falhou(avisos, r.erro().texto);
         return Desfecho::Falhou;
     }
-    if (r.linhasComErro > 0)
-        MsgDlg(QStringLiteral("OCORRERAM ERROS DURANTE A OPERAÇÃO\r\n") + QString(49, QLatin1Char('_'))
-                   + QStringLiteral("\r\n\r\nPor favor use a \"Reintegração de Movimentos\"\r\nna opção \"Verificar "
-                                    "Integridade da Firma\"\r\npara identificar os erros."),
-               mtWarning, mbOK);
+    if (r->linhasComErro > 0)
+        avisos.Avisar({Aviso::Atencao,
+                       QStringLiteral("OCORRERAM ERROS DURANTE A OPERAÇÃO\r\n") + QString(49, QLatin1Char('_'))
+                           + QStringLiteral("\r\n\r\nPor favor use a \"Reintegração de Movimentos\"\r\nna opção \"Verificar "
+                                            "Integridade da Firma\"\r\npara identificar os erros.")});
     return Desfecho::Executado;
 }
 
 // The year's file goes first, under the hold; only a file really gone is flagged deleted.
-Desfecho apagarAno(SessaoFirma &sessao)
+Desfecho apagarAno(SessaoFirma &sessao, Avisos &avisos)
 {
     if (!confirmarApagar(sessao, 550, QStringLiteral("Deseja apagar completamente esta firma ?"),
                          QStringLiteral("Apagar completamente o ano corrente da firma")))
@@ -100,7 +97,7 @@ Desfecho apagarAno(SessaoFirma &sessao)
         const QString ficheiro = DM->DatabaseFirma.fileName();
         DM->DatabaseFirma.close();
         if (!QFile::remove(ficheiro) && QFileInfo::exists(ficheiro)) {
-            falhou(QStringLiteral("O ficheiro %1 não foi apagado: %2").arg(ficheiro, QString::fromLocal8Bit(std::strerror(errno))));
+            falhou(avisos, QStringLiteral("O ficheiro %1 não foi apagado: %2").arg(ficheiro, QString::fromLocal8Bit(std::strerror(errno))));
             return Desfecho::Falhou;
         }
         uso.ficheiroApagado();
@@ -115,7 +112,7 @@ Desfecho apagarAno(SessaoFirma &sessao)
                                      DbValues{firma})
                            .toInt64()
                        == 0;
-    if (todos && MsgDlg(QStringLiteral("Deseja apagar a firma da lista de firmas ?"), mtConfirmation, mbYesNo) == mrYes) {
+    if (todos && avisos.Confirmar({Aviso::Confirmacao, QStringLiteral("Deseja apagar a firma da lista de firmas ?")})) {
         // Its year rows go with it: left, they would surface under a new company of that number.
         TTransaction t(c);
         c.execSQL(QStringLiteral("DELETE FROM FirmasControl WHERE FNumero = ?"), DbValues{firma});
@@ -129,10 +126,10 @@ Desfecho apagarAno(SessaoFirma &sessao)
 
 } // namespace
 
-MenuManutencao::Desfecho MenuManutencao::executar(int tag, SessaoFirma &sessao, const std::function<bool()> &seleccionar)
+MenuManutencao::Desfecho MenuManutencao::executar(int tag, SessaoFirma &sessao, const std::function<bool()> &seleccionar, Avisos &avisos)
 {
     if (!seleccionar()) {
-        MsgDlg(QStringLiteral("Não foi possível seleccionar a firma"), mtError, mbOK);
+        avisos.Avisar({Aviso::Erro, QStringLiteral("Não foi possível seleccionar a firma")});
         return Desfecho::SemSeleccao;
     }
     if (!AppID || !AppID->IsSupervisor) {
@@ -156,14 +153,14 @@ MenuManutencao::Desfecho MenuManutencao::executar(int tag, SessaoFirma &sessao, 
     switch (tag) {
     case 10:
     case 20:
-        return apagarMovimentos(sessao, tag);
+        return apagarMovimentos(sessao, tag, avisos);
     case 30:
-        return apagarAno(sessao);
+        return apagarAno(sessao, avisos);
     case 40:
     case 50: {
         const QString janela = tag == 40 ? QStringLiteral("FormManuMoverRenumerar") : QStringLiteral("FormManuApagarMov");
         if (!Registo().TemJanela(janela)) {
-            MsgDlg(QStringLiteral("Opção não disponível nesta versão."), mtInformation, mbOK);
+            avisos.Avisar({Aviso::Informacao, QStringLiteral("Opção não disponível nesta versão.")});
             return Desfecho::Indisponivel;
         }
         UsoExclusivoFirma uso;

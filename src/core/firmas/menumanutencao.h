@@ -3,6 +3,8 @@
 // selection, the supervisor's right, the two confirmations, the exclusive hold of the
 // company-year and the operation of the button's tag (10 empty the period, 20 empty the year,
 // 30 delete the year's file, 40 move and renumber, 50 delete a range).
+#include "core/app/avisos.h"
+
 #include <functional>
 
 class SessaoFirma;
@@ -20,6 +22,7 @@ public:
     };
 
     // On the company-year of `sessao`; `seleccionar`: the frame's selection of the highlighted
-    // company-year.
-    static Desfecho executar(int tag, SessaoFirma &sessao, const std::function<bool()> &seleccionar);
+    // company-year; `avisos`: the frame's boxes.
+    static Desfecho executar(int tag, SessaoFirma &sessao, const std::function<bool()> &seleccionar,
+                             Avisos &avisos = AvisosDoPrograma());
 };

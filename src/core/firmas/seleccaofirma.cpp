@@ -1,6 +1,5 @@
 #include "core/firmas/seleccaofirma.h"
 
-#include "core/app/msgdlg.h"
 #include "core/app/periodos.h"
 #include "core/app/routines.h"
 #include "core/app/abrirbasesdados.h"
@@ -24,11 +23,11 @@ bool temLinha(TDataSet &ds)
     return ds.active() && ds.state() != TDataSetState::Insert && !ds.isEmpty();
 }
 
-void mostrarErro(const std::exception &e)
+void mostrarErro(Avisos &avisos, const std::exception &e)
 {
     const auto *db = dynamic_cast<const EDatabaseError *>(&e);
     if (!dynamic_cast<const EAbort *>(&e))
-        MsgDlg(db ? db->message() : QString::fromUtf8(e.what()), mtError, mbOK);
+        avisos.Avisar({Aviso::Erro, db ? db->message() : QString::fromUtf8(e.what())});
 }
 
 } // namespace
@@ -104,7 +103,7 @@ bool TSeleccaoFirma::SeleccionarFirma(int periodo, bool soPeriodo)
     TTable &fir = *DM->tbFirmas;
     TTable &ctr = *DM->tbFirCtr;
     if (!temLinha(fir) || !temLinha(ctr)) {
-        MsgDlg(QStringLiteral("Seleccione uma firma e um ano."), mtWarning, mbOK);
+        avisos_->Avisar({Aviso::Atencao, QStringLiteral("Seleccione uma firma e um ano.")});
         return false;
     }
     periodo = qBound(0, periodo, 14);
@@ -120,12 +119,12 @@ bool TSeleccaoFirma::SeleccionarFirma(int periodo, bool soPeriodo)
     try {
         escreverEscolha(periodo, ano);
     } catch (const std::exception &e) {
-        mostrarErro(e);
+        mostrarErro(*avisos_, e);
         if (!soPeriodo) {
             // The rows say nothing of the file just opened: the previous one comes back.
             db.close();
             db.setFileName(anterior);
-            if (!anteriorAberto || !OpenFirmaTables(false))
+            if (!anteriorAberto || !OpenFirmaTables(false, *avisos_))
                 sessao_.Largar();
         }
         return false;
@@ -170,12 +169,12 @@ bool TSeleccaoFirma::abrirFicheiro(int firma, int ano)
     if (db.connected())
         db.close();
     db.setFileName(caminho);
-    if (OpenFirmaTables(false))
+    if (OpenFirmaTables(false, *avisos_))
         return true;
     // Already told why. The company-year that was open stays the current one.
     db.close();
     db.setFileName(anterior);
-    if (anteriorAberto && !OpenFirmaTables(false))
+    if (anteriorAberto && !OpenFirmaTables(false, *avisos_))
         sessao_.Largar();
     return false;
 }
@@ -187,11 +186,10 @@ bool TSeleccaoFirma::ficheiroEmFalta(int firma, int ano, const QString &ficheiro
     TTable &fir = *DM->tbFirmas;
     TTable &ctr = *DM->tbFirCtr;
     if (ctr.fieldByName(QStringLiteral("FApagada")).asBoolean()) {
-        MsgDlg(QStringLiteral("Esse ano foi apagado pelo utilizador.\r\n\r\nEscolha outro ano ou outra firma."), mtWarning, mbOK);
-    } else if (MsgDlg(QStringLiteral("Não foi possível encontrar a Base de Dados:\r\n   ") + QDir::toNativeSeparators(ficheiro)
-                          + QStringLiteral("\r\n\r\nDeseja apagar esta firma (ano) da lista ?"),
-                      mtError, mbYesNo)
-               == mrYes) {
+        avisos_->Avisar({Aviso::Atencao, QStringLiteral("Esse ano foi apagado pelo utilizador.\r\n\r\nEscolha outro ano ou outra firma.")});
+    } else if (avisos_->Confirmar({Aviso::Erro, QStringLiteral("Não foi possível encontrar a Base de Dados:\r\n   ")
+                                                      + QDir::toNativeSeparators(ficheiro)
+                                                      + QStringLiteral("\r\n\r\nDeseja apagar esta firma (ano) da lista ?")})) {
         try {
             TTransaction t(DM->DatabaseComum);
             ctr.deleteRecord();
@@ -200,7 +198,7 @@ bool TSeleccaoFirma::ficheiroEmFalta(int firma, int ano, const QString &ficheiro
             t.commit();
         } catch (const std::exception &e) {
             fir.refresh();
-            mostrarErro(e);
+            mostrarErro(*avisos_, e);
         }
         EsquecerFicheiros();
     }
@@ -346,7 +344,7 @@ void TSeleccaoFirma::GravarDados(int tag)
             else
                 t->cancel();
         } catch (const std::exception &e) {
-            mostrarErro(e);
+            mostrarErro(*avisos_, e);
         }
     }
 }

@@ -4,6 +4,8 @@
 // The company-year file is opened first; the rows, the company session, the main window's
 // captions and the lock are written only once it is open, so a file that cannot be opened leaves
 // the company-year that was open before open and current.
+#include "core/app/avisos.h"
+
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -44,6 +46,8 @@ public:
     explicit TSeleccaoFirma(SessaoFirma &sessao, QObject *parent = nullptr, TForm1 *janela = nullptr);
     SessaoFirma &Sessao() const { return sessao_; }
 
+    // What the choice tells and asks goes through `avisos`, the page's; it must outlive this.
+    void UsarAvisos(Avisos &avisos) { avisos_ = &avisos; }
     // Runs the choice. `periodo` 0..14; `soPeriodo` when only the period of the open company-
     // year changes (the file is not reopened). False, after telling the user, when nothing changed.
     bool SeleccionarFirma(int periodo, bool soPeriodo);
@@ -94,6 +98,7 @@ private:
 
     SessaoFirma &sessao_;
     TForm1 *janela_;
+    Avisos *avisos_ = &AvisosDoPrograma();
     bool bloqueado_ = false;
     std::optional<TEfeitosSeleccao> ultimaAplicada_;
     TQuery *queryStatus_;

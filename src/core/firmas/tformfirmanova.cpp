@@ -198,7 +198,7 @@ void TFormFirmaNova::EditFirmaNumExit()
     if (saidaIgnorada())
         return;
     aVerificar_ = true;
-    const TCriacaoFirma::Saida s = TCriacaoFirma::SaidaNumero(EditFirmaNum->value());
+    const TCriacaoFirma::Saida s = TCriacaoFirma::SaidaNumero(EditFirmaNum->value(), avisos_);
     aVerificar_ = false;
     switch (s) {
     case TCriacaoFirma::Fechar:
@@ -221,7 +221,7 @@ void TFormFirmaNova::EditFirmaAnoExit()
     if (saidaIgnorada() || EditFirmaNum->isEnabled())
         return;
     aVerificar_ = true;
-    const TCriacaoFirma::Saida s = TCriacaoFirma::SaidaAno(EditFirmaNum->value(), EditFirmaAno->value());
+    const TCriacaoFirma::Saida s = TCriacaoFirma::SaidaAno(EditFirmaNum->value(), EditFirmaAno->value(), avisos_);
     aVerificar_ = false;
     switch (s) {
     case TCriacaoFirma::ReactivarNumero:
@@ -267,7 +267,7 @@ void TFormFirmaNova::btnGravarClick()
     d.copiaFirma = EditCopiaFirma->value();
     d.copiaAno = EditCopiaAno->value();
     d.comentario = EditComentAno->toPlainText();
-    TCriacaoFirma c;
+    TCriacaoFirma c(avisos_);
     switch (c.Gravar(d)) {
     case TCriacaoFirma::Criada:
         done(1);

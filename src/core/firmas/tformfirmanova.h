@@ -3,6 +3,8 @@
 // Number, then year, each checked as the field is left (never while the pointer is on, or the
 // focus goes to, "&Cancelar"); then the details, the chart's country and option, "&Gravar".
 // The work is TCriacaoFirma's.
+#include "core/app/msgdlg.h"
+
 #include <QDialog>
 
 class QButtonGroup;
@@ -46,4 +48,5 @@ private:
 
     bool ratoSobreSair_ = false;
     bool aVerificar_ = false;
+    AvisosEcra avisos_{this};
 };

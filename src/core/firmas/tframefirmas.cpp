@@ -76,6 +76,7 @@ TFrameFirmas::TFrameFirmas(QWidget *parent, TForm1 *janela)
     l->addWidget(TabControlFirmas);
     connect(TabControlFirmas, &QTabWidget::currentChanged, this, &TFrameFirmas::TabControlFirmasActiveTabChange);
 
+    seleccao_->UsarAvisos(avisos_);
     connect(seleccao_, &TSeleccaoFirma::periodoMudou, this, [this](int p) { grupoMeses->setItemIndex(qBound(0, p, 14)); });
     connect(DM->tbFirCtr, &TDataSet::recordChanged, this, &TFrameFirmas::actualizarInformacao);
     connect(DM->tbFirCtr, &TDataSet::dataSetChanged, this, &TFrameFirmas::actualizarInformacao);
@@ -537,7 +538,7 @@ void TFrameFirmas::btnVerIntegridadeClick()
 
 void TFrameFirmas::btnManutencaoClick(int tag)
 {
-    const auto d = MenuManutencao::executar(tag, seleccao_->Sessao(), [this] { return SeleccionarFirma(false); });
+    const auto d = MenuManutencao::executar(tag, seleccao_->Sessao(), [this] { return SeleccionarFirma(false); }, avisos_);
     if (d == MenuManutencao::Desfecho::SemSeleccao || (tag == 30 && d == MenuManutencao::Desfecho::Executado))
         SetTab(1);
 }

@@ -3,6 +3,7 @@
 // and status counts (tab 2) and the maintenance of the current company (tab 3). The work is
 // TSeleccaoFirma's; this is its face. Backups, the integrity check and the maintenance windows
 // are reached through the registry.
+#include "core/app/msgdlg.h"
 #include "core/firmas/seleccaofirma.h"
 #include "core/mainwindow/framepagina.h"
 
@@ -82,6 +83,7 @@ private:
     void focarGrelha(DataGrid *g, bool nome);
 
     TSeleccaoFirma *seleccao_;
+    AvisosEcra avisos_{this};
     bool pendente_ = false;   // the data tab has changes not yet saved
     bool mudandoTab_ = false;
     int tabAnterior_ = 0;

@@ -1,12 +1,11 @@
 #include "core/login/sessao.h"
 
-#include "core/app/msgdlg.h"
 #include "core/app/sounds.h"
 #include "core/app/tid.h"
-#include "core/app/abrirbasesdados.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/formapagaritem.h"
 #include "core/dialogs/formavisored.h"
+#include "platform/sys/modalresult.h"
 
 #include <QLabel>
 
@@ -50,16 +49,13 @@ bool Iguais(const QByteArray &guardada, const QString &escrita)
 
 namespace {
 
-const QString CapInicio = QStringLiteral(" Início de Sessão");
-
-void acessoRestricto()
+QString acessoRestricto()
 {
-    MsgDlg(QStringLiteral("Está outro utilizador a usar o programa em \"modo exclusivo\".\r\n\r\n"
+    return QStringLiteral("Está outro utilizador a usar o programa em \"modo exclusivo\".\r\n\r\n"
                           "1) Está outro utilizador ou processo a aceder ao programa em\r\n"
                           "     modo exclusivo (por exemplo, manutenção de ficheiros).\r\n\r\n")
                + QStringLiteral("Aguarde que o outro utilizador acabe o processo exclusivo") + QStringLiteral("\r\n")
-               + QStringLiteral("e tente novamente, ou saia de um dos programas."),
-           mtWarning, mbOK, QStringLiteral(" Acesso restricto"));
+               + QStringLiteral("e tente novamente, ou saia de um dos programas.");
 }
 
 struct Utilizador {
@@ -71,8 +67,14 @@ struct Utilizador {
 
 } // namespace
 
-TResultadoLogin EntrarUtilizador(const QString &nome, const QString &chave, const QDateTime &dataTrabalho)
+TEntradaUtilizador EntrarUtilizador(const QString &nome, const QString &chave, const QDateTime &dataTrabalho)
 {
+    TEntradaUtilizador r;
+    const auto recusar = [&r](TResultadoLogin resultado, const QString &erro) {
+        r.resultado = resultado;
+        r.erro = erro;
+        return r;
+    };
     const QString procurado = nome.isEmpty() ? QStringLiteral("Normal") : nome;
     TDatabase &comum = DM->DatabaseComum;
     TTable *tb = DM->tbUsers;
@@ -93,40 +95,37 @@ TResultadoLogin EntrarUtilizador(const QString &nome, const QString &chave, cons
         ler();
     } catch (const EDatabaseError &e) {
         comum.close();
-        if (e.nativeError() == dbeFileLocked) {
-            acessoRestricto();
-            return TResultadoLogin::AcessoRestricto;
-        }
+        if (e.nativeError() == dbeFileLocked)
+            return recusar(TResultadoLogin::AcessoRestricto, acessoRestricto());
         // Any other fault of the file: the opening of the common tables says what it is.
-        if (!OpenComunTables())
-            return TResultadoLogin::ComunFalhou;
+        r.abertura = AbrirComum();
+        if (!r.abertura)
+            return recusar(TResultadoLogin::ComunFalhou, QString());
         try {
             ler();
         } catch (const EDatabaseError &e2) {
             comum.close();
-            MsgDlg(e2.message(), mtError, mbOK, CapInicio);
-            return TResultadoLogin::ComunFalhou;
+            return recusar(TResultadoLogin::ComunFalhou, e2.message());
         }
     }
     if (!u) {
-        MsgDlg(QStringLiteral("Esse Utilizador não existe."), mtError, mbOK, CapInicio);
         DM->DevelopLog(QString());
-        return TResultadoLogin::UtilizadorInexistente;
+        return recusar(TResultadoLogin::UtilizadorInexistente, QStringLiteral("Esse Utilizador não existe."));
     }
     if (!chaves::Iguais(u->chave, chave)) {
-        MsgDlg(QStringLiteral("A Chave de Acesso está errada."), mtError, mbOK, CapInicio);
         DM->DevelopLog(QString());
-        return TResultadoLogin::ChaveErrada;
+        return recusar(TResultadoLogin::ChaveErrada, QStringLiteral("A Chave de Acesso está errada."));
     }
-    if (!OpenComunTables())
-        return TResultadoLogin::ComunFalhou;
+    r.abertura = AbrirComum();
+    if (!r.abertura)
+        return recusar(TResultadoLogin::ComunFalhou, QString());
     AppID->UserName = u->nome;
     AppID->UserRecNo = u->recNo;
     AppID->UserKey = u->chave;
     AppID->Posto = 1;
     AppID->IsSupervisor = u->supervisor;
     AppID->DataTrabalho = dataTrabalho;
-    return TResultadoLogin::Entrou;
+    return r;
 }
 
 QString TextoStatusUtilizador(const TID &id)
@@ -176,34 +175,31 @@ int TGestaoUtilizadores::supervisoresCom(bool supervisor) const
     return outros + (supervisor ? 1 : 0);
 }
 
-TGestaoUtilizadores::Recusa TGestaoUtilizadores::Gravar(const QString &chave)
+Resultado<void> TGestaoUtilizadores::Gravar(const QString &chave)
 {
+    const auto recusar = [](const QString &texto, const char *campo) {
+        return Erro{CodigoErro::Recusado, texto, QString::fromLatin1(campo)};
+    };
     if (!EmEdicao())
-        return Recusa::Nenhuma;
-    if (tb_->fieldByName(QStringLiteral("uNome")).asString().trimmed().isEmpty()) {
-        MsgDlg(QStringLiteral("Indique o nome do utilizador."), mtWarning, mbOK);
-        return Recusa::Nome;
-    }
-    if (!chaves::Cabe(chave)) {
-        MsgDlg(QStringLiteral("A chave de acesso não pode ter mais de 20 caracteres\r\n"
-                              "(cada letra acentuada conta por dois)."),
-               mtWarning, mbOK);
-        return Recusa::Chave;
-    }
-    if (supervisoresCom(tb_->fieldByName(QStringLiteral("uIsSupervisor")).asBoolean()) == 0) {
-        MsgDlg(QString::fromUtf8(MsgSemSupervisor), mtWarning, mbOK);
-        return Recusa::Supervisor;
-    }
+        return {};
+    if (tb_->fieldByName(QStringLiteral("uNome")).asString().trimmed().isEmpty())
+        return recusar(QStringLiteral("Indique o nome do utilizador."), CampoNome);
+    if (!chaves::Cabe(chave))
+        return recusar(QStringLiteral("A chave de acesso não pode ter mais de 20 caracteres\r\n"
+                                      "(cada letra acentuada conta por dois)."),
+                       CampoChave);
+    if (supervisoresCom(tb_->fieldByName(QStringLiteral("uIsSupervisor")).asBoolean()) == 0)
+        return recusar(QString::fromUtf8(MsgSemSupervisor), CampoSupervisor);
     try {
         tb_->fieldByName(QStringLiteral("uChave")).setAsDbValue(DbValue(chaves::Guardar(chave)));
         tb_->post();
     } catch (const EAbort &) {
-        return Recusa::Nome; // a repeated name: the data module's handler told so
+        // A repeated name: the data module's handler told so.
+        return Erro{CodigoErro::Abandonado, QString(), QString::fromLatin1(CampoNome)};
     } catch (const EDatabaseError &e) {
-        MsgDlg(e.message(), mtError, mbOK);
-        return Recusa::Nome;
+        return Erro{CodigoErro::Falha, e.message(), QString::fromLatin1(CampoNome)};
     }
-    return Recusa::Nenhuma;
+    return {};
 }
 
 void TGestaoUtilizadores::Cancelar()
@@ -212,11 +208,12 @@ void TGestaoUtilizadores::Cancelar()
         tb_->cancel();
 }
 
-bool TGestaoUtilizadores::Apagar()
+Resultado<void> TGestaoUtilizadores::Apagar()
 {
+    const Erro nada{CodigoErro::Abandonado};
     if (!tb_->active() || tb_->isEmpty()) {
         BeepAviso();
-        return false;
+        return nada;
     }
     const QString nome = tb_->fieldByName(QStringLiteral("uNome")).asString();
     if (Protegido(nome)) {
@@ -224,27 +221,24 @@ bool TGestaoUtilizadores::Apagar()
                         {QStringLiteral("Os utilizadores <b>Supervisor</b> e <b>Normal</b> não podem ser apagados."),
                          QStringLiteral("<br><br>"),
                          QStringLiteral("No entanto, pode alterar a chave de acesso para esses utilizadores.")});
-        return false;
+        return nada;
     }
-    if (tb_->fieldByName(QStringLiteral("uIsSupervisor")).asBoolean() && supervisoresCom(false) == 0) {
-        MsgDlg(QString::fromUtf8(MsgSemSupervisor), mtWarning, mbOK);
-        return false;
-    }
+    if (tb_->fieldByName(QStringLiteral("uIsSupervisor")).asBoolean() && supervisoresCom(false) == 0)
+        return Erro{CodigoErro::Recusado, QString::fromUtf8(MsgSemSupervisor), QString::fromLatin1(CampoSupervisor)};
     TFormApagarItem apagar;
     apagar.resize(400, apagar.height());
     apagar.LabelItem->setText(QStringLiteral("Utilizador:"));
     apagar.LabelQuestion->setText(QStringLiteral("Deseja apagar este utilizador ?"));
     apagar.LabelDesc->setText(nome);
     if (apagar.exec() != mrYes)
-        return false;
+        return nada;
     try {
         tb_->deleteRecord();
     } catch (const EAbort &) {
-        return false;
+        return nada;
     } catch (const EDatabaseError &e) {
-        MsgDlg(e.message(), mtError, mbOK);
-        return false;
+        return Erro{CodigoErro::Falha, e.message()};
     }
     BeepAviso();
-    return true;
+    return {};
 }

@@ -1,6 +1,7 @@
 #include "core/login/tformtabusers.h"
 
 #include "core/app/formutils.h"
+#include "core/app/msgdlg.h"
 #include "core/app/tapp.h"
 #include "core/app/tid.h"
 #include "core/data/tdm.h"
@@ -29,6 +30,13 @@ QPushButton *botao(QWidget *pai, const char *nome, const QString &texto, const Q
     b->setProperty("tag", tag);
     b->setAutoDefault(false);
     return b;
+}
+
+// A refusal warns; the file's own error is an error; given up was told already.
+void mostrarRecusa(const Erro &e)
+{
+    if (e.codigo != CodigoErro::Abandonado)
+        MsgDlg(e.texto, e.codigo == CodigoErro::Recusado ? mtWarning : mtError, mbOK);
 }
 
 } // namespace
@@ -171,17 +179,16 @@ void TFormTabUsers::btnGravarClick(int tag)
     TGestaoUtilizadores gestao(DM->tbUsers);
     if (tag == 1) {
         FieldLink::updateRecord(DM->tbUsers);
-        switch (gestao.Gravar(EditChave->text())) {
-        case TGestaoUtilizadores::Recusa::Nenhuma:
-            break;
-        case TGestaoUtilizadores::Recusa::Nome:
-            (EditNome->link()->readOnly() ? static_cast<QWidget *>(EditChave) : EditNome)->setFocus();
-            return;
-        case TGestaoUtilizadores::Recusa::Chave:
-            EditChave->setFocus();
-            return;
-        case TGestaoUtilizadores::Recusa::Supervisor:
-            CheckBoxSuper->setFocus();
+        const Resultado<void> gravado = gestao.Gravar(EditChave->text());
+        if (!gravado) {
+            mostrarRecusa(gravado.erro());
+            const QString &campo = gravado.erro().campo;
+            if (campo == QLatin1String(TGestaoUtilizadores::CampoChave))
+                EditChave->setFocus();
+            else if (campo == QLatin1String(TGestaoUtilizadores::CampoSupervisor))
+                CheckBoxSuper->setFocus();
+            else
+                (EditNome->link()->readOnly() ? static_cast<QWidget *>(EditChave) : EditNome)->setFocus();
             return;
         }
     } else {
@@ -195,8 +202,9 @@ void TFormTabUsers::btnGravarClick(int tag)
 void TFormTabUsers::BtnApagarClick()
 {
     if (DM) {
-        TGestaoUtilizadores gestao(DM->tbUsers);
-        gestao.Apagar();
+        const Resultado<void> apagado = TGestaoUtilizadores(DM->tbUsers).Apagar();
+        if (!apagado)
+            mostrarRecusa(apagado.erro());
     }
     grelhaUtilizadores->view()->setFocus();
 }

@@ -1,5 +1,6 @@
 #include "core/login/tframelogin.h"
 
+#include "core/app/abrirbasesdados.h"
 #include "core/app/formutils.h"
 #include "core/app/msgdlg.h"
 #include "core/app/tapp.h"
@@ -193,7 +194,15 @@ void TFrameLogin::ButtonLoginClick()
         return;
     }
     const QTime hora = AppID && AppID->DataTrabalho.isValid() ? AppID->DataTrabalho.time() : QTime(0, 0);
-    ultimo_ = EntrarUtilizador(campoUtilizador->text(), campoChave->text(), QDateTime(data, hora));
+    const TEntradaUtilizador entrada = EntrarUtilizador(campoUtilizador->text(), campoChave->text(), QDateTime(data, hora));
+    ultimo_ = entrada.resultado;
+    MostrarAbertura(entrada.abertura);
+    if (!entrada.erro.isEmpty()) {
+        if (ultimo_ == TResultadoLogin::AcessoRestricto)
+            MsgDlg(entrada.erro, mtWarning, mbOK, QStringLiteral(" Acesso restricto"));
+        else
+            MsgDlg(entrada.erro, mtError, mbOK, QStringLiteral(" Início de Sessão"));
+    }
     switch (ultimo_) {
     case TResultadoLogin::UtilizadorInexistente:
         campoUtilizador->setFocus();

@@ -124,7 +124,7 @@ void TJanelaManutencao::ocupado(bool sim)
 }
 
 void TJanelaManutencao::executar(const std::function<ManutencaoMovimentos::Resultado(ManutencaoMovimentos &)> &operacao,
-                                 const std::function<QString(const ManutencaoMovimentos::Resultado &)> &resumo)
+                                 const std::function<QString(const ManutencaoMovimentos::Alteracao &)> &resumo)
 {
     ocupado(true);
     MemoNotas->addLine(QString());
@@ -139,17 +139,17 @@ void TJanelaManutencao::executar(const std::function<ManutencaoMovimentos::Resul
     m.setProgresso(&barra, &barra);
     const ManutencaoMovimentos::Resultado r = operacao(m);
     ProgressBar->setValue(0);
-    if (!r.ok) {
+    if (!r) {
         PlaySoundErro();
         MemoNotas->addLine(QString());
-        MemoNotas->addLine(QStringLiteral("*** ERRO: ") + r.erro);
+        MemoNotas->addLine(QStringLiteral("*** ERRO: ") + r.erro().texto);
         MemoNotas->addLine(QStringLiteral("Operação anulada: nada foi alterado."));
         CheckBoxConfirmar->setChecked(false);
         ocupado(false);
         return;
     }
-    MemoNotas->addLine(resumo(r));
-    if (r.linhasComErro > 0) {
+    MemoNotas->addLine(resumo(*r));
+    if (r->linhasComErro > 0) {
         MemoNotas->addLine(QString());
         MemoNotas->addLine(QStringLiteral("OCORRERAM ERROS DURANTE A INTEGRAÇÃO\r\n") + QString(49, QLatin1Char('_'))
                            + QStringLiteral("\r\n\r\nPor favor use a \"Reintegração de Movimentos\"\r\nna opção "

@@ -49,7 +49,7 @@ protected:
     // Runs `operacao` with the buttons out of reach and notes how it went; `resumo` gives the
     // closing note of a run that worked.
     void executar(const std::function<ManutencaoMovimentos::Resultado(ManutencaoMovimentos &)> &operacao,
-                  const std::function<QString(const ManutencaoMovimentos::Resultado &)> &resumo);
+                  const std::function<QString(const ManutencaoMovimentos::Alteracao &)> &resumo);
 
 private:
     void ocupado(bool sim);

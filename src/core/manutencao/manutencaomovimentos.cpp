@@ -66,30 +66,29 @@ void ManutencaoMovimentos::setProgresso(Progresso *limpeza, Progresso *integraca
     integracao_ = integracao;
 }
 
-ManutencaoMovimentos::Resultado ManutencaoMovimentos::executar(const std::function<void(Resultado &)> &alterar)
+ManutencaoMovimentos::Resultado ManutencaoMovimentos::executar(const std::function<void(Alteracao &)> &alterar)
 {
-    Resultado r;
     try {
         if (!reconstruir_)
             throw std::runtime_error("A reconstrução dos acumulados não está disponível.");
+        Alteracao r;
         TTransaction t(db_);
         alterar(r);
         r.linhasComErro = reconstruir_(db_, limpeza_, integracao_, {});
         t.commit();
-        r.ok = true;
+        return r;
+    } catch (const ErroLevantado &e) {
+        return Erro{CodigoErro::Falha, e.erro().texto};
     } catch (const EDatabaseError &e) {
-        r = {};
-        r.erro = e.message();
+        return Erro{CodigoErro::Falha, e.message()};
     } catch (const std::exception &e) {
-        r = {};
-        r.erro = QString::fromLocal8Bit(e.what());
+        return Erro{CodigoErro::Falha, QString::fromLocal8Bit(e.what())};
     }
-    return r;
 }
 
 ManutencaoMovimentos::Resultado ManutencaoMovimentos::apagarIntervalo(int mes, int de, int ate)
 {
-    return executar([&](Resultado &r) {
+    return executar([&](Alteracao &r) {
         r.linhas = db_.execSQL(QStringLiteral("DELETE FROM PLA_MOV WHERE MovMes = ? AND MovNint BETWEEN ? AND ?"),
                                DbValues{mes, de, ate});
     });
@@ -97,19 +96,19 @@ ManutencaoMovimentos::Resultado ManutencaoMovimentos::apagarIntervalo(int mes, i
 
 ManutencaoMovimentos::Resultado ManutencaoMovimentos::apagarPeriodo(int mes)
 {
-    return executar([&](Resultado &r) {
+    return executar([&](Alteracao &r) {
         r.linhas = db_.execSQL(QStringLiteral("DELETE FROM PLA_MOV WHERE MovMes = ?"), DbValues{mes});
     });
 }
 
 ManutencaoMovimentos::Resultado ManutencaoMovimentos::esvaziarAno()
 {
-    return executar([&](Resultado &r) { r.linhas = db_.execSQL(QStringLiteral("DELETE FROM PLA_MOV"), DbValues{}); });
+    return executar([&](Alteracao &r) { r.linhas = db_.execSQL(QStringLiteral("DELETE FROM PLA_MOV"), DbValues{}); });
 }
 
 ManutencaoMovimentos::Resultado ManutencaoMovimentos::moverRenumerar(const Parametros &p, int ano)
 {
-    return executar([&](Resultado &r) {
+    return executar([&](Alteracao &r) {
         // Only the numbers that exist, in order: the new numbers stay consecutive and the walk
         // never spans numbers no document has.
         QList<int> existentes;

@@ -3,6 +3,8 @@
 // of documents of a period, moving and renumbering a range, emptying a period or the year. Each
 // runs in one transaction with the rebuild of every total: the journal and its totals change
 // together or not at all.
+#include "core/app/resultado.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -53,13 +55,13 @@ public:
     // opening, adjustments and closing periods keep it.
     static int diaNoPeriodo(int dia, int periodo, int ano);
 
-    struct Resultado {
-        bool ok = false;
-        QString erro;                // the database's message when not ok
+    struct Alteracao {
         qint64 linhas = 0;           // journal lines deleted or changed
         qint64 documentos = 0;       // documents moved or renumbered
         qint64 linhasComErro = 0;    // lines the rebuild could not post
     };
+    // On a failure, the database's message: nothing was changed.
+    using Resultado = ::Resultado<Alteracao>;
 
     ManutencaoMovimentos(TDatabase &db, ReconstruirAcumulados reconstruir);
     void setProgresso(Progresso *limpeza, Progresso *integracao);
@@ -70,7 +72,7 @@ public:
     Resultado esvaziarAno();
 
 private:
-    Resultado executar(const std::function<void(Resultado &)> &alterar);
+    Resultado executar(const std::function<void(Alteracao &)> &alterar);
 
     TDatabase &db_;
     ReconstruirAcumulados reconstruir_;

@@ -31,6 +31,12 @@ QStringList verificar(TDatabase &db)
     return queixas.mid(0, 10);
 }
 
+// What a file no repair could mend calls for.
+QString ReporCopia()
+{
+    return QStringLiteral("Reponha a última cópia de segurança: em \"Cópias de Segurança\", página \"Repor cópias\".");
+}
+
 } // namespace
 
 ReparacaoFicheiros::ReparacaoFicheiros(TDatabase &firma, TDatabase *comum, ReconstruirAcumulados reconstruir, Notas notas)
@@ -68,7 +74,7 @@ bool ReparacaoFicheiros::reparar(TDatabase &db, Progresso *barra)
     }
     for (const QString &p : problemas)
         notas_(QStringLiteral("   ") + p);
-    notas_(QStringLiteral("Reponha a última cópia de segurança: em \"Cópias de Segurança\", página \"Repor cópias\"."));
+    notas_(ReporCopia());
     return false;
 }
 
@@ -85,7 +91,13 @@ void ReparacaoFicheiros::erroDeLinha(const QStringList &eventos)
 
 ReparacaoFicheiros::Resultado ReparacaoFicheiros::executar(const Opcoes &o, const Barras &b)
 {
-    Resultado r;
+    const auto falhou = [this](const QString &erro) {
+        notas_(QString());
+        notas_(QStringLiteral("*** ERRO: ") + erro);
+        notas_(QStringLiteral("Operação anulada: nada foi alterado."));
+        return Erro{CodigoErro::Falha, erro};
+    };
+    Reparacao r;
     linhasNotadas_ = 0;
     const bool comum = o.comum && comum_;
     try {
@@ -97,7 +109,7 @@ ReparacaoFicheiros::Resultado ReparacaoFicheiros::executar(const Opcoes &o, cons
                 sao = reparar(*comum_, b.comum);
             }
             if (!sao)
-                return r;
+                return Erro{CodigoErro::Falha, ReporCopia()};
             r.reparado = true;
         }
         if (o.comprimir) {
@@ -120,28 +132,24 @@ ReparacaoFicheiros::Resultado ReparacaoFicheiros::executar(const Opcoes &o, cons
                 notas_(QStringLiteral("Linhas com erro: %1").arg(r.linhasComErro));
             r.reintegrado = true;
         }
+    } catch (const ErroLevantado &e) {
+        return falhou(e.erro().texto);
     } catch (const EDatabaseError &e) {
-        notas_(QString());
-        notas_(QStringLiteral("*** ERRO: ") + e.message());
-        notas_(QStringLiteral("Operação anulada: nada foi alterado."));
-        return {};
+        return falhou(e.message());
     } catch (const std::exception &e) {
-        notas_(QString());
-        notas_(QStringLiteral("*** ERRO: ") + QString::fromLocal8Bit(e.what()));
-        notas_(QStringLiteral("Operação anulada: nada foi alterado."));
-        return {};
+        return falhou(QString::fromLocal8Bit(e.what()));
     }
     notas_(QString(61, QLatin1Char('_')));
     notas_(QString());
     notas_(QStringLiteral("Operação concluída !"));
-    r.ok = true;
     return r;
 }
 
-void ReparacaoFicheiros::carimbar(TDatabase &comum, int firma, int ano, const Resultado &r, const QDateTime &quando)
+void ReparacaoFicheiros::carimbar(TDatabase &comum, int firma, int ano, const Resultado &resultado, const QDateTime &quando)
 {
-    if (!r.ok)
+    if (!resultado)
         return;
+    const Reparacao &r = *resultado;
     // Date and time; whoever reads a date takes its first ten characters.
     const QString dia = quando.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (r.reparado)

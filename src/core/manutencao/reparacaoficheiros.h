@@ -2,6 +2,7 @@
 // The file-maintenance run without its window: check and repair, compact, rebuild the totals,
 // as the options ask, each step noted. A file that is still damaged after its repair is left
 // as it is and the run stops without stamps: only a backup brings it back.
+#include "core/app/resultado.h"
 #include "core/manutencao/manutencaomovimentos.h"
 
 #include <QDateTime>
@@ -28,12 +29,13 @@ public:
         Progresso *limpar = nullptr;
         Progresso *integrar = nullptr;
     };
-    struct Resultado {
-        bool ok = false;
+    struct Reparacao {
         bool reparado = false;      // the repair was asked and every file is sound: stamp it
         bool reintegrado = false;   // the totals were rebuilt: stamp it
         qint64 linhasComErro = 0;
     };
+    // On a failure (a file still damaged, or the database's error), its text, already noted.
+    using Resultado = ::Resultado<Reparacao>;
     using Notas = std::function<void(const QString &linha)>;
 
     static constexpr int MaximoErrosNotados = 1000;
@@ -44,7 +46,8 @@ public:
     Resultado executar(const Opcoes &opcoes, const Barras &barras);
     Resultado executar(const Opcoes &opcoes) { return executar(opcoes, Barras()); }
 
-    // `FUltInd` and `FUltInt` of the (firma, ano) row, for the steps the result says were done.
+    // `FUltInd` and `FUltInt` of the (firma, ano) row, for the steps the result says were done;
+    // nothing after a failure.
     static void carimbar(TDatabase &comum, int firma, int ano, const Resultado &r, const QDateTime &quando);
 
 private:

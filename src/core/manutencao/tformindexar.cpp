@@ -176,7 +176,7 @@ void TFormIndexar::btnGravarClick()
     o.reintegrar = CheckBoxIntegrar->isChecked();
     const int firma = Janelas::De(this).Sessao().FirmaNumero();
     const int ano = Janelas::De(this).Sessao().Ano();
-    ReparacaoFicheiros::Resultado r;
+    std::optional<ReparacaoFicheiros::Resultado> r;
     {
         UsoExclusivoFirma uso;
         if (!uso.ok())
@@ -198,13 +198,13 @@ void TFormIndexar::btnGravarClick()
                                [this](const QString &l) { MemoNotas->addLine(l); });
         r = rep.executar(o, {&bFirma, &bComum, &pFirma, &pComum, &limpar, &integrar});
     }
-    if (r.ok && DM->DatabaseComum.connected()) {
-        ReparacaoFicheiros::carimbar(DM->DatabaseComum, firma, ano, r, QDateTime::currentDateTime());
+    if (r->ok() && DM->DatabaseComum.connected()) {
+        ReparacaoFicheiros::carimbar(DM->DatabaseComum, firma, ano, *r, QDateTime::currentDateTime());
         if (DM->tbFirCtr->active())
             DM->tbFirCtr->refresh();
     }
     activar(true);
-    if (r.ok)
+    if (r->ok())
         PlaySoundOK();
     else
         PlaySoundErro();

@@ -21,5 +21,5 @@ void TFormManuApagarMov::btnGravarClick()
         return;
     }
     executar([&](ManutencaoMovimentos &m) { return m.apagarIntervalo(p.mes, p.numIni, p.numFim); },
-             [](const ManutencaoMovimentos::Resultado &r) { return QStringLiteral("Linhas apagadas: %1").arg(r.linhas); });
+             [](const ManutencaoMovimentos::Alteracao &r) { return QStringLiteral("Linhas apagadas: %1").arg(r.linhas); });
 }

@@ -80,7 +80,7 @@ void TFormManuMoverRenumerar::btnGravarClick()
         return;
     const int ano = Janelas::De(this).Sessao().Ano();
     executar([&](ManutencaoMovimentos &m) { return m.moverRenumerar(p, ano); },
-             [&](const ManutencaoMovimentos::Resultado &r) {
+             [&](const ManutencaoMovimentos::Alteracao &r) {
                  if (p.renumerar && r.documentos > 0)
                      SpinEditNovoNumero->setValue(p.novoNumero + int(r.documentos));
                  return QStringLiteral("Documentos alterados: %1 (%2 linhas)").arg(r.documentos).arg(r.linhas);

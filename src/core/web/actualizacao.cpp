@@ -1,6 +1,5 @@
 #include "core/web/actualizacao.h"
 
-#include "core/app/msgdlg.h"
 #include "platform/sys/desktopseam.h"
 
 #include <QCoreApplication>
@@ -51,23 +50,24 @@ QString TextoErroActualizacao(int codigo, const QString &endereco)
     }
 }
 
-void MostrarErroActualizacao(int codigo, const QString &endereco)
+void MostrarErroActualizacao(int codigo, const QString &endereco, Avisos &avisos)
 {
     const QString texto = TextoErroActualizacao(codigo, endereco);
     if (texto.isEmpty())
         return;
-    const TMsgDlgType tipo = codigo == 0 || codigo == ActualizacaoSemEndereco ? mtWarning
-                             : codigo == 904                                  ? mtInformation
-                                                                              : mtError;
-    MsgDlg(texto, tipo, mbOK);
+    const Aviso::Tipo tipo = codigo == 0 || codigo == ActualizacaoSemEndereco ? Aviso::Atencao
+                             : codigo == 904                                  ? Aviso::Informacao
+                                                                              : Aviso::Erro;
+    avisos.Avisar({tipo, texto});
 }
 
 int ProcurarActualizacao(const QString &endereco, int build, const QString &versao, const QString &dataBuild,
-                         const QString &base, const QString &pasta, bool iniciarInstalador, const descarga::Opcoes &opcoes)
+                         const QString &base, const QString &pasta, bool iniciarInstalador, const descarga::Opcoes &opcoes,
+                         Avisos &avisos)
 {
     const QString servidor = endereco.trimmed();
     if (servidor.isEmpty()) {
-        MostrarErroActualizacao(ActualizacaoSemEndereco, servidor);
+        MostrarErroActualizacao(ActualizacaoSemEndereco, servidor, avisos);
         return ActualizacaoSemEndereco;
     }
     const auto origem = [&servidor](const QString &nome) {
@@ -84,11 +84,11 @@ int ProcurarActualizacao(const QString &endereco, int build, const QString &vers
     soControlo.verificar = false;
     int estado = descarga::descarregar(origem(base + QStringLiteral(".ini")), controlo, soControlo);
     if (estado >= 0) {
-        MostrarErroActualizacao(estado, servidor);
+        MostrarErroActualizacao(estado, servidor, avisos);
         return estado;
     }
     if (!QFile::exists(controlo)) {
-        MostrarErroActualizacao(903, servidor);
+        MostrarErroActualizacao(903, servidor, avisos);
         return 903;
     }
     QSettings ini(controlo, QSettings::IniFormat);
@@ -101,14 +101,14 @@ int ProcurarActualizacao(const QString &endereco, int build, const QString &vers
     const QByteArray sha256 = ini.value(QStringLiteral("SHA256")).toString().toLatin1();
     ini.endGroup();
     if (build >= oferta) {
-        MostrarErroActualizacao(904, servidor);
+        MostrarErroActualizacao(904, servidor, avisos);
         return 904;
     }
     const QString pergunta = QStringLiteral("Encontra-se disponível uma nova versão do programa:\r\n\r\n    Versão em execução: ") + versao
                              + QStringLiteral(" de ") + dataBuild + QStringLiteral("\r\n\r\n") + QStringLiteral("         Versão disponível: ")
                              + versaoOferta + QStringLiteral(" de ") + dataOferta + QStringLiteral("\r\n\r\n")
                              + QStringLiteral("      Deseja fazer o download da nova versão ?");
-    if (MsgDlg(pergunta, mtInformation, mbYesNo) != mrYes)
+    if (!avisos.Confirmar({Aviso::Informacao, pergunta}))
         return descarga::Cancelada;
 
     descarga::Opcoes verificado = opcoes;
@@ -118,15 +118,14 @@ int ProcurarActualizacao(const QString &endereco, int build, const QString &vers
     QFile::remove(instalador);
     estado = descarga::descarregar(origem(nomeInstalador(base)), instalador, verificado);
     if (estado >= 0) {
-        MostrarErroActualizacao(estado, servidor);
+        MostrarErroActualizacao(estado, servidor, avisos);
         return estado;
     }
     if (!QFile::exists(instalador))
         return descarga::SemOrigem;
     QFile::setPermissions(instalador, QFile::permissions(instalador) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
-    if (MsgDlg(QStringLiteral("O programa irá agora ser encerrado para continuar com a instalação da nova versão."), mtInformation,
-               mbOKCancel)
-        != mrOk)
+    if (!avisos.Prosseguir({Aviso::Informacao,
+                            QStringLiteral("O programa irá agora ser encerrado para continuar com a instalação da nova versão.")}))
         return descarga::Cancelada;
     if (iniciarInstalador) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -217,6 +217,11 @@ QString noticeText(const QString &reportFile)
                           "Envie-o ao suporte técnico, por favor.").arg(reportFile);
 }
 
+void install(const QString &reportFile, const QString &productName)
+{
+    install(reportFile, productName, !modalseam::unattended());
+}
+
 void install(const QString &reportFile, const QString &productName, bool dialogs)
 {
     gReportFile = reportFile;

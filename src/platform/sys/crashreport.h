@@ -10,6 +10,8 @@ namespace crashreport {
 // `dialogs`, the user is also told in a window (a fatal signal starts the program again with
 // NoticeArgument to show it); without, only on standard error.
 void install(const QString &reportFile, const QString &productName, bool dialogs);
+// The same, telling in a window whenever modal dialogs can be shown (platform/sys/modalseam.h).
+void install(const QString &reportFile, const QString &productName);
 QString reportFile();
 
 // For an exception caught at the event loop's edge: writes the report and tells the user; the

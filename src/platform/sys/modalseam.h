@@ -1,6 +1,8 @@
 #pragma once
 // Every modal question of the program (message boxes, warning and delete confirmations, file
 // dialogs) asks here before it shows anything, so that a test can answer it in advance.
+#include "platform/sys/modalresult.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -8,21 +10,6 @@
 
 #include <functional>
 #include <optional>
-
-// Modal results, numbered as the whole program tests them.
-enum ModalResult : int {
-    mrNone = 0,
-    mrOk = 1,
-    mrCancel = 2,
-    mrAbort = 3,
-    mrRetry = 4,
-    mrIgnore = 5,
-    mrYes = 6,
-    mrNo = 7,
-    mrAll = 8,
-    mrNoToAll = 9,
-    mrYesToAll = 10,
-};
 
 namespace modalseam {
 

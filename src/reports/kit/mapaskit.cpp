@@ -1,11 +1,10 @@
 #include "reports/kit/mapaskit.h"
 
-#include "core/app/msgdlg.h"
 #include "core/app/tid.h"
 #include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/dialogoslib.h"
-#include "platform/sys/modalseam.h"
+#include "platform/sys/modalresult.h"
 #include "platform/db/db.h"
 #include "platform/report/datasetrowsource.h"
 #include "platform/report/expression.h"
@@ -28,19 +27,19 @@ QString caminhoPrograma(const QString &relativo)
 }
 
 // The report is left empty, so that nothing half prepared can be shown afterwards.
-bool falhaPreparacao(report::Report &r, const QString &mensagem)
+bool falhaPreparacao(ImpressaoMapa &mapa, const QString &mensagem)
 {
-    r.clear();
-    MsgDlg(mensagem, mtError, mbOK);
+    mapa.relatorio.clear();
+    mapa.avisos->Avisar({Aviso::Erro, mensagem});
     return false;
 }
 
-bool gerar(report::Report &r, report::PreparedReport &preparado)
+bool gerar(ImpressaoMapa &mapa)
 {
     QString erro;
-    if (report::prepareReport(r, preparado, &erro))
+    if (report::prepareReport(mapa.relatorio, mapa.preparado, &erro))
         return true;
-    MsgDlg(QStringLiteral("Não foi possível preparar o mapa.\r\n\r\n") + erro, mtError, mbOK);
+    mapa.avisos->Avisar({Aviso::Erro, QStringLiteral("Não foi possível preparar o mapa.\r\n\r\n") + erro});
     return false;
 }
 
@@ -60,15 +59,13 @@ void abrirPreview(const report::PreparedReport &preparado, const TOpcoesVisor &o
     report::ReportPreview janela(preparado, dialogos::janelaPrincipal());
     janela.setExportFolder(o.pastaExportacao);
     janela.setExportOptions(o.exportacao);
-    modalseam::Question q{QStringLiteral("ReportPreview"), preparado.title, QString(), {}};
-    dialogos::executarModal(&janela, q, mrCancel, {});
+    dialogos::executarModal(&janela, QStringLiteral("ReportPreview"), preparado.title, QString(), mrCancel);
 }
 
 void abrirDesigner(report::Report &r, const TOpcoesVisor &o)
 {
     report::ReportDesigner janela(r, o.modelo, dialogos::janelaPrincipal());
-    modalseam::Question q{QStringLiteral("ReportDesigner"), r.title, o.modelo, {}};
-    dialogos::executarModal(&janela, q, mrCancel, {});
+    dialogos::executarModal(&janela, QStringLiteral("ReportDesigner"), r.title, o.modelo, mrCancel);
 }
 
 } // namespace
@@ -114,7 +111,7 @@ bool PrepararMapa(ImpressaoMapa &mapa, const QString &modelo, const OpcoesPrepar
         // A missing template was already told by CheckFileExists; a damaged one was not, and
         // must not open in the designer as an empty report that could be saved over it.
         if (QFileInfo::exists(caminho))
-            return falhaPreparacao(r, QStringLiteral("Não foi possível ler o modelo do mapa.\r\n\r\n") + erro);
+            return falhaPreparacao(mapa, QStringLiteral("Não foi possível ler o modelo do mapa.\r\n\r\n") + erro);
         if (!editar)
             return false;
     }
@@ -124,7 +121,7 @@ bool PrepararMapa(ImpressaoMapa &mapa, const QString &modelo, const OpcoesPrepar
         if (sup != 10 || esq != 10 || dir != 10 || inf != 10) {
             report::ReportPage *p = r.page(QStringLiteral("Page1"));
             if (!p)
-                return falhaPreparacao(r, QStringLiteral("O modelo do mapa não tem a página \"Page1\", onde se aplicam "
+                return falhaPreparacao(mapa, QStringLiteral("O modelo do mapa não tem a página \"Page1\", onde se aplicam "
                                                       "as margens configuradas.\r\n\r\nModelo: ")
                                        + QDir::toNativeSeparators(caminho));
             if (sup != 10)
@@ -142,7 +139,7 @@ bool PrepararMapa(ImpressaoMapa &mapa, const QString &modelo, const OpcoesPrepar
 
     const QString estilo = FicheiroEstiloMapa(AppID->ReportStyle);
     if (!estilo.isEmpty() && !r.loadStyleSheet(caminhoPrograma(estilo), &erro))
-        return falhaPreparacao(r, QStringLiteral("Não foi possível ler a folha de estilos do mapa.\r\n\r\n") + erro);
+        return falhaPreparacao(mapa, QStringLiteral("Não foi possível ler a folha de estilos do mapa.\r\n\r\n") + erro);
 
     using report::quotedLiteral;
     report::ReportVariables &v = r.variables;
@@ -171,7 +168,7 @@ bool MostrarMapa(ImpressaoMapa &mapa)
             abrirDesigner(r, opcoes);
     } else {
         preparado.clear();
-        if (gerar(r, preparado)) {
+        if (gerar(mapa)) {
             if (VisorMapas.preview)
                 VisorMapas.preview(r, preparado, opcoes);
             else

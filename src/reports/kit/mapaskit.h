@@ -3,6 +3,7 @@
 // rows (in DM->QueryMapas or in memory), calls PrepararMapa on its own report, adds the category
 // " Opções deste mapa" and its own variables to that report's variables, calls MostrarMapa, and
 // calls MapasOnClose when it closes.
+#include "core/app/avisos.h"
 #include "platform/report/preparedreport.h"
 #include "platform/report/reportmodel.h"
 #include "platform/sys/montante.h"
@@ -22,6 +23,7 @@ struct ImpressaoMapa {
     report::Report relatorio;
     report::PreparedReport preparado;
     QString modelo; // the template of the last PrepararMapa, for the designer
+    Avisos *avisos = &AvisosDoPrograma(); // tells a template or a preparation that failed
 };
 
 // Held by a report window: its report, made when the window first prints.
@@ -52,7 +54,8 @@ QString FicheiroEstiloMapa(int estilo);
 // it the shared datasets (those of an earlier print go), the margins, the style sheet and the
 // program and company variables. False when nothing is to be shown: the developer's result grid
 // was asked for, the template is missing (outside "Editar Mapa"), or the template, its page
-// "Page1" or the style sheet could not be used (then with a message, the report left empty).
+// "Page1" or the style sheet could not be used (then told through mapa.avisos, the report left
+// empty).
 struct OpcoesPreparacao {
     bool duasPassagens = false;    // laid out twice: the page count and totals known from the first page
     bool aplicarMargens = true;    // the configured margins replace the template's

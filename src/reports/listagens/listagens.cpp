@@ -1,6 +1,5 @@
 #include "reports/listagens/listagens.h"
 
-#include "core/app/msgdlg.h"
 #include "core/app/tid.h"
 #include "core/data/tdm.h"
 #include "core/dialogs/formacalcular.h"
@@ -129,11 +128,11 @@ bool ImprimirListagem(ImpressaoMapa &mapa, const TPedidoListagem &pedido)
     if (!DM)
         return false;
     const bool develop = AppID && AppID->Develop;
-    if (!develop && !CheckFileExists(noPrograma(pedido.modelo)))
+    if (!develop && !CheckFileExists(noPrograma(pedido.modelo), *mapa.avisos))
         return false;
     // Printing over whatever rows the query held would pass another listing's rows off as these.
     const QString sql = noPrograma(pedido.ficheiroSQL);
-    if (!CheckFileExists(sql))
+    if (!CheckFileExists(sql, *mapa.avisos))
         return false;
 
     TQuery *q = pedido.query ? pedido.query : DM->QueryMapas;
@@ -155,9 +154,8 @@ bool ImprimirListagem(ImpressaoMapa &mapa, const TPedidoListagem &pedido)
         espera.reset();
         q->close();
         q->setMasterSource(nullptr, QString());
-        MsgDlg(QStringLiteral("Não foi possível obter os dados do mapa do ficheiro \"%1\".\r\n\r\n%2")
-                   .arg(QFileInfo(sql).fileName(), e.message()),
-               mtError, mbOK);
+        mapa.avisos->Avisar({Aviso::Erro, QStringLiteral("Não foi possível obter os dados do mapa do ficheiro \"%1\".\r\n\r\n%2")
+                                              .arg(QFileInfo(sql).fileName(), e.message())});
         return false;
     }
     espera.reset();

@@ -1,6 +1,5 @@
 #include "reports/tabelas/imprimirtabela.h"
 
-#include "core/app/msgdlg.h"
 #include "core/app/tid.h"
 #include "core/data/tdm.h"
 #include "platform/db/dberror.h"
@@ -48,7 +47,7 @@ bool ImprimirTabela(ImpressaoMapa &mapa, int tag)
         return false;
     DevolverQueryMapas devolver;
     const TTabelaImpressa *t = TabelaDoTag(tag);
-    if (!t || (!AppID->Develop && !CheckFileExists(QDir(AppID->ProgramDir).filePath(QString::fromLatin1(t->modelo)))))
+    if (!t || (!AppID->Develop && !CheckFileExists(QDir(AppID->ProgramDir).filePath(QString::fromLatin1(t->modelo)), *mapa.avisos)))
         return false;
     TQuery *q = DM->QueryMapas;
     try {
@@ -57,7 +56,7 @@ bool ImprimirTabela(ImpressaoMapa &mapa, int tag)
         q->setSQL(QString::fromLatin1(t->instrucao));
         q->open();
     } catch (const EDatabaseError &e) {
-        MsgDlg(QStringLiteral("Não foi possível ler a tabela a imprimir.\r\n\r\n%1").arg(e.message()), mtError, mbOK);
+        mapa.avisos->Avisar({Aviso::Erro, QStringLiteral("Não foi possível ler a tabela a imprimir.\r\n\r\n%1").arg(e.message())});
         return false;
     }
     if (!PrepararMapa(mapa, QString::fromLatin1(t->modelo)))

@@ -331,7 +331,7 @@ private slots:
         b.contas("G 2 C; G 22 R; G 221 M; A 9 C; A 911 M; C 0 C");
         b.sujarTotais();
         MotorLancamentos motor(*b.db);
-        QVERIFY(motor.LimparAcumulados(&barra));
+        QVERIFY(motor.LimparAcumulados(&barra).ok());
         for (const QString &s : b.estadoTodos())
             QVERIFY2(s.endsWith(':'), qPrintable(s));
         QCOMPARE(barra.maximo, 6);

@@ -44,29 +44,29 @@ private slots:
     void diarioCodigos_data()
     {
         QTest::addColumn<int>("codigo");
-        QTest::addColumn<int>("estado");
+        QTest::addColumn<int>("erro");   // -1: saved
         QTest::addColumn<QString>("mensagem");
-        QTest::newRow("zero") << 0 << int(TResultadoTabela::CodigoZero) << QString();
-        QTest::newRow("existente") << 10 << int(TResultadoTabela::Duplicado) << "Já existe um registo com esse código.";
-        QTest::newRow("novo") << 77 << int(TResultadoTabela::Gravado) << QString();
+        QTest::newRow("zero") << 0 << int(CodigoErro::Recusado) << QString();
+        QTest::newRow("existente") << 10 << int(CodigoErro::CodigoRepetido) << "Já existe um registo com esse código.";
+        QTest::newRow("novo") << 77 << -1 << QString();
     }
     void diarioCodigos()
     {
         QFETCH(int, codigo);
-        QFETCH(int, estado);
+        QFETCH(int, erro);
         QFETCH(QString, mensagem);
         TDatabase &c = DM->DatabaseComum;
         const int antes = contar(c, "SELECT count(*) FROM Tab_Diarios");
         const QString desAntes = c.selectValue("SELECT DiaDes FROM Tab_Diarios WHERE DiaCod = ?", {codigo}).toString();
         const TResultadoTabela r = tabelas::GravarDiario(*DM->tbTabDia, true, {codigo, "Diário de teste"});
-        QCOMPARE(int(r.estado), estado);
-        QCOMPARE(r.mensagem, mensagem);
+        QCOMPARE(r.ok() ? -1 : int(r.erro().codigo), erro);
+        QCOMPARE(r.ok() ? QString() : r.erro().texto, mensagem);
         QCOMPARE(DM->tbTabDia->state(), TDataSetState::Browse);
         if (r.ok()) {
             QCOMPARE(contar(c, "SELECT count(*) FROM Tab_Diarios"), antes + 1);
             QCOMPARE(c.selectValue("SELECT DiaDes FROM Tab_Diarios WHERE DiaCod = ?", {codigo}).toString(), "Diário de teste");
         } else {
-            QCOMPARE(r.campo, "DiaCod");
+            QCOMPARE(r.erro().campo, "DiaCod");
             QCOMPARE(contar(c, "SELECT count(*) FROM Tab_Diarios"), antes);
             QCOMPARE(c.selectValue("SELECT DiaDes FROM Tab_Diarios WHERE DiaCod = ?", {codigo}).toString(), desAntes);
         }
@@ -105,9 +105,9 @@ private slots:
             QCOMPARE(gravados, 1);
             return;
         }
-        QCOMPARE(int(r.estado), int(TResultadoTabela::ContaInvalida));
-        QCOMPARE(r.mensagem, "A conta \"" + recusada + "\" não existe ou não é de movimento.");
-        QCOMPARE(r.campo, tabelas::ColunasContasTipo().at(caixa));
+        QVERIFY(r.falhou(CodigoErro::Recusado));
+        QCOMPARE(r.erro().texto, "A conta \"" + recusada + "\" não existe ou não é de movimento.");
+        QCOMPARE(r.erro().campo, tabelas::ColunasContasTipo().at(caixa));
         QCOMPARE(gravados, 0);
     }
 
@@ -129,8 +129,7 @@ private slots:
         tabelas::TTipoMovimento t;
         t.codigo = 91;
         t.contas[0] = "21";
-        QCOMPARE(int(tabelas::GravarTipoMovimento(*DM->tbTabLan, DM->DatabaseFirma, true, t).estado),
-                 int(TResultadoTabela::Duplicado));
+        QVERIFY(tabelas::GravarTipoMovimento(*DM->tbTabLan, DM->DatabaseFirma, true, t).falhou(CodigoErro::CodigoRepetido));
     }
 
     // (AT_SoFirmaX, company open): what the option shows in amend mode and what a save stores,

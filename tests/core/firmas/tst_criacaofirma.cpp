@@ -48,6 +48,19 @@ QString comTotais()
     return QStringLiteral("SELECT COUNT(*) FROM PLA_GER WHERE ") + t.join(QStringLiteral(" OR "));
 }
 
+// Records what it is told and answers the questions as set.
+struct AvisosGravados : Avisos {
+    bool resposta = false;
+    QList<Aviso> ditos;
+    void Avisar(const Aviso &a) override { ditos << a; }
+    bool Confirmar(const Aviso &a, bool) override
+    {
+        ditos << a;
+        return resposta;
+    }
+    bool Prosseguir(const Aviso &a) override { return Confirmar(a, false); }
+};
+
 } // namespace
 
 class TestCriacaoFirma : public QObject {
@@ -344,6 +357,31 @@ private slots:
             QVERIFY(DM->tbFirmas->state() == TDataSetState::Insert);
             QCOMPARE(DM->tbFirmas->fieldByName("FirContrib").asString(), contrib);
         }
+    }
+
+    // The creation window's boxes go through the Avisos it hands in: none reaches the screen.
+    void avisosDaJanela()
+    {
+        modalseam::reset();
+        AvisosGravados avisos;
+        QCOMPARE(int(TCriacaoFirma::SaidaNumero(999, avisos)), int(TCriacaoFirma::Voltar));
+        avisos.resposta = true;
+        QCOMPARE(int(TCriacaoFirma::SaidaNumero(999, avisos)), int(TCriacaoFirma::Seguir));
+        QCOMPARE(int(TCriacaoFirma::SaidaAno(999, 2019, avisos)), int(TCriacaoFirma::Voltar));
+        QCOMPARE(avisos.ditos.size(), 3);
+        QVERIFY(avisos.ditos[0].texto.contains(QStringLiteral("já existe com esse número.")));
+        QCOMPARE(int(avisos.ditos[2].tipo), int(Aviso::Erro));
+        QVERIFY(avisos.ditos[2].texto.endsWith(QStringLiteral("já existe com esse número e já tem esse ano aberto.")));
+
+        QVERIFY(TCriacaoFirma::PrepararDetalhes(999));
+        TDadosFirmaNova d;
+        d.numero = 999;
+        d.ano = 2019;
+        TCriacaoFirma c(avisos);
+        QCOMPARE(int(c.Gravar(d)), int(TCriacaoFirma::AnoJaAberto));
+        QCOMPARE(avisos.ditos.last().texto, QStringLiteral("Já existe uma firma com esse número e ano."));
+        QCOMPARE(avisos.ditos.last().titulo, QStringLiteral(" ERRO NA ABERTURA DA FIRMA"));
+        QVERIFY(modalseam::asked().isEmpty());
     }
 
     void saidas_data()

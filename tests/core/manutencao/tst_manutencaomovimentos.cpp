@@ -211,8 +211,8 @@ private slots:
             return true;
         });
         const auto r = j.manutencao().moverRenumerar(p, ano);
-        QVERIFY2(r.ok, qPrintable(r.erro));
-        QCOMPARE(r.documentos, qint64(novos.size()));
+        QVERIFY2(r.ok(), qPrintable(r.ok() ? QString() : r.erro().texto));
+        QCOMPARE(r->documentos, qint64(novos.size()));
         QCOMPARE(j.documentos(), esperado);
         QCOMPARE(j.b.estadoTodos(), j.totaisDoModelo());
     }
@@ -246,8 +246,8 @@ private slots:
         });
         ManutencaoMovimentos m = j.manutencao();
         const auto r = operacao == 0 ? m.apagarIntervalo(mes, de, ate) : operacao == 1 ? m.apagarPeriodo(mes) : m.esvaziarAno();
-        QVERIFY2(r.ok, qPrintable(r.erro));
-        QCOMPARE(r.linhas, qint64(linhas));
+        QVERIFY2(r.ok(), qPrintable(r.ok() ? QString() : r.erro().texto));
+        QCOMPARE(r->linhas, qint64(linhas));
         QCOMPARE(j.documentos(), esperado);
         QCOMPARE(j.b.estadoTodos(), j.totaisDoModelo());
         QVERIFY(j.b.existe(Plano::Geral, QStringLiteral("211")));
@@ -272,9 +272,9 @@ private slots:
         ManutencaoMovimentos m = semReconstrucao ? ManutencaoMovimentos(*j.b.db, {}) : j.manutencao();
         const Parametros mover{3, 10, 20, true, 2, true, 100};
         for (const auto &r : {m.apagarIntervalo(3, 10, 20), m.moverRenumerar(mover, 2019), m.apagarPeriodo(4), m.esvaziarAno()}) {
-            QVERIFY(!r.ok);
-            QVERIFY2(r.erro.contains(semReconstrucao ? QStringLiteral("reconstrução") : QStringLiteral("621")), qPrintable(r.erro));
-            QCOMPARE(r.linhas, qint64(0));
+            QVERIFY(!r.ok());
+            QVERIFY2(r.erro().texto.contains(semReconstrucao ? QStringLiteral("reconstrução") : QStringLiteral("621")),
+                     qPrintable(r.erro().texto));
         }
         QCOMPARE(j.documentos(), documentos);
         QCOMPARE(j.b.estadoTodos(), totais);

@@ -100,9 +100,9 @@ private slots:
             pComum("packComum", &diario), limpar("limpar", &diario), integrar("integrar", &diario);
         ReparacaoFicheiros::Barras b{&bFirma, &bComum, &pFirma, &pComum, &limpar, &integrar};
         const auto r = f.reparacao().executar({reparar, comprimir, comum, reintegrar}, b);
-        QVERIFY(r.ok);
-        QCOMPARE(r.reparado, reparar);
-        QCOMPARE(r.reintegrado, reintegrar);
+        QVERIFY(r.ok());
+        QCOMPARE(r->reparado, reparar);
+        QCOMPARE(r->reintegrado, reintegrar);
         QCOMPARE(f.notas, passos + Conclusao);
         QStringList tocadas;
         for (const QString &l : diario)
@@ -155,8 +155,8 @@ private slots:
         ReparacaoFicheiros::Opcoes o;
         o.reintegrar = true;
         const auto r = f.reparacao().executar(o);
-        QVERIFY(r.ok && r.reintegrado);
-        QCOMPARE(r.linhasComErro, qint64(1001));
+        QVERIFY(r.ok() && r->reintegrado);
+        QCOMPARE(r->linhasComErro, qint64(1001));
         QCOMPARE(f.notas.filter(QStringLiteral(" - Erro: Conta ")).size(), 1000);
         QCOMPARE(f.notas.count(QStringLiteral("*** MAIS DE 1000 ERROS. Os restantes não são listados ***")), 1);
         QVERIFY(f.notas.contains(QStringLiteral("Linhas com erro: 1001")));
@@ -204,8 +204,8 @@ private slots:
         o.reparar = true;
         o.reintegrar = false;
         const auto r = f.reparacao().executar(o);
-        QCOMPARE(r.ok, reparado);
-        QCOMPARE(r.reparado, reparado);
+        QCOMPARE(r.ok(), reparado);
+        QCOMPARE(r.ok() && r->reparado, reparado);
         QCOMPARE(f.notas.first(), QStringLiteral("A verificar a integridade da firma corrente ..."));
         if (reparado) {
             QCOMPARE(f.notas.mid(1), QStringList{"   Os índices foram reconstruídos."} + Conclusao);
@@ -246,7 +246,7 @@ private slots:
         ReparacaoFicheiros rep(*f.dbFirma, nullptr, {}, [&f](const QString &l) { f.notas << l; });
         ReparacaoFicheiros::Opcoes o;
         const auto r = rep.executar(o);
-        QVERIFY(!r.ok && !r.reintegrado && !r.reparado);
+        QVERIFY(!r.ok());
         QCOMPARE(f.notas.mid(f.notas.size() - 2),
                  QStringList({"*** ERRO: A reconstrução dos acumulados não está disponível.", "Operação anulada: nada foi alterado."}));
     }
