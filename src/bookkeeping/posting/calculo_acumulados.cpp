@@ -1,5 +1,7 @@
 #include "bookkeeping/posting/calculo_acumulados.h"
+
 #include "core/app/tipoconta.h"
+#include "platform/sys/espalhamento.h"
 #include "platform/sys/montante.h"
 
 #include <algorithm>
@@ -112,20 +114,7 @@ struct CalculoAcumulados::PorPlano {
     size_t ocupadosBytes = 0;
     qsizetype ultimoLugar = -1; // the place of the code of the chart's last line
 
-    // FNV-1a and a final mix: the codes come from the company's own file, so a seed guards against
-    // nothing here, and Qt's seeded hash was a third of a whole rebuild.
-    static size_t espalharBytes(QByteArrayView b)
-    {
-        quint64 h = 0xcbf29ce484222325ULL;
-        for (const char c : b)
-            h = (h ^ quint8(c)) * 0x100000001b3ULL;
-        h ^= h >> 33;
-        h *= 0xff51afd7ed558ccdULL;
-        h ^= h >> 33;
-        h *= 0xc4ceb9fe1a85ec53ULL;
-        h ^= h >> 33;
-        return size_t(h);
-    }
+    static size_t espalharBytes(QByteArrayView b) { return espalhamento::bytes(b); }
     static bool mesmo(const LugarBytes &l, const std::vector<QByteArray> &longos, QByteArrayView b)
     {
         if (l.tamanho != quint16(std::min<qsizetype>(b.size(), 0xFFFF)))

@@ -13,6 +13,7 @@
 #include "platform/db/ttransaction.h"
 #include "platform/sys/codepage.h"
 #include "platform/sys/progresso.h"
+#include "platform/sys/espalhamento.h"
 #include "platform/sys/resumosha256.h"
 
 #include <QDateTime>
@@ -37,18 +38,6 @@ bool tabelaExiste(TDatabase &db, const QString &nome)
     q.bind(1, nome);
     return q.step();
 }
-
-// Account codes and tax numbers come from the company's own files and are looked up for every
-// document and line of a run: an unseeded FNV-1a costs a fraction of Qt's seeded hash.
-struct EspalharTexto {
-    size_t operator()(const QString &s) const
-    {
-        uint64_t h = 14695981039346656037ull;
-        for (const QChar c : s)
-            h = (h ^ c.unicode()) * 1099511628211ull;
-        return size_t(h ^ (h >> 29));
-    }
-};
 
 void registar(const ContextoImportacao &ctx, const QString &linha)
 {
@@ -147,7 +136,7 @@ public:
 
 private:
     static QString chave(const Parte &p) { return p.codigo + QChar(0) + p.contrib + (p.completa ? u'1' : u'0'); }
-    std::unordered_set<QString, EspalharTexto> chaves_;
+    std::unordered_set<QString, espalhamento::Texto> chaves_;   // codes from the company's own files
 };
 
 // `antesDeCriar` is told the code of an account about to be created; true when it has changed the
@@ -453,7 +442,7 @@ private:
     EscritorLinhas escritor_;
     std::vector<Pendente> pendentes_;
     QStringList registo_;
-    std::unordered_set<QString, EspalharTexto> codigos_; // general codes of the waiting lines and their 2-character prefixes
+    std::unordered_set<QString, espalhamento::Texto> codigos_; // general codes of the waiting lines and their 2-character prefixes
     QString ultimoCodigo_;  // the last one put there
 };
 

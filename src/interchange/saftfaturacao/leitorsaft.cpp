@@ -2,6 +2,7 @@
 
 #include "interchange/saftfaturacao/analisadorxml.h"
 #include "interchange/saftfaturacao/fontexml.h"
+#include "platform/sys/espalhamento.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -209,13 +210,7 @@ public:
 
 private:
     static constexpr size_t Lugares = 256;   // a power of two, well above the names
-    static size_t espalhar(const char *p, size_t n)
-    {
-        uint32_t h = 2166136261u;   // FNV-1a
-        for (size_t i = 0; i < n; ++i)
-            h = (h ^ uint32_t(static_cast<unsigned char>(p[i]))) * 16777619u;
-        return h;
-    }
+    static size_t espalhar(const char *p, size_t n) { return espalhamento::bytes(QByteArrayView(p, qsizetype(n))); }
     std::array<unsigned char, Lugares> ids_{};
 };
 
