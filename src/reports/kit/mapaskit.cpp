@@ -94,7 +94,7 @@ bool PrepararMapa(ImpressaoMapa &mapa, const QString &modelo, const OpcoesPrepar
 {
     const SessaoFirma &sessao = SessaoFirma::Actual();
     if (InterruptoresMapas.MostrarResultados()) {
-        MostrarResultadosMapa(QStringLiteral("(Sem nome especificado)"));
+        MostrarResultadosMapa(QStringLiteral("(Sem nome especificado)"), opcoes.linhas);
         return false;
     }
     if (!AppID)
@@ -102,6 +102,8 @@ bool PrepararMapa(ImpressaoMapa &mapa, const QString &modelo, const OpcoesPrepar
     report::Report &r = mapa.relatorio;
     r.datasets.clear();
     LigarConjuntosPartilhados(r.datasets);
+    if (opcoes.linhas)
+        r.datasets.add(QStringLiteral("frxMapas"), std::make_shared<report::DataSetRowSource>(opcoes.linhas));
 
     const bool editar = InterruptoresMapas.EditarMapa();
     const QString caminho = caminhoPrograma(modelo);
@@ -185,11 +187,12 @@ bool MostrarMapa(ImpressaoMapa &mapa)
     return true;
 }
 
-void LimparTabelasMapas()
+void LimparTabelasMapas(TQuery *q)
 {
     if (!DM)
         return;
-    TQuery *q = DM->QueryMapas;
+    if (!q)
+        q = DM->QueryMapas;
     q->close();
     q->setDatabase(&DM->DatabaseFirma);
     QStringList sql;
@@ -204,13 +207,15 @@ void LimparTabelasMapas()
     q->close();
 }
 
-void MapasOnClose()
+void MapasOnClose(TQuery *linhas)
 {
     if (!DM)
         return;
-    if (DM->QueryMapas->active())
-        DM->QueryMapas->close();
-    LimparTabelasMapas();
+    if (!linhas)
+        linhas = DM->QueryMapas;
+    if (linhas->active())
+        linhas->close();
+    LimparTabelasMapas(linhas);
     DevelopLog(QStringLiteral("MapasOnClose"));
 }
 
@@ -274,7 +279,7 @@ void DevelopLog(const QString &mensagem)
         DM->DevelopLog(mensagem);
 }
 
-void MostrarResultadosMapa(const QString &titulo)
+void MostrarResultadosMapa(const QString &titulo, TQuery *linhas)
 {
     QWidget *grelha = GrelhaTesteMapas.janela;
     if (!AppID || !AppID->Develop || !grelha || !DM)
@@ -282,11 +287,13 @@ void MostrarResultadosMapa(const QString &titulo)
     if (grelha->isVisible())
         grelha->close();
     grelha->setGeometry(1, 1, 1278, grelha->height());
+    if (!linhas)
+        linhas = DM->QueryMapas;
     if (GrelhaTesteMapas.ligarGrelha)
-        GrelhaTesteMapas.ligarGrelha(DM->QueryMapas);
+        GrelhaTesteMapas.ligarGrelha(linhas);
     grelha->setWindowTitle(titulo);
     if (GrelhaTesteMapas.mostrarSQL)
-        GrelhaTesteMapas.mostrarSQL(DM->QueryMapas->sql());
+        GrelhaTesteMapas.mostrarSQL(linhas->sql());
     grelha->show();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The report kit: the routines every report window calls, in this order. The window computes its
-// rows (in DM->QueryMapas or in memory), calls PrepararMapa on its own report, adds the category
-// " Opções deste mapa" and its own variables to that report's variables, calls MostrarMapa, and
-// calls MapasOnClose when it closes.
+// rows (in its own query, in DM->QueryMapas or in memory), calls PrepararMapa on its own report,
+// adds the category " Opções deste mapa" and its own variables to that report's variables, calls
+// MostrarMapa, and calls MapasOnClose when it closes.
 #include "core/app/avisos.h"
 #include "platform/report/preparedreport.h"
 #include "platform/report/reportmodel.h"
@@ -15,6 +15,7 @@
 
 class TDataSet;
 class TField;
+class TQuery;
 class TTable;
 
 // A report window's report and its last preparation. Each window has its own, so that what one
@@ -59,22 +60,28 @@ QString FicheiroEstiloMapa(int estilo);
 struct OpcoesPreparacao {
     bool duasPassagens = false;    // laid out twice: the page count and totals known from the first page
     bool aplicarMargens = true;    // the configured margins replace the template's
+    // The window's own rows: the template reads them as "frxMapas" and the developer's grid shows
+    // them. Null: the data module's map query.
+    TQuery *linhas = nullptr;
 };
 bool PrepararMapa(ImpressaoMapa &mapa, const QString &modelo, const OpcoesPreparacao &opcoes = {});
 // Shows the report in the preview (the designer under "Editar Mapa"). Always true.
 bool MostrarMapa(ImpressaoMapa &mapa);
-// End of every report window: closes the map query and drops the work tables.
-void MapasOnClose();
-// Drops NewTable1 to NewTable9 of the memory database; errors only reach the developer log.
-void LimparTabelasMapas();
+// End of every report window: closes its rows' query (null: the data module's map query) and drops
+// the work tables.
+void MapasOnClose(TQuery *linhas = nullptr);
+// Drops NewTable1 to NewTable9 of the memory database through `q` (null: the data module's map
+// query), left closed on the company-year file; errors only reach the developer log.
+void LimparTabelasMapas(TQuery *q = nullptr);
 // Opens a closed query; refreshes an open one and returns to its row: false when that row is gone.
 bool ActualizarQuery(TDataSet *query);
 // Binds `tabela` to `mestre` on `camposMestre` (";"-separated), or unbinds it when empty; reopens it.
 void LigarMasterDetail(TTable *tabela, TDataSet *mestre, const QString &camposMestre);
 // A line of the developer log (developer mode only).
 void DevelopLog(const QString &mensagem);
-// Shows DM->QueryMapas's rows and SQL in the developer's test grid (developer mode only).
-void MostrarResultadosMapa(const QString &titulo);
+// Shows the rows and SQL of `linhas` (null: the data module's map query) in the developer's test
+// grid (developer mode only).
+void MostrarResultadosMapa(const QString &titulo, TQuery *linhas = nullptr);
 
 // A field value as an amount: Null gives 0; other numbers are amounts in currency units, rounded
 // to the nearest 1/10000; a text that is no number gives 0.

@@ -16,7 +16,7 @@
 
 TFormMapaTeste::TFormMapaTeste(QWidget *parent)
     : TFormListagem("FormMapaTeste", QStringLiteral("Mapa de Exemplo"), QString(), parent)
-    , QuerySample(new TQuery(DM ? &DM->DatabaseFirma : nullptr, this))
+    , QuerySample(&Linhas())
     , DataIniEdit(new DateEdit(this))
     , DataFimEdit(new DateEdit(this))
     , FuncIniEdit(new QSpinBox(this))
@@ -49,8 +49,6 @@ TFormMapaTeste::TFormMapaTeste(QWidget *parent)
     montar(corpo);
 }
 
-TFormMapaTeste::~TFormMapaTeste() { QuerySample->close(); }
-
 void TFormMapaTeste::FormShow()
 {
     PrepararJanelaListagem(this);
@@ -67,7 +65,6 @@ TPedidoListagem TFormMapaTeste::Pedido() const
     TPedidoListagem p;
     p.ficheiroSQL = QStringLiteral("System/SQL/MapaExemplo.sql");
     p.modelo = QStringLiteral("System/Reports/MapaExemplo.fr3");
-    p.query = QuerySample;
     p.conjunto = QStringLiteral("frxMapaSample");
     p.categoria = QStringLiteral(" Mapa Abonos Faltas");
     const QString formato = QStringLiteral("dd/MM/yyyy");

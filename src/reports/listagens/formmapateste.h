@@ -1,21 +1,18 @@
 #pragma once
-// The developer's example report: its own query and report dataset, two dates passed to the
-// template. A model for new reports run from an SQL file.
+// The developer's example report: its rows under a dataset name of its own, two dates passed to
+// the template. A model for new reports run from an SQL file.
 #include "reports/listagens/janelaslistagens.h"
 
 class DateEdit;
 class QRadioButton;
 class QSpinBox;
-class TQuery;
-struct TPedidoListagem;
 
 class TFormMapaTeste : public TFormListagem {
     Q_OBJECT
 public:
     explicit TFormMapaTeste(QWidget *parent = nullptr);
-    ~TFormMapaTeste() override;
 
-    TQuery *QuerySample;
+    TQuery *QuerySample; // the window's own query, as every listing's
     DateEdit *DataIniEdit;
     DateEdit *DataFimEdit;
     QSpinBox *FuncIniEdit;

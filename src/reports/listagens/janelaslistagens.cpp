@@ -4,7 +4,6 @@
 
 #include "core/app/tapp.h"
 #include "core/app/tid.h"
-#include "core/data/tdm.h"
 #include "core/dialogs/dialogoslib.h"
 #include "platform/report/formatting.h"
 #include "platform/sys/desktopseam.h"
@@ -152,15 +151,12 @@ const SessaoFirma &TFormListagem::Sessao() const
 
 bool TFormListagem::Imprimir(const TPedidoListagem &pedido)
 {
-    return ImprimirListagem(mapa_.impressao(), pedido);
+    return listagem_.Imprimir(pedido);
 }
 
 void TFormListagem::FormClose()
 {
-    MapasOnClose();
-    // Closed, the map query can let go of the chart it took parameters from.
-    if (DM)
-        DM->QueryMapas->setMasterSource(nullptr, QString());
+    listagem_.Fechar();
 }
 
 void TFormListagem::showEvent(QShowEvent *e)

@@ -1,6 +1,6 @@
 #pragma once
 // Pieces of the listing windows' faces.
-#include "reports/kit/mapaskit.h"
+#include "reports/listagens/listagens.h"
 
 #include <QDialog>
 #include <QString>
@@ -11,7 +11,6 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 class RadioMenu;
-struct TPedidoListagem;
 class SessaoFirma;
 
 // A listing window: its title over the options; the report-style button, help, "&Imprimir" and
@@ -30,22 +29,24 @@ public:
 
     virtual void FormShow() = 0;
     virtual void BtnImprimirClick() = 0;
-    // Closes the map query (unlinked from the chart) and drops the work tables.
+    // Closes the window's query (unlinked from the chart) and drops the work tables.
     virtual void FormClose();
+    // The rows of the window's last print, in a query of its own.
+    TQuery &Linhas() { return listagem_.Linhas(); }
     // The window's report; null until it first printed.
-    const ImpressaoMapa *MapaImpresso() const { return mapa_.feita(); }
+    const ImpressaoMapa *MapaImpresso() const { return listagem_.MapaImpresso(); }
 
 protected:
     // The session of the window's owner (core/app/janelas.h).
     const SessaoFirma &Sessao() const;
     void montar(QLayout *opcoes);
-    // ImprimirListagem in the window's own report.
+    // The print sequence in the window's own query and report.
     bool Imprimir(const TPedidoListagem &pedido);
     void showEvent(QShowEvent *e) override;
     void done(int r) override;
 
 private:
-    MapaDaJanela mapa_;
+    Listagem listagem_;
 };
 
 RadioMenu *GrupoOpcoes(QWidget *pai, const char *nome, const QString &titulo, const QStringList &itens);

@@ -123,10 +123,13 @@ void desligarDetalhe(TTable *detalhe)
 
 } // namespace
 
-bool ImprimirListagem(ImpressaoMapa &mapa, const TPedidoListagem &pedido)
+Listagem::Listagem() : linhas_(DM ? &DM->DatabaseFirma : nullptr) {}
+
+bool Listagem::Imprimir(const TPedidoListagem &pedido)
 {
     if (!DM)
         return false;
+    ImpressaoMapa &mapa = mapa_.impressao();
     const bool develop = AppID && AppID->Develop;
     if (!develop && !CheckFileExists(noPrograma(pedido.modelo), *mapa.avisos))
         return false;
@@ -135,7 +138,7 @@ bool ImprimirListagem(ImpressaoMapa &mapa, const TPedidoListagem &pedido)
     if (!CheckFileExists(sql, *mapa.avisos))
         return false;
 
-    TQuery *q = pedido.query ? pedido.query : DM->QueryMapas;
+    TQuery *q = &linhas_;
     std::optional<EsperaACalcular> espera;
     if (pedido.esperar)
         espera.emplace(nullptr);
@@ -162,7 +165,7 @@ bool ImprimirListagem(ImpressaoMapa &mapa, const TPedidoListagem &pedido)
 
     if (pedido.detalhe)
         LigarMasterDetail(pedido.detalhe, q, QStringLiteral("Conta"));
-    if (!PrepararMapa(mapa, pedido.modelo, {.duasPassagens = pedido.duasPassagens})) {
+    if (!PrepararMapa(mapa, pedido.modelo, {.duasPassagens = pedido.duasPassagens, .linhas = q})) {
         desligarDetalhe(pedido.detalhe);
         return false;
     }
@@ -181,4 +184,10 @@ bool ImprimirListagem(ImpressaoMapa &mapa, const TPedidoListagem &pedido)
     MostrarMapa(mapa);
     desligarDetalhe(pedido.detalhe);
     return true;
+}
+
+void Listagem::Fechar()
+{
+    MapasOnClose(&linhas_);
+    linhas_.setMasterSource(nullptr, QString());
 }

@@ -1,7 +1,10 @@
 #pragma once
 // What the listings run from SQL files share: the chart choice, the account range, the loading of
-// an SQL file into a query, and the print sequence from the file to the preview.
+// an SQL file into a query, and the listing itself: its own query and report, and the print
+// sequence from the file to the preview.
 #include "platform/db/dbvalue.h"
+#include "platform/db/tquery.h"
+#include "reports/kit/mapaskit.h"
 
 #include <QList>
 #include <QPair>
@@ -11,9 +14,7 @@
 #include <functional>
 
 namespace report { class Report; }
-struct ImpressaoMapa;
 
-class TQuery;
 class TTable;
 
 // The chart item of a listing window (0 general, 1 analytic, 2 cost centres).
@@ -59,17 +60,37 @@ struct TPedidoListagem {
     TTable *mestre = nullptr;   // gives the parameters the window leaves unset, while printing
     bool esperar = false;      // the wait popup while the query runs
     std::function<void(report::Report &)> ajustarModelo; // after the template is prepared
-    TQuery *query = nullptr;  // a window's own query instead of DM->QueryMapas...
-    QString conjunto;         // ...given to the report under this name
+    QString conjunto; // the rows also under this name, for a template that reads them elsewhere than "frxMapas"
     QString categoria = CategoriaOpcoesMapa();
 
     DbValue parametro(const QString &nome) const;
     QVariant variavel(const QString &nome) const;
 };
 
-// The print sequence on DM->QueryMapas (or the request's own query): template and SQL file checked (a missing one is named and
-// nothing is touched), the file loaded with its parameters and opened, the template prepared with
-// the window's variables and shown, all in the window's own report. An error of the database
-// engine is told with the file's name and leaves no popup, no detail link and no open query.
-// False when nothing was shown.
-bool ImprimirListagem(ImpressaoMapa &mapa, const TPedidoListagem &pedido);
+// A listing: its own query, whose rows its template reads as "frxMapas", and its own report. What
+// one listing loads, links or closes never reaches another's rows.
+class Listagem {
+public:
+    Listagem();
+    Listagem(const Listagem &) = delete;
+    Listagem &operator=(const Listagem &) = delete;
+
+    // The print sequence: template and SQL file checked (a missing one is named and the query keeps
+    // what it held), the file loaded into the query on the company-year file with its parameters
+    // and opened, the template prepared with the window's variables and shown. An error of the
+    // database engine is told with the file's name and leaves no popup, no detail link and no
+    // open query. False when nothing was shown.
+    bool Imprimir(const TPedidoListagem &pedido);
+    // Closes the query, unlinked from the chart it took parameters from, and drops the work tables.
+    void Fechar();
+
+    TQuery &Linhas() { return linhas_; }
+    const TQuery &Linhas() const { return linhas_; }
+    ImpressaoMapa &Mapa() { return mapa_.impressao(); }
+    // Null until the listing first printed.
+    const ImpressaoMapa *MapaImpresso() const { return mapa_.feita(); }
+
+private:
+    TQuery linhas_;
+    MapaDaJanela mapa_;
+};

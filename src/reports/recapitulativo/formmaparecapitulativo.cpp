@@ -121,7 +121,7 @@ void TFormMapaRecapitulativo::BtnImprimirClick()
     const TOpcoesRecapitulativo o = Opcoes();
     QString erro;
     if (!ConstruirTabelaRecapitulativo(DM->DatabaseFirma, o, listas_, &erro)) {
-        DM->QueryMapas->close();
+        Linhas().close();
         MsgDlg(QStringLiteral("Não foi possível preparar os dados do mapa recapitulativo.\r\n\r\n%1").arg(erro),
                mtError, mbOK);
         return;

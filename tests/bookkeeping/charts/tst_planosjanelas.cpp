@@ -663,7 +663,7 @@ private slots:
     }
 
     // A missing SQL file or template: the file is named and no report is shown, not even the rows
-    // the shared query held from another map.
+    // the window's query held from an earlier print.
     void ficheiroEmFalta_data()
     {
         QTest::addColumn<QString>("ficheiro");
@@ -674,10 +674,9 @@ private slots:
     {
         QFETCH(QString, ficheiro);
         QVERIFY(QFile::remove(amb_->ficheiro(ficheiro)));
-        DM->QueryMapas->setDatabase(&DM->DatabaseFirma);
-        DM->QueryMapas->setSQL("SELECT 'outro mapa' AS AnaCon");
-        DM->QueryMapas->open();
         TFormMapaPlanos *j = &janela<TFormMapaPlanos>();
+        j->Linhas().setSQL("SELECT 'outro mapa' AS AnaCon");
+        j->Linhas().open();
         j->FormShow();
         j->RadioGroupPlano->setItemIndex(1);
         j->BtnImprimirClick();

@@ -13,6 +13,7 @@
 #include "reports/listagens/listagens.h"
 #include "platform/report/formatting.h"
 #include "platform/sys/desktopseam.h"
+#include "platform/report/reportengine.h"
 #include "platform/report/reportexport.h"
 #include "platform/ui/dateedit.h"
 #include "platform/ui/radiomenu.h"
@@ -682,7 +683,7 @@ private slots:
         bool ligado = false;
         VisorMapas.preview = [&](report::Report &, const report::PreparedReport &p, const TOpcoesVisor &) {
             mostrados_ << p;
-            ligado = DM->tbSelPlaGer->masterSource() == DM->QueryMapas;
+            ligado = DM->tbSelPlaGer->masterSource() == &janela.Linhas();
         };
         janela.BtnImprimirClick();
         QCOMPARE(mostrados_.size(), 1);
@@ -693,7 +694,7 @@ private slots:
         QVERIFY(texto.contains("Extractos de Conta - Contabilidade Geral"));
         QVERIFY(texto.contains("ANUAL / 2019"));
         janela.FormClose();
-        QVERIFY(!DM->QueryMapas->active());
+        QVERIFY(!janela.Linhas().active());
     }
 
     // 31 and 61 are alternatives, and 32 to 38 follow 31.
@@ -858,7 +859,7 @@ private slots:
         janela.DataFimEdit->setDate(QDate(2019, 6, 30));
         janela.BtnImprimirClick();
         QCOMPARE(mostrados_.size(), 1);
-        QVERIFY(!DM->QueryMapas->active());
+        QCOMPARE(janela.QuerySample, &janela.Linhas());
         QVERIFY(janela.QuerySample->active());
         QVERIFY(variaveis_.contains(" Mapa Abonos Faltas="));
         QVERIFY(variaveis_.contains("Data Inicio='01/01/2019'"));
@@ -1073,7 +1074,7 @@ private slots:
     }
 
     // A missing SQL file is named, as a missing template is, and nothing is printed over what the
-    // query held.
+    // window's query held.
     void ficheiroEmFalta_data()
     {
         QTest::addColumn<QString>("ficheiro");
@@ -1085,14 +1086,15 @@ private slots:
         QFETCH(QString, ficheiro);
         abrirAmostra();
         QVERIFY(QFile::remove(amb_->ficheiro(ficheiro)));
-        DM->QueryMapas->setDatabase(&DM->DatabaseFirma);
-        DM->QueryMapas->setSQL("SELECT 'outro mapa' AS Conta");
-        DM->QueryMapas->open();
+        TQuery &linhas = janela_->Linhas();
+        linhas.setDatabase(&DM->DatabaseFirma);
+        linhas.setSQL("SELECT 'outro mapa' AS Conta");
+        linhas.open();
         janela_->BtnImprimirClick();
         QVERIFY(mostrados_.isEmpty());
         QCOMPARE(perguntas().size(), 1);
         QVERIFY(perguntas().first().question.text.contains(QFileInfo(ficheiro).fileName()));
-        QCOMPARE(DM->QueryMapas->sql(), QStringLiteral("SELECT 'outro mapa' AS Conta"));
+        QCOMPARE(linhas.sql(), QStringLiteral("SELECT 'outro mapa' AS Conta"));
     }
 
     // A parameter the window does not set takes the same-named column of the chart cursor's row;
@@ -1100,8 +1102,9 @@ private slots:
     void parametrosDoPlano()
     {
         abrirAmostra();
+        TQuery &linhas = janela_->Linhas();
         janela_->BtnImprimirClick();
-        QVERIFY(!DM->QueryMapas->masterSource());
+        QVERIFY(!linhas.masterSource());
         {
             QFile f(amb_->ficheiro("System/SQL/MapaBalanceteGeral.sql"));
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -1113,11 +1116,68 @@ private slots:
         QVERIFY(DM->tbPlaGer->locate("PlaCon", {QStringLiteral("111")}));
         janela_->BtnImprimirClick();
         QCOMPARE(mostrados_.size(), 2);
-        QCOMPARE(DM->QueryMapas->masterSource(), DM->tbPlaGer);
-        QCOMPARE(DM->QueryMapas->recordCount(), 1);
-        QCOMPARE(DM->QueryMapas->fieldByName("Conta").asString(), QStringLiteral("111"));
+        QCOMPARE(linhas.masterSource(), DM->tbPlaGer);
+        QCOMPARE(linhas.recordCount(), 1);
+        QCOMPARE(linhas.fieldByName("Conta").asString(), QStringLiteral("111"));
         janela_->FormClose();
-        QVERIFY(!DM->QueryMapas->masterSource() && !DM->QueryMapas->active());
+        QVERIFY(!linhas.masterSource() && !linhas.active());
+    }
+
+    // Two listings open at once each keep their own rows: what one prints or closes leaves the
+    // other's query as it was, and the other's report prepared again still reads its rows.
+    void duasListagensAbertas()
+    {
+        abrirAmostra();
+        janela_->ComboBoxMes->setCurrentIndex(14);
+        janela_->BtnImprimirClick();
+        TFormMapaExtractos extractos;
+        extractos.FormShow();
+        extractos.ComboBoxMes->setCurrentIndex(0);
+        extractos.BtnImprimirClick();
+        QCOMPARE(mostrados_.size(), 2);
+        const int linhasExtracto = extractos.Linhas().recordCount();
+        QVERIFY(linhasExtracto > 0);
+
+        extractos.FormClose();
+        TQuery &linhas = janela_->Linhas();
+        QVERIFY(linhas.active());
+        QCOMPARE(linhas.recordCount(), balancete(DM->DatabaseFirma, 0, 1, 14, {}, {}, false).linhas);
+        report::PreparedReport outra;
+        QString erro;
+        QVERIFY2(report::prepareReport(janela_->MapaImpresso()->relatorio, outra, &erro), qPrintable(erro));
+        mostrados_ << outra;
+        QCOMPARE(linhaDeTotais().mid(0, 2), QStringList({"1.301.799,59", "1.301.799,59"}));
+
+        // The other way round: the trial balance closing leaves the statements' rows.
+        extractos.BtnImprimirClick();
+        janela_->FormClose();
+        QVERIFY(!linhas.active());
+        QVERIFY(extractos.Linhas().active());
+        QCOMPARE(extractos.Linhas().recordCount(), linhasExtracto);
+        QVERIFY(extractos.Linhas().findField("SaldoAnterior"));
+    }
+
+    // Asked for the developer's result grid, a listing shows its own rows and SQL there and prints
+    // nothing.
+    void resultadosNaGrelha()
+    {
+        abrirAmostra();
+        AppID->Develop = true;
+        QWidget grelha;
+        TDataSet *ligada = nullptr;
+        QString sql;
+        GrelhaTesteMapas.janela = &grelha;
+        GrelhaTesteMapas.ligarGrelha = [&](TDataSet *ds) { ligada = ds; };
+        GrelhaTesteMapas.mostrarSQL = [&](const QString &t) { sql = t; };
+        InterruptoresMapas.SetMostrarResultados(true);
+        janela_->ComboBoxMes->setCurrentIndex(14);
+        janela_->BtnImprimirClick();
+        QVERIFY(mostrados_.isEmpty());
+        QVERIFY(grelha.isVisible());
+        QCOMPARE(ligada, static_cast<TDataSet *>(&janela_->Linhas()));
+        QVERIFY(sql.contains(":Par_CONTA_I"));
+        QCOMPARE(sql, janela_->Linhas().sql());
+        QCOMPARE(janela_->Linhas().recordCount(), balancete(DM->DatabaseFirma, 0, 1, 14, {}, {}, false).linhas);
     }
 
     // An engine error in an SQL file: told in Portuguese with the file's name and the engine's
@@ -1143,14 +1203,15 @@ private slots:
         p.ficheiroSQL = "System/SQL/MapaPartido.sql";
         p.detalhe = DM->tbSelPlaGer;
         p.esperar = true;
-        QVERIFY(!ImprimirListagem(amb_->mapa, p));
+        Listagem listagem;
+        QVERIFY(!listagem.Imprimir(p));
         QVERIFY(mostrados_.isEmpty());
         QCOMPARE(perguntas().size(), 1);
         const QString texto = perguntas().first().question.text;
         QVERIFY2(texto.contains("MapaPartido.sql") && texto.contains(engine) && texto.contains("Não foi possível"),
                  qPrintable(texto));
         QVERIFY(!esperaVisivel());
-        QVERIFY(!DM->QueryMapas->active());
+        QVERIFY(!listagem.Linhas().active());
         QVERIFY(!DM->tbSelPlaGer->masterSource());
     }
 
