@@ -155,17 +155,22 @@ QWidget *TForm1::criarFolha(int pagina)
     folha->setAttribute(Qt::WA_StyledBackground);
     auto *l = new QVBoxLayout(folha);
     l->setContentsMargins(0, 0, 0, 0);
+    QWidget *conteudo = folha;
     // A page wider than the room left beside the side panel scrolls instead of squeezing the panel.
-    auto *rolo = new QScrollArea;
-    rolo->setFrameShape(QFrame::NoFrame);
-    rolo->setWidgetResizable(true);
-    rolo->setFocusPolicy(Qt::NoFocus);
-    rolo->setWidget(folha);
+    // The login page never has the panel beside it, and the start shows it: no scroll area there.
+    if (pagina != PagLogin) {
+        auto *rolo = new QScrollArea;
+        rolo->setFrameShape(QFrame::NoFrame);
+        rolo->setWidgetResizable(true);
+        rolo->setFocusPolicy(Qt::NoFocus);
+        rolo->setWidget(folha);
+        conteudo = rolo;
+    }
     QWidget *lugar = MAIN_PAGE->widget(pagina);
     const bool actual = MAIN_PAGE->currentIndex() == pagina;
     MAIN_PAGE->removeWidget(lugar);
     delete lugar;
-    MAIN_PAGE->insertWidget(pagina, rolo);
+    MAIN_PAGE->insertWidget(pagina, conteudo);
     if (actual)
         MAIN_PAGE->setCurrentIndex(pagina);
     folhas_[pagina] = folha;

@@ -180,7 +180,8 @@ private:
     RadioMenu *grupo(QWidget *pagina, int tag, const QString &caption);
     // What the window has told its frames so far, told again to each frame as it is made.
     void prepararFrame(int pagina, TFramePagina &f);
-    // The page's sheet in its scroll area, made in its place of MAIN_PAGE when first asked for.
+    // The page's sheet, in its scroll area but for the login page's, made in its place of MAIN_PAGE
+    // when first asked for.
     QWidget *criarFolha(int pagina);
 
     // Dispatcher pieces.
@@ -200,7 +201,7 @@ private:
     QHash<int, TFramePagina *> frames_;
     QHash<int, RadioMenu *> grupos_;
     QList<QWidget *> paginasNotebook_;
-    QList<QWidget *> folhas_;   // the pages' sheets made so far, each inside its scroll area in MAIN_PAGE
+    QList<QWidget *> folhas_;   // the pages' sheets made so far, each in MAIN_PAGE (inside its scroll area but the login's)
     SessaoFirma sessao_;
     OpcoesLancamentos opcoes_;
     bool menusFeitos_ = false;
