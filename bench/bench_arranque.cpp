@@ -4,7 +4,9 @@
 // "--programa"), timed by the parent from its start to the child's word that its window is up;
 // the child then closes. The two alternate, so that a change in the machine's load falls on both;
 // after one start of each that is not counted (the program's first start writes its settings, and
-// the disk cache warms), the median of 21 starts of each is printed, and their ratio.
+// the disk cache warms), the median of 21 starts of each is printed, and their ratio. The same
+// minimal program showing one label runs in turn too, and its ratio is printed beside for
+// comparison: the empty window never starts the font machinery, which the login window must.
 #include "app/creationtable.h"
 #include "core/app/startup.h"
 #include "core/mainwindow/tform1.h"
@@ -111,11 +113,12 @@ int main(int argc, char **argv)
     }
     const QString nua = QCoreApplication::applicationDirPath() + QStringLiteral("/janela_nua_qt");
     const QStringList programa{QStringLiteral("--programa"), pasta.path(), local.path()};
-    std::vector<double> tPrograma, tNua;
+    std::vector<double> tPrograma, tNua, tTexto;
     for (int i = 0; i <= Corridas; ++i) {
         const std::optional<double> a = medir(QCoreApplication::applicationFilePath(), programa);
         const std::optional<double> b = medir(nua, {});
-        if (!a || !b) {
+        const std::optional<double> c = medir(nua, {QStringLiteral("texto")});
+        if (!a || !b || !c) {
             std::fprintf(stderr, "the %s did not show its window\n", !a ? "program" : "minimal Qt program");
             return 1;
         }
@@ -123,10 +126,13 @@ int main(int argc, char **argv)
             continue;
         tPrograma.push_back(*a);
         tNua.push_back(*b);
+        tTexto.push_back(*c);
     }
-    const double p = mediana(tPrograma), n = mediana(tNua);
+    const double p = mediana(tPrograma), n = mediana(tNua), t = mediana(tTexto);
     std::printf("start to the login window (median of %d): %.1f ms (earlier %.0f ms)\n", Corridas, p, ProgramaAntesMs);
     std::printf("start of a minimal Qt Widgets program (median of %d): %.1f ms\n", Corridas, n);
     std::printf("ratio: %.2f (earlier %.2f, limit %.1f)\n", p / n, RazaoAntes, RazaoLimite);
+    std::printf("for comparison, the minimal program with one label (median of %d): %.1f ms, ratio %.2f\n",
+                Corridas, t, p / t);
     return 0;
 }
