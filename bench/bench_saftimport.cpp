@@ -1,17 +1,21 @@
 // The SAF-T (PT) invoicing import over a large year: 25,000 invoices of four lines each (100,000
 // lines, every element the schema asks for), read from a Windows-1252 file; then the user's path,
-// the same file read and integrated into an empty copy of the posting benchmark's year (limit
-// 1.5 s). The peak of resident memory above the start shows whether the reader streams. The
+// the same file read and integrated into an empty copy of the posting benchmark's year, each half
+// moving a window's bar as the import window's do (limit 1.5 s). The peak of resident memory above the start shows whether the reader streams. The
 // integration half, and the integration of generated lists alone, live in
 // bench_saftimport_integrar.cpp.
 #include "bench_saftimport_integrar.h"
 #include "referencia.h"
 #include "residentmemory.h"
 
+#include "core/dialogs/barraprogresso.h"
 #include "interchange/saftfaturacao/leitorsaft.h"
 #include "platform/sys/progresso.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QProgressBar>
+#include <QVBoxLayout>
+#include <QWidget>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -152,7 +156,8 @@ void BM_LerSaftFaturacao(benchmark::State &state)
     state.counters["pico_acima_do_inicio_MB"] = picoMb;
 }
 
-// What the user waits for: the file read, its documents planned and posted.
+// What the user waits for: the file read, its documents planned and posted, with the import
+// window's two bars on the screen.
 void BM_LerEIntegrarSaft(benchmark::State &state)
 {
     const QString caminho = ficheiro();
@@ -160,20 +165,32 @@ void BM_LerEIntegrarSaft(benchmark::State &state)
         state.SkipWithError("não foi possível escrever o ficheiro");
         return;
     }
+    QWidget janela;
+    auto *barraLeitura = new QProgressBar(&janela);
+    auto *barraIntegracao = new QProgressBar(&janela);
+    auto *colunas = new QVBoxLayout(&janela);
+    colunas->addWidget(barraLeitura);
+    colunas->addWidget(barraIntegracao);
+    janela.resize(600, 80);
+    janela.show();
+    QCoreApplication::processEvents();
     importacao::ResumoImportacao r;
     for (auto _ : state) {
+        TBarraProgresso aLer(barraLeitura), aIntegrar(barraIntegracao);
+        saftfaturacao::SaftInvoicingReader leitor;
+        leitor.setProgresso(&aLer);
         QElapsedTimer t;
         t.start();
-        const saftfaturacao::ResultadoLeitura lido = saftfaturacao::SaftInvoicingReader().lerFicheiro(caminho);
+        const saftfaturacao::ResultadoLeitura lido = leitor.lerFicheiro(caminho);
         if (!lido.lido) {
             state.SkipWithError(qPrintable(lido.erro));
             return;
         }
         // The empty year is copied with the clock stopped.
         const qint64 leitura = t.nsecsElapsed();
-        QElapsedTimer integracao;
-        r = bench::integrarSaft(lido.listas, integracao);
-        caminhoMs = double(leitura + integracao.nsecsElapsed()) / 1e6;
+        QElapsedTimer relogio;
+        r = bench::integrarSaft(lido.listas, relogio, importacao::ContextoImportacao::Lancamento::PorConjuntos, &aIntegrar);
+        caminhoMs = double(leitura + relogio.nsecsElapsed()) / 1e6;
         state.SetIterationTime(caminhoMs / 1000);
         caminhoLinhas = 0;
         for (const auto &f : lido.listas.faturas)
@@ -191,7 +208,10 @@ BENCHMARK(BM_LerEIntegrarSaft)->Iterations(1)->UseManualTime()->Unit(benchmark::
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The bars are drawn as on a screen, without one.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

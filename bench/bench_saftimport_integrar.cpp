@@ -117,7 +117,7 @@ BENCHMARK(BM_IntegrarSaft)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit
 } // namespace
 
 importacao::ResumoImportacao integrarSaft(const Listas &listas, QElapsedTimer &relogio,
-                                          importacao::ContextoImportacao::Lancamento lancamento)
+                                          importacao::ContextoImportacao::Lancamento lancamento, Progresso *barra)
 {
     ContasSaft contas;
     contas.diario = 10;
@@ -127,6 +127,7 @@ importacao::ResumoImportacao integrarSaft(const Listas &listas, QElapsedTimer &r
     opcoes.paisesUE = PaisesUEList();
     importacao::ContextoImportacao ctx;
     ctx.lancamento = lancamento;
+    ctx.progresso = barra;
     TDatabase db(copiaVazia(anoPostado(QStringLiteral("saftimport"), 100000), QStringLiteral("saftimport_destino.abs")));
     db.open();
     if (!relogio.isValid())

@@ -36,9 +36,10 @@ const QString &codigoDoPlano(const LinhaMovimento &l, Plano p)
     return l.movCon;
 }
 
+// Codes come from the company's own files: no seed is needed (see espalhamento.h).
 size_t espalhar(QStringView c)
 {
-    return qHash(c, QHashSeed::globalSeed());
+    return espalhamento::texto(c);
 }
 
 } // namespace

@@ -196,6 +196,9 @@ void abrirParte(TDatabase &db, const Parte &p, const ContextoImportacao &ctx, Pa
     }
     i.execute();
     registar(ctx, QStringLiteral(" - Nova conta: %1 %2").arg(p.codigo, p.nome));
+    // Met again, the account just made would be found with nothing to change or say.
+    if (!p.contrib.left(TamanhoContribConta).trimmed().isEmpty())
+        conferidas.juntar(p);
 }
 
 // A stored line of a document the run writes into, matched at most once by a line of the file.
@@ -454,8 +457,16 @@ ResumoImportacao executar(TDatabase &db, const PlanoImportacao &plano, const Con
     qint64 totalLinhas = 0;
     for (const DocumentoPlaneado &d : plano.documentos)
         totalLinhas += d.linhas.size();
-    TrabalhoMostrado trabalho(ctx.progresso, QStringLiteral("A importar movimentos"), totalLinhas + plano.partes.size());
+    const qint64 passos = totalLinhas + plano.partes.size();
+    TrabalhoMostrado trabalho(ctx.progresso, QStringLiteral("A importar movimentos"), passos);
+    // The bar moves about a hundred times and at the last step, not at every line: a window's bar
+    // redrawn for each of a hundred thousand lines took many times longer than writing them.
+    const qint64 salto = std::max<qint64>(1, passos / 100);
     qint64 passo = 0;
+    const auto avancar = [&] {
+        if (++passo % salto == 0 || passo == passos)
+            trabalho.posicionar(passo);
+    };
 
     LancamentoDaImportacao lancamento(db, ctx, std::any_of(plano.documentos.cbegin(), plano.documentos.cend(),
                                                            [](const DocumentoPlaneado &d) { return !d.abrir.isEmpty(); }));
@@ -473,7 +484,7 @@ ResumoImportacao executar(TDatabase &db, const PlanoImportacao &plano, const Con
                                   "Data VARCHAR(22), Utilizador VARCHAR(30), Linhas INTEGER)"));
         for (const Parte &p : plano.partes) {
             abrirParte(db, p, local, conferidas);
-            trabalho.posicionar(++passo);
+            avancar();
         }
 
         QHash<QPair<int, qint64>, QList<LinhaGuardada>> guardadas;
@@ -491,7 +502,7 @@ ResumoImportacao executar(TDatabase &db, const PlanoImportacao &plano, const Con
             for (const LinhaPlaneada &l : d.linhas) {
                 const qint64 nint = d.numerar ? numero : l.nint;
                 const QPair<int, qint64> chave(l.mes, nint);
-                trabalho.posicionar(++passo);
+                avancar();
                 if (plano.saltarDuplicados) {
                     auto it = guardadas.find(chave);
                     if (it == guardadas.end())

@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace saftfaturacao {
 
 namespace {
@@ -162,6 +166,22 @@ qint64 FonteXml::copiarAscii(const char *p, qint64 i, qint64 n)
     const auto *u = reinterpret_cast<const unsigned char *>(p);
     qint64 j = i;
     for (;;) {
+#if defined(__SSE2__)
+        // Sixteen bytes at a time while each is plain ASCII, a tab or a line end: the file's lines
+        // are short, and stopping at every line end took most of the copy.
+        while (j + 16 <= n) {
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(u + j));
+            // Signed, the bytes at 0x80 or above are below 0x20 too.
+            const __m128i fora = _mm_cmplt_epi8(b, _mm_set1_epi8(0x20));
+            const __m128i fimDeLinha = _mm_cmpeq_epi8(b, _mm_set1_epi8('\n'));
+            const __m128i permitidos = _mm_or_si128(
+                fimDeLinha, _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(b, _mm_set1_epi8('\t'))));
+            if (_mm_movemask_epi8(_mm_andnot_si128(permitidos, fora)) != 0)
+                break;
+            linha_ += __builtin_popcount(unsigned(_mm_movemask_epi8(fimDeLinha)));
+            j += 16;
+        }
+#endif
         // Eight bytes at a time while none is at 0x80 or above, or below 0x20 (where the line
         // ends and the forbidden controls are).
         while (j + 8 <= n) {
@@ -322,8 +342,11 @@ bool FonteXml::encher()
     }
     hash_.juntar(bloco);
     lidos_ += bloco.size();
-    if (progresso_)
+    // The bar moves about a hundred times whatever the file's size: a window redraws it each time.
+    if (progresso_ && (lidos_ >= proximoPasso_ || lidos_ >= tamanho_)) {
         progresso_->posicionar(qMin(lidos_, qMax<qint64>(tamanho_, 1)));
+        proximoPasso_ = lidos_ + tamanho_ / 100;
+    }
     converter(bloco.constData(), bloco.size(), false);
     return true;
 }

@@ -71,6 +71,7 @@ private:
     QIODevice &dispositivo_;
     qint64 tamanho_ = 0;
     qint64 lidos_ = 0;
+    qint64 proximoPasso_ = 0;      // the bytes read when the bar moves next
     Progresso *progresso_ = nullptr;
     ResumoSha256 hash_;
 

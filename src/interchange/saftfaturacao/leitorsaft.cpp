@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <climits>
+#include <unordered_map>
 #include <vector>
 
 namespace saftfaturacao {
@@ -171,7 +172,8 @@ private:
     bool textoLongo_ = false;
     QString valor_;
 
-    QHash<QString, QString> tiposProduto_;
+    // Looked up for every line of the file.
+    std::unordered_map<QString, QString, espalhamento::Texto> tiposProduto_;
     Fatura fatura_;
     LinhaFatura linha_;
     Montante debitoFatura_, creditoFatura_;
@@ -389,8 +391,7 @@ void Leitura::fim(const No &no)
         return;
     case Registo::Produto:
         if (d == 2) {
-            if (!tiposProduto_.contains(produto_.productCode))
-                tiposProduto_.insert(produto_.productCode, produto_.productType);
+            tiposProduto_.try_emplace(produto_.productCode, produto_.productType);
             l_.produtos << produto_;
             registo_ = Registo::Nenhum;
         } else if (d == 3) {
@@ -503,8 +504,8 @@ void Leitura::fimLinha()
     const Montante decimaDePonto = Montante::fromUnidades(1000);
     const bool isenta = linha_.taxPercentage < decimaDePonto;
     if (linha_.taxType == QLatin1String("IVA") || isenta) {
-        const QString tipo = tiposProduto_.value(linha_.productCode, QStringLiteral("P"));
-        linha_.servico = tipo == QLatin1String("S") && !opcoes_.ignorarServicos;
+        const auto tipo = tiposProduto_.find(linha_.productCode);
+        linha_.servico = tipo != tiposProduto_.end() && tipo->second == QLatin1String("S") && !opcoes_.ignorarServicos;
         const int base = linha_.servico ? incNOR_S : incNOR;
         auto &b = fatura_.baldes;
         if (linha_.taxCode == QLatin1String("ISE") || isenta)

@@ -85,8 +85,7 @@ PlanoImportacao SaftInvoicingPlanner::planearOuRecusar(const Listas &listas)
     plano_.primeiroNumero = opcoes_.primeiroNumero;
     // Two documents under one number would merge: a number in use refuses the run.
     plano_.recusarNumerosUsados = true;
-    numeroConta_.clear();
-    clientePorId_.clear();
+    clientes_.clear();
     clientes(listas);
     if (opcoes_.importarDocumentos)
         for (const Fatura &f : listas.faturas)
@@ -139,10 +138,7 @@ void SaftInvoicingPlanner::clientes(const Listas &listas)
             numero = outro;
             codigo = alternativa;
         }
-        if (!numeroConta_.contains(c.customerID)) {
-            numeroConta_.insert(c.customerID, numero);
-            clientePorId_.insert(c.customerID, &c);
-        }
+        clientes_.try_emplace(c.customerID, ClienteDoFicheiro{numero, &c});
         if (!meu.isEmpty() && !donos.contains(codigo))
             donos.insert(codigo, meu);
         importacao::Parte p;
@@ -165,7 +161,8 @@ SaftInvoicingPlanner::Parte SaftInvoicingPlanner::parteDe(const QString &custome
 {
     Parte p;
     if (numero > 0)
-        if (const Cliente *c = clientePorId_.value(customerID)) {
+        if (const auto i = clientes_.find(customerID); i != clientes_.end()) {
+            const Cliente *c = i->second.cliente;
             p.pais = paisDe(c->country);
             p.contrib = c->customerTaxID;
             p.nome = c->companyName;
@@ -176,7 +173,8 @@ SaftInvoicingPlanner::Parte SaftInvoicingPlanner::parteDe(const QString &custome
 
 QString SaftInvoicingPlanner::codigoCliente(const QString &customerID, qint64 numero, const QString &pais, bool recibo) const
 {
-    const QString n = numeroConta_.value(customerID, QString::number(numero));
+    const auto i = clientes_.find(customerID);
+    const QString n = i != clientes_.end() ? i->second.numeroConta : QString::number(numero);
     return NomeConta(contas_.prefixo(pais, recibo, opcoes_.paisesUE), n, contas_.digitos);
 }
 

@@ -6,10 +6,13 @@
 #include "interchange/saftfaturacao/contassaft.h"
 #include "interchange/saftfaturacao/saftlistas.h"
 
+#include "platform/sys/espalhamento.h"
+
 #include <QHash>
 
 #include <functional>
 #include <optional>
+#include <unordered_map>
 
 namespace saftfaturacao {
 
@@ -66,10 +69,13 @@ private:
     OpcoesIntegracao opcoes_;
     ContribGuardado guardado_;
     importacao::PlanoImportacao plano_;
-    // The number part of each customer's account, by CustomerID as in the file.
-    QHash<QString, QString> numeroConta_;
-    // The first customers row of each CustomerID.
-    QHash<QString, const Cliente *> clientePorId_;
+    // By CustomerID as in the file: the number part of the customer's account and its first
+    // customers row (looked up for every document).
+    struct ClienteDoFicheiro {
+        QString numeroConta;
+        const Cliente *cliente = nullptr;
+    };
+    std::unordered_map<QString, ClienteDoFicheiro, espalhamento::Texto> clientes_;
     // The current document and its party.
     const Fatura *fatura_ = nullptr;
     Parte parte_;

@@ -5,6 +5,7 @@
 #include "interchange/imports/execucao_importacao.h"
 #include "interchange/imports/nucleo_importacao.h"
 #include "interchange/imports/padroes_documentos.h"
+#include "platform/sys/progresso.h"
 #include "platform/ui/notesmemo.h"
 
 #include <QtTest>
@@ -85,6 +86,7 @@ private slots:
     void codigoTaxonomia();
     void duplicadosContraLinhasGuardadas();
     void linhasEscritasComoPlaneadas();
+    void barraMovidaCemVezes();
 };
 
 void TstImportacoes::nomeConta_data()
@@ -575,6 +577,42 @@ void TstImportacoes::linhasEscritasComoPlaneadas()
             QCOMPARE(q.toText(8), c.linha.sysDate);
     }
     QCOMPARE(n, 2 * Documentos);
+}
+
+// A window's bar is redrawn at each step it is given: a large file moves it about a hundred
+// times, in order, and ends at its last step.
+void TstImportacoes::barraMovidaCemVezes()
+{
+    AmbienteDM amb;
+    QVERIFY(AbrirFirmaExemplo(amb));
+    struct Barra : Progresso {
+        qint64 maximo = -1;
+        QList<qint64> posicoes;
+        bool terminada = false;
+        void iniciar(const QString &, qint64 m) override { maximo = m; }
+        void posicionar(qint64 p) override { posicoes << p; }
+        void terminar() override { terminada = true; }
+    } barra;
+    QList<DocumentoPlaneado> docs;
+    for (int d = 0; d < 3000; ++d)
+        docs << documento({linha(QStringLiteral("6221"), true, 1 + d), linha(QStringLiteral("111"), false, 1 + d)});
+    PlanoImportacao p = plano(docs, 60001);
+    for (int i = 0; i < 3; ++i) {
+        Parte parte;
+        parte.codigo = QStringLiteral("21119%1").arg(i);
+        parte.nome = QStringLiteral("Cliente");
+        parte.contrib = QStringLiteral("50000000%1").arg(i);
+        parte.pais = QStringLiteral("PT");
+        p.partes << parte;
+    }
+    ContextoImportacao ctx;
+    ctx.progresso = &barra;
+    QCOMPARE(Executar(DM->DatabaseFirma, p, ctx)->linhas, 6000);
+    QCOMPARE(barra.maximo, 6003);
+    QVERIFY2(barra.posicoes.size() >= 100 && barra.posicoes.size() <= 101, qPrintable(QString::number(barra.posicoes.size())));
+    QVERIFY(std::is_sorted(barra.posicoes.cbegin(), barra.posicoes.cend(), std::less_equal<qint64>()));
+    QCOMPARE(barra.posicoes.constLast(), barra.maximo);
+    QVERIFY(barra.terminada);
 }
 
 QTEST_MAIN(TstImportacoes)
