@@ -32,8 +32,9 @@ void TBarraProgresso::posicionar(qint64 posicao)
 {
     if (!barra_)
         return;
+    // setValue paints at once when the bar's drawing changes (a percent, a pixel, the ends): a
+    // repaint of our own at every step cost a job of many steps more than its work.
     barra_->setValue(escala_.valor(posicao));
-    barra_->repaint();
 }
 
 void TBarraProgresso::terminar()

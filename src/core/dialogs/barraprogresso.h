@@ -1,6 +1,6 @@
 #pragma once
 // A window's own progress bar as a Progresso: the job's steps become the bar's range and
-// position, repainted at once. Every bar that shows a Progresso scales its steps the same way.
+// position, painted at once when what the bar shows changes. Every bar that shows a Progresso scales its steps the same way.
 #include "platform/sys/progresso.h"
 
 class QProgressBar;

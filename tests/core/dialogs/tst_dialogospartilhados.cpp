@@ -418,6 +418,38 @@ private slots:
         QCOMPARE(barra.value(), valor);
     }
 
+    // A job of many steps paints its bar as its drawing changes, at once and without waiting for
+    // the event loop, not at every step: painting each of 100 000 steps took longer than the work.
+    void barraPintadaQuandoMuda()
+    {
+        struct Pinturas : QObject {
+            int n = 0, ultimo = -1;
+            bool eventFilter(QObject *o, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint) {
+                    ++n;
+                    ultimo = static_cast<QProgressBar *>(o)->value();
+                }
+                return false;
+            }
+        } pinturas;
+        QProgressBar barra;
+        barra.resize(300, 24);
+        barra.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&barra));
+        barra.installEventFilter(&pinturas);
+        TBarraProgresso progresso(&barra);
+        constexpr qint64 Passos = 100'000;
+        TrabalhoMostrado trabalho(&progresso, QString(), Passos);
+        for (qint64 i = 1; i <= Passos; ++i) {
+            trabalho.posicionar(i);
+            if (i == Passos / 2)
+                QVERIFY(pinturas.n >= 40);  // painted as it went, with no event processed
+        }
+        QVERIFY2(pinturas.n <= 400, qPrintable(QString::number(pinturas.n)));
+        QCOMPARE(pinturas.ultimo, int(Passos));  // the last paint shows it full
+    }
+
     void splashFechaAoClique()
     {
         TSplashScreen s;
