@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -121,17 +122,20 @@ void BM_Reconstrucao(benchmark::State &state)
     state.counters["linhas"] = double(res.linhas);
     state.counters["com_erro"] = double(res.linhasComErro);
     state.counters["abertas"] = double(res.contasAbertas);
+    if (metodo == Metodo::PorConjuntos)
+        state.counters["leitores"] = double(res.leitores);
     state.SetLabel(metodo == Metodo::PorConjuntos ? "por conjuntos" : "linha a linha");
     // The set-based rebuild of 1,000,000 lines took 0.92 to 1.03 s before it read the codes as
     // bytes and sized its bar by the highest line id, 0.84 to 0.88 s before its table of codes
-    // dropped Qt's seeded hash.
+    // dropped Qt's seeded hash, 0.93 to 0.98 s on a loaded machine before it read the journal
+    // with several connections at once.
     if (comLeitura) {
-        bench::referencia(state, 0.86, RepostLimiteS);
+        bench::referencia(state, 0.95, RepostLimiteS);
         state.counters["leitura_s"] = leituraS;
-        std::printf("set-based rebuild of %lld lines: %.3f s (limit %.1f s); plain read of its columns %.3f s; "
-                    "ratio %.2f (limit %.1f)\n",
-                    static_cast<long long>(n), reconstrucaoS, RepostLimiteS, leituraS, reconstrucaoS / leituraS,
-                    RepostLimiteRazao);
+        std::printf("set-based rebuild of %lld lines: %.3f s (limit %.1f s) reading with %d connections "
+                    "(%d cores); plain read of its columns %.3f s; ratio %.2f (limit %.1f)\n",
+                    static_cast<long long>(n), reconstrucaoS, RepostLimiteS, res.leitores, QThread::idealThreadCount(),
+                    leituraS, reconstrucaoS / leituraS, RepostLimiteRazao);
         std::fflush(stdout);
     }
 }

@@ -4,8 +4,12 @@
 #include "platform/sys/espalhamento.h"
 #include "platform/sys/montante.h"
 
+#include <QtNumeric>
+
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <numeric>
 #include <stdexcept>
 
@@ -240,6 +244,7 @@ CalculoAcumulados::CalculoAcumulados(int maxIntermedias, Ordem ordem)
 }
 
 CalculoAcumulados::~CalculoAcumulados() = default;
+CalculoAcumulados::CalculoAcumulados(const CalculoAcumulados &) = default;
 CalculoAcumulados::CalculoAcumulados(CalculoAcumulados &&) noexcept = default;
 CalculoAcumulados &CalculoAcumulados::operator=(CalculoAcumulados &&) noexcept = default;
 
@@ -342,6 +347,7 @@ void CalculoAcumulados::acrescentar(const LinhaJornal &l)
     }
     const int slot = indiceSlot(m.movMes, m.movDeb);
     const qint64 valor = m.movValor.unidades();
+    contarMontante(valor);
     int suspeita = -1;
     for (PorPlano &pp : planos_) {
         const QString &c = codigoDoPlano(m, pp.plano);
@@ -360,11 +366,60 @@ void CalculoAcumulados::acrescentar(const LinhaJornalBruta &b)
         return;
     }
     const int slot = indiceSlot(b.movMes, b.movDeb);
+    contarMontante(b.movValor);
     int suspeita = -1;
     const QByteArrayView codigos[] = {b.movCon, b.movAna, b.movCus};
     for (size_t p = 0; p < planos_.size(); ++p)
         if (!codigos[p].empty())
             tocar(planos_[p], planos_[p].estadoDeBytes(codigos[p]), slot, b.movValor, nullptr, &b, suspeita);
+}
+
+void CalculoAcumulados::contarMontante(qint64 valor)
+{
+    const quint64 a = valor < 0 ? quint64(0) - quint64(valor) : quint64(valor);
+    if (qAddOverflow(somaAbsoluta_, a, &somaAbsoluta_))
+        somaAbsoluta_ = std::numeric_limits<quint64>::max();
+}
+
+bool CalculoAcumulados::juntar(CalculoAcumulados &&outra)
+{
+    quint64 soma = 0;
+    if (qAddOverflow(somaAbsoluta_, outra.somaAbsoluta_, &soma) || soma > quint64(std::numeric_limits<qint64>::max()))
+        return false;
+    somaAbsoluta_ = soma;
+    linhas_ += outra.linhas_;
+    const int base = int(suspeitas_.size());
+    std::move(outra.suspeitas_.begin(), outra.suspeitas_.end(), std::back_inserter(suspeitas_));
+    std::move(outra.chavesCon_.begin(), outra.chavesCon_.end(), std::back_inserter(chavesCon_));
+    const auto primeira = [&](int &destino, int origem) {
+        if (origem < 0)
+            return;
+        origem += base;
+        if (destino < 0 || menor(origem, destino))
+            destino = origem;
+    };
+    for (size_t p = 0; p < planos_.size(); ++p) {
+        PorPlano &pp = planos_[p];
+        const PorPlano &op = outra.planos_[p];
+        for (size_t j = 0; j < op.estados.size(); ++j) {
+            const Estado &e = op.estados[j];
+            const Marca &m = op.marcas[j];
+            if (!m.directo && e.primeiraDirecta < 0 && e.primeiraPrefixo < 0)
+                continue; // no line of the other part reached it
+            const int i = pp.estadoDe(e.codigo);
+            Marca &mi = pp.marcas[size_t(i)];
+            mi.directo = mi.directo || m.directo;
+            mi.excesso = mi.excesso || m.excesso;
+            try {
+                somar(pp.somas[size_t(i)], op.somas[j]);
+            } catch (const std::range_error &) {
+                mi.excesso = true;
+            }
+            primeira(pp.estados[size_t(i)].primeiraDirecta, e.primeiraDirecta);
+            primeira(pp.estados[size_t(i)].primeiraPrefixo, e.primeiraPrefixo);
+        }
+    }
+    return true;
 }
 
 void CalculoAcumulados::resolver(PorPlano &pp)

@@ -55,6 +55,9 @@ public:
 
     explicit CalculoAcumulados(int maxIntermedias, Ordem ordem = Ordem::PorConta);
     ~CalculoAcumulados();
+    // A copy starts another part of the same journal from the same chart (see juntar()); copies
+    // may be made on several threads at once.
+    CalculoAcumulados(const CalculoAcumulados &);
     CalculoAcumulados(CalculoAcumulados &&) noexcept;
     CalculoAcumulados &operator=(CalculoAcumulados &&) noexcept;
 
@@ -65,6 +68,12 @@ public:
     // The same without turning every code into a QString: a line's codes are looked up by their
     // bytes, and a code equal to the one before it in the same chart not even that.
     void acrescentar(const LinhaJornalBruta &linha);
+    // Takes in the lines another calculation of the same chart was given (a copy of this one
+    // before any line, given another part of the journal): the result is that of one calculation
+    // given all the lines. False, and nothing taken, when the amounts are so large that a sum of
+    // one part could leave 64 bits where the sums in row id order would not, or the reverse:
+    // such a journal is given whole to one calculation.
+    bool juntar(CalculoAcumulados &&outra);
     // Throws std::range_error when a total that is written would leave 64 bits.
     void concluir();
 
@@ -89,9 +98,14 @@ private:
     void resolver(PorPlano &pp);
     bool menor(int a, int b) const;
 
+    void contarMontante(qint64 valor);
+
     int maxIntermedias_;
     Ordem ordem_;
     qint64 linhas_ = 0;
+    // Of the absolute amounts of the lines summed, capped: within 63 bits no sum of any of
+    // them, in any order, leaves 64 bits.
+    quint64 somaAbsoluta_ = 0;
     std::vector<PorPlano> planos_;
     std::vector<LinhaJornal> suspeitas_;   // lines that may report an event
     std::vector<QByteArray> chavesCon_;    // their MovCon in UTF-8, for the account order

@@ -6,19 +6,35 @@
 #include "platform/db/dberror.h"
 #include "platform/db/mappedread.h"
 #include "platform/db/memoryrows.h"
+#include "platform/db/readersbeside.h"
 #include "platform/db/recordbuffer.h"
+#include "platform/db/tdatabase.h"
 #include "platform/db/tstatement.h"
 #include "platform/db/ttransaction.h"
 
+#include <QThread>
+
 #include <algorithm>
+#include <atomic>
 #include <limits>
+#include <optional>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 namespace {
 
 const QByteArray kLinhasPorConta =
     "SELECT MovId, MovCon, MovAna, MovCus, MovMes, MovDeb, MovValor FROM PLA_MOV ORDER BY MovCon, MovId";
-const QByteArray kLinhas = "SELECT MovId, MovCon, MovAna, MovCus, MovMes, MovDeb, MovValor FROM PLA_MOV";
+const QByteArray kLinhasEntre =
+    "SELECT MovId, MovCon, MovAna, MovCus, MovMes, MovDeb, MovValor FROM PLA_MOV WHERE MovId BETWEEN ?1 AND ?2";
+
+// Fewer lines than this to each reader would cost more in starting it than it saves.
+constexpr qint64 kLinhasPorLeitor = 25000;
+constexpr int kMaxLeitores = 8;
+// Ranges per reader, taken in turn by whichever is free: one reader slowed down by the machine
+// leaves its share to the others.
+constexpr int kPartesPorLeitor = 4;
 
 LinhaJornal lerLinha(const TStatement &q)
 {
@@ -68,6 +84,16 @@ void lerPlanos(TDatabase &db, CalculoAcumulados &calculo)
             contas.append({q.toText(0), q.toText(1)});
         calculo.definirPlano(p, contas);
     }
+}
+
+// The lowest and highest row id of the journal; nothing when it is empty.
+std::optional<std::pair<qint64, qint64>> limitesDoJornal(TDatabase &db)
+{
+    // One aggregate per SELECT: each is then read off the end of the table, not by a scan of it.
+    TStatement q(db, "SELECT (SELECT MIN(MovId) FROM PLA_MOV), (SELECT MAX(MovId) FROM PLA_MOV)");
+    if (!q.step() || q.isNull(0))
+        return std::nullopt;
+    return std::pair{q.toInt64(0), q.toInt64(1)};
 }
 
 void concluir(CalculoAcumulados &calculo)
@@ -171,6 +197,117 @@ QByteArrayView bytes(const TStatement &q, int coluna, RecordBuffer &numero, QByt
     return b;
 }
 
+// The lines of row ids [de, ate] into a calculation; after each, lida(its row id), which returns
+// false to stop.
+template <class Lida>
+void lerIntervalo(TStatement &q, qint64 de, qint64 ate, CalculoAcumulados &calculo, Lida &&lida)
+{
+    q.bind(1, DbValue(de)).bind(2, DbValue(ate));
+    RecordBuffer numero;
+    QByteArray convertidos[3];
+    while (q.step()) {
+        LinhaJornalBruta l;
+        l.movId = q.rowIdAt(0);
+        l.movCon = bytes(q, 1, numero, convertidos[0], &l.movConNulo);
+        l.movAna = bytes(q, 2, numero, convertidos[1]);
+        l.movCus = bytes(q, 3, numero, convertidos[2]);
+        const qint64 mes = q.toInt64(4);
+        l.movMes = mes < std::numeric_limits<int>::min() || mes > std::numeric_limits<int>::max() ? -1 : int(mes);
+        l.movDeb = q.toInt64(5) != 0;
+        l.movValor = q.toInt64(6);
+        calculo.acrescentar(l);
+        if (!lida(l.movId))
+            break;
+    }
+    q.reset();
+}
+
+// The journal's row ids from `primeiro` to `ultimo` cut into ranges, handed out one at a time
+// to whichever reader asks (any thread).
+class Intervalos {
+public:
+    Intervalos(qint64 primeiro, qint64 ultimo, int partes) : primeiro_(primeiro), ultimo_(ultimo), partes_(partes) {}
+    bool proximo(qint64 &de, qint64 &ate)
+    {
+        for (int k = proxima_++; k < partes_; k = proxima_++) {
+            de = limite(k);
+            ate = k + 1 == partes_ ? ultimo_ : limite(k + 1) - 1;
+            if (de <= ate)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    qint64 limite(int k) const
+    {
+        const __int128 extensao = __int128(ultimo_) - primeiro_ + 1;
+        return qint64(primeiro_ + extensao * k / partes_);
+    }
+    const qint64 primeiro_, ultimo_;
+    const int partes_;
+    std::atomic<int> proxima_{0};
+};
+
+// What the readers share: their ranges, the progress none has shown yet and whether one failed.
+struct LeituraConjunta {
+    Intervalos intervalos;
+    std::atomic<qint64> avanco{0};
+    std::atomic<bool> falhou{false};
+};
+
+// Every 4096 lines a reader hands on how far it went, and looks whether it should stop.
+constexpr qint64 kLinhasPorAviso = 4096;
+
+// A reader beside the caller's connection: a copy of `base` given the ranges it takes.
+void lerAoLado(const std::stop_token &parar, const ReadersBeside &lado, const CalculoAcumulados &base,
+               LeituraConjunta &conjunta, std::optional<CalculoAcumulados> &parte) noexcept
+{
+    try {
+        TDatabase db;
+        lado.open(db);
+        const MappedRead mapa(db);
+        TStatement q(db, kLinhasEntre);
+        parte.emplace(base);
+        qint64 de = 0, ate = 0;
+        while (!parar.stop_requested() && !conjunta.falhou && conjunta.intervalos.proximo(de, ate)) {
+            qint64 posicao = de - 1, lidas = 0;
+            lerIntervalo(q, de, ate, *parte, [&](qint64 movId) {
+                if (++lidas % kLinhasPorAviso != 0)
+                    return true;
+                conjunta.avanco += movId - posicao;
+                posicao = movId;
+                return !parar.stop_requested() && !conjunta.falhou;
+            });
+            conjunta.avanco += ate - posicao;
+        }
+    } catch (...) {
+        // The caller's connection reads the journal again alone, and meets the same failure
+        // itself if it was not only this connection's.
+        conjunta.falhou = true;
+    }
+}
+
+// This thread's share, on the caller's connection: ranges taken until none is left, the bar
+// moved by its own lines and by what the readers beside have handed on.
+void lerNesteFio(TDatabase &db, LeituraConjunta &conjunta, CalculoAcumulados &calculo, PassoProgresso &progresso)
+{
+    const MappedRead mapa(db);
+    TStatement q(db, kLinhasEntre);
+    qint64 de = 0, ate = 0;
+    while (!conjunta.falhou && conjunta.intervalos.proximo(de, ate)) {
+        qint64 posicao = de - 1, lidas = 0;
+        lerIntervalo(q, de, ate, calculo, [&](qint64 movId) {
+            progresso.avancar(movId - posicao);
+            posicao = movId;
+            if (++lidas % kLinhasPorAviso == 0)
+                progresso.avancar(conjunta.avanco.exchange(0));
+            return true;
+        });
+        progresso.avancar(ate - posicao + conjunta.avanco.exchange(0));
+    }
+}
+
 } // namespace
 
 ReconstrucaoAcumulados::ReconstrucaoAcumulados(TDatabase &db, int maxIntermedias)
@@ -184,12 +321,31 @@ qint64 ReconstrucaoAcumulados::contarLinhas()
     return q.step() ? q.toInt64(0) : 0;
 }
 
+int ReconstrucaoAcumulados::leitoresPara(qint64 primeiro, qint64 ultimo) const
+{
+    if (leitores_ > 0)
+        return leitores_;
+    const __int128 linhas = __int128(ultimo) - primeiro + 1; // at most: row ids may have gaps
+    const int nucleos = std::clamp(QThread::idealThreadCount(), 1, kMaxLeitores);
+    return linhas < 2 * kLinhasPorLeitor ? 1 : int(std::min<__int128>(linhas / kLinhasPorLeitor, nucleos));
+}
+
 ResultadoReconstrucao ReconstrucaoAcumulados::executar(Metodo metodo)
 {
+    // Readers beside this connection see only what it has committed: none inside the caller's
+    // transaction. Whether they are worth starting is judged before the transaction begins; what
+    // they read, inside it.
+    std::optional<ReadersBeside> lado;
+    if (metodo == Metodo::PorConjuntos && !db_.inTransaction()) {
+        const auto limites = limitesDoJornal(db_);
+        if (limites && leitoresPara(limites->first, limites->second) > 1)
+            lado.emplace(db_);
+    }
     // Inside the caller's transaction a savepoint: an interrupted rebuild undoes only itself.
     TTransaction t(db_);
     const qint64 contasAntes = contarContas(db_);
-    ResultadoReconstrucao r = metodo == Metodo::LinhaALinha ? linhaALinha() : porConjuntos();
+    ResultadoReconstrucao r =
+        metodo == Metodo::LinhaALinha ? linhaALinha() : porConjuntos(lado && lado->available() ? &*lado : nullptr);
     r.contasAbertas = contarContas(db_) - contasAntes;
     if (r.interrompida) {
         t.rollback();
@@ -227,39 +383,54 @@ ResultadoReconstrucao ReconstrucaoAcumulados::linhaALinha()
     return r;
 }
 
-ResultadoReconstrucao ReconstrucaoAcumulados::porConjuntos()
+ResultadoReconstrucao ReconstrucaoAcumulados::porConjuntos(const ReadersBeside *lado)
 {
     ResultadoReconstrucao r;
-    CalculoAcumulados calculo(maxIntermedias_);
-    lerPlanos(db_, calculo);
+    CalculoAcumulados base(maxIntermedias_);
+    lerPlanos(db_, base);
+    const auto limites = limitesDoJornal(db_);
+    const qint64 primeiro = limites ? limites->first : 1, ultimo = limites ? limites->second : 0;
+    // The bar goes by row ids, so their span sizes it without counting the lines.
+    const qint64 extensao = qint64(std::clamp<__int128>(__int128(ultimo) - primeiro + 1, 0, std::numeric_limits<qint64>::max()));
 
-    MotorLancamentos(db_, maxIntermedias_).LimparAcumulados(limpeza_).valor();
-
-    // The scan goes in row id order, so the highest id sizes the bar without counting the lines.
-    TStatement maior(db_, "SELECT MAX(MovId) FROM PLA_MOV");
-    PassoProgresso progresso(integracao_, maior.step() ? maior.toInt64(0) : 0);
+    CalculoAcumulados calculo = base;
+    r.leitores = lado ? leitoresPara(primeiro, ultimo) : 1;
+    const int partes = r.leitores == 1 ? 1 : partes_ > 0 ? partes_ : r.leitores * kPartesPorLeitor;
+    LeituraConjunta conjunta{Intervalos(primeiro, ultimo, partes)};
+    std::optional<PassoProgresso> progresso;
     {
-        const MappedRead mapa(db_);
-        TStatement q(db_, kLinhas);
-        RecordBuffer numero;
-        QByteArray convertidos[3];
-        qint64 posicao = 0;
-        while (q.step()) {
-            LinhaJornalBruta l;
-            l.movId = q.rowIdAt(0);
-            l.movCon = bytes(q, 1, numero, convertidos[0], &l.movConNulo);
-            l.movAna = bytes(q, 2, numero, convertidos[1]);
-            l.movCus = bytes(q, 3, numero, convertidos[2]);
-            const qint64 mes = q.toInt64(4);
-            l.movMes = mes < std::numeric_limits<int>::min() || mes > std::numeric_limits<int>::max() ? -1 : int(mes);
-            l.movDeb = q.toInt64(5) != 0;
-            l.movValor = q.toInt64(6);
-            calculo.acrescentar(l);
-            if (l.movId > posicao) {
-                progresso.avancar(l.movId - posicao);
-                posicao = l.movId;
-            }
+        std::vector<std::optional<CalculoAcumulados>> partesLidas(size_t(r.leitores - 1));
+        std::vector<std::jthread> leitores;
+        try {
+            for (auto &parte : partesLidas)
+                leitores.emplace_back([&](std::stop_token parar) { lerAoLado(parar, *lado, base, conjunta, parte); });
+        } catch (const std::system_error &) {
+            // No more threads to be had: those started take the ranges the others would have.
+            partesLidas.resize(leitores.size());
+            r.leitores = int(leitores.size()) + 1;
         }
+        // The readers see only what is committed, and the clearing writes none of what they read.
+        MotorLancamentos(db_, maxIntermedias_).LimparAcumulados(limpeza_).valor();
+        progresso.emplace(integracao_, extensao);
+        lerNesteFio(db_, conjunta, calculo, *progresso);
+        // Joined here, not by their destructors: those tell them to stop, as they should when
+        // this thread leaves by a failure.
+        for (std::jthread &l : leitores)
+            l.join();
+        for (auto &parte : partesLidas)
+            if (conjunta.falhou || !parte || !calculo.juntar(std::move(*parte))) {
+                conjunta.falhou = true;
+                break;
+            }
+    }
+    if (conjunta.falhou) {
+        // A reader that could not read, or amounts too large to add up in parts: the whole
+        // journal once more, on this connection alone.
+        r.leitores = 1;
+        calculo = CalculoAcumulados(base);
+        progresso.emplace(integracao_, extensao);
+        LeituraConjunta so{Intervalos(primeiro, ultimo, 1)};
+        lerNesteFio(db_, so, calculo, *progresso);
     }
     concluir(calculo);
     r.linhas = calculo.linhas();
@@ -274,7 +445,7 @@ ResultadoReconstrucao ReconstrucaoAcumulados::porConjuntos()
 
     abrirContas(db_, maxIntermedias_, calculo, [](qint64) -> const QString & { return descricaoAbertaAutomaticamente(); });
     escreverTotais(db_, calculo, false);
-    progresso.concluir();
+    progresso->concluir();
     return r;
 }
 

@@ -8,7 +8,10 @@
 //
 // Two paths give the same totals, opened accounts and error lines:
 // - PorConjuntos (the default): one pass over the journal summing per account, period and side,
-//   carried to the ancestors in memory, then one write per account;
+//   carried to the ancestors in memory, then one write per account. A large journal is read in
+//   ranges of row ids by several connections at once, each summing its own ranges, the sums then
+//   put together (only outside the caller's transaction: uncommitted lines are the caller's
+//   connection's alone);
 // - LinhaALinha: the engine itself on every line (what the sums are checked against).
 //
 // IntegracaoEmConjunto puts the same calculation to the lines an import has just written.
@@ -36,6 +39,7 @@ struct ResultadoReconstrucao {
     qint64 linhasComErro = 0;
     qint64 contasAbertas = 0;
     bool interrompida = false; // stopped by the log: nothing changed
+    int leitores = 1;          // connections that read the journal at once (set-based path)
 };
 
 class ReconstrucaoAcumulados {
@@ -48,20 +52,30 @@ public:
     void setProgressoLimpeza(Progresso *barra) { limpeza_ = barra; }
     void setProgressoIntegracao(Progresso *barra) { integracao_ = barra; }
     void setRegisto(RegistoReconstrucao *registo) { registo_ = registo; }
+    // How the set-based path reads the journal: `leitores` connections at once over `partes`
+    // ranges of row ids. By default (0) from the machine's cores and the journal's size.
+    void setLeitura(int leitores, int partes = 0)
+    {
+        leitores_ = leitores;
+        partes_ = partes;
+    }
 
     // Throws the database's error after rolling back.
     ResultadoReconstrucao executar(Metodo metodo = Metodo::PorConjuntos);
 
 private:
     ResultadoReconstrucao linhaALinha();
-    ResultadoReconstrucao porConjuntos();
+    ResultadoReconstrucao porConjuntos(const class ReadersBeside *lado);
     qint64 contarLinhas();
+    int leitoresPara(qint64 primeiro, qint64 ultimo) const;
 
     TDatabase &db_;
     int maxIntermedias_;
     Progresso *limpeza_ = nullptr;
     Progresso *integracao_ = nullptr;
     RegistoReconstrucao *registo_ = nullptr;
+    int leitores_ = 0;
+    int partes_ = 0;
 };
 
 // The rebuild for callers that only note the refused lines: each is handed to `erro` (when

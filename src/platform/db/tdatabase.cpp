@@ -162,6 +162,28 @@ void TDatabase::open(bool createIfMissing)
     }
 }
 
+void TDatabase::openBeside(const QString &fileName)
+{
+    if (db_)
+        throw EDatabaseError(dbeOther, QStringLiteral("A base de dados já está ligada."));
+    fileName_ = fileName;
+    busyTimeout_ = 0;
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(fileName_).constData(), &db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = messageFor(db, rc, fileName_);
+        sqlite3_close_v2(db);
+        throw EDatabaseError(nativeFor(rc), msg, rc);
+    }
+    db_ = db;
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    registerFunctions(db_);
+    sqlite3_busy_timeout(db_, 0);
+}
+
 void TDatabase::finalizeStatements()
 {
     for (const QList<sqlite3_stmt *> &copies : std::as_const(stmts_->map))

@@ -16,7 +16,8 @@
 // - All cursors of one TDatabase share its connection and see each other's uncommitted writes.
 // - Threads: one connection, one thread. A TDatabase, its cursors and its statements are used
 //   only by the thread that opened it (the connection is opened without SQLite's mutexes); a
-//   worker thread opens a TDatabase of its own on the same file.
+//   worker thread opens a TDatabase of its own on the same file, or a reader beside one that is
+//   open (platform/db/readersbeside.h).
 // - No failure of the engine passes unseen: a read that meets another connection's lock
 //   (schema look-ups included) raises -13, never answers "no such table".
 #include "platform/db/dberror.h"
@@ -126,6 +127,9 @@ public:
 private:
     friend class TDataSet;
     friend class TTransaction;
+    friend class ReadersBeside;
+    // Read-only on `fileName`, without a presence lock or `memory`, never waiting for a lock.
+    void openBeside(const QString &fileName);
     void registerDataSet(TDataSet *ds);
     void unregisterDataSet(TDataSet *ds);
     void finalizeStatements();

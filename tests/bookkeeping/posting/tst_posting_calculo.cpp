@@ -3,12 +3,11 @@
 #include "modelo_referencia.h"
 
 #include <QTest>
+#include <limits>
 
 namespace {
 
-// `bruta`: the lines handed over as the journal's scan reads them, codes in UTF-8.
-CalculoAcumulados calcular(const modelo::Resultado &plano, const std::vector<modelo::Linha> &linhas, int maxInt,
-                           bool bruta = false)
+CalculoAcumulados comPlano(const modelo::Resultado &plano, int maxInt)
 {
     CalculoAcumulados c(maxInt);
     for (int p = 0; p < 3; ++p) {
@@ -17,17 +16,36 @@ CalculoAcumulados calcular(const modelo::Resultado &plano, const std::vector<mod
             contas.append({codigo, conta.tipo});
         c.definirPlano(Plano(p + 1), contas);
     }
+    return c;
+}
+
+// `bruta`: the lines handed over as the journal's scan reads them, codes in UTF-8.
+void acrescentar(CalculoAcumulados &c, const modelo::Linha &l, bool bruta)
+{
+    if (!bruta) {
+        c.acrescentar({l.id, l.conNulo, l.m});
+        return;
+    }
+    // Fresh bytes for every line: a code equal to the last one must be found by its bytes.
+    const QByteArray con = l.m.movCon.toUtf8(), ana = l.m.movAna.toUtf8(), cus = l.m.movCus.toUtf8();
+    c.acrescentar(LinhaJornalBruta{l.id, l.conNulo, con, ana, cus, l.m.movMes, l.m.movDeb, l.m.movValor.unidades()});
+}
+
+// `partes` > 1: the lines dealt out at random to copies of the calculation, then put together.
+CalculoAcumulados calcular(const modelo::Resultado &plano, const std::vector<modelo::Linha> &linhas, int maxInt,
+                           bool bruta = false, int partes = 1)
+{
+    CalculoAcumulados c = comPlano(plano, maxInt);
+    std::vector<CalculoAcumulados> outras(size_t(partes - 1), c);
+    QRandomGenerator sorte(quint32(linhas.size() * 31 + size_t(partes)));
     // Any order will do: feed the journal backwards.
     for (auto it = linhas.rbegin(); it != linhas.rend(); ++it) {
-        if (!bruta) {
-            c.acrescentar({it->id, it->conNulo, it->m});
-            continue;
-        }
-        // Fresh bytes for every line: a code equal to the last one must be found by its bytes.
-        const QByteArray con = it->m.movCon.toUtf8(), ana = it->m.movAna.toUtf8(), cus = it->m.movCus.toUtf8();
-        c.acrescentar(LinhaJornalBruta{it->id, it->conNulo, con, ana, cus, it->m.movMes, it->m.movDeb,
-                                       it->m.movValor.unidades()});
+        const int parte = int(sorte.bounded(partes));
+        acrescentar(parte == 0 ? c : outras[size_t(parte - 1)], *it, bruta);
     }
+    for (CalculoAcumulados &o : outras)
+        if (!c.juntar(std::move(o)))
+            qFatal("partes recusadas");
     c.concluir();
     return c;
 }
@@ -41,10 +59,11 @@ QString texto(const TotaisConta &t)
 }
 
 // Totals, opened accounts and logged lines as the naive model has them.
-void comoOModelo(const modelo::Resultado &inicial, const std::vector<modelo::Linha> &jornal, int maxInt, bool bruta)
+void comoOModelo(const modelo::Resultado &inicial, const std::vector<modelo::Linha> &jornal, int maxInt, bool bruta,
+                 int partes = 1)
 {
     const modelo::Resultado esperado = modelo::reconstruir(inicial, jornal, maxInt);
-    const CalculoAcumulados c = calcular(inicial, jornal, maxInt, bruta);
+    const CalculoAcumulados c = calcular(inicial, jornal, maxInt, bruta, partes);
 
     for (int p = 0; p < 3; ++p) {
         const QHash<QString, TotaisConta> obtidos = c.totais(Plano(p + 1));
@@ -96,6 +115,56 @@ private slots:
         const modelo::Resultado inicial = g.plano(contas);
         const std::vector<modelo::Linha> jornal = g.jornal(inicial, linhas);
         comoOModelo(inicial, jornal, maxInt, bruta);
+    }
+
+    // Lines dealt out to several calculations, put together: the same as one given them all.
+    void emPartesIgualAoModelo_data()
+    {
+        QTest::addColumn<quint32>("semente");
+        QTest::addColumn<int>("partes");
+        for (quint32 s = 1; s <= 30; ++s)
+            QTest::addRow("semente %u", s) << s << int(2 + s % 6);
+        QTest::addRow("mais partes que linhas") << 31u << 40;
+    }
+    void emPartesIgualAoModelo()
+    {
+        QFETCH(quint32, semente);
+        QFETCH(int, partes);
+        modelo::Gerador g(semente);
+        const modelo::Resultado inicial = g.plano(int(5 + semente % 40));
+        const std::vector<modelo::Linha> jornal = g.jornal(inicial, partes > 20 ? 25 : int(20 + (semente * 37) % 400));
+        comoOModelo(inicial, jornal, int(3 + semente % 13), semente % 2 == 0, partes);
+    }
+
+    // Amounts so large that a part's sum could leave 64 bits where the sums in row id order do
+    // not: the parts are not put together, and the one that would take the other is left as it was.
+    void partesDeMontantesGrandes()
+    {
+        const qint64 quase = std::numeric_limits<qint64>::max() - 5;
+        modelo::Resultado plano;
+        plano.planos[0]["2"].tipo = "C";
+        plano.planos[0]["221"].tipo = "M";
+        const auto linha = [](qint64 id, qint64 valor) {
+            return modelo::Linha{id, false, {"221", "", "", 4, false, Montante::fromUnidades(valor)}};
+        };
+        CalculoAcumulados primeira = comPlano(plano, 10), segunda = primeira;
+        acrescentar(primeira, linha(1, -quase), true);
+        acrescentar(segunda, linha(2, quase), true);
+        acrescentar(segunda, linha(3, quase), true);
+        QVERIFY(!primeira.juntar(std::move(segunda)));
+        primeira.concluir();
+        QCOMPARE(primeira.linhas(), 1);
+        QCOMPARE(primeira.totais(Plano::Geral).value("221")[indiceSlot(4, false)], -quase);
+
+        // Within 63 bits together: put together.
+        CalculoAcumulados terceira = comPlano(plano, 10), quarta = terceira;
+        acrescentar(terceira, linha(1, -quase / 2), false);
+        acrescentar(quarta, linha(2, quase / 2), false);
+        acrescentar(quarta, linha(3, 5), false);
+        QVERIFY(terceira.juntar(std::move(quarta)));
+        terceira.concluir();
+        QCOMPARE(terceira.linhas(), 3);
+        QCOMPARE(terceira.totais(Plano::Geral).value("221")[indiceSlot(4, false)], 5);
     }
 
     // Codes that share a long start and part only further on, or only in length, stay apart, in

@@ -67,16 +67,37 @@ struct Cenario {
     }
 };
 
+// The set-based path read by several connections at once, over ranges so short that lines next
+// to each other (and those of one document) fall into different ones.
+constexpr int EmParalelo = 2;
+constexpr int LeitoresEmParalelo = 3;
+constexpr int PartesEmParalelo = 64;
+
+Metodo metodoDe(int modo) { return modo == EmParalelo ? Metodo::PorConjuntos : Metodo(modo); }
+
+ResultadoReconstrucao executar(ReconstrucaoAcumulados &r, int modo)
+{
+    if (modo == EmParalelo)
+        r.setLeitura(LeitoresEmParalelo, PartesEmParalelo);
+    return r.executar(metodoDe(modo));
+}
+
+const char *nomeDoModo(int modo)
+{
+    return modo == EmParalelo ? "em paralelo" : modo == int(Metodo::PorConjuntos) ? "conjuntos" : "linha a linha";
+}
+
 void umaLinhaPorMetodo()
 {
     QTest::addColumn<int>("metodo");
-    QTest::newRow("conjuntos") << int(Metodo::PorConjuntos);
-    QTest::newRow("linha a linha") << int(Metodo::LinhaALinha);
+    for (int m : {int(Metodo::PorConjuntos), int(Metodo::LinhaALinha), EmParalelo})
+        QTest::newRow(nomeDoModo(m)) << m;
 }
 
 // Rebuilds the scenario's file and compares totals, opened accounts and logged lines with the
 // naive recomputation.
-void comoORecalculo(const Cenario &c, Metodo metodo)
+// The result goes to `res` when given.
+void comoORecalculo(const Cenario &c, Metodo metodo, int leitores = 0, int partes = 0, ResultadoReconstrucao *saida = nullptr)
 {
     BaseDados b;
     c.gravar(b);
@@ -84,7 +105,10 @@ void comoORecalculo(const Cenario &c, Metodo metodo)
     Registo registo;
     ReconstrucaoAcumulados r(*b.db, c.maxInt);
     r.setRegisto(&registo);
+    r.setLeitura(leitores, partes);
     const ResultadoReconstrucao res = r.executar(metodo);
+    if (saida)
+        *saida = res;
 
     QCOMPARE(b.estadoTodos(), modelo::estado(esperado, c.inicial));
     QCOMPARE(res.linhas, qint64(c.jornal.size()));
@@ -96,6 +120,23 @@ void comoORecalculo(const Cenario &c, Metodo metodo)
         QCOMPARE(registo.linhas[i].second, esperado.erros[i].second);
     }
     QVERIFY(!b.db->inTransaction());
+}
+
+void comoORecalculo(const Cenario &c, int modo, ResultadoReconstrucao *saida = nullptr)
+{
+    if (modo == EmParalelo)
+        comoORecalculo(c, Metodo::PorConjuntos, LeitoresEmParalelo, PartesEmParalelo, saida);
+    else
+        comoORecalculo(c, Metodo(modo), 0, 0, saida);
+}
+
+// The journal's row ids spread out, as lines deleted here and there leave them, with a long run
+// of none in the middle.
+Cenario comLacunas(Cenario c)
+{
+    for (size_t i = 0; i < c.jornal.size(); ++i)
+        c.jornal[i].id = 1 + qint64(i) * 3 + (i % 7 == 0 ? 1 : 0) + (i >= c.jornal.size() / 2 ? 100000 : 0);
+    return c;
 }
 
 } // namespace
@@ -112,6 +153,7 @@ private slots:
         for (quint32 s = 1; s <= 12; ++s) {
             QTest::addRow("conjuntos %u", s) << s << int(Metodo::PorConjuntos);
             QTest::addRow("linha a linha %u", s) << s << int(Metodo::LinhaALinha);
+            QTest::addRow("em paralelo %u", s) << s << EmParalelo;
         }
     }
     void igualAoRecalculo()
@@ -119,19 +161,67 @@ private slots:
         QFETCH(quint32, semente);
         QFETCH(int, metodo);
         const Cenario c(semente, 10 + int(semente % 30), 50 + int((semente * 53) % 300));
-        comoORecalculo(c, Metodo(metodo));
+        comoORecalculo(c, metodo);
+    }
+
+    // Read by several connections at once, however the journal is cut: into fewer ranges than
+    // readers, ranges of one line or none, more readers than lines, row ids with gaps.
+    void emParaleloIgualAoRecalculo_data()
+    {
+        QTest::addColumn<quint32>("semente");
+        QTest::addColumn<int>("linhas");
+        QTest::addColumn<int>("leitores");
+        QTest::addColumn<int>("partes");
+        QTest::addColumn<bool>("lacunas");
+        struct {
+            const char *nome;
+            int linhas, leitores, partes;
+            bool lacunas;
+        } casos[] = {
+            {"dois leitores", 300, 2, 0, false},
+            {"partes desiguais", 301, 3, 7, false},
+            {"menos partes que leitores", 250, 4, 2, false},
+            {"uma linha por parte e partes vazias", 120, 5, 400, false},
+            {"mais leitores que linhas", 3, 8, 0, false},
+            {"uma só linha", 1, 4, 4, false},
+            {"linhas apagadas", 280, 4, 13, true},
+            {"linhas apagadas, partes vazias", 200, 3, 500, true},
+        };
+        for (quint32 s = 1; s <= 4; ++s)
+            for (const auto &c : casos)
+                QTest::addRow("%s, semente %u", c.nome, s) << s << c.linhas << c.leitores << c.partes << c.lacunas;
+        // Ranges of thousands of lines, along which each reader hands on how far it went.
+        QTest::addRow("partes longas") << 5u << 15000 << 3 << 3 << false;
+    }
+    void emParaleloIgualAoRecalculo()
+    {
+        QFETCH(quint32, semente);
+        QFETCH(int, linhas);
+        QFETCH(int, leitores);
+        QFETCH(int, partes);
+        QFETCH(bool, lacunas);
+        Cenario c(semente, 10 + int(semente % 30), linhas);
+        if (lacunas)
+            c = comLacunas(std::move(c));
+        ResultadoReconstrucao res;
+        comoORecalculo(c, Metodo::PorConjuntos, leitores, partes, &res);
+        if (!QTest::currentTestFailed())
+            QCOMPARE(res.leitores, leitores);
     }
 
     // The set-based path against the engine itself, line by line, on the same files.
     void conjuntosIgualALinhaALinha_data()
     {
         QTest::addColumn<quint32>("semente");
+        QTest::addColumn<int>("leitores");
         for (quint32 s = 100; s < 110; ++s)
-            QTest::addRow("semente %u", s) << s;
+            for (int leitores : {1, 4})
+                QTest::addRow("semente %u, %d leitores", s, leitores) << s << leitores;
     }
     void conjuntosIgualALinhaALinha()
     {
         QFETCH(quint32, semente);
+        QFETCH(int, leitores);
         const Cenario c(semente, 40, 600);
         BaseDados a, b;
         c.gravar(a);
@@ -140,8 +230,10 @@ private slots:
         ReconstrucaoAcumulados porLinha(*a.db, c.maxInt), porConjuntos(*b.db, c.maxInt);
         porLinha.setRegisto(&ra);
         porConjuntos.setRegisto(&rb);
+        porConjuntos.setLeitura(leitores, 17);
         const ResultadoReconstrucao x = porLinha.executar(Metodo::LinhaALinha);
         const ResultadoReconstrucao y = porConjuntos.executar(Metodo::PorConjuntos);
+        QCOMPARE(y.leitores, leitores);
         QCOMPARE(b.estadoTodos(), a.estadoTodos());
         QCOMPARE(y.linhasComErro, x.linhasComErro);
         QCOMPARE(y.contasAbertas, x.contasAbertas);
@@ -159,8 +251,8 @@ private slots:
                                "contas que não são de movimento", "sem conta geral", "períodos fora de 0..15",
                                "espaços e letras não ASCII", "códigos maiores que N"};
         for (int c = 0; c < int(std::size(nomes)); ++c)
-            for (int m : {int(Metodo::PorConjuntos), int(Metodo::LinhaALinha)})
-                QTest::addRow("%s, %s", nomes[c], m == 0 ? "conjuntos" : "linha a linha") << c << m;
+            for (int m : {int(Metodo::PorConjuntos), int(Metodo::LinhaALinha), EmParalelo})
+                QTest::addRow("%s, %s", nomes[c], nomeDoModo(m)) << c << m;
     }
     void cantos()
     {
@@ -207,7 +299,7 @@ private slots:
                          l("2111111111111113", "", "")}};
             }
         }();
-        comoORecalculo(c, Metodo(metodo));
+        comoORecalculo(c, metodo);
     }
 
     // A failure halfway, or a log that asks to stop, leaves the previous totals and no new account.
@@ -216,10 +308,10 @@ private slots:
         QTest::addColumn<int>("metodo");
         QTest::addColumn<bool>("falhar");
         QTest::addColumn<bool>("transacaoDoChamador");
-        for (int m : {int(Metodo::PorConjuntos), int(Metodo::LinhaALinha)})
+        for (int m : {int(Metodo::PorConjuntos), int(Metodo::LinhaALinha), EmParalelo})
             for (bool f : {true, false})
                 for (bool t : {false, true})
-                    QTest::addRow("%s, %s%s", m == 0 ? "conjuntos" : "linha a linha", f ? "erro" : "interrompida",
+                    QTest::addRow("%s, %s%s", nomeDoModo(m), f ? "erro" : "interrompida",
                                   t ? ", dentro de transacção" : "")
                         << m << f << t;
     }
@@ -245,9 +337,9 @@ private slots:
             b.db->execSQL("UPDATE PLA_MOV SET MovDes = 'antes' WHERE MovId = 1");
         }
         if (falhar) {
-            QVERIFY_THROWS_EXCEPTION(EDatabaseError, r.executar(Metodo(metodo)));
+            QVERIFY_THROWS_EXCEPTION(EDatabaseError, executar(r, metodo));
         } else {
-            const ResultadoReconstrucao res = r.executar(Metodo(metodo));
+            const ResultadoReconstrucao res = executar(r, metodo);
             QVERIFY(res.interrompida);
             QCOMPARE(registo.linhas.size(), 2);
         }
@@ -273,7 +365,8 @@ private slots:
         b.sujarTotais();
         const QStringList antes = b.estadoTodos();
         try {
-            ReconstrucaoAcumulados(*b.db).executar(Metodo(metodo));
+            ReconstrucaoAcumulados r(*b.db);
+            executar(r, metodo);
             QFAIL("sem erro");
         } catch (const EDatabaseError &e) {
             QCOMPARE(e.message(), QStringLiteral("Total acumulado fora dos limites"));
@@ -297,7 +390,83 @@ private slots:
             l.m = {c[0], c[1], "", 1, true, Montante::fromUnidades(metade)};
             linhas.push_back(l);
         }
-        comoORecalculo(Cenario(10, "G,2,C; G,25,I; A,9,C", std::move(linhas)), Metodo(metodo));
+        ResultadoReconstrucao res;
+        comoORecalculo(Cenario(10, "G,2,C; G,25,I; A,9,C", std::move(linhas)), metodo, &res);
+        // Sums of parts could leave 64 bits where the whole does not: such a journal is read whole.
+        if (!QTest::currentTestFailed())
+            QCOMPARE(res.leitores, 1);
+    }
+
+    // Sums that stay within 64 bits in row id order, though that of the range of lines 2 and 3
+    // alone would not: no error, the same totals either way.
+    void somasDePartesNosLimites_data() { umaLinhaPorMetodo(); }
+    void somasDePartesNosLimites()
+    {
+        QFETCH(int, metodo);
+        const qint64 quase = std::numeric_limits<qint64>::max() - 5;
+        std::vector<modelo::Linha> linhas;
+        for (qint64 v : {-quase, quase, quase}) {
+            modelo::Linha l;
+            l.id = qint64(linhas.size()) + 1;
+            l.m = {"221", "", "", 4, false, Montante::fromUnidades(v)};
+            linhas.push_back(l);
+        }
+        const Cenario c(10, "G,2,C; G,22,R; G,221,M", std::move(linhas));
+        if (metodo == EmParalelo)
+            comoORecalculo(c, Metodo::PorConjuntos, 2, 2); // ranges [1, 1] and [2, 3]
+        else
+            comoORecalculo(c, metodo);
+    }
+
+    // Lines the caller's transaction has written are seen by the rebuild inside it, though
+    // other connections would not see them yet; a rebuild outside any transaction reads in
+    // parallel, and leaves an exclusive file locked as it found it.
+    void linhasPorGravarContam()
+    {
+        Cenario c(21, 30, 400);
+        const std::vector<modelo::Linha> todas = c.jornal;
+        c.jornal.resize(250);
+        BaseDados b;
+        c.gravar(b);
+        b.db->startTransaction();
+        for (size_t i = 250; i < todas.size(); ++i)
+            b.linha(todas[i].id, todas[i].m, todas[i].conNulo);
+        ReconstrucaoAcumulados r(*b.db, c.maxInt);
+        r.setLeitura(4, 8);
+        QCOMPARE(r.executar().leitores, 1);
+        c.jornal = todas;
+        QCOMPARE(b.estadoTodos(), modelo::estado(modelo::reconstruir(c.inicial, c.jornal, c.maxInt), c.inicial));
+        b.db->commit();
+
+        b.sujarTotais();
+        b.db->close();
+        b.db->setExclusive(true);
+        b.db->open();
+        b.db->execSQL("UPDATE PLA_MOV SET MovDes = 'escrita' WHERE MovId = 1"); // the file stays locked
+        QCOMPARE(r.executar().leitores, 4);
+        QCOMPARE(b.estadoTodos(), modelo::estado(modelo::reconstruir(c.inicial, c.jornal, c.maxInt), c.inicial));
+        QCOMPARE(b.db->selectValue("PRAGMA main.locking_mode").toString(), QStringLiteral("exclusive"));
+    }
+
+    // Readers that cannot read (an exclusive file held by a statement of the caller's still
+    // running) leave the whole journal to the caller's connection: the same result.
+    void leitoresRecusados()
+    {
+        const Cenario c(22, 30, 300);
+        BaseDados b;
+        c.gravar(b);
+        b.sujarTotais();
+        b.db->close();
+        b.db->setExclusive(true);
+        b.db->open();
+        b.db->execSQL("UPDATE PLA_MOV SET MovDes = 'escrita' WHERE MovId = 1");
+        TStatement aberta(*b.db, "SELECT MovId FROM PLA_MOV", TStatement::Prepare::Own);
+        QVERIFY(aberta.step());
+        ReconstrucaoAcumulados r(*b.db, c.maxInt);
+        r.setLeitura(4, 8);
+        QCOMPARE(r.executar().leitores, 1);
+        aberta.reset();
+        QCOMPARE(b.estadoTodos(), modelo::estado(modelo::reconstruir(c.inicial, c.jornal, c.maxInt), c.inicial));
     }
 
     // A commit refused by the file (another connection still reading) rolls back, leaving the
@@ -315,7 +484,8 @@ private slots:
         leitor.execSQL("BEGIN");
         QVERIFY(leitor.selectValue("SELECT COUNT(*) FROM PLA_GER").toInt64() > 0);
         b.db->setBusyTimeout(0);
-        QVERIFY_THROWS_EXCEPTION(EDatabaseError, ReconstrucaoAcumulados(*b.db, c.maxInt).executar(Metodo(metodo)));
+        ReconstrucaoAcumulados r(*b.db, c.maxInt);
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, executar(r, metodo));
         QVERIFY(!b.db->inTransaction());
         leitor.execSQL("COMMIT");
         QCOMPARE(b.estadoTodos(), antes);
@@ -334,12 +504,13 @@ private slots:
         ReconstrucaoAcumulados r(*b.db, c.maxInt);
         r.setProgressoLimpeza(&limpeza);
         r.setProgressoIntegracao(&integracao);
-        r.executar(Metodo(metodo));
+        executar(r, metodo);
         QCOMPARE(limpeza.maximo, contas);
         QCOMPARE(limpeza.posicoes.last(), contas);
         QCOMPARE(integracao.maximo, 1234);
         QCOMPARE(integracao.posicoes.last(), 1234);
-        QVERIFY(integracao.posicoes.size() >= 50 && integracao.posicoes.size() <= 105);
+        // In parallel the bar moves as the ranges of this thread go by, and less often.
+        QVERIFY(integracao.posicoes.size() >= (metodo == EmParalelo ? 10 : 50) && integracao.posicoes.size() <= 105);
         QVERIFY(std::is_sorted(integracao.posicoes.begin(), integracao.posicoes.end()));
     }
 

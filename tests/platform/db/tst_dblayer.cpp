@@ -3,6 +3,7 @@
 #include "platform/db/db.h"
 #include "platform/db/dbinternal.h"
 #include "platform/db/memoryrows.h"
+#include "platform/db/readersbeside.h"
 #include "platform/db/tdatasetmodel.h"
 #include "support/holderprocess.h"
 #include "support/testsupport.h"
@@ -12,6 +13,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 #include <algorithm>
+#include <thread>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -475,6 +477,88 @@ private slots:
         QCOMPARE(nativeOf([&] { a_->open(); }), int(dbeFileLocked));
         ex.close();
         a_->open();
+    }
+
+    // Readers beside an exclusive connection that has written (SQLite then keeps the file
+    // locked), each on a thread of its own, read what it committed while it holds its write
+    // transaction, and cannot write; once the guard ends the file is locked again as before.
+    void readersBesideReadWhatIsCommitted()
+    {
+        b_.reset();
+        a_->close();
+        a_->setExclusive(true);
+        a_->open();
+        a_->execSQL(QStringLiteral("INSERT INTO Contas (Codigo) VALUES ('40')"));
+        {
+            ReadersBeside beside(*a_);
+            QVERIFY(beside.available());
+            a_->startTransaction();
+            a_->execSQL(QStringLiteral("INSERT INTO Linhas (Grupo) VALUES ('por gravar')"));
+            qint64 contas[3] = {}, linhas[3] = {};
+            int leitura[3] = {}, escrita[3] = {};
+            std::vector<std::thread> threads;
+            for (int i = 0; i < 3; ++i)
+                threads.emplace_back([&, i] {
+                    TDatabase reader;
+                    leitura[i] = nativeOf([&] {
+                        beside.open(reader);
+                        contas[i] = reader.selectValue(QStringLiteral("SELECT COUNT(*) FROM Contas")).toInt64();
+                        linhas[i] = reader.selectValue(QStringLiteral("SELECT COUNT(*) FROM Linhas")).toInt64();
+                    });
+                    escrita[i] = nativeOf([&] { reader.execSQL(QStringLiteral("DELETE FROM Contas")); });
+                });
+            for (std::thread &t : threads)
+                t.join();
+            a_->commit();
+            for (int i = 0; i < 3; ++i) {
+                QCOMPARE(leitura[i], 1);
+                QCOMPARE(contas[i], 4);
+                QCOMPARE(linhas[i], 0);
+                QVERIFY(escrita[i] != 1);
+            }
+        }
+        QCOMPARE(a_->selectValue(QStringLiteral("PRAGMA main.locking_mode")).toString(), QStringLiteral("exclusive"));
+        a_->execSQL(QStringLiteral("INSERT INTO Contas (Codigo) VALUES ('50')"));
+        sqlite3 *outro = nullptr;
+        sqlite3_open_v2(QFile::encodeName(file_).constData(), &outro, SQLITE_OPEN_READONLY, nullptr);
+        QCOMPARE(sqlite3_exec(outro, "SELECT COUNT(*) FROM Contas", nullptr, nullptr, nullptr), SQLITE_BUSY);
+        sqlite3_close(outro);
+    }
+
+    // Inside a transaction of the owner's, whose work the readers would not see, there are none.
+    void readersBesideNotInsideTransaction()
+    {
+        a_->startTransaction();
+        ReadersBeside beside(*a_);
+        QVERIFY(!beside.available());
+        TDatabase reader;
+        QVERIFY(nativeOf([&] { beside.open(reader); }) != 1);
+        QVERIFY(!reader.connected());
+        a_->rollback();
+    }
+
+    // A reader that meets a lock fails with -13 at once: the owner, exclusive and written, still
+    // holds the file through a statement of its own that is running.
+    void readerBesideMeetsLock()
+    {
+        b_.reset();
+        a_->close();
+        a_->setExclusive(true);
+        a_->open();
+        a_->execSQL(QStringLiteral("INSERT INTO Contas (Codigo) VALUES ('40')"));
+        TStatement running(*a_, "SELECT Codigo FROM Contas", TStatement::Prepare::Own);
+        QVERIFY(running.step());
+        ReadersBeside beside(*a_);
+        QVERIFY(beside.available());
+        int native = 1;
+        std::thread([&] {
+            TDatabase reader;
+            native = nativeOf([&] {
+                beside.open(reader);
+                reader.selectValue(QStringLiteral("SELECT COUNT(*) FROM Contas"));
+            });
+        }).join();
+        QCOMPARE(native, int(dbeFileLocked));
     }
 
     // A file that fails to open leaves no presence lock behind: an exclusive open then works.
