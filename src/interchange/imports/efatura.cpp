@@ -4,6 +4,7 @@
 #include "core/app/routines.h"
 #include "interchange/imports/leitura_valores.h"
 #include "interchange/imports/padroes_documentos.h"
+#include "interchange/imports/texto_ficheiro.h"
 #include "platform/sys/codepage.h"
 
 #include <QRegularExpression>
