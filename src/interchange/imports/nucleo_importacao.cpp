@@ -4,7 +4,6 @@
 #include "bookkeeping/posting/reconstrucao_acumulados.h"
 #include "bookkeeping/posting/verificacao_documentos.h"
 #include "bookkeeping/tables/taxonomias.h"
-#include "core/app/orvaneini.h"
 #include "core/app/periodos.h"
 #include "core/app/routines.h"
 #include "core/app/tipoconta.h"
@@ -258,13 +257,6 @@ void Recusar(const QString &texto)
 void RecusarLinha(int linha, const QString &texto)
 {
     Recusar(QStringLiteral("Linha %1: %2").arg(linha).arg(TextoVisivel(texto)));
-}
-
-QString ChaveIni(const QString &palavras)
-{
-    if (palavras.contains(QLatin1String(" - ")) || palavras.startsWith(QLatin1String("Compras")))
-        return (palavras + QLatin1Char(' ')).leftJustified(OrvaneIni::KeyWidth, QLatin1Char('.'));
-    return palavras;
 }
 
 QString NomeConta(const QString &prefixo, const QString &numero, int digitos)

@@ -103,10 +103,6 @@ struct ResumoImportacao {
 // A bad line refuses the whole file: "Linha n: " + what is wrong, made visible.
 [[noreturn]] void RecusarLinha(int linha, const QString &texto);
 
-// A settings key as the imports spell it: the words filled up with "." to the key width, with a
-// blank before the dots when the words hold " - " or begin with "Compras".
-QString ChaveIni(const QString &palavras);
-
 // The account of a party: prefix + its number, the number cut or filled to `digitos` characters
 // from the right when `digitos` is above 0.
 QString NomeConta(const QString &prefixo, const QString &numero, int digitos);
