@@ -7,15 +7,14 @@
 #include "core/app/periodos.h"
 #include "core/app/routines.h"
 #include "core/app/tipoconta.h"
+#include "interchange/imports/importacoes_concluidas.h"
 #include "interchange/imports/texto_ficheiro.h"
 #include "platform/db/tdatabase.h"
 #include "platform/db/tstatement.h"
 #include "platform/db/ttransaction.h"
 #include "platform/sys/progresso.h"
 #include "platform/sys/espalhamento.h"
-#include "platform/sys/resumosha256.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QSet>
 
@@ -28,15 +27,6 @@
 namespace importacao {
 
 namespace {
-
-const QString TabelaConcluidas = QStringLiteral("ImportacoesConcluidas");
-
-bool tabelaExiste(TDatabase &db, const QString &nome)
-{
-    TStatement q(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
-    q.bind(1, nome);
-    return q.step();
-}
 
 void registar(const ContextoImportacao &ctx, const QString &linha)
 {
@@ -271,27 +261,6 @@ std::optional<int> CodigoTaxonomia(TDatabase &db, const QString &taxoType, const
     return taxonomias::CodigoPara(db, taxonomias::TipoDaFirma(taxoType), conta);
 }
 
-QByteArray Sha256(const QByteArray &bytes)
-{
-    return ResumoSha256::de(bytes).toHex();
-}
-
-std::optional<QDate> ImportacaoAnterior(TDatabase &db, const QByteArray &sha256, const QString &tipo)
-{
-    if (!tabelaExiste(db, TabelaConcluidas))
-        return std::nullopt;
-    TStatement q(db, "SELECT Data FROM ImportacoesConcluidas WHERE Sha256 = ?1 AND Tipo = ?2 ORDER BY Data DESC LIMIT 1");
-    q.bind(1, QString::fromLatin1(sha256)).bind(2, tipo);
-    if (!q.step())
-        return std::nullopt;
-    return QDateTime::fromString(q.toText(0), Qt::ISODate).date();
-}
-
-QString PerguntaRepeticao(const QDate &data)
-{
-    return QStringLiteral("Este ficheiro já foi importado em %1. Importar novamente?").arg(data.toString(QStringLiteral("dd-MM-yyyy")));
-}
-
 namespace {
 
 // The posting of a run's lines. Set-based, the lines wait until a batch is posted together; the
@@ -418,8 +387,7 @@ ResumoImportacao executar(TDatabase &db, const PlanoImportacao &plano, const Con
     TTransaction t(db);
     QSet<QPair<int, qint64>> comGuardadas;
     try {
-        db.execSQL(QStringLiteral("CREATE TABLE IF NOT EXISTS ImportacoesConcluidas (Sha256 VARCHAR(64), Tipo VARCHAR(20), "
-                                  "Data VARCHAR(22), Utilizador VARCHAR(30), Linhas INTEGER)"));
+        CriarTabelaConcluidas(db);
         for (const Parte &p : plano.partes) {
             abrirParte(db, p, local, conferidas);
             trabalho.posicionar(++passo);
@@ -488,10 +456,7 @@ ResumoImportacao executar(TDatabase &db, const PlanoImportacao &plano, const Con
         registar(ctx, TextoDocumentoErrado(c.nint, verificacao.motivos(c.mes, c.nint)));
     }
 
-    TStatement c(db, "INSERT INTO ImportacoesConcluidas (Sha256, Tipo, Data, Utilizador, Linhas) VALUES (?1, ?2, ?3, ?4, ?5)");
-    c.bind(1, QString::fromLatin1(plano.sha256)).bind(2, plano.tipo);
-    c.bind(3, QDateTime::currentDateTime().toString(Qt::ISODate)).bind(4, ctx.utilizador).bind(5, r.linhas);
-    c.execute();
+    RegistarConcluida(db, plano.sha256, plano.tipo, ctx.utilizador, r.linhas);
     t.commit();
     return r;
 }

@@ -111,12 +111,6 @@ QString NomeConta(const QString &prefixo, const QString &numero, int digitos);
 // company's framework (Taxonomias_M, or Taxonomias_S for every other type).
 std::optional<int> CodigoTaxonomia(TDatabase &db, const QString &taxoType, const QString &conta);
 
-// The date of an earlier run of the same file and kind, when there was one.
-std::optional<QDate> ImportacaoAnterior(TDatabase &db, const QByteArray &sha256, const QString &tipo);
-QString PerguntaRepeticao(const QDate &data);
-
-QByteArray Sha256(const QByteArray &bytes);
-
 // Writes the plan in one transaction. Refusals (locked periods, codes too long, numbers in use)
 // fail it with Recusado before anything is written; anything else fails it (FicheiroBloqueado
 // while another workstation holds the file, else Falha) after undoing everything.

@@ -3,8 +3,10 @@
 #include "core/data/dmfixture.h"
 #include "holderprocess.h"
 #include "interchange/imports/execucao_importacao.h"
+#include "interchange/imports/importacoes_concluidas.h"
 #include "interchange/imports/nucleo_importacao.h"
 #include "interchange/imports/padroes_documentos.h"
+#include "interchange/imports/resumo_ficheiro.h"
 #include "platform/ui/notesmemo.h"
 
 #include <QtTest>
