@@ -7,22 +7,9 @@
 
 namespace importacao {
 
-namespace {
-
-const QString TabelaConcluidas = QStringLiteral("ImportacoesConcluidas");
-
-bool tabelaExiste(TDatabase &db, const QString &nome)
-{
-    TStatement q(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
-    q.bind(1, nome);
-    return q.step();
-}
-
-} // namespace
-
 std::optional<QDate> ImportacaoAnterior(TDatabase &db, const QByteArray &sha256, const QString &tipo)
 {
-    if (!tabelaExiste(db, TabelaConcluidas))
+    if (!db.tableExists(QStringLiteral("ImportacoesConcluidas")))
         return std::nullopt;
     TStatement q(db, "SELECT Data FROM ImportacoesConcluidas WHERE Sha256 = ?1 AND Tipo = ?2 ORDER BY Data DESC LIMIT 1");
     q.bind(1, QString::fromLatin1(sha256)).bind(2, tipo);
