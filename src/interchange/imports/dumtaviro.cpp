@@ -2,6 +2,7 @@
 
 #include "core/app/orvaneini.h"
 #include "core/app/routines.h"
+#include "interchange/imports/chaves_ini.h"
 #include "interchange/imports/padroes_documentos.h"
 #include "interchange/imports/tabela_dbf.h"
 

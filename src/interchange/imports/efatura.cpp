@@ -2,8 +2,10 @@
 
 #include "core/app/orvaneini.h"
 #include "core/app/routines.h"
+#include "interchange/imports/chaves_ini.h"
 #include "interchange/imports/leitura_valores.h"
 #include "interchange/imports/padroes_documentos.h"
+#include "interchange/imports/texto_ficheiro.h"
 #include "platform/sys/codepage.h"
 
 #include <QRegularExpression>

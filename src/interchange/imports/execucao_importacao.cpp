@@ -6,6 +6,7 @@
 #include "core/app/tid.h"
 #include "core/data/tdm.h"
 #include "core/firmas/seleccaofirma.h"
+#include "interchange/imports/importacoes_concluidas.h"
 #include "platform/db/tquery.h"
 
 namespace importacao {

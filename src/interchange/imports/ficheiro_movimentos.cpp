@@ -2,6 +2,7 @@
 
 #include "core/app/routines.h"
 #include "interchange/imports/leitura_valores.h"
+#include "interchange/imports/resumo_ficheiro.h"
 #include "platform/db/tdatabase.h"
 #include "platform/db/tstatement.h"
 #include "platform/sys/codepage.h"

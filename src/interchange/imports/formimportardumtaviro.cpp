@@ -8,6 +8,7 @@
 #include "core/data/tdm.h"
 #include "core/dialogs/barraprogresso.h"
 #include "interchange/imports/execucao_importacao.h"
+#include "interchange/imports/resumo_ficheiro.h"
 #include "interchange/imports/tabela_dbf.h"
 #include "interchange/janelasinterligacao.h"
 #include "platform/sys/desktopseam.h"

@@ -7,6 +7,7 @@
 #include "core/dialogs/barraprogresso.h"
 #include "core/data/tdm.h"
 #include "interchange/imports/execucao_importacao.h"
+#include "interchange/imports/resumo_ficheiro.h"
 #include "interchange/imports/leitura_valores.h"
 #include "platform/sys/desktopseam.h"
 #include "platform/sys/modalseam.h"

@@ -2,6 +2,8 @@
 
 #include "interchange/imports/ficheiro_movimentos.h"
 #include "interchange/imports/leitura_valores.h"
+#include "interchange/imports/resumo_ficheiro.h"
+#include "interchange/imports/texto_ficheiro.h"
 #include "platform/sys/codepage.h"
 
 #include <QRegularExpression>

@@ -4,19 +4,17 @@
 #include "bookkeeping/posting/reconstrucao_acumulados.h"
 #include "bookkeeping/posting/verificacao_documentos.h"
 #include "bookkeeping/tables/taxonomias.h"
-#include "core/app/orvaneini.h"
 #include "core/app/periodos.h"
 #include "core/app/routines.h"
 #include "core/app/tipoconta.h"
+#include "interchange/imports/importacoes_concluidas.h"
+#include "interchange/imports/texto_ficheiro.h"
 #include "platform/db/tdatabase.h"
 #include "platform/db/tstatement.h"
 #include "platform/db/ttransaction.h"
-#include "platform/sys/codepage.h"
 #include "platform/sys/progresso.h"
 #include "platform/sys/espalhamento.h"
-#include "platform/sys/resumosha256.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QSet>
 
@@ -29,15 +27,6 @@
 namespace importacao {
 
 namespace {
-
-const QString TabelaConcluidas = QStringLiteral("ImportacoesConcluidas");
-
-bool tabelaExiste(TDatabase &db, const QString &nome)
-{
-    TStatement q(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
-    q.bind(1, nome);
-    return q.step();
-}
 
 void registar(const ContextoImportacao &ctx, const QString &linha)
 {
@@ -253,35 +242,6 @@ LinhaPlaneada LinhaDeDocumento(const QString &conta, int mes, int dia, int diari
     return l;
 }
 
-QList<LinhaDeTexto> LinhasDoFicheiro(const QString &texto, int cabecalho)
-{
-    QList<LinhaDeTexto> r;
-    const QStringList linhas = texto.split(QLatin1Char('\n'));
-    for (int n = cabecalho; n < linhas.size(); ++n) {
-        QString s = linhas[n];
-        if (s.endsWith(QLatin1Char('\r')))
-            s.chop(1);
-        if (!s.trimmed().isEmpty())
-            r << LinhaDeTexto{n + 1, s};
-    }
-    return r;
-}
-
-QString TextoWindows1252(const QByteArray &bytes)
-{
-    QString r;
-    r.reserve(bytes.size());
-    qsizetype inicio = 0;
-    while (inicio < bytes.size()) {
-        qsizetype fim = bytes.indexOf('\n', inicio);
-        fim = fim < 0 ? bytes.size() : fim + 1;
-        // A line at a time: a byte the page lacks costs a byte-by-byte decoding of its line only.
-        r += codepage::decode(QByteArrayView(bytes).sliced(inicio, fim - inicio), "WINDOWS-1252");
-        inicio = fim;
-    }
-    return r;
-}
-
 void Recusar(const QString &texto)
 {
     Levantar({CodigoErro::Recusado, texto, {}});
@@ -290,27 +250,6 @@ void Recusar(const QString &texto)
 void RecusarLinha(int linha, const QString &texto)
 {
     Recusar(QStringLiteral("Linha %1: %2").arg(linha).arg(TextoVisivel(texto)));
-}
-
-QString TextoVisivel(const QString &texto)
-{
-    QString r;
-    r.reserve(texto.size());
-    for (const QChar c : texto) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
-            r += QStringLiteral("\\x") + QStringLiteral("%1").arg(int(u), 2, 16, QLatin1Char('0')).toUpper();
-        else
-            r += c;
-    }
-    return r;
-}
-
-QString ChaveIni(const QString &palavras)
-{
-    if (palavras.contains(QLatin1String(" - ")) || palavras.startsWith(QLatin1String("Compras")))
-        return (palavras + QLatin1Char(' ')).leftJustified(OrvaneIni::KeyWidth, QLatin1Char('.'));
-    return palavras;
 }
 
 QString NomeConta(const QString &prefixo, const QString &numero, int digitos)
@@ -323,27 +262,6 @@ QString NomeConta(const QString &prefixo, const QString &numero, int digitos)
 std::optional<int> CodigoTaxonomia(TDatabase &db, const QString &taxoType, const QString &conta)
 {
     return taxonomias::CodigoPara(db, taxonomias::TipoDaFirma(taxoType), conta);
-}
-
-QByteArray Sha256(const QByteArray &bytes)
-{
-    return ResumoSha256::de(bytes).toHex();
-}
-
-std::optional<QDate> ImportacaoAnterior(TDatabase &db, const QByteArray &sha256, const QString &tipo)
-{
-    if (!tabelaExiste(db, TabelaConcluidas))
-        return std::nullopt;
-    TStatement q(db, "SELECT Data FROM ImportacoesConcluidas WHERE Sha256 = ?1 AND Tipo = ?2 ORDER BY Data DESC LIMIT 1");
-    q.bind(1, QString::fromLatin1(sha256)).bind(2, tipo);
-    if (!q.step())
-        return std::nullopt;
-    return QDateTime::fromString(q.toText(0), Qt::ISODate).date();
-}
-
-QString PerguntaRepeticao(const QDate &data)
-{
-    return QStringLiteral("Este ficheiro já foi importado em %1. Importar novamente?").arg(data.toString(QStringLiteral("dd-MM-yyyy")));
 }
 
 namespace {
@@ -480,8 +398,7 @@ ResumoImportacao executar(TDatabase &db, const PlanoImportacao &plano, const Con
     TTransaction t(db);
     QSet<QPair<int, qint64>> comGuardadas;
     try {
-        db.execSQL(QStringLiteral("CREATE TABLE IF NOT EXISTS ImportacoesConcluidas (Sha256 VARCHAR(64), Tipo VARCHAR(20), "
-                                  "Data VARCHAR(22), Utilizador VARCHAR(30), Linhas INTEGER)"));
+        CriarTabelaConcluidas(db);
         for (const Parte &p : plano.partes) {
             abrirParte(db, p, local, conferidas);
             avancar();
@@ -550,10 +467,7 @@ ResumoImportacao executar(TDatabase &db, const PlanoImportacao &plano, const Con
         registar(ctx, TextoDocumentoErrado(c.nint, verificacao.motivos(c.mes, c.nint)));
     }
 
-    TStatement c(db, "INSERT INTO ImportacoesConcluidas (Sha256, Tipo, Data, Utilizador, Linhas) VALUES (?1, ?2, ?3, ?4, ?5)");
-    c.bind(1, QString::fromLatin1(plano.sha256)).bind(2, plano.tipo);
-    c.bind(3, QDateTime::currentDateTime().toString(Qt::ISODate)).bind(4, ctx.utilizador).bind(5, r.linhas);
-    c.execute();
+    RegistarConcluida(db, plano.sha256, plano.tipo, ctx.utilizador, r.linhas);
     t.commit();
     return r;
 }

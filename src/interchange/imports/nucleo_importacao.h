@@ -100,24 +100,8 @@ struct ResumoImportacao {
     QList<QPair<int, qint64>> desequilibrados;
 };
 
-// A line of a file, numbered from 1, without its line end.
-struct LinhaDeTexto {
-    int numero = 0;
-    QString texto;
-};
-// The lines after the first `cabecalho`, blank ones left out.
-QList<LinhaDeTexto> LinhasDoFicheiro(const QString &texto, int cabecalho = 0);
-// A windows-1252 file's text; its plain ASCII lines are taken as they are, which is much faster.
-QString TextoWindows1252(const QByteArray &bytes);
 // A bad line refuses the whole file: "Linha n: " + what is wrong, made visible.
 [[noreturn]] void RecusarLinha(int linha, const QString &texto);
-// The text with its control characters written as "\x00": a value quoted from a file shows
-// what is there and never reaches the screen or the log as raw bytes.
-QString TextoVisivel(const QString &texto);
-
-// A settings key as the imports spell it: the words filled up with "." to the key width, with a
-// blank before the dots when the words hold " - " or begin with "Compras".
-QString ChaveIni(const QString &palavras);
 
 // The account of a party: prefix + its number, the number cut or filled to `digitos` characters
 // from the right when `digitos` is above 0.
@@ -126,12 +110,6 @@ QString NomeConta(const QString &prefixo, const QString &numero, int digitos);
 // The taxonomy code of a new account: what the assignment of the taxonomy tables gives it in the
 // company's framework (Taxonomias_M, or Taxonomias_S for every other type).
 std::optional<int> CodigoTaxonomia(TDatabase &db, const QString &taxoType, const QString &conta);
-
-// The date of an earlier run of the same file and kind, when there was one.
-std::optional<QDate> ImportacaoAnterior(TDatabase &db, const QByteArray &sha256, const QString &tipo);
-QString PerguntaRepeticao(const QDate &data);
-
-QByteArray Sha256(const QByteArray &bytes);
 
 // Writes the plan in one transaction. Refusals (locked periods, codes too long, numbers in use)
 // fail it with Recusado before anything is written; anything else fails it (FicheiroBloqueado

@@ -1,6 +1,7 @@
 #include "interchange/imports/tabela_dbf.h"
 
 #include "interchange/imports/leitura_valores.h"
+#include "interchange/imports/texto_ficheiro.h"
 #include "platform/sys/codepage.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "interchange/saftfaturacao/contassaft.h"
 
 #include "core/app/orvaneini.h"
-#include "interchange/imports/nucleo_importacao.h"
+#include "interchange/imports/chaves_ini.h"
 
 namespace saftfaturacao {
 

@@ -3,8 +3,11 @@
 #include "core/data/dmfixture.h"
 #include "holderprocess.h"
 #include "interchange/imports/execucao_importacao.h"
+#include "interchange/imports/importacoes_concluidas.h"
 #include "interchange/imports/nucleo_importacao.h"
 #include "interchange/imports/padroes_documentos.h"
+#include "interchange/imports/resumo_ficheiro.h"
+#include "interchange/imports/texto_ficheiro.h"
 #include "platform/sys/progresso.h"
 #include "platform/ui/notesmemo.h"
 
@@ -66,6 +69,14 @@ QByteArray estado()
 class TstImportacoes : public QObject {
     Q_OBJECT
 private slots:
+    void textoWindows1252_data();
+    void textoWindows1252();
+    void linhasDoFicheiro_data();
+    void linhasDoFicheiro();
+    void textoVisivel_data();
+    void textoVisivel();
+    void resumoDoFicheiro_data();
+    void resumoDoFicheiro();
     void nomeConta_data();
     void nomeConta();
     void padroes_data();
@@ -88,6 +99,92 @@ private slots:
     void linhasEscritasComoPlaneadas();
     void barraMovidaCemVezes();
 };
+
+// Line by line, ASCII lines apart: every byte must come out once, in its place.
+void TstImportacoes::textoWindows1252_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("vazio") << QByteArray() << QString();
+    QTest::newRow("ASCII") << QByteArray("Conta 2111\r\nDiario 5\r\n") << QStringLiteral("Conta 2111\r\nDiario 5\r\n");
+    QTest::newRow("acentos e euro") << QByteArray("Jo\xE3o \x80 1,00\r\n") << QString::fromUtf8("João € 1,00\r\n");
+    QTest::newRow("ASCII entre outras, sem fim de linha")
+        << QByteArray("Fatura\r\nN\xBA 7\r\nTotal\r\nAc\xE7\xE3o") << QString::fromUtf8("Fatura\r\nNº 7\r\nTotal\r\nAcção");
+    QTest::newRow("byte sem carácter") << QByteArray("a\x81\xE7\nb") << QString::fromUtf8("a\xEF\xBF\xBD" "ç\nb");
+    QTest::newRow("aspas curvas") << QByteArray("\x93x\x94\n") << QString::fromUtf8("“x”\n");
+    QTest::newRow("NUL") << QByteArray("a\0b\n", 4) << QString::fromLatin1("a\0b\n", 4);
+}
+
+void TstImportacoes::textoWindows1252()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, texto);
+    QCOMPARE(TextoWindows1252(bytes), texto);
+}
+
+void TstImportacoes::linhasDoFicheiro_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("cabecalho");
+    QTest::addColumn<QString>("linhas");   // "número:texto" joined by "|"
+    QTest::newRow("CRLF") << "a\r\nb\r\n" << 0 << "1:a|2:b";
+    QTest::newRow("LF, sem fim de linha") << "a\nb" << 0 << "1:a|2:b";
+    QTest::newRow("brancas fora, contadas") << "a\r\n\r\n  \t\r\nb\r\n" << 0 << "1:a|4:b";
+    QTest::newRow("cabeçalho") << "Cab\r\nCab2\r\nx\r\n" << 2 << "3:x";
+    QTest::newRow("só cabeçalho") << "Cab\r\n" << 3 << "";
+    QTest::newRow("espaços ficam") << " a \r\n" << 0 << "1: a ";
+    QTest::newRow("CR no meio fica") << "a\rb\r\n" << 0 << "1:a\rb";
+}
+
+void TstImportacoes::linhasDoFicheiro()
+{
+    QFETCH(QString, texto);
+    QFETCH(int, cabecalho);
+    QFETCH(QString, linhas);
+    QStringList r;
+    for (const LinhaDeTexto &l : LinhasDoFicheiro(texto, cabecalho))
+        r << QString::number(l.numero) + QLatin1Char(':') + l.texto;
+    QCOMPARE(r.join(QLatin1Char('|')), linhas);
+}
+
+void TstImportacoes::textoVisivel_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("visivel");
+    QTest::newRow("acentos ficam") << QString::fromUtf8("Acção € 1,00") << QString::fromUtf8("Acção € 1,00");
+    QTest::newRow("TAB e NUL") << QString::fromLatin1("a\tb\0", 4) << "a\\x09b\\x00";
+    QTest::newRow("fim de linha") << "a\r\n" << "a\\x0D\\x0A";
+    QTest::newRow("limites") << QString(QChar(0x1F)) + QChar(0x20) + QChar(0x7E) + QChar(0x7F) + QChar(0x9F) + QChar(0xA0)
+                             << QStringLiteral("\\x1F ~\\x7F\\x9F") + QChar(0xA0);
+}
+
+void TstImportacoes::textoVisivel()
+{
+    QFETCH(QString, texto);
+    QFETCH(QString, visivel);
+    QCOMPARE(TextoVisivel(texto), visivel);
+}
+
+// The published SHA-256 test vectors, in the lower-case hexadecimal the table of completed imports
+// keeps: another form would miss every file imported before.
+void TstImportacoes::resumoDoFicheiro_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("resumo");
+    QTest::newRow("vazio") << QByteArray() << QByteArray("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    QTest::newRow("abc") << QByteArray("abc") << QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    QTest::newRow("dois blocos") << QByteArray("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")
+                                 << QByteArray("248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+    QTest::newRow("um milhão de a") << QByteArray(1000000, 'a')
+                                    << QByteArray("cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+}
+
+void TstImportacoes::resumoDoFicheiro()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, resumo);
+    QCOMPARE(Sha256(bytes), resumo);
+}
 
 void TstImportacoes::nomeConta_data()
 {
