@@ -277,7 +277,52 @@ constexpr size_t PartesEmEspera = 4;
 
 int leiturasDePartes()
 {
-    return int(std::clamp(std::thread::hardware_concurrency(), 2u, 5u)) - 1;
+    // The writer and the dividing thread take a core between them.
+    return std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 6);
+}
+
+// A part in UTF-8, the parser's own encoding, declared so: libxml2 otherwise converts every
+// byte of a windows-1252 file through iconv, a tenth of the reading. The lines stay as they
+// are. Empty when the part has a byte windows-1252 leaves undefined, which the parser must
+// meet as written.
+QByteArray emUtf8(const QByteArray &parte)
+{
+    static constexpr char Declaracao[] = "<?xml version=\"1.0\" encoding=\"windows-1252\" ?>";
+    static constexpr char DeclaracaoUtf8[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>";
+    static constexpr char16_t De80a9F[32] = {
+        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+    };
+    if (!parte.startsWith(Declaracao))
+        return {};
+    QByteArray r;
+    r.reserve(parte.size() + parte.size() / 8);
+    r.append(DeclaracaoUtf8);
+    const char *p = parte.constData() + sizeof Declaracao - 1;
+    const char *const fim = parte.constData() + parte.size();
+    while (p < fim) {
+        const char *q = p;
+        while (q < fim && static_cast<unsigned char>(*q) < 0x80)
+            ++q;
+        r.append(p, q - p);
+        if (q == fim)
+            break;
+        const unsigned char b = static_cast<unsigned char>(*q);
+        const char16_t c = b >= 0xA0 ? char16_t(b) : De80a9F[b - 0x80];
+        if (c == 0)
+            return {};
+        if (c < 0x800) {
+            r.append(char(0xC0 | (c >> 6)));
+            r.append(char(0x80 | (c & 0x3F)));
+        } else {
+            r.append(char(0xE0 | (c >> 12)));
+            r.append(char(0x80 | ((c >> 6) & 0x3F)));
+            r.append(char(0x80 | (c & 0x3F)));
+        }
+        p = q + 1;
+    }
+    return r;
 }
 
 } // namespace
@@ -309,6 +354,7 @@ ValidacaoEmCurso::ValidacaoEmCurso(const QString &ficheiro, const QString &esque
     // reading their first schemas at once may lose some ("xs:decimal does not resolve").
     xmlSchemaInitTypes();
     leitura_ = std::thread([this] { correr(); });
+    divisao_ = std::thread([this] { correrDivisao(); });
     for (int i = leiturasDePartes(); i > 0; --i)
         leiturasPartes_.emplace_back([this] { correrPartes(); });
 }
@@ -325,6 +371,8 @@ void ValidacaoEmCurso::esperarLeituras(bool &sinal)
         sinal = true;
     }
     mudou_.notify_all();
+    if (divisao_.joinable())
+        divisao_.join();
     if (leitura_.joinable())
         leitura_.join();
     for (std::thread &t : leiturasPartes_)
@@ -333,6 +381,40 @@ void ValidacaoEmCurso::esperarLeituras(bool &sinal)
 }
 
 void ValidacaoEmCurso::Juntar(const QByteArray &bytes)
+{
+    {
+        std::unique_lock<std::mutex> l(m_);
+        mudou_.wait(l, [&] { return porDividir_.size() < PedacosEmEspera || abandonada_; });
+        if (abandonada_)
+            return;
+        porDividir_.push_back(bytes);
+    }
+    mudou_.notify_all();
+}
+
+void ValidacaoEmCurso::correrDivisao()
+{
+    for (;;) {
+        QByteArray bytes;
+        {
+            std::unique_lock<std::mutex> l(m_);
+            mudou_.wait(l, [&] { return !porDividir_.empty() || semMaisBytes_ || abandonada_; });
+            if (abandonada_)
+                return;
+            if (porDividir_.empty())
+                break;
+            bytes = std::move(porDividir_.front());
+            porDividir_.pop_front();
+        }
+        mudou_.notify_all();
+        dividir(bytes);
+    }
+    entregarParte();
+    if (!principalFechado_)
+        fecharPrincipal();
+}
+
+void ValidacaoEmCurso::dividir(const QByteArray &bytes)
 {
     const char *p = bytes.constData();
     const char *const fim = p + bytes.size();
@@ -553,6 +635,8 @@ void ValidacaoEmCurso::correrPartes()
         if (!schema) {
             problemas = {QStringLiteral("Não foi possível ler o esquema %1.").arg(esquema_)};
         } else {
+            if (QByteArray utf8 = emUtf8(parte->bytes); !utf8.isEmpty())
+                parte->bytes = std::move(utf8);
             std::unique_ptr<xmlTextReader, decltype(&xmlFreeTextReader)> r(
                 xmlReaderForMemory(parte->bytes.constData(), int(parte->bytes.size()), nome.constData(), nullptr,
                                    XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_BIG_LINES),
@@ -600,9 +684,13 @@ void ValidacaoEmCurso::verificarTransacoes()
 
 QStringList ValidacaoEmCurso::Concluir(int *total)
 {
-    entregarParte();
-    if (!principalFechado_)
-        fecharPrincipal();
+    {
+        std::lock_guard<std::mutex> l(m_);
+        semMaisBytes_ = true;
+    }
+    mudou_.notify_all();
+    if (divisao_.joinable())
+        divisao_.join();
     esperarLeituras(semMaisPartes_);
     // The rest's problems, then each part's, within the one limit of texts.
     Recolha todas;

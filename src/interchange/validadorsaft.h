@@ -34,7 +34,8 @@ public:
     ValidacaoEmCurso(const ValidacaoEmCurso &) = delete;
     ValidacaoEmCurso &operator=(const ValidacaoEmCurso &) = delete;
 
-    // Bytes that end at the end of a line. Waits while the reading is behind by a few pieces.
+    // Bytes that end at the end of a line. Waits while the reading is behind by a few pieces;
+    // they are taken apart on a thread of their own, so the writer goes on meanwhile.
     void Juntar(const QByteArray &bytes);
     // The end of the file: waits for the reading and gives what `validar` would.
     QStringList Concluir(int *total = nullptr);
@@ -60,6 +61,8 @@ private:
         bool lida = false;
         std::vector<Transacao> transacoes;   // read, not yet checked against the other parts'
     };
+    void dividir(const QByteArray &bytes);
+    void correrDivisao();
     void linha(const char *inicio, qsizetype tamanho);
     void entregarPrincipal();
     void fecharPrincipal();
@@ -87,10 +90,13 @@ private:
     size_t verificadas_ = 0;           // parts whose transaction IDs were checked
     std::unique_ptr<Chaves> transacoes_;   // the IDs met, as the whole file's reading keeps them
     bool semMaisPartes_ = false;
+    std::deque<QByteArray> porDividir_;   // handed over by the writer
+    bool semMaisBytes_ = false;
+    std::thread divisao_;
     std::thread leitura_;
     std::vector<std::thread> leiturasPartes_;
 
-    // The writer's side: where in the file the bytes handed over are.
+    // The dividing thread's side: where in the file the bytes handed over are.
     enum class Zona { Fora, Diario, Transacao } zona_ = Zona::Fora;
     QByteArray principal_, cabecalho_, diario_, parte_;
     bool cabecalhoCompleto_ = false, diarioComTransacoes_ = false, primeiraDoDiario_ = false, principalFechado_ = false;
