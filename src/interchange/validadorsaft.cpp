@@ -132,7 +132,7 @@ struct Chaves {
         else
             conjunto.insert(v);
     }
-    void existe(const QSet<QByteArray> &conjunto, const QByteArray &v, const char *elemento, int linha, Recolha &r)
+    static void existe(const QSet<QByteArray> &conjunto, const QByteArray &v, const char *elemento, int linha, Recolha &r)
     {
         if (!conjunto.contains(v))
             r.juntar(QStringLiteral("Linha %1 do ficheiro: %2 %3 não existe.").arg(linha).arg(QLatin1String(elemento), texto(v)));
@@ -159,13 +159,20 @@ struct Chaves {
 
 namespace {
 
+const QSet<QByteArray> &conjuntoDe(const Chaves &c, int conjunto)
+{
+    return conjunto == 0 ? c.contas : conjunto == 1 ? c.clientes : c.fornecedores;
+}
+
 // The reading itself, whatever the reader reads from. `chaves` gathers the keys met; a part
 // checks the accounts and parties it names against `mestres`, which the rest's reading gathered.
-// A part hands its transaction IDs to `transacoes` instead of checking them.
+// A part hands its transaction IDs to `transacoes` and the accounts and parties it names (0, 1, 2
+// as in `conjuntoDe`) to `referencias` instead of checking them.
+using Adiada = std::function<void(int, const char *, QByteArray, int, int)>;
 QStringList ler(xmlTextReaderPtr r, xmlSchemaPtr schema, const QString &ficheiro, const QString &esquema, int *total,
                 Chaves &chaves, Recolha &recolha, const Chaves *mestres = nullptr,
                 const std::function<void()> &aoFimDosMestres = {},
-                const std::function<void(QByteArray, int, int)> &transacoes = {})
+                const std::function<void(QByteArray, int, int)> &transacoes = {}, const Adiada &referencias = {})
 {
     recolha.leitor = r;
     // The thread's handler, not the reader's: once the schema is plugged into the parser, the
@@ -217,6 +224,12 @@ QStringList ler(xmlTextReaderPtr r, xmlSchemaPtr schema, const QString &ficheiro
                 continue;
             const xmlChar *pai = abertos[abertos.size() - 2];
             const auto valor = [&] { return QByteArray(reinterpret_cast<const char *>(xmlTextReaderConstValue(r))); };
+            const auto existe = [&](int conjunto, const char *nome) {
+                if (referencias)
+                    referencias(conjunto, nome, valor(), linha(), int(recolha.problemas.size()));
+                else
+                    Chaves::existe(conjuntoDe(conhecidas, conjunto), valor(), nome, linha(), recolha);
+            };
             if (naConta && igual(elemento, "AccountID")) {
                 conta.id = valor();
                 chaves.unica(chaves.contas, conta.id, "AccountID", linha(), recolha);
@@ -236,11 +249,11 @@ QStringList ler(xmlTextReaderPtr r, xmlSchemaPtr schema, const QString &ficheiro
                 else if (igual(elemento, "TransactionID"))
                     chaves.transacao(valor(), linha(), recolha);
                 else if (igual(elemento, "CustomerID"))
-                    chaves.existe(conhecidas.clientes, valor(), "CustomerID", linha(), recolha);
+                    existe(1, "CustomerID");
                 else if (igual(elemento, "SupplierID"))
-                    chaves.existe(conhecidas.fornecedores, valor(), "SupplierID", linha(), recolha);
+                    existe(2, "SupplierID");
             } else if ((igual(pai, "DebitLine") || igual(pai, "CreditLine")) && igual(elemento, "AccountID")) {
-                chaves.existe(conhecidas.contas, valor(), "AccountID", linha(), recolha);
+                existe(0, "AccountID");
             }
         } else if (tipo == XML_READER_TYPE_END_ELEMENT) {
             const xmlChar *fim = xmlTextReaderConstLocalName(r);
@@ -619,8 +632,7 @@ void ValidacaoEmCurso::correrPartes()
         Parte *parte = nullptr;
         {
             std::unique_lock<std::mutex> l(m_);
-            // The accounts and parties first, whether more parts come or not.
-            mudou_.wait(l, [&] { return abandonada_ || (mestresProntos_ && (!porLer_.empty() || semMaisPartes_)); });
+            mudou_.wait(l, [&] { return abandonada_ || !porLer_.empty() || semMaisPartes_; });
             if (abandonada_ || porLer_.empty())
                 return;
             parte = porLer_.front();
@@ -642,18 +654,56 @@ void ValidacaoEmCurso::correrPartes()
                                    XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_BIG_LINES),
                 xmlFreeTextReader);
             Chaves chaves;
-            const auto transacao = [parte](QByteArray id, int linha, int posicao) {
-                parte->transacoes.push_back(Transacao{std::move(id), linha, posicao});
+            int ordem = 0;
+            const auto transacao = [parte, &ordem](QByteArray id, int linha, int posicao) {
+                parte->transacoes.push_back(Transacao{std::move(id), linha, posicao, ordem++});
             };
-            problemas = r ? ler(r.get(), schema, ficheiro_, esquema_, &total, chaves, recolha, mestres_.get(), {}, transacao)
+            const auto referencia = [parte, &ordem](int conjunto, const char *elemento, QByteArray valor, int linha, int posicao) {
+                parte->referencias.push_back(Referencia{conjunto, elemento, std::move(valor), linha, posicao, ordem++});
+            };
+            problemas = r ? ler(r.get(), schema, ficheiro_, esquema_, &total, chaves, recolha, mestres_.get(), {}, transacao, referencia)
                           : QStringList{QStringLiteral("Não foi possível ler o ficheiro %1.").arg(ficheiro_)};
         }
+        {
+            // The accounts and parties of the master files, whether more parts come or not.
+            std::unique_lock<std::mutex> l(m_);
+            mudou_.wait(l, [&] { return abandonada_ || mestresProntos_; });
+            if (abandonada_)
+                return;
+        }
+        verificarReferencias(*parte, problemas, total);
         std::lock_guard<std::mutex> l(m_);
         parte->problemas = std::move(problemas);
         parte->total = total;
         parte->bytes = QByteArray();
         parte->lida = true;
         verificarTransacoes();
+    }
+}
+
+void ValidacaoEmCurso::verificarReferencias(Parte &parte, QStringList &problemas, int &total) const
+{
+    // Told where the whole file's reading tells them: after the problems of the lines before.
+    std::vector<int> juntas;   // the order of the references told in the list
+    for (const Referencia &ref : parte.referencias) {
+        Recolha falta;
+        Chaves::existe(conjuntoDe(*mestres_, ref.conjunto), ref.valor, ref.elemento, ref.linha, falta);
+        if (falta.problemas.isEmpty())
+            continue;
+        ++total;
+        const qsizetype onde = ref.posicao + qsizetype(juntas.size());
+        if (onde <= problemas.size() && onde < MaximoMensagens) {
+            problemas.insert(onde, falta.problemas.front());
+            juntas.push_back(ref.ordem);
+        }
+    }
+    parte.referencias = {};
+    // The transactions' places among the problems move with those told before them.
+    auto j = juntas.cbegin();
+    for (Transacao &t : parte.transacoes) {
+        while (j != juntas.cend() && *j < t.ordem)
+            ++j;
+        t.posicao += int(j - juntas.cbegin());
     }
 }
 

@@ -23,7 +23,7 @@ struct Chaves;
 // The same reading of a file while it is being written: the writer hands over its bytes as it
 // produces them and the reading runs beside it, in threads of their own, holding only a few of
 // the pieces handed over. The journal's transactions are read in parts, each part by the first
-// free thread as a small file of its own (the file's header, an empty MasterFiles, the journal's
+// free thread (even while the master files are still being read) as a small file of its own (the file's header, an empty MasterFiles, the journal's
 // heading and the part's transactions); the file before its first journal, by one thread. Destroyed before
 // `Concluir`, it abandons the reading.
 class ValidacaoEmCurso {
@@ -49,6 +49,16 @@ private:
         QByteArray id;
         int linha = 0;
         int posicao = 0;   // how many of the part's problems come before it
+        int ordem = 0;     // among the part's transactions and references
+    };
+    // An account or party a part names, checked once the master files are read.
+    struct Referencia {
+        int conjunto = 0;   // 0 accounts, 1 customers, 2 suppliers
+        const char *elemento = nullptr;
+        QByteArray valor;
+        int linha = 0;
+        int posicao = 0;
+        int ordem = 0;
     };
     struct Parte {
         QByteArray bytes;   // a whole small file
@@ -60,6 +70,7 @@ private:
         int total = 0;
         bool lida = false;
         std::vector<Transacao> transacoes;   // read, not yet checked against the other parts'
+        std::vector<Referencia> referencias;
     };
     void dividir(const QByteArray &bytes);
     void correrDivisao();
@@ -71,6 +82,8 @@ private:
     void esperarLeituras(bool &sinal);
     void correr();
     void correrPartes();
+    // The part's references against the master files, their problems put among the others.
+    void verificarReferencias(Parte &parte, QStringList &problemas, int &total) const;
     // Under the lock: the transaction IDs of the parts read, in file order, while no earlier
     // part is still being read.
     void verificarTransacoes();
