@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <libxml/SAX2.h>
+#include <libxml/parserInternals.h>
 #include <libxml/xmlreader.h>
 #include <libxml/xmlschemas.h>
 #include <libxml/xmlschemastypes.h>
@@ -30,6 +32,7 @@ struct Recolha {
     qint64 desvio = 0;
     int ignorarAte = 0;
     xmlTextReaderPtr leitor = nullptr;
+    bool lidoSemLeitor = false;   // read without a reader: the whole input is the parser's
     void juntar(const QString &texto)
     {
         if (problemas.size() < MaximoMensagens)
@@ -48,7 +51,7 @@ void erroEstruturado(void *dados, xmlErrorPtr e)
         ++r->ignorados;
         return;
     }
-    const bool lidoTodo = r->leitor && xmlTextReaderReadState(r->leitor) == XML_TEXTREADER_MODE_EOF;
+    const bool lidoTodo = r->leitor ? xmlTextReaderReadState(r->leitor) == XML_TEXTREADER_MODE_EOF : r->lidoSemLeitor;
     // A part's lines named inside the text are the file's too.
     xmlError erro = *e;
     if ((erro.code == XML_ERR_TAG_NAME_MISMATCH || erro.code == XML_ERR_TAG_NOT_FINISHED) && erro.int1 > 0)
@@ -164,6 +167,17 @@ const QSet<QByteArray> &conjuntoDe(const Chaves &c, int conjunto)
     return conjunto == 0 ? c.contas : conjunto == 1 ? c.clientes : c.fornecedores;
 }
 
+// The thread's handler, not the reader's: once the schema is plugged into the parser, the
+// reader's handler no longer receives the parser's errors.
+struct GuardaErros {
+    void *antigoContexto = xmlStructuredErrorContext;
+    xmlStructuredErrorFunc antigo = xmlStructuredError;
+    explicit GuardaErros(Recolha &r) { xmlSetStructuredErrorFunc(&r, erroEstruturado); }
+    ~GuardaErros() { xmlSetStructuredErrorFunc(antigoContexto, antigo); }
+    GuardaErros(const GuardaErros &) = delete;
+    GuardaErros &operator=(const GuardaErros &) = delete;
+};
+
 // The reading itself, whatever the reader reads from. `chaves` gathers the keys met; a part
 // checks the accounts and parties it names against `mestres`, which the rest's reading gathered.
 // A part hands its transaction IDs to `transacoes` and the accounts and parties it names (0, 1, 2
@@ -175,14 +189,7 @@ QStringList ler(xmlTextReaderPtr r, xmlSchemaPtr schema, const QString &ficheiro
                 const std::function<void(QByteArray, int, int)> &transacoes = {}, const Adiada &referencias = {})
 {
     recolha.leitor = r;
-    // The thread's handler, not the reader's: once the schema is plugged into the parser, the
-    // reader's handler no longer receives the parser's errors.
-    struct GuardaErros {
-        void *antigoContexto = xmlStructuredErrorContext;
-        xmlStructuredErrorFunc antigo = xmlStructuredError;
-        explicit GuardaErros(Recolha &r) { xmlSetStructuredErrorFunc(&r, erroEstruturado); }
-        ~GuardaErros() { xmlSetStructuredErrorFunc(antigoContexto, antigo); }
-    } guardaErros(recolha);
+    GuardaErros guardaErros(recolha);
     if (xmlTextReaderSetSchema(r, schema) != 0)
         return {QStringLiteral("Não foi possível aplicar o esquema %1.").arg(esquema)};
     const Chaves &conhecidas = mestres ? *mestres : chaves;
@@ -271,6 +278,120 @@ QStringList ler(xmlTextReaderPtr r, xmlSchemaPtr schema, const QString &ficheiro
         recolha.juntar(QStringLiteral("O ficheiro %1 não é XML bem formado.").arg(ficheiro));
     if (rc == 0 && xmlTextReaderIsValid(r) != 1 && recolha.problemas.isEmpty() && !parte)
         recolha.juntar(QStringLiteral("O ficheiro %1 não cumpre o esquema.").arg(ficheiro));
+    if (total)
+        *total = int(recolha.problemas.size()) + recolha.ignorados;
+    if (recolha.ignorados)
+        recolha.problemas << QStringLiteral("... e mais %1 problemas.").arg(recolha.ignorados);
+    return recolha.problemas;
+}
+
+// A part's reading with the parser's events alone: the reader's tree of every node cost as much as
+// the schema's check. What `ler` checks of a part: the journal's ID, the transactions' IDs and
+// the accounts and parties they name, handed over.
+struct EventosParte {
+    xmlParserCtxtPtr ctxt = nullptr;
+    Recolha *recolha = nullptr;
+    Chaves *chaves = nullptr;
+    const std::function<void(QByteArray, int, int)> *transacoes = nullptr;
+    const Adiada *referencias = nullptr;
+    std::vector<const xmlChar *> abertos;   // names in the parser's dictionary
+    QByteArray texto;
+    int linhaTexto = 0;
+
+    static EventosParte &de(void *c) { return *static_cast<EventosParte *>(c); }
+    static void inicio(void *c, const xmlChar *nome, const xmlChar *, const xmlChar *, int, const xmlChar **, int, int,
+                       const xmlChar **)
+    {
+        EventosParte &e = de(c);
+        e.abertos.push_back(nome);
+        e.texto.clear();
+        if (e.abertos.size() == 3 && igual(nome, "Journal"))
+            e.chaves->novoDiario();
+    }
+    static void caracteres(void *c, const xmlChar *ch, int n)
+    {
+        EventosParte &e = de(c);
+        if (e.texto.isEmpty())
+            e.linhaTexto = xmlSAX2GetLineNumber(e.ctxt);
+        e.texto.append(reinterpret_cast<const char *>(ch), n);
+    }
+    static void fim(void *c, const xmlChar *, const xmlChar *, const xmlChar *)
+    {
+        EventosParte &e = de(c);
+        // As the reader, text of blanks alone is no text.
+        const bool branco = std::all_of(e.texto.cbegin(), e.texto.cend(), [](char x) { return x == ' ' || x == '\t' || x == '\n' || x == '\r'; });
+        if (!branco && e.abertos.size() >= 2 && e.linhaTexto > e.recolha->ignorarAte)
+            e.valor(e.abertos.back(), e.abertos[e.abertos.size() - 2]);
+        e.texto.clear();
+        if (!e.abertos.empty())
+            e.abertos.pop_back();
+    }
+    void valor(const xmlChar *elemento, const xmlChar *pai)
+    {
+        const int linha = int(linhaTexto + recolha->desvio);
+        const int posicao = int(recolha->problemas.size());
+        if (igual(pai, "Journal") && igual(elemento, "JournalID"))
+            chaves->unica(chaves->diarios, texto, "JournalID", linha, *recolha);
+        else if (igual(pai, "Transaction") && igual(elemento, "TransactionID"))
+            (*transacoes)(texto, linha, posicao);
+        else if (igual(pai, "Transaction") && igual(elemento, "CustomerID"))
+            (*referencias)(1, "CustomerID", texto, linha, posicao);
+        else if (igual(pai, "Transaction") && igual(elemento, "SupplierID"))
+            (*referencias)(2, "SupplierID", texto, linha, posicao);
+        else if ((igual(pai, "DebitLine") || igual(pai, "CreditLine")) && igual(elemento, "AccountID"))
+            (*referencias)(0, "AccountID", texto, linha, posicao);
+    }
+};
+
+int localizar(void *contexto, const char **ficheiro, unsigned long *linha)
+{
+    const auto *ctxt = static_cast<xmlParserCtxtPtr>(contexto);
+    if (!ctxt->input)
+        return -1;
+    if (ficheiro)
+        *ficheiro = ctxt->input->filename;
+    if (linha)
+        *linha = static_cast<unsigned long>(ctxt->input->line);
+    return 0;
+}
+
+QStringList lerParte(const QByteArray &bytes, const QByteArray &nome, xmlSchemaPtr schema, const QString &ficheiro,
+                     const QString &esquema, int *total, Recolha &recolha,
+                     const std::function<void(QByteArray, int, int)> &transacoes, const Adiada &referencias)
+{
+    std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> ctxt(
+        xmlCreateMemoryParserCtxt(bytes.constData(), int(bytes.size())), xmlFreeParserCtxt);
+    if (!ctxt || !ctxt->sax || !ctxt->input)
+        return {QStringLiteral("Não foi possível ler o ficheiro %1.").arg(ficheiro)};
+    xmlCtxtUseOptions(ctxt.get(), XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_BIG_LINES);
+    if (!ctxt->input->filename)
+        ctxt->input->filename = reinterpret_cast<const char *>(xmlStrdup(reinterpret_cast<const xmlChar *>(nome.constData())));
+    Chaves chaves;
+    EventosParte eventos;
+    eventos.ctxt = ctxt.get();
+    eventos.recolha = &recolha;
+    eventos.chaves = &chaves;
+    eventos.transacoes = &transacoes;
+    eventos.referencias = &referencias;
+    std::memset(ctxt->sax, 0, sizeof(xmlSAXHandler));
+    ctxt->sax->initialized = XML_SAX2_MAGIC;
+    ctxt->sax->startElementNs = EventosParte::inicio;
+    ctxt->sax->endElementNs = EventosParte::fim;
+    ctxt->sax->characters = EventosParte::caracteres;
+    ctxt->sax->cdataBlock = [](void *, const xmlChar *, int) {};   // as the reader, CDATA is no text
+    ctxt->userData = &eventos;
+    recolha.lidoSemLeitor = true;
+    GuardaErros guardaErros(recolha);
+    std::unique_ptr<xmlSchemaValidCtxt, decltype(&xmlSchemaFreeValidCtxt)> validacao(xmlSchemaNewValidCtxt(schema),
+                                                                                    xmlSchemaFreeValidCtxt);
+    xmlSchemaSAXPlugPtr ligacao = validacao ? xmlSchemaSAXPlug(validacao.get(), &ctxt->sax, &ctxt->userData) : nullptr;
+    if (!ligacao)
+        return {QStringLiteral("Não foi possível aplicar o esquema %1.").arg(esquema)};
+    xmlSchemaValidateSetLocator(validacao.get(), localizar, ctxt.get());
+    xmlParseDocument(ctxt.get());
+    xmlSchemaSAXUnplug(ligacao);
+    if (!ctxt->wellFormed && recolha.problemas.isEmpty())
+        recolha.juntar(QStringLiteral("O ficheiro %1 não é XML bem formado.").arg(ficheiro));
     if (total)
         *total = int(recolha.problemas.size()) + recolha.ignorados;
     if (recolha.ignorados)
@@ -649,11 +770,6 @@ void ValidacaoEmCurso::correrPartes()
         } else {
             if (QByteArray utf8 = emUtf8(parte->bytes); !utf8.isEmpty())
                 parte->bytes = std::move(utf8);
-            std::unique_ptr<xmlTextReader, decltype(&xmlFreeTextReader)> r(
-                xmlReaderForMemory(parte->bytes.constData(), int(parte->bytes.size()), nome.constData(), nullptr,
-                                   XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_BIG_LINES),
-                xmlFreeTextReader);
-            Chaves chaves;
             int ordem = 0;
             const auto transacao = [parte, &ordem](QByteArray id, int linha, int posicao) {
                 parte->transacoes.push_back(Transacao{std::move(id), linha, posicao, ordem++});
@@ -661,8 +777,7 @@ void ValidacaoEmCurso::correrPartes()
             const auto referencia = [parte, &ordem](int conjunto, const char *elemento, QByteArray valor, int linha, int posicao) {
                 parte->referencias.push_back(Referencia{conjunto, elemento, std::move(valor), linha, posicao, ordem++});
             };
-            problemas = r ? ler(r.get(), schema, ficheiro_, esquema_, &total, chaves, recolha, mestres_.get(), {}, transacao, referencia)
-                          : QStringList{QStringLiteral("Não foi possível ler o ficheiro %1.").arg(ficheiro_)};
+            problemas = lerParte(parte->bytes, nome, schema, ficheiro_, esquema_, &total, recolha, transacao, referencia);
         }
         {
             // The accounts and parties of the master files, whether more parts come or not.
