@@ -23,9 +23,10 @@ struct Chaves;
 // The same reading of a file while it is being written: the writer hands over its bytes as it
 // produces them and the reading runs beside it, in threads of their own, holding only a few of
 // the pieces handed over. The journal's transactions are read in parts, each part by the first
-// free thread (even while the master files are still being read) as a small file of its own (the file's header, an empty MasterFiles, the journal's
-// heading and the part's transactions); the file before its first journal, by one thread. Destroyed before
-// `Concluir`, it abandons the reading.
+// free thread as a small file of its own (the file's header, an empty MasterFiles, the journal's
+// heading and the part's transactions), even while the master files are still being read; the
+// file before its first journal, by one thread. Destroyed before `Concluir`, it abandons the
+// reading.
 class ValidacaoEmCurso {
 public:
     // `ficheiro` names the file in the texts.
