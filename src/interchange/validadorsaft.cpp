@@ -355,17 +355,62 @@ int localizar(void *contexto, const char **ficheiro, unsigned long *linha)
     return 0;
 }
 
+// A part goes to the parser in UTF-8, its own encoding, declared so: libxml2 otherwise converts
+// every byte of a windows-1252 file through iconv, a tenth of the reading. The lines stay as they
+// are. Not when the part has a byte windows-1252 leaves undefined, which the parser must meet as
+// written.
+constexpr char Declaracao[] = "<?xml version=\"1.0\" encoding=\"windows-1252\" ?>";
+constexpr char DeclaracaoUtf8[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>";
+constexpr char16_t De80a9F[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+bool emUtf8(const QByteArray &parte)
+{
+    return parte.startsWith(Declaracao)
+        && std::none_of(parte.cbegin(), parte.cend(), [](char c) {
+               const auto b = static_cast<unsigned char>(c);
+               return b >= 0x80 && b < 0xA0 && De80a9F[b - 0x80] == 0;
+           });
+}
+
+// The bytes from `p` to `fim`, in UTF-8 at the end of `r`.
+void juntarUtf8(QByteArray &r, const char *p, const char *const fim)
+{
+    while (p < fim) {
+        const char *q = p;
+        while (q < fim && static_cast<unsigned char>(*q) < 0x80)
+            ++q;
+        r.append(p, q - p);
+        if (q == fim)
+            break;
+        const auto b = static_cast<unsigned char>(*q);
+        const char16_t c = b >= 0xA0 ? char16_t(b) : De80a9F[b - 0x80];
+        if (c < 0x800) {
+            r.append(char(0xC0 | (c >> 6)));
+            r.append(char(0x80 | (c & 0x3F)));
+        } else {
+            r.append(char(0xE0 | (c >> 12)));
+            r.append(char(0x80 | ((c >> 6) & 0x3F)));
+            r.append(char(0x80 | (c & 0x3F)));
+        }
+        p = q + 1;
+    }
+}
+
 QStringList lerParte(const QByteArray &bytes, const QByteArray &nome, xmlSchemaPtr schema, const QString &ficheiro,
                      const QString &esquema, int *total, Recolha &recolha,
                      const std::function<void(QByteArray, int, int)> &transacoes, const Adiada &referencias)
 {
-    std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> ctxt(
-        xmlCreateMemoryParserCtxt(bytes.constData(), int(bytes.size())), xmlFreeParserCtxt);
-    if (!ctxt || !ctxt->sax || !ctxt->input)
+    // Pushed a piece at a time, as the reader does: the parser then holds a piece, not a copy of
+    // the whole part.
+    std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> ctxt(xmlCreatePushParserCtxt(nullptr, nullptr, nullptr, 0, nome.constData()),
+                                                                      xmlFreeParserCtxt);
+    if (!ctxt || !ctxt->sax)
         return {QStringLiteral("Não foi possível ler o ficheiro %1.").arg(ficheiro)};
     xmlCtxtUseOptions(ctxt.get(), XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_BIG_LINES);
-    if (!ctxt->input->filename)
-        ctxt->input->filename = reinterpret_cast<const char *>(xmlStrdup(reinterpret_cast<const xmlChar *>(nome.constData())));
     Chaves chaves;
     EventosParte eventos;
     eventos.ctxt = ctxt.get();
@@ -380,7 +425,6 @@ QStringList lerParte(const QByteArray &bytes, const QByteArray &nome, xmlSchemaP
     ctxt->sax->characters = EventosParte::caracteres;
     ctxt->sax->cdataBlock = [](void *, const xmlChar *, int) {};   // as the reader, CDATA is no text
     ctxt->userData = &eventos;
-    recolha.lidoSemLeitor = true;
     GuardaErros guardaErros(recolha);
     std::unique_ptr<xmlSchemaValidCtxt, decltype(&xmlSchemaFreeValidCtxt)> validacao(xmlSchemaNewValidCtxt(schema),
                                                                                     xmlSchemaFreeValidCtxt);
@@ -388,7 +432,29 @@ QStringList lerParte(const QByteArray &bytes, const QByteArray &nome, xmlSchemaP
     if (!ligacao)
         return {QStringLiteral("Não foi possível aplicar o esquema %1.").arg(esquema)};
     xmlSchemaValidateSetLocator(validacao.get(), localizar, ctxt.get());
-    xmlParseDocument(ctxt.get());
+    constexpr qsizetype Pedaco = 64 << 10;
+    const bool utf8 = emUtf8(bytes);
+    QByteArray pedaco;
+    for (qsizetype de = 0; de < bytes.size();) {
+        const qsizetype ate = std::min(bytes.size(), de + Pedaco);
+        const char *p = bytes.constData() + de;
+        if (utf8) {
+            pedaco.clear();
+            if (de == 0) {
+                pedaco.append(DeclaracaoUtf8);
+                p += sizeof Declaracao - 1;
+            }
+            juntarUtf8(pedaco, p, bytes.constData() + ate);
+        } else {
+            pedaco = QByteArray::fromRawData(p, ate - de);
+        }
+        // Whatever the parser finds at the very end is found with the whole part read.
+        recolha.lidoSemLeitor = ate == bytes.size();
+        if (xmlParseChunk(ctxt.get(), pedaco.constData(), int(pedaco.size()), recolha.lidoSemLeitor ? 1 : 0) != 0
+            && !ctxt->wellFormed)
+            break;
+        de = ate;
+    }
     xmlSchemaSAXUnplug(ligacao);
     if (!ctxt->wellFormed && recolha.problemas.isEmpty())
         recolha.juntar(QStringLiteral("O ficheiro %1 não é XML bem formado.").arg(ficheiro));
@@ -413,50 +479,6 @@ int leiturasDePartes()
 {
     // The writer and the dividing thread take a core between them.
     return std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 6);
-}
-
-// A part in UTF-8, the parser's own encoding, declared so: libxml2 otherwise converts every
-// byte of a windows-1252 file through iconv, a tenth of the reading. The lines stay as they
-// are. Empty when the part has a byte windows-1252 leaves undefined, which the parser must
-// meet as written.
-QByteArray emUtf8(const QByteArray &parte)
-{
-    static constexpr char Declaracao[] = "<?xml version=\"1.0\" encoding=\"windows-1252\" ?>";
-    static constexpr char DeclaracaoUtf8[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>";
-    static constexpr char16_t De80a9F[32] = {
-        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-    };
-    if (!parte.startsWith(Declaracao))
-        return {};
-    QByteArray r;
-    r.reserve(parte.size() + parte.size() / 8);
-    r.append(DeclaracaoUtf8);
-    const char *p = parte.constData() + sizeof Declaracao - 1;
-    const char *const fim = parte.constData() + parte.size();
-    while (p < fim) {
-        const char *q = p;
-        while (q < fim && static_cast<unsigned char>(*q) < 0x80)
-            ++q;
-        r.append(p, q - p);
-        if (q == fim)
-            break;
-        const unsigned char b = static_cast<unsigned char>(*q);
-        const char16_t c = b >= 0xA0 ? char16_t(b) : De80a9F[b - 0x80];
-        if (c == 0)
-            return {};
-        if (c < 0x800) {
-            r.append(char(0xC0 | (c >> 6)));
-            r.append(char(0x80 | (c & 0x3F)));
-        } else {
-            r.append(char(0xE0 | (c >> 12)));
-            r.append(char(0x80 | ((c >> 6) & 0x3F)));
-            r.append(char(0x80 | (c & 0x3F)));
-        }
-        p = q + 1;
-    }
-    return r;
 }
 
 } // namespace
@@ -751,6 +773,7 @@ void ValidacaoEmCurso::correrPartes()
     const QByteArray nome = QFile::encodeName(ficheiro_);
     for (;;) {
         Parte *parte = nullptr;
+        bool mestresLidos = false;
         {
             std::unique_lock<std::mutex> l(m_);
             mudou_.wait(l, [&] { return abandonada_ || !porLer_.empty() || semMaisPartes_; });
@@ -758,6 +781,7 @@ void ValidacaoEmCurso::correrPartes()
                 return;
             parte = porLer_.front();
             porLer_.pop_front();
+            mestresLidos = mestresProntos_;
         }
         mudou_.notify_all();
         Recolha recolha;
@@ -768,14 +792,17 @@ void ValidacaoEmCurso::correrPartes()
         if (!schema) {
             problemas = {QStringLiteral("Não foi possível ler o esquema %1.").arg(esquema_)};
         } else {
-            if (QByteArray utf8 = emUtf8(parte->bytes); !utf8.isEmpty())
-                parte->bytes = std::move(utf8);
             int ordem = 0;
             const auto transacao = [parte, &ordem](QByteArray id, int linha, int posicao) {
                 parte->transacoes.push_back(Transacao{std::move(id), linha, posicao, ordem++});
             };
-            const auto referencia = [parte, &ordem](int conjunto, const char *elemento, QByteArray valor, int linha, int posicao) {
-                parte->referencias.push_back(Referencia{conjunto, elemento, std::move(valor), linha, posicao, ordem++});
+            // Checked at once when the master files were read before the part (most parts): kept
+            // aside, a reference a line costs the memory a line.
+            const auto referencia = [&](int conjunto, const char *elemento, QByteArray valor, int linha, int posicao) {
+                if (mestresLidos)
+                    Chaves::existe(conjuntoDe(*mestres_, conjunto), valor, elemento, linha, recolha);
+                else
+                    parte->referencias.push_back(Referencia{conjunto, elemento, std::move(valor), linha, posicao, ordem++});
             };
             problemas = lerParte(parte->bytes, nome, schema, ficheiro_, esquema_, &total, recolha, transacao, referencia);
         }
