@@ -128,6 +128,7 @@ FonteDiario fonteDiario(TDatabase &firma)
 
 qint64 contarLinhas(TDatabase &firma)
 {
+    const MappedRead mapa(firma);
     TStatement q(firma, QByteArray("SELECT count(*)") + CondicaoLinhas, TStatement::Prepare::Own, QStringLiteral("PLA_MOV"));
     return q.step() ? q.toInt64(0) : 0;
 }

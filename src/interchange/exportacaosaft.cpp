@@ -10,6 +10,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -29,6 +30,8 @@ QString contaSemDescricao(const QString &codigo)
 
 bool dataHoraValida(const QString &t)
 {
+    if (t.size() != 19)   // the pattern's length: most stored dates carry milliseconds
+        return false;
     static const QRegularExpression re(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}$"));
     return re.match(t).hasMatch() && QDateTime::fromString(t, Qt::ISODate).isValid();
 }
@@ -50,6 +53,23 @@ bool endireitar(Montante &debito, Montante &credito)
     return virou;
 }
 
+// A line's amount to the cent, never negative: a negative one goes to the other side.
+struct Lado {
+    bool debito;
+    Montante valor;
+    bool virada;
+};
+Lado lado(const LinhaDiario &l)
+{
+    Lado x{l.debito, l.valor.arredondado(2), false};
+    if (x.valor < Montante()) {
+        x.valor = -x.valor;
+        x.debito = !x.debito;
+        x.virada = true;
+    }
+    return x;
+}
+
 // The journal lines as read, kept in a temporary file in their order: the header's totals need
 // every line before the lines are written, and the journal's sorted query is the dearest part of
 // the export, so it runs once and the writing reads the lines back from here.
@@ -63,22 +83,25 @@ public:
         buffer_.reserve(Bloco + 4096);
     }
 
-    void juntar(const LinhaDiario &l)
+    // `indice`: the account's chart row, which stands for its code (-1: the code is kept).
+    void juntar(const LinhaDiario &l, int indice)
     {
         inteiro(l.diario);
         inteiro(l.mes);
         inteiro(l.dia);
         inteiro(l.nint);
         inteiro(l.valor.unidades());
-        buffer_.append(char(l.debito ? 1 : 0));
-        texto(l.conta);
+        inteiro<char>(char(l.debito ? 1 : 0));
+        inteiro(indice);
+        if (indice < 0)
+            texto(l.conta);
         texto(l.descricao);
         texto(l.dataSistema);
         if (buffer_.size() >= Bloco)
             despejar();
     }
 
-    void ler(const std::function<void(const LinhaDiario &)> &linha)
+    void ler(const std::vector<ContaExportacao> &plano, const std::function<void(const LinhaDiario &, int)> &linha)
     {
         despejar();
         if (!f_.seek(0))
@@ -93,10 +116,11 @@ public:
             l.nint = inteiro<qint64>();
             l.valor = Montante::fromUnidades(inteiro<qint64>());
             l.debito = inteiro<char>() != 0;
-            l.conta = texto();
+            const int indice = int(inteiro<qint32>());
+            l.conta = indice >= 0 ? plano.at(size_t(indice)).codigo : texto();
             l.descricao = texto();
             l.dataSistema = texto();
-            linha(l);
+            linha(l, indice);
         }
     }
 
@@ -114,14 +138,28 @@ private:
             falhou();
         buffer_.clear();
     }
-    template <typename T> void inteiro(T v)
+    // Straight into the reserved buffer: QByteArray's appends of a few bytes go through its
+    // general insert.
+    char *acrescentar(qsizetype n)
     {
-        const T fixo = v;
-        buffer_.append(reinterpret_cast<const char *>(&fixo), sizeof fixo);
+        const qsizetype antes = buffer_.size();
+        buffer_.resize(antes + n);
+        return buffer_.data() + antes;
     }
+    template <typename T> void inteiro(T v) { std::memcpy(acrescentar(qsizetype(sizeof v)), &v, sizeof v); }
     void inteiro(int v) { inteiro<qint32>(qint32(v)); }
     void texto(const QString &t)
     {
+        // Most texts are ASCII, whose UTF-8 is a byte a character.
+        const char16_t *p = reinterpret_cast<const char16_t *>(t.utf16());
+        const qsizetype n = t.size();
+        if (std::all_of(p, p + n, [](char16_t c) { return c < 0x80; })) {
+            inteiro<quint32>(quint32(n));
+            char *d = acrescentar(n);
+            for (qsizetype i = 0; i < n; ++i)
+                d[i] = char(p[i]);
+            return;
+        }
         const QByteArray b = t.toUtf8();
         inteiro<quint32>(quint32(b.size()));
         buffer_.append(b);
@@ -186,16 +224,25 @@ ExportacaoSaft::ExportacaoSaft(EmpresaExportacao empresa, std::vector<ContaExpor
     : empresa_(std::move(empresa)), plano_(std::move(plano)), diarios_(std::move(diarios)), diario_(std::move(diario)),
       opcoes_(std::move(opcoes))
 {
-    for (int i = 0; i < int(plano_.size()); ++i)
-        indice_.insert(plano_[size_t(i)].codigo, i);
+    movimento_.reserve(plano_.size());
+    for (int i = 0; i < int(plano_.size()); ++i) {
+        indice_[plano_[size_t(i)].codigo] = i;   // a code twice: the last row, as before
+        movimento_.push_back(plano_[size_t(i)].tipoConta().movimento());
+    }
 }
 
 void ExportacaoSaft::nota(const QString &texto)
 {
-    if (notas_.size() < MaximoNotas)
+    if (cabeNota())
         notas_ << texto;
-    else
-        ++omitidas_;
+}
+
+bool ExportacaoSaft::cabeNota()
+{
+    if (notas_.size() < MaximoNotas)
+        return true;
+    ++omitidas_;
+    return false;
 }
 
 void ExportacaoSaft::erro(const QString &texto)
@@ -210,10 +257,10 @@ void ExportacaoSaft::avancar()
         passo_->avancar();
 }
 
-const ContaExportacao *ExportacaoSaft::conta(const QString &codigo) const
+int ExportacaoSaft::indiceDe(const QString &codigo) const
 {
-    const auto it = indice_.constFind(codigo);
-    return it == indice_.cend() ? nullptr : &plano_[size_t(*it)];
+    const auto it = indice_.find(codigo);
+    return it == indice_.end() ? -1 : it->second;
 }
 
 QString ExportacaoSaft::idTerceiro(const ContaExportacao &c)
@@ -221,20 +268,19 @@ QString ExportacaoSaft::idTerceiro(const ContaExportacao &c)
     return c.numeroGestao > 0 ? QString::number(c.numeroGestao) : c.codigo;
 }
 
-QString ExportacaoSaft::terceiro(const QString &codigo, const char *prefixo) const
+QString ExportacaoSaft::terceiro(int indice, const char *prefixo) const
 {
-    const auto it = codigo.startsWith(QLatin1String(prefixo)) ? indice_.constFind(codigo) : indice_.cend();
-    if (it == indice_.cend() || !exportar_[size_t(*it)])
+    if (indice < 0 || !exportar_[size_t(indice)] || !movimento_[size_t(indice)])
         return QString();
-    const ContaExportacao &c = plano_[size_t(*it)];
-    return c.tipoConta().movimento() ? idTerceiro(c) : QString();
+    const ContaExportacao &c = plano_[size_t(indice)];
+    return c.codigo.startsWith(QLatin1String(prefixo)) ? idTerceiro(c) : QString();
 }
 
-void ExportacaoSaft::percorrerTransacoes(const FonteDiario &fonte, const std::function<void(Transacao &)> &fazer)
+void ExportacaoSaft::percorrerTransacoes(const FonteIndexada &fonte, const std::function<void(Transacao &)> &fazer)
 {
     Transacao t;
     bool aberta = false;
-    fonte([&](const LinhaDiario &l) {
+    fonte([&](const LinhaDiario &l, int indice) {
         avancar();
         if (aberta && (l.diario != t.diario || l.mes != t.mes || l.nint != t.nint)) {
             fazer(t);
@@ -254,13 +300,8 @@ void ExportacaoSaft::percorrerTransacoes(const FonteDiario &fonte, const std::fu
             aberta = true;
         }
         t.saldo += l.debito ? l.valor : -l.valor;
-        Linha linha{l.conta, l.descricao, l.debito, l.valor.arredondado(2), false};
-        if (linha.valor < Montante()) {
-            linha.valor = -linha.valor;
-            linha.debito = !linha.debito;
-            linha.virada = true;
-        }
-        t.linhas.push_back(std::move(linha));
+        const Lado x = lado(l);
+        t.linhas.push_back(Linha{indice, l.conta, l.descricao, x.debito, x.valor, x.virada});
     });
     if (aberta)
         fazer(t);
@@ -285,20 +326,26 @@ void ExportacaoSaft::Gravar(const QString &ficheiro, Progresso *progresso, qint6
     // and the lines kept aside for the writing.
     qint64 transacoes = 0;
     Montante totalDebito, totalCredito;
-    QSet<QString> usadas;
+    std::vector<char> usadas(plano_.size(), 0);
     CopiaDiario copiaDiario;
-    const FonteDiario lidoECopiado = [&](const std::function<void(const LinhaDiario &)> &linha) {
-        diario_([&](const LinhaDiario &l) {
-            copiaDiario.juntar(l);
-            linha(l);
-        });
-    };
-    percorrerTransacoes(lidoECopiado, [&](Transacao &t) {
-        ++transacoes;
-        for (const Linha &l : t.linhas) {
-            (l.debito ? totalDebito : totalCredito) += l.valor;
-            usadas.insert(l.conta);
+    // The transactions as the writing groups them: a line of another document opens one.
+    bool aberta = false;
+    LinhaDiario anterior;
+    diario_([&](const LinhaDiario &l) {
+        avancar();
+        const int indice = indiceDe(l.conta);
+        copiaDiario.juntar(l, indice);
+        if (!aberta || l.diario != anterior.diario || l.mes != anterior.mes || l.nint != anterior.nint) {
+            ++transacoes;
+            anterior.diario = l.diario;
+            anterior.mes = l.mes;
+            anterior.nint = l.nint;
+            aberta = true;
         }
+        const Lado x = lado(l);
+        (x.debito ? totalDebito : totalCredito) += x.valor;
+        if (indice >= 0)
+            usadas[size_t(indice)] = 1;
     });
 
     QSaveFile f(ficheiro);
@@ -327,7 +374,7 @@ void ExportacaoSaft::Gravar(const QString &ficheiro, Progresso *progresso, qint6
     w.GravarValor(2, "TotalCredit", totalCredito);
     int diarioAberto = -1;
     bool algum = false;
-    percorrerTransacoes([&copiaDiario](const std::function<void(const LinhaDiario &)> &linha) { copiaDiario.ler(linha); },
+    percorrerTransacoes([&](const std::function<void(const LinhaDiario &, int)> &linha) { copiaDiario.ler(plano_, linha); },
                         [&](Transacao &t) {
         if (!algum || t.diario != diarioAberto) {
             if (algum)
@@ -409,7 +456,7 @@ void ExportacaoSaft::gravarCabecalho(EscritorSaft &w)
     }
 }
 
-void ExportacaoSaft::gravarContas(EscritorSaft &w, const QSet<QString> &usadas)
+void ExportacaoSaft::gravarContas(EscritorSaft &w, const std::vector<char> &usadas)
 {
     const QString taxonomia = empresa_.tipoTaxonomia.trimmed();
     w.AbrirTag(2, "GeneralLedgerAccounts");
@@ -425,15 +472,16 @@ void ExportacaoSaft::gravarContas(EscritorSaft &w, const QSet<QString> &usadas)
         const ContaExportacao &c = plano_[i];
         if (c.tipoConta().classe())
             continue;
-        exportar[i] = usadas.contains(c.codigo)
+        // The chart may hold a code twice: a line names the row its code finds.
+        exportar[i] = usadas[size_t(indiceDe(c.codigo))]
             || (c.temMovimentos() && (c.tipoConta().resumo() || !c.descricao.trimmed().isEmpty()));
     }
     for (size_t i = plano_.size(); i-- > 0;) {
         if (!exportar[i] || plano_[i].agrupamento.size() < 2)
             continue;
-        const auto it = indice_.constFind(plano_[i].agrupamento);
-        if (it != indice_.cend() && !plano_[size_t(*it)].tipoConta().classe())
-            exportar[size_t(*it)] = 1;
+        const int a = indiceDe(plano_[i].agrupamento);
+        if (a >= 0 && !plano_[size_t(a)].tipoConta().classe())
+            exportar[size_t(a)] = 1;
     }
 
     for (size_t i = 0; i < plano_.size(); ++i) {
@@ -564,8 +612,10 @@ void ExportacaoSaft::gravarTransacao(EscritorSaft &w, Transacao &t)
     std::snprintf(textoData, sizeof textoData, "%04d-%02d-%02d", data.year(), data.month(), data.day());
     const QByteArrayView dataTexto(textoData, 10);
     if (corrigida)
-        nota(QStringLiteral("O movimento do %1 tem um dia que não existe: foi exportado com a data %2.")
-                 .arg(documento(t.dia), QLatin1String(dataTexto)));
+        notaAdiada([&] {
+            return QStringLiteral("O movimento do %1 tem um dia que não existe: foi exportado com a data %2.")
+                .arg(documento(t.dia), QLatin1String(dataTexto));
+        });
     const QByteArray arquivo = t.mes >= 13 ? NumeroArquivo(t.mes, t.nint).toLatin1() : QByteArray::number(t.nint);
     const QByteArray id = dataTexto.toByteArray() + ' ' + QByteArray::number(t.diario) + ' ' + arquivo;
     // Within a journal and period the ID is the day and the number: two transactions share one
@@ -577,8 +627,10 @@ void ExportacaoSaft::gravarTransacao(EscritorSaft &w, Transacao &t)
     }
     const qint64 chave = t.nint * 32 + data.day();
     if (const auto repetido = ids_.constFind(chave); repetido != ids_.cend())
-        erro(QStringLiteral("Os movimentos do %1 e do %2 têm o mesmo TransactionID %3.")
-                 .arg(documento(*repetido), documento(t.dia), QString::fromLatin1(id)));
+        erroAdiado([&] {
+            return QStringLiteral("Os movimentos do %1 e do %2 têm o mesmo TransactionID %3.")
+                .arg(documento(*repetido), documento(t.dia), QString::fromLatin1(id));
+        });
     else
         ids_.insert(chave, t.dia);
 
@@ -591,15 +643,17 @@ void ExportacaoSaft::gravarTransacao(EscritorSaft &w, Transacao &t)
     w.GravarBytes(4, "DocArchivalNumber", arquivo);
     w.GravarBytes(4, "TransactionType", t.diario == 81 ? "A" : t.diario == 82 ? "R" : t.diario == 83 ? "J" : "N");
     w.GravarBytes(4, "GLPostingDate", dataTexto);
-    const QString primeira = t.linhas.front().conta;
+    const int primeira = t.linhas.front().indice;
     if (const QString cliente = terceiro(primeira, "211"); !cliente.isEmpty())
         w.GravarElemento(4, "CustomerID", cliente);
     else if (const QString fornecedor = terceiro(primeira, "221"); !fornecedor.isEmpty())
         w.GravarElemento(4, "SupplierID", fornecedor);
     const bool sistemaValida = dataHoraValida(t.dataSistema);
     if (!sistemaValida && !t.dataSistema.isEmpty())
-        nota(QStringLiteral("O movimento do %1 tem a data de sistema \"%2\", que não serve: foi exportado com a data do movimento.")
-                 .arg(documento(t.dia), t.dataSistema));
+        notaAdiada([&] {
+            return QStringLiteral("O movimento do %1 tem a data de sistema \"%2\", que não serve: foi exportado com a data do movimento.")
+                .arg(documento(t.dia), t.dataSistema);
+        });
     const QByteArray dataSistema = sistemaValida ? t.dataSistema.toLatin1() : dataTexto.toByteArray() + "T10:00:00";
     const QByteArray nint = QByteArray::number(t.nint);
     w.AbrirTag(4, "Lines");
@@ -607,18 +661,25 @@ void ExportacaoSaft::gravarTransacao(EscritorSaft &w, Transacao &t)
     for (const Linha &l : t.linhas) {
         // A line outside the movement accounts is in TotalDebit but in no GM account's movement:
         // the file would contradict itself.
-        if (const ContaExportacao *c = conta(l.conta); !c)
-            erro(QStringLiteral("Uma linha do movimento do %1 usa a conta %2, que não existe no plano.").arg(documento(t.dia), l.conta));
-        else if (!c->tipoConta().movimento())
-            erro(QStringLiteral("A linha %1 do movimento do %2 usa a conta %3, que não é de movimento (tipo %4).")
-                     .arg(n + 1).arg(documento(t.dia), l.conta, c->tipo));
+        if (l.indice < 0)
+            erroAdiado([&] {
+                return QStringLiteral("Uma linha do movimento do %1 usa a conta %2, que não existe no plano.").arg(documento(t.dia), l.conta);
+            });
+        else if (!movimento_[size_t(l.indice)])
+            erroAdiado([&] {
+                return QStringLiteral("A linha %1 do movimento do %2 usa a conta %3, que não é de movimento (tipo %4).")
+                    .arg(n + 1).arg(documento(t.dia), l.conta, plano_[size_t(l.indice)].tipo);
+            });
         if (l.virada)
-            nota(QStringLiteral("Uma linha do movimento do %1 na conta %2 tem um valor negativo: foi exportada no lado contrário.")
-                     .arg(documento(t.dia), l.conta));
+            notaAdiada([&] {
+                return QStringLiteral("Uma linha do movimento do %1 na conta %2 tem um valor negativo: foi exportada no lado contrário.")
+                    .arg(documento(t.dia), l.conta);
+            });
         const char *elemento = l.debito ? "DebitLine" : "CreditLine";
         w.AbrirTag(5, elemento);
         char registo[48];
-        const int tamanho = std::snprintf(registo, sizeof registo, "%s%d", nint.constData(), ++n);
+        std::memcpy(registo, nint.constData(), size_t(nint.size()));
+        const int tamanho = int(std::to_chars(registo + nint.size(), registo + sizeof registo, ++n).ptr - registo);
         const int corte = std::max(0, tamanho - 10);
         w.GravarBytes(6, "RecordID", QByteArrayView(registo + corte, tamanho - corte));
         w.GravarElemento(6, "AccountID", l.conta);
@@ -631,6 +692,8 @@ void ExportacaoSaft::gravarTransacao(EscritorSaft &w, Transacao &t)
     w.FecharTag(4, "Lines");
     w.FecharTag(3, "Transaction");
     if (!t.saldo.isZero())
-        erro(QStringLiteral("O movimento do %1 não está equilibrado: débitos menos créditos dão %2.")
-                 .arg(documento(t.dia), t.saldo.toDisplayString(t.saldo.arredondado(2) == t.saldo ? 2 : 4)));
+        erroAdiado([&] {
+            return QStringLiteral("O movimento do %1 não está equilibrado: débitos menos créditos dão %2.")
+                .arg(documento(t.dia), t.saldo.toDisplayString(t.saldo.arredondado(2) == t.saldo ? 2 : 4));
+        });
 }

@@ -4,11 +4,14 @@
 // Problems go to a list of notes; those that make the file invalid are counted as errors. The
 // file is written whole or not at all, and checked against the schema as it is written.
 #include "interchange/dadosexportacao.h"
+#include "platform/sys/espalhamento.h"
 
 #include <QDate>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+
+#include <unordered_map>
 
 class Progresso;
 class EscritorSaft;
@@ -47,6 +50,7 @@ public:
 
 private:
     struct Linha {
+        int indice;   // the account's row in the chart, -1 when it has none
         QString conta, descricao;
         bool debito;
         Montante valor;   // rounded to the cent, never negative
@@ -60,24 +64,42 @@ private:
         Montante saldo;   // debits less credits as stored, before the cents
     };
 
+    // The journal's lines with the chart row of their accounts.
+    using FonteIndexada = std::function<void(const std::function<void(const LinhaDiario &, int)> &)>;
+
     void erro(const QString &texto);
     void nota(const QString &texto);
-    void percorrerTransacoes(const FonteDiario &fonte, const std::function<void(Transacao &)> &fazer);
+    // Notes of the journal, which may come at every line: past the limit they are only counted,
+    // their texts (given as functions) never built.
+    bool cabeNota();
+    template <typename Texto> void notaAdiada(Texto &&texto)
+    {
+        if (cabeNota())
+            notas_ << texto();
+    }
+    template <typename Texto> void erroAdiado(Texto &&texto)
+    {
+        ++erros_;
+        notaAdiada(texto);
+    }
+    void percorrerTransacoes(const FonteIndexada &fonte, const std::function<void(Transacao &)> &fazer);
     void gravarCabecalho(EscritorSaft &w);
-    void gravarContas(EscritorSaft &w, const QSet<QString> &usadas);
+    // `usadas`: by chart row, whether a line names its code.
+    void gravarContas(EscritorSaft &w, const std::vector<char> &usadas);
     void gravarTerceiros(EscritorSaft &w, bool clientes);
     void gravarTaxas(EscritorSaft &w);
     void gravarTransacao(EscritorSaft &w, Transacao &t);
     void avancar();
 
-    const ContaExportacao *conta(const QString &codigo) const;
-    // The customer or supplier ID of a written customer or supplier account, else "".
-    QString terceiro(const QString &codigo, const char *prefixo) const;
+    int indiceDe(const QString &codigo) const;
+    // The customer or supplier ID of a written customer or supplier account (by chart row), else "".
+    QString terceiro(int indice, const char *prefixo) const;
     static QString idTerceiro(const ContaExportacao &c);
 
     EmpresaExportacao empresa_;
     std::vector<ContaExportacao> plano_;
-    QHash<QString, int> indice_;
+    std::unordered_map<QString, int, espalhamento::Texto> indice_;   // looked up at every line
+    std::vector<char> movimento_;   // by chart row
     std::vector<char> exportar_;   // the chart rows that get an Account element
     QHash<int, QString> diarios_;
     FonteDiario diario_;

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <libxml/SAX2.h>
+#include <libxml/parserInternals.h>
 #include <libxml/xmlreader.h>
 #include <libxml/xmlschemas.h>
 #include <libxml/xmlschemastypes.h>
@@ -30,6 +32,7 @@ struct Recolha {
     qint64 desvio = 0;
     int ignorarAte = 0;
     xmlTextReaderPtr leitor = nullptr;
+    bool lidoSemLeitor = false;   // read without a reader: the whole input is the parser's
     void juntar(const QString &texto)
     {
         if (problemas.size() < MaximoMensagens)
@@ -48,7 +51,7 @@ void erroEstruturado(void *dados, xmlErrorPtr e)
         ++r->ignorados;
         return;
     }
-    const bool lidoTodo = r->leitor && xmlTextReaderReadState(r->leitor) == XML_TEXTREADER_MODE_EOF;
+    const bool lidoTodo = r->leitor ? xmlTextReaderReadState(r->leitor) == XML_TEXTREADER_MODE_EOF : r->lidoSemLeitor;
     // A part's lines named inside the text are the file's too.
     xmlError erro = *e;
     if ((erro.code == XML_ERR_TAG_NAME_MISMATCH || erro.code == XML_ERR_TAG_NOT_FINISHED) && erro.int1 > 0)
@@ -132,7 +135,7 @@ struct Chaves {
         else
             conjunto.insert(v);
     }
-    void existe(const QSet<QByteArray> &conjunto, const QByteArray &v, const char *elemento, int linha, Recolha &r)
+    static void existe(const QSet<QByteArray> &conjunto, const QByteArray &v, const char *elemento, int linha, Recolha &r)
     {
         if (!conjunto.contains(v))
             r.juntar(QStringLiteral("Linha %1 do ficheiro: %2 %3 não existe.").arg(linha).arg(QLatin1String(elemento), texto(v)));
@@ -159,23 +162,34 @@ struct Chaves {
 
 namespace {
 
+const QSet<QByteArray> &conjuntoDe(const Chaves &c, int conjunto)
+{
+    return conjunto == 0 ? c.contas : conjunto == 1 ? c.clientes : c.fornecedores;
+}
+
+// The thread's handler, not the reader's: once the schema is plugged into the parser, the
+// reader's handler no longer receives the parser's errors.
+struct GuardaErros {
+    void *antigoContexto = xmlStructuredErrorContext;
+    xmlStructuredErrorFunc antigo = xmlStructuredError;
+    explicit GuardaErros(Recolha &r) { xmlSetStructuredErrorFunc(&r, erroEstruturado); }
+    ~GuardaErros() { xmlSetStructuredErrorFunc(antigoContexto, antigo); }
+    GuardaErros(const GuardaErros &) = delete;
+    GuardaErros &operator=(const GuardaErros &) = delete;
+};
+
 // The reading itself, whatever the reader reads from. `chaves` gathers the keys met; a part
 // checks the accounts and parties it names against `mestres`, which the rest's reading gathered.
-// A part hands its transaction IDs to `transacoes` instead of checking them.
+// A part hands its transaction IDs to `transacoes` and the accounts and parties it names (0, 1, 2
+// as in `conjuntoDe`) to `referencias` instead of checking them.
+using Adiada = std::function<void(int, const char *, QByteArray, int, int)>;
 QStringList ler(xmlTextReaderPtr r, xmlSchemaPtr schema, const QString &ficheiro, const QString &esquema, int *total,
                 Chaves &chaves, Recolha &recolha, const Chaves *mestres = nullptr,
                 const std::function<void()> &aoFimDosMestres = {},
-                const std::function<void(QByteArray, int, int)> &transacoes = {})
+                const std::function<void(QByteArray, int, int)> &transacoes = {}, const Adiada &referencias = {})
 {
     recolha.leitor = r;
-    // The thread's handler, not the reader's: once the schema is plugged into the parser, the
-    // reader's handler no longer receives the parser's errors.
-    struct GuardaErros {
-        void *antigoContexto = xmlStructuredErrorContext;
-        xmlStructuredErrorFunc antigo = xmlStructuredError;
-        explicit GuardaErros(Recolha &r) { xmlSetStructuredErrorFunc(&r, erroEstruturado); }
-        ~GuardaErros() { xmlSetStructuredErrorFunc(antigoContexto, antigo); }
-    } guardaErros(recolha);
+    GuardaErros guardaErros(recolha);
     if (xmlTextReaderSetSchema(r, schema) != 0)
         return {QStringLiteral("Não foi possível aplicar o esquema %1.").arg(esquema)};
     const Chaves &conhecidas = mestres ? *mestres : chaves;
@@ -217,6 +231,12 @@ QStringList ler(xmlTextReaderPtr r, xmlSchemaPtr schema, const QString &ficheiro
                 continue;
             const xmlChar *pai = abertos[abertos.size() - 2];
             const auto valor = [&] { return QByteArray(reinterpret_cast<const char *>(xmlTextReaderConstValue(r))); };
+            const auto existe = [&](int conjunto, const char *nome) {
+                if (referencias)
+                    referencias(conjunto, nome, valor(), linha(), int(recolha.problemas.size()));
+                else
+                    Chaves::existe(conjuntoDe(conhecidas, conjunto), valor(), nome, linha(), recolha);
+            };
             if (naConta && igual(elemento, "AccountID")) {
                 conta.id = valor();
                 chaves.unica(chaves.contas, conta.id, "AccountID", linha(), recolha);
@@ -236,11 +256,11 @@ QStringList ler(xmlTextReaderPtr r, xmlSchemaPtr schema, const QString &ficheiro
                 else if (igual(elemento, "TransactionID"))
                     chaves.transacao(valor(), linha(), recolha);
                 else if (igual(elemento, "CustomerID"))
-                    chaves.existe(conhecidas.clientes, valor(), "CustomerID", linha(), recolha);
+                    existe(1, "CustomerID");
                 else if (igual(elemento, "SupplierID"))
-                    chaves.existe(conhecidas.fornecedores, valor(), "SupplierID", linha(), recolha);
+                    existe(2, "SupplierID");
             } else if ((igual(pai, "DebitLine") || igual(pai, "CreditLine")) && igual(elemento, "AccountID")) {
-                chaves.existe(conhecidas.contas, valor(), "AccountID", linha(), recolha);
+                existe(0, "AccountID");
             }
         } else if (tipo == XML_READER_TYPE_END_ELEMENT) {
             const xmlChar *fim = xmlTextReaderConstLocalName(r);
@@ -265,6 +285,186 @@ QStringList ler(xmlTextReaderPtr r, xmlSchemaPtr schema, const QString &ficheiro
     return recolha.problemas;
 }
 
+// A part's reading with the parser's events alone: the reader's tree of every node cost as much as
+// the schema's check. What `ler` checks of a part: the journal's ID, the transactions' IDs and
+// the accounts and parties they name, handed over.
+struct EventosParte {
+    xmlParserCtxtPtr ctxt = nullptr;
+    Recolha *recolha = nullptr;
+    Chaves *chaves = nullptr;
+    const std::function<void(QByteArray, int, int)> *transacoes = nullptr;
+    const Adiada *referencias = nullptr;
+    std::vector<const xmlChar *> abertos;   // names in the parser's dictionary
+    QByteArray texto;
+    int linhaTexto = 0;
+
+    static EventosParte &de(void *c) { return *static_cast<EventosParte *>(c); }
+    static void inicio(void *c, const xmlChar *nome, const xmlChar *, const xmlChar *, int, const xmlChar **, int, int,
+                       const xmlChar **)
+    {
+        EventosParte &e = de(c);
+        e.abertos.push_back(nome);
+        e.texto.clear();
+        if (e.abertos.size() == 3 && igual(nome, "Journal"))
+            e.chaves->novoDiario();
+    }
+    static void caracteres(void *c, const xmlChar *ch, int n)
+    {
+        EventosParte &e = de(c);
+        if (e.texto.isEmpty())
+            e.linhaTexto = xmlSAX2GetLineNumber(e.ctxt);
+        e.texto.append(reinterpret_cast<const char *>(ch), n);
+    }
+    static void fim(void *c, const xmlChar *, const xmlChar *, const xmlChar *)
+    {
+        EventosParte &e = de(c);
+        // As the reader, text of blanks alone is no text.
+        const bool branco = std::all_of(e.texto.cbegin(), e.texto.cend(), [](char x) { return x == ' ' || x == '\t' || x == '\n' || x == '\r'; });
+        if (!branco && e.abertos.size() >= 2 && e.linhaTexto > e.recolha->ignorarAte)
+            e.valor(e.abertos.back(), e.abertos[e.abertos.size() - 2]);
+        e.texto.clear();
+        if (!e.abertos.empty())
+            e.abertos.pop_back();
+    }
+    void valor(const xmlChar *elemento, const xmlChar *pai)
+    {
+        const int linha = int(linhaTexto + recolha->desvio);
+        const int posicao = int(recolha->problemas.size());
+        if (igual(pai, "Journal") && igual(elemento, "JournalID"))
+            chaves->unica(chaves->diarios, texto, "JournalID", linha, *recolha);
+        else if (igual(pai, "Transaction") && igual(elemento, "TransactionID"))
+            (*transacoes)(texto, linha, posicao);
+        else if (igual(pai, "Transaction") && igual(elemento, "CustomerID"))
+            (*referencias)(1, "CustomerID", texto, linha, posicao);
+        else if (igual(pai, "Transaction") && igual(elemento, "SupplierID"))
+            (*referencias)(2, "SupplierID", texto, linha, posicao);
+        else if ((igual(pai, "DebitLine") || igual(pai, "CreditLine")) && igual(elemento, "AccountID"))
+            (*referencias)(0, "AccountID", texto, linha, posicao);
+    }
+};
+
+int localizar(void *contexto, const char **ficheiro, unsigned long *linha)
+{
+    const auto *ctxt = static_cast<xmlParserCtxtPtr>(contexto);
+    if (!ctxt->input)
+        return -1;
+    if (ficheiro)
+        *ficheiro = ctxt->input->filename;
+    if (linha)
+        *linha = static_cast<unsigned long>(ctxt->input->line);
+    return 0;
+}
+
+// A part goes to the parser in UTF-8, its own encoding, declared so: libxml2 otherwise converts
+// every byte of a windows-1252 file through iconv, a tenth of the reading. The lines stay as they
+// are. Not when the part has a byte windows-1252 leaves undefined, which the parser must meet as
+// written.
+constexpr char Declaracao[] = "<?xml version=\"1.0\" encoding=\"windows-1252\" ?>";
+constexpr char DeclaracaoUtf8[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>";
+constexpr char16_t De80a9F[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+bool emUtf8(const QByteArray &parte)
+{
+    return parte.startsWith(Declaracao)
+        && std::none_of(parte.cbegin(), parte.cend(), [](char c) {
+               const auto b = static_cast<unsigned char>(c);
+               return b >= 0x80 && b < 0xA0 && De80a9F[b - 0x80] == 0;
+           });
+}
+
+// The bytes from `p` to `fim`, in UTF-8 at the end of `r`.
+void juntarUtf8(QByteArray &r, const char *p, const char *const fim)
+{
+    while (p < fim) {
+        const char *q = p;
+        while (q < fim && static_cast<unsigned char>(*q) < 0x80)
+            ++q;
+        r.append(p, q - p);
+        if (q == fim)
+            break;
+        const auto b = static_cast<unsigned char>(*q);
+        const char16_t c = b >= 0xA0 ? char16_t(b) : De80a9F[b - 0x80];
+        if (c < 0x800) {
+            r.append(char(0xC0 | (c >> 6)));
+            r.append(char(0x80 | (c & 0x3F)));
+        } else {
+            r.append(char(0xE0 | (c >> 12)));
+            r.append(char(0x80 | ((c >> 6) & 0x3F)));
+            r.append(char(0x80 | (c & 0x3F)));
+        }
+        p = q + 1;
+    }
+}
+
+QStringList lerParte(const QByteArray &bytes, const QByteArray &nome, xmlSchemaPtr schema, const QString &ficheiro,
+                     const QString &esquema, int *total, Recolha &recolha,
+                     const std::function<void(QByteArray, int, int)> &transacoes, const Adiada &referencias)
+{
+    // Pushed a piece at a time, as the reader does: the parser then holds a piece, not a copy of
+    // the whole part.
+    std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> ctxt(xmlCreatePushParserCtxt(nullptr, nullptr, nullptr, 0, nome.constData()),
+                                                                      xmlFreeParserCtxt);
+    if (!ctxt || !ctxt->sax)
+        return {QStringLiteral("Não foi possível ler o ficheiro %1.").arg(ficheiro)};
+    xmlCtxtUseOptions(ctxt.get(), XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_BIG_LINES);
+    Chaves chaves;
+    EventosParte eventos;
+    eventos.ctxt = ctxt.get();
+    eventos.recolha = &recolha;
+    eventos.chaves = &chaves;
+    eventos.transacoes = &transacoes;
+    eventos.referencias = &referencias;
+    std::memset(ctxt->sax, 0, sizeof(xmlSAXHandler));
+    ctxt->sax->initialized = XML_SAX2_MAGIC;
+    ctxt->sax->startElementNs = EventosParte::inicio;
+    ctxt->sax->endElementNs = EventosParte::fim;
+    ctxt->sax->characters = EventosParte::caracteres;
+    ctxt->sax->cdataBlock = [](void *, const xmlChar *, int) {};   // as the reader, CDATA is no text
+    ctxt->userData = &eventos;
+    GuardaErros guardaErros(recolha);
+    std::unique_ptr<xmlSchemaValidCtxt, decltype(&xmlSchemaFreeValidCtxt)> validacao(xmlSchemaNewValidCtxt(schema),
+                                                                                    xmlSchemaFreeValidCtxt);
+    xmlSchemaSAXPlugPtr ligacao = validacao ? xmlSchemaSAXPlug(validacao.get(), &ctxt->sax, &ctxt->userData) : nullptr;
+    if (!ligacao)
+        return {QStringLiteral("Não foi possível aplicar o esquema %1.").arg(esquema)};
+    xmlSchemaValidateSetLocator(validacao.get(), localizar, ctxt.get());
+    constexpr qsizetype Pedaco = 64 << 10;
+    const bool utf8 = emUtf8(bytes);
+    QByteArray pedaco;
+    for (qsizetype de = 0; de < bytes.size();) {
+        const qsizetype ate = std::min(bytes.size(), de + Pedaco);
+        const char *p = bytes.constData() + de;
+        if (utf8) {
+            pedaco.clear();
+            if (de == 0) {
+                pedaco.append(DeclaracaoUtf8);
+                p += sizeof Declaracao - 1;
+            }
+            juntarUtf8(pedaco, p, bytes.constData() + ate);
+        } else {
+            pedaco = QByteArray::fromRawData(p, ate - de);
+        }
+        // Whatever the parser finds at the very end is found with the whole part read.
+        recolha.lidoSemLeitor = ate == bytes.size();
+        if (xmlParseChunk(ctxt.get(), pedaco.constData(), int(pedaco.size()), recolha.lidoSemLeitor ? 1 : 0) != 0
+            && !ctxt->wellFormed)
+            break;
+        de = ate;
+    }
+    xmlSchemaSAXUnplug(ligacao);
+    if (!ctxt->wellFormed && recolha.problemas.isEmpty())
+        recolha.juntar(QStringLiteral("O ficheiro %1 não é XML bem formado.").arg(ficheiro));
+    if (total)
+        *total = int(recolha.problemas.size()) + recolha.ignorados;
+    if (recolha.ignorados)
+        recolha.problemas << QStringLiteral("... e mais %1 problemas.").arg(recolha.ignorados);
+    return recolha.problemas;
+}
+
 int lerPedaco(void *contexto, char *destino, int tamanho)
 {
     return static_cast<ValidacaoEmCurso *>(contexto)->Ler(destino, tamanho);
@@ -277,7 +477,8 @@ constexpr size_t PartesEmEspera = 4;
 
 int leiturasDePartes()
 {
-    return int(std::clamp(std::thread::hardware_concurrency(), 2u, 5u)) - 1;
+    // The writer and the dividing thread take a core between them.
+    return std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 6);
 }
 
 } // namespace
@@ -309,6 +510,7 @@ ValidacaoEmCurso::ValidacaoEmCurso(const QString &ficheiro, const QString &esque
     // reading their first schemas at once may lose some ("xs:decimal does not resolve").
     xmlSchemaInitTypes();
     leitura_ = std::thread([this] { correr(); });
+    divisao_ = std::thread([this] { correrDivisao(); });
     for (int i = leiturasDePartes(); i > 0; --i)
         leiturasPartes_.emplace_back([this] { correrPartes(); });
 }
@@ -325,6 +527,8 @@ void ValidacaoEmCurso::esperarLeituras(bool &sinal)
         sinal = true;
     }
     mudou_.notify_all();
+    if (divisao_.joinable())
+        divisao_.join();
     if (leitura_.joinable())
         leitura_.join();
     for (std::thread &t : leiturasPartes_)
@@ -333,6 +537,40 @@ void ValidacaoEmCurso::esperarLeituras(bool &sinal)
 }
 
 void ValidacaoEmCurso::Juntar(const QByteArray &bytes)
+{
+    {
+        std::unique_lock<std::mutex> l(m_);
+        mudou_.wait(l, [&] { return porDividir_.size() < PedacosEmEspera || abandonada_; });
+        if (abandonada_)
+            return;
+        porDividir_.push_back(bytes);
+    }
+    mudou_.notify_all();
+}
+
+void ValidacaoEmCurso::correrDivisao()
+{
+    for (;;) {
+        QByteArray bytes;
+        {
+            std::unique_lock<std::mutex> l(m_);
+            mudou_.wait(l, [&] { return !porDividir_.empty() || semMaisBytes_ || abandonada_; });
+            if (abandonada_)
+                return;
+            if (porDividir_.empty())
+                break;
+            bytes = std::move(porDividir_.front());
+            porDividir_.pop_front();
+        }
+        mudou_.notify_all();
+        dividir(bytes);
+    }
+    entregarParte();
+    if (!principalFechado_)
+        fecharPrincipal();
+}
+
+void ValidacaoEmCurso::dividir(const QByteArray &bytes)
 {
     const char *p = bytes.constData();
     const char *const fim = p + bytes.size();
@@ -535,14 +773,15 @@ void ValidacaoEmCurso::correrPartes()
     const QByteArray nome = QFile::encodeName(ficheiro_);
     for (;;) {
         Parte *parte = nullptr;
+        bool mestresLidos = false;
         {
             std::unique_lock<std::mutex> l(m_);
-            // The accounts and parties first, whether more parts come or not.
-            mudou_.wait(l, [&] { return abandonada_ || (mestresProntos_ && (!porLer_.empty() || semMaisPartes_)); });
+            mudou_.wait(l, [&] { return abandonada_ || !porLer_.empty() || semMaisPartes_; });
             if (abandonada_ || porLer_.empty())
                 return;
             parte = porLer_.front();
             porLer_.pop_front();
+            mestresLidos = mestresProntos_;
         }
         mudou_.notify_all();
         Recolha recolha;
@@ -553,23 +792,60 @@ void ValidacaoEmCurso::correrPartes()
         if (!schema) {
             problemas = {QStringLiteral("Não foi possível ler o esquema %1.").arg(esquema_)};
         } else {
-            std::unique_ptr<xmlTextReader, decltype(&xmlFreeTextReader)> r(
-                xmlReaderForMemory(parte->bytes.constData(), int(parte->bytes.size()), nome.constData(), nullptr,
-                                   XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_BIG_LINES),
-                xmlFreeTextReader);
-            Chaves chaves;
-            const auto transacao = [parte](QByteArray id, int linha, int posicao) {
-                parte->transacoes.push_back(Transacao{std::move(id), linha, posicao});
+            int ordem = 0;
+            const auto transacao = [parte, &ordem](QByteArray id, int linha, int posicao) {
+                parte->transacoes.push_back(Transacao{std::move(id), linha, posicao, ordem++});
             };
-            problemas = r ? ler(r.get(), schema, ficheiro_, esquema_, &total, chaves, recolha, mestres_.get(), {}, transacao)
-                          : QStringList{QStringLiteral("Não foi possível ler o ficheiro %1.").arg(ficheiro_)};
+            // Checked at once when the master files were read before the part (most parts): kept
+            // aside, a reference a line costs the memory a line.
+            const auto referencia = [&](int conjunto, const char *elemento, QByteArray valor, int linha, int posicao) {
+                if (mestresLidos)
+                    Chaves::existe(conjuntoDe(*mestres_, conjunto), valor, elemento, linha, recolha);
+                else
+                    parte->referencias.push_back(Referencia{conjunto, elemento, std::move(valor), linha, posicao, ordem++});
+            };
+            problemas = lerParte(parte->bytes, nome, schema, ficheiro_, esquema_, &total, recolha, transacao, referencia);
         }
+        {
+            // The accounts and parties of the master files, whether more parts come or not.
+            std::unique_lock<std::mutex> l(m_);
+            mudou_.wait(l, [&] { return abandonada_ || mestresProntos_; });
+            if (abandonada_)
+                return;
+        }
+        verificarReferencias(*parte, problemas, total);
         std::lock_guard<std::mutex> l(m_);
         parte->problemas = std::move(problemas);
         parte->total = total;
         parte->bytes = QByteArray();
         parte->lida = true;
         verificarTransacoes();
+    }
+}
+
+void ValidacaoEmCurso::verificarReferencias(Parte &parte, QStringList &problemas, int &total) const
+{
+    // Told where the whole file's reading tells them: after the problems of the lines before.
+    std::vector<int> juntas;   // the order of the references told in the list
+    for (const Referencia &ref : parte.referencias) {
+        Recolha falta;
+        Chaves::existe(conjuntoDe(*mestres_, ref.conjunto), ref.valor, ref.elemento, ref.linha, falta);
+        if (falta.problemas.isEmpty())
+            continue;
+        ++total;
+        const qsizetype onde = ref.posicao + qsizetype(juntas.size());
+        if (onde <= problemas.size() && onde < MaximoMensagens) {
+            problemas.insert(onde, falta.problemas.front());
+            juntas.push_back(ref.ordem);
+        }
+    }
+    parte.referencias = {};
+    // The transactions' places among the problems move with those told before them.
+    auto j = juntas.cbegin();
+    for (Transacao &t : parte.transacoes) {
+        while (j != juntas.cend() && *j < t.ordem)
+            ++j;
+        t.posicao += int(j - juntas.cbegin());
     }
 }
 
@@ -600,9 +876,13 @@ void ValidacaoEmCurso::verificarTransacoes()
 
 QStringList ValidacaoEmCurso::Concluir(int *total)
 {
-    entregarParte();
-    if (!principalFechado_)
-        fecharPrincipal();
+    {
+        std::lock_guard<std::mutex> l(m_);
+        semMaisBytes_ = true;
+    }
+    mudou_.notify_all();
+    if (divisao_.joinable())
+        divisao_.join();
     esperarLeituras(semMaisPartes_);
     // The rest's problems, then each part's, within the one limit of texts.
     Recolha todas;

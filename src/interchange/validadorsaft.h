@@ -24,8 +24,9 @@ struct Chaves;
 // produces them and the reading runs beside it, in threads of their own, holding only a few of
 // the pieces handed over. The journal's transactions are read in parts, each part by the first
 // free thread as a small file of its own (the file's header, an empty MasterFiles, the journal's
-// heading and the part's transactions); the file before its first journal, by one thread. Destroyed before
-// `Concluir`, it abandons the reading.
+// heading and the part's transactions), even while the master files are still being read; the
+// file before its first journal, by one thread. Destroyed before `Concluir`, it abandons the
+// reading.
 class ValidacaoEmCurso {
 public:
     // `ficheiro` names the file in the texts.
@@ -34,7 +35,8 @@ public:
     ValidacaoEmCurso(const ValidacaoEmCurso &) = delete;
     ValidacaoEmCurso &operator=(const ValidacaoEmCurso &) = delete;
 
-    // Bytes that end at the end of a line. Waits while the reading is behind by a few pieces.
+    // Bytes that end at the end of a line. Waits while the reading is behind by a few pieces;
+    // they are taken apart on a thread of their own, so the writer goes on meanwhile.
     void Juntar(const QByteArray &bytes);
     // The end of the file: waits for the reading and gives what `validar` would.
     QStringList Concluir(int *total = nullptr);
@@ -48,6 +50,16 @@ private:
         QByteArray id;
         int linha = 0;
         int posicao = 0;   // how many of the part's problems come before it
+        int ordem = 0;     // among the part's transactions and references
+    };
+    // An account or party a part names, checked once the master files are read.
+    struct Referencia {
+        int conjunto = 0;   // 0 accounts, 1 customers, 2 suppliers
+        const char *elemento = nullptr;
+        QByteArray valor;
+        int linha = 0;
+        int posicao = 0;
+        int ordem = 0;
     };
     struct Parte {
         QByteArray bytes;   // a whole small file
@@ -59,7 +71,10 @@ private:
         int total = 0;
         bool lida = false;
         std::vector<Transacao> transacoes;   // read, not yet checked against the other parts'
+        std::vector<Referencia> referencias;
     };
+    void dividir(const QByteArray &bytes);
+    void correrDivisao();
     void linha(const char *inicio, qsizetype tamanho);
     void entregarPrincipal();
     void fecharPrincipal();
@@ -68,6 +83,8 @@ private:
     void esperarLeituras(bool &sinal);
     void correr();
     void correrPartes();
+    // The part's references against the master files, their problems put among the others.
+    void verificarReferencias(Parte &parte, QStringList &problemas, int &total) const;
     // Under the lock: the transaction IDs of the parts read, in file order, while no earlier
     // part is still being read.
     void verificarTransacoes();
@@ -87,10 +104,13 @@ private:
     size_t verificadas_ = 0;           // parts whose transaction IDs were checked
     std::unique_ptr<Chaves> transacoes_;   // the IDs met, as the whole file's reading keeps them
     bool semMaisPartes_ = false;
+    std::deque<QByteArray> porDividir_;   // handed over by the writer
+    bool semMaisBytes_ = false;
+    std::thread divisao_;
     std::thread leitura_;
     std::vector<std::thread> leiturasPartes_;
 
-    // The writer's side: where in the file the bytes handed over are.
+    // The dividing thread's side: where in the file the bytes handed over are.
     enum class Zona { Fora, Diario, Transacao } zona_ = Zona::Fora;
     QByteArray principal_, cabecalho_, diario_, parte_;
     bool cabecalhoCompleto_ = false, diarioComTransacoes_ = false, primeiraDoDiario_ = false, principalFechado_ = false;

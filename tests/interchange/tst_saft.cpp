@@ -542,13 +542,17 @@ void TestSaft::validacaoAoEscreverIgualALeitura()
     };
     mudar("<DebitAmount>1.00</DebitAmount>", "<DebitAmount>1,00</DebitAmount>", 0.1);
     mudar("<AccountID>711</AccountID>", "<AccountID>623</AccountID>", 0.5);
+    // Windows-1252 letters outside Latin-1's common range, named in a problem of a part.
+    mudar("<AccountID>711</AccountID>", "<AccountID>7\xE7\x80\x9C" "1</AccountID>", 0.7);
     mudar("<CreditAmount>1.00</CreditAmount>", "<CreditAmount>-</CreditAmount>", 0.99);
     mudar("<JournalID>6</JournalID>", "<JournalID>" + QByteArray(31, '6') + "</JournalID>", 0);
     QVERIFY(atomicfile::write(ficheiro, b));
 
     int total = 0;
     const QStringList doFicheiro = validadorsaft::validar(ficheiro, Esquema, &total);
-    QVERIFY2(total == 5, qPrintable(doFicheiro.join(QLatin1Char('\n'))));
+    QVERIFY2(total == 6, qPrintable(doFicheiro.join(QLatin1Char('\n'))));
+    QVERIFY2(doFicheiro.join(QLatin1Char('\n')).contains(QStringLiteral("AccountID 7ç€œ1 não existe")),
+             qPrintable(doFicheiro.join(QLatin1Char('\n'))));
     int totalAoEscrever = 0;
     const QStringList aoEscrever = validarAoEscrever(ficheiro, b, &totalAoEscrever);
     QVERIFY2(aoEscrever == doFicheiro, qPrintable(aoEscrever.join(QLatin1Char('\n')) + QStringLiteral("\n---\n") + doFicheiro.join(QLatin1Char('\n'))));
@@ -572,11 +576,18 @@ void TestSaft::idRepetidoEntrePartes()
     b.replace(repetido, "<TransactionID>2023-03-05 5 7</TransactionID>");
     const qsizetype i = b.indexOf("<DebitAmount>1.00</DebitAmount>", b.size() * 95 / 100);
     b.replace(i, 31, "<DebitAmount>1,00</DebitAmount>");
+    // An account that does not exist, named by the document before: its problem, found once the
+    // master files are read, comes before the repeated ID's.
+    const qsizetype conta = b.lastIndexOf("<AccountID>", b.indexOf("<TransactionID>2023-03-05 5 7</TransactionID>", b.size() / 2));
+    QVERIFY(conta > 0);
+    b.insert(conta + 11, "99");
     QVERIFY(atomicfile::write(ficheiro, b));
 
     int total = 0;
     const QStringList doFicheiro = validadorsaft::validar(ficheiro, Esquema, &total);
-    QCOMPARE(total, 2);
+    QCOMPARE(total, 3);
+    QVERIFY2(doFicheiro.size() == 3 && doFicheiro[1].contains(QStringLiteral("AccountID 99711 não existe")),
+             qPrintable(doFicheiro.join(QLatin1Char('\n'))));
     QVERIFY2(doFicheiro.last().endsWith(QLatin1String("TransactionID 2023-03-05 5 7 repetido.")), qPrintable(doFicheiro.join(QLatin1Char('\n'))));
     int totalAoEscrever = 0;
     const QStringList aoEscrever = validarAoEscrever(ficheiro, b, &totalAoEscrever);

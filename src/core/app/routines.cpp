@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QSysInfo>
 
+#include <algorithm>
+
 namespace {
 
 bool isBlankOrControl(QChar c)
@@ -90,7 +92,7 @@ QByteArray AnsiToCP860(const QString &text)
 
 bool IsBlank(const QString &text)
 {
-    return RTrim(text).isEmpty();
+    return std::all_of(text.cbegin(), text.cend(), isBlankOrControl);
 }
 
 QString RepeatStr(const QString &text, int count)
