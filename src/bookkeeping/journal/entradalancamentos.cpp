@@ -413,8 +413,8 @@ bool EntradaLancamentos::Lancar()
         antesDeLancar();
     if (!ValidarLinha(true))
         return false;
-    if (const auto seguinte = anotransportado::PorConfirmar(gravacao_.Firma());
-        seguinte && !servicos_.ConfirmarAnoTransportado(gravacao_.Firma(), *seguinte)) {
+    if (const auto seguinte = anotransportado::PorConfirmar(gravacao_.Firma(), gravacao_.Sessao());
+        seguinte && !servicos_.ConfirmarAnoTransportado(gravacao_.Firma(), gravacao_.Sessao(), *seguinte)) {
         foco = EditGer;
         return false;
     }

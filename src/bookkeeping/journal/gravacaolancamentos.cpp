@@ -78,8 +78,8 @@ QString TextoEmendaCancelada(const QString &erro)
                  QStringLiteral("          Por favor, tente novamente mais tarde."));
 }
 
-GravacaoLancamentos::GravacaoLancamentos(TDatabase &firma, TDatabase &comum, int maxIntermedias)
-    : maxIntermedias(maxIntermedias), firma_(firma), comum_(comum)
+GravacaoLancamentos::GravacaoLancamentos(TDatabase &firma, TDatabase &comum, SessaoFirma &sessao, int maxIntermedias)
+    : maxIntermedias(maxIntermedias), firma_(firma), comum_(comum), sessao_(sessao)
 {
 }
 

@@ -16,6 +16,7 @@
 
 #include <optional>
 
+class SessaoFirma;
 class TDatabase;
 
 // An entry-type code of Tab_Lanca, the columns the journal uses.
@@ -56,7 +57,8 @@ inline bool TaxaValida(int taxa) { return taxa >= 0 && taxa <= 100; }
 // bookkeeping/journal/escritadiario.h, which asks and shows.
 class GravacaoLancamentos {
 public:
-    GravacaoLancamentos(TDatabase &firma, TDatabase &comum, int maxIntermedias);
+    // `sessao` remembers whether the user agreed to change a carried year.
+    GravacaoLancamentos(TDatabase &firma, TDatabase &comum, SessaoFirma &sessao, int maxIntermedias);
 
     bool reflexoes = true;   // counterparts take the account's analytic and cost-centre reflections
     int maxIntermedias;
@@ -93,6 +95,7 @@ public:
 
     std::optional<ContaLancamento> Conta(Carta carta, const QString &codigo);
     TDatabase &Firma() const { return firma_; }
+    SessaoFirma &Sessao() const { return sessao_; }
     std::optional<CodigoLancamento> Codigo(int codigo);
 
 private:
@@ -100,6 +103,7 @@ private:
 
     TDatabase &firma_;
     TDatabase &comum_;
+    SessaoFirma &sessao_;
 };
 
 // A line's tax number passes CheckNIF (no country counts as Portugal) or is empty. One that fails

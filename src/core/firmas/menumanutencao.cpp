@@ -40,7 +40,7 @@ void falhou(Avisos &avisos, const QString &erro)
                    QStringLiteral("Não foi possível concluir a operação. Nada foi alterado.\r\n\r\nMensagem de erro:\r\n\r\n") + erro});
 }
 
-Desfecho apagarMovimentos(const SessaoFirma &sessao, int tag, Avisos &avisos)
+Desfecho apagarMovimentos(SessaoFirma &sessao, int tag, Avisos &avisos)
 {
     UsoExclusivoFirma uso;
     if (!uso.ok())
@@ -52,7 +52,7 @@ Desfecho apagarMovimentos(const SessaoFirma &sessao, int tag, Avisos &avisos)
                          periodo ? QStringLiteral("Apagar todos os movimentos do mês seleccionado da firma")
                                  : QStringLiteral("Apagar todos os movimentos do ano da firma")))
         return Desfecho::NaoConfirmado;
-    if (!anotransportado::ConfirmarAlteracao(DM->DatabaseFirma, avisos))
+    if (!anotransportado::ConfirmarAlteracao(DM->DatabaseFirma, sessao, avisos))
         return Desfecho::NaoConfirmado;
     ManutencaoMovimentos m(DM->DatabaseFirma, ReconstrucaoDaManutencao);
     // The progress window: the clearing on the first bar, the posting of what stays (tag 10) on

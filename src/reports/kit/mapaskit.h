@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class SessaoFirma;
 class TDataSet;
 class TField;
 class TTable;
@@ -52,7 +53,7 @@ QString FicheiroEstiloMapa(int estilo);
 
 // Loads the template (relative paths from the program folder) into the window's report and gives
 // it the shared datasets (those of an earlier print go), the margins, the style sheet and the
-// program and company variables. False when nothing is to be shown: the developer's result grid
+// program's variables and those of `sessao`'s company. False when nothing is to be shown: the developer's result grid
 // was asked for, the template is missing (outside "Editar Mapa"), or the template, its page
 // "Page1" or the style sheet could not be used (then told through mapa.avisos, the report left
 // empty).
@@ -60,7 +61,7 @@ struct OpcoesPreparacao {
     bool duasPassagens = false;    // laid out twice: the page count and totals known from the first page
     bool aplicarMargens = true;    // the configured margins replace the template's
 };
-bool PrepararMapa(ImpressaoMapa &mapa, const QString &modelo, const OpcoesPreparacao &opcoes = {});
+bool PrepararMapa(ImpressaoMapa &mapa, const SessaoFirma &sessao, const QString &modelo, const OpcoesPreparacao &opcoes = {});
 // Shows the report in the preview (the designer under "Editar Mapa"). Always true.
 bool MostrarMapa(ImpressaoMapa &mapa);
 // End of every report window: closes the map query and drops the work tables.

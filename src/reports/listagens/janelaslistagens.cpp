@@ -152,7 +152,7 @@ const SessaoFirma &TFormListagem::Sessao() const
 
 bool TFormListagem::Imprimir(const TPedidoListagem &pedido)
 {
-    return ImprimirListagem(mapa_.impressao(), pedido);
+    return ImprimirListagem(mapa_.impressao(), Janelas::De(this).Sessao(), pedido);
 }
 
 void TFormListagem::FormClose()

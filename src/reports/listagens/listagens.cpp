@@ -123,7 +123,7 @@ void desligarDetalhe(TTable *detalhe)
 
 } // namespace
 
-bool ImprimirListagem(ImpressaoMapa &mapa, const TPedidoListagem &pedido)
+bool ImprimirListagem(ImpressaoMapa &mapa, const SessaoFirma &sessao, const TPedidoListagem &pedido)
 {
     if (!DM)
         return false;
@@ -162,7 +162,7 @@ bool ImprimirListagem(ImpressaoMapa &mapa, const TPedidoListagem &pedido)
 
     if (pedido.detalhe)
         LigarMasterDetail(pedido.detalhe, q, QStringLiteral("Conta"));
-    if (!PrepararMapa(mapa, pedido.modelo, {.duasPassagens = pedido.duasPassagens})) {
+    if (!PrepararMapa(mapa, sessao, pedido.modelo, {.duasPassagens = pedido.duasPassagens})) {
         desligarDetalhe(pedido.detalhe);
         return false;
     }

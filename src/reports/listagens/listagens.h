@@ -11,6 +11,7 @@
 #include <functional>
 
 namespace report { class Report; }
+class SessaoFirma;
 struct ImpressaoMapa;
 
 class TQuery;
@@ -72,4 +73,4 @@ struct TPedidoListagem {
 // the window's variables and shown, all in the window's own report. An error of the database
 // engine is told with the file's name and leaves no popup, no detail link and no open query.
 // False when nothing was shown.
-bool ImprimirListagem(ImpressaoMapa &mapa, const TPedidoListagem &pedido);
+bool ImprimirListagem(ImpressaoMapa &mapa, const SessaoFirma &sessao, const TPedidoListagem &pedido);

@@ -178,7 +178,7 @@ private slots:
             db.close();
         }
         QVERIFY(anotransportado::SaldosTransportados(ficheiro()));
-        anotransportado::Esquecer();
+        anotransportado::Esquecer(SessaoFirma::Actual());
         QVERIFY(amb_->destacar(999, 2019) && sel_->SeleccionarFirma(1, false));
         const qint64 todas = linhas();
         const qint64 doMes = linhas(QStringLiteral("MovMes = 1"));
@@ -190,7 +190,7 @@ private slots:
         QCOMPARE(modalseam::pendingAnswers(), 0);
         QVERIFY(modalseam::asked().last().question.text.startsWith(QStringLiteral("Os saldos deste ano já foram transportados para 2020")));
         QCOMPARE(linhas(), resposta != mrYes ? todas : tag == 10 ? todas - doMes : 0);
-        anotransportado::Esquecer();
+        anotransportado::Esquecer(SessaoFirma::Actual());
     }
 
     // The two windows open only under the hold, which another workstation's refuses; while a

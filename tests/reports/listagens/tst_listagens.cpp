@@ -1143,7 +1143,7 @@ private slots:
         p.ficheiroSQL = "System/SQL/MapaPartido.sql";
         p.detalhe = DM->tbSelPlaGer;
         p.esperar = true;
-        QVERIFY(!ImprimirListagem(amb_->mapa, p));
+        QVERIFY(!ImprimirListagem(amb_->mapa, SessaoFirma::Actual(), p));
         QVERIFY(mostrados_.isEmpty());
         QCOMPARE(perguntas().size(), 1);
         const QString texto = perguntas().first().question.text;
