@@ -539,7 +539,8 @@ void TFrameFirmas::btnVerIntegridadeClick()
 
 void TFrameFirmas::btnManutencaoClick(int tag)
 {
-    const auto d = MenuManutencao::executar(tag, seleccao_->Sessao(), [this] { return SeleccionarFirma(false); }, avisos_);
+    const auto d = MenuManutencao::executar(tag, seleccao_->Sessao(),
+                                             (janela_ ? janela_->Opcoes() : Janelas::De(this).Opcoes()).maxIntermedias, [this] { return SeleccionarFirma(false); }, avisos_);
     if (d == MenuManutencao::Desfecho::SemSeleccao || (tag == 30 && d == MenuManutencao::Desfecho::Executado))
         SetTab(1);
 }

@@ -195,7 +195,8 @@ void TFormIndexar::btnGravarClick()
         dialogos::processarMensagens();
         TBarraProgresso bFirma(ProgressBarFirma), bComum(ProgressBarComum), pFirma(ProgressBarPackFirma),
             pComum(ProgressBarPackComum), limpar(ProgressBarLimparAcu), integrar(ProgressBarIntegrar);
-        ReparacaoFicheiros rep(DM->DatabaseFirma, o.comum ? &DM->DatabaseComum : nullptr, ReconstrucaoDaManutencao,
+        ReparacaoFicheiros rep(DM->DatabaseFirma, o.comum ? &DM->DatabaseComum : nullptr,
+                               ReconstrucaoDaManutencaoCom(Janelas::De(this).Opcoes().maxIntermedias),
                                [this](const QString &l) { MemoNotas->addLine(l); });
         r = rep.executar(o, {&bFirma, &bComum, &pFirma, &pComum, &limpar, &integrar});
     }
