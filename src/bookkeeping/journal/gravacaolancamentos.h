@@ -80,10 +80,9 @@ public:
     Resultado<void> GravarContrapartida(const LinhaLancamento &linha, const QString &conta, bool debito, Montante valor,
                                         bool *documentoCerto = nullptr);
 
-    // The document (period, number) judged and marked; true when it is right or absent.
-    bool VerificarDocumento(int mes, qint64 nint);
-    // VerificarDocumento; FicheiroBloqueado while another workstation holds the file.
-    Resultado<bool> JulgarDocumento(int mes, qint64 nint);
+    // The document (period, number) judged and marked; true when it is right or absent. Fails with
+    // FicheiroBloqueado while another workstation holds the file; raises any other fault.
+    Resultado<bool> VerificarDocumento(int mes, qint64 nint);
     // Every document of the file judged and marked; the wrong ones by period and number.
     QList<ChaveDocumento> VerificarTodos();
     // Credits minus debits of the document's lines with a general account.
