@@ -6,6 +6,7 @@
 
 #include "bookkeeping/journal/entradalancamentos.h"
 #include "bookkeeping/posting/reconstrucao_acumulados.h"
+#include "core/data/sessaofirma.h"
 #include "platform/db/db.h"
 #include "platform/sys/modalseam.h"
 
@@ -82,7 +83,7 @@ Ano &ano()
     a.comum->execSQL(QStringLiteral("CREATE TABLE Tab_Lanca (LanCodigo SMALLINT, LanDescri VARCHAR(30), LanAuto BOOLEAN, "
                                     "LanConta1 VARCHAR(15), LanPerIva1 SMALLINT, LanContaIva1 VARCHAR(15), LanIva50 BOOLEAN)"));
     a.comum->execSQL(QStringLiteral("INSERT INTO Tab_Lanca VALUES (20, 'Venda de mercadorias', 1, '71113', 23, '243313', 0)"));
-    a.gravacao = std::make_unique<GravacaoLancamentos>(*a.firma, *a.comum, 10);
+    a.gravacao = std::make_unique<GravacaoLancamentos>(*a.firma, *a.comum, SessaoFirma::Actual(), 10);
     a.entrada = std::make_unique<EntradaLancamentos>(*a.gravacao, a.servicos);
     return a;
 }

@@ -6,6 +6,7 @@
 
 #include "bookkeeping/journal/alteracaolancamentos.h"
 #include "bookkeeping/posting/motor_lancamentos.h"
+#include "core/data/sessaofirma.h"
 #include "platform/db/db.h"
 #include "platform/sys/modalseam.h"
 
@@ -42,7 +43,7 @@ AnoEmenda &anoEmenda()
                             "INSERT OR IGNORE INTO PLA_GER (PlaTip, PlaCon, PlaDes) VALUES ('R', '12', 'Bancos')",
                             "INSERT OR IGNORE INTO PLA_GER (PlaTip, PlaCon, PlaDes) VALUES ('M', '1211', 'Banco')"})
         a.firma->execSQL(QString::fromLatin1(sql));
-    a.alteracao = std::make_unique<AlteracaoLancamentos>(*a.firma, 10);
+    a.alteracao = std::make_unique<AlteracaoLancamentos>(*a.firma, SessaoFirma::Actual(), 10);
     a.alteracao->mes = 6;
     return a;
 }

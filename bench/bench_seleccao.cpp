@@ -35,7 +35,7 @@ struct Programa : PastaPrograma {
             return;
         QDir().mkpath(pasta.filePath(QStringLiteral("UserDB/001")));
         QFile::link(journal, DM->Caminho(TDM::NomeFicheiroFirma(1, 2024)));
-        if (!OpenComunTables())
+        if (!OpenComunTables(SessaoFirma::Actual()))
             return;
         DM->DatabaseComum.execSQL(QStringLiteral("INSERT INTO Firmas (FirNumero, FirAnoCorr, FirMesCorr, FirNome, FirContrib) "
                                                  "VALUES (1, 2024, 0, 'Firma do ensaio', 500000000)"), DbValues{});

@@ -126,8 +126,9 @@ void RegistarInstancias()
     propria<TFormLancamentosApagar>(QStringLiteral("FormLancamentosApagar"));
     propria<TFormTabPaises>(QStringLiteral("FormTabPaises"));
     EscolherContaParaMapa = EscolherContaParaAdicionar;
-    ReconstrucaoDaManutencao = [](TDatabase &db, Progresso *limpeza, Progresso *integracao, const ErroDeLinha &erro) {
-        return ReconstruirNotando(db, OpcoesLancamentos::LerMaxIntermedias(*AppID->Ini), limpeza, integracao, erro).linhasComErro;
+    ReconstrucaoDaManutencao = [](TDatabase &db, int maxIntermedias, Progresso *limpeza, Progresso *integracao,
+                                  const ErroDeLinha &erro) {
+        return ReconstruirNotando(db, maxIntermedias, limpeza, integracao, erro).linhasComErro;
     };
     r.RegistarJanela(QStringLiteral("ProcurarActualizacao"), [](QWidget *quem) {
         DialogoDescarga dialogo(QStringLiteral("iCalvinor"), quem ? quem->window() : dialogos::janelaPrincipal());

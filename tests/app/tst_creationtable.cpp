@@ -312,7 +312,7 @@ private slots:
         QVERIFY(diario->PeriodoBloqueado());
 
         DM->DatabaseFirma.setFileName(folders_->prog.filePath(TDM::NomeFicheiroFirma(999, 2019)));
-        QVERIFY(OpenComunTables());
+        QVERIFY(OpenComunTables(SessaoFirma::Actual()));
         QVERIFY(OpenFirmaTables(false));
         DM->DatabaseFirma.execSQL(QStringLiteral("INSERT INTO PLA_MOV (MovCon, MovMes, MovDia, MovDiario, MovNint, MovDeb, "
                                                  "MovValor, MovErro) VALUES ('121', 3, 15, 30, 8001, 1, 10000, 0)"));
@@ -360,7 +360,7 @@ private slots:
             // The companies frame's status query is watched with the others.
             auto *firmas = dynamic_cast<TFrameFirmas *>(Registo().CriarFrame(QStringLiteral("FrameFirmas"), JanelaPrincipal(), *JanelaPrincipal()));
             QVERIFY(firmas);
-            QVERIFY(OpenComunTables());
+            QVERIFY(OpenComunTables(SessaoFirma::Actual()));
             firmas->Seleccao()->QueryStatus()->setSQL(QStringLiteral("SELECT 1 AS x"));
             firmas->Seleccao()->QueryStatus()->setDatabase(&DM->DatabaseComum);
             firmas->Seleccao()->QueryStatus()->open();
@@ -545,7 +545,7 @@ private slots:
             QCOMPARE(l->toolTip(), longo);
         // The years' last copy shows its whole date.
         auto *firmas = dynamic_cast<TFrameFirmas *>(JanelaPrincipal()->FrameFirmas());
-        QVERIFY(OpenComunTables());
+        QVERIFY(OpenComunTables(SessaoFirma::Actual()));
         QTableView *anos = firmas->grelhaAnos->view();
         int copia = -1;
         for (int c = 0; c < anos->model()->columnCount(); ++c)
@@ -576,7 +576,7 @@ private slots:
         ProgramRun run(env(), CreationTable(), DeveloperCreationTable());
         QVERIFY(run.Start());
         const auto janelas = todasAsJanelas();
-        QVERIFY(OpenComunTables());
+        QVERIFY(OpenComunTables(SessaoFirma::Actual()));
         modalseam::setResponder([](const modalseam::Question &) -> std::optional<QVariant> { return int(mrCancel); });
         // The main window on that screen, as large as it lets it: the others centre over it.
         JanelaPrincipal()->setScreen(onde);

@@ -2,6 +2,7 @@
 
 #include "bookkeeping/charts/tframeplanos.h"
 
+#include "core/app/janelas.h"
 #include "core/app/sounds.h"
 #include "core/app/tid.h"
 #include "core/app/tipoconta.h"
@@ -402,7 +403,7 @@ void TFrameBancos::BtnImprimirClick()
     mostrarTotais();
     ImpressaoMapa &mapa = mapa_.impressao();
     report::Report &r = mapa.relatorio;
-    if (PrepararMapa(mapa, ModeloDetalhe)) {
+    if (PrepararMapa(mapa, Janelas::De(this).Sessao(), ModeloDetalhe)) {
         r.datasets.add(ConjuntoDetalhe, std::make_shared<report::DataSetRowSource>(linhas));
         r.variables.addCategory(CategoriaOpcoesMapa());
         r.variables.set(QStringLiteral("Numero da Conta"), report::quotedLiteral(contaEscolhida_));

@@ -226,7 +226,7 @@ void TFormPlanosSaldosEvo::btnImprimirClick()
     if (!(AppID && AppID->Develop) && !CheckFileExists(DM->Caminho(modelo)))
         return;
     ImpressaoMapa &mapa = mapa_.impressao();
-    if (!PrepararMapa(mapa, modelo))
+    if (!PrepararMapa(mapa, Janelas::De(this).Sessao(), modelo))
         return;
     report::Report &r = mapa.relatorio;
     r.datasets.add(NomeConjunto, std::make_shared<report::DataSetRowSource>(tbSaldosEvolutivos));

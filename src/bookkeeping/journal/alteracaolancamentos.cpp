@@ -37,8 +37,8 @@ QDate data(const DbValue &v)
 
 } // namespace
 
-AlteracaoLancamentos::AlteracaoLancamentos(TDatabase &firma, int maxIntermedias)
-    : maxIntermedias(maxIntermedias), firma_(firma)
+AlteracaoLancamentos::AlteracaoLancamentos(TDatabase &firma, SessaoFirma &sessao, int maxIntermedias)
+    : maxIntermedias(maxIntermedias), firma_(firma), sessao_(sessao)
 {
 }
 
@@ -81,7 +81,7 @@ Resultado<void> AlteracaoLancamentos::Permitida(const LinhaGuardada &aberta, boo
         return Erro{CodigoErro::Recusado, TextoPeriodoBloqueado(), {}};
     if (aberta.linha.mes != mes)
         return Erro{CodigoErro::Recusado, TextoSoPeriodoCorrente(emendar), {}};
-    if (const std::optional<int> anoSeguinte = anotransportado::PorConfirmar(firma_))
+    if (const std::optional<int> anoSeguinte = anotransportado::PorConfirmar(firma_, sessao_))
         return Erro{CodigoErro::AnoTransportado, anotransportado::Pergunta(*anoSeguinte), {}};
     return {};
 }

@@ -15,6 +15,7 @@
 #include <optional>
 
 class EDatabaseError;
+class SessaoFirma;
 class TDatabase;
 
 // A journal line as stored, taken when a window opens on it.
@@ -26,7 +27,8 @@ struct LinhaGuardada {
 
 class AlteracaoLancamentos {
 public:
-    AlteracaoLancamentos(TDatabase &firma, int maxIntermedias);
+    // `sessao` remembers whether the user agreed to change a carried year.
+    AlteracaoLancamentos(TDatabase &firma, SessaoFirma &sessao, int maxIntermedias);
 
     // The context of the change: the current period and its lock.
     int mes = 0;
@@ -34,6 +36,7 @@ public:
     int maxIntermedias;
 
     TDatabase &Firma() const { return firma_; }
+    SessaoFirma &Sessao() const { return sessao_; }
     std::optional<LinhaGuardada> Ler(qint64 movId);
     // Fails when the line may not be changed here: Recusado (a locked period, another period's
     // line; the text is the box's) or AnoTransportado (the year's balances were carried and the
@@ -64,4 +67,5 @@ private:
     Resultado<void> anular(const LinhaLancamento &linha);
 
     TDatabase &firma_;
+    SessaoFirma &sessao_;
 };

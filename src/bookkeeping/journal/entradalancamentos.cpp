@@ -76,7 +76,7 @@ Resultado<LinhaLancada> LancarLinha(GravacaoLancamentos &gravacao, const LinhaLa
     }
     if (!ultimaGravada) {
         // The line is saved: while the file is held, its document is judged again at its next line.
-        const Resultado<bool> julgado = gravacao.JulgarDocumento(linha.mes, linha.nint);
+        const Resultado<bool> julgado = gravacao.VerificarDocumento(linha.mes, linha.nint);
         r.documentoCerto = julgado && *julgado;
     }
     return r;
@@ -413,8 +413,8 @@ bool EntradaLancamentos::Lancar()
         antesDeLancar();
     if (!ValidarLinha(true))
         return false;
-    if (const auto seguinte = anotransportado::PorConfirmar(gravacao_.Firma());
-        seguinte && !servicos_.ConfirmarAnoTransportado(gravacao_.Firma(), *seguinte)) {
+    if (const auto seguinte = anotransportado::PorConfirmar(gravacao_.Firma(), gravacao_.Sessao());
+        seguinte && !servicos_.ConfirmarAnoTransportado(gravacao_.Firma(), gravacao_.Sessao(), *seguinte)) {
         foco = EditGer;
         return false;
     }
@@ -467,7 +467,7 @@ bool EntradaLancamentos::Lancar()
 Resultado<bool> EntradaLancamentos::VerificarDocumento(qint64 n)
 {
     try {
-        return gravacao_.JulgarDocumento(mes, n);
+        return gravacao_.VerificarDocumento(mes, n);
     } catch (const std::exception &e) {
         return ErroDe(e);
     }

@@ -49,8 +49,8 @@ public:
     // A write found the file held by another workstation: true to try again.
     virtual bool RepetirBloqueado();
     // A change to a year whose balances were carried into `anoSeguinte` (anotransportado::PorConfirmar):
-    // true when the user agrees.
-    virtual bool ConfirmarAnoTransportado(TDatabase &firma, int anoSeguinte);
+    // true when the user agrees, which `sessao` then remembers.
+    virtual bool ConfirmarAnoTransportado(TDatabase &firma, SessaoFirma &sessao, int anoSeguinte);
 };
 
 struct LinhaLancada {

@@ -8,7 +8,7 @@ bool PermitirAlteracao(AlteracaoLancamentos &alteracao, const LinhaGuardada &abe
 {
     const Resultado<void> p = alteracao.Permitida(aberta, emendar);
     if (p.falhou(CodigoErro::AnoTransportado))
-        return anotransportado::ConfirmarAlteracao(alteracao.Firma());
+        return anotransportado::ConfirmarAlteracao(alteracao.Firma(), alteracao.Sessao());
     if (!p)
         MsgDlg(p.erro().texto, mtWarning, mbOK);
     return p.ok();
@@ -18,7 +18,7 @@ Resultado<void> Alterar(AlteracaoLancamentos &alteracao, const std::function<Res
                         TDataSet *tabela)
 {
     Resultado<void> r = RepetindoSeBloqueado(alterar);
-    if (r.falhou(CodigoErro::AnoTransportado) && anotransportado::ConfirmarAlteracao(alteracao.Firma()))
+    if (r.falhou(CodigoErro::AnoTransportado) && anotransportado::ConfirmarAlteracao(alteracao.Firma(), alteracao.Sessao()))
         r = RepetindoSeBloqueado(alterar);
     if (r)
         return r;
@@ -56,7 +56,7 @@ LancamentosAutomatizados::Resultado LancarGrupo(LancamentosAutomatizados &grupo,
 {
     LancamentosAutomatizados::Perguntas perguntas;
     perguntas.linhasInutilizaveis = [](const QString &aviso) { return MsgDlg(aviso, mtWarning, mbYesNo) == mrYes; };
-    perguntas.anoTransportado = [&grupo](int seguinte) { return anotransportado::Confirmar(grupo.Firma(), seguinte); };
+    perguntas.anoTransportado = [&grupo](int seguinte) { return anotransportado::Confirmar(grupo.Firma(), grupo.Sessao(), seguinte); };
     using R = LancamentosAutomatizados::Recusa;
     LancamentosAutomatizados::Resultado r = grupo.Lancar(pedido, perguntas);
     while (r.recusa == R::FicheiroBloqueado && RepetirFicheiroBloqueado()) {

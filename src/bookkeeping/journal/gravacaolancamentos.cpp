@@ -78,8 +78,8 @@ QString TextoEmendaCancelada(const QString &erro)
                  QStringLiteral("          Por favor, tente novamente mais tarde."));
 }
 
-GravacaoLancamentos::GravacaoLancamentos(TDatabase &firma, TDatabase &comum, int maxIntermedias)
-    : maxIntermedias(maxIntermedias), firma_(firma), comum_(comum)
+GravacaoLancamentos::GravacaoLancamentos(TDatabase &firma, TDatabase &comum, SessaoFirma &sessao, int maxIntermedias)
+    : maxIntermedias(maxIntermedias), firma_(firma), comum_(comum), sessao_(sessao)
 {
 }
 
@@ -134,8 +134,12 @@ Resultado<void> GravacaoLancamentos::GravarLinha(const LinhaLancamento &l, bool 
         if (!lancada)
             return lancada;
         // The verdict goes with the document's last write: one commit less per posting.
-        if (documentoCerto)
-            *documentoCerto = VerificarDocumento(l.mes, l.nint);
+        if (documentoCerto) {
+            const Resultado<bool> julgado = VerificarDocumento(l.mes, l.nint);
+            if (!julgado)
+                return julgado.erro();
+            *documentoCerto = *julgado;
+        }
         t.commit();
     } catch (const EDatabaseError &e) {
         if (bloqueado(e))
@@ -209,15 +213,10 @@ Resultado<void> GravacaoLancamentos::GravarContrapartida(const LinhaLancamento &
     return GravarLinha(l, documentoCerto);
 }
 
-bool GravacaoLancamentos::VerificarDocumento(int mes, qint64 nint)
-{
-    return VerificacaoDocumentos(firma_).verificarDocumento(mes, nint);
-}
-
-Resultado<bool> GravacaoLancamentos::JulgarDocumento(int mes, qint64 nint)
+Resultado<bool> GravacaoLancamentos::VerificarDocumento(int mes, qint64 nint)
 {
     try {
-        return VerificarDocumento(mes, nint);
+        return VerificacaoDocumentos(firma_).verificarDocumento(mes, nint);
     } catch (const EDatabaseError &e) {
         if (!bloqueado(e))
             throw;

@@ -16,6 +16,7 @@
 
 #include <optional>
 
+class SessaoFirma;
 class TDatabase;
 
 // An entry-type code of Tab_Lanca, the columns the journal uses.
@@ -56,7 +57,8 @@ inline bool TaxaValida(int taxa) { return taxa >= 0 && taxa <= 100; }
 // bookkeeping/journal/escritadiario.h, which asks and shows.
 class GravacaoLancamentos {
 public:
-    GravacaoLancamentos(TDatabase &firma, TDatabase &comum, int maxIntermedias);
+    // `sessao` remembers whether the user agreed to change a carried year.
+    GravacaoLancamentos(TDatabase &firma, TDatabase &comum, SessaoFirma &sessao, int maxIntermedias);
 
     bool reflexoes = true;   // counterparts take the account's analytic and cost-centre reflections
     int maxIntermedias;
@@ -78,10 +80,9 @@ public:
     Resultado<void> GravarContrapartida(const LinhaLancamento &linha, const QString &conta, bool debito, Montante valor,
                                         bool *documentoCerto = nullptr);
 
-    // The document (period, number) judged and marked; true when it is right or absent.
-    bool VerificarDocumento(int mes, qint64 nint);
-    // VerificarDocumento; FicheiroBloqueado while another workstation holds the file.
-    Resultado<bool> JulgarDocumento(int mes, qint64 nint);
+    // The document (period, number) judged and marked; true when it is right or absent. Fails with
+    // FicheiroBloqueado while another workstation holds the file; raises any other fault.
+    Resultado<bool> VerificarDocumento(int mes, qint64 nint);
     // Every document of the file judged and marked; the wrong ones by period and number.
     QList<ChaveDocumento> VerificarTodos();
     // Credits minus debits of the document's lines with a general account.
@@ -93,6 +94,7 @@ public:
 
     std::optional<ContaLancamento> Conta(Carta carta, const QString &codigo);
     TDatabase &Firma() const { return firma_; }
+    SessaoFirma &Sessao() const { return sessao_; }
     std::optional<CodigoLancamento> Codigo(int codigo);
 
 private:
@@ -100,6 +102,7 @@ private:
 
     TDatabase &firma_;
     TDatabase &comum_;
+    SessaoFirma &sessao_;
 };
 
 // A line's tax number passes CheckNIF (no country counts as Portugal) or is empty. One that fails

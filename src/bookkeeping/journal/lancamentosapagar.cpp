@@ -31,7 +31,7 @@ TFormLancamentosApagar::TFormLancamentosApagar(QWidget *parent)
 {
     setObjectName(QStringLiteral("FormLancamentosApagar"));
     setWindowTitle(QStringLiteral(" Lançamentos ..."));
-    alteracao_ = std::make_unique<AlteracaoLancamentos>(DM->DatabaseFirma, 10);
+    alteracao_ = std::make_unique<AlteracaoLancamentos>(DM->DatabaseFirma, Janelas::De(this).Sessao(), 10);
 
     QFont f = LabelPergunta->font();
     f.setBold(true);

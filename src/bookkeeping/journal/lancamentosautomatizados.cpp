@@ -32,8 +32,8 @@ QString textoParCancelado(const QString &erro)
 
 } // namespace
 
-LancamentosAutomatizados::LancamentosAutomatizados(TDatabase &firma, TDatabase &comum, int maxIntermedias)
-    : maxIntermedias(maxIntermedias), firma_(firma), comum_(comum), grupos_(std::make_unique<TQuery>(&comum))
+LancamentosAutomatizados::LancamentosAutomatizados(TDatabase &firma, TDatabase &comum, SessaoFirma &sessao, int maxIntermedias)
+    : maxIntermedias(maxIntermedias), firma_(firma), comum_(comum), sessao_(sessao), grupos_(std::make_unique<TQuery>(&comum))
 {
     grupos_->setSQL(QStringLiteral("SELECT AT_Codigo, AT_Descricao, AT_SoFirmaX FROM Tab_AutoTit "
                                    "WHERE IFNULL(AT_SoFirmaX, 0) = 0 OR AT_SoFirmaX = :Par_FIRMA ORDER BY AT_Codigo"));
@@ -201,7 +201,7 @@ LancamentosAutomatizados::Resultado LancamentosAutomatizados::Lancar(const Pedid
         return recusar(Recusa::NumeroUsado, usado);
     if (!TodasUtilizaveis() && !(perguntas.linhasInutilizaveis && perguntas.linhasInutilizaveis(textoAviso())))
         return recusar(Recusa::Desistiu);
-    if (const std::optional<int> seguinte = anotransportado::PorConfirmar(firma_);
+    if (const std::optional<int> seguinte = anotransportado::PorConfirmar(firma_, sessao_);
         seguinte && !(perguntas.anoTransportado && perguntas.anoTransportado(*seguinte)))
         return recusar(Recusa::Desistiu);
 

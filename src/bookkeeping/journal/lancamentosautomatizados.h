@@ -19,6 +19,7 @@
 #include <memory>
 #include <utility>
 
+class SessaoFirma;
 class TDatabase;
 class TQuery;
 
@@ -39,11 +40,13 @@ struct LinhaAutomatizada {
 
 class LancamentosAutomatizados {
 public:
-    LancamentosAutomatizados(TDatabase &firma, TDatabase &comum, int maxIntermedias);
+    // `sessao` remembers whether the user agreed to change a carried year.
+    LancamentosAutomatizados(TDatabase &firma, TDatabase &comum, SessaoFirma &sessao, int maxIntermedias);
     ~LancamentosAutomatizados();
 
     int maxIntermedias;
     TDatabase &Firma() { return firma_; }
+    SessaoFirma &Sessao() { return sessao_; }
 
     // The list of groups company `firma` may post (every company's and its own, by code), resting
     // on `grupo` when it is there; false, the list as it was, while the common database is closed.
@@ -104,6 +107,7 @@ private:
 
     TDatabase &firma_;
     TDatabase &comum_;
+    SessaoFirma &sessao_;
     std::unique_ptr<TQuery> grupos_;
     int grupo_ = 0;
     QList<LinhaAutomatizada> linhas_;

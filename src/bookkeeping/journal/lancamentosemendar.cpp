@@ -80,10 +80,10 @@ TFormLancamentosEmendar::TFormLancamentosEmendar(QWidget *parent) : TJanelaModal
 {
     setObjectName(QStringLiteral("FormLancamentosEmendar"));
     setWindowTitle(QStringLiteral(" Lançamentos ..."));
-    gravacao_ = std::make_unique<GravacaoLancamentos>(DM->DatabaseFirma, DM->DatabaseComum, 10);
+    gravacao_ = std::make_unique<GravacaoLancamentos>(DM->DatabaseFirma, DM->DatabaseComum, Janelas::De(this).Sessao(), 10);
     entrada_ = std::make_unique<EntradaLancamentos>(*gravacao_, servicos_);
     entrada_->modoEmenda = true;
-    alteracao_ = std::make_unique<AlteracaoLancamentos>(DM->DatabaseFirma, 10);
+    alteracao_ = std::make_unique<AlteracaoLancamentos>(DM->DatabaseFirma, Janelas::De(this).Sessao(), 10);
 
     LabelTitulo = new QLabel(QStringLiteral("Emendar lançamento"), this);
     QFont f = LabelTitulo->font();

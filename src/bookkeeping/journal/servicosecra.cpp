@@ -17,9 +17,9 @@ void ServicosEntrada::Mostrar(const MensagemEntrada &mensagem)
 
 bool ServicosEntrada::RepetirBloqueado() { return RepetirFicheiroBloqueado(); }
 
-bool ServicosEntrada::ConfirmarAnoTransportado(TDatabase &firma, int anoSeguinte)
+bool ServicosEntrada::ConfirmarAnoTransportado(TDatabase &firma, SessaoFirma &sessao, int anoSeguinte)
 {
-    return anotransportado::Confirmar(firma, anoSeguinte);
+    return anotransportado::Confirmar(firma, sessao, anoSeguinte);
 }
 
 ServicosEntrada::Escolha ServicosEcra::Escolher(int pagina, int ordem, const QString &codigo)

@@ -36,9 +36,9 @@ TFrameLancamentos::TFrameLancamentos(QWidget *parent, TForm1 *janela) : QWidget(
 {
     janela_ = janela;
     setObjectName(QStringLiteral("FrameLancamentos"));
-    gravacao_ = std::make_unique<GravacaoLancamentos>(DM->DatabaseFirma, DM->DatabaseComum, opcoes().maxIntermedias);
+    gravacao_ = std::make_unique<GravacaoLancamentos>(DM->DatabaseFirma, DM->DatabaseComum, sessao(), opcoes().maxIntermedias);
     entrada_ = std::make_unique<EntradaLancamentos>(*gravacao_, servicos_);
-    automatizados_ = std::make_unique<LancamentosAutomatizados>(DM->DatabaseFirma, DM->DatabaseComum, opcoes().maxIntermedias);
+    automatizados_ = std::make_unique<LancamentosAutomatizados>(DM->DatabaseFirma, DM->DatabaseComum, sessao(), opcoes().maxIntermedias);
     automatizados_->somErro = [] { PlaySoundErro(); };
     vista_ = std::make_unique<VistaDiario>(*DM->tbPlaMov, DM->DatabaseFirma);
     documento_ = std::make_unique<DocumentoCorrente>(*DM->tbPlaMov, DM->DatabaseFirma, DM->DatabaseComum, sessao());
@@ -177,7 +177,7 @@ void TFrameLancamentos::FrameExit()
 
 SessaoFirma &TFrameLancamentos::sessao() const
 {
-    return janela_ ? janela_->Sessao() : SessaoFirma::Actual();
+    return janela_ ? janela_->Sessao() : Janelas::De(const_cast<TFrameLancamentos *>(this)).Sessao();
 }
 
 const OpcoesLancamentos &TFrameLancamentos::opcoes() const

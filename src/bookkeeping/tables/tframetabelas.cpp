@@ -288,7 +288,7 @@ QWidget *TFrameTabelas::criarTabela(int tabela, DataGrid *grelha, const QStringL
         const int tag = tabela * 100 + 1;
         b->setProperty("tag", tag);
         controlos_.insert(tag, b);
-        connect(b, &QPushButton::clicked, this, [this, tag] { ImprimirTabela(mapa_.impressao(), tag); });
+        connect(b, &QPushButton::clicked, this, [this, tag] { ImprimirTabela(mapa_.impressao(), janela_ ? janela_->Sessao() : Janelas::De(this).Sessao(), tag); });
         coluna->addWidget(b);
     }
     coluna->addStretch(1);
@@ -533,7 +533,7 @@ void TFrameTabelas::TabControlTabelasEnter()
                DM->tbTabDemI05, lista("DemI05"), DM->tbTabRecOeP});
         break;
     case 9:
-        paginasTaxonomias->setCurrentIndex(SessaoFirma::Actual().TipoTaxonomia() == QLatin1String("M") ? 0 : 1);
+        paginasTaxonomias->setCurrentIndex((janela_ ? janela_->Sessao() : Janelas::De(this).Sessao()).TipoTaxonomia() == QLatin1String("M") ? 0 : 1);
         // The chart below shows the accounts of the taxonomy row on which each page stands.
         for (const auto &[taxo, plano] : {std::pair{DM->tbTabTaxoM, DM->tbPlaTaxoM}, std::pair{DM->tbTabTaxoS, DM->tbPlaTaxoS}})
             DM->TaxonomiaDataChange(*taxo, *plano);

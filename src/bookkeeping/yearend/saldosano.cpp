@@ -272,6 +272,5 @@ Resultado<TransferenciaSaldos::Resumo> TransferenciaSaldos::Executar(const Pedid
                             "Por favor use a \"Reintegração de Movimentos\"\r\nna opção \"Verificar Integridade da Firma\"\r\n"
                             "para identificar os erros."));
     }
-    anotransportado::Esquecer();
     return r;
 }

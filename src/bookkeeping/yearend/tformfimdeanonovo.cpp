@@ -103,7 +103,7 @@ void TFormFimDeAnoNovo::btnGravarClick()
     if (DM->DatabaseComum.connected())
         DM->DatabaseComum.close();
     // Already told why; the new year stays, but nothing is chosen until the user opens it again.
-    if (!OpenComunTables() || !firmaAberta)
+    if (!OpenComunTables(sessao) || !firmaAberta)
         sessao.Largar();
     MostrarPassoSeguinte(PassoSeguinte(PassoFimDeAno::Abertura, ano, true));
     PlaySoundOK();

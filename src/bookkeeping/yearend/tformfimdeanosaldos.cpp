@@ -124,6 +124,8 @@ void TFormFimDeAnoSaldos::btnGravarClick()
         FimExecucao(false);
         return;
     }
+    // The next year's opening was written anew: the next change to this year asks again.
+    anotransportado::Esquecer(sessao);
     // The next year is current only once its lines and totals are committed. Its file is left
     // closed: the user chooses it again on the companies page, so nothing stays chosen meanwhile.
     sessao.PassarAoAno(ano + 1);

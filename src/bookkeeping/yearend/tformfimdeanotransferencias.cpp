@@ -107,7 +107,7 @@ void TFormFimDeAnoTransferencias::btnGravarClick()
     p.dataLan = AppID ? AppID->DataTrabalho.date() : QDate::currentDate();
     p.maxIntermedias = Janelas::De(this).Opcoes().maxIntermedias;
 
-    if (!anotransportado::ConfirmarAlteracao(DM->DatabaseFirma))
+    if (!anotransportado::ConfirmarAlteracao(DM->DatabaseFirma, Janelas::De(this).Sessao()))
         return;
     TransferenciasFimDeAno t(DM->DatabaseFirma);
     t.setNotas(ParaNotas());

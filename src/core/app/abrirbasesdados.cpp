@@ -7,9 +7,9 @@ bool MostrarAbertura(const ResultadoAbertura &r, Avisos &avisos)
     return r.ok;
 }
 
-bool OpenComunTables(Avisos &avisos)
+bool OpenComunTables(const SessaoFirma &sessao, Avisos &avisos)
 {
-    return MostrarAbertura(AbrirComum(), avisos);
+    return MostrarAbertura(AbrirComum(sessao), avisos);
 }
 
 bool OpenFirmaDatabase(bool exclusive, Avisos &avisos)
@@ -22,7 +22,7 @@ bool OpenFirmaTables(bool exclusive, Avisos &avisos)
     return MostrarAbertura(AbrirFirma(exclusive), avisos);
 }
 
-bool OpenAllTables(Avisos &avisos)
+bool OpenAllTables(const SessaoFirma &sessao, Avisos &avisos)
 {
-    return OpenComunTables(avisos) && OpenFirmaTables(false, avisos);
+    return OpenComunTables(sessao, avisos) && OpenFirmaTables(false, avisos);
 }

@@ -7,8 +7,9 @@
 // Tells the boxes of a failed opening; gives whether it went well.
 bool MostrarAbertura(const ResultadoAbertura &r, Avisos &avisos = AvisosDoPrograma());
 
-bool OpenComunTables(Avisos &avisos = AvisosDoPrograma());
+// The companies list stands on `sessao`'s company.
+bool OpenComunTables(const SessaoFirma &sessao, Avisos &avisos = AvisosDoPrograma());
 bool OpenFirmaDatabase(bool exclusive, Avisos &avisos = AvisosDoPrograma());
 bool OpenFirmaTables(bool exclusive, Avisos &avisos = AvisosDoPrograma());
 // OpenComunTables, then OpenFirmaTables(false).
-bool OpenAllTables(Avisos &avisos = AvisosDoPrograma());
+bool OpenAllTables(const SessaoFirma &sessao, Avisos &avisos = AvisosDoPrograma());

@@ -1,6 +1,7 @@
 #include "core/backups/janelacopias.h"
 #include "platform/sys/dialogosficheiro.h"
 
+#include "core/app/janelas.h"
 #include "core/app/msgdlg.h"
 #include "core/app/tid.h"
 #include "core/backups/trabalhocopias.h"
@@ -286,7 +287,7 @@ void JanelaCopias::Copiar()
     {
         Ocupado ocupado([this](bool a) { activar(a); });
         TBarraProgresso barra(barraCopia);
-        r = trabalhocopias::Copiar(nomes_, qual, firma_, ano_, &barra);
+        r = trabalhocopias::Copiar(Janelas::De(this).Sessao(), nomes_, qual, firma_, ano_, &barra);
     }
     if (!r.ok) {
         caixa(QStringLiteral("A cópia de segurança não foi feita.\r\n\r\n") + r.mensagem, mtError);
@@ -353,7 +354,7 @@ void JanelaCopias::Repor()
         Ocupado ocupado([this](bool a) { activar(a); });
         TBarraProgresso barra(barraReposicao);
         AvisosEcra avisos(this);
-        r = trabalhocopias::Repor(arquivo, nomes_, &barra, avisos);
+        r = trabalhocopias::Repor(Janelas::De(this).Sessao(), arquivo, nomes_, &barra, avisos);
     }
     if (!r.ok) {
         caixa(r.mensagem, mtError);

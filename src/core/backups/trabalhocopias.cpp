@@ -56,7 +56,7 @@ void SetSondaUnidades(std::function<QStringList()> s)
     sonda() = std::move(s);
 }
 
-FecharBases::FecharBases()
+FecharBases::FecharBases(const SessaoFirma &sessao) : sessao_(sessao)
 {
     comum_ = DM->DatabaseComum.connected();
     firma_ = DM->DatabaseFirma.connected();
@@ -68,7 +68,7 @@ FecharBases::FecharBases()
 FecharBases::~FecharBases()
 {
     if (comum_)
-        OpenComunTables();
+        OpenComunTables(sessao_);
     if (firma_ && DM->DatabaseComum.connected())
         OpenFirmaTables(false);
 }
@@ -89,12 +89,12 @@ bool MarcarUltimaCopia(int firma, int ano, const QDate &dia)
     }
 }
 
-ResultadoCopia Copiar(const CopiasSeguranca::Nomes &n, CopiasSeguranca::Ficheiros qual, int firma, int ano,
-                      Progresso *progresso)
+ResultadoCopia Copiar(const SessaoFirma &sessao, const CopiasSeguranca::Nomes &n, CopiasSeguranca::Ficheiros qual, int firma,
+                      int ano, Progresso *progresso)
 {
     ResultadoCopia r;
     {
-        FecharBases fechadas;
+        FecharBases fechadas(sessao);
         TrabalhoMostrado trabalho(progresso, QString(), 100);
         const QString arquivo = DM->Caminho(n.arquivo());
         const auto c = CopiasSeguranca::copiar(DM->Caminho(n.origem()), arquivo, DM->Caminho(QStringLiteral("Temp")),
@@ -109,9 +109,10 @@ ResultadoCopia Copiar(const CopiasSeguranca::Nomes &n, CopiasSeguranca::Ficheiro
     return r;
 }
 
-CopiasSeguranca::Resultado Repor(const QString &arquivo, const CopiasSeguranca::Nomes &n, Progresso *progresso, Avisos &avisos)
+CopiasSeguranca::Resultado Repor(const SessaoFirma &sessao, const QString &arquivo, const CopiasSeguranca::Nomes &n,
+                                 Progresso *progresso, Avisos &avisos)
 {
-    FecharBases fechadas;
+    FecharBases fechadas(sessao);
     TrabalhoMostrado trabalho(progresso, QString(), 100);
     CopiasSeguranca::Limites limites;
     limites.confirmarTamanho = [&n, &avisos](qint64 bytes) {

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+class SessaoFirma;
+
 class Progresso;
 
 namespace trabalhocopias {
@@ -21,15 +23,17 @@ QStringList Unidades();
 void SetSondaUnidades(std::function<QStringList()> sonda);
 
 // While it lives the common, company-year and previous-year databases are closed; at its end
-// those that were connected are opened again (with their cursors) on every way out.
+// those that were connected are opened again (with their cursors, the companies list on the
+// session's company) on every way out.
 class FecharBases {
 public:
-    FecharBases();
+    explicit FecharBases(const SessaoFirma &sessao);
     ~FecharBases();
     FecharBases(const FecharBases &) = delete;
     FecharBases &operator=(const FecharBases &) = delete;
 
 private:
+    const SessaoFirma &sessao_;
     bool comum_ = false;
     bool firma_ = false;
 };
@@ -43,14 +47,14 @@ struct ResultadoCopia {
 // Archives `n`'s database file (paths relative to the program folder, or absolute) with the
 // databases closed meanwhile, then writes its dated duplicate. A company-year copy that worked
 // stamps `FUltBak` on the (firma, ano) row of FirmasControl.
-ResultadoCopia Copiar(const CopiasSeguranca::Nomes &n, CopiasSeguranca::Ficheiros qual, int firma, int ano,
-                      Progresso *progresso);
+ResultadoCopia Copiar(const SessaoFirma &sessao, const CopiasSeguranca::Nomes &n, CopiasSeguranca::Ficheiros qual, int firma,
+                      int ano, Progresso *progresso);
 
 // Puts the database file of `n` back from `arquivo` with the databases closed meanwhile; a file
 // larger than a company-year holds is asked about before it is written.
 // A copy larger than a company-year usually is asks through `avisos` first.
-CopiasSeguranca::Resultado Repor(const QString &arquivo, const CopiasSeguranca::Nomes &n, Progresso *progresso,
-                                 Avisos &avisos = AvisosDoPrograma());
+CopiasSeguranca::Resultado Repor(const SessaoFirma &sessao, const QString &arquivo, const CopiasSeguranca::Nomes &n,
+                                 Progresso *progresso, Avisos &avisos = AvisosDoPrograma());
 
 // `FUltBak` := `dia` on the FirmasControl row of (firma, ano), whichever company is current.
 bool MarcarUltimaCopia(int firma, int ano, const QDate &dia);

@@ -158,7 +158,7 @@ ResultadoAbertura actualizarFirma(bool exclusivo)
 
 } // namespace
 
-ResultadoAbertura AbrirComum()
+ResultadoAbertura AbrirComum(const SessaoFirma &sessao)
 {
     TDatabase &c = DM->DatabaseComum;
     try {
@@ -178,7 +178,7 @@ ResultadoAbertura AbrirComum()
     }
 
     DM->tbFirmas->first();
-    const int firma = SessaoFirma::Actual().FirmaNumero();
+    const int firma = sessao.FirmaNumero();
     if (firma >= 0 && DM->tbFirmas->findKey(DbValue(firma))) {
         const int ano = DM->tbFirmas->fieldByName(QStringLiteral("FirAnoCorr")).asInteger();
         DM->tbFirCtr->findKey(DbValues{firma, ano});
@@ -254,9 +254,8 @@ void CloseAllTables()
     DM->DevelopLog(QStringLiteral("CloseAllTables"));
 }
 
-bool OpenAnoAnterior()
+bool OpenAnoAnterior(const SessaoFirma &sessao)
 {
-    const SessaoFirma &sessao = SessaoFirma::Actual();
     const QString ficheiro = DM->Caminho(TDM::NomeFicheiroFirma(sessao.FirmaNumero(), sessao.Ano() - 1));
     if (!QFileInfo::exists(ficheiro))
         return false;

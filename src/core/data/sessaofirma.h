@@ -2,7 +2,7 @@
 // The company-year being worked on: the data module's two connections, the company chosen on the
 // companies page (number, name, tax number, taxonomy type), its year and its period. The main
 // window owns it and sets it when the user chooses; whatever reads the current year or period
-// reads it here, handed by reference where it can be, through Actual() from deeper down.
+// is handed it by reference.
 #include <QString>
 #include <QtGlobal>
 
@@ -22,8 +22,9 @@ public:
     ~SessaoFirma();
     Q_DISABLE_COPY_MOVE(SessaoFirma)
 
-    // The current session: the main window's while it lives; without one, a stand-in of the
-    // program's own in which nothing is chosen until a tool or a test chooses.
+    // The main window's session while it lives; without one, a stand-in of the program's own in
+    // which nothing is chosen until a test chooses. Only a window shown on its own falls back on
+    // it (Janelas::Sessao); the program's code is handed its session.
     static SessaoFirma &Actual();
     // This session becomes the current one until it is destroyed or another takes its place.
     void TornarActual();

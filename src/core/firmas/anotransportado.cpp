@@ -134,10 +134,10 @@ QString Pergunta(int anoSeguinte)
         .arg(anoSeguinte);
 }
 
-std::optional<int> PorConfirmar(TDatabase &firma)
+std::optional<int> PorConfirmar(TDatabase &firma, const SessaoFirma &sessao)
 {
     const QString ficheiro = QFileInfo(firma.fileName()).absoluteFilePath();
-    if (SessaoFirma::Actual().AlteracaoTransportadaAceite(ficheiro))
+    if (sessao.AlteracaoTransportadaAceite(ficheiro))
         return std::nullopt;
     int anoSeguinte = 0;
     if (!SaldosTransportados(ficheiro, &anoSeguinte))
@@ -145,23 +145,23 @@ std::optional<int> PorConfirmar(TDatabase &firma)
     return anoSeguinte;
 }
 
-bool ConfirmarAlteracao(TDatabase &firma, Avisos &avisos)
+bool ConfirmarAlteracao(TDatabase &firma, SessaoFirma &sessao, Avisos &avisos)
 {
-    const std::optional<int> anoSeguinte = PorConfirmar(firma);
-    return !anoSeguinte || Confirmar(firma, *anoSeguinte, avisos);
+    const std::optional<int> anoSeguinte = PorConfirmar(firma, sessao);
+    return !anoSeguinte || Confirmar(firma, sessao, *anoSeguinte, avisos);
 }
 
-bool Confirmar(TDatabase &firma, int anoSeguinte, Avisos &avisos)
+bool Confirmar(TDatabase &firma, SessaoFirma &sessao, int anoSeguinte, Avisos &avisos)
 {
     if (!avisos.Confirmar({Aviso::Atencao, Pergunta(anoSeguinte), QStringLiteral("Saldos já transportados")}, true))
         return false;
-    SessaoFirma::Actual().AceitarAlteracaoTransportada(QFileInfo(firma.fileName()).absoluteFilePath());
+    sessao.AceitarAlteracaoTransportada(QFileInfo(firma.fileName()).absoluteFilePath());
     return true;
 }
 
-void Esquecer()
+void Esquecer(SessaoFirma &sessao)
 {
-    SessaoFirma::Actual().EsquecerAlteracaoTransportada();
+    sessao.EsquecerAlteracaoTransportada();
 }
 
 } // namespace anotransportado

@@ -14,6 +14,7 @@
 
 #include <optional>
 
+class SessaoFirma;
 class TDatabase;
 
 namespace anotransportado {
@@ -53,17 +54,17 @@ bool SaldosTransportados(const QString &ficheiroAno, int *anoSeguinte = nullptr)
 QString Pergunta(int anoSeguinte);
 
 // The next year when a change to the journal of `firma` waits for the user's yes: the year was
-// carried and the user has not agreed since the carry-forward last ran. Asks nothing.
-std::optional<int> PorConfirmar(TDatabase &firma);
+// carried and the user has not agreed in `sessao` since the carry-forward last ran. Asks nothing.
+std::optional<int> PorConfirmar(TDatabase &firma, const SessaoFirma &sessao);
 
 // Before a change to the journal of `firma`: true when the year was not carried, or the user
-// agreed (asked once per company-year until the carry-forward runs again).
-bool ConfirmarAlteracao(TDatabase &firma, Avisos &avisos = AvisosDoPrograma());
+// agreed (asked once per company-year of the session until the carry-forward runs again).
+bool ConfirmarAlteracao(TDatabase &firma, SessaoFirma &sessao, Avisos &avisos = AvisosDoPrograma());
 // The question for a carry into `anoSeguinte` already found (PorConfirmar): true when the user
-// agreed, which is remembered as above.
-bool Confirmar(TDatabase &firma, int anoSeguinte, Avisos &avisos = AvisosDoPrograma());
+// agreed, which the session remembers as above.
+bool Confirmar(TDatabase &firma, SessaoFirma &sessao, int anoSeguinte, Avisos &avisos = AvisosDoPrograma());
 
-// The carry-forward ran again: the next change asks anew.
-void Esquecer();
+// The carry-forward ran again: the session's next change asks anew.
+void Esquecer(SessaoFirma &sessao);
 
 } // namespace anotransportado

@@ -40,7 +40,7 @@ void falhou(Avisos &avisos, const QString &erro)
                    QStringLiteral("Não foi possível concluir a operação. Nada foi alterado.\r\n\r\nMensagem de erro:\r\n\r\n") + erro});
 }
 
-Desfecho apagarMovimentos(const SessaoFirma &sessao, int tag, Avisos &avisos)
+Desfecho apagarMovimentos(SessaoFirma &sessao, int tag, int maxIntermedias, Avisos &avisos)
 {
     UsoExclusivoFirma uso;
     if (!uso.ok())
@@ -52,9 +52,9 @@ Desfecho apagarMovimentos(const SessaoFirma &sessao, int tag, Avisos &avisos)
                          periodo ? QStringLiteral("Apagar todos os movimentos do mês seleccionado da firma")
                                  : QStringLiteral("Apagar todos os movimentos do ano da firma")))
         return Desfecho::NaoConfirmado;
-    if (!anotransportado::ConfirmarAlteracao(DM->DatabaseFirma, avisos))
+    if (!anotransportado::ConfirmarAlteracao(DM->DatabaseFirma, sessao, avisos))
         return Desfecho::NaoConfirmado;
-    ManutencaoMovimentos m(DM->DatabaseFirma, ReconstrucaoDaManutencao);
+    ManutencaoMovimentos m(DM->DatabaseFirma, ReconstrucaoDaManutencaoCom(maxIntermedias));
     // The progress window: the clearing on the first bar, the posting of what stays (tag 10) on
     // the second, announced first so the window opens with both.
     Progresso *barra1 = MostradoresDados.processo;
@@ -126,7 +126,8 @@ Desfecho apagarAno(SessaoFirma &sessao, Avisos &avisos)
 
 } // namespace
 
-MenuManutencao::Desfecho MenuManutencao::executar(int tag, SessaoFirma &sessao, const std::function<bool()> &seleccionar, Avisos &avisos)
+MenuManutencao::Desfecho MenuManutencao::executar(int tag, SessaoFirma &sessao, int maxIntermedias, const std::function<bool()> &seleccionar,
+                                                  Avisos &avisos)
 {
     if (!seleccionar()) {
         avisos.Avisar({Aviso::Erro, QStringLiteral("Não foi possível seleccionar a firma")});
@@ -153,7 +154,7 @@ MenuManutencao::Desfecho MenuManutencao::executar(int tag, SessaoFirma &sessao, 
     switch (tag) {
     case 10:
     case 20:
-        return apagarMovimentos(sessao, tag, avisos);
+        return apagarMovimentos(sessao, tag, maxIntermedias, avisos);
     case 30:
         return apagarAno(sessao, avisos);
     case 40:

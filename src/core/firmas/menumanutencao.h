@@ -21,8 +21,8 @@ public:
         Executado,
     };
 
-    // On the company-year of `sessao`; `seleccionar`: the frame's selection of the highlighted
-    // company-year; `avisos`: the frame's boxes.
-    static Desfecho executar(int tag, SessaoFirma &sessao, const std::function<bool()> &seleccionar,
+    // On the company-year of `sessao`, re-posting with the journal options' `maxIntermedias`;
+    // `seleccionar`: the frame's selection of the highlighted company-year; `avisos`: the frame's boxes.
+    static Desfecho executar(int tag, SessaoFirma &sessao, int maxIntermedias, const std::function<bool()> &seleccionar,
                              Avisos &avisos = AvisosDoPrograma());
 };

@@ -58,11 +58,12 @@ QString dataDe(TDataSet &ds, const char *campo)
 
 } // namespace
 
-// The page works on its main window's session; one a test shows on its own, on the current one.
+// The page works on its main window's session; one a test shows on its own, on the stand-in its
+// windows get.
 TFrameFirmas::TFrameFirmas(QWidget *parent, TForm1 *janela)
     : QWidget(parent)
     , janela_(janela)
-    , seleccao_(new TSeleccaoFirma(janela ? janela->Sessao() : SessaoFirma::Actual(), this, janela))
+    , seleccao_(new TSeleccaoFirma(janela ? janela->Sessao() : Janelas::De(this).Sessao(), this, janela))
 {
     setObjectName(QStringLiteral("FrameFirmas"));
     auto *l = new QVBoxLayout(this);
@@ -538,7 +539,8 @@ void TFrameFirmas::btnVerIntegridadeClick()
 
 void TFrameFirmas::btnManutencaoClick(int tag)
 {
-    const auto d = MenuManutencao::executar(tag, seleccao_->Sessao(), [this] { return SeleccionarFirma(false); }, avisos_);
+    const auto d = MenuManutencao::executar(tag, seleccao_->Sessao(),
+                                             (janela_ ? janela_->Opcoes() : Janelas::De(this).Opcoes()).maxIntermedias, [this] { return SeleccionarFirma(false); }, avisos_);
     if (d == MenuManutencao::Desfecho::SemSeleccao || (tag == 30 && d == MenuManutencao::Desfecho::Executado))
         SetTab(1);
 }

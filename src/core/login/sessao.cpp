@@ -67,7 +67,7 @@ struct Utilizador {
 
 } // namespace
 
-TEntradaUtilizador EntrarUtilizador(const QString &nome, const QString &chave, const QDateTime &dataTrabalho)
+TEntradaUtilizador EntrarUtilizador(const SessaoFirma &sessao, const QString &nome, const QString &chave, const QDateTime &dataTrabalho)
 {
     TEntradaUtilizador r;
     const auto recusar = [&r](TResultadoLogin resultado, const QString &erro) {
@@ -98,7 +98,7 @@ TEntradaUtilizador EntrarUtilizador(const QString &nome, const QString &chave, c
         if (e.nativeError() == dbeFileLocked)
             return recusar(TResultadoLogin::AcessoRestricto, acessoRestricto());
         // Any other fault of the file: the opening of the common tables says what it is.
-        r.abertura = AbrirComum();
+        r.abertura = AbrirComum(sessao);
         if (!r.abertura)
             return recusar(TResultadoLogin::ComunFalhou, QString());
         try {
@@ -116,7 +116,7 @@ TEntradaUtilizador EntrarUtilizador(const QString &nome, const QString &chave, c
         DM->DevelopLog(QString());
         return recusar(TResultadoLogin::ChaveErrada, QStringLiteral("A Chave de Acesso está errada."));
     }
-    r.abertura = AbrirComum();
+    r.abertura = AbrirComum(sessao);
     if (!r.abertura)
         return recusar(TResultadoLogin::ComunFalhou, QString());
     AppID->UserName = u->nome;

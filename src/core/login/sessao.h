@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QString>
 
+class SessaoFirma;
 class TID;
 class TTable;
 
@@ -45,8 +46,9 @@ struct TEntradaUtilizador {
 
 // Checks the user (an empty name is "Normal") and the key on the common database, connecting
 // it when needed, then opens the common tables; the login fields of AppID are set only once
-// all of that succeeded. Shows nothing; AppID keeps what it had on a failure.
-TEntradaUtilizador EntrarUtilizador(const QString &nome, const QString &chave, const QDateTime &dataTrabalho);
+// all of that succeeded, the companies list on `sessao`'s company. Shows nothing; AppID keeps what
+// it had on a failure.
+TEntradaUtilizador EntrarUtilizador(const SessaoFirma &sessao, const QString &nome, const QString &chave, const QDateTime &dataTrabalho);
 
 // The status-bar item of the user: caption ("U:3 P:1 *") and hint.
 QString TextoStatusUtilizador(const TID &id);

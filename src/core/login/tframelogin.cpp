@@ -6,6 +6,7 @@
 #include "core/app/tapp.h"
 #include "core/app/tid.h"
 #include "core/data/tdm.h"
+#include "core/app/janelas.h"
 #include "core/mainwindow/tform1.h"
 #include "platform/sys/desktopseam.h"
 #include "platform/ui/dateedit.h"
@@ -194,7 +195,7 @@ void TFrameLogin::ButtonLoginClick()
         return;
     }
     const QTime hora = AppID && AppID->DataTrabalho.isValid() ? AppID->DataTrabalho.time() : QTime(0, 0);
-    const TEntradaUtilizador entrada = EntrarUtilizador(campoUtilizador->text(), campoChave->text(), QDateTime(data, hora));
+    const TEntradaUtilizador entrada = EntrarUtilizador(janela_ ? janela_->Sessao() : Janelas::De(this).Sessao(), campoUtilizador->text(), campoChave->text(), QDateTime(data, hora));
     ultimo_ = entrada.resultado;
     MostrarAbertura(entrada.abertura);
     if (!entrada.erro.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "core/manutencao/janelamanutencao.h"
 
+#include "core/app/janelas.h"
 #include "core/app/sounds.h"
 #include "core/app/tid.h"
 #include "core/data/tdm.h"
@@ -135,7 +136,7 @@ void TJanelaManutencao::executar(const std::function<ManutencaoMovimentos::Resul
     MemoNotas->addLine(QStringLiteral(" 2. Integração de movimentos ..."));
     dialogos::processarMensagens();
     TBarraProgresso barra(ProgressBar);
-    ManutencaoMovimentos m(DM->DatabaseFirma, ReconstrucaoDaManutencao);
+    ManutencaoMovimentos m(DM->DatabaseFirma, ReconstrucaoDaManutencaoCom(Janelas::De(this).Opcoes().maxIntermedias));
     m.setProgresso(&barra, &barra);
     const ManutencaoMovimentos::Resultado r = operacao(m);
     ProgressBar->setValue(0);

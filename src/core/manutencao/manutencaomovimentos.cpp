@@ -5,7 +5,17 @@
 
 #include <stdexcept>
 
-ReconstruirAcumulados ReconstrucaoDaManutencao;
+ReconstruirComLimite ReconstrucaoDaManutencao;
+
+ReconstruirAcumulados ReconstrucaoDaManutencaoCom(int maxIntermedias)
+{
+    if (!ReconstrucaoDaManutencao)
+        return {};
+    return [reconstruir = ReconstrucaoDaManutencao, maxIntermedias](TDatabase &db, Progresso *limpeza, Progresso *integracao,
+                                                                    const ErroDeLinha &erro) {
+        return reconstruir(db, maxIntermedias, limpeza, integracao, erro);
+    };
+}
 
 ManutencaoMovimentos::Destino ManutencaoMovimentos::destino(const Parametros &p)
 {

@@ -14,13 +14,18 @@ class Progresso;
 class TDatabase;
 
 // The rebuild of all period totals of the three charts from the journal, done by the posting
-// engine and given by the composition root. Runs inside the caller's transaction; gives the
-// number of lines the engine refused, each told to `erro` (when given) with all its events;
-// raises the database's error.
+// engine. Runs inside the caller's transaction; gives the number of lines the engine refused,
+// each told to `erro` (when given) with all its events; raises the database's error.
 using ErroDeLinha = std::function<void(const QStringList &eventos)>;
 using ReconstruirAcumulados =
     std::function<qint64(TDatabase &db, Progresso *limpeza, Progresso *integracao, const ErroDeLinha &erro)>;
-extern ReconstruirAcumulados ReconstrucaoDaManutencao;
+// The engine's rebuild as the composition root gives it, walking at most `maxIntermedias`
+// intermediate accounts (the journal options' cap, handed in by whoever runs it).
+using ReconstruirComLimite = std::function<qint64(TDatabase &db, int maxIntermedias, Progresso *limpeza, Progresso *integracao,
+                                                  const ErroDeLinha &erro)>;
+extern ReconstruirComLimite ReconstrucaoDaManutencao;
+// That rebuild with the cap given; empty while the composition root has given none.
+ReconstruirAcumulados ReconstrucaoDaManutencaoCom(int maxIntermedias);
 
 class ManutencaoMovimentos {
 public:

@@ -30,7 +30,7 @@ namespace {
 // with its cursors at the end. Refused: the user is told and the file stays shared.
 class UsoExclusivoComum {
 public:
-    UsoExclusivoComum()
+    explicit UsoExclusivoComum(const SessaoFirma &sessao) : sessao_(sessao)
     {
         TDatabase &c = DM->DatabaseComum;
         c.close();
@@ -40,7 +40,7 @@ public:
             ok_ = true;
         } catch (const EDatabaseError &e) {
             c.setExclusive(false);
-            OpenComunTables();
+            OpenComunTables(sessao_);
             MsgDlg(QStringLiteral("Não foi possível usar os ficheiros comuns em modo exclusivo.\r\n\r\n") + e.message(),
                    mtError, mbOK, QStringLiteral(" Erro de acesso Exclusivo"));
         }
@@ -51,11 +51,12 @@ public:
             return;
         DM->DatabaseComum.close();
         DM->DatabaseComum.setExclusive(false);
-        OpenComunTables();
+        OpenComunTables(sessao_);
     }
     bool ok() const { return ok_; }
 
 private:
+    const SessaoFirma &sessao_;
     bool ok_ = false;
 };
 
@@ -183,7 +184,7 @@ void TFormIndexar::btnGravarClick()
             return;
         std::optional<UsoExclusivoComum> comum;
         if (o.comum) {
-            comum.emplace();
+            comum.emplace(Janelas::De(this).Sessao());
             if (!comum->ok())
                 return;
         }
@@ -194,7 +195,8 @@ void TFormIndexar::btnGravarClick()
         dialogos::processarMensagens();
         TBarraProgresso bFirma(ProgressBarFirma), bComum(ProgressBarComum), pFirma(ProgressBarPackFirma),
             pComum(ProgressBarPackComum), limpar(ProgressBarLimparAcu), integrar(ProgressBarIntegrar);
-        ReparacaoFicheiros rep(DM->DatabaseFirma, o.comum ? &DM->DatabaseComum : nullptr, ReconstrucaoDaManutencao,
+        ReparacaoFicheiros rep(DM->DatabaseFirma, o.comum ? &DM->DatabaseComum : nullptr,
+                               ReconstrucaoDaManutencaoCom(Janelas::De(this).Opcoes().maxIntermedias),
                                [this](const QString &l) { MemoNotas->addLine(l); });
         r = rep.executar(o, {&bFirma, &bComum, &pFirma, &pComum, &limpar, &integrar});
     }

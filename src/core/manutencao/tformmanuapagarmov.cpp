@@ -1,5 +1,6 @@
 #include "core/manutencao/tformmanuapagarmov.h"
 
+#include "core/app/janelas.h"
 #include "core/data/tdm.h"
 #include "core/firmas/anotransportado.h"
 #include "platform/ui/notesmemo.h"
@@ -16,7 +17,7 @@ void TFormManuApagarMov::btnGravarClick()
     const ManutencaoMovimentos::Parametros p = intervalo();
     if (!validar(ManutencaoMovimentos::verificar(p, true, {})))
         return;
-    if (!anotransportado::ConfirmarAlteracao(DM->DatabaseFirma)) {
+    if (!anotransportado::ConfirmarAlteracao(DM->DatabaseFirma, Janelas::De(this).Sessao())) {
         MemoNotas->addLine(QStringLiteral("Operação anulada: nada foi alterado."));
         return;
     }

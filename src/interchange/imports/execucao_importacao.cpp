@@ -11,7 +11,7 @@
 
 namespace importacao {
 
-Resultado<ResumoImportacao> CorrerImportacao(const PlanoImportacao &plano, const SessaoFirma &sessao, int maxIntermedias,
+Resultado<ResumoImportacao> CorrerImportacao(const PlanoImportacao &plano, SessaoFirma &sessao, int maxIntermedias,
                                              PerguntasImportacao &janela, Progresso *barra,
                                              const std::function<bool()> &confirmar)
 {
@@ -23,7 +23,7 @@ Resultado<ResumoImportacao> CorrerImportacao(const PlanoImportacao &plano, const
     }
     if (confirmar && !confirmar())
         return desistiu;
-    if (const auto seguinte = anotransportado::PorConfirmar(db); seguinte && !janela.ConfirmarAnoTransportado(db, *seguinte))
+    if (const auto seguinte = anotransportado::PorConfirmar(db, sessao); seguinte && !janela.ConfirmarAnoTransportado(db, sessao, *seguinte))
         return desistiu;
     janela.LimparNotas();
     // The log goes to the notes in one piece once the run ends: a repeated import of a large

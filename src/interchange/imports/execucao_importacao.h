@@ -23,8 +23,9 @@ public:
     virtual ~PerguntasImportacao() = default;
     // A yes or no, No by default (a file imported before, the import's own questions).
     virtual bool Confirmar(const QString &pergunta) = 0;
-    // A change to a year whose balances were carried into `anoSeguinte` (anotransportado::PorConfirmar).
-    virtual bool ConfirmarAnoTransportado(TDatabase &firma, int anoSeguinte) = 0;
+    // A change to a year whose balances were carried into `anoSeguinte` (anotransportado::PorConfirmar);
+    // a yes is remembered in `sessao`.
+    virtual bool ConfirmarAnoTransportado(TDatabase &firma, SessaoFirma &sessao, int anoSeguinte) = 0;
     // Another workstation holds the file: true to try again.
     virtual bool RepetirBloqueado() = 0;
     // The log: cleared as the run starts, its lines added as it ends.
@@ -37,13 +38,13 @@ public:
 // carried year (nothing logged), or as importacao::Executar does: a refusal (Recusado) is logged
 // too, anything else was rolled back whole. `confirmar`, when given, asks the import's own
 // questions after the one on a repeat; false declines the run.
-Resultado<ResumoImportacao> CorrerImportacao(const PlanoImportacao &plano, const SessaoFirma &sessao, int maxIntermedias,
+Resultado<ResumoImportacao> CorrerImportacao(const PlanoImportacao &plano, SessaoFirma &sessao, int maxIntermedias,
                                              PerguntasImportacao &janela, Progresso *barra = nullptr,
                                              const std::function<bool()> &confirmar = {});
 
 // The same as a window runs it (janelaimportacao.cpp): the questions in boxes over `dono`, the log
 // in `notas`, a refusal in the imports' warning, a failure in its box, a completed run's sound.
-Resultado<ResumoImportacao> CorrerImportacao(const PlanoImportacao &plano, const SessaoFirma &sessao, int maxIntermedias,
+Resultado<ResumoImportacao> CorrerImportacao(const PlanoImportacao &plano, SessaoFirma &sessao, int maxIntermedias,
                                              NotesMemo *notas, QWidget *dono, Progresso *barra = nullptr,
                                              const std::function<bool()> &confirmar = {});
 

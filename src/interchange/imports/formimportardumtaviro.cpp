@@ -339,7 +339,7 @@ bool TFormImportarDumtaviro::btnImportarClick()
     }
     Paginas->setCurrentIndex(PagNotas);
     Correr correr(this, QList<QWidget *>{btnImportar} + QList<QWidget *>(botoesSair_.begin(), botoesSair_.end()));
-    const SessaoFirma &sessao = Janelas::De(this).Sessao();
+    SessaoFirma &sessao = Janelas::De(this).Sessao();
     const Resultado<LeituraDumtaviro> lidos = LerDumtaviro(clientes, documentos);
     if (!lidos) {
         recusar(lidos.erro().texto);

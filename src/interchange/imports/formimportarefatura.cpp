@@ -401,7 +401,7 @@ bool TFormImportarEFatura::btnIntegrarClick()
         return false;
     }
     Paginas->setCurrentIndex(4);
-    const SessaoFirma &sessao = Janelas::De(this).Sessao();
+    SessaoFirma &sessao = Janelas::De(this).Sessao();
     const ContasEFatura contas = Contas();
     OpcoesEFatura o;
     o.mes = sessao.Mes();

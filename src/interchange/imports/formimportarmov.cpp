@@ -59,7 +59,7 @@ bool TFormImportarMov::LerFicheiroMov()
     }
     const QByteArray bytes = f.readAll();
     Correr correr(this, {btnGravar, btnSair});
-    const SessaoFirma &sessao = Janelas::De(this).Sessao();
+    SessaoFirma &sessao = Janelas::De(this).Sessao();
     const Resultado<importacao::PlanoImportacao> plano =
         importacao::DoFicheiro(caminho, importacao::LerFicheiroMov(bytes, sessao.Ano(), CheckBoxDuplicados->isChecked()));
     if (!plano) {

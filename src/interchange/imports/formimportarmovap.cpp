@@ -103,7 +103,7 @@ bool TFormImportarMovAP::LerFicheiroAP()
     }
     const QByteArray bytes = f.readAll();
     Correr correr(this, {btnGravar, btnSair});
-    const SessaoFirma &sessao = Janelas::De(this).Sessao();
+    SessaoFirma &sessao = Janelas::De(this).Sessao();
     OpcoesAP o;
     o.mes = SpinEditMes->value();
     o.ano = sessao.Ano();

@@ -18,9 +18,9 @@ bool JanelaImportacao::Confirmar(const QString &pergunta)
     return MsgDlgDefault(pergunta, mtConfirmation, mbYesNo, QString(), mbNo, dono_) == mrYes;
 }
 
-bool JanelaImportacao::ConfirmarAnoTransportado(TDatabase &firma, int anoSeguinte)
+bool JanelaImportacao::ConfirmarAnoTransportado(TDatabase &firma, SessaoFirma &sessao, int anoSeguinte)
 {
-    return anotransportado::Confirmar(firma, anoSeguinte);
+    return anotransportado::Confirmar(firma, sessao, anoSeguinte);
 }
 
 bool JanelaImportacao::RepetirBloqueado() { return RepetirFicheiroBloqueado(); }
@@ -48,7 +48,7 @@ void JanelaImportacao::Mostrar(const Resultado<ResumoImportacao> &r)
                mtError, mbOK, QString(), dono_);
 }
 
-Resultado<ResumoImportacao> CorrerImportacao(const PlanoImportacao &plano, const SessaoFirma &sessao, int maxIntermedias,
+Resultado<ResumoImportacao> CorrerImportacao(const PlanoImportacao &plano, SessaoFirma &sessao, int maxIntermedias,
                                              NotesMemo *notas, QWidget *dono, Progresso *barra, const std::function<bool()> &confirmar)
 {
     JanelaImportacao janela(notas, dono);

@@ -10,7 +10,7 @@ public:
     // Either may be null: the boxes then over the active window, the log nowhere.
     JanelaImportacao(NotesMemo *notas, QWidget *dono) : notas_(notas), dono_(dono) {}
     bool Confirmar(const QString &pergunta) override;
-    bool ConfirmarAnoTransportado(TDatabase &firma, int anoSeguinte) override;
+    bool ConfirmarAnoTransportado(TDatabase &firma, SessaoFirma &sessao, int anoSeguinte) override;
     bool RepetirBloqueado() override;
     void LimparNotas() override;
     void Anotar(const QStringList &linhas) override;

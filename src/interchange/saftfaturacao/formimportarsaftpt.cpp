@@ -84,7 +84,7 @@ QString TextoDoNo(const NoXml &n)
 
 } // namespace
 
-ResultadoIntegracao saftfaturacao::IntegrarMovimentos(const SessaoFirma &sessao, const Listas &listas, const PedidoIntegracao &pedido,
+ResultadoIntegracao saftfaturacao::IntegrarMovimentos(SessaoFirma &sessao, const Listas &listas, const PedidoIntegracao &pedido,
                                                       NotesMemo *notas, QWidget *dono, Progresso *barra)
 {
     importacao::JanelaImportacao janela(notas, dono);

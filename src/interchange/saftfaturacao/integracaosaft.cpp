@@ -30,7 +30,7 @@ bool FicheiroDaFirma(const Listas &listas, const SessaoFirma &sessao)
     return StrDigitsToInt(listas.cabecalho.taxRegistrationNumber) == StrDigitsToInt(firma);
 }
 
-Resultado<ResumoImportacao> IntegrarMovimentos(const SessaoFirma &sessao, const Listas &listas, const PedidoIntegracao &pedido,
+Resultado<ResumoImportacao> IntegrarMovimentos(SessaoFirma &sessao, const Listas &listas, const PedidoIntegracao &pedido,
                                                PerguntasImportacao &janela, Progresso *barra)
 {
     if (pedido.primeiroNumero <= 0)

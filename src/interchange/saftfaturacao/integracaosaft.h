@@ -41,13 +41,13 @@ inline const QString CampoContribuinte = QStringLiteral("contribuinte");
 
 // Refused (Recusado) without a first number or with another company's file, FicheiroEmFalta
 // when the file is gone, Recusado by the plan (its text in the log too), or as the run fails.
-Resultado<importacao::ResumoImportacao> IntegrarMovimentos(const SessaoFirma &sessao, const Listas &listas,
+Resultado<importacao::ResumoImportacao> IntegrarMovimentos(SessaoFirma &sessao, const Listas &listas,
                                                            const PedidoIntegracao &pedido,
                                                            importacao::PerguntasImportacao &janela,
                                                            Progresso *barra = nullptr);
 // The same as the import window runs it (formimportarsaftpt.cpp): the questions and refusals in
 // boxes over `dono`, the log in `notas`.
-ResultadoIntegracao IntegrarMovimentos(const SessaoFirma &sessao, const Listas &listas, const PedidoIntegracao &pedido,
+ResultadoIntegracao IntegrarMovimentos(SessaoFirma &sessao, const Listas &listas, const PedidoIntegracao &pedido,
                                        NotesMemo *notas, QWidget *dono,
                                        Progresso *barra = nullptr);
 

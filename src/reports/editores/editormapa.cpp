@@ -1,5 +1,6 @@
 #include "reports/editores/editormapa.h"
 
+#include "core/app/janelas.h"
 #include "core/app/msgdlg.h"
 #include "core/app/registo.h"
 #include "core/app/tid.h"
@@ -695,7 +696,7 @@ void TEditorMapa::BtnClick(int tag)
         break;
     default:
         if (tag == d_.tagImprimirTabela && tag != 0)
-            ImprimirTabela(mapa_.impressao(), tag);
+            ImprimirTabela(mapa_.impressao(), Janelas::De(this).Sessao(), tag);
         break;
     }
 }

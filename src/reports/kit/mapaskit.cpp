@@ -90,9 +90,8 @@ QString FicheiroEstiloMapa(int estilo)
     }
 }
 
-bool PrepararMapa(ImpressaoMapa &mapa, const QString &modelo, const OpcoesPreparacao &opcoes)
+bool PrepararMapa(ImpressaoMapa &mapa, const SessaoFirma &sessao, const QString &modelo, const OpcoesPreparacao &opcoes)
 {
-    const SessaoFirma &sessao = SessaoFirma::Actual();
     if (InterruptoresMapas.MostrarResultados()) {
         MostrarResultadosMapa(QStringLiteral("(Sem nome especificado)"), opcoes.linhas);
         return false;

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class SessaoFirma;
 class TDataSet;
 class TField;
 class TQuery;
@@ -53,7 +54,7 @@ QString FicheiroEstiloMapa(int estilo);
 
 // Loads the template (relative paths from the program folder) into the window's report and gives
 // it the shared datasets (those of an earlier print go), the margins, the style sheet and the
-// program and company variables. False when nothing is to be shown: the developer's result grid
+// program's variables and those of `sessao`'s company. False when nothing is to be shown: the developer's result grid
 // was asked for, the template is missing (outside "Editar Mapa"), or the template, its page
 // "Page1" or the style sheet could not be used (then told through mapa.avisos, the report left
 // empty).
@@ -64,7 +65,7 @@ struct OpcoesPreparacao {
     // them. Null: the data module's map query.
     TQuery *linhas = nullptr;
 };
-bool PrepararMapa(ImpressaoMapa &mapa, const QString &modelo, const OpcoesPreparacao &opcoes = {});
+bool PrepararMapa(ImpressaoMapa &mapa, const SessaoFirma &sessao, const QString &modelo, const OpcoesPreparacao &opcoes = {});
 // Shows the report in the preview (the designer under "Editar Mapa"). Always true.
 bool MostrarMapa(ImpressaoMapa &mapa);
 // End of every report window: closes its rows' query (null: the data module's map query) and drops

@@ -151,7 +151,7 @@ const SessaoFirma &TFormListagem::Sessao() const
 
 bool TFormListagem::Imprimir(const TPedidoListagem &pedido)
 {
-    return listagem_.Imprimir(pedido);
+    return listagem_.Imprimir(Janelas::De(this).Sessao(), pedido);
 }
 
 void TFormListagem::FormClose()

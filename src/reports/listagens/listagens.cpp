@@ -125,7 +125,7 @@ void desligarDetalhe(TTable *detalhe)
 
 Listagem::Listagem() : linhas_(DM ? &DM->DatabaseFirma : nullptr) {}
 
-bool Listagem::Imprimir(const TPedidoListagem &pedido)
+bool Listagem::Imprimir(const SessaoFirma &sessao, const TPedidoListagem &pedido)
 {
     if (!DM)
         return false;
@@ -165,7 +165,7 @@ bool Listagem::Imprimir(const TPedidoListagem &pedido)
 
     if (pedido.detalhe)
         LigarMasterDetail(pedido.detalhe, q, QStringLiteral("Conta"));
-    if (!PrepararMapa(mapa, pedido.modelo, {.duasPassagens = pedido.duasPassagens, .linhas = q})) {
+    if (!PrepararMapa(mapa, sessao, pedido.modelo, {.duasPassagens = pedido.duasPassagens, .linhas = q})) {
         desligarDetalhe(pedido.detalhe);
         return false;
     }

@@ -14,6 +14,7 @@
 #include <functional>
 
 namespace report { class Report; }
+class SessaoFirma;
 
 class TTable;
 
@@ -80,7 +81,7 @@ public:
     // and opened, the template prepared with the window's variables and shown. An error of the
     // database engine is told with the file's name and leaves no popup, no detail link and no
     // open query. False when nothing was shown.
-    bool Imprimir(const TPedidoListagem &pedido);
+    bool Imprimir(const SessaoFirma &sessao, const TPedidoListagem &pedido);
     // Closes the query, unlinked from the chart it took parameters from, and drops the work tables.
     void Fechar();
 

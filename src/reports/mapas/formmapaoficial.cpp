@@ -188,7 +188,7 @@ bool TFormMapaOficial::PrepararImpressao(const QString &titulo)
     const QString modelo = QStringLiteral("System/Reports/") + def_.modelo + QStringLiteral(".fr3");
     if (!(AppID && AppID->Develop) && !CheckFileExists(DM->Caminho(modelo)))
         return false;
-    if (!PrepararMapa(mapa_.impressao(), modelo))
+    if (!PrepararMapa(mapa_.impressao(), Janelas::De(this).Sessao(), modelo))
         return false;
     report::ReportVariables &v = VariaveisMapa();
     v.addCategory(CategoriaOpcoesMapa());
@@ -234,7 +234,7 @@ bool TFormMapaLinhas::CalcularMapa(int mes)
     if (d.mapa != TMapaOficial::BalA04) {
         const SessaoFirma &sessao = Janelas::De(this).Sessao();
         const QString ficheiro = DM->Caminho(TDM::NomeFicheiroFirma(sessao.FirmaNumero(), sessao.Ano() - 1));
-        anteriorAberto = OpenAnoAnterior();
+        anteriorAberto = OpenAnoAnterior(sessao);
         if (!anteriorAberto && QFileInfo::exists(ficheiro)) {
             avisoAnterior_ = true;
             MemoNotas->addLine(QStringLiteral("O ficheiro do ano anterior (%1) existe mas não pôde ser aberto: "

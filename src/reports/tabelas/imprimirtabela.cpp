@@ -41,7 +41,7 @@ const TTabelaImpressa *TabelaDoTag(int tag)
     return nullptr;
 }
 
-bool ImprimirTabela(ImpressaoMapa &mapa, int tag)
+bool ImprimirTabela(ImpressaoMapa &mapa, const SessaoFirma &sessao, int tag)
 {
     if (!DM || !AppID)
         return false;
@@ -59,7 +59,7 @@ bool ImprimirTabela(ImpressaoMapa &mapa, int tag)
         mapa.avisos->Avisar({Aviso::Erro, QStringLiteral("Não foi possível ler a tabela a imprimir.\r\n\r\n%1").arg(e.message())});
         return false;
     }
-    if (!PrepararMapa(mapa, QString::fromLatin1(t->modelo)))
+    if (!PrepararMapa(mapa, sessao, QString::fromLatin1(t->modelo)))
         return false;
     return MostrarMapa(mapa);
 }

@@ -8,12 +8,13 @@ struct TTabelaImpressa {
     const char *instrucao;
 };
 
+class SessaoFirma;
 struct ImpressaoMapa;
 
 // The six tables, Tags 101, 201, 301, 401, 501 and 801; nullptr for any other Tag.
 const TTabelaImpressa *TabelaDoTag(int tag);
 
 // Prints the table of the Tag through the map query on the common database, in the window's
-// report `mapa`. Whatever happens (an unknown Tag, a missing template, an engine error) the map
+// report `mapa`, with `sessao`'s company. Whatever happens (an unknown Tag, a missing template, an engine error) the map
 // query is closed and back on the company-year database afterwards. False when nothing was shown.
-bool ImprimirTabela(ImpressaoMapa &mapa, int tag);
+bool ImprimirTabela(ImpressaoMapa &mapa, const SessaoFirma &sessao, int tag);

@@ -98,7 +98,7 @@ private slots:
     {
         amb_ = std::make_unique<AmbienteKit>();
         QVERIFY(amb_->abriu);
-        QVERIFY(OpenComunTables());
+        QVERIFY(OpenComunTables(SessaoFirma::Actual()));
         NomearFirma(QStringLiteral("Empresa de Exemplo, Lda."), QString());
         dono_ = std::make_unique<QWidget>();
         mostrados_.clear();

@@ -6,6 +6,7 @@
 #include "bookkeeping/posting/base_dados_teste.h"
 #include "bookkeeping/posting/modelo_referencia.h"
 #include "bookkeeping/posting/reconstrucao_acumulados.h"
+#include "core/data/sessaofirma.h"
 #include "platform/db/dberror.h"
 #include "platform/sys/modalseam.h"
 
@@ -133,7 +134,7 @@ private slots:
         b_->contas(QString::fromLatin1(Contas));
         b_->db->execSQL(QString::fromLatin1(Jornal));
         ReconstrucaoAcumulados(*b_->db, 10).executar();
-        a_ = std::make_unique<AlteracaoLancamentos>(*b_->db, 10);
+        a_ = std::make_unique<AlteracaoLancamentos>(*b_->db, SessaoFirma::Actual(), 10);
         a_->mes = 3;
         comoORecalculo();
     }
@@ -387,7 +388,7 @@ private slots:
             TDatabase outro(b_->ficheiro());
             outro.open();
             // The other workstation's change goes through the engine too: the totals stay right.
-            AlteracaoLancamentos deles(outro, 10);
+            AlteracaoLancamentos deles(outro, SessaoFirma::Actual(), 10);
             deles.mes = 3;
             LinhaLancamento l = g.linha;
             l.valor = M("60.00");

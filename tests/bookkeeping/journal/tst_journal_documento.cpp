@@ -29,7 +29,7 @@ private slots:
     {
         amb_ = std::make_unique<AmbienteDM>();
         QVERIFY(DM);
-        QVERIFY(OpenAllTables());
+        QVERIFY(OpenAllTables(SessaoFirma::Actual()));
     }
     void cleanup() { amb_.reset(); }
 
@@ -100,7 +100,7 @@ private slots:
         const Montante esperado = Montante::fromUnidades(porLancar * 100);
         QCOMPARE(l.porLancar, esperado);
         QCOMPARE(l.totCreditos - l.totDebitos, esperado);
-        GravacaoLancamentos gravacao(DM->DatabaseFirma, DM->DatabaseComum, 10);
+        GravacaoLancamentos gravacao(DM->DatabaseFirma, DM->DatabaseComum, SessaoFirma::Actual(), 10);
         QCOMPARE(gravacao.PorLancar(1, 7), esperado);
         const bool certo = VerificacaoDocumentos(DM->DatabaseFirma).verificarDocumento(1, 7);
         QCOMPARE(certo, porLancar == 0);

@@ -104,7 +104,7 @@ class TstJournalEntrada : public QObject {
     // The line `id` of period 3 rewritten as the amend window writes it, `mudar` applied.
     Resultado<void> emendar(qint64 id, const std::function<void(LinhaLancamento &)> &mudar)
     {
-        AlteracaoLancamentos alteracao(DM->DatabaseFirma, 10);
+        AlteracaoLancamentos alteracao(DM->DatabaseFirma, SessaoFirma::Actual(), 10);
         alteracao.mes = 3;
         const auto aberta = alteracao.Ler(id);
         if (!aberta)
@@ -122,7 +122,7 @@ private slots:
         QVERIFY(AbrirFirmaExemplo(*amb_, true));
         modalseam::reset();
         modalseam::setResponder([](const modalseam::Question &) -> std::optional<QVariant> { return int(mrOk); });
-        grav_ = std::make_unique<GravacaoLancamentos>(DM->DatabaseFirma, DM->DatabaseComum, 10);
+        grav_ = std::make_unique<GravacaoLancamentos>(DM->DatabaseFirma, DM->DatabaseComum, SessaoFirma::Actual(), 10);
         serv_ = ServicosTeste();
         e_ = std::make_unique<EntradaLancamentos>(*grav_, serv_);
         linhaValida();
@@ -815,7 +815,7 @@ private slots:
         QVERIFY(lancar("121", "100.00", EntradaLancamentos::Debito));
         QVERIFY(lancar("111", "100.00", EntradaLancamentos::Credito));
         const qint64 id = somaSql("SELECT MovId FROM PLA_MOV WHERE MovMes = 3 AND MovNint = 7001 AND MovCon = '111'");
-        AlteracaoLancamentos a(DM->DatabaseFirma, 10);
+        AlteracaoLancamentos a(DM->DatabaseFirma, SessaoFirma::Actual(), 10);
         a.mes = 3;
         const auto aberta = a.Ler(id);
         QVERIFY(aberta);

@@ -175,7 +175,7 @@ private slots:
                 return respostas_.isEmpty() ? int(mrNo) : respostas_.takeFirst();
             return int(mrOk);
         });
-        grupos_ = std::make_unique<LancamentosAutomatizados>(DM->DatabaseFirma, DM->DatabaseComum, MaxIntermedias);
+        grupos_ = std::make_unique<LancamentosAutomatizados>(DM->DatabaseFirma, DM->DatabaseComum, SessaoFirma::Actual(), MaxIntermedias);
         sons_ = 0;
         grupos_->somErro = [this] { ++sons_; };
         DM->DatabaseFirma.execSQL("INSERT INTO PLA_GER (PlaTip, PlaCon, PlaDes) VALUES ('M', '27899', 'Conta a saldar')");

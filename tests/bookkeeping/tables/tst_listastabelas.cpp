@@ -19,7 +19,7 @@ private slots:
             "INSERT INTO Tab_AutoDet (AD_Codigo, AD_ContaD, AD_ContaC, AD_Descricao, AD_Valor) VALUES (1, '62', '11', 'Renda', 5000000);"
             "INSERT INTO Tab_AutoDet (AD_Codigo, AD_ContaD, AD_ContaC, AD_Descricao, AD_Valor) VALUES (1, '62', '11', 'Renda', 5000000);"
             "INSERT INTO Tab_AutoDet (AD_Codigo, AD_ContaD, AD_ContaC, AD_Descricao, AD_Valor) VALUES (1, '63', '12', 'Outra', 10000);"));
-        QVERIFY(OpenAllTables());
+        QVERIFY(OpenAllTables(SessaoFirma::Actual()));
         for (TDataSet *ds : QList<TDataSet *>{DM->tbTabAutoTit, DM->tbTabAutoDet})
             ds->open();
         listas_ = std::make_unique<ListasTabelas>();

@@ -124,7 +124,7 @@ void TstAnoCompleto::anoCompleto()
             return respostaTransporte;
         return int(mrOk);
     });
-    anotransportado::Esquecer();
+    anotransportado::Esquecer(SessaoFirma::Actual());
 
     // --- Company 1, year 2025, a micro-entity with the normal chart.
     QVERIFY(!TCriacaoFirma::PrepararDetalhes(1));
@@ -206,7 +206,7 @@ void TstAnoCompleto::anoCompleto()
     QCOMPARE(firma.selectValue("SELECT PlaContrib FROM PLA_GER WHERE PlaCon = '2211002'").toString(), QStringLiteral("B12345678"));
 
     // --- January typed in the journal, then the quarter's VAT settlement in March.
-    GravacaoLancamentos gravacao(firma, DM->DatabaseComum, JanelaPrincipal()->Opcoes().maxIntermedias);
+    GravacaoLancamentos gravacao(firma, DM->DatabaseComum, JanelaPrincipal()->Sessao(), JanelaPrincipal()->Opcoes().maxIntermedias);
     Servicos servicos;
     EntradaLancamentos entrada(gravacao, servicos);
     qint64 numero = 1;

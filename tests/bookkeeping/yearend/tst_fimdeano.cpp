@@ -298,7 +298,7 @@ private slots:
                 return int(mrOk);
             return std::nullopt;
         });
-        anotransportado::Esquecer();
+        anotransportado::Esquecer(SessaoFirma::Actual());
     }
 
     // Each window's help button opens the window's own section of the help.
@@ -447,7 +447,7 @@ private slots:
         if (!movimento)
             QCOMPARE(r.erro().texto, u"A conta 8119 não é de movimento");
 
-        GravacaoLancamentos gravacao(firma(), DM->DatabaseComum, 10);
+        GravacaoLancamentos gravacao(firma(), DM->DatabaseComum, SessaoFirma::Actual(), 10);
         const auto conta = gravacao.Conta(Carta::Geral, QStringLiteral("8119"));
         QVERIFY(conta);
         QCOMPARE(conta->movimento(), movimento);
@@ -854,7 +854,12 @@ private slots:
             void SomOk() override {}
             void LimparTeclado() override {}
         } servicos;
-        GravacaoLancamentos gravacao(firma(), DM->DatabaseComum, 10);
+        // One session for every kind of change: the yes given to one holds for the next.
+        SessaoFirma sessao;
+        SessaoFirma::Firma daFirma;
+        daFirma.numero = 999;
+        sessao.Seleccionar(daFirma, 2019, 12);
+        GravacaoLancamentos gravacao(firma(), DM->DatabaseComum, sessao, 10);
         EntradaLancamentos entrada(gravacao, servicos);
         const auto lancar = [&entrada](qint64 nint) {
             entrada.Repor(12, 2019, 31, QDate(2019, 12, 31));
@@ -866,13 +871,13 @@ private slots:
             entrada.linha.lado = EntradaLancamentos::Debito;
             return entrada.Lancar();
         };
-        AlteracaoLancamentos alteracao(firma(), 10);
+        AlteracaoLancamentos alteracao(firma(), sessao, 10);
         alteracao.mes = 12;
         bool feito = false;
         if (operacao == "lancar") {
             feito = lancar(880001);
         } else if (operacao == "automatizado") {
-            LancamentosAutomatizados grupo(firma(), DM->DatabaseComum, 10);
+            LancamentosAutomatizados grupo(firma(), DM->DatabaseComum, sessao, 10);
             LinhaAutomatizada l;
             l.descricao = QStringLiteral("Acerto");
             l.contaD = QStringLiteral("121");
@@ -917,10 +922,6 @@ private slots:
             d.linhas << importacao::LinhaDeDocumento("121", 12, 31, 30, "Importado", true, *Montante::parse("7.00"))
                      << importacao::LinhaDeDocumento("6221", 12, 31, 30, "Importado", false, *Montante::parse("7.00"));
             plano.documentos << d;
-            SessaoFirma sessao;
-            SessaoFirma::Firma firma;
-            firma.numero = 999;
-            sessao.Seleccionar(firma, 2019, 12);
             feito = importacao::CorrerImportacao(plano, sessao, MaxIntermediasPadrao, nullptr, nullptr).ok();
         }
         const QStringList perguntasDoAno = perguntas.filter(QStringLiteral("Os saldos deste ano"));

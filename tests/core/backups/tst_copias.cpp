@@ -127,7 +127,7 @@ class TstCopias : public QObject {
         QFile f(caminho(Ficheiro999));
         if (!f.resize(f.size() / 2))
             return {};
-        OpenComunTables();
+        OpenComunTables(SessaoFirma::Actual());
         return ler(caminho(Ficheiro999));
     }
 
@@ -357,7 +357,7 @@ private slots:
         const QString base = caminho(Ficheiro999);
         sqlNoFicheiro(base, QStringLiteral("DELETE FROM PLA_MOV WHERE MovMes = 1"));
         QVERIFY(morrerAMeioDaEscrita(base));
-        OpenComunTables();
+        OpenComunTables(SessaoFirma::Actual());
         caixas_.clear();
         comando91([](JanelaCopias &w) {
             w.paginas->setCurrentWidget(w.PaginaRepor);

@@ -74,7 +74,7 @@ inline bool AbrirFirmaExemplo(const AmbienteDM &amb, bool comuns = false)
 {
     SessaoFirma::Actual().Lembrar(999, 2019);
     DM->DatabaseFirma.setFileName(amb.ficheiro(TDM::NomeFicheiroFirma(999, 2019)));
-    return (!comuns || OpenComunTables()) && OpenFirmaTables(false);
+    return (!comuns || OpenComunTables(SessaoFirma::Actual())) && OpenFirmaTables(false);
 }
 
 // A display that writes down, in one log shared with others, what it is told ("nome iniciar

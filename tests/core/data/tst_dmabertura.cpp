@@ -27,7 +27,7 @@ private slots:
 
     void abrirEFechar()
     {
-        QVERIFY(OpenAllTables());
+        QVERIFY(OpenAllTables(SessaoFirma::Actual()));
         QVERIFY(DM->DatabaseComum.connected() && DM->DatabaseFirma.connected());
         for (TDataSet *ds : QList<TDataSet *>{DM->tbFirmas, DM->tbUsers, DM->tbTabPaises, DM->tbPlaGer, DM->tbPlaMov,
                                               DM->tbSelPlaCus, DM->tbTabTaxoS, DM->tbPlaTaxoM})
@@ -52,7 +52,7 @@ private slots:
                                      "INSERT INTO FirmasControl (FNumero, FAno, FMes) VALUES (5, 2023, 4);"));
         SessaoFirma::Actual().Lembrar(5, -1);
         QSignalSpy aberta(DM, &TDM::comumAberta);
-        QVERIFY(OpenComunTables());
+        QVERIFY(OpenComunTables(SessaoFirma::Actual()));
         QCOMPARE(DM->tbFirmas->fieldByName(QStringLiteral("FirNumero")).asInteger(), 5);
         QCOMPARE(DM->tbFirCtr->fieldByName(QStringLiteral("FAno")).asInteger(), 2023);
         QCOMPARE(aberta.count(), 1);
@@ -62,7 +62,7 @@ private slots:
     // that were open, on their rows.
     void exclusivoRecusado()
     {
-        QVERIFY(OpenAllTables());
+        QVERIFY(OpenAllTables(SessaoFirma::Actual()));
         DM->tbPlaGer->last();
         const int64_t linha = DM->tbPlaGer->rowId();
         TDatabase outro(DM->DatabaseFirma.fileName());
@@ -170,13 +170,13 @@ private slots:
         SessaoFirma::Actual().Lembrar(5, 2023);
         const QString anterior = amb_->ficheiro(QStringLiteral("UserDB/999/SNC_Firma999_2019.abs"));
         DM->DbNovoAno.setFileName(anterior);
-        QVERIFY(!OpenAnoAnterior());
+        QVERIFY(!OpenAnoAnterior(SessaoFirma::Actual()));
         QCOMPARE(DM->DbNovoAno.fileName(), anterior);
 
         const QString f = amb_->ficheiro(QStringLiteral("UserDB/005/SNC_Firma005_2022.abs"));
         QDir().mkpath(QFileInfo(f).path());
         QVERIFY(QFile::copy(amb_->ficheiro(TDM::ModeloFirma), f));
-        QVERIFY(OpenAnoAnterior());
+        QVERIFY(OpenAnoAnterior(SessaoFirma::Actual()));
         QCOMPARE(DM->DbNovoAno.fileName(), f);
         QVERIFY(DM->tbNovoPlaGer->active());
         QVERIFY(!DM->tbNovoPlaGer->isEmpty());

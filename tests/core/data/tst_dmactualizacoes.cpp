@@ -394,14 +394,14 @@ private slots:
             if (p == passo)
                 throw EDatabaseError(dbeOther, QStringLiteral("disco cheio"));
         });
-        QVERIFY(!OpenComunTables());
+        QVERIFY(!OpenComunTables(SessaoFirma::Actual()));
         QVERIFY(!DM->DatabaseComum.connected());
         QCOMPARE(hashFicheiro(f), antes);
         QCOMPARE(perguntas().size(), 1);
         QVERIFY(perguntas().first().question.text.endsWith(QStringLiteral("disco cheio")));
 
         ActualizacaoAntesDoPassoParaTestes({});
-        QVERIFY(OpenComunTables());
+        QVERIFY(OpenComunTables(SessaoFirma::Actual()));
         QCOMPARE(BuildComum(DM->DatabaseComum), BuildComumActual);
         QVERIFY(DM->DatabaseComum.tableExists(QStringLiteral("TabRecOeP")));
     }
@@ -419,7 +419,7 @@ private slots:
         s.write("UPDATE Firmas SET FirNome = 'x';\nISTO NAO E SQL;\n");
         s.close();
 
-        QVERIFY(!OpenComunTables());
+        QVERIFY(!OpenComunTables(SessaoFirma::Actual()));
         QVERIFY(!DM->DatabaseComum.connected());
         QVERIFY(!DM->tbFirmas->active());
         QCOMPARE(hashFicheiro(f), antes);
@@ -431,7 +431,7 @@ private slots:
         QVERIFY(s.open(QIODevice::WriteOnly | QIODevice::Truncate));
         s.write("-- nada a fazer\n");
         s.close();
-        QVERIFY(OpenComunTables());
+        QVERIFY(OpenComunTables(SessaoFirma::Actual()));
         QVERIFY(DM->tbFirmas->active());
         QVERIFY(!DM->DatabaseComum.exclusive());
         QCOMPARE(BuildComum(DM->DatabaseComum), BuildComumActual);
@@ -502,7 +502,7 @@ private slots:
             if (linha.contains(QLatin1String("%1")))
                 linha = linha.arg(linhas);
 
-        QCOMPARE(comum ? OpenComunTables() : OpenFirmaTables(false), falha.isEmpty() && passo.isEmpty());
+        QCOMPARE(comum ? OpenComunTables(SessaoFirma::Actual()) : OpenFirmaTables(false), falha.isEmpty() && passo.isEmpty());
         QCOMPARE(diario, esperado);
         if (!comum && falha.isEmpty() && passo.isEmpty()) {
             QCOMPARE(processo.posicoes.size(), linhas);
@@ -536,7 +536,7 @@ private slots:
         AmbienteDM amb;
         QVERIFY(DM);
         const QByteArray comum = hashFicheiro(amb.ficheiro(TDM::FicheiroComum));
-        QVERIFY(OpenComunTables());
+        QVERIFY(OpenComunTables(SessaoFirma::Actual()));
         QVERIFY(OpenFirmaTables(false));
         QVERIFY(perguntas().isEmpty());
         CloseAllTables();

@@ -28,7 +28,7 @@ private slots:
         amb_ = std::make_unique<AmbienteDM>();
         QVERIFY(DM);
         DM->DatabaseComum.setBusyTimeout(50);
-        QVERIFY(OpenComunTables());
+        QVERIFY(OpenComunTables(SessaoFirma::Actual()));
         QVERIFY(OpenFirmaTables(false));
         modalseam::reset();
     }

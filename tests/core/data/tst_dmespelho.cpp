@@ -13,7 +13,7 @@ private slots:
     {
         amb_ = std::make_unique<AmbienteDM>();
         QVERIFY(DM);
-        QVERIFY(OpenAllTables());
+        QVERIFY(OpenAllTables(SessaoFirma::Actual()));
         for (TDataSet *ds : QList<TDataSet *>{DM->tbTabAutoTit, DM->tbTabAutoDet, DM->tbTabBalCon, DM->tbTabDemA03,
                                               DM->tbTabBalA04})
             ds->open();

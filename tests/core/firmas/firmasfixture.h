@@ -27,7 +27,7 @@ public:
         new TForm1();
         JanelaPrincipal()->ConstruirMenus();   // as the login leaves it
         JanelaPrincipal()->resize(1280, 800);
-        ok = dm.pasta.isValid() && DM && (!comum || OpenComunTables());
+        ok = dm.pasta.isValid() && DM && (!comum || OpenComunTables(SessaoFirma::Actual()));
     }
     ~AmbienteFirmas()
     {

@@ -3,6 +3,7 @@
 #include "core/firmas/menumanutencao.h"
 #include "support/janelaprincipal.h"
 
+#include "core/app/orvaneini.h"
 #include "core/app/registo.h"
 
 #include "bookkeeping/posting/reconstrucao_acumulados.h"
@@ -40,8 +41,9 @@ private slots:
         amb_ = std::make_unique<AmbienteFirmas>();
         QVERIFY(amb_->ok);
         sel_ = std::make_unique<TSeleccaoFirma>(JanelaPrincipal()->Sessao());
-        ReconstrucaoDaManutencao = [](TDatabase &db, Progresso *limpeza, Progresso *integracao, const ErroDeLinha &erro) {
-            return ReconstruirNotando(db, MaxIntermediasPadrao, limpeza, integracao, erro).linhasComErro;
+        ReconstrucaoDaManutencao = [](TDatabase &db, int maxIntermedias, Progresso *limpeza, Progresso *integracao,
+                                      const ErroDeLinha &erro) {
+            return ReconstruirNotando(db, maxIntermedias, limpeza, integracao, erro).linhasComErro;
         };
     }
     void cleanup()
@@ -112,7 +114,7 @@ private slots:
         for (const QVariant &r : respostas)
             modalseam::scriptAnswer(r);
 
-        QCOMPARE(MenuManutencao::executar(tag, SessaoFirma::Actual(), [&] { return selecciona; }), desfecho);
+        QCOMPARE(MenuManutencao::executar(tag, SessaoFirma::Actual(), MaxIntermediasPadrao, [&] { return selecciona; }), desfecho);
         QStringList pedidas;
         for (const modalseam::Asked &a : modalseam::asked())
             pedidas << a.question.kind;
@@ -178,19 +180,19 @@ private slots:
             db.close();
         }
         QVERIFY(anotransportado::SaldosTransportados(ficheiro()));
-        anotransportado::Esquecer();
+        anotransportado::Esquecer(SessaoFirma::Actual());
         QVERIFY(amb_->destacar(999, 2019) && sel_->SeleccionarFirma(1, false));
         const qint64 todas = linhas();
         const qint64 doMes = linhas(QStringLiteral("MovMes = 1"));
         modalseam::reset();
         for (int r : {6, 6, resposta})
             modalseam::scriptAnswer(r);
-        QCOMPARE(MenuManutencao::executar(tag, SessaoFirma::Actual(), [] { return true; }),
+        QCOMPARE(MenuManutencao::executar(tag, SessaoFirma::Actual(), MaxIntermediasPadrao, [] { return true; }),
                  resposta == mrYes ? Desfecho::Executado : Desfecho::NaoConfirmado);
         QCOMPARE(modalseam::pendingAnswers(), 0);
         QVERIFY(modalseam::asked().last().question.text.startsWith(QStringLiteral("Os saldos deste ano já foram transportados para 2020")));
         QCOMPARE(linhas(), resposta != mrYes ? todas : tag == 10 ? todas - doMes : 0);
-        anotransportado::Esquecer();
+        anotransportado::Esquecer(SessaoFirma::Actual());
     }
 
     // The two windows open only under the hold, which another workstation's refuses; while a
@@ -237,7 +239,7 @@ private slots:
         modalseam::scriptAnswer(6);
         if (outroPosto)
             modalseam::scriptAnswer(1);
-        QCOMPARE(MenuManutencao::executar(tag, SessaoFirma::Actual(), [] { return true; }), outroPosto ? Desfecho::Recusado : Desfecho::Executado);
+        QCOMPARE(MenuManutencao::executar(tag, SessaoFirma::Actual(), MaxIntermediasPadrao, [] { return true; }), outroPosto ? Desfecho::Recusado : Desfecho::Executado);
         QStringList pedidas;
         for (const modalseam::Asked &a : modalseam::asked())
             pedidas << a.question.kind;
@@ -285,7 +287,7 @@ private slots:
         modalseam::reset();
         for (int r : {6, 6, 1})
             modalseam::scriptAnswer(r);
-        QCOMPARE(MenuManutencao::executar(tag, SessaoFirma::Actual(), [] { return true; }), Desfecho::Falhou);
+        QCOMPARE(MenuManutencao::executar(tag, SessaoFirma::Actual(), MaxIntermediasPadrao, [] { return true; }), Desfecho::Falhou);
         const QList<modalseam::Asked> pedidas = modalseam::asked();
         QCOMPARE(pedidas.size(), 3);
         QCOMPARE(pedidas.last().question.kind, QStringLiteral("MsgDlg"));
@@ -325,7 +327,7 @@ private slots:
         modalseam::reset();
         modalseam::scriptAnswer(int(mrYes));
         modalseam::scriptAnswer(int(mrYes));
-        QCOMPARE(MenuManutencao::executar(10, SessaoFirma::Actual(), [] { return true; }), Desfecho::Executado);
+        QCOMPARE(MenuManutencao::executar(10, SessaoFirma::Actual(), MaxIntermediasPadrao, [] { return true; }), Desfecho::Executado);
         MostradoresDados = {};
         QCOMPARE(diario.first(), QStringLiteral("job2 iniciar Apagar movimentos e reintegrar os restantes 1"));
         QCOMPARE(diario.at(1), QStringLiteral("job1 iniciar Limpar os acumulados dos planos de contas 1"));
@@ -334,6 +336,28 @@ private slots:
         // The same probe gets in once the operation is over.
         job1.posicionar(0);
         QCOMPARE(job1.entradas, 1);
+    }
+
+    // The re-post after emptying the period walks with the cap its caller was handed, not with one
+    // read again from the settings.
+    void reintegracaoComOLimiteDado()
+    {
+        AppID->IsSupervisor = true;
+        QVERIFY(amb_->destacar(999, 2019) && sel_->SeleccionarFirma(1, false));
+        AppID->Ini->WriteInteger(QStringLiteral("Plano Geral"), QStringLiteral("Tamanho máximo intermédias..."), 3);
+        static QList<int> limites;
+        limites.clear();
+        const ReconstruirComLimite anterior = ReconstrucaoDaManutencao;
+        ReconstrucaoDaManutencao = [anterior](TDatabase &db, int maxIntermedias, Progresso *limpeza, Progresso *integracao,
+                                              const ErroDeLinha &erro) {
+            limites << maxIntermedias;
+            return anterior(db, maxIntermedias, limpeza, integracao, erro);
+        };
+        modalseam::reset();
+        modalseam::scriptAnswer(int(mrYes));
+        modalseam::scriptAnswer(int(mrYes));
+        QCOMPARE(MenuManutencao::executar(10, SessaoFirma::Actual(), 7, [] { return true; }), Desfecho::Executado);
+        QCOMPARE(limites, QList<int>{7});
     }
 };
 

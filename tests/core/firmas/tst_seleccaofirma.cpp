@@ -319,7 +319,7 @@ private slots:
         JanelaPrincipal()->Sessao().Lembrar(firma, 2019);
         CloseAllTables();
         QSignalSpy periodos(sel_.get(), &TSeleccaoFirma::periodoMudou);
-        QVERIFY(OpenComunTables());
+        QVERIFY(OpenComunTables(SessaoFirma::Actual()));
         QVERIFY(!periodos.isEmpty());
         QCOMPARE(periodos.last().first().toInt(), periodo);
     }

@@ -24,8 +24,9 @@ struct AmbienteManutencao {
     AmbienteManutencao()
     {
         ok = DM && AbrirFirmaExemplo(amb);
-        ReconstrucaoDaManutencao = [](TDatabase &db, Progresso *limpeza, Progresso *integracao, const ErroDeLinha &erro) {
-            return ReconstruirNotando(db, MaxIntermediasPadrao, limpeza, integracao, erro).linhasComErro;
+        ReconstrucaoDaManutencao = [](TDatabase &db, int maxIntermedias, Progresso *limpeza, Progresso *integracao,
+                                      const ErroDeLinha &erro) {
+            return ReconstruirNotando(db, maxIntermedias, limpeza, integracao, erro).linhasComErro;
         };
         modalseam::setShowUnattended(true);
         desktopseam::setHandler([this](const desktopseam::Request &r) {

@@ -41,7 +41,7 @@ private slots:
     void init()
     {
         amb_ = std::make_unique<AmbienteManutencao>();
-        QVERIFY(amb_->ok && OpenComunTables());
+        QVERIFY(amb_->ok && OpenComunTables(SessaoFirma::Actual()));
         SessaoFirma::Actual().Lembrar(999, 2019);
         DM->DatabaseComum.execSQL(QStringLiteral("UPDATE FirmasControl SET FUltInd = NULL, FUltInt = NULL"));
         janela_ = std::make_unique<TFormIndexar>();

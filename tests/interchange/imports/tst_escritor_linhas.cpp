@@ -9,6 +9,7 @@
 #include "bookkeeping/posting/modelo_referencia.h"
 #include "bookkeeping/yearend/saldosano.h"
 #include "bookkeeping/yearend/transferencias.h"
+#include "core/data/sessaofirma.h"
 #include "interchange/imports/nucleo_importacao.h"
 
 #include <QTest>
@@ -114,7 +115,7 @@ void escrever(Caminho c, BaseDados &b, BaseDados &anterior, const QList<LinhaLan
     const LinhaLancamento &l = ls.first();
     switch (c) {
     case Caminho::Entrada: {
-        GravacaoLancamentos g(*b.db, *b.db, MaxInt);
+        GravacaoLancamentos g(*b.db, *b.db, SessaoFirma::Actual(), MaxInt);
         for (const LinhaLancamento &x : ls)
             QVERIFY(g.GravarLinha(x));
         return;
@@ -131,7 +132,7 @@ void escrever(Caminho c, BaseDados &b, BaseDados &anterior, const QList<LinhaLan
         comum.execSQL("INSERT INTO Tab_AutoDet (AD_Codigo, AD_ContaD, AD_ContaC, AD_Saldar, AD_NoAuto, AD_Descricao, "
                       "AD_Valor) VALUES (1, ?, ?, 0, 1, ?, ?)",
                       {ls[0].conta, ls[1].conta, l.descricao, ls[0].valor});
-        LancamentosAutomatizados a(*b.db, comum, MaxInt);
+        LancamentosAutomatizados a(*b.db, comum, SessaoFirma::Actual(), MaxInt);
         a.Carregar(1, l.mes);
         const auto r = a.Lancar({.firma = 1, .ano = 2026, .mes = l.mes, .dia = l.dia, .diario = l.diario, .nint = l.nint,
                                  .dataLancamento = l.dataLancamento},

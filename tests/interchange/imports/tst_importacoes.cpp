@@ -436,7 +436,7 @@ void TstImportacoes::perguntasPelaJanela()
             perguntas << pergunta;
             return resposta;
         }
-        bool ConfirmarAnoTransportado(TDatabase &, int) override { return false; }
+        bool ConfirmarAnoTransportado(TDatabase &, SessaoFirma &, int) override { return false; }
         bool RepetirBloqueado() override { return false; }
         void LimparNotas() override
         {

@@ -97,7 +97,7 @@ private slots:
         AppID->ReadSettings(TID::BlockReports);
         QCOMPARE(definidas(), (QList<int>{15, 10, 10, 25}));
 
-        QVERIFY(PrepararMapa(amb_->mapa, modeloTeste("kit_modelo.fr3")));
+        QVERIFY(PrepararMapa(amb_->mapa, SessaoFirma::Actual(), modeloTeste("kit_modelo.fr3")));
         const report::ReportPage *p = amb_->mapa.relatorio.page("Page1");
         QCOMPARE(QList<double>({p->topMargin, p->leftMargin, p->rightMargin, p->bottomMargin}),
                  (QList<double>{15, 12, 9, 25}));

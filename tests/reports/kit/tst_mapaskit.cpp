@@ -51,7 +51,7 @@ private slots:
     {
         AppID->ReportStyle = 3;
         DM->tbSelPlaGer->setRange({QStringLiteral("121")}, {QStringLiteral("121")});
-        QVERIFY(PrepararMapa(amb_->mapa, modeloTeste("kit_modelo.fr3")));
+        QVERIFY(PrepararMapa(amb_->mapa, SessaoFirma::Actual(), modeloTeste("kit_modelo.fr3")));
         QCOMPARE(nomesDasVariaveis(amb_->mapa.relatorio),
                  (QStringList{" Variáveis do Programa", "Pasta do utilizador", "Pasta do sistema", "Data de Trabalho",
                               "Estilo do Mapa", " Firma", "FirmaNome", "FirmaNumero", "FirmaContrib"}));
@@ -75,7 +75,7 @@ private slots:
     void datasetsDoModuloComAliases()
     {
         DM->tbSelPlaGer->setRange({QStringLiteral("12")}, {QStringLiteral("121")});
-        QVERIFY(PrepararMapa(amb_->mapa, modeloTeste("kit_modelo.fr3")));
+        QVERIFY(PrepararMapa(amb_->mapa, SessaoFirma::Actual(), modeloTeste("kit_modelo.fr3")));
         const auto nomes = [this] {
             QStringList n;
             for (int i = 0; i < amb_->mapa.relatorio.datasets.count(); ++i)
@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(nomes(), partilhados);
         // What the window added for its last print is not kept for the next.
         amb_->mapa.relatorio.datasets.add("frxDaJanela", std::make_shared<DataSetRowSource>(DM->tbPlaMov));
-        QVERIFY(PrepararMapa(amb_->mapa, modeloTeste("kit_modelo.fr3")));
+        QVERIFY(PrepararMapa(amb_->mapa, SessaoFirma::Actual(), modeloTeste("kit_modelo.fr3")));
         QCOMPARE(nomes(), partilhados);
         const PreparedReport out = preparar(amb_->mapa.relatorio);
         const QStringList textos = out.pageTexts(0);
@@ -117,7 +117,7 @@ private slots:
         AppID->MargemEsq = definidas[1];
         AppID->MargemDir = definidas[2];
         AppID->MargemInf = definidas[3];
-        QVERIFY(PrepararMapa(amb_->mapa, modeloTeste("kit_modelo.fr3")));
+        QVERIFY(PrepararMapa(amb_->mapa, SessaoFirma::Actual(), modeloTeste("kit_modelo.fr3")));
         const ReportPage *p = amb_->mapa.relatorio.page("Page1");
         QVERIFY(p);
         QCOMPARE(QList<double>({p->topMargin, p->leftMargin, p->rightMargin, p->bottomMargin}), pagina);
@@ -132,10 +132,10 @@ private slots:
     void margensNaoPedidas()
     {
         AppID->MargemSup = 30;
-        QVERIFY(PrepararMapa(amb_->mapa, modeloTeste("kit_modelo.fr3"), {.duasPassagens = true, .aplicarMargens = false}));
+        QVERIFY(PrepararMapa(amb_->mapa, SessaoFirma::Actual(), modeloTeste("kit_modelo.fr3"), {.duasPassagens = true, .aplicarMargens = false}));
         QCOMPARE(amb_->mapa.relatorio.page("Page1")->topMargin, 7.0);
         QVERIFY(amb_->mapa.relatorio.twoPasses);
-        QVERIFY(PrepararMapa(amb_->mapa, modeloTeste("kit_modelo.fr3")));
+        QVERIFY(PrepararMapa(amb_->mapa, SessaoFirma::Actual(), modeloTeste("kit_modelo.fr3")));
         QCOMPARE(amb_->mapa.relatorio.page("Page1")->topMargin, 30.0);
         QVERIFY(!amb_->mapa.relatorio.twoPasses);
     }
@@ -157,7 +157,7 @@ private slots:
         QFETCH(int, estilo);
         QFETCH(QString, folha);
         AppID->ReportStyle = estilo;
-        QVERIFY(PrepararMapa(amb_->mapa, modeloTeste("kit_modelo.fr3")));
+        QVERIFY(PrepararMapa(amb_->mapa, SessaoFirma::Actual(), modeloTeste("kit_modelo.fr3")));
         QStringList nomes;
         for (const Style &s : amb_->mapa.relatorio.styles.styles)
             nomes << s.name;
@@ -190,13 +190,13 @@ private slots:
     {
         QVERIFY(QFile::copy(modeloTeste("kit_modelo.fr3"), amb_->ficheiro("System/Reports/KitTeste.fr3")));
         QDir::setCurrent(QDir::tempPath());
-        QVERIFY(PrepararMapa(amb_->mapa, "System/Reports/KitTeste.fr3"));
+        QVERIFY(PrepararMapa(amb_->mapa, SessaoFirma::Actual(), "System/Reports/KitTeste.fr3"));
         QCOMPARE(amb_->mapa.relatorio.title, QStringLiteral("Modelo do kit"));
     }
 
     void modeloEmFaltaNaoMostraNada()
     {
-        QVERIFY(!PrepararMapa(amb_->mapa, amb_->ficheiro("System/Reports/NaoExiste.fr3")));
+        QVERIFY(!PrepararMapa(amb_->mapa, SessaoFirma::Actual(), amb_->ficheiro("System/Reports/NaoExiste.fr3")));
         QVERIFY(amb_->mapa.relatorio.pages.isEmpty());
         QVERIFY(perguntas().isEmpty()); // CheckFileExists told the user before
     }
@@ -230,7 +230,7 @@ private slots:
         } else if (QTest::currentDataTag() == QLatin1String("folha de estilos em falta")) {
             QVERIFY(QFile::remove(folha));
         }
-        QVERIFY(!PrepararMapa(amb_->mapa, modeloTeste(modelo)));
+        QVERIFY(!PrepararMapa(amb_->mapa, SessaoFirma::Actual(), modeloTeste(modelo)));
         QCOMPARE(perguntas().size(), 1);
         QVERIFY2(perguntas().first().question.text.contains(mensagem), qPrintable(perguntas().first().question.text));
         QCOMPARE(perguntas().first().question.details.value("type").toInt(), int(mtError));
@@ -246,13 +246,13 @@ private slots:
     // Without margins to apply, a template without "Page1" is used as it is.
     void semPage1SemMargensServe()
     {
-        QVERIFY(PrepararMapa(amb_->mapa, modeloTeste("kit_sem_page1.fr3")));
+        QVERIFY(PrepararMapa(amb_->mapa, SessaoFirma::Actual(), modeloTeste("kit_sem_page1.fr3")));
         QVERIFY(preparar(amb_->mapa.relatorio).pageTexts(0).contains("Firma: Sá & Filhos d'Ouro, Lda"));
     }
 
     void mostrarMapaAbreAPreVisualizacao()
     {
-        QVERIFY(PrepararMapa(amb_->mapa, modeloTeste("kit_modelo.fr3")));
+        QVERIFY(PrepararMapa(amb_->mapa, SessaoFirma::Actual(), modeloTeste("kit_modelo.fr3")));
         amb_->mapa.relatorio.variables.addCategory(" Opções deste mapa");
         amb_->mapa.relatorio.variables.set("Titulo", "'Balancete'");
         int vezes = 0;
@@ -278,7 +278,7 @@ private slots:
     void janelasDoMotor()
     {
         DM->tbSelPlaGer->setRange({QStringLiteral("121")}, {QStringLiteral("121")});
-        QVERIFY(PrepararMapa(amb_->mapa, modeloTeste("kit_modelo.fr3")));
+        QVERIFY(PrepararMapa(amb_->mapa, SessaoFirma::Actual(), modeloTeste("kit_modelo.fr3")));
         QVERIFY(MostrarMapa(amb_->mapa));
         QCOMPARE(perguntas().size(), 1);
         QCOMPARE(perguntas().first().question.kind, QStringLiteral("ReportPreview"));
@@ -287,7 +287,7 @@ private slots:
         modalseam::reset();
         AppID->Develop = true;
         InterruptoresMapas.SetEditarMapa(true);
-        QVERIFY(PrepararMapa(amb_->mapa, modeloTeste("kit_modelo.fr3")));
+        QVERIFY(PrepararMapa(amb_->mapa, SessaoFirma::Actual(), modeloTeste("kit_modelo.fr3")));
         QVERIFY(MostrarMapa(amb_->mapa));
         QCOMPARE(perguntas().size(), 1);
         QCOMPARE(perguntas().first().question.kind, QStringLiteral("ReportDesigner"));
@@ -298,7 +298,7 @@ private slots:
     {
         InterruptoresMapas.SetEditarMapa(true);
         QVERIFY(!InterruptoresMapas.EditarMapa());
-        QVERIFY(!PrepararMapa(amb_->mapa, amb_->ficheiro("System/Reports/Novo.fr3")));
+        QVERIFY(!PrepararMapa(amb_->mapa, SessaoFirma::Actual(), amb_->ficheiro("System/Reports/Novo.fr3")));
 
         AppID->Develop = true;
         QVERIFY(InterruptoresMapas.EditarMapa());
@@ -314,7 +314,7 @@ private slots:
         AppID->Develop = true;
         AppID->MargemSup = 20;
         InterruptoresMapas.SetEditarMapa(true);
-        QVERIFY(PrepararMapa(amb_->mapa, amb_->ficheiro("System/Reports/Novo.fr3")));
+        QVERIFY(PrepararMapa(amb_->mapa, SessaoFirma::Actual(), amb_->ficheiro("System/Reports/Novo.fr3")));
         QVERIFY(amb_->mapa.relatorio.pages.isEmpty());
         QVERIFY(amb_->mapa.relatorio.variables.contains("FirmaNome"));
         bool designer = false, preview = false;
@@ -325,7 +325,7 @@ private slots:
         QVERIFY(!preview);
 
         // An existing template opens in the designer as it is, without the margins.
-        QVERIFY(PrepararMapa(amb_->mapa, modeloTeste("kit_modelo.fr3")));
+        QVERIFY(PrepararMapa(amb_->mapa, SessaoFirma::Actual(), modeloTeste("kit_modelo.fr3")));
         QCOMPARE(amb_->mapa.relatorio.page("Page1")->topMargin, 7.0);
     }
 
@@ -344,7 +344,7 @@ private slots:
         amb_->mapa.relatorio.title = "anterior";
 
         InterruptoresMapas.SetMostrarResultados(true);
-        QVERIFY(!PrepararMapa(amb_->mapa, modeloTeste("kit_modelo.fr3")));
+        QVERIFY(!PrepararMapa(amb_->mapa, SessaoFirma::Actual(), modeloTeste("kit_modelo.fr3")));
         QCOMPARE(amb_->mapa.relatorio.title, QStringLiteral("anterior")); // nothing loaded
         QCOMPARE(amb_->mapa.relatorio.variables.count(), 0);
         QVERIFY(grelha.isVisible());
@@ -360,7 +360,7 @@ private slots:
         AppID->Develop = false;
         MostrarResultadosMapa("outro");
         QVERIFY(!grelha.isVisible());
-        QVERIFY(PrepararMapa(amb_->mapa, modeloTeste("kit_modelo.fr3")));
+        QVERIFY(PrepararMapa(amb_->mapa, SessaoFirma::Actual(), modeloTeste("kit_modelo.fr3")));
     }
 };
 

@@ -1204,7 +1204,7 @@ private slots:
         p.detalhe = DM->tbSelPlaGer;
         p.esperar = true;
         Listagem listagem;
-        QVERIFY(!listagem.Imprimir(p));
+        QVERIFY(!listagem.Imprimir(SessaoFirma::Actual(), p));
         QVERIFY(mostrados_.isEmpty());
         QCOMPARE(perguntas().size(), 1);
         const QString texto = perguntas().first().question.text;

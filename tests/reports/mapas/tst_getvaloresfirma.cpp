@@ -73,7 +73,7 @@ private slots:
         lancarNoPlano(db, QStringLiteral("2123"), 12, 0, euros(100));
         lancarNoPlano(db, QStringLiteral("2124"), 0, 0, 1);
         db.close();
-        QVERIFY(OpenAnoAnterior());
+        QVERIFY(OpenAnoAnterior(SessaoFirma::Actual()));
     }
     void init() { modalseam::reset(); }
     void cleanupTestCase()

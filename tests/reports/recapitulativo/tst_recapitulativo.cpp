@@ -63,7 +63,7 @@ class TstRecapitulativo : public QObject {
     {
         amb_ = std::make_unique<AmbienteKit>();
         QVERIFY(amb_->abriu);
-        QVERIFY(OpenComunTables());
+        QVERIFY(OpenComunTables(SessaoFirma::Actual()));
         VisorQueGuarda(&mostrados_);
     }
     void conta(const QString &codigo, const QString &nome, const QString &pais, const QString &contrib)
@@ -511,7 +511,7 @@ private slots:
         for (const auto &[tag, texto] : esperado) {
             const int antes = int(mostrados_.size());
             modalseam::reset();
-            const bool impresso = ImprimirTabela(amb_->mapa, tag);
+            const bool impresso = ImprimirTabela(amb_->mapa, SessaoFirma::Actual(), tag);
             QVERIFY2(impresso, qPrintable(QString::number(tag) + (modalseam::asked().isEmpty() ? QString() : modalseam::asked().first().question.text.simplified())));
             QCOMPARE(mostrados_.size(), antes + 1);
             QVERIFY(naFirma());
@@ -530,19 +530,19 @@ private slots:
         }
 
         DM->QueryMapas->setDatabase(&DM->DatabaseComum);
-        QVERIFY(!ImprimirTabela(amb_->mapa, 601));
+        QVERIFY(!ImprimirTabela(amb_->mapa, SessaoFirma::Actual(), 601));
         QVERIFY(naFirma());
 
         QFile::rename(amb_->ficheiro(QStringLiteral("System/Reports/TabDiarios.fr3")),
                       amb_->ficheiro(QStringLiteral("System/Reports/TabDiarios.fr3.x")));
         modalseam::reset();
-        QVERIFY(!ImprimirTabela(amb_->mapa, 201));
+        QVERIFY(!ImprimirTabela(amb_->mapa, SessaoFirma::Actual(), 201));
         QVERIFY(naFirma());
         QCOMPARE(modalseam::asked().size(), 1);
 
         modalseam::reset();
         DM->DatabaseComum.execSQL(QStringLiteral("DROP TABLE TabIvaAno"));
-        QVERIFY(!ImprimirTabela(amb_->mapa, 801));
+        QVERIFY(!ImprimirTabela(amb_->mapa, SessaoFirma::Actual(), 801));
         QVERIFY(naFirma());
         QCOMPARE(modalseam::asked().size(), 1);
         QVERIFY(modalseam::asked().first().question.text.contains(QStringLiteral("TabIvaAno")));
