@@ -2,6 +2,8 @@
 
 #include "core/app/registo.h"
 #include "core/dialogs/dialogoslib.h"
+#include "core/mainwindow/comandos.h"
+#include "core/mainwindow/idscomandos.h"
 #include "interchange/janelasinterligacao.h"
 
 #include <QHBoxLayout>
@@ -48,5 +50,5 @@ void TFormExportarATD::showEvent(QShowEvent *e)
 void TFormExportarATD::btnExportarClick()
 {
     reject();
-    Registo().MostrarJanela(QStringLiteral("FormExportarSaft"), this);
+    Registo().MostrarJanela(Comandos().JanelaDe(Ids::ExportarSaft), this);
 }

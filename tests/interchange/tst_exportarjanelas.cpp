@@ -4,6 +4,8 @@
 
 #include "core/app/orvaneini.h"
 #include "core/app/registo.h"
+#include "core/mainwindow/comandos.h"
+#include "core/mainwindow/idscomandos.h"
 #include "interchange/formexportaratd.h"
 #include "interchange/formexportardefir.h"
 #include "interchange/formexportarsaft.h"
@@ -175,6 +177,7 @@ void TestExportarJanelas::atdAbreOSaft()
 {
     int aberturas = 0;
     Registo().RegistarJanela(QStringLiteral("FormExportarSaft"), [&aberturas](QWidget *) { return ++aberturas; });
+    Comandos().Registar(QStringLiteral("teste"), {.id = Ids::ExportarSaft, .janela = QStringLiteral("FormExportarSaft")});
     TFormExportarATD w;
     w.show();
     QVERIFY(w.isVisible());
@@ -182,6 +185,7 @@ void TestExportarJanelas::atdAbreOSaft()
     QVERIFY(!w.isVisible());
     QCOMPARE(aberturas, 1);
     Registo().Limpar();
+    Comandos().Esquecer(QStringLiteral("teste"));
     QVERIFY(w.grab().save(saida_.filePath(QStringLiteral("janela_atd.png"))));
 }
 

@@ -7,6 +7,8 @@
 #include "core/app/tipoconta.h"
 #include "core/data/sessaofirma.h"
 #include "core/data/tdm.h"
+#include "core/mainwindow/comandos.h"
+#include "core/mainwindow/idscomandos.h"
 #include "platform/db/db.h"
 #include "platform/report/datasetrowsource.h"
 #include "platform/report/expression.h"
@@ -217,7 +219,7 @@ void TFormPlanosSaldosEvo::btnDiarioClick()
     diarios.EditContaIni->setText(Conta);
     diarios.EditContaFim->setText(Conta);
     diarios.AnoCompleto = true;
-    Registo().MostrarJanela(QStringLiteral("FormMapaDiarios"), this);
+    Registo().MostrarJanela(Comandos().JanelaDe(Ids::Diarios), this);
 }
 
 void TFormPlanosSaldosEvo::btnImprimirClick()

@@ -16,6 +16,8 @@
 #include "core/firmas/menumanutencao.h"
 #include "core/firmas/paineldadosfirma.h"
 #include "core/firmas/tformfirmanova.h"
+#include "core/mainwindow/comandos.h"
+#include "core/mainwindow/idscomandos.h"
 #include "core/mainwindow/tform1.h"
 #include "platform/db/db.h"
 #include "platform/sys/desktopseam.h"
@@ -530,7 +532,7 @@ void TFrameFirmas::btnVerIntegridadeClick()
 {
     if (SeleccionarFirma(false)) {
         DM->tbFirmas->disableControls();
-        Registo().MostrarJanela(QStringLiteral("FormIndexar"), this);
+        Registo().MostrarJanela(Comandos().JanelaDe(Ids::ManutencaoFicheiros), this);
         DM->tbFirmas->enableControls();
     }
     if (Tab() == 1)

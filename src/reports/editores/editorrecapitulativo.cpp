@@ -3,6 +3,8 @@
 #include "core/app/msgdlg.h"
 #include "core/app/registo.h"
 #include "core/data/tdm.h"
+#include "core/mainwindow/comandos.h"
+#include "core/mainwindow/idscomandos.h"
 #include "platform/db/db.h"
 #include "platform/ui/datacheckbox.h"
 #include "platform/ui/datamemo.h"
@@ -233,7 +235,7 @@ void TEditorRecapitulativo::btnTabRecapClick(int tag)
     case 4:
         if (emEdicao() && !Gravar())
             break;
-        Registo().MostrarJanela(QStringLiteral("FormMapaRecapitulativo"), this);
+        Registo().MostrarJanela(Comandos().JanelaDe(Ids::Recapitulativos), this);
         break;
     default:
         break;

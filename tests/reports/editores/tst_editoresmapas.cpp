@@ -8,6 +8,8 @@
 #include "core/app/registo.h"
 #include "core/app/tapp.h"
 #include "core/data/dmfixture.h"
+#include "core/mainwindow/comandos.h"
+#include "core/mainwindow/idscomandos.h"
 #include "core/mainwindow/tform1.h"
 #include "ajudapedida.h"
 #include "platform/ui/datacheckbox.h"
@@ -180,6 +182,9 @@ private slots:
         APP = new TAPP();
         new TForm1();
         JanelaPrincipal()->ConstruirMenus();   // as the login leaves it
+        // The recapitulative editor prints through its command's window.
+        Comandos().Registar(QStringLiteral("teste"),
+                            {.id = Ids::Recapitulativos, .janela = QStringLiteral("FormMapaRecapitulativo")});
         QVERIFY(AbrirFirmaExemplo(*amb_, true));
         EscolherContaParaMapa = EscolherContaParaAdicionar;
         AppID->IsSupervisor = true;
