@@ -25,8 +25,8 @@ set(_implementacoes core/app/msgdlg.h core/app/msgdlg.cpp platform/sys/modalseam
     core/dialogs/dialogoslib.cpp platform/sys/dialogosficheiro.h platform/sys/dialogosficheiro.cpp
     platform/report/reportdialogs.cpp platform/sys/crashreport.cpp)
 # The window side's helpers that implement a core's questions with boxes (the journal's screen
-# services and amend, delete and group helpers, the import windows' answers).
-set(_caixas_pendentes bookkeeping/journal/escritadiario.cpp bookkeeping/journal/servicosecra.cpp
+# services, the import windows' answers).
+set(_caixas_pendentes bookkeeping/journal/servicosecra.cpp
     interchange/imports/janelaimportacao.cpp)
 # Qt's widgets our classes derive from; our own bases are found below.
 set(_widgets_qt QWidget QDialog QMainWindow QFrame QLabel QLineEdit QPlainTextEdit QTextEdit QTextBrowser

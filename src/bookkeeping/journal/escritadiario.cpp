@@ -1,21 +1,21 @@
 #include "bookkeeping/journal/escritadiario.h"
 
+#include "core/app/avisos.h"
 #include "core/app/modulodados.h"
-#include "core/app/msgdlg.h"
 #include "core/firmas/anotransportado.h"
 
-bool PermitirAlteracao(AlteracaoLancamentos &alteracao, const LinhaGuardada &aberta, bool emendar)
+bool PermitirAlteracao(AlteracaoLancamentos &alteracao, const LinhaGuardada &aberta, bool emendar, Avisos &avisos)
 {
     const Resultado<void> p = alteracao.Permitida(aberta, emendar);
     if (p.falhou(CodigoErro::AnoTransportado))
         return anotransportado::ConfirmarAlteracao(alteracao.Firma(), alteracao.Sessao());
     if (!p)
-        MsgDlg(p.erro().texto, mtWarning, mbOK);
+        avisos.Avisar({Aviso::Atencao, p.erro().texto});
     return p.ok();
 }
 
 Resultado<void> Alterar(AlteracaoLancamentos &alteracao, const std::function<Resultado<void>()> &alterar, bool emendar,
-                        TDataSet *tabela)
+                        TDataSet *tabela, Avisos &avisos)
 {
     Resultado<void> r = RepetindoSeBloqueado(alterar);
     if (r.falhou(CodigoErro::AnoTransportado) && anotransportado::ConfirmarAlteracao(alteracao.Firma(), alteracao.Sessao()))
@@ -29,7 +29,7 @@ Resultado<void> Alterar(AlteracaoLancamentos &alteracao, const std::function<Res
     case CodigoErro::FicheiroBloqueado:
         break;
     case CodigoErro::Recusado:
-        MsgDlg(e.texto, mtWarning, mbOK);
+        avisos.Avisar({Aviso::Atencao, e.texto});
         break;
     case CodigoErro::RegistoAlterado:
     case CodigoErro::RegistoApagado: {
@@ -38,7 +38,7 @@ Resultado<void> Alterar(AlteracaoLancamentos &alteracao, const std::function<Res
                                            : (apagado ? dbeDeleteDeleted : dbeDeleteChanged),
                                    e.texto);
         if (!tabela || !DM)
-            MsgDlg(e.texto, mtWarning, mbOK);
+            avisos.Avisar({Aviso::Atencao, e.texto});
         else if (emendar)
             DM->TableEditError(*tabela, stale);
         else
@@ -46,31 +46,33 @@ Resultado<void> Alterar(AlteracaoLancamentos &alteracao, const std::function<Res
         break;
     }
     default:
-        MsgDlg(e.texto, mtError, mbOK);
+        avisos.Avisar({Aviso::Erro, e.texto});
         break;
     }
     return r;
 }
 
-LancamentosAutomatizados::Resultado LancarGrupo(LancamentosAutomatizados &grupo, const LancamentosAutomatizados::Pedido &pedido)
+LancamentosAutomatizados::Resultado LancarGrupo(LancamentosAutomatizados &grupo, const LancamentosAutomatizados::Pedido &pedido,
+                                                Avisos &avisos)
 {
     LancamentosAutomatizados::Perguntas perguntas;
-    perguntas.linhasInutilizaveis = [](const QString &aviso) { return MsgDlg(aviso, mtWarning, mbYesNo) == mrYes; };
+    perguntas.linhasInutilizaveis = [&avisos](const QString &aviso) { return avisos.Confirmar({Aviso::Atencao, aviso}); };
     perguntas.anoTransportado = [&grupo](int seguinte) { return anotransportado::Confirmar(grupo.Firma(), grupo.Sessao(), seguinte); };
     using R = LancamentosAutomatizados::Recusa;
     LancamentosAutomatizados::Resultado r = grupo.Lancar(pedido, perguntas);
-    while (r.recusa == R::FicheiroBloqueado && RepetirFicheiroBloqueado()) {
+    while (r.recusa == R::FicheiroBloqueado && RepetirFicheiroBloqueado(avisos)) {
         // Answered once already: the run is tried again as agreed.
         perguntas.linhasInutilizaveis = [](const QString &) { return true; };
         perguntas.anoTransportado = [](int) { return true; };
         r = grupo.Lancar(pedido, perguntas);
     }
     if (!r.aviso.isEmpty())
-        MsgDlg(r.aviso, r.recusa == R::PeriodoBloqueado || r.recusa == R::SemDiario || r.recusa == R::DiaInvalido ? mtWarning : mtError,
-               mbOK);
+        avisos.Avisar({r.recusa == R::PeriodoBloqueado || r.recusa == R::SemDiario || r.recusa == R::DiaInvalido ? Aviso::Atencao
+                                                                                                                : Aviso::Erro,
+                       r.aviso});
     for (const QString &par : r.recusados)
-        MsgDlg(par, mtError, mbOK);
+        avisos.Avisar({Aviso::Erro, par});
     if (r.recusa == R::Nenhuma)
-        MsgDlg(r.Resumo(), mtInformation, mbOK);
+        avisos.Avisar({Aviso::Informacao, r.Resumo()});
     return r;
 }
