@@ -377,14 +377,10 @@ ResumoImportacao executar(TDatabase &db, const PlanoImportacao &plano, const Con
         totalLinhas += d.linhas.size();
     const qint64 passos = totalLinhas + plano.partes.size();
     TrabalhoMostrado trabalho(ctx.progresso, QStringLiteral("A importar movimentos"), passos);
-    // The bar moves about a hundred times and at the last step, not at every line: a window's bar
-    // redrawn for each of a hundred thousand lines took many times longer than writing them.
-    const qint64 salto = std::max<qint64>(1, passos / 100);
-    qint64 passo = 0;
-    const auto avancar = [&] {
-        if (++passo % salto == 0 || passo == passos)
-            trabalho.posicionar(passo);
-    };
+    // Not at every line: a window's bar moved for each of a hundred thousand lines took many
+    // times longer than writing them.
+    PassoProgresso passo(trabalho, passos);
+    const auto avancar = [&passo] { passo.avancar(); };
 
     LancamentoDaImportacao lancamento(db, ctx, std::any_of(plano.documentos.cbegin(), plano.documentos.cend(),
                                                            [](const DocumentoPlaneado &d) { return !d.abrir.isEmpty(); }));
@@ -455,6 +451,7 @@ ResumoImportacao executar(TDatabase &db, const PlanoImportacao &plano, const Con
                 ++numero;
             ++r.documentos;
         }
+        passo.concluir();
         lancamento.integrar();
     } catch (...) {
         lancamento.falhou();

@@ -37,6 +37,7 @@ public:
         if (p_)
             p_->posicionar(posicao);
     }
+    Progresso *barra() const { return p_; }
 
 private:
     Progresso *p_;
@@ -46,12 +47,9 @@ private:
 // least 1), for loops too long to redraw at every step. The job itself is the caller's.
 class PassoProgresso {
 public:
-    PassoProgresso(Progresso *barra, qint64 maximo)
-        : barra_(barra), maximo_(maximo), passo_(qMax<qint64>(1, maximo / 100))
-    {
-        if (barra_)
-            barra_->iniciar(QString(), maximo_);
-    }
+    PassoProgresso(Progresso *barra, qint64 maximo) : PassoProgresso(barra, maximo, true) {}
+    // Steps a job `trabalho` already shows under its own text.
+    PassoProgresso(const TrabalhoMostrado &trabalho, qint64 maximo) : PassoProgresso(trabalho.barra(), maximo, false) {}
     void avancar(qint64 n = 1)
     {
         const qint64 antes = contagem_;
@@ -66,6 +64,13 @@ public:
     }
 
 private:
+    PassoProgresso(Progresso *barra, qint64 maximo, bool iniciar)
+        : barra_(barra), maximo_(maximo), passo_(qMax<qint64>(1, maximo / 100))
+    {
+        if (barra_ && iniciar)
+            barra_->iniciar(QString(), maximo_);
+    }
+
     Progresso *barra_;
     qint64 maximo_;
     qint64 passo_;
