@@ -1,6 +1,7 @@
 #include "interchange/validadorsaft.h"
 
 #include "interchange/errosxml.h"
+#include "platform/sys/codepage.h"
 
 #include <QFile>
 #include <QHash>
@@ -361,24 +362,26 @@ int localizar(void *contexto, const char **ficheiro, unsigned long *linha)
 // written.
 constexpr char Declaracao[] = "<?xml version=\"1.0\" encoding=\"windows-1252\" ?>";
 constexpr char DeclaracaoUtf8[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>";
-constexpr char16_t De80a9F[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
+
+const std::array<char16_t, 256> &windows1252()
+{
+    static const std::array<char16_t, 256> t = codepage::table("WINDOWS-1252");
+    return t;
+}
 
 bool emUtf8(const QByteArray &parte)
 {
+    const auto &t = windows1252();
     return parte.startsWith(Declaracao)
-        && std::none_of(parte.cbegin(), parte.cend(), [](char c) {
-               const auto b = static_cast<unsigned char>(c);
-               return b >= 0x80 && b < 0xA0 && De80a9F[b - 0x80] == 0;
+        && std::none_of(parte.cbegin(), parte.cend(), [&t](char c) {
+               return t[static_cast<unsigned char>(c)] == QChar::ReplacementCharacter;
            });
 }
 
 // The bytes from `p` to `fim`, in UTF-8 at the end of `r`.
 void juntarUtf8(QByteArray &r, const char *p, const char *const fim)
 {
+    const auto &t = windows1252();
     while (p < fim) {
         const char *q = p;
         while (q < fim && static_cast<unsigned char>(*q) < 0x80)
@@ -387,7 +390,7 @@ void juntarUtf8(QByteArray &r, const char *p, const char *const fim)
         if (q == fim)
             break;
         const auto b = static_cast<unsigned char>(*q);
-        const char16_t c = b >= 0xA0 ? char16_t(b) : De80a9F[b - 0x80];
+        const char16_t c = t[b];
         if (c < 0x800) {
             r.append(char(0xC0 | (c >> 6)));
             r.append(char(0x80 | (c & 0x3F)));

@@ -61,6 +61,16 @@ bool isValidUtf8(const QByteArray &bytes)
     return !dec.hasError();
 }
 
+std::array<char16_t, 256> table(const char *codePage)
+{
+    std::array<char16_t, 256> t{};
+    for (int b = 0; b < 256; ++b) {
+        const QString c = decode(QByteArray(1, char(b)), codePage);
+        t[size_t(b)] = c.size() == 1 ? c.at(0).unicode() : char16_t(QChar::ReplacementCharacter);
+    }
+    return t;
+}
+
 QString decode(QByteArrayView bytes, const char *codePage)
 {
     if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) - 1u < 0x7Fu; }))

@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <array>
+
 namespace codepage {
 
 // True when the bytes are well-formed UTF-8 (an empty array is).
@@ -13,6 +15,10 @@ bool isValidUtf8(const QByteArray &bytes);
 // leaves undefined become U+FFFD. Text of ASCII characters alone (no NUL, which a wider encoding's
 // ASCII would carry) is read without the converter: most lines of the files read are.
 QString decode(QByteArrayView bytes, const char *codePage);
+
+// The character of each byte of a single-byte code page, U+FFFD for bytes it leaves undefined:
+// for readers that convert many bytes a byte at a time.
+std::array<char16_t, 256> table(const char *codePage);
 
 // Encodes into a code page, character by character: a character without a form there is
 // transliterated when `transliterate` is set and iconv knows a form, else it becomes `replacement`.

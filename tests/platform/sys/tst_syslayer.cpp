@@ -52,6 +52,22 @@ private slots:
         QCOMPARE(codepage::decode(QByteArrayView("a\0b", 3), "WINDOWS-1252"), QString::fromLatin1("a\0b", 3));
     }
 
+    // The byte table against the page's published mapping: 0x80-0x9F is where Windows-1252 parts
+    // from Latin-1, and its five holes must stay holes.
+    void windows1252Table()
+    {
+        constexpr char16_t de80a9F[32] = {
+            0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+            0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+            0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
+        };
+        const auto t = codepage::table("WINDOWS-1252");
+        for (int b = 0; b < 256; ++b) {
+            const char16_t esperado = b >= 0x80 && b < 0xA0 ? de80a9F[b - 0x80] : char16_t(b);
+            QVERIFY2(t[size_t(b)] == esperado, qPrintable(QString::number(b, 16)));
+        }
+    }
+
     void driveTypes_data()
     {
         QTest::addColumn<QByteArray>("fs");
