@@ -210,11 +210,11 @@ void SaftInvoicingPlanner::saltar(const QString &nota)
 void SaftInvoicingPlanner::comecar(const Destino &d, const QDate &data, const QString &descricao)
 {
     doc_ = &plano_.documentos.emplaceBack();
-    modelo_.mes = data.month();
-    modelo_.dia = data.day();
+    int ano = 0;
+    data.getDate(&ano, &modelo_.mes, &modelo_.dia);
     modelo_.diario = contas_.diario;
     modelo_.descricao = descricao;
-    modelo_.dataDocumento = data.year() > 1999 ? data : QDate();
+    modelo_.dataDocumento = ano > 1999 ? data : QDate();
     modelo_.pais = d.parte.pais;
     modelo_.contrib = d.parte.contrib;
     modelo_.fullNif = d.parte.fullNif;
