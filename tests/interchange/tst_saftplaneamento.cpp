@@ -1,6 +1,7 @@
 // The SAF-T invoicing planner: each kind of document gives its lines under one number, skipped
-// records take none and say why, customers whose numbers collide keep accounts of their own, and
-// the settings keep their keys and the journal by its code.
+// records take none and say why, customers whose numbers collide keep accounts of their own, every
+// document of a customer finds the party and account its kind and customer number give, and the
+// settings keep their keys and the journal by its code.
 #include "core/app/orvaneini.h"
 #include "core/app/tid.h"
 #include "interchange/saftfaturacao/contassaft.h"
@@ -85,6 +86,8 @@ private slots:
     void saltados_data();
     void saltados();
     void recibo();
+    void documentosDoMesmoCliente_data();
+    void documentosDoMesmoCliente();
     void contasQueColidem_data();
     void contasQueColidem();
     void segundaColisaoRecusa();
@@ -250,6 +253,68 @@ void TstSaftPlaneamento::recibo()
     QCOMPARE(docs[1].linhas[0].descricao, QStringLiteral("RC: RG 7"));
     QCOMPARE(docs[1].abrir.size(), 1);
     QCOMPARE(linhas(docs[2]), QStringLiteral("C 2111900000000 9.00 | D 111 9.00"));
+}
+
+void TstSaftPlaneamento::documentosDoMesmoCliente_data()
+{
+    QTest::addColumn<QList<Cliente>>("clientes");
+    // "FT 2", or "FT 2 0" with the customer number the document gives; invoices first, as planned.
+    QTest::addColumn<QStringList>("documentos");
+    // By document: the account it opens and its first line takes, the party's tax number, full
+    // number and name on the lines.
+    QTest::addColumn<QStringList>("esperado");
+    const QString a = QStringLiteral("501234560"), b = QStringLiteral("502345670");
+    const QString um = QStringLiteral("2111100000001|501234560|PT501234560|Um");
+    QTest::newRow("faturas e recibo") << QList<Cliente>{cliente("1", a, "PT", "Um")} << QStringList{"FT 1", "FT 1", "RG 1"}
+                                      << QStringList{um, um, "2111900000001|501234560|PT501234560|Um"};
+    const QString movido = QStringLiteral("2111102345670|502345670|PT502345670|B");
+    QTest::newRow("cliente noutra conta")
+        << QList<Cliente>{cliente("A12", a, "PT", "A"), cliente("B12", b, "PT", "B")} << QStringList{"FT B12", "FT A12", "FT B12", "RG B12"}
+        << QStringList{movido, "2111100000012|501234560|PT501234560|A", movido, "2111902345670|502345670|PT502345670|B"};
+    // Without a customer number a document takes no party and the national prefix, its customer's
+    // number still.
+    const QString dos = QStringLiteral("2111200000002|ESB12345678|ESESB12345678|Dos");
+    QTest::newRow("sem número de cliente") << QList<Cliente>{cliente("2", "ESB12345678", "es", "Dos")}
+                                           << QStringList{"FT 2", "FT 2 0", "FT 2", "RG 2 0", "RG 2"}
+                                           << QStringList{dos, "2111100000002||PT|", dos, "2111900000002||PT|", dos};
+    QTest::newRow("cliente fora do ficheiro") << QList<Cliente>{cliente("1", a, "PT", "Um")} << QStringList{"FT 77", "FT 77 78", "FT 1", "RG 77"}
+                                              << QStringList{"2111100000077||PT|", "2111100000078||PT|", um, "2111900000077||PT|"};
+}
+
+void TstSaftPlaneamento::documentosDoMesmoCliente()
+{
+    QFETCH(QList<Cliente>, clientes);
+    QFETCH(QStringList, documentos);
+    QFETCH(QStringList, esperado);
+    Listas l;
+    l.clientes = clientes;
+    for (const QString &d : documentos) {
+        const QStringList p = d.split(QLatin1Char(' '));
+        const std::optional<qint64> numero = p.size() > 2 ? std::optional<qint64>(p[2].toLongLong()) : std::nullopt;
+        if (p[0] == QLatin1String("RG")) {
+            l.pagamentos << pagamento(QStringLiteral("RG %1").arg(l.pagamentos.size()), p[1], "10.00");
+            l.pagamentos.last().numeroCliente = numero.value_or(l.pagamentos.last().numeroCliente);
+        } else {
+            l.faturas << fatura(p[0], p[1], "incNOR=100.00 ivaNOR=23.00", "100.00", "23.00", "123.00");
+            l.faturas.last().numeroCliente = numero.value_or(l.faturas.last().numeroCliente);
+        }
+    }
+    ContasSaft c = contas();
+    c.preRec = QStringLiteral("21119");
+    const QList<DocumentoPlaneado> docs = comLinhas(SaftInvoicingPlanner(c, opcoes(), {}).planear(l).valor());
+    QStringList obtido;
+    for (const DocumentoPlaneado &d : docs) {
+        QCOMPARE(d.abrir.size(), 1);
+        const importacao::Parte &aberta = d.abrir.first();
+        const importacao::LinhaPlaneada &x = d.linhas.first();
+        QCOMPARE(aberta.codigo, x.conta);
+        QCOMPARE(aberta.contrib, x.contrib);
+        QCOMPARE(aberta.pais, x.pais);
+        for (const importacao::LinhaPlaneada &y : d.linhas)
+            QCOMPARE(y.fullNif, x.fullNif);
+        obtido << QStringList{x.conta, x.contrib, x.fullNif, aberta.nome}.join(QLatin1Char('|'));
+    }
+    QCOMPARE(obtido, esperado);
 }
 
 void TstSaftPlaneamento::contasQueColidem_data()

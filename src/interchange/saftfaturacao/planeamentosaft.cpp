@@ -3,6 +3,8 @@
 #include "core/app/routines.h"
 #include "interchange/imports/padroes_documentos.h"
 
+#include <QStringBuilder>
+
 using namespace importacao;
 
 namespace saftfaturacao {
@@ -23,6 +25,12 @@ bool documentoSaltado(const Fatura &f)
 bool reciboSaltado(const Pagamento &p)
 {
     return p.anulado() || p.paymentType == QLatin1String("RC");
+}
+
+// "FT: FT A/1": one allocation a document.
+QString descricaoDe(const QString &prefixo, const QString &numero)
+{
+    return prefixo % QLatin1Char(' ') % numero;
 }
 
 QString data(const QDate &d)
@@ -85,7 +93,9 @@ PlanoImportacao SaftInvoicingPlanner::planearOuRecusar(const Listas &listas)
     plano_.primeiroNumero = opcoes_.primeiroNumero;
     // Two documents under one number would merge: a number in use refuses the run.
     plano_.recusarNumerosUsados = true;
-    clientes_.clear();
+    plano_.documentos.reserve(1 + (opcoes_.importarDocumentos ? listas.faturas.size() : 0)
+                              + (opcoes_.importarPagamentos ? listas.pagamentos.size() : 0));
+    destinos_.clear();
     clientes(listas);
     if (opcoes_.importarDocumentos)
         for (const Fatura &f : listas.faturas)
@@ -113,12 +123,16 @@ void SaftInvoicingPlanner::clientes(const Listas &listas)
         if (guardado_) {
             // The account keeps the first characters of a long foreign number only.
             const std::optional<QString> g = guardado_(codigo);
-            if (g && !UpperAlphaNum(*g).isEmpty() && UpperAlphaNum(*g) != UpperAlphaNum(contrib.left(TamanhoContribConta)))
+            if (!g)
+                return false;
+            const QString guardado = UpperAlphaNum(*g);
+            if (!guardado.isEmpty() && guardado != UpperAlphaNum(contrib.left(TamanhoContribConta)))
                 return true;
         }
         return false;
     };
     DocumentoPlaneado avisos;
+    plano_.partes.reserve(listas.clientes.size());
     for (const Cliente &c : listas.clientes) {
         const QString pais = paisDe(c.country);
         const QString prefixo = contas_.prefixo(pais, false, opcoes_.paisesUE);
@@ -138,10 +152,13 @@ void SaftInvoicingPlanner::clientes(const Listas &listas)
             numero = outro;
             codigo = alternativa;
         }
-        clientes_.try_emplace(c.customerID, ClienteDoFicheiro{numero, &c});
+        if (const auto [i, novo] = destinos_.try_emplace(c.customerID); novo) {
+            i->second.numeroConta = numero;
+            i->second.cliente = &c;
+        }
         if (!meu.isEmpty() && !donos.contains(codigo))
             donos.insert(codigo, meu);
-        importacao::Parte p;
+        importacao::Parte &p = plano_.partes.emplaceBack();
         p.codigo = codigo;
         p.nome = c.companyName;
         p.pais = pais;
@@ -151,31 +168,36 @@ void SaftInvoicingPlanner::clientes(const Listas &listas)
         p.codPostal = c.postalCode;
         p.local = c.city;
         p.numGes = c.numero;
-        plano_.partes << p;
     }
     if (!avisos.notas.isEmpty())
         plano_.documentos << avisos;
 }
 
-SaftInvoicingPlanner::Parte SaftInvoicingPlanner::parteDe(const QString &customerID, qint64 numero) const
+const SaftInvoicingPlanner::Destino &SaftInvoicingPlanner::destino(const QString &customerID, qint64 numero)
 {
-    Parte p;
-    if (numero > 0)
-        if (const auto i = clientes_.find(customerID); i != clientes_.end()) {
-            const Cliente *c = i->second.cliente;
-            p.pais = paisDe(c->country);
-            p.contrib = c->customerTaxID;
-            p.nome = c->companyName;
-            p.fullNif = p.pais + UpperAlphaNum(p.contrib);
-        }
-    return p;
-}
-
-QString SaftInvoicingPlanner::codigoCliente(const QString &customerID, qint64 numero, const QString &pais, bool recibo) const
-{
-    const auto i = clientes_.find(customerID);
-    const QString n = i != clientes_.end() ? i->second.numeroConta : QString::number(numero);
-    return NomeConta(contas_.prefixo(pais, recibo, opcoes_.paisesUE), n, contas_.digitos);
+    // A CustomerID of no customer of the file takes an entry of its own.
+    Destino &d = destinos_[customerID];
+    if (d.numero == numero)
+        return d;
+    d.numero = numero;
+    d.parte = {};
+    if (numero > 0 && d.cliente) {
+        const Cliente &c = *d.cliente;
+        d.parte.pais = paisDe(c.country);
+        d.parte.contrib = c.customerTaxID;
+        d.parte.nome = c.companyName;
+        d.parte.fullNif = d.parte.pais + UpperAlphaNum(d.parte.contrib);
+    }
+    const QString n = d.cliente ? d.numeroConta : QString::number(numero);
+    for (const bool recibo : {false, true}) {
+        importacao::Parte &conta = d.conta[recibo];
+        conta = {};
+        conta.codigo = NomeConta(contas_.prefixo(d.parte.pais, recibo, opcoes_.paisesUE), n, contas_.digitos);
+        conta.nome = d.parte.nome;
+        conta.pais = d.parte.pais;
+        conta.contrib = d.parte.contrib;
+    }
+    return d;
 }
 
 void SaftInvoicingPlanner::saltar(const QString &nota)
@@ -183,6 +205,19 @@ void SaftInvoicingPlanner::saltar(const QString &nota)
     DocumentoPlaneado d;
     d.notas << nota;
     plano_.documentos << d;
+}
+
+void SaftInvoicingPlanner::comecar(const Destino &d, const QDate &data, const QString &descricao)
+{
+    doc_ = &plano_.documentos.emplaceBack();
+    int ano = 0;
+    data.getDate(&ano, &modelo_.mes, &modelo_.dia);
+    modelo_.diario = contas_.diario;
+    modelo_.descricao = descricao;
+    modelo_.dataDocumento = ano > 1999 ? data : QDate();
+    modelo_.pais = d.parte.pais;
+    modelo_.contrib = d.parte.contrib;
+    modelo_.fullNif = d.parte.fullNif;
 }
 
 void SaftInvoicingPlanner::documento(const Fatura &f)
@@ -200,42 +235,55 @@ void SaftInvoicingPlanner::documento(const Fatura &f)
     }
     if (!f.invoiceDate.isValid())
         Recusar(QStringLiteral("O documento %1 não tem uma data válida.").arg(f.invoiceNo));
-    fatura_ = &f;
-    parte_ = parteDe(f.customerID, f.numeroCliente);
-    data_ = f.invoiceDate;
-    doc_ = {};
-    const QString codigo = codigoCliente(f.customerID, f.numeroCliente, parte_.pais, false);
-    QString descricao;
+    const QString *prefixo = nullptr;
     switch (*tipo) {
-    case TipoDocumento::FT: descricao = contas_.desFat; break;
-    case TipoDocumento::FS: descricao = contas_.desFS; break;
-    case TipoDocumento::FR: descricao = contas_.desFR; break;
-    case TipoDocumento::ND: descricao = contas_.desND; break;
-    case TipoDocumento::NC: descricao = contas_.desNC; break;
+    case TipoDocumento::FT: prefixo = &contas_.desFat; break;
+    case TipoDocumento::FS: prefixo = &contas_.desFS; break;
+    case TipoDocumento::FR: prefixo = &contas_.desFR; break;
+    case TipoDocumento::ND: prefixo = &contas_.desND; break;
+    case TipoDocumento::NC: prefixo = &contas_.desNC; break;
     case TipoDocumento::Recibo: break;
     }
-    descricao += QLatin1Char(' ') + f.invoiceNo;
+    const Destino &d = destino(f.customerID, f.numeroCliente);
+    comecar(d, f.invoiceDate, descricaoDe(prefixo ? *prefixo : QString(), f.invoiceNo));
+    const importacao::Parte &conta = d.conta[0];
     const PadraoDocumento padrao = PassosDocumento(Padrao::Vendas, *tipo, f.numeroCliente >= 1);
     if (padrao.abrirParte)
-        AbrirContaCliente(codigo);
+        doc_->abrir << conta;
+    // The buckets' lines first, so that the document's lines are allocated once.
+    std::optional<LinhasDosBaldes> porLado[2];
+    qsizetype quantas = 0;
+    for (const Passo &p : padrao.passos) {
+        if (p.papel != Papel::Documento && p.papel != Papel::Devolucoes) {
+            ++quantas;
+            continue;
+        }
+        const bool devolucao = p.papel == Papel::Devolucoes;
+        if (!porLado[devolucao])
+            porLado[devolucao] = baldes(f, devolucao);
+        quantas += porLado[devolucao]->quantas;
+    }
+    doc_->linhas.reserve(quantas);
     for (const Passo &p : padrao.passos) {
         switch (p.papel) {
         case Papel::Parte:
-            GravarLinha(p.debito, codigo, f.grossTotal, descricao);
+            GravarLinha(p.debito, conta.codigo, f.grossTotal);
             break;
         case Papel::Generica:
-            GravarLinha(p.debito, p.generica == QLatin1String("VB") ? contas_.genVB : contas_.genVD, f.grossTotal, descricao);
+            GravarLinha(p.debito, p.generica == QLatin1String("VB") ? contas_.genVB : contas_.genVD, f.grossTotal);
             break;
         case Papel::Documento:
-            LancarVendas(descricao);
-            break;
-        case Papel::Devolucoes:
-            LancarDevolucoes(descricao);
+        case Papel::Devolucoes: {
+            // Sales lines are credits, return lines debits.
+            const bool devolucao = p.papel == Papel::Devolucoes;
+            const LinhasDosBaldes &b = *porLado[devolucao];
+            for (int i = 0; i < b.quantas; ++i)
+                GravarLinha(devolucao, *b.linhas[size_t(i)].conta, b.linhas[size_t(i)].valor);
             break;
         }
+        }
     }
-    plano_.documentos << doc_;
-    fatura_ = nullptr;
+    doc_ = nullptr;
 }
 
 void SaftInvoicingPlanner::recibo(const Pagamento &p)
@@ -250,98 +298,78 @@ void SaftInvoicingPlanner::recibo(const Pagamento &p)
     }
     if (!p.transactionDate.isValid())
         Recusar(QStringLiteral("O recibo %1 não tem uma data válida.").arg(p.paymentRefNo));
-    parte_ = parteDe(p.customerID, p.numeroCliente);
-    data_ = p.transactionDate;
-    doc_ = {};
-    const QString codigo = codigoCliente(p.customerID, p.numeroCliente, parte_.pais, true);
-    const QString descricao = contas_.desRec + QLatin1Char(' ') + p.paymentRefNo;
+    const Destino &d = destino(p.customerID, p.numeroCliente);
+    comecar(d, p.transactionDate, descricaoDe(contas_.desRec, p.paymentRefNo));
+    const importacao::Parte &conta = d.conta[1];
     const PadraoDocumento padrao = PassosDocumento(Padrao::Vendas, TipoDocumento::Recibo, p.numeroCliente >= 1);
     if (padrao.abrirParte)
-        AbrirContaCliente(codigo);
+        doc_->abrir << conta;
+    doc_->linhas.reserve(padrao.passos.size());
     for (const Passo &s : padrao.passos)
-        GravarLinha(s.debito, s.papel == Papel::Parte ? codigo : contas_.genRec, p.grossTotal, descricao);
-    plano_.documentos << doc_;
+        GravarLinha(s.debito, s.papel == Papel::Parte ? conta.codigo : contas_.genRec, p.grossTotal);
+    doc_ = nullptr;
 }
 
-void SaftInvoicingPlanner::AbrirContaCliente(const QString &codigo)
+void SaftInvoicingPlanner::GravarLinha(bool debito, const QString &codigo, Montante valor)
 {
-    importacao::Parte p;
-    p.codigo = codigo;
-    p.nome = parte_.nome;
-    p.pais = parte_.pais;
-    p.contrib = parte_.contrib;
-    doc_.abrir << p;
+    LinhaPlaneada &l = doc_->linhas.emplaceBack(modelo_);
+    l.conta = codigo;
+    l.debito = debito;
+    l.valor = valor;
 }
 
-void SaftInvoicingPlanner::GravarLinha(bool debito, const QString &codigo, Montante valor, const QString &descricao)
+// Returns of goods and services of a rate share its returns account and all their VAT the
+// returns VAT account.
+SaftInvoicingPlanner::LinhasDosBaldes SaftInvoicingPlanner::baldes(const Fatura &f, bool devolucao) const
 {
-    LinhaPlaneada l = LinhaDeDocumento(codigo, data_.month(), data_.day(), contas_.diario, descricao, debito, valor);
-    if (data_.year() > 1999)
-        l.dataDocumento = data_;
-    l.pais = parte_.pais;
-    l.contrib = parte_.contrib;
-    l.fullNif = parte_.fullNif;
-    doc_.linhas << l;
-}
+    std::array<Montante, NumeroBaldes> v;   // most are empty
+    for (int b = 0; b < NumeroBaldes; ++b)
+        v[size_t(b)] = f.balde(Balde(b)).isZero() ? Montante() : f.baldeMostrado(Balde(b));
+    const QString *const ivaTaxa[] = {&contas_.ivaRed, &contas_.ivaInt, &contas_.ivaNor};
+    const QString *const devTaxa[] = {&contas_.devRed, &contas_.devInt, &contas_.devNor};
+    const QString *const venTaxa[] = {&contas_.venRed, &contas_.venInt, &contas_.venNor};
+    const QString *const serTaxa[] = {&contas_.serRed, &contas_.serInt, &contas_.serNor};
+    auto contaBase = [&](bool servico, int taxa) -> const QString & {
+        return *(devolucao ? devTaxa[taxa] : servico ? serTaxa[taxa] : venTaxa[taxa]);
+    };
+    auto contaIva = [&](int taxa) -> const QString & { return devolucao ? contas_.ivaDev : *ivaTaxa[taxa]; };
 
-void SaftInvoicingPlanner::LancarVendas(const QString &descricao)
-{
-    baldes(false, descricao);
-}
-
-void SaftInvoicingPlanner::LancarDevolucoes(const QString &descricao)
-{
-    baldes(true, descricao);
-}
-
-// Sales lines are credits, return lines debits; returns of goods and services of a rate share
-// its returns account and all their VAT the returns VAT account.
-void SaftInvoicingPlanner::baldes(bool devolucao, const QString &descricao)
-{
-    const Fatura &f = *fatura_;
-    const bool lado = devolucao;
-    auto v = [&](Balde b) { return f.baldeMostrado(b); };
-    const QString ivaTaxa[] = {contas_.ivaRed, contas_.ivaInt, contas_.ivaNor};
-    const QString devTaxa[] = {contas_.devRed, contas_.devInt, contas_.devNor};
-    const QString venTaxa[] = {contas_.venRed, contas_.venInt, contas_.venNor};
-    const QString serTaxa[] = {contas_.serRed, contas_.serInt, contas_.serNor};
-    auto contaBase = [&](bool servico, int taxa) { return devolucao ? devTaxa[taxa] : servico ? serTaxa[taxa] : venTaxa[taxa]; };
-    auto contaIva = [&](int taxa) { return devolucao ? contas_.ivaDev : ivaTaxa[taxa]; };
-
+    LinhasDosBaldes r;
     // A single rate: the document's own totals, free of the buckets' rounding.
     int cheios = 0, taxaUnica = 0;
     bool servicoUnico = false;
     int naoZero = 0;
-    for (int b = 0; b < NumeroBaldes; ++b)
-        if (!v(Balde(b)).isZero())
+    for (const Montante &m : v)
+        if (!m.isZero())
             ++naoZero;
     for (int s = 0; s < 2; ++s)
         for (int t = 0; t < 3; ++t) {
             const Par par = s ? ParesServicos[t] : ParesBens[t];
-            if (!v(par.inc).isZero() && !v(par.iva).isZero()) {
+            if (!v[par.inc].isZero() && !v[par.iva].isZero()) {
                 ++cheios;
                 taxaUnica = t;
                 servicoUnico = s == 1;
             }
         }
     if (cheios == 1 && naoZero == 2) {
-        GravarLinha(lado, contaBase(servicoUnico, taxaUnica), f.netTotal, descricao);
-        GravarLinha(lado, contaIva(taxaUnica), f.taxPayable, descricao);
-        return;
+        r.juntar(contaBase(servicoUnico, taxaUnica), f.netTotal);
+        r.juntar(contaIva(taxaUnica), f.taxPayable);
+        return r;
     }
     const Montante zero;
     for (int s = 0; s < 2; ++s) {
         const Balde isento = s ? incISE_S : incISE;
-        if (v(isento) > zero)
-            GravarLinha(lado, devolucao ? contas_.devIse : s ? contas_.serIse : contas_.venIse, v(isento), descricao);
+        if (v[isento] > zero)
+            r.juntar(devolucao ? contas_.devIse : s ? contas_.serIse : contas_.venIse, v[isento]);
         for (int t = 0; t < 3; ++t) {
             const Par par = s ? ParesServicos[t] : ParesBens[t];
-            if (v(par.inc) > zero && v(par.iva) > zero) {
-                GravarLinha(lado, contaBase(s == 1, t), v(par.inc), descricao);
-                GravarLinha(lado, contaIva(t), v(par.iva), descricao);
+            if (v[par.inc] > zero && v[par.iva] > zero) {
+                r.juntar(contaBase(s == 1, t), v[par.inc]);
+                r.juntar(contaIva(t), v[par.iva]);
             }
         }
     }
+    return r;
 }
 
 } // namespace saftfaturacao

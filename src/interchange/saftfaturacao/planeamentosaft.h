@@ -10,6 +10,7 @@
 
 #include <QHash>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <unordered_map>
@@ -52,35 +53,45 @@ private:
         QString pais = QStringLiteral("PT"), contrib, nome;
         QString fullNif = QStringLiteral("PT");   // what each of its lines keeps, made once
     };
+    // By CustomerID as in the file: the number part of its account and its first customers row;
+    // then, made on the first document that names it and kept while its documents give the same
+    // customer number, the party on their lines and the account each kind opens.
+    struct Destino {
+        QString numeroConta;
+        const Cliente *cliente = nullptr;   // null: no customer of the file
+        std::optional<qint64> numero;
+        Parte parte;
+        importacao::Parte conta[2];         // [recibo]: its code, and the party it is opened for
+    };
     void clientes(const Listas &listas);
     void documento(const Fatura &f);
     void recibo(const Pagamento &p);
-    Parte parteDe(const QString &customerID, qint64 numero) const;
-    QString codigoCliente(const QString &customerID, qint64 numero, const QString &pais, bool recibo) const;
+    const Destino &destino(const QString &customerID, qint64 numero);
 
-    void AbrirContaCliente(const QString &codigo);
-    void GravarLinha(bool debito, const QString &codigo, Montante valor, const QString &descricao);
-    void LancarVendas(const QString &descricao);
-    void LancarDevolucoes(const QString &descricao);
-    void baldes(bool devolucao, const QString &descricao);
+    // A new document of the plan, its lines dated `data` and described by `descricao`.
+    void comecar(const Destino &d, const QDate &data, const QString &descricao);
+    void GravarLinha(bool debito, const QString &codigo, Montante valor);
+    // The lines of an invoice's VAT buckets, sales or returns, before they are written.
+    struct LinhasDosBaldes {
+        struct Linha {
+            const QString *conta = nullptr;
+            Montante valor;
+        };
+        std::array<Linha, NumeroBaldes> linhas;   // two a rate and one exempt, of goods and of services
+        int quantas = 0;
+        void juntar(const QString &conta, Montante valor) { linhas[size_t(quantas++)] = {&conta, valor}; }
+    };
+    LinhasDosBaldes baldes(const Fatura &f, bool devolucao) const;
     void saltar(const QString &nota);
 
     ContasSaft contas_;
     OpcoesIntegracao opcoes_;
     ContribGuardado guardado_;
     importacao::PlanoImportacao plano_;
-    // By CustomerID as in the file: the number part of the customer's account and its first
-    // customers row (looked up for every document).
-    struct ClienteDoFicheiro {
-        QString numeroConta;
-        const Cliente *cliente = nullptr;
-    };
-    std::unordered_map<QString, ClienteDoFicheiro, espalhamento::Texto> clientes_;
-    // The current document and its party.
-    const Fatura *fatura_ = nullptr;
-    Parte parte_;
-    QDate data_;
-    importacao::DocumentoPlaneado doc_;
+    std::unordered_map<QString, Destino, espalhamento::Texto> destinos_;
+    // The current document: its place in the plan and what its lines share.
+    importacao::DocumentoPlaneado *doc_ = nullptr;
+    importacao::LinhaPlaneada modelo_;
 };
 
 } // namespace saftfaturacao
