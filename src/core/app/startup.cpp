@@ -8,6 +8,7 @@
 #include "platform/sys/desktopseam.h"
 #include "platform/sys/dialogosficheiro.h"
 #include "platform/sys/guardedapplication.h"
+#include "platform/sys/leiturafontes.h"
 #include "platform/sys/traducaoqt.h"
 #include "platform/ui/estiloprograma.h"
 #include "platform/ui/janelaajuda.h"
@@ -91,6 +92,8 @@ bool ProgramRun::Start()
     dialogosficheiro::setArmazemPastas(armazemPastas());
     EstiloPrograma::Instalar();
 
+    // The splash is the first text drawn: the fonts the application object began to read must be there.
+    leiturafontes::Esperar();
     auto splash = std::make_unique<TSplashScreen>();
     splash->Largura = 400;
     splash->NomePrograma = AppID->ProductTitle;
@@ -195,8 +198,10 @@ int RunProgram(int argc, char **argv, QList<CreationEntry> table, QList<Creation
 {
     GuardedApplication app(argc, argv);
     traducaoqt::instalar();
-    if (crashreport::isNoticeInvocation(argc, argv))
+    if (crashreport::isNoticeInvocation(argc, argv)) {
+        leiturafontes::Esperar();
         return crashreport::showNotice(argc, argv);
+    }
     QCoreApplication::setApplicationName(ProgramProductName);
     crashreport::install(QCoreApplication::applicationDirPath() + QChar('/') + ProgramProductName + QStringLiteral(".bug"),
                          ProgramProductName);

@@ -1,6 +1,7 @@
 #include "platform/sys/guardedapplication.h"
 
 #include "platform/sys/crashreport.h"
+#include "platform/sys/leiturafontes.h"
 
 #include <exception>
 
@@ -10,9 +11,22 @@ GuardedApplication::ExceptionFilter &filtro()
     static GuardedApplication::ExceptionFilter f;
     return f;
 }
+
+// Starts reading the fonts before the application object is made, which is the longest wait it
+// can overlap; hands the argument count on to it.
+int &comLeituraDeFontes(int &argc)
+{
+    leiturafontes::Iniciar();
+    return argc;
+}
 } // namespace
 
-GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(comLeituraDeFontes(argc), argv) {}
+
+GuardedApplication::~GuardedApplication()
+{
+    leiturafontes::Esperar();
+}
 
 void GuardedApplication::setExceptionFilter(ExceptionFilter filter)
 {

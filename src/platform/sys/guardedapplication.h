@@ -1,6 +1,7 @@
 #pragma once
 // The application object: exceptions never cross the event loop. One that escapes an event
-// handler is reported (crashreport) and the program goes on.
+// handler is reported (crashreport) and the program goes on. Made, it has started reading the
+// system's fonts on a thread of its own (platform/sys/leiturafontes).
 #include <QApplication>
 
 #include <exception>
@@ -13,6 +14,7 @@ public:
     using ExceptionFilter = std::function<bool(const std::exception &)>;
 
     GuardedApplication(int &argc, char **argv);
+    ~GuardedApplication() override;
     bool notify(QObject *receiver, QEvent *event) override;
 
     static void setExceptionFilter(ExceptionFilter filter);
