@@ -78,10 +78,25 @@ const std::array<std::string, 256> &TabelaDaPagina(const char *pagina)
 } // namespace
 
 FonteXml::FonteXml(QIODevice &dispositivo, qint64 tamanho, Progresso *progresso, const QString &nome)
-    : dispositivo_(dispositivo), tamanho_(tamanho), progresso_(progresso), nome_(nome)
+    : dispositivo_(&dispositivo), tamanho_(tamanho), progresso_(progresso), nome_(nome)
 {
     if (progresso_)
         progresso_->iniciar(QStringLiteral("A ler o ficheiro"), qMax<qint64>(tamanho_, 1));
+}
+
+FonteXml::FonteXml(QByteArrayView bytes, const QString &nome)
+    : memoria_(bytes), tamanho_(bytes.size()), nome_(nome)
+{
+}
+
+QByteArray FonteXml::lerEntrada(qint64 n)
+{
+    if (dispositivo_)
+        return dispositivo_->read(n);
+    const qsizetype k = qMin<qsizetype>(n, memoria_.size() - lidosMemoria_);
+    const QByteArray r = QByteArray::fromRawData(memoria_.data() + lidosMemoria_, k);
+    lidosMemoria_ += k;
+    return r;
 }
 
 FonteXml::~FonteXml()
@@ -161,11 +176,13 @@ bool FonteXml::preparar()
     if (!codificacaoImposta_.isEmpty())
         return configurar(codificacaoImposta_);
     qsizetype saltar = 0;
-    const QString nome = codificacaoDeclarada(dispositivo_.peek(4096), &saltar);
+    const QString nome = codificacaoDeclarada(
+        dispositivo_ ? dispositivo_->peek(4096) : QByteArray::fromRawData(memoria_.data(), qMin<qsizetype>(memoria_.size(), 4096)),
+        &saltar);
     if (!configurar(nome))
         return false;
     if (saltar) {
-        const QByteArray bom = dispositivo_.read(saltar);
+        const QByteArray bom = lerEntrada(saltar);
         hash_.juntar(bom);
         lidos_ += bom.size();
     }
@@ -369,7 +386,7 @@ bool FonteXml::encher()
 {
     if (fimDaEntrada_)
         return false;
-    const QByteArray bloco = dispositivo_.read(TamanhoBloco);
+    const QByteArray bloco = lerEntrada(TamanhoBloco);
     if (bloco.isEmpty()) {
         fimDaEntrada_ = true;
         converter(nullptr, 0, true);

@@ -28,6 +28,8 @@ public:
     // `dispositivo` open for reading; `tamanho` its size for the progress (0: unknown); `nome`
     // names the file in the refusals.
     FonteXml(QIODevice &dispositivo, qint64 tamanho, Progresso *progresso, const QString &nome = {});
+    // Over bytes in memory, which must outlive it; no bar.
+    explicit FonteXml(QByteArrayView bytes, const QString &nome = {});
     ~FonteXml();
 
     // Keep the first `limite` bytes of the converted text (0: none).
@@ -95,7 +97,11 @@ private:
     bool recusarPrologo(qsizetype inicio);
     QString oFicheiro() const;
 
-    QIODevice &dispositivo_;
+    QByteArray lerEntrada(qint64 n);
+
+    QIODevice *dispositivo_ = nullptr;
+    QByteArrayView memoria_;
+    qsizetype lidosMemoria_ = 0;
     qint64 tamanho_ = 0;
     qint64 lidos_ = 0;
     qint64 proximoPasso_ = 0;      // the bytes read when the bar moves next

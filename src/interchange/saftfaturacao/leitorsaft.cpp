@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
+#include <QStorageInfo>
 #include <QThread>
 
 #include <sys/mman.h>
@@ -937,21 +939,24 @@ public:
         feitos.reserve(c.pedacos.size());
         for (Pedaco &p : c.pedacos)
             feitos.push_back(fios_.juntar([this, &p, &c, tipos = principal.tiposProduto()] { ler(p, c.xml, tipos); }));
-        for (size_t k = 0; k < c.pedacos.size(); ++k) {
-            feitos[k].wait();
-            Pedaco &p = c.pedacos[k];
-            if (!p.lido) {
-                // The pieces still being read use the main reading's products: they end first.
-                desistir_ = true;
-                for (std::future<void> &f : feitos)
-                    f.wait();
-                throw Indivisivel{};
+        try {
+            for (size_t k = 0; k < c.pedacos.size(); ++k) {
+                feitos[k].wait();
+                Pedaco &p = c.pedacos[k];
+                if (!p.lido)
+                    throw Indivisivel{};
+                principal.juntar(p);
+                substituidas_ << p.substituidas;
+                p = Pedaco();
+                if (barra_)
+                    barra_->posicionar(c.pedacos.size() > k + 1 ? c.pedacos[k + 1].inicio : c.xml.fim);
             }
-            principal.juntar(p);
-            substituidas_ << p.substituidas;
-            p = Pedaco();
-            if (barra_)
-                barra_->posicionar(c.pedacos.size() > k + 1 ? c.pedacos[k + 1].inicio : c.xml.fim);
+        } catch (...) {
+            // The pieces still being read use the main reading's products: they end first.
+            desistir_ = true;
+            for (std::future<void> &f : feitos)
+                f.wait();
+            throw;
         }
     }
 
@@ -968,9 +973,7 @@ private:
         entrada.reserve(c.abrir.size() + (p.fim - p.inicio) + c.fechar.size());
         entrada.append(c.abrir).append(bytes_.sliced(p.inicio, p.fim - p.inicio)).append(c.fechar);
         libertar_(p.inicio, p.fim);
-        QBuffer b(&entrada);
-        b.open(QIODevice::ReadOnly);
-        FonteXml fonte(b, entrada.size(), nullptr);
+        FonteXml fonte(entrada);
         fonte.lerComoPedaco(codificacao_, p.linha);
         Listas l;
         Leitura leitura(opcoes_, l);
@@ -1008,10 +1011,7 @@ struct Textos {
 Textos LerTextos(QByteArrayView bytes, const QString &nome, const OpcoesLeitura &opcoes)
 {
     Textos t;
-    QByteArray copia = QByteArray::fromRawData(bytes.data(), bytes.size());
-    QBuffer b(&copia);
-    b.open(QIODevice::ReadOnly);
-    FonteXml fonte(b, bytes.size(), nullptr, nome);
+    FonteXml fonte(bytes, nome);
     fonte.guardarTexto(opcoes.limiteTextos);
     Listas l;
     Leitura leitura(opcoes, l);
@@ -1101,9 +1101,7 @@ std::optional<ResultadoLeitura> LerDividido(QByteArrayView bytes, const Libertar
     ResultadoLeitura res;
     Listas &l = res.listas;
     l.ficheiro = nome;
-    QBuffer b(&resto);
-    b.open(QIODevice::ReadOnly);
-    FonteXml fonte(b, resto.size(), nullptr, nome);
+    FonteXml fonte(resto, nome);
     fonte.lerComoResto();
     OpcoesLeitura semTextos = opcoes;
     semTextos.limiteTextos = 0;
@@ -1144,12 +1142,22 @@ std::optional<ResultadoLeitura> LerDividido(QByteArrayView bytes, const Libertar
     return res;
 }
 
+// A file on a disk of this machine: mapped, it cannot vanish under the reading (a network share
+// that drops would end the program where a plain read only ends early).
+bool NoDiscoLocal(const QFile &f)
+{
+    static const QSet<QByteArray> Locais{"ext2", "ext3", "ext4", "xfs", "btrfs", "f2fs", "zfs", "tmpfs", "overlay",
+                                         "vfat", "exfat", "ntfs", "ntfs3", "hfsplus", "apfs", "jfs", "reiserfs"};
+    return Locais.contains(QStorageInfo(f.fileName()).fileSystemType());
+}
+
 ResultadoLeitura Ler(QIODevice &dispositivo, qint64 tamanho, const QString &nome, const OpcoesLeitura &opcoes,
                      Progresso *progresso, const DivisaoLeitura &divisao)
 {
     auto *ficheiro = qobject_cast<QFile *>(&dispositivo);
     auto *memoria = qobject_cast<QBuffer *>(&dispositivo);
-    if (tamanho < divisao.minimo || NumeroFios(divisao) < 2 || (!ficheiro && !memoria) || dispositivo.pos() != 0)
+    if (tamanho < divisao.minimo || NumeroFios(divisao) < 2 || (!ficheiro && !memoria) || dispositivo.pos() != 0
+        || (ficheiro && !NoDiscoLocal(*ficheiro)))
         return LerNumaPassagem(dispositivo, tamanho, nome, opcoes, progresso);
     PrepararAnalisador();
     TrabalhoMostrado trabalho(progresso, QStringLiteral("A ler o ficheiro"), qMax<qint64>(tamanho, 1));
