@@ -1160,6 +1160,21 @@ void TstSaftLeitura::emPedacosTextosEProgresso()
         QVERIFY(p.passos > 10);
         QVERIFY(p.terminado);
     }
+    // From a file on disk, mapped and let go of piece by piece.
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath(QStringLiteral("grande.xml"));
+    {
+        QFile f(caminho);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(ficheiro), ficheiro.size());
+    }
+    SaftInvoicingReader umaPassagem;
+    umaPassagem.setDivisao(DivisaoLeitura{qint64(1) << 40, 0, 1});
+    SaftInvoicingReader emPedacos;
+    emPedacos.setDivisao(DivisaoLeitura{0, 5000, 4});
+    const ResultadoLeitura r = emPedacos.lerFicheiro(caminho);
+    QVERIFY(r.pedacos > 10);
+    QCOMPARE(Tudo(r), Tudo(umaPassagem.lerFicheiro(caminho)));
 }
 
 QTEST_GUILESS_MAIN(TstSaftLeitura)
