@@ -328,7 +328,7 @@ struct Grande {
     std::function<QString(int)> entre = [](int) { return QString(); };
     std::function<QString(int, QString)> pagamento = [](int, QString s) { return s; };
     QByteArray cabecaExtra;   // raw bytes after the declaration
-    QString depoisDasFaturas;
+    QString depoisDasFaturas, noFim;
 
     QByteArray escrever() const
     {
@@ -378,7 +378,7 @@ struct Grande {
                                   + el(QStringLiteral("CreditAmount"), QStringLiteral("10.%1").arg(i % 10)) + fecha(QStringLiteral("Line"))
                                   + abre(QStringLiteral("DocumentTotals")) + el(QStringLiteral("GrossTotal"), QStringLiteral("10"))
                                   + fecha(QStringLiteral("DocumentTotals")) + fecha(QStringLiteral("Payment")));
-        s += fecha(QStringLiteral("Payments")) + fecha(QStringLiteral("SourceDocuments")) + fecha(QStringLiteral("AuditFile"));
+        s += fecha(QStringLiteral("Payments")) + fecha(QStringLiteral("SourceDocuments")) + noFim + fecha(QStringLiteral("AuditFile"));
         if (windows1252) {
             QByteArray b = "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\r\n" + cabecaExtra;
             for (const QChar c : s)
@@ -1070,6 +1070,9 @@ void TstSaftLeitura::emPedacosComoNumaPassagem_data()
         << bytes(comentarios("<!-- <Invoice> --><?x <Invoice>?>", "<![CDATA[FT<Invoice>]]><!-- <Invoice> -->")) << -1;
     QTest::newRow("bytes inválidos dentro e à volta dos documentos") << bytes([](Grande &g) {
         g.cabecaExtra = "<!-- \xFF -->\r\n";
+        // and between the runs and after them, where the lines are the rest's
+        g.depoisDasFaturas = QStringLiteral("<!-- \x01 -->\r\n");
+        g.noFim = QStringLiteral("<MasterFiles>\r\n<Customer><CustomerID>Z\x02</CustomerID></Customer>\r\n</MasterFiles>\r\n");
         g.entre = [](int i) { return i % 3 == 0 ? QStringLiteral("\x01") : QString(); };
         g.fatura = [](int i, QString s) { return i % 4 == 0 ? s.replace(QLatin1String("FT A/"), QStringLiteral("FT\x02A/")) : s; };
     }) << 1;

@@ -93,7 +93,12 @@ QByteArray FonteXml::lerEntrada(qint64 n)
 {
     if (dispositivo_)
         return dispositivo_->read(n);
-    const qsizetype k = qMin<qsizetype>(n, memoria_.size() - lidosMemoria_);
+    // The lines jump where the bytes before a jump are all converted.
+    while (saltosDados_ < saltos_.size() && saltos_[saltosDados_].first <= lidosMemoria_)
+        linha_ += saltos_[saltosDados_++].second;
+    qsizetype k = qMin<qsizetype>(n, memoria_.size() - lidosMemoria_);
+    if (saltosDados_ < saltos_.size())
+        k = qMin(k, saltos_[saltosDados_].first - lidosMemoria_);
     const QByteArray r = QByteArray::fromRawData(memoria_.data() + lidosMemoria_, k);
     lidosMemoria_ += k;
     return r;

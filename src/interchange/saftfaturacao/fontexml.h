@@ -17,6 +17,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QIODevice;
 class Progresso;
@@ -30,6 +32,9 @@ public:
     FonteXml(QIODevice &dispositivo, qint64 tamanho, Progresso *progresso, const QString &nome = {});
     // Over bytes in memory, which must outlive it; no bar.
     explicit FonteXml(QByteArrayView bytes, const QString &nome = {});
+    // Over bytes in memory: the lines after byte `posicao` are `linhas` further on (what stood
+    // there in the file was taken out). In order of position.
+    void saltarLinhas(qsizetype posicao, int linhas) { saltos_.push_back({posicao, linhas}); }
     ~FonteXml();
 
     // Keep the first `limite` bytes of the converted text (0: none).
@@ -102,6 +107,8 @@ private:
     QIODevice *dispositivo_ = nullptr;
     QByteArrayView memoria_;
     qsizetype lidosMemoria_ = 0;
+    std::vector<std::pair<qsizetype, int>> saltos_;
+    size_t saltosDados_ = 0;
     qint64 tamanho_ = 0;
     qint64 lidos_ = 0;
     qint64 proximoPasso_ = 0;      // the bytes read when the bar moves next

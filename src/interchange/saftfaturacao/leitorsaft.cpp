@@ -218,6 +218,12 @@ public:
     }
     // A piece's documents, as if read here.
     void juntar(Pedaco &p);
+    // The file goes on `linhas` lines further than the parser stands (a run was taken out).
+    void saltarLinhas(int linhas)
+    {
+        if (analisador_)
+            analisador_->definirLinha(analisador_->linha() + linhas);
+    }
 
 private:
     static int idDe(const char *nome);
@@ -898,6 +904,7 @@ struct Corrida {
     CorridaXml xml;
     const char *seccao = nullptr;
     std::vector<Pedaco> pedacos;
+    int linhas = 0;   // its line ends
 };
 
 const char *SeccaoDe(const QByteArray &documento)
@@ -951,6 +958,7 @@ public:
                 if (barra_)
                     barra_->posicionar(c.pedacos.size() > k + 1 ? c.pedacos[k + 1].inicio : c.xml.fim);
             }
+            principal.saltarLinhas(c.linhas);
         } catch (...) {
             // The pieces still being read use the main reading's products: they end first.
             desistir_ = true;
@@ -1073,8 +1081,10 @@ std::optional<ResultadoLeitura> LerDividido(QByteArrayView bytes, const Libertar
         }
         pedacos += cortes.size();
     }
-    // The rest of the file, each run replaced by the instruction and the run's line ends.
+    // The rest of the file, each run replaced by the instruction; the lines after it jump by the
+    // run's.
     QByteArray resto;
+    std::vector<std::pair<qsizetype, int>> saltos;
     qsizetype de = 0;
     int linha = 1;
     auto contados = linhasDosPedacos.begin();
@@ -1087,7 +1097,9 @@ std::optional<ResultadoLeitura> LerDividido(QByteArrayView bytes, const Libertar
             p.linha = linha;
             linha += int((contados++)->get());
         }
-        resto.append("<?").append(AlvoDivisao).append("?>").append(QByteArray(linha - primeira, '\n'));
+        resto.append("<?").append(AlvoDivisao).append("?>");
+        c.linhas = linha - primeira;
+        saltos.push_back({resto.size(), c.linhas});
         de = c.xml.fim;
     }
     resto.append(bytes.sliced(de));
@@ -1103,6 +1115,8 @@ std::optional<ResultadoLeitura> LerDividido(QByteArrayView bytes, const Libertar
     l.ficheiro = nome;
     FonteXml fonte(resto, nome);
     fonte.lerComoResto();
+    for (const auto &[posicao, linhas] : saltos)
+        fonte.saltarLinhas(posicao, linhas);
     OpcoesLeitura semTextos = opcoes;
     semTextos.limiteTextos = 0;
     Leitura leitura(semTextos, l);
