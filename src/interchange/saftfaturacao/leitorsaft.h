@@ -1,5 +1,7 @@
 #pragma once
-// Reads a SAF-T (PT) invoicing file into its lists in one streaming pass. The file is an XML
+// Reads a SAF-T (PT) invoicing file into its lists in one streaming pass (a large file's runs of
+// documents in pieces on the processor's cores, joined in file order to the same lists, messages
+// and lines; whatever does not divide cleanly, in one pass). The file is an XML
 // document read by a real parser (any layout, attributes, CDATA, character references and
 // namespace prefixes read alike), never trusted: a DOCTYPE refuses it, nothing outside it is
 // ever loaded, and a value that does not convert refuses it naming element, document and line.
