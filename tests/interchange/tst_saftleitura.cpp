@@ -16,6 +16,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <functional>
+
 using namespace saftfaturacao;
 
 namespace {
@@ -296,6 +298,97 @@ QString Cabeca(const char *numero = "FT A/1", const char *estado = "N", const ch
         .arg(QLatin1String(numero), QLatin1String(estado), QLatin1String(data));
 }
 
+// Every document and line, with the file's lines, and how the reading ended: two readings of a
+// file compare equal only when a user could tell no difference.
+QString Tudo(const ResultadoLeitura &r)
+{
+    QStringList s{QString::number(r.lido), r.erro, QString::number(r.linhaErro), r.listas.ficheiro,
+                  QString::fromLatin1(r.listas.sha256.toHex()), r.listas.codificacao, Descrever(r.listas)};
+    for (const Cliente &c : r.listas.clientes)
+        s << QString::number(c.linhaFicheiro);
+    for (const Produto &p : r.listas.produtos)
+        s << QString::number(p.linhaFicheiro);
+    for (const Fatura &f : r.listas.faturas) {
+        s << QString::number(f.linhaFicheiro);
+        for (const LinhaFatura &n : f.linhas)
+            s << QString::number(n.linhaFicheiro);
+    }
+    for (const Pagamento &p : r.listas.pagamentos)
+        s << QString::number(p.linhaFicheiro);
+    return s.join(QLatin1Char('\n'));
+}
+
+// A file of many sales documents and receipts as programs lay it out; `fatura` and `pagamento`
+// may change the text of document i, `entre` adds what stands before it.
+struct Grande {
+    int faturas = 30, pagamentos = 12;
+    bool windows1252 = false, umaLinha = false;
+    QString prefixo;   // of every element ("saft:")
+    std::function<QString(int, QString)> fatura = [](int, QString s) { return s; };
+    std::function<QString(int)> entre = [](int) { return QString(); };
+    std::function<QString(int, QString)> pagamento = [](int, QString s) { return s; };
+    QByteArray cabecaExtra;   // raw bytes after the declaration
+    QString depoisDasFaturas, noFim;
+
+    QByteArray escrever() const
+    {
+        const QString fim = umaLinha ? QString() : QStringLiteral("\r\n");
+        auto el = [&](const QString &nome, const QString &valor) {
+            return QStringLiteral("<%1%2>%3</%1%2>").arg(prefixo, nome, valor) + fim;
+        };
+        auto abre = [&](const QString &nome) { return QStringLiteral("<%1%2>").arg(prefixo, nome) + fim; };
+        auto fecha = [&](const QString &nome) { return QStringLiteral("</%1%2>").arg(prefixo, nome) + fim; };
+        const QString espaco = prefixo.isEmpty() ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + prefixo.chopped(1);
+        QString s = QStringLiteral("<%1AuditFile %2=\"urn:OECD:StandardAuditFile-Tax:PT_1.04_01\"%3 nota='a>b'>")
+                        .arg(prefixo, espaco, umaLinha ? QStringLiteral(" ") : QStringLiteral("\r\n   "))
+                    + fim;
+        s += QStringLiteral("<!-- não é o primeiro: <Invoice> -->") + fim;
+        s += abre(QStringLiteral("Header")) + el(QStringLiteral("TaxRegistrationNumber"), QStringLiteral("999999990"))
+             + el(QStringLiteral("CompanyName"), QStringLiteral("Conceição &amp; Filhos")) + fecha(QStringLiteral("Header"));
+        s += abre(QStringLiteral("MasterFiles"));
+        for (int p = 1; p <= 3; ++p)
+            s += abre(QStringLiteral("Product")) + el(QStringLiteral("ProductType"), p == 3 ? QStringLiteral("S") : QStringLiteral("P"))
+                 + el(QStringLiteral("ProductCode"), QStringLiteral("P%1").arg(p)) + fecha(QStringLiteral("Product"));
+        s += fecha(QStringLiteral("MasterFiles")) + abre(QStringLiteral("SourceDocuments")) + abre(QStringLiteral("SalesInvoices"));
+        s += el(QStringLiteral("NumberOfEntries"), QString::number(faturas)) + el(QStringLiteral("TotalDebit"), QStringLiteral("0"))
+             + el(QStringLiteral("TotalCredit"), QStringLiteral("%1").arg(faturas * 150));
+        for (int i = 0; i < faturas; ++i) {
+            QString f = abre(QStringLiteral("Invoice")) + el(QStringLiteral("InvoiceNo"), QStringLiteral("FT A/%1").arg(i + 1))
+                        + abre(QStringLiteral("DocumentStatus")) + el(QStringLiteral("InvoiceStatus"), i % 7 == 3 ? QStringLiteral("A") : QStringLiteral("N"))
+                        + fecha(QStringLiteral("DocumentStatus")) + el(QStringLiteral("Period"), QString::number(i % 12 + 1))
+                        + el(QStringLiteral("InvoiceDate"), QStringLiteral("2019-%1-10").arg(i % 12 + 1, 2, 10, QLatin1Char('0')))
+                        + el(QStringLiteral("InvoiceType"), QStringLiteral("FT")) + el(QStringLiteral("CustomerID"), QStringLiteral("Açor%1").arg(i));
+            for (int n = 1; n <= 2; ++n)
+                f += abre(QStringLiteral("Line")) + el(QStringLiteral("LineNumber"), QString::number(n))
+                     + el(QStringLiteral("ProductCode"), QStringLiteral("P%1").arg((i + n) % 3 + 1))
+                     + el(QStringLiteral("CreditAmount"), QStringLiteral("75.0%1").arg(n)) + abre(QStringLiteral("Tax"))
+                     + el(QStringLiteral("TaxType"), QStringLiteral("IVA")) + el(QStringLiteral("TaxCode"), QStringLiteral("NOR"))
+                     + el(QStringLiteral("TaxPercentage"), QStringLiteral("23")) + fecha(QStringLiteral("Tax")) + fecha(QStringLiteral("Line"));
+            f += abre(QStringLiteral("DocumentTotals")) + el(QStringLiteral("TaxPayable"), QStringLiteral("34.51"))
+                 + el(QStringLiteral("NetTotal"), QStringLiteral("150.03")) + el(QStringLiteral("GrossTotal"), QStringLiteral("184.54"))
+                 + fecha(QStringLiteral("DocumentTotals")) + fecha(QStringLiteral("Invoice"));
+            s += entre(i) + fatura(i, f);
+        }
+        s += fecha(QStringLiteral("SalesInvoices")) + depoisDasFaturas + abre(QStringLiteral("Payments"));
+        for (int i = 0; i < pagamentos; ++i)
+            s += pagamento(i, abre(QStringLiteral("Payment")) + el(QStringLiteral("PaymentRefNo"), QStringLiteral("RG A/%1").arg(i + 1))
+                                  + el(QStringLiteral("TransactionDate"), QStringLiteral("2019-05-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0')))
+                                  + el(QStringLiteral("PaymentType"), QStringLiteral("RG")) + el(QStringLiteral("Description"), QStringLiteral("Recibo «%1»").arg(i))
+                                  + el(QStringLiteral("CustomerID"), QStringLiteral("Açor%1").arg(i)) + abre(QStringLiteral("Line"))
+                                  + el(QStringLiteral("CreditAmount"), QStringLiteral("10.%1").arg(i % 10)) + fecha(QStringLiteral("Line"))
+                                  + abre(QStringLiteral("DocumentTotals")) + el(QStringLiteral("GrossTotal"), QStringLiteral("10"))
+                                  + fecha(QStringLiteral("DocumentTotals")) + fecha(QStringLiteral("Payment")));
+        s += fecha(QStringLiteral("Payments")) + fecha(QStringLiteral("SourceDocuments")) + noFim + fecha(QStringLiteral("AuditFile"));
+        if (windows1252) {
+            QByteArray b = "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\r\n" + cabecaExtra;
+            for (const QChar c : s)
+                b += c == QChar(0xAB) ? '\xAB' : c == QChar(0xBB) ? '\xBB' : c.unicode() < 0x100 ? char(c.unicode()) : '?';
+            return b;
+        }
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" + cabecaExtra + s.toUtf8();
+    }
+};
+
 class ProgressoGravado : public Progresso {
 public:
     void iniciar(const QString &, qint64 m) override { maximo = m; }
@@ -338,6 +431,9 @@ private slots:
     void textosLimitadosEProgresso();
     void comentariosNaoFicamEmMemoria_data();
     void comentariosNaoFicamEmMemoria();
+    void emPedacosComoNumaPassagem_data();
+    void emPedacosComoNumaPassagem();
+    void emPedacosTextosEProgresso();
 };
 
 void TstSaftLeitura::ficheiroDeExemplo()
@@ -938,6 +1034,150 @@ void TstSaftLeitura::comentariosNaoFicamEmMemoria()
     QCOMPARE(Descrever(r.listas), Descrever(ler(saft).listas));
     if (testsupport::peakMemoryIsMeaningful())
         QVERIFY2(pico < 256, qPrintable(QString::number(pico)));
+}
+
+void TstSaftLeitura::emPedacosComoNumaPassagem_data()
+{
+    QTest::addColumn<QByteArray>("ficheiro");
+    QTest::addColumn<int>("divide");   // 1: read in pieces, 0: in one pass, -1: either
+    auto bytes = [](const std::function<void(Grande &)> &mudar) {
+        Grande g;
+        mudar(g);
+        return g.escrever();
+    };
+    auto mau = [](int alvo, const char *de, const char *para) {
+        return [=](int i, QString s) { return i == alvo ? s.replace(QLatin1String(de), QLatin1String(para)) : s; };
+    };
+    QTest::newRow("UTF-8, CRLF e indentado") << bytes([](Grande &) {}) << 1;
+    QTest::newRow("Windows-1252") << bytes([](Grande &g) { g.windows1252 = true; }) << 1;
+    QTest::newRow("numa só linha") << bytes([](Grande &g) { g.umaLinha = true; }) << 1;
+    QTest::newRow("prefixo de espaço de nomes") << bytes([](Grande &g) { g.prefixo = QStringLiteral("saft:"); }) << 1;
+    QTest::newRow("um só documento") << bytes([](Grande &g) {
+        g.faturas = 1;
+        g.pagamentos = 0;
+    }) << 1;
+    auto comentarios = [](const char *entre, const char *dentro) {
+        return [=](Grande &g) {
+            g.entre = [=](int i) { return i % 4 == 1 ? QString::fromUtf8(entre) : QString(); };
+            g.fatura = [=](int i, QString s) {
+                return i % 5 == 2 ? s.replace(QLatin1String("<InvoiceType>FT"), QLatin1String("<InvoiceType>") + QLatin1String(dentro)) : s;
+            };
+        };
+    };
+    QTest::newRow("comentários, instruções e CDATA") << bytes(comentarios("<!-- nota --><?x y?>", "<![CDATA[F]]>T<!-- x -->")) << 1;
+    // A cut may fall on these: that piece does not read, and the file is read in one pass.
+    QTest::newRow("comentários, instruções e CDATA com <Invoice>")
+        << bytes(comentarios("<!-- <Invoice> --><?x <Invoice>?>", "<![CDATA[FT<Invoice>]]><!-- <Invoice> -->")) << -1;
+    QTest::newRow("bytes inválidos dentro e à volta dos documentos") << bytes([](Grande &g) {
+        g.cabecaExtra = "<!-- \xFF -->\r\n";
+        // and between the runs and after them, where the lines are the rest's
+        g.depoisDasFaturas = QStringLiteral("<!-- \x01 -->\r\n");
+        g.noFim = QStringLiteral("<MasterFiles>\r\n<Customer><CustomerID>Z\x02</CustomerID></Customer>\r\n</MasterFiles>\r\n");
+        g.entre = [](int i) { return i % 3 == 0 ? QStringLiteral("\x01") : QString(); };
+        g.fatura = [](int i, QString s) { return i % 4 == 0 ? s.replace(QLatin1String("FT A/"), QStringLiteral("FT\x02A/")) : s; };
+    }) << 1;
+    QTest::newRow("bytes inválidos em Windows-1252") << bytes([](Grande &g) {
+        g.windows1252 = true;
+        g.entre = [](int i) { return i % 2 ? QStringLiteral("\x01") : QString(); };
+    }) << 1;
+    QTest::newRow("UTF-8 que não o é") << [] {
+        QByteArray b = Grande().escrever();
+        return b.replace("A\xC3\xA7or1<", "A\xE7or1<").replace("A\xC3\xA7or2", "A\xC3or2");
+    }() << 1;
+    QTest::newRow("comentário com o fim da secção entre os documentos") << bytes([](Grande &g) {
+        g.entre = [](int i) { return i == 20 ? QStringLiteral("<!-- </SalesInvoices> -->") : QString(); };
+    }) << 1;
+    QTest::newRow("comentário com o fim da secção depois dela")
+        << bytes([](Grande &g) { g.depoisDasFaturas = QStringLiteral("<!-- </SalesInvoices> -->"); }) << 0;
+    QTest::newRow("duas secções de documentos de venda") << bytes([](Grande &g) {
+        g.depoisDasFaturas = QStringLiteral("<SalesInvoices><Invoice><InvoiceNo>FT B/1</InvoiceNo><InvoiceDate>2019-02-02</InvoiceDate>"
+                                            "</Invoice></SalesInvoices>");
+    }) << -1;
+    QTest::newRow("outro elemento entre os documentos") << bytes([](Grande &g) {
+        g.entre = [](int i) { return i == 17 ? QStringLiteral("<NumberOfEntries>3</NumberOfEntries>") : QString(); };
+    }) << 0;
+    QTest::newRow("valor que não converte no primeiro documento") << bytes([&](Grande &g) { g.fatura = mau(0, "75.01", "7,5"); }) << 0;
+    QTest::newRow("valor que não converte num do meio") << bytes([&](Grande &g) { g.fatura = mau(13, "75.02", "1e3"); }) << 0;
+    QTest::newRow("valor que não converte no último") << bytes([&](Grande &g) { g.fatura = mau(29, "2019-", "19-"); }) << 0;
+    QTest::newRow("recibo sem data") << bytes([&](Grande &g) { g.pagamento = mau(5, "TransactionDate", "Outra"); }) << 0;
+    QTest::newRow("fechos trocados num documento") << bytes([&](Grande &g) { g.fatura = mau(11, "</Tax>", "</Line>"); }) << 0;
+    QTest::newRow("entidade não declarada") << bytes([&](Grande &g) { g.fatura = mau(8, "FT A/", "&xxe;"); }) << 0;
+    QTest::newRow("montante fora do intervalo") << bytes([&](Grande &g) { g.fatura = mau(16, "75.01", "922337203685477"); }) << 0;
+    QTest::newRow("cortado a meio de um documento") << Grande().escrever().left(Grande().escrever().indexOf("FT A/21") + 3) << 0;
+    QTest::newRow("instrução com o nome da divisão") << bytes([](Grande &g) { g.cabecaExtra = "<?calvinor-divisao?>"; }) << 0;
+    QTest::newRow("DOCTYPE") << bytes([](Grande &g) { g.cabecaExtra = "<!DOCTYPE AuditFile>"; }) << 0;
+}
+
+// The same file read in pieces by several threads, cut wherever the pieces' size falls, gives
+// what the reading in one pass gives, refusal, message and lines included.
+void TstSaftLeitura::emPedacosComoNumaPassagem()
+{
+    QFETCH(QByteArray, ficheiro);
+    QFETCH(int, divide);
+    SaftInvoicingReader umaPassagem;
+    umaPassagem.setDivisao(DivisaoLeitura{qint64(1) << 40, 0, 1});
+    const ResultadoLeitura esperado = umaPassagem.lerBytes(ficheiro, QStringLiteral("teste.xml"));
+    QCOMPARE(esperado.pedacos, 0);
+    if (divide == 1)
+        QVERIFY2(esperado.lido, qPrintable(esperado.erro));
+    else if (!esperado.lido)
+        QVERIFY(!esperado.erro.isEmpty());
+    for (const qint64 pedaco : {qint64(1), qint64(900), qint64(5000)}) {
+        SaftInvoicingReader emPedacos;
+        emPedacos.setDivisao(DivisaoLeitura{0, pedaco, 3});
+        const ResultadoLeitura r = emPedacos.lerBytes(ficheiro, QStringLiteral("teste.xml"));
+        QCOMPARE(Tudo(r), Tudo(esperado));
+        if (divide == 1)
+            QVERIFY2(r.pedacos >= (pedaco == 1 && ficheiro.size() > 10000 ? 10 : 1), qPrintable(QString::number(r.pedacos)));
+        else if (divide == 0)
+            QCOMPARE(r.pedacos, 0);
+    }
+}
+
+// The texts for showing and the bar are those of the reading in one pass.
+void TstSaftLeitura::emPedacosTextosEProgresso()
+{
+    Grande g;
+    g.faturas = 200;
+    g.windows1252 = true;
+    const QByteArray ficheiro = g.escrever();
+    for (const qint64 limite : {qint64(3000), qint64(ficheiro.size() * 2)}) {
+        OpcoesLeitura o;
+        o.limiteTextos = limite;
+        SaftInvoicingReader umaPassagem(o);
+        umaPassagem.setDivisao(DivisaoLeitura{qint64(1) << 40, 0, 1});
+        const ResultadoLeitura esperado = umaPassagem.lerBytes(ficheiro);
+        ProgressoGravado p;
+        SaftInvoicingReader emPedacos(o);
+        emPedacos.setDivisao(DivisaoLeitura{0, 2000, 4});
+        emPedacos.setProgresso(&p);
+        const ResultadoLeitura r = emPedacos.lerBytes(ficheiro);
+        QVERIFY(r.pedacos > 10);
+        QCOMPARE(Tudo(r), Tudo(esperado));
+        QCOMPARE(r.textoOriginal, esperado.textoOriginal);
+        QCOMPARE(r.textoProcessado, esperado.textoProcessado);
+        QCOMPARE(r.textosCortados, esperado.textosCortados);
+        QCOMPARE(r.textosCortados, limite < ficheiro.size());
+        QCOMPARE(p.maximo, ficheiro.size());
+        QCOMPARE(p.ultima, ficheiro.size());
+        QVERIFY(p.passos > 10);
+        QVERIFY(p.terminado);
+    }
+    // From a file on disk, mapped and let go of piece by piece.
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath(QStringLiteral("grande.xml"));
+    {
+        QFile f(caminho);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(ficheiro), ficheiro.size());
+    }
+    SaftInvoicingReader umaPassagem;
+    umaPassagem.setDivisao(DivisaoLeitura{qint64(1) << 40, 0, 1});
+    SaftInvoicingReader emPedacos;
+    emPedacos.setDivisao(DivisaoLeitura{0, 5000, 4});
+    const ResultadoLeitura r = emPedacos.lerFicheiro(caminho);
+    QVERIFY(r.pedacos > 10);
+    QCOMPARE(Tudo(r), Tudo(umaPassagem.lerFicheiro(caminho)));
 }
 
 QTEST_GUILESS_MAIN(TstSaftLeitura)

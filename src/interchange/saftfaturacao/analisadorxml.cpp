@@ -205,6 +205,12 @@ int AnalisadorXml::linha() const
     return ctxt_ && ctxt_->input ? ctxt_->input->line : 0;
 }
 
+void AnalisadorXml::definirLinha(int linha)
+{
+    if (ctxt_ && ctxt_->input)
+        ctxt_->input->line = linha;
+}
+
 void AnalisadorXml::guardarErro(const xmlError &e)
 {
     if (e.level < XML_ERR_ERROR || !erro_.isEmpty())

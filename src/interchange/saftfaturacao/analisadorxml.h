@@ -74,6 +74,9 @@ public:
     int colunaErro() const { return colunaErro_; }
     // The parser's line now, for a handler.
     int linha() const;
+    // From a handler: the parser's line, from where it stands, is `linha` (a piece of a file
+    // read apart, its opening tags made up, stands on the file's line where it starts).
+    void definirLinha(int linha);
 
     // libxml2's side; the handlers' trampolines only.
     _xmlParserCtxt *contexto() const { return ctxt_; }

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -21,7 +23,6 @@ constexpr qint64 TamanhoBloco = 256 * 1024;
 // What may stand before the root element: a declaration and a comment or two take a few hundred
 // bytes; the output holds all of it until the root element shows.
 constexpr qsizetype LimitePrologo = 16 * 1024 * 1024;
-constexpr int MaximoLinhasNotadas = 100;
 const char Substituto[] = "\xEF\xBF\xBD";   // U+FFFD
 
 // The single-byte pages a SAF-T file is met in, by the names declarations give them. Files that
@@ -53,13 +54,54 @@ bool ControloProibido(unsigned char c)
     return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
 }
 
+// Each byte of a page in UTF-8, empty for a byte that is no character; made once per page, as
+// the pieces of one file read at the same time all ask for it.
+const std::array<std::string, 256> &TabelaDaPagina(const char *pagina)
+{
+    static std::mutex m;
+    static std::map<std::string, std::array<std::string, 256>> tabelas;
+    std::lock_guard<std::mutex> l(m);
+    auto [t, nova] = tabelas.try_emplace(pagina);
+    if (nova) {
+        for (int b = 0; b < 256; ++b) {
+            if (b < 0x80) {
+                t->second[b] = ControloProibido(uchar(b)) ? std::string() : std::string(1, char(b));
+                continue;
+            }
+            const QString c = codepage::decode(QByteArray(1, char(b)), pagina);
+            t->second[b] = c.size() == 1 && c.at(0) != QChar::ReplacementCharacter ? c.toUtf8().toStdString() : std::string();
+        }
+    }
+    return t->second;
+}
+
 } // namespace
 
 FonteXml::FonteXml(QIODevice &dispositivo, qint64 tamanho, Progresso *progresso, const QString &nome)
-    : dispositivo_(dispositivo), tamanho_(tamanho), progresso_(progresso), nome_(nome)
+    : dispositivo_(&dispositivo), tamanho_(tamanho), progresso_(progresso), nome_(nome)
 {
     if (progresso_)
         progresso_->iniciar(QStringLiteral("A ler o ficheiro"), qMax<qint64>(tamanho_, 1));
+}
+
+FonteXml::FonteXml(QByteArrayView bytes, const QString &nome)
+    : memoria_(bytes), tamanho_(bytes.size()), nome_(nome)
+{
+}
+
+QByteArray FonteXml::lerEntrada(qint64 n)
+{
+    if (dispositivo_)
+        return dispositivo_->read(n);
+    // The lines jump where the bytes before a jump are all converted.
+    while (saltosDados_ < saltos_.size() && saltos_[saltosDados_].first <= lidosMemoria_)
+        linha_ += saltos_[saltosDados_++].second;
+    qsizetype k = qMin<qsizetype>(n, memoria_.size() - lidosMemoria_);
+    if (saltosDados_ < saltos_.size())
+        k = qMin(k, saltos_[saltosDados_].first - lidosMemoria_);
+    const QByteArray r = QByteArray::fromRawData(memoria_.data() + lidosMemoria_, k);
+    lidosMemoria_ += k;
+    return r;
 }
 
 FonteXml::~FonteXml()
@@ -68,14 +110,19 @@ FonteXml::~FonteXml()
         progresso_->terminar();
 }
 
-QStringList FonteXml::notas() const
+QStringList FonteXml::notasDasLinhas(const QList<int> &linhas, int outras)
 {
     QStringList r;
-    for (int l : linhasSubstituidas_)
+    for (int l : linhas)
         r << QStringLiteral("Linha %1: caracteres inválidos no ficheiro, lidos como \"\uFFFD\".").arg(l);
-    if (outrasLinhasSubstituidas_)
-        r << QStringLiteral("… e mais %1 linhas com caracteres inválidos.").arg(outrasLinhasSubstituidas_);
+    if (outras)
+        r << QStringLiteral("… e mais %1 linhas com caracteres inválidos.").arg(outras);
     return r;
+}
+
+QStringList FonteXml::notas() const
+{
+    return notasDasLinhas(linhasSubstituidas_, outrasLinhasSubstituidas_);
 }
 
 void FonteXml::substituir()
@@ -83,7 +130,7 @@ void FonteXml::substituir()
     saida_.append(Substituto, 3);
     if (linha_ != ultimaLinhaNotada_) {
         ultimaLinhaNotada_ = linha_;
-        if (linhasSubstituidas_.size() < MaximoLinhasNotadas)
+        if (todasAsLinhas_ || linhasSubstituidas_.size() < MaximoLinhasNotadas)
             linhasSubstituidas_ << linha_;
         else
             ++outrasLinhasSubstituidas_;
@@ -95,19 +142,15 @@ void FonteXml::juntar(const char *p, qint64 n)
     saida_.append(p, n);
 }
 
-// Decides the encoding from the first bytes: a byte-order mark, else the declaration's
-// encoding, else UTF-8. Returns false (with the refusal) for an encoding it cannot read.
-bool FonteXml::preparar()
+QString FonteXml::codificacaoDeclarada(const QByteArray &inicio, qsizetype *saltar)
 {
-    preparado_ = true;
-    QByteArray inicio = dispositivo_.peek(4096);
-    qsizetype saltar = 0;
+    qsizetype s = 0;
     QString nome;
     if (inicio.startsWith("\xEF\xBB\xBF")) {
-        saltar = 3;
+        s = 3;
         nome = QStringLiteral("UTF-8");
     } else if (inicio.startsWith("\xFF\xFE") || inicio.startsWith("\xFE\xFF")) {
-        saltar = 2;
+        s = 2;
         nome = inicio.startsWith("\xFF\xFE") ? QStringLiteral("UTF-16LE") : QStringLiteral("UTF-16BE");
     } else if (inicio.startsWith(QByteArray("<\0?\0", 4))) {
         nome = QStringLiteral("UTF-16LE");
@@ -125,7 +168,34 @@ bool FonteXml::preparar()
     } else {
         nome = QStringLiteral("UTF-8");
     }
+    if (saltar)
+        *saltar = s;
+    return nome;
+}
 
+// Decides the encoding from the first bytes: a byte-order mark, else the declaration's
+// encoding, else UTF-8. Returns false (with the refusal) for an encoding it cannot read.
+bool FonteXml::preparar()
+{
+    preparado_ = true;
+    if (!codificacaoImposta_.isEmpty())
+        return configurar(codificacaoImposta_);
+    qsizetype saltar = 0;
+    const QString nome = codificacaoDeclarada(
+        dispositivo_ ? dispositivo_->peek(4096) : QByteArray::fromRawData(memoria_.data(), qMin<qsizetype>(memoria_.size(), 4096)),
+        &saltar);
+    if (!configurar(nome))
+        return false;
+    if (saltar) {
+        const QByteArray bom = lerEntrada(saltar);
+        hash_.juntar(bom);
+        lidos_ += bom.size();
+    }
+    return true;
+}
+
+bool FonteXml::configurar(const QString &nome)
+{
     if (nome.startsWith(QLatin1String("UTF-16"))) {
         tipo_ = Tipo::Utf16;
         utf16_ = std::make_unique<QStringDecoder>(nome.endsWith(QLatin1String("LE")) ? QStringDecoder::Utf16LE
@@ -137,25 +207,12 @@ bool FonteXml::preparar()
     } else if (const char *pagina = PaginaDeCodigo(nome)) {
         tipo_ = Tipo::Tabela;
         codificacao_ = QString::fromLatin1(pagina);
-        for (int b = 0; b < 256; ++b) {
-            if (b < 0x80) {
-                tabela_[b] = ControloProibido(uchar(b)) ? std::string() : std::string(1, char(b));
-                continue;
-            }
-            const QString c = codepage::decode(QByteArray(1, char(b)), pagina);
-            tabela_[b] = c.size() == 1 && c.at(0) != QChar::ReplacementCharacter ? c.toUtf8().toStdString()
-                                                                                  : std::string();
-        }
+        tabela_ = &TabelaDaPagina(pagina);
     } else {
         recusa_ = QStringLiteral("O ficheiro está escrito na codificação \"%1\", que não é suportada "
                                  "(UTF-8, UTF-16, Windows-1252, ISO-8859-1 ou ISO-8859-15).")
                       .arg(nome);
         return false;
-    }
-    if (saltar) {
-        const QByteArray bom = dispositivo_.read(saltar);
-        hash_.juntar(bom);
-        lidos_ += bom.size();
     }
     return true;
 }
@@ -210,7 +267,7 @@ void FonteXml::converterTabela(const char *p, qint64 n)
         const qint64 j = copiarAscii(p, i, n);
         if (j >= n)
             break;
-        const std::string &c = tabela_[u[j]];
+        const std::string &c = (*tabela_)[u[j]];
         if (c.empty())
             substituir();
         else
@@ -334,13 +391,14 @@ bool FonteXml::encher()
 {
     if (fimDaEntrada_)
         return false;
-    const QByteArray bloco = dispositivo_.read(TamanhoBloco);
+    const QByteArray bloco = lerEntrada(TamanhoBloco);
     if (bloco.isEmpty()) {
         fimDaEntrada_ = true;
         converter(nullptr, 0, true);
         return !pendente_.isEmpty() || posicao_ < saida_.size();
     }
-    hash_.juntar(bloco);
+    if (resumir_)
+        hash_.juntar(bloco);
     lidos_ += bloco.size();
     // The bar moves about a hundred times whatever the file's size: a window redraws it each time.
     if (progresso_ && (lidos_ >= proximoPasso_ || lidos_ >= tamanho_)) {

@@ -17,6 +17,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QIODevice;
 class Progresso;
@@ -28,10 +30,36 @@ public:
     // `dispositivo` open for reading; `tamanho` its size for the progress (0: unknown); `nome`
     // names the file in the refusals.
     FonteXml(QIODevice &dispositivo, qint64 tamanho, Progresso *progresso, const QString &nome = {});
+    // Over bytes in memory, which must outlive it; no bar.
+    explicit FonteXml(QByteArrayView bytes, const QString &nome = {});
+    // Over bytes in memory: the lines after byte `posicao` are `linhas` further on (what stood
+    // there in the file was taken out). In order of position.
+    void saltarLinhas(qsizetype posicao, int linhas) { saltos_.push_back({posicao, linhas}); }
     ~FonteXml();
 
     // Keep the first `limite` bytes of the converted text (0: none).
     void guardarTexto(qint64 limite) { limiteTexto_ = limite; }
+
+    // For a piece of a file read apart: its encoding as the whole file's reading decided it
+    // (the piece has no declaration), the file's line its first byte stands on, no digest, and
+    // every line with replaced bytes kept, for joining with the other pieces' lines.
+    void lerComoPedaco(const QString &codificacao, int linha)
+    {
+        codificacaoImposta_ = codificacao;
+        linha_ = linha;
+        resumir_ = false;
+        todasAsLinhas_ = true;
+    }
+    // The same for the rest of a file whose pieces are read apart: its digest is the whole
+    // file's, taken elsewhere.
+    void lerComoResto()
+    {
+        resumir_ = false;
+        todasAsLinhas_ = true;
+    }
+    // The encoding a file's first bytes declare ("UTF-8" when none), and how many bytes of
+    // byte-order mark to pass over.
+    static QString codificacaoDeclarada(const QByteArray &inicio, qsizetype *saltar = nullptr);
 
     // Lets one DOCTYPE of up to `maximo` bytes through, as any XML file may have; the SAF-T
     // reading refuses every one.
@@ -47,6 +75,11 @@ public:
     const QString &codificacao() const { return codificacao_; }
     // "Linha n: ..." for every line that had bytes replaced, in order.
     QStringList notas() const;
+    // The lines that had bytes replaced, in order (all of them with lerComoPedaco or lerComoResto).
+    const QList<int> &linhasSubstituidas() const { return linhasSubstituidas_; }
+    // The notes of lines with replaced bytes: the first hundred named, the rest counted.
+    static QStringList notasDasLinhas(const QList<int> &linhas, int outras);
+    static constexpr int MaximoLinhasNotadas = 100;
     QByteArray sha256() const { return hash_.resultado(); }
     const std::string &texto() const { return texto_; }
     // Every byte of the file has been handed over.
@@ -55,6 +88,7 @@ public:
 
 private:
     bool preparar();
+    bool configurar(const QString &nome);
     bool encher();
     void converter(const char *p, qint64 n, bool fim);
     void converterUtf8(const char *p, qint64 n, bool fim);
@@ -68,7 +102,13 @@ private:
     bool recusarPrologo(qsizetype inicio);
     QString oFicheiro() const;
 
-    QIODevice &dispositivo_;
+    QByteArray lerEntrada(qint64 n);
+
+    QIODevice *dispositivo_ = nullptr;
+    QByteArrayView memoria_;
+    qsizetype lidosMemoria_ = 0;
+    std::vector<std::pair<qsizetype, int>> saltos_;
+    size_t saltosDados_ = 0;
     qint64 tamanho_ = 0;
     qint64 lidos_ = 0;
     qint64 proximoPasso_ = 0;      // the bytes read when the bar moves next
@@ -79,7 +119,7 @@ private:
     bool fimDaEntrada_ = false;
     enum class Tipo { Utf8, Tabela, Utf16 } tipo_ = Tipo::Utf8;
     QString codificacao_;
-    std::array<std::string, 256> tabela_;
+    const std::array<std::string, 256> *tabela_ = nullptr;
     std::unique_ptr<QStringDecoder> utf16_;
     QByteArray pendente_;          // the start of a UTF-8 sequence cut by the chunk's end
 
@@ -93,6 +133,10 @@ private:
     int ultimaLinhaNotada_ = 0;
     QList<int> linhasSubstituidas_;
     int outrasLinhasSubstituidas_ = 0;
+
+    QString codificacaoImposta_;
+    bool resumir_ = true;
+    bool todasAsLinhas_ = false;
 
     qint64 limiteTexto_ = 0;
     std::string texto_;

@@ -1,19 +1,35 @@
 #include "interchange/saftfaturacao/leitorsaft.h"
 
 #include "interchange/saftfaturacao/analisadorxml.h"
+#include "interchange/saftfaturacao/divisaoxml.h"
 #include "interchange/saftfaturacao/fontexml.h"
 #include "platform/sys/espalhamento.h"
+#include "platform/sys/progresso.h"
+#include "platform/sys/resumosha256.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
+#include <QStorageInfo>
+#include <QThread>
+
+#include <sys/mman.h>
 
 #include <cstring>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <climits>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -131,6 +147,37 @@ struct No {
     int linha = 0;
 };
 
+using TiposProduto = std::unordered_map<QString, QString, espalhamento::Texto>;
+
+// A piece of a run of documents, read by a thread of its own: where it stands in the file and
+// what came of it.
+struct Pedaco {
+    qsizetype inicio = 0, fim = 0;
+    int linha = 0;                 // the file's line of its first byte
+    QList<Fatura> faturas;
+    QList<Pagamento> pagamentos;
+    std::vector<std::pair<Montante, Montante>> somasFaturas;   // each document's debits and credits
+    QList<int> substituidas;       // lines with replaced bytes
+    bool lido = false;
+};
+
+// What a piece holds, or the place where its run is joined, is not what the whole file's reading
+// would meet there: the file is read in one pass instead.
+struct Indivisivel {};
+// The texts for showing are complete: the rest of the file is not needed for them.
+struct TextosCompletos {};
+
+// The processing instruction that stands, in the rest of the file, where a run was taken out.
+constexpr char AlvoDivisao[] = "calvinor-divisao";
+
+class Leitura;
+class Juncao {
+public:
+    virtual ~Juncao() = default;
+    // The main reading has come to where the next run was taken out.
+    virtual void juntarCorrida(Leitura &principal) = 0;
+};
+
 // A value longer than this is no value of a SAF-T file: the text of an element is kept up to it.
 constexpr size_t LimiteValor = 64 * 1024;
 
@@ -138,14 +185,45 @@ class Leitura : public EventosXml {
 public:
     Leitura(const OpcoesLeitura &o, Listas &l) : opcoes_(o), l_(l) {}
 
-    void setAnalisador(const AnalisadorXml *a) { analisador_ = a; }
+    void setAnalisador(AnalisadorXml *a) { analisador_ = a; }
     void inicio(const ElementoXml &e) override;
     void fim(const char *local, const char *prefixo, bool vazio) override;
     void texto(const char *t, int n, bool cdata) override;
     void dtd(const char *) override { recusarDtd(); }
     void referencia(const char *) override { recusarDtd(); }
+    void instrucao(const char *alvo, const char *) override
+    {
+        if (juncao_ && strcmp(alvo, AlvoDivisao) == 0)
+            juncao_->juntarCorrida(*this);
+    }
     std::string processado;
     bool processadoCortado = false;
+
+    // Reads a piece: the made-up start tags of its section, its documents, their end tags. Its
+    // documents and their sums go to `pedaco`; the products are the main reading's.
+    void lerPedaco(Pedaco *pedaco, const TiposProduto *tipos)
+    {
+        pedaco_ = pedaco;
+        tipos_ = tipos;
+    }
+    void juntarCom(Juncao *juncao) { juncao_ = juncao; }
+    // Stops the reading once the texts for showing are cut.
+    void pararComTextos(const FonteXml *fonte) { fonteTextos_ = fonte; }
+    const TiposProduto *tiposProduto() const { return tipos_; }
+    // Inside SourceDocuments' section `seccao`, between its documents.
+    bool entreDocumentos(const char *seccao) const
+    {
+        return pilha_.size() == 3 && pilha_[0].id == AuditFile && pilha_[1].id == SourceDocuments
+            && pilha_[2].id == idDe(seccao) && registo_ == Registo::Nenhum;
+    }
+    // A piece's documents, as if read here.
+    void juntar(Pedaco &p);
+    // The file goes on `linhas` lines further than the parser stands (a run was taken out).
+    void saltarLinhas(int linhas)
+    {
+        if (analisador_)
+            analisador_->definirLinha(analisador_->linha() + linhas);
+    }
 
 private:
     static int idDe(const char *nome);
@@ -162,9 +240,16 @@ private:
     void fimLinha();
     void fimFatura();
     void fimPagamento();
+    void contarFatura(const Fatura &f, Montante debito, Montante credito);
+    void contarPagamento(const Pagamento &p);
+    void verificarTextos() const
+    {
+        if (fonteTextos_ && processadoCortado && fonteTextos_->textoCortado())
+            throw TextosCompletos{};
+    }
     bool em(size_t k, int id) const { return pilha_.size() > k && pilha_[k].id == id; }
 
-    const AnalisadorXml *analisador_ = nullptr;
+    AnalisadorXml *analisador_ = nullptr;
     const OpcoesLeitura &opcoes_;
     Listas &l_;
     std::vector<No> pilha_;
@@ -173,7 +258,12 @@ private:
     QString valor_;
 
     // Looked up for every line of the file.
-    std::unordered_map<QString, QString, espalhamento::Texto> tiposProduto_;
+    TiposProduto tiposProduto_;
+    const TiposProduto *tipos_ = &tiposProduto_;
+    Pedaco *pedaco_ = nullptr;
+    int abertosAntes_ = 0;       // a piece's elements opened above its documents
+    Juncao *juncao_ = nullptr;
+    const FonteXml *fonteTextos_ = nullptr;
     Fatura fatura_;
     LinhaFatura linha_;
     Montante debitoFatura_, creditoFatura_;
@@ -300,6 +390,15 @@ qint64 Leitura::inteiro(const No &no)
 void Leitura::inicio(int id, int linha)
 {
     const size_t d = pilha_.size();   // depth of the element that starts, from 0
+    if (pedaco_) {
+        // A piece opens its three made-up levels and then only the documents of its section.
+        if (d < 3 && ++abertosAntes_ > 3)
+            throw Indivisivel{};
+        if (d == 2 && analisador_)
+            analisador_->definirLinha(pedaco_->linha);
+        if (d == 3 && ((em(2, SalesInvoices) && id != Invoice) || (em(2, Payments) && id != Payment)))
+            throw Indivisivel{};
+    }
     if (d == 0) {
         if (id != AuditFile)
             recusar(QStringLiteral("O ficheiro não é um ficheiro SAF-T (PT): o seu elemento principal não é AuditFile."),
@@ -504,8 +603,8 @@ void Leitura::fimLinha()
     const Montante decimaDePonto = Montante::fromUnidades(1000);
     const bool isenta = linha_.taxPercentage < decimaDePonto;
     if (linha_.taxType == QLatin1String("IVA") || isenta) {
-        const auto tipo = tiposProduto_.find(linha_.productCode);
-        linha_.servico = tipo != tiposProduto_.end() && tipo->second == QLatin1String("S") && !opcoes_.ignorarServicos;
+        const auto tipo = tipos_->find(linha_.productCode);
+        linha_.servico = tipo != tipos_->end() && tipo->second == QLatin1String("S") && !opcoes_.ignorarServicos;
         const int base = linha_.servico ? incNOR_S : incNOR;
         auto &b = fatura_.baldes;
         if (linha_.taxCode == QLatin1String("ISE") || isenta)
@@ -531,14 +630,43 @@ void Leitura::fimFatura()
         recusar(QStringLiteral("O documento %1 não tem InvoiceDate.").arg(f.invoiceNo), f.linhaFicheiro);
     f.numeroCliente = NumeroCliente(f.customerID);
     f.verificarTotais();
+    if (pedaco_) {
+        pedaco_->somasFaturas.emplace_back(debitoFatura_, creditoFatura_);
+        pedaco_->faturas << f;
+        return;
+    }
+    contarFatura(f, debitoFatura_, creditoFatura_);
+    l_.faturas << f;
+}
 
+void Leitura::contarFatura(const Fatura &f, Montante debito, Montante credito)
+{
     TotaisControlo &t = l_.controloFaturas;
     ++t.documentos;
     if (f.invoiceStatus != QLatin1String("A") && f.invoiceStatus != QLatin1String("F")) {
-        t.somaDebito += debitoFatura_;
-        t.somaCredito += creditoFatura_;
+        t.somaDebito += debito;
+        t.somaCredito += credito;
     }
-    l_.faturas << f;
+}
+
+void Leitura::contarPagamento(const Pagamento &p)
+{
+    TotaisControlo &t = l_.controloPagamentos;
+    ++t.documentos;
+    if (!p.anulado()) {
+        t.somaDebito += p.somaDebito;
+        t.somaCredito += p.somaCredito;
+    }
+}
+
+void Leitura::juntar(Pedaco &p)
+{
+    for (size_t k = 0; k < p.somasFaturas.size(); ++k)
+        contarFatura(p.faturas[qsizetype(k)], p.somasFaturas[k].first, p.somasFaturas[k].second);
+    for (const Pagamento &pagamento : std::as_const(p.pagamentos))
+        contarPagamento(pagamento);
+    l_.faturas.append(std::move(p.faturas));
+    l_.pagamentos.append(std::move(p.pagamentos));
 }
 
 void Leitura::fimPagamento()
@@ -547,12 +675,11 @@ void Leitura::fimPagamento()
     if (!p.transactionDate.isValid())
         recusar(QStringLiteral("O recibo %1 não tem TransactionDate.").arg(p.paymentRefNo), p.linhaFicheiro);
     p.numeroCliente = NumeroCliente(p.customerID);
-    TotaisControlo &t = l_.controloPagamentos;
-    ++t.documentos;
-    if (!p.anulado()) {
-        t.somaDebito += p.somaDebito;
-        t.somaCredito += p.somaCredito;
+    if (pedaco_) {
+        pedaco_->pagamentos << p;
+        return;
     }
+    contarPagamento(p);
     l_.pagamentos << p;
 }
 
@@ -565,6 +692,7 @@ void Leitura::inicio(const ElementoXml &e)
     textoLongo_ = false;
     if (!e.vazio && opcoes_.limiteTextos > 0 && !processadoCortado)
         guardarProcessado("<", e.nome().toUtf8().constData(), ">");
+    verificarTextos();
 }
 
 void Leitura::fim(const char *local, const char *prefixo, bool vazio)
@@ -572,6 +700,7 @@ void Leitura::fim(const char *local, const char *prefixo, bool vazio)
     if (!vazio && opcoes_.limiteTextos > 0 && !processadoCortado) {
         const QByteArray nome = prefixo ? QByteArray(prefixo) + ':' + local : QByteArray(local);
         guardarProcessado("</", nome.constData(), ">");
+        verificarTextos();
     }
     if (!pilha_.empty()) {
         fim(pilha_.back());
@@ -587,8 +716,10 @@ void Leitura::texto(const char *t, int n, bool)
         texto_.append(t, size_t(n));
     else
         textoLongo_ = true;
-    if (opcoes_.limiteTextos > 0 && !processadoCortado)
+    if (opcoes_.limiteTextos > 0 && !processadoCortado) {
         guardarProcessado("", std::string(t, size_t(n)).c_str(), "");
+        verificarTextos();
+    }
 }
 
 // What the user reads of the parser's refusal, with the place.
@@ -604,8 +735,8 @@ QString TextoErroXml(const AnalisadorXml &a)
     return t;
 }
 
-ResultadoLeitura Ler(QIODevice &dispositivo, qint64 tamanho, const QString &nome, const OpcoesLeitura &opcoes,
-                     Progresso *progresso)
+ResultadoLeitura LerNumaPassagem(QIODevice &dispositivo, qint64 tamanho, const QString &nome, const OpcoesLeitura &opcoes,
+                                 Progresso *progresso)
 {
     ResultadoLeitura res;
     if (tamanho == 0 && dispositivo.atEnd()) {
@@ -657,6 +788,408 @@ ResultadoLeitura Ler(QIODevice &dispositivo, qint64 tamanho, const QString &nome
     return res;
 }
 
+// A few threads that run what they are handed, in the order handed. Destroyed, they drop what has
+// not started and wait for what has.
+class Fios {
+public:
+    explicit Fios(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            fios_.emplace_back([this] { correr(); });
+    }
+    ~Fios()
+    {
+        {
+            std::lock_guard<std::mutex> l(m_);
+            parar_ = true;
+            tarefas_.clear();
+        }
+        mudou_.notify_all();
+        for (std::thread &t : fios_)
+            t.join();
+    }
+    Fios(const Fios &) = delete;
+    Fios &operator=(const Fios &) = delete;
+
+    template <class F>
+    auto juntar(F f)
+    {
+        std::packaged_task<decltype(f())()> tarefa(std::move(f));
+        auto feito = tarefa.get_future();
+        {
+            std::lock_guard<std::mutex> l(m_);
+            tarefas_.emplace_back([t = std::make_shared<decltype(tarefa)>(std::move(tarefa))] { (*t)(); });
+        }
+        mudou_.notify_one();
+        return feito;
+    }
+
+private:
+    void correr()
+    {
+        for (;;) {
+            std::function<void()> t;
+            {
+                std::unique_lock<std::mutex> l(m_);
+                mudou_.wait(l, [&] { return parar_ || !tarefas_.empty(); });
+                if (tarefas_.empty())
+                    return;
+                t = std::move(tarefas_.front());
+                tarefas_.pop_front();
+            }
+            t();
+        }
+    }
+
+    std::mutex m_;
+    std::condition_variable mudou_;
+    std::deque<std::function<void()>> tarefas_;
+    bool parar_ = false;
+    std::vector<std::thread> fios_;
+};
+
+// A bar moved by a reading that may start again from the beginning: it never goes back.
+class BarraSemRecuo : public Progresso {
+public:
+    explicit BarraSemRecuo(Progresso *barra) : barra_(barra) {}
+    void iniciar(const QString &, qint64) override {}
+    void posicionar(qint64 posicao) override
+    {
+        if (posicao > posicao_) {
+            posicao_ = posicao;
+            barra_->posicionar(posicao);
+        }
+    }
+    void terminar() override {}
+
+private:
+    Progresso *barra_;
+    qint64 posicao_ = -1;
+};
+
+// Lets the memory of a part of a mapped file go once read (it is read from the file again when
+// needed): a large file is never all resident at once.
+class Libertar {
+public:
+    explicit Libertar(const char *mapa = nullptr) : mapa_(mapa) {}
+    void operator()(qsizetype de, qsizetype ate) const
+    {
+        if (!mapa_)
+            return;
+        const qsizetype pagina = 4096;
+        de = (de + pagina - 1) / pagina * pagina;
+        ate = ate / pagina * pagina;
+        if (ate > de)
+            madvise(const_cast<char *>(mapa_) + de, size_t(ate - de), MADV_DONTNEED);
+    }
+
+private:
+    const char *mapa_;
+};
+
+// The file's digest, read a few megabytes at a time.
+QByteArray Resumo(QByteArrayView bytes, const Libertar &libertar)
+{
+    ResumoSha256 r;
+    constexpr qsizetype Passo = 4 * 1024 * 1024;
+    for (qsizetype de = 0; de < bytes.size(); de += Passo) {
+        const qsizetype n = qMin(Passo, bytes.size() - de);
+        r.juntar(bytes.sliced(de, n));
+        libertar(de, de + n);
+    }
+    return r.resultado();
+}
+
+struct Corrida {
+    CorridaXml xml;
+    const char *seccao = nullptr;
+    std::vector<Pedaco> pedacos;
+    int linhas = 0;   // its line ends
+};
+
+const char *SeccaoDe(const QByteArray &documento)
+{
+    const QByteArrayView local = [&] {
+        const qsizetype d = documento.indexOf(':');
+        return d < 0 ? QByteArrayView(documento).sliced(1) : QByteArrayView(documento).sliced(d + 1);
+    }();
+    if (local == "Invoice")
+        return "SalesInvoices";
+    if (local == "Payment")
+        return "Payments";
+    if (local == "StockMovement")
+        return "MovementOfGoods";
+    return "WorkingDocuments";
+}
+
+// The file read with its runs of documents in pieces, each piece by the first free thread: the
+// rest of the file (a processing instruction and the run's line ends standing for each run) is
+// read here, and at each instruction the run's pieces are read and joined in file order.
+class LeituraDividida : public Juncao {
+public:
+    LeituraDividida(QByteArrayView bytes, const Libertar &libertar, QList<Corrida> &corridas, const QString &codificacao,
+                    const OpcoesLeitura &opcoes, int fios, Progresso *barra)
+        : bytes_(bytes), libertar_(libertar), corridas_(corridas), codificacao_(codificacao), opcoes_(opcoes), barra_(barra),
+          fios_(fios)
+    {
+        opcoes_.limiteTextos = 0;
+    }
+
+    void juntarCorrida(Leitura &principal) override
+    {
+        if (juntas_ >= corridas_.size())
+            throw Indivisivel{};
+        Corrida &c = corridas_[juntas_++];
+        if (!principal.entreDocumentos(c.seccao))
+            throw Indivisivel{};
+        std::vector<std::future<void>> feitos;
+        feitos.reserve(c.pedacos.size());
+        for (Pedaco &p : c.pedacos)
+            feitos.push_back(fios_.juntar([this, &p, &c, tipos = principal.tiposProduto()] { ler(p, c.xml, tipos); }));
+        try {
+            for (size_t k = 0; k < c.pedacos.size(); ++k) {
+                feitos[k].wait();
+                Pedaco &p = c.pedacos[k];
+                if (!p.lido)
+                    throw Indivisivel{};
+                principal.juntar(p);
+                substituidas_ << p.substituidas;
+                p = Pedaco();
+                if (barra_)
+                    barra_->posicionar(c.pedacos.size() > k + 1 ? c.pedacos[k + 1].inicio : c.xml.fim);
+            }
+            principal.saltarLinhas(c.linhas);
+        } catch (...) {
+            // The pieces still being read use the main reading's products: they end first.
+            desistir_ = true;
+            for (std::future<void> &f : feitos)
+                f.wait();
+            throw;
+        }
+    }
+
+    qsizetype juntas() const { return juntas_; }
+    const QList<int> &substituidas() const { return substituidas_; }
+    Fios &fios() { return fios_; }
+
+private:
+    void ler(Pedaco &p, const CorridaXml &c, const TiposProduto *tipos) const
+    {
+        if (desistir_)
+            return;
+        QByteArray entrada;
+        entrada.reserve(c.abrir.size() + (p.fim - p.inicio) + c.fechar.size());
+        entrada.append(c.abrir).append(bytes_.sliced(p.inicio, p.fim - p.inicio)).append(c.fechar);
+        libertar_(p.inicio, p.fim);
+        FonteXml fonte(entrada);
+        fonte.lerComoPedaco(codificacao_, p.linha);
+        Listas l;
+        Leitura leitura(opcoes_, l);
+        leitura.lerPedaco(&p, tipos);
+        AnalisadorXml analisador(fonte, leitura);
+        leitura.setAnalisador(&analisador);
+        try {
+            p.lido = analisador.analisar() && fonte.recusa().isEmpty();
+        } catch (...) {
+            p.lido = false;
+        }
+        p.substituidas = fonte.linhasSubstituidas();
+    }
+
+    QByteArrayView bytes_;
+    Libertar libertar_;
+    QList<Corrida> &corridas_;
+    QString codificacao_;
+    OpcoesLeitura opcoes_;
+    Progresso *barra_;
+    qsizetype juntas_ = 0;
+    QList<int> substituidas_;
+    std::atomic<bool> desistir_{false};
+    Fios fios_;   // last: its threads end before what they read goes
+};
+
+struct Textos {
+    std::string original, processado;
+    bool cortados = false;
+    bool lidos = false;
+};
+
+// The texts for showing, as the reading in one pass keeps them: that reading, up to where both
+// are cut.
+Textos LerTextos(QByteArrayView bytes, const QString &nome, const OpcoesLeitura &opcoes)
+{
+    Textos t;
+    FonteXml fonte(bytes, nome);
+    fonte.guardarTexto(opcoes.limiteTextos);
+    Listas l;
+    Leitura leitura(opcoes, l);
+    leitura.pararComTextos(&fonte);
+    AnalisadorXml analisador(fonte, leitura);
+    leitura.setAnalisador(&analisador);
+    try {
+        t.lidos = analisador.analisar() && fonte.recusa().isEmpty();
+    } catch (const TextosCompletos &) {
+        t.lidos = true;
+    } catch (...) {
+        t.lidos = false;
+    }
+    t.original = fonte.texto();
+    t.processado = leitura.processado;
+    t.cortados = fonte.textoCortado() || leitura.processadoCortado;
+    return t;
+}
+
+// The file apart from its runs is read here, in one pass, while the threads wait for its runs:
+// beyond this much of it, there is little to share.
+constexpr qsizetype ForaDasCorridas = 32 * 1024 * 1024;
+
+int NumeroFios(const DivisaoLeitura &d)
+{
+    return d.fios > 0 ? d.fios : QThread::idealThreadCount();
+}
+
+// The reading with its runs of documents shared among threads; nothing when the file does not
+// divide cleanly or any part of it is not read, for the reading in one pass to read and tell.
+std::optional<ResultadoLeitura> LerDividido(QByteArrayView bytes, const Libertar &libertar, const QString &nome,
+                                            const OpcoesLeitura &opcoes, Progresso *barra, const DivisaoLeitura &divisao)
+{
+    const QString codificacao =
+        FonteXml::codificacaoDeclarada(QByteArray::fromRawData(bytes.data(), qMin<qsizetype>(bytes.size(), 4096)));
+    if (codificacao.startsWith(QLatin1String("UTF-16")))
+        return std::nullopt;
+    QList<Corrida> corridas;
+    for (const CorridaXml &xml : CorridasXml(bytes, AlvoDivisao, ForaDasCorridas))
+        corridas << Corrida{xml, SeccaoDe(xml.documento), {}};
+    if (corridas.isEmpty())
+        return std::nullopt;
+    LeituraDividida dividida(bytes, libertar, corridas, codificacao, opcoes, NumeroFios(divisao), barra);
+    // The pieces, their line ends counted by the threads.
+    qsizetype pedacos = 0;
+    std::vector<std::future<qsizetype>> linhasDosPedacos;
+    for (Corrida &c : corridas) {
+        const QList<qsizetype> cortes = CortesDaCorrida(bytes, c.xml, divisao.pedaco);
+        for (qsizetype k = 0; k < cortes.size(); ++k) {
+            Pedaco p;
+            p.inicio = cortes[k];
+            p.fim = k + 1 < cortes.size() ? cortes[k + 1] : c.xml.fim;
+            linhasDosPedacos.push_back(dividida.fios().juntar([bytes, libertar, de = p.inicio, ate = p.fim] {
+                const qsizetype n = ContarLinhas(bytes.data() + de, ate - de);
+                libertar(de, ate);
+                return n;
+            }));
+            c.pedacos.push_back(std::move(p));
+        }
+        pedacos += cortes.size();
+    }
+    // The rest of the file, each run replaced by the instruction; the lines after it jump by the
+    // run's.
+    QByteArray resto;
+    std::vector<std::pair<qsizetype, int>> saltos;
+    qsizetype de = 0;
+    int linha = 1;
+    auto contados = linhasDosPedacos.begin();
+    for (Corrida &c : corridas) {
+        resto.append(bytes.sliced(de, c.xml.inicio - de));
+        linha += int(ContarLinhas(bytes.data() + de, c.xml.inicio - de));
+        libertar(de, c.xml.inicio);
+        const int primeira = linha;
+        for (Pedaco &p : c.pedacos) {
+            p.linha = linha;
+            linha += int((contados++)->get());
+        }
+        resto.append("<?").append(AlvoDivisao).append("?>");
+        c.linhas = linha - primeira;
+        saltos.push_back({resto.size(), c.linhas});
+        de = c.xml.fim;
+    }
+    resto.append(bytes.sliced(de));
+    libertar(de, bytes.size());
+
+    std::future<QByteArray> resumo = dividida.fios().juntar([bytes, libertar] { return Resumo(bytes, libertar); });
+    std::future<Textos> textos;
+    if (opcoes.limiteTextos > 0)
+        textos = dividida.fios().juntar([bytes, nome, opcoes] { return LerTextos(bytes, nome, opcoes); });
+
+    ResultadoLeitura res;
+    Listas &l = res.listas;
+    l.ficheiro = nome;
+    FonteXml fonte(resto, nome);
+    fonte.lerComoResto();
+    for (const auto &[posicao, linhas] : saltos)
+        fonte.saltarLinhas(posicao, linhas);
+    OpcoesLeitura semTextos = opcoes;
+    semTextos.limiteTextos = 0;
+    Leitura leitura(semTextos, l);
+    leitura.juntarCom(&dividida);
+    AnalisadorXml analisador(fonte, leitura, true);
+    leitura.setAnalisador(&analisador);
+    bool bem = false;
+    try {
+        bem = analisador.analisar() && fonte.recusa().isEmpty() && dividida.juntas() == corridas.size();
+    } catch (...) {
+        bem = false;
+    }
+    if (!bem)
+        return std::nullopt;
+    if (textos.valid()) {
+        const Textos t = textos.get();
+        if (!t.lidos)
+            return std::nullopt;
+        res.textoOriginal = QString::fromUtf8(t.original);
+        res.textoProcessado = QString::fromUtf8(t.processado);
+        res.textosCortados = t.cortados;
+    }
+    res.lido = true;
+    res.pedacos = int(pedacos);
+    l.sha256 = resumo.get();
+    l.codificacao = fonte.codificacao();
+    // Each line with replaced bytes once, in file order, as the reading in one pass notes them.
+    QList<int> linhas = fonte.linhasSubstituidas() + dividida.substituidas();
+    std::sort(linhas.begin(), linhas.end());
+    linhas.erase(std::unique(linhas.begin(), linhas.end()), linhas.end());
+    const qsizetype notadas = qMin<qsizetype>(linhas.size(), FonteXml::MaximoLinhasNotadas);
+    l.notas = FonteXml::notasDasLinhas(linhas.first(notadas), int(linhas.size() - notadas));
+    l.notas << l.controloFaturas.diferencas(QStringLiteral("SalesInvoices"))
+            << l.controloPagamentos.diferencas(QStringLiteral("Payments"));
+    if (barra)
+        barra->posicionar(bytes.size());
+    return res;
+}
+
+// A file on a disk of this machine: mapped, it cannot vanish under the reading (a network share
+// that drops would end the program where a plain read only ends early).
+bool NoDiscoLocal(const QFile &f)
+{
+    static const QSet<QByteArray> Locais{"ext2", "ext3", "ext4", "xfs", "btrfs", "f2fs", "zfs", "tmpfs", "overlay",
+                                         "vfat", "exfat", "ntfs", "ntfs3", "hfsplus", "apfs", "jfs", "reiserfs"};
+    return Locais.contains(QStorageInfo(f.fileName()).fileSystemType());
+}
+
+ResultadoLeitura Ler(QIODevice &dispositivo, qint64 tamanho, const QString &nome, const OpcoesLeitura &opcoes,
+                     Progresso *progresso, const DivisaoLeitura &divisao)
+{
+    auto *ficheiro = qobject_cast<QFile *>(&dispositivo);
+    auto *memoria = qobject_cast<QBuffer *>(&dispositivo);
+    if (tamanho < divisao.minimo || NumeroFios(divisao) < 2 || (!ficheiro && !memoria) || dispositivo.pos() != 0
+        || (ficheiro && !NoDiscoLocal(*ficheiro)))
+        return LerNumaPassagem(dispositivo, tamanho, nome, opcoes, progresso);
+    PrepararAnalisador();
+    TrabalhoMostrado trabalho(progresso, QStringLiteral("A ler o ficheiro"), qMax<qint64>(tamanho, 1));
+    BarraSemRecuo barra(progresso);
+    Progresso *const b = progresso ? &barra : nullptr;
+    std::optional<ResultadoLeitura> r;
+    if (memoria) {
+        r = LerDividido(memoria->data(), Libertar(), nome, opcoes, b, divisao);
+    } else if (uchar *m = ficheiro->map(0, tamanho)) {
+        r = LerDividido(QByteArrayView(m, tamanho), Libertar(reinterpret_cast<const char *>(m)), nome, opcoes, b, divisao);
+        ficheiro->unmap(m);
+    }
+    if (r)
+        return std::move(*r);
+    dispositivo.seek(0);
+    return LerNumaPassagem(dispositivo, tamanho, nome, opcoes, b);
+}
+
 } // namespace
 
 ResultadoLeitura SaftInvoicingReader::lerFicheiro(const QString &caminho) const
@@ -669,7 +1202,7 @@ ResultadoLeitura SaftInvoicingReader::lerFicheiro(const QString &caminho) const
         r.listas.ficheiro = absoluto;
         return r;
     }
-    return Ler(f, f.size(), absoluto, opcoes_, progresso_);
+    return Ler(f, f.size(), absoluto, opcoes_, progresso_, divisao_);
 }
 
 ResultadoLeitura SaftInvoicingReader::lerBytes(const QByteArray &bytes, const QString &nome) const
@@ -677,7 +1210,7 @@ ResultadoLeitura SaftInvoicingReader::lerBytes(const QByteArray &bytes, const QS
     QBuffer b;
     b.setData(bytes);
     b.open(QIODevice::ReadOnly);
-    return Ler(b, bytes.size(), nome, opcoes_, progresso_);
+    return Ler(b, bytes.size(), nome, opcoes_, progresso_, divisao_);
 }
 
 } // namespace saftfaturacao

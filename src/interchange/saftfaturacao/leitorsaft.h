@@ -1,5 +1,7 @@
 #pragma once
-// Reads a SAF-T (PT) invoicing file into its lists in one streaming pass. The file is an XML
+// Reads a SAF-T (PT) invoicing file into its lists in one streaming pass (a large file's runs of
+// documents in pieces on the processor's cores, joined in file order to the same lists, messages
+// and lines; whatever does not divide cleanly, in one pass). The file is an XML
 // document read by a real parser (any layout, attributes, CDATA, character references and
 // namespace prefixes read alike), never trusted: a DOCTYPE refuses it, nothing outside it is
 // ever loaded, and a value that does not convert refuses it naming element, document and line.
@@ -19,6 +21,15 @@ struct OpcoesLeitura {
     qint64 limiteTextos = 0;
 };
 
+// How a large file's reading is shared among threads: from `minimo` bytes, its runs of documents
+// are read in pieces of about `pedaco` bytes by `fios` threads (0: one a core), and the rest of the
+// file beside them; a file that does not divide cleanly is read in one pass, with the same result.
+struct DivisaoLeitura {
+    qint64 minimo = 4 * 1024 * 1024;
+    qint64 pedaco = 1024 * 1024;
+    int fios = 0;
+};
+
 struct ResultadoLeitura {
     bool lido = false;
     QString erro;             // why the file was refused, in Portuguese; empty when read
@@ -28,6 +39,7 @@ struct ResultadoLeitura {
     // and whether either was cut there.
     QString textoOriginal, textoProcessado;
     bool textosCortados = false;
+    int pedacos = 0;          // pieces read by other threads; 0 when read in one pass
 };
 
 class SaftInvoicingReader {
@@ -35,6 +47,7 @@ public:
     explicit SaftInvoicingReader(OpcoesLeitura opcoes = {}) : opcoes_(opcoes) {}
     // Moves through the file's bytes; may be null.
     void setProgresso(Progresso *progresso) { progresso_ = progresso; }
+    void setDivisao(const DivisaoLeitura &divisao) { divisao_ = divisao; }
 
     ResultadoLeitura lerFicheiro(const QString &caminho) const;
     // The same over bytes already in memory; `nome` stands for the file in messages.
@@ -43,6 +56,7 @@ public:
 private:
     OpcoesLeitura opcoes_;
     Progresso *progresso_ = nullptr;
+    DivisaoLeitura divisao_;
 };
 
 } // namespace saftfaturacao
