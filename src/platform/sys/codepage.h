@@ -14,6 +14,20 @@ bool isValidUtf8(const QByteArray &bytes);
 // ASCII would carry) is read without the converter: most lines of the files read are.
 QString decode(QByteArrayView bytes, const char *codePage);
 
+// A single-byte code page's characters read once, for a file decoded a line at a time: each line
+// as decode() gives it, without the converter per line.
+class Tabela {
+public:
+    explicit Tabela(const char *codePage);
+    // The line into `texto`, whose buffer is reused.
+    void decode(QByteArrayView bytes, QString &texto) const;
+
+private:
+    const char *codePage_;
+    bool umPorByte_ = true;   // every byte one character (else each line goes to decode())
+    char16_t caracteres_[256];
+};
+
 // Encodes into a code page, character by character: a character without a form there is
 // transliterated when `transliterate` is set and iconv knows a form, else it becomes `replacement`.
 // ASCII text is written as it is, without the converter.

@@ -52,6 +52,28 @@ private slots:
         QCOMPARE(codepage::decode(QByteArrayView("a\0b", 3), "WINDOWS-1252"), QString::fromLatin1("a\0b", 3));
     }
 
+    // The page's table decodes a line as the converter does: every byte, undefined ones, NUL and
+    // lines of mixed bytes, into a buffer used again for a shorter and a longer line; a page of
+    // more than one byte a character goes to the converter.
+    void tabelaDecodificaComoOConversor()
+    {
+        for (const char *pagina : {"WINDOWS-1252", "CP860", "UTF-16LE"}) {
+            const codepage::Tabela tabela(pagina);
+            QString texto;
+            QByteArray todos;
+            for (int b = 0; b < 256; ++b) {
+                const char c = char(b);
+                tabela.decode(QByteArrayView(&c, 1), texto);
+                QCOMPARE(texto, codepage::decode(QByteArrayView(&c, 1), pagina));
+                todos += c;
+            }
+            for (const QByteArray &linha : {todos, QByteArray("Conta 2111"), QByteArray("a\x81\xE7\0\x80x"), QByteArray(), todos}) {
+                tabela.decode(linha, texto);
+                QCOMPARE(texto, codepage::decode(linha, pagina));
+            }
+        }
+    }
+
     void driveTypes_data()
     {
         QTest::addColumn<QByteArray>("fs");
