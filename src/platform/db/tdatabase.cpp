@@ -123,6 +123,7 @@ void TDatabase::open(bool createIfMissing)
             SQLITE_BUSY);
     }
 
+    configureEngine();
     MemoryKeeper::ensure();
     sqlite3 *db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
@@ -173,6 +174,7 @@ void TDatabase::openBeside(const QString &fileName)
         throw EDatabaseError(dbeOther, QStringLiteral("A base de dados já está ligada."));
     fileName_ = fileName;
     busyTimeout_ = 0;
+    configureEngine();
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(fileName_).constData(), &db,
                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
