@@ -1761,8 +1761,8 @@ private slots:
                 write();
                 write();
             }
-            outliving.reset();
-            a_->execSQL(QStringLiteral("INSERT INTO Anos (Num, Ano) VALUES (1, 2026)"));   // commits unhindered
+            // The rollback brought them back: a write of its own commits unhindered.
+            a_->execSQL(QStringLiteral("INSERT INTO Anos (Num, Ano) VALUES (1, 2026)"));
         } else {
             a_->startTransaction();
             outliving = setAside();
