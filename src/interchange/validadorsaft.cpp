@@ -363,9 +363,9 @@ int localizar(void *contexto, const char **ficheiro, unsigned long *linha)
 constexpr char Declaracao[] = "<?xml version=\"1.0\" encoding=\"windows-1252\" ?>";
 constexpr char DeclaracaoUtf8[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>";
 
-const std::array<char16_t, 256> &windows1252()
+const codepage::Tabela &windows1252()
 {
-    static const std::array<char16_t, 256> t = codepage::table("WINDOWS-1252");
+    static const codepage::Tabela t("WINDOWS-1252");
     return t;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/app/routines.h"
 #include "platform/db/memoryrows.h"
+#include "platform/db/suspendedindexes.h"
 #include "platform/db/tdatabase.h"
 #include "platform/db/tstatement.h"
 
@@ -82,6 +83,14 @@ private:
     std::time_t segundo_ = -1;
     QByteArray texto_;
 };
+
+// A bulk write sets the journal's indexes aside for at least this many lines, when the journal
+// holds at most one row for every `LinhasPorLinhaGuardada` of them: making the indexes anew over
+// the rows stored and written then costs less than keeping them up to date line by line. The
+// index of documents stays: a run's lines come document by document, mostly in their order, so
+// it grows at its end about as cheaply as it would be made, and a look-up by document stays quick.
+constexpr qint64 MinimoEmMassa = 10000;
+constexpr qint64 LinhasPorLinhaGuardada = 4;
 
 } // namespace
 
@@ -171,10 +180,34 @@ EscritorLinhas::EscritorLinhas(TDatabase &db, int maxIntermedias, Lancamento mod
 
 EscritorLinhas::~EscritorLinhas() = default;
 
+void EscritorLinhas::PreverLinhas(qint64 linhas)
+{
+    previstas_ = linhas;
+}
+
 void EscritorLinhas::escrever()
 {
     if (linhas_->vazio())
         return;
+    if (previstas_ >= MinimoEmMassa && !semIndices_ && db_.inTransaction()) {
+        const qint64 limite = previstas_ / LinhasPorLinhaGuardada;
+        qint64 guardadas;
+        {
+            TStatement q(db_, "SELECT count(*) FROM (SELECT 1 FROM PLA_MOV LIMIT ?1)");
+            q.bind(1, limite + 1);
+            q.step();
+            guardadas = q.toInt64(0);
+        }
+        if (guardadas <= limite) {
+            try {
+                semIndices_ = std::make_unique<SuspendedIndexes>(db_, QStringLiteral("PLA_MOV"),
+                                                                 QStringList{QStringLiteral("PLA_MOV_ixMovMesNint")});
+            } catch (const EDatabaseError &) {
+                // Not set aside (a statement still reading the table): written as always.
+            }
+        }
+    }
+    previstas_ = 0;
     // The one statement that adds journal lines.
     TStatement i(db_,
                  "INSERT INTO PLA_MOV (MovCon, MovAna, MovCus, MovMes, MovDia, MovDiario, MovNint, MovDes, MovDesCod, "
@@ -220,6 +253,10 @@ Resultado<void> EscritorLinhas::Gravar(const QList<LinhaLancamento> &linhas, con
 std::vector<IntegracaoEmConjunto::LinhaComEventos> EscritorLinhas::Integrar()
 {
     escrever();
+    if (semIndices_) {
+        semIndices_->restore();
+        semIndices_.reset();
+    }
     if (conjunto_.pendentes() == 0)
         return {};
     return conjunto_.integrar();

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class SuspendedIndexes;
 class TDatabase;
 
 class EscritorLinhas {
@@ -41,8 +42,16 @@ public:
     Resultado<void> Gravar(const QList<LinhaLancamento> &linhas,
                            const QString &nomeAbertura = descricaoAbertaAutomaticamente());
 
+    // A caller about to write `linhas` lines that reads the journal before Integrar() only by
+    // document (period and number): when they are many against the rows the journal holds, they
+    // are written with its other indexes set aside (platform/db/suspendedindexes.h), made again
+    // by Integrar() and at the latest by the commit. Only inside a transaction; otherwise, or for
+    // fewer lines, nothing changes.
+    void PreverLinhas(qint64 linhas);
+
     // PorConjuntos: the lines waiting written and posted; those the engine reported on, by their
-    // place among the lines given since the last call.
+    // place among the lines given since the last call. In any mode, the journal's indexes set
+    // aside are made again.
     std::vector<IntegracaoEmConjunto::LinhaComEventos> Integrar();
     // The lines waiting to be posted.
     qsizetype PorLancar() const;
@@ -56,4 +65,6 @@ private:
     MotorLancamentos motor_;
     IntegracaoEmConjunto conjunto_;
     std::unique_ptr<Linhas> linhas_;
+    qint64 previstas_ = 0;   // lines announced and not yet written
+    std::unique_ptr<SuspendedIndexes> semIndices_;
 };

@@ -8,7 +8,12 @@
 #include "platform/sys/codepage.h"
 #include "platform/sys/progresso.h"
 
+#include <algorithm>
+#include <exception>
 #include <future>
+#include <iterator>
+#include <thread>
+#include <vector>
 
 namespace importacao {
 
@@ -50,12 +55,21 @@ bool soDigitos(QStringView t)
     return true;
 }
 
+// The number of a field of digits alone, nine at most.
+qint64 digitos(QStringView t)
+{
+    qint64 n = 0;
+    for (QChar ch : t)
+        n = n * 10 + (ch.unicode() - u'0');
+    return n;
+}
+
 qint64 inteiro(const QString &registo, const Coluna &c, int linha)
 {
     const QStringView t = QStringView(registo).mid(c.inicio, c.largura).trimmed();
     if (!soDigitos(t))
         RecusarLinha(linha, QStringLiteral("%1 não é um número (\"%2\")").arg(QLatin1String(c.nome), t.toString()));
-    return t.toLongLong();
+    return digitos(t);
 }
 
 bool logico(const QString &registo, const Coluna &c, int linha)
@@ -68,8 +82,8 @@ bool logico(const QString &registo, const Coluna &c, int linha)
 
 Montante valor(const QString &registo, int linha)
 {
-    return ValorDoCampo(QStringView(registo).mid(cValor.inicio, cValor.largura), FormaMovimentos, linha,
-                        QLatin1String(cValor.nome));
+    static const QString campo = QLatin1String(cValor.nome);
+    return ValorDoCampo(QStringView(registo).mid(cValor.inicio, cValor.largura), FormaMovimentos, linha, campo);
 }
 
 QDate data(const QString &registo, int linha)
@@ -82,10 +96,10 @@ QDate data(const QString &registo, int linha)
     QDate d;
     if (t.size() == 10 && soDigitos(t.mid(0, 2)) && separador(t[2]) && soDigitos(t.mid(3, 2)) && separador(t[5])
         && soDigitos(t.mid(6, 4)))
-        d = QDate(t.mid(6, 4).toInt(), t.mid(3, 2).toInt(), t.mid(0, 2).toInt());
+        d = QDate(int(digitos(t.mid(6, 4))), int(digitos(t.mid(3, 2))), int(digitos(t.mid(0, 2))));
     else if (t.size() == 10 && soDigitos(t.mid(0, 4)) && t[4] == QLatin1Char('-') && soDigitos(t.mid(5, 2))
              && t[7] == QLatin1Char('-') && soDigitos(t.mid(8, 2)))
-        d = QDate(t.mid(0, 4).toInt(), t.mid(5, 2).toInt(), t.mid(8, 2).toInt());
+        d = QDate(int(digitos(t.mid(0, 4))), int(digitos(t.mid(5, 2))), int(digitos(t.mid(8, 2))));
     if (!d.isValid())
         RecusarLinha(linha, QStringLiteral("data inválida (\"%1\")").arg(t.toString()));
     return d;
@@ -252,18 +266,32 @@ private:
     QString texto_;
 };
 
-} // namespace
+// The date column; the previous line's date when its text repeats.
+class DataLancamento {
+public:
+    QDate de(const QString &registo, int linha)
+    {
+        const QStringView t = QStringView(registo).mid(cDataLan.inicio, cDataLan.largura);
+        if (t != QStringView(texto_)) {
+            data_ = data(registo, linha);
+            texto_ = t.toString();
+        }
+        return data_;
+    }
 
-static PlanoImportacao lerFicheiroMov(const QByteArray &bytes, int ano, bool incluirDuplicados)
+private:
+    QString texto_;
+    QDate data_;
+};
+
+// The documents of the lines of `bytes`, the first of them line `primeiraLinha` of the file.
+QList<DocumentoPlaneado> lerDocumentos(QByteArrayView bytes, int ano, int primeiraLinha)
 {
-    // The file's hash is worked out beside the reading.
-    std::future<QByteArray> sha256 = std::async(std::launch::async, [&bytes] { return Sha256(bytes); });
-    PlanoImportacao plano;
-    plano.tipo = TipoImportacaoMov;
-    plano.saltarDuplicados = !incluirDuplicados;
-    plano.textoIgnoradas = QStringLiteral(" * * * IGNORADAS %1 LINHAS DE MOVIMENTOS * * *");
-    plano.documentos.reserve(bytes.size() / TamanhoRegistoMov + 1);
+    static const codepage::Tabela windows1252(CodePage);
+    QList<DocumentoPlaneado> documentos;
+    documentos.reserve(bytes.size() / TamanhoRegistoMov / 2 + 1);
     Campo conta(cCon), analitica(cAna), custo(cCus), descricao(cDes), tipo(cTipo), sysDate(cSysDate);
+    DataLancamento dataLancamento;
     // The current document's lines, handed to it at once when it ends.
     std::vector<LinhaPlaneada> documento;
     auto fecharDocumento = [&] {
@@ -272,11 +300,11 @@ static PlanoImportacao lerFicheiroMov(const QByteArray &bytes, int ano, bool inc
         DocumentoPlaneado d;
         d.numerar = false;
         d.linhas = QList<LinhaPlaneada>(std::make_move_iterator(documento.begin()), std::make_move_iterator(documento.end()));
-        plano.documentos << std::move(d);
+        documentos << std::move(d);
         documento.clear();
     };
     QString registo;
-    int linha = 0;
+    int linha = primeiraLinha - 1;
     // Line by line as LinhasDoFicheiro(TextoWindows1252(bytes)) gives them: a single-byte code
     // page decodes each line alone.
     for (qsizetype inicio = 0; inicio < bytes.size();) {
@@ -284,11 +312,11 @@ static PlanoImportacao lerFicheiroMov(const QByteArray &bytes, int ano, bool inc
         if (fim < 0)
             fim = bytes.size();
         ++linha;
-        QByteArrayView bruta(bytes.constData() + inicio, fim - inicio);
+        QByteArrayView bruta = bytes.sliced(inicio, fim - inicio);
         inicio = fim + 1;
         if (bruta.endsWith('\r'))
             bruta.chop(1);
-        registo = codepage::decode(bruta, CodePage);
+        windows1252.decode(bruta, registo);
         if (QStringView(registo).trimmed().isEmpty())
             continue;
         if (registo.size() != TamanhoRegistoMov)
@@ -311,7 +339,7 @@ static PlanoImportacao lerFicheiroMov(const QByteArray &bytes, int ano, bool inc
         l.valor = valor(registo, linha);
         l.tipo = tipo.de(registo);
         l.erro = logico(registo, cErro, linha);
-        l.dataLancamento = data(registo, linha);
+        l.dataLancamento = dataLancamento.de(registo, linha);
         l.sysDate = sysDate.de(registo);
         l.convertedV7 = logico(registo, cConv, linha);
         if (!documento.empty() && (documento.back().mes != l.mes || documento.back().nint != l.nint))
@@ -319,13 +347,91 @@ static PlanoImportacao lerFicheiroMov(const QByteArray &bytes, int ano, bool inc
         documento.push_back(std::move(l));
     }
     fecharDocumento();
+    return documentos;
+}
+
+// Pieces a file is read in side by side: about this many bytes each at least, and no more pieces
+// than processors.
+constexpr qsizetype BytesPorPedaco = 1 << 20;
+constexpr unsigned MaximoPedacos = 4;
+
+} // namespace
+
+static PlanoImportacao lerFicheiroMov(const QByteArray &bytes, int ano, bool incluirDuplicados, int pedacosPedidos)
+{
+    // The file's hash is worked out beside the reading.
+    std::future<QByteArray> sha256 = std::async(std::launch::async, [&bytes] { return Sha256(bytes); });
+    PlanoImportacao plano;
+    plano.tipo = TipoImportacaoMov;
+    plano.saltarDuplicados = !incluirDuplicados;
+    plano.textoIgnoradas = QStringLiteral(" * * * IGNORADAS %1 LINHAS DE MOVIMENTOS * * *");
+
+    // Pieces that begin at the start of a line, each knowing the number of its first line.
+    const unsigned processadores = std::max(1u, std::min(MaximoPedacos, std::thread::hardware_concurrency()));
+    const qsizetype n = pedacosPedidos > 0 ? pedacosPedidos
+                                           : std::max<qsizetype>(1, std::min<qsizetype>(processadores, bytes.size() / BytesPorPedaco));
+    struct Pedaco {
+        QByteArrayView bytes;
+        int primeiraLinha;
+    };
+    std::vector<Pedaco> pedacos;
+    qsizetype inicio = 0;
+    int linha = 1;
+    for (qsizetype i = 1; i <= n; ++i) {
+        qsizetype fim = bytes.size();
+        if (i < n) {
+            fim = bytes.indexOf('\n', std::max(inicio, bytes.size() * i / n));
+            fim = fim < 0 ? bytes.size() : fim + 1;
+        }
+        if (fim <= inicio)
+            continue;
+        const QByteArrayView b(bytes.constData() + inicio, fim - inicio);
+        pedacos.push_back({b, linha});
+        linha += int(std::count(b.begin(), b.end(), '\n'));
+        inicio = fim;
+    }
+    std::vector<std::future<QList<DocumentoPlaneado>>> lidos;
+    for (size_t i = 1; i < pedacos.size(); ++i)
+        lidos.push_back(std::async(std::launch::async, [&, i] { return lerDocumentos(pedacos[i].bytes, ano, pedacos[i].primeiraLinha); }));
+    std::vector<QList<DocumentoPlaneado>> porPedaco(pedacos.size());
+    // The first piece that refuses a line gives the refusal, as reading them in turn would; the
+    // others are waited for all the same.
+    std::exception_ptr recusa;
+    for (size_t i = 0; i < pedacos.size(); ++i) {
+        try {
+            porPedaco[i] = i == 0 ? lerDocumentos(pedacos[0].bytes, ano, pedacos[0].primeiraLinha) : lidos[i - 1].get();
+        } catch (...) {
+            if (!recusa)
+                recusa = std::current_exception();
+        }
+    }
+    if (!recusa) {
+        qsizetype total = 0;
+        for (const QList<DocumentoPlaneado> &p : porPedaco)
+            total += p.size();
+        plano.documentos.reserve(total);
+        for (QList<DocumentoPlaneado> &p : porPedaco) {
+            auto d = p.begin();
+            // A document cut by the pieces' border is one document.
+            if (d != p.end() && !plano.documentos.isEmpty()) {
+                QList<LinhaPlaneada> &ultimas = plano.documentos.last().linhas;
+                if (ultimas.constLast().mes == d->linhas.constFirst().mes && ultimas.constLast().nint == d->linhas.constFirst().nint) {
+                    ultimas.append(std::move(d->linhas));
+                    ++d;
+                }
+            }
+            std::move(d, p.end(), std::back_inserter(plano.documentos));
+        }
+    }
     plano.sha256 = sha256.get();
+    if (recusa)
+        std::rethrow_exception(recusa);
     return plano;
 }
 
-Resultado<PlanoImportacao> LerFicheiroMov(const QByteArray &bytes, int ano, bool incluirDuplicados)
+Resultado<PlanoImportacao> LerFicheiroMov(const QByteArray &bytes, int ano, bool incluirDuplicados, int pedacos)
 {
-    return Capturar([&] { return lerFicheiroMov(bytes, ano, incluirDuplicados); });
+    return Capturar([&] { return lerFicheiroMov(bytes, ano, incluirDuplicados, pedacos); });
 }
 
 } // namespace importacao

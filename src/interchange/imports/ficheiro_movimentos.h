@@ -42,7 +42,9 @@ Resultado<ExportacaoMov> ExportarMovimentos(TDatabase &db, int mesIni, int diaIn
                                             Progresso *progresso = nullptr);
 
 // The whole file as a plan that keeps the file's numbers and kinds; refused on the first
-// bad record with "Linha n: " and what is wrong. Blank lines are skipped.
-Resultado<PlanoImportacao> LerFicheiroMov(const QByteArray &bytes, int ano, bool incluirDuplicados);
+// bad record with "Linha n: " and what is wrong. Blank lines are skipped. The file is read in
+// `pedacos` pieces side by side (0: as many as its size and the processors make worth it); the
+// plan and the refusal are the same however many.
+Resultado<PlanoImportacao> LerFicheiroMov(const QByteArray &bytes, int ano, bool incluirDuplicados, int pedacos = 0);
 
 } // namespace importacao

@@ -53,7 +53,8 @@ LeituraValor LerValor(QStringView texto, const FormaValor &forma)
         return false;
     };
     // The integer digits, without the thousands marks when they group by three.
-    QString digitos;
+    QString agrupados;
+    QStringView digitos;
     if (forma.milhares && inteiros.contains(QChar(forma.milhares))) {
         bool primeiro = true;
         for (QStringView g : inteiros.split(QChar(forma.milhares))) {
@@ -61,13 +62,14 @@ LeituraValor LerValor(QStringView texto, const FormaValor &forma)
                 return falhou(outraMarca(g) ? marcas(forma) : naoEValor);
             if (primeiro ? g.isEmpty() || g.size() > 3 : g.size() != 3)
                 return falhou(marcas(forma));
-            digitos += g;
+            agrupados += g;
             primeiro = false;
         }
+        digitos = agrupados;
     } else {
         if (inteiros.isEmpty() || !soAlgarismos(inteiros))
             return falhou(outraMarca(inteiros) ? marcas(forma) : naoEValor);
-        digitos = inteiros.toString();
+        digitos = inteiros;
     }
     if (marca >= 0 && (decimais.isEmpty() || !soAlgarismos(decimais)))
         return falhou(outraMarca(decimais) ? marcas(forma) : naoEValor);

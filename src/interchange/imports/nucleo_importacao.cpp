@@ -280,6 +280,8 @@ public:
     }
 
     bool porConjuntos() const { return escritor_.modo() == EscritorLinhas::Lancamento::PorConjuntos; }
+    // The run writes this many lines and reads the journal before integrar() only by document.
+    void preverLinhas(qint64 linhas) { escritor_.PreverLinhas(linhas); }
 
     void registar(const QString &linha)
     {
@@ -404,6 +406,7 @@ ResumoImportacao executar(TDatabase &db, const PlanoImportacao &plano, const Con
         // The documents that have stored lines, read at once: the others need no look-up, and
         // those made of the run's lines alone are judged without reading them back.
         comGuardadas = documentosGuardados(db, plano);
+        lancamento.preverLinhas(totalLinhas);
         qint64 numero = plano.primeiroNumero;
         for (const DocumentoPlaneado &d : plano.documentos) {
             for (const QString &nota : d.notas)
@@ -416,11 +419,11 @@ ResumoImportacao executar(TDatabase &db, const PlanoImportacao &plano, const Con
                 const qint64 nint = d.numerar ? numero : l.nint;
                 const QPair<int, qint64> chave(l.mes, nint);
                 avancar();
-                if (plano.saltarDuplicados) {
+                // Only a document with stored lines can repeat one.
+                if (plano.saltarDuplicados && comGuardadas.contains(chave)) {
                     auto it = guardadas.find(chave);
                     if (it == guardadas.end())
-                        it = guardadas.insert(chave, comGuardadas.contains(chave) ? linhasGuardadas(db, l.mes, nint)
-                                                                                  : QList<LinhaGuardada>());
+                        it = guardadas.insert(chave, linhasGuardadas(db, l.mes, nint));
                     bool repetida = false;
                     for (LinhaGuardada &g : *it) {
                         if (igual(g, l)) {
@@ -438,11 +441,16 @@ ResumoImportacao executar(TDatabase &db, const PlanoImportacao &plano, const Con
                         continue;
                     }
                 }
-                LinhaLancamento escrita = l;
-                escrita.nint = nint;
-                if (!escrita.dataLancamento.isValid())
-                    escrita.dataLancamento = ctx.dataTrabalho;
-                lancamento.lancar(escrita, d.nomeAbertura);
+                // Written as planned, unless the run numbers it or dates it.
+                LinhaLancamento outra;
+                const bool comoPlaneada = nint == l.nint && l.dataLancamento.isValid();
+                if (!comoPlaneada) {
+                    outra = l;
+                    outra.nint = nint;
+                    if (!outra.dataLancamento.isValid())
+                        outra.dataLancamento = ctx.dataTrabalho;
+                }
+                lancamento.lancar(comoPlaneada ? static_cast<const LinhaLancamento &>(l) : outra, d.nomeAbertura);
                 ++r.linhas;
                 escritas.push_back({ChaveDocumento{l.mes, nint}, SaldoDocumento::contaNoSaldo(l.conta), l.dia, l.diario,
                                     l.debito, l.valor, l.erro});

@@ -8,6 +8,17 @@ namespace dbinternal {
 
 void raiseResult(const TDatabase &db, int rc, const QString &context) { db.raise(rc, context); }
 
+void configureEngine()
+{
+    static const bool configured = [] {
+        // The engine's count of the memory it holds takes a lock at every allocation and is
+        // read by nobody here.
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)configured;
+}
+
 namespace {
 inline unsigned char asciiLower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 }

@@ -21,6 +21,9 @@ int checkResult(const TDatabase &db, int rc, int expected, int alsoExpected, Con
     raiseResult(db, rc, context());
 }
 
+// The engine's process-wide settings, made before its first connection (later calls do nothing).
+void configureEngine();
+
 // The Unicode case-insensitive collation "UNOCASE": ASCII compared in place, anything else
 // folded by Qt. Registered on every connection.
 int unocaseCompare(void *, int la, const void *a, int lb, const void *b);

@@ -123,6 +123,7 @@ void TDatabase::open(bool createIfMissing)
             SQLITE_BUSY);
     }
 
+    configureEngine();
     MemoryKeeper::ensure();
     sqlite3 *db = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
@@ -143,6 +144,11 @@ void TDatabase::open(bool createIfMissing)
         sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
         registerFunctions(db_);
         sqlite3_busy_timeout(db_, busyTimeout_);
+        // No commit, however it is asked for, leaves a table without the indexes set aside for
+        // a bulk write; a rollback has brought them back.
+        sqlite3_commit_hook(
+            db_, [](void *self) { return static_cast<TDatabase *>(self)->suspended_.isEmpty() ? 0 : 1; }, this);
+        sqlite3_rollback_hook(db_, [](void *self) { static_cast<TDatabase *>(self)->suspended_.clear(); }, this);
         // Touches the file: an unreadable or foreign file fails here, not at the first cursor.
         TStatement(*this, QByteArray("PRAGMA journal_mode=DELETE"), TStatement::Prepare::Own, fileName_).execute();
         // Room for the index of a year's journal, so reopening its cursor reads no file pages.
@@ -168,6 +174,7 @@ void TDatabase::openBeside(const QString &fileName)
         throw EDatabaseError(dbeOther, QStringLiteral("A base de dados já está ligada."));
     fileName_ = fileName;
     busyTimeout_ = 0;
+    configureEngine();
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(fileName_).constData(), &db,
                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -202,6 +209,7 @@ void TDatabase::close()
     finalizeStatements();
     if (!sqlite3_get_autocommit(db_))
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    suspended_.clear();
     sqlite3_close_v2(db_);
     db_ = nullptr;
     presencelock::release(lockFd_);
@@ -259,7 +267,28 @@ void TDatabase::commit()
 {
     if (!db_ || !inTransaction())
         throw EDatabaseError(dbeOther, QStringLiteral("Não existe uma transacção activa."));
+    restoreSuspended();
     execPlain(*this, "COMMIT");
+}
+
+void TDatabase::restoreSuspended(const QStringList &names)
+{
+    for (qsizetype i = 0; i < suspended_.size();) {
+        if (!names.isEmpty() && !names.contains(suspended_[i].name)) {
+            ++i;
+            continue;
+        }
+        // A savepoint rolled back since may have brought it back already.
+        bool there;
+        {
+            TStatement q(*this, QByteArray("SELECT 1 FROM main.sqlite_master WHERE type = 'index' AND name = ?1"));
+            q.bind(1, DbValue(suspended_[i].name));
+            there = q.step();
+        }
+        if (!there)
+            execSQL(suspended_[i].sql);
+        suspended_.removeAt(i);
+    }
 }
 
 void TDatabase::rollback()

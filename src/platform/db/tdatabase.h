@@ -18,6 +18,8 @@
 //   only by the thread that opened it (the connection is opened without SQLite's mutexes); a
 //   worker thread opens a TDatabase of its own on the same file, or a reader beside one that is
 //   open (platform/db/readersbeside.h).
+// - A commit first makes again the indexes a bulk write set aside in the transaction
+//   (platform/db/suspendedindexes.h); the engine refuses any commit while one is missing.
 // - No failure of the engine passes unseen: a read that meets another connection's lock
 //   (schema look-ups included) raises -13, never answers "no such table".
 #include "platform/db/dberror.h"
@@ -128,6 +130,7 @@ private:
     friend class TDataSet;
     friend class TTransaction;
     friend class ReadersBeside;
+    friend class SuspendedIndexes;
     // Read-only on `fileName`, without a presence lock or `memory`, never waiting for a lock.
     void openBeside(const QString &fileName);
     void registerDataSet(TDataSet *ds);
@@ -145,4 +148,13 @@ private:
     struct StatementCache;
     std::unique_ptr<StatementCache> stmts_;
     QList<TDataSet *> dataSets_;
+    // Indexes dropped in the open transaction, each with the SQL that made it: made again before
+    // the transaction commits (platform/db/suspendedindexes.h); a rollback forgets them.
+    struct Suspended {
+        QString name;
+        QString sql;
+    };
+    QList<Suspended> suspended_;
+    // Makes those of `names` (all when empty) that are still missing again, and forgets them.
+    void restoreSuspended(const QStringList &names = {});
 };

@@ -93,10 +93,13 @@ void TTransaction::commit()
         return;
     }
     try {
-        if (level_ == 0)
+        if (level_ == 0) {
             db_.commit();
-        else
+        } else {
+            if (began_)
+                db_.restoreSuspended();
             run(db_, Release, level_);
+        }
     } catch (...) {
         try {
             undo();

@@ -61,16 +61,6 @@ bool isValidUtf8(const QByteArray &bytes)
     return !dec.hasError();
 }
 
-std::array<char16_t, 256> table(const char *codePage)
-{
-    std::array<char16_t, 256> t{};
-    for (int b = 0; b < 256; ++b) {
-        const QString c = decode(QByteArray(1, char(b)), codePage);
-        t[size_t(b)] = c.size() == 1 ? c.at(0).unicode() : char16_t(QChar::ReplacementCharacter);
-    }
-    return t;
-}
-
 QString decode(QByteArrayView bytes, const char *codePage)
 {
     if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) - 1u < 0x7Fu; }))
@@ -91,6 +81,34 @@ QString decode(QByteArrayView bytes, const char *codePage)
             result += QChar(QChar::ReplacementCharacter);
     }
     return result;
+}
+
+Tabela::Tabela(const char *codePage) : codePage_(codePage)
+{
+    // A single-byte page has no state between bytes: a line reads as its bytes read one by one.
+    QByteArray todos;
+    QString umAUm;
+    for (int b = 0; b < 256; ++b) {
+        const char c = char(b);
+        const QString s = codepage::decode(QByteArrayView(&c, 1), codePage);
+        umPorByte_ = umPorByte_ && s.size() == 1;
+        caracteres_[b] = s.isEmpty() ? u'\0' : s.at(0).unicode();
+        todos += c;
+        umAUm += s;
+    }
+    umPorByte_ = umPorByte_ && codepage::decode(todos, codePage) == umAUm;
+}
+
+void Tabela::decode(QByteArrayView bytes, QString &texto) const
+{
+    if (!umPorByte_) {
+        texto = codepage::decode(bytes, codePage_);
+        return;
+    }
+    texto.resize(bytes.size());
+    char16_t *d = reinterpret_cast<char16_t *>(texto.data());
+    for (char b : bytes)
+        *d++ = caracteres_[uchar(b)];
 }
 
 QByteArray encode(const QString &text, const char *codePage, bool transliterate, char replacement)

@@ -4,8 +4,6 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include <array>
-
 namespace codepage {
 
 // True when the bytes are well-formed UTF-8 (an empty array is).
@@ -16,9 +14,21 @@ bool isValidUtf8(const QByteArray &bytes);
 // ASCII would carry) is read without the converter: most lines of the files read are.
 QString decode(QByteArrayView bytes, const char *codePage);
 
-// The character of each byte of a single-byte code page, U+FFFD for bytes it leaves undefined:
-// for readers that convert many bytes a byte at a time.
-std::array<char16_t, 256> table(const char *codePage);
+// A single-byte code page's characters read once, for a file decoded a line at a time: each line
+// as decode() gives it, without the converter per line.
+class Tabela {
+public:
+    explicit Tabela(const char *codePage);
+    // The line into `texto`, whose buffer is reused.
+    void decode(QByteArrayView bytes, QString &texto) const;
+    // One byte's character; U+FFFD for a byte the page leaves undefined.
+    char16_t operator[](uchar byte) const { return caracteres_[byte]; }
+
+private:
+    const char *codePage_;
+    bool umPorByte_ = true;   // every byte one character (else each line goes to decode())
+    char16_t caracteres_[256];
+};
 
 // Encodes into a code page, character by character: a character without a form there is
 // transliterated when `transliterate` is set and iconv knows a form, else it becomes `replacement`.

@@ -7,12 +7,17 @@
 #include "bookkeeping/posting/base_dados_teste.h"
 #include "bookkeeping/posting/escritor_linhas.h"
 #include "bookkeeping/posting/modelo_referencia.h"
+#include "bookkeeping/posting/verificacao_documentos.h"
 #include "bookkeeping/yearend/saldosano.h"
 #include "bookkeeping/yearend/transferencias.h"
 #include "core/data/sessaofirma.h"
 #include "interchange/imports/nucleo_importacao.h"
+#include "platform/sys/progresso.h"
 
 #include <QTest>
+
+#include <algorithm>
+#include <limits>
 
 using teste::BaseDados;
 
@@ -205,6 +210,68 @@ void escrever(Caminho c, BaseDados &b, BaseDados &anterior, const QList<LinhaLan
     }
 }
 
+// More lines than the writer sets the journal's indexes aside for: documents numbered from
+// `primeiro`, over every chart, one in fifty out of balance.
+QList<LinhaLancamento> muitasLinhas(int documentos, qint64 primeiro)
+{
+    static const char *const pares[][2] = {{"6261", "2722"}, {"121", "51"}, {"2722", "121"}, {"51", "811"}};
+    QList<LinhaLancamento> r;
+    for (int i = 0; i < documentos; ++i) {
+        const qint64 nint = primeiro + i;
+        const int mes = 1 + i % 12, dia = 1 + i % 28;
+        const auto &par = pares[i % 4];
+        const QString des = QStringLiteral("Documento %1").arg(nint);
+        LinhaLancamento d = linha(QLatin1String(par[0]), true, 10 + i % 97, mes, dia, nint, des);
+        LinhaLancamento c = linha(QLatin1String(par[1]), false, 10 + i % 97 + (i % 50 == 7 ? 1 : 0), mes, dia, nint, des);
+        if (i % 3 == 0)
+            d.analitica = QStringLiteral("91");
+        if (i % 5 == 0)
+            c.custo = QStringLiteral("01");
+        r << d << c;
+    }
+    return r;
+}
+
+// The fewest indexes of the journal seen while an import moves its bar.
+class SondaIndices : public Progresso {
+public:
+    explicit SondaIndices(TDatabase &db) : db_(db) {}
+    void iniciar(const QString &, qint64) override {}
+    void posicionar(qint64) override { menor = std::min(menor, indices(db_)); }
+    void terminar() override {}
+    static int indices(TDatabase &db)
+    {
+        return int(db.selectValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'PLA_MOV'"))
+                       .toInt64());
+    }
+    int menor = std::numeric_limits<int>::max();
+
+private:
+    TDatabase &db_;
+};
+
+QStringList esquema(TDatabase &db)
+{
+    QStringList r;
+    TStatement q(db, "SELECT type || '|' || name || '|' || tbl_name || '|' || coalesce(sql, '') FROM sqlite_master WHERE tbl_name = 'PLA_MOV' ORDER BY name",
+                 TStatement::Prepare::Own);
+    while (q.step())
+        r << q.toText(0);
+    return r;
+}
+
+// Written by the writer as it always did: in one transaction, posted line by line, the
+// documents judged after.
+void escreverSimples(TDatabase &db, const QList<LinhaLancamento> &ls, bool julgar)
+{
+    TTransaction t(db);
+    EscritorLinhas e(db, MaxInt);
+    QVERIFY(e.Gravar(ls));
+    if (julgar)
+        VerificacaoDocumentos(db).verificarTodos();
+    t.commit();
+}
+
 } // namespace
 
 class TstEscritorLinhas : public QObject {
@@ -277,6 +344,103 @@ private slots:
         QCOMPARE(linhas(*c.db), linhas(*a.db));
         QVERIFY(!c.existe(Plano::Geral, "2799"));
         QCOMPARE(c.slot(Plano::Geral, "6261", 12, true), qint64(0));
+    }
+
+    // An import of many lines into a journal that holds few writes them with its indexes set
+    // aside: the same rows, marks and totals as the plain writer, the schema as it was, every
+    // index holding every row. A journal that holds many keeps its indexes; a failure half-way,
+    // its indexes away, undoes the whole run.
+    void importacaoEmMassa_data()
+    {
+        QTest::addColumn<int>("guardados");   // documents in the journal before
+        QTest::addColumn<bool>("falha");      // the database refuses a line of the second block
+        QTest::addColumn<bool>("emMassa");
+        QTest::newRow("diário vazio") << 0 << false << true;
+        QTest::newRow("diário pequeno") << 1000 << false << true;
+        QTest::newRow("diário grande") << 2000 << false << false;
+        QTest::newRow("falha a meio") << 0 << true << true;
+    }
+    void importacaoEmMassa()
+    {
+        QFETCH(int, guardados);
+        QFETCH(bool, falha);
+        QFETCH(bool, emMassa);
+        // 12 000 lines: the journal's indexes go when it holds at most 3 000.
+        const QList<LinhaLancamento> ls = muitasLinhas(6000, 1);
+        BaseDados b, referencia;
+        for (BaseDados *x : {&b, &referencia}) {
+            preparar(*x, false);
+            escreverSimples(*x->db, muitasLinhas(guardados, 100000), true);
+            if (falha)
+                x->db->execSQL(QStringLiteral("CREATE TRIGGER PLA_MOV_Falha BEFORE INSERT ON PLA_MOV WHEN NEW.MovNint = 5000 "
+                                              "BEGIN SELECT RAISE(ABORT, 'recusada'); END"));
+        }
+        const QStringList antes = esquema(*b.db);
+        if (!falha)
+            escreverSimples(*referencia.db, ls, true);
+
+        importacao::PlanoImportacao p;
+        p.tipo = QStringLiteral("Teste");
+        for (qsizetype i = 0; i < ls.size(); i += 2) {
+            importacao::DocumentoPlaneado d;
+            d.numerar = false;
+            for (const LinhaLancamento &x : {ls[i], ls[i + 1]}) {
+                importacao::LinhaPlaneada y;
+                static_cast<LinhaLancamento &>(y) = x;
+                d.linhas << y;
+            }
+            p.documentos << d;
+        }
+        SondaIndices sonda(*b.db);
+        importacao::ContextoImportacao ctx;
+        ctx.maxIntermedias = MaxInt;
+        ctx.progresso = &sonda;
+        const auto r = importacao::Executar(*b.db, p, ctx);
+        QCOMPARE(bool(r), !falha);
+        // Set aside, all but the index of documents were away during the run.
+        QCOMPARE(sonda.menor, emMassa ? 1 : SondaIndices::indices(*b.db));
+        QCOMPARE(esquema(*b.db), antes);
+        QCOMPARE(b.db->selectValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        if (r)
+            QCOMPARE(r->desequilibrados.size(), 120);
+        QCOMPARE(linhas(*b.db), linhas(*referencia.db));
+        QCOMPARE(b.estadoTodos(), referencia.estadoTodos());
+        QCOMPARE(b.estadoTodos(false), resoma(*b.db, false));
+    }
+
+    // A caller that catches the writer's failure and commits what went before commits the
+    // journal with every index, holding the rows written while they were away.
+    void falhaApanhadaEConfirmada()
+    {
+        BaseDados b;
+        preparar(b, false);
+        b.db->execSQL(QStringLiteral("CREATE TRIGGER PLA_MOV_Falha BEFORE INSERT ON PLA_MOV WHEN NEW.MovNint = 5000 "
+                                     "BEGIN SELECT RAISE(ABORT, 'recusada'); END"));
+        const QStringList antes = esquema(*b.db);
+        const QList<LinhaLancamento> ls = muitasLinhas(6000, 1);
+        {
+            TTransaction t(*b.db);
+            EscritorLinhas e(*b.db, MaxInt, EscritorLinhas::Lancamento::PorConjuntos);
+            e.PreverLinhas(ls.size());
+            bool falhou = false;
+            try {
+                for (const LinhaLancamento &l : ls)
+                    QVERIFY(e.Gravar(l));
+                e.Integrar();
+            } catch (const EDatabaseError &) {
+                falhou = true;
+            }
+            QVERIFY(falhou);
+            QCOMPARE(SondaIndices::indices(*b.db), 1);
+            t.commit();
+        }
+        QCOMPARE(esquema(*b.db), antes);
+        QCOMPARE(b.db->selectValue(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        // The first block, through the index of numbers as by the table.
+        QCOMPARE(b.db->selectValue(QStringLiteral("SELECT count(*) FROM PLA_MOV")).toInt64(), qint64(8192));
+        QCOMPARE(b.db->selectValue(QStringLiteral("SELECT count(*) FROM PLA_MOV INDEXED BY PLA_MOV_ixMovNint WHERE MovNint < 5000"))
+                     .toInt64(),
+                 qint64(8192));
     }
 };
 

@@ -60,6 +60,7 @@ private slots:
     void intervaloDeDias();
     void valorLargoRecusaExportacao();
     void registosAlterados();
+    void lidoEmPedacos();
 };
 
 void TstFicheiroMovimentos::valor_data()
@@ -283,6 +284,76 @@ void TstFicheiroMovimentos::registosAlterados()
         QCOMPARE(*RegistoMov(relida), *escrito);
     }
     QVERIFY(aceites > 100);
+}
+
+namespace {
+
+// A file of documents of one to four lines, blank lines among them (inside a document too), text
+// outside ASCII and a last line without its end; `errados` replaces those record lines (0-based
+// among the records) by a bad day, the second of them also by a bad period.
+QByteArray ficheiroDeDocumentos(const QList<int> &errados = {})
+{
+    QByteArray f;
+    int registo = 0;
+    for (int k = 0; k < 48; ++k) {
+        if (k % 11 == 5) {
+            f += k % 2 ? "   \r\n" : "\r\n";
+            continue;
+        }
+        LinhaPlaneada l = exemplo();
+        l.nint = 100 + k / 4 + (k % 9 == 2 ? 500 : 0);
+        l.conta = QStringLiteral("62%1").arg(k % 5);
+        l.dia = 1 + k % 28;
+        l.descricao = QStringLiteral("Ação n.º %1").arg(k);
+        l.valor = Montante::fromUnidades(10000 * (k + 1));
+        l.dataLancamento = QDate(2019, 2, 1 + k % 3);
+        QString r = *RegistoMov(l);
+        const qsizetype e = errados.indexOf(registo++);
+        if (e >= 0)
+            r.replace(e == 0 ? 47 : 45, e == 0 ? 2 : 4, e == 0 ? QStringLiteral("00") : QStringLiteral("1601"));
+        f += codepage::encode(r, "WINDOWS-1252");
+        if (k < 47)
+            f += "\r\n";
+    }
+    return f;
+}
+
+QStringList textoDoPlano(const Resultado<PlanoImportacao> &p)
+{
+    if (!p)
+        return {p.erro().texto};
+    QStringList r;
+    for (const DocumentoPlaneado &d : p->documentos) {
+        r << QStringLiteral("documento");
+        for (const LinhaPlaneada &l : d.linhas)
+            r << *RegistoMov(l);
+    }
+    r << QString::fromLatin1(p->sha256);
+    return r;
+}
+
+} // namespace
+
+// Read in any number of pieces side by side, a file gives the plan or the refusal it gives read
+// whole: documents cut by a border kept whole, blank lines counted in the line numbers, the first
+// bad line in the file the one refused wherever the borders fall.
+void TstFicheiroMovimentos::lidoEmPedacos()
+{
+    const QByteArray bom = ficheiroDeDocumentos();
+    const QStringList inteiro = textoDoPlano(LerFicheiroMov(bom, 2019, false, 1));
+    QCOMPARE(inteiro.count(QStringLiteral("documento")), 19);
+    for (int pedacos = 2; pedacos <= 9; ++pedacos)
+        QCOMPARE(textoDoPlano(LerFicheiroMov(bom, 2019, false, pedacos)), inteiro);
+    QCOMPARE(textoDoPlano(LerFicheiroMov(bom, 2019, false)), inteiro);
+    for (int errado = 0; errado < 44; ++errado) {
+        const QByteArray mau = ficheiroDeDocumentos({errado, errado + 5});
+        const QStringList recusa = textoDoPlano(LerFicheiroMov(mau, 2019, false, 1));
+        // Record n is line n + 1, and one more for each blank line before it.
+        const int linha = errado + 1 + (errado >= 5) + (errado >= 15) + (errado >= 25) + (errado >= 35);
+        QCOMPARE(recusa, QStringList{QStringLiteral("Linha %1: dia 0 fora do período 2").arg(linha)});
+        for (int pedacos = 2; pedacos <= 9; ++pedacos)
+            QCOMPARE(textoDoPlano(LerFicheiroMov(mau, 2019, false, pedacos)), recusa);
+    }
 }
 
 QTEST_MAIN(TstFicheiroMovimentos)

@@ -4,6 +4,7 @@
 #include "platform/db/dbinternal.h"
 #include "platform/db/memoryrows.h"
 #include "platform/db/readersbeside.h"
+#include "platform/db/suspendedindexes.h"
 #include "platform/db/tdatasetmodel.h"
 #include "support/holderprocess.h"
 #include "support/testsupport.h"
@@ -70,6 +71,21 @@ int openFilesUnder(const QString &dir)
         n += fd.symLinkTarget().startsWith(canonical + QLatin1Char('/')) ? 1 : 0;
     return n;
 }
+
+// The schema as the file stores it, every object by name; and whether every index holds
+// exactly its table's rows.
+QStringList schemaOf(TDatabase &db)
+{
+    QStringList r;
+    TStatement q(db, QByteArray("SELECT type || '|' || name || '|' || tbl_name || '|' || coalesce(sql, '') "
+                                "FROM main.sqlite_master ORDER BY name"),
+                 TStatement::Prepare::Own);
+    while (q.step())
+        r << q.toText(0);
+    return r;
+}
+
+QString integrityOf(TDatabase &db) { return db.selectValue(QStringLiteral("PRAGMA integrity_check")).toString(); }
 
 } // namespace
 
@@ -1656,6 +1672,137 @@ private slots:
         a_->execSQL(QStringLiteral("INSERT INTO Contas (Codigo) VALUES ('61')"), DbValues{});
         again.commit();
         QCOMPARE(b_->selectValue(QStringLiteral("SELECT count(*) FROM Contas WHERE Codigo = '61'")).toInt64(), 1);
+    }
+
+    // Indexes set aside for a bulk write are there again, holding every row, whichever way the
+    // transaction ends: restored by the guard or by the commit (a caller that caught the error
+    // and commits all the same included), brought back by a rollback, never committed missing.
+    void suspendedIndexesNeverCommittedMissing_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<int>("rowsKept");
+        QTest::newRow("restored, then committed") << "restore" << 400;
+        QTest::newRow("committed while set aside") << "commit" << 400;
+        QTest::newRow("guard ends, then committed") << "guard ends" << 400;
+        QTest::newRow("error caught, committed all the same") << "caught" << 400;
+        QTest::newRow("outermost savepoint released") << "savepoint" << 400;
+        QTest::newRow("inner savepoint undone") << "inner undone" << 200;
+        QTest::newRow("rolled back") << "rollback" << 0;
+        QTest::newRow("plain COMMIT refused") << "raw commit" << 0;
+    }
+    void suspendedIndexesNeverCommittedMissing()
+    {
+        QFETCH(QString, end);
+        QFETCH(int, rowsKept);
+        a_->execSQL(QStringLiteral("CREATE INDEX Linhas_ixTexto ON Linhas (Texto COLLATE UNOCASE) WHERE Num > 0"));
+        const QStringList before = schemaOf(*a_);
+        const QStringList aside{QStringLiteral("Linhas_ixGrupo"), QStringLiteral("Linhas_ixTexto")};
+        int next = 0;
+        const auto write = [&] {
+            TStatement i(*a_, QByteArray("INSERT INTO Linhas (Grupo, Num, Texto) VALUES (?1, ?2, ?3)"));
+            for (int n = 0; n < 200; ++n, ++next) {
+                i.bind(1, DbValue(QString::number(next % 7))).bind(2, DbValue(next)).bind(3, DbValue(QStringLiteral("t%1").arg(next)));
+                i.execute();
+            }
+        };
+        const auto setAside = [&] { return std::make_unique<SuspendedIndexes>(*a_, QStringLiteral("linhas")); };
+        std::unique_ptr<SuspendedIndexes> outliving;
+        if (end == QLatin1String("restore") || end == QLatin1String("commit") || end == QLatin1String("guard ends")) {
+            TTransaction t(*a_);
+            {
+                const auto s = setAside();
+                QCOMPARE(s->names(), aside);
+                QVERIFY(schemaOf(*a_) != before);
+                write();
+                if (end == QLatin1String("restore")) {
+                    s->restore();
+                    QCOMPARE(schemaOf(*a_), before);
+                }
+                write();
+                if (end == QLatin1String("commit"))
+                    t.commit();
+            }
+            if (end != QLatin1String("commit")) {
+                QCOMPARE(schemaOf(*a_), before);
+                t.commit();
+            }
+        } else if (end == QLatin1String("caught")) {
+            TTransaction t(*a_);
+            write();
+            try {
+                const auto s = setAside();
+                write();
+                throw std::runtime_error("a meio");
+            } catch (const std::runtime_error &) {
+            }
+            QVERIFY(schemaOf(*a_) != before);   // the guard left on an error makes nothing
+            t.commit();
+        } else if (end == QLatin1String("savepoint")) {
+            TTransaction t = TTransaction::savepoint(*a_);
+            outliving = setAside();
+            write();
+            write();
+            t.commit();
+        } else if (end == QLatin1String("inner undone")) {
+            TTransaction t(*a_);
+            write();
+            {
+                TTransaction inner(*a_);
+                outliving = setAside();
+                write();
+            }
+            QCOMPARE(schemaOf(*a_), before);
+            outliving->restore();   // nothing left to make
+            t.commit();
+        } else if (end == QLatin1String("rollback")) {
+            {
+                TTransaction t(*a_);
+                outliving = setAside();
+                write();
+                write();
+            }
+            // The rollback brought them back: a write of its own commits unhindered.
+            a_->execSQL(QStringLiteral("INSERT INTO Anos (Num, Ano) VALUES (1, 2026)"));
+        } else {
+            a_->startTransaction();
+            outliving = setAside();
+            write();
+            write();
+            QVERIFY(nativeOf([&] { a_->execSQL(QStringLiteral("COMMIT")); }) != 1);
+        }
+        outliving.reset();
+        QVERIFY(!a_->inTransaction());
+        QCOMPARE(schemaOf(*b_), before);
+        QCOMPARE(integrityOf(*b_), QStringLiteral("ok"));
+        QCOMPARE(b_->selectValue(QStringLiteral("SELECT count(*) FROM Linhas")).toInt64(), rowsKept);
+        // The rebuilt index finds the rows written while it was away.
+        QCOMPARE(b_->selectValue(QStringLiteral("SELECT count(*) FROM Linhas INDEXED BY Linhas_ixGrupo WHERE Grupo = '3'")).toInt64(),
+                 b_->selectValue(QStringLiteral("SELECT count(*) FROM Linhas NOT INDEXED WHERE Grupo = '3'")).toInt64());
+    }
+
+    // Only inside a transaction, all or none, and a unique index stays, refusing duplicates.
+    void suspendedIndexesRefusals()
+    {
+        a_->execSQL(QStringLiteral("CREATE TABLE IF NOT EXISTS memory.TrabalhoIndices (x); "
+                                   "CREATE INDEX IF NOT EXISTS memory.TrabalhoIndices_ix ON TrabalhoIndices (x)"));
+        const QStringList before = schemaOf(*a_);
+        QCOMPARE(nativeOf([&] { SuspendedIndexes s(*a_, QStringLiteral("Linhas")); }), int(dbeOther));
+        TTransaction t(*a_);
+        QCOMPARE(nativeOf([&] { SuspendedIndexes s(*a_, QStringLiteral("TrabalhoIndices")); }), int(dbeOther));
+        {
+            // A statement still reading: the engine drops no index under it.
+            TStatement reading(*a_, QByteArray("SELECT Codigo FROM Contas ORDER BY Codigo"), TStatement::Prepare::Own);
+            QVERIFY(reading.step());
+            QVERIFY(nativeOf([&] { SuspendedIndexes s(*a_, QStringLiteral("Contas")); }) != 1);
+            QCOMPARE(schemaOf(*a_), before);
+        }
+        SuspendedIndexes s(*a_, QStringLiteral("Contas"));
+        QCOMPARE(s.names(), QStringList{QStringLiteral("Contas_ixNome")});
+        QCOMPARE(nativeOf([&] { a_->execSQL(QStringLiteral("INSERT INTO Contas (Codigo) VALUES ('10')")); }), int(dbeDuplicateKey));
+        a_->execSQL(QStringLiteral("INSERT INTO Contas (Codigo, Nome) VALUES ('40', 'Quarenta')"));
+        t.commit();
+        QCOMPARE(schemaOf(*b_), before);
+        QCOMPARE(integrityOf(*b_), QStringLiteral("ok"));
     }
 
     // The statement type: bound by position or by name, and never left busy or unfinalized when

@@ -61,10 +61,32 @@ private slots:
             0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
             0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
         };
-        const auto t = codepage::table("WINDOWS-1252");
+        const codepage::Tabela t("WINDOWS-1252");
         for (int b = 0; b < 256; ++b) {
             const char16_t esperado = b >= 0x80 && b < 0xA0 ? de80a9F[b - 0x80] : char16_t(b);
-            QVERIFY2(t[size_t(b)] == esperado, qPrintable(QString::number(b, 16)));
+            QVERIFY2(t[uchar(b)] == esperado, qPrintable(QString::number(b, 16)));
+        }
+    }
+
+    // The page's table decodes a line as the converter does: every byte, undefined ones, NUL and
+    // lines of mixed bytes, into a buffer used again for a shorter and a longer line; a page of
+    // more than one byte a character goes to the converter.
+    void tabelaDecodificaComoOConversor()
+    {
+        for (const char *pagina : {"WINDOWS-1252", "CP860", "UTF-16LE"}) {
+            const codepage::Tabela tabela(pagina);
+            QString texto;
+            QByteArray todos;
+            for (int b = 0; b < 256; ++b) {
+                const char c = char(b);
+                tabela.decode(QByteArrayView(&c, 1), texto);
+                QCOMPARE(texto, codepage::decode(QByteArrayView(&c, 1), pagina));
+                todos += c;
+            }
+            for (const QByteArray &linha : {todos, QByteArray("Conta 2111"), QByteArray("a\x81\xE7\0\x80x"), QByteArray(), todos}) {
+                tabela.decode(linha, texto);
+                QCOMPARE(texto, codepage::decode(linha, pagina));
+            }
         }
     }
 
