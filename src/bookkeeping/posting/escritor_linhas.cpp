@@ -56,9 +56,29 @@ public:
         }
         if (d != data_) {
             data_ = d;
-            bytes_ = d.toString(Qt::ISODate).toUtf8();
+            bytes_ = iso(d);
         }
         return bytes_;
+    }
+
+    // Qt's own conversion goes through the locale machinery, dearer than the rest of a line's
+    // preparation; the years the journal holds are written by hand, the same text.
+    static QByteArray iso(const QDate &d)
+    {
+        const int ano = d.year();
+        if (ano < 1 || ano > 9999)
+            return d.toString(Qt::ISODate).toUtf8();
+        char t[10];
+        auto digitos = [&t](int pos, int n, int v) {
+            for (int i = pos + n - 1; i >= pos; --i, v /= 10)
+                t[i] = char('0' + v % 10);
+        };
+        digitos(0, 4, ano);
+        t[4] = '-';
+        digitos(5, 2, d.month());
+        t[7] = '-';
+        digitos(8, 2, d.day());
+        return QByteArray(t, sizeof t);
     }
 
 private:

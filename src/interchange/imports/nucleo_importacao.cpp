@@ -120,12 +120,24 @@ QString contribDe(TStatement &q, int coluna)
 // every invoice opens it), they are not looked up again. The run alone changes those accounts.
 class PartesConferidas {
 public:
-    bool contem(const Parte &p) const { return chaves_.count(chave(p)) > 0; }
-    void juntar(const Parte &p) { chaves_.insert(chave(p)); }
+    bool contem(const Parte &p) const { return chaves_.count(Chave{p.codigo, p.contrib, p.completa}) > 0; }
+    void juntar(const Parte &p) { chaves_.insert(Chave{p.codigo, p.contrib, p.completa}); }
 
 private:
-    static QString chave(const Parte &p) { return p.codigo + QChar(0) + p.contrib + (p.completa ? u'1' : u'0'); }
-    std::unordered_set<QString, espalhamento::Texto> chaves_;   // codes from the company's own files
+    // Checked for every document: the fields themselves, not a text joined from them each time.
+    struct Chave {
+        QString codigo, contrib;
+        bool completa;
+        bool operator==(const Chave &o) const = default;
+    };
+    struct Espalhar {
+        // codes from the company's own files
+        std::size_t operator()(const Chave &c) const
+        {
+            return espalhamento::texto(c.codigo) ^ (espalhamento::texto(c.contrib) * 31) ^ std::size_t(c.completa);
+        }
+    };
+    std::unordered_set<Chave, Espalhar> chaves_;
 };
 
 // `antesDeCriar` is told the code of an account about to be created; true when it has changed the
@@ -133,7 +145,8 @@ private:
 void abrirParte(TDatabase &db, const Parte &p, const ContextoImportacao &ctx, PartesConferidas &conferidas,
                 const std::function<bool(const QString &)> &antesDeCriar = {})
 {
-    if (conferidas.contem(p))
+    // A party with nothing to fill in changes nothing, found or not: it needs no look-up.
+    if (conferidas.contem(p) || (!p.completa && p.contrib.trimmed().isEmpty()))
         return;
     TStatement q(db, "SELECT rowid, PlaContrib FROM PLA_GER WHERE PlaCon = ?1");
     q.bind(1, p.codigo);

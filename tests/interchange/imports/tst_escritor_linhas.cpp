@@ -346,6 +346,30 @@ private slots:
         QCOMPARE(c.slot(Plano::Geral, "6261", 12, true), qint64(0));
     }
 
+    // The dates are stored as Qt writes them in ISO form, whatever the year's width, and a
+    // repeated date is not taken for the one before it.
+    void datasComoIso()
+    {
+        const QList<QDate> datas{QDate(2026, 1, 5), QDate(2026, 1, 5), QDate(2026, 12, 31), QDate(999, 2, 3),
+                                 QDate(1, 1, 1), QDate(9999, 12, 31), QDate(10000, 1, 1), QDate(2026, 10, 10)};
+        BaseDados b;
+        preparar(b, false);
+        EscritorLinhas e(*b.db, MaxInt, EscritorLinhas::Lancamento::PelaReconstrucao);
+        for (const QDate &d : datas) {
+            LinhaLancamento l = linha("121", true, 1, 1, 1, 1, "x");
+            l.dataLancamento = d;
+            l.dataDocumento = d;
+            QVERIFY(e.Gravar(l));
+        }
+        TStatement q(*b.db, "SELECT MovDataLan, MovDataDoc FROM PLA_MOV ORDER BY MovId", TStatement::Prepare::Own);
+        for (const QDate &d : datas) {
+            QVERIFY(q.step());
+            QCOMPARE(q.toText(0), d.toString(Qt::ISODate));
+            QCOMPARE(q.toText(1), d.toString(Qt::ISODate));
+        }
+        QVERIFY(!q.step());
+    }
+
     // An import of many lines into a journal that holds few writes them with its indexes set
     // aside: the same rows, marks and totals as the plain writer, the schema as it was, every
     // index holding every row. A journal that holds many keeps its indexes; a failure half-way,
