@@ -119,7 +119,7 @@ struct MemoriaAoLongo : Progresso {
 };
 
 double lidoMs = 0, picoMb = 0, caminhoMs = 0;
-qint64 caminhoLinhas = 0;
+qint64 linhasLidas = 0, caminhoLinhas = 0;
 
 void BM_LerSaftFaturacao(benchmark::State &state)
 {
@@ -149,6 +149,7 @@ void BM_LerSaftFaturacao(benchmark::State &state)
         linhas = 0;
         for (const auto &f : r.listas.faturas)
             linhas += int(f.linhas.size());
+        linhasLidas = linhas;
     }
     state.counters["faturas"] = faturas;
     state.counters["linhas"] = linhas;
@@ -215,9 +216,15 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("SAF-T invoicing file of %lld lines: read %.0f ms, peak %.0f MB; read and integrated %.0f ms "
-                "(before %.0f ms, limit %.0f ms)\n",
-                static_cast<long long>(caminhoLinhas), lidoMs, picoMb, caminhoMs, CaminhoAntesS * 1000, CaminhoLimiteS * 1000);
-    std::printf("SAF-T invoicing, 20,000 generated invoices and 2,000 receipts: integrated %.0f ms\n", bench::saftIntegradoMs);
+    // Only what ran this time (a filter may leave either out).
+    if (linhasLidas > 0)
+        std::printf("SAF-T invoicing file of %lld lines: read %.0f ms, peak %.0f MB\n", static_cast<long long>(linhasLidas),
+                    lidoMs, picoMb);
+    if (caminhoLinhas > 0)
+        std::printf("SAF-T invoicing file of %lld lines read and integrated: %.0f ms (before %.0f ms, limit %.0f ms)\n",
+                    static_cast<long long>(caminhoLinhas), caminhoMs, CaminhoAntesS * 1000, CaminhoLimiteS * 1000);
+    if (bench::saftIntegradoMs > 0)
+        std::printf("SAF-T invoicing, 20,000 generated invoices and 2,000 receipts: integrated %.0f ms\n",
+                    bench::saftIntegradoMs);
     return 0;
 }
