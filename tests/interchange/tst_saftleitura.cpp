@@ -1104,6 +1104,16 @@ void TstSaftLeitura::emPedacosComoNumaPassagem_data()
     QTest::newRow("entidade não declarada") << bytes([&](Grande &g) { g.fatura = mau(8, "FT A/", "&xxe;"); }) << 0;
     QTest::newRow("montante fora do intervalo") << bytes([&](Grande &g) { g.fatura = mau(16, "75.01", "922337203685477"); }) << 0;
     QTest::newRow("cortado a meio de um documento") << Grande().escrever().left(Grande().escrever().indexOf("FT A/21") + 3) << 0;
+    // The end of a comment or an instruction is searched for in growing windows (4 KB, then
+    // 8 KB): these ends straddle a window's border.
+    for (const int tamanho : {4093, 4094, 4095, 12284, 12285}) {
+        QTest::addRow("comentário de %d caracteres", tamanho) << bytes([=](Grande &g) {
+            g.cabecaExtra = "<!--" + QByteArray(tamanho, 'c') + "-->";
+        }) << 1;
+        QTest::addRow("instrução de %d caracteres", tamanho + 1) << bytes([=](Grande &g) {
+            g.cabecaExtra = "<?x" + QByteArray(tamanho, 'i') + "?>";
+        }) << 1;
+    }
     QTest::newRow("instrução com o nome da divisão") << bytes([](Grande &g) { g.cabecaExtra = "<?calvinor-divisao?>"; }) << 0;
     QTest::newRow("DOCTYPE") << bytes([](Grande &g) { g.cabecaExtra = "<!DOCTYPE AuditFile>"; }) << 0;
 }

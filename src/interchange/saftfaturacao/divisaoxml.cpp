@@ -1,5 +1,6 @@
 #include "interchange/saftfaturacao/divisaoxml.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -31,12 +32,22 @@ QByteArrayView Local(QByteArrayView nome)
     return doisPontos < 0 ? nome : nome.sliced(doisPontos + 1);
 }
 
+// In windows that double from 4 KB: memmem may take in the whole of what it is given at each
+// call (the address checker's does), and over a file of many short marks that read the rest of
+// the file once per mark. The windows overlap by the needle less a byte, so none is missed.
 qsizetype Achar(QByteArrayView b, qsizetype de, const char *agulha, size_t n)
 {
-    if (de >= b.size())
-        return -1;
-    const void *f = memmem(b.data() + de, size_t(b.size() - de), agulha, n);
-    return f ? static_cast<const char *>(f) - b.data() : -1;
+    const auto tamanho = qsizetype(n);
+    qsizetype janela = 4096;
+    for (qsizetype i = std::max<qsizetype>(de, 0); b.size() - i >= tamanho; janela *= 2) {
+        const qsizetype ate = std::min(b.size(), i + janela);
+        if (const void *f = memmem(b.data() + i, size_t(ate - i), agulha, n))
+            return static_cast<const char *>(f) - b.data();
+        if (ate == b.size())
+            break;
+        i = ate - (tamanho - 1);
+    }
+    return -1;
 }
 
 // The first "<name" from `de` that is a whole name: what follows ends it.
