@@ -63,13 +63,14 @@ const std::array<std::string, 256> &TabelaDaPagina(const char *pagina)
     std::lock_guard<std::mutex> l(m);
     auto [t, nova] = tabelas.try_emplace(pagina);
     if (nova) {
+        const codepage::Tabela caracteres(pagina);
         for (int b = 0; b < 256; ++b) {
             if (b < 0x80) {
                 t->second[b] = ControloProibido(uchar(b)) ? std::string() : std::string(1, char(b));
                 continue;
             }
-            const QString c = codepage::decode(QByteArray(1, char(b)), pagina);
-            t->second[b] = c.size() == 1 && c.at(0) != QChar::ReplacementCharacter ? c.toUtf8().toStdString() : std::string();
+            const char16_t c = caracteres[uchar(b)];
+            t->second[b] = c != QChar::ReplacementCharacter ? QString(QChar(c)).toUtf8().toStdString() : std::string();
         }
     }
     return t->second;
